@@ -204,12 +204,12 @@ bool CancellationTokenSource::IsCancellationRequested() const noexcept
     return _state->IsCanceled();
 }
 
-void CancellationTokenSource::Cancel()
+void CancellationTokenSource::Cancel() const
 {
     _state->Cancel();
 }
 
-void CancellationTokenSource::CancelAfter(double seconds)
+void CancellationTokenSource::CancelAfter(double seconds) const
 {
     if (_state->IsDisposed() || _state->IsCanceled())
         return;
@@ -224,7 +224,7 @@ void CancellationTokenSource::CancelAfter(double seconds)
     }
 }
 
-void CancellationTokenSource::Dispose() noexcept
+void CancellationTokenSource::Dispose() const noexcept
 {
     _state->Dispose();
 }

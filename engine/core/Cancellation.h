@@ -88,14 +88,14 @@ public:
     // Cancels once and runs the registered callbacks in registration order on this thread.
     // Every callback runs even when one throws; the first exception is rethrown afterwards.
     // After Dispose it does nothing.
-    void Cancel();
+    void Cancel() const;
     // Cancels when `seconds` of real time have passed, checked by TaskRuntime::Pump; a later
     // call replaces the earlier due time. Zero or less cancels at once. Main thread only.
-    void CancelAfter(double seconds);
+    void CancelAfter(double seconds) const;
 
     // Stops the timer, detaches from linked sources and drops the callbacks unrun. The
     // cancellation state stays as it was.
-    void Dispose() noexcept;
+    void Dispose() const noexcept;
     bool IsDisposed() const noexcept;
 
     friend bool operator==(const CancellationTokenSource& a, const CancellationTokenSource& b) noexcept { return a._state == b._state; }

@@ -457,38 +457,38 @@ public:
     // was already completed. Safe from any thread.
     template <class U = T>
         requires(!std::is_void_v<T> && std::is_convertible_v<U &&, T>)
-    bool TrySetResult(U&& value) noexcept
+    bool TrySetResult(U&& value) const noexcept
     {
         return _state->TrySetResult(std::forward<U>(value));
     }
-    bool TrySetResult() noexcept
+    bool TrySetResult() const noexcept
         requires std::is_void_v<T>
     {
         return _state->TrySetResult();
     }
     template <class U = T>
         requires(!std::is_void_v<T> && std::is_convertible_v<U &&, T>)
-    void SetResult(U&& value)
+    void SetResult(U&& value) const
     {
         Check(TrySetResult(std::forward<U>(value)));
     }
-    void SetResult()
+    void SetResult() const
         requires std::is_void_v<T>
     {
         Check(TrySetResult());
     }
 
-    bool TrySetCanceled() noexcept { return _state->TrySetCanceled(); }
-    void SetCanceled() { Check(TrySetCanceled()); }
+    bool TrySetCanceled() const noexcept { return _state->TrySetCanceled(); }
+    void SetCanceled() const { Check(TrySetCanceled()); }
 
     // A null `error` is refused with std::invalid_argument.
-    bool TrySetException(std::exception_ptr error)
+    bool TrySetException(std::exception_ptr error) const
     {
         if (!error)
             throw std::invalid_argument("A task cannot fail with a null exception.");
         return _state->TrySetException(std::move(error));
     }
-    void SetException(std::exception_ptr error) { Check(TrySetException(std::move(error))); }
+    void SetException(std::exception_ptr error) const { Check(TrySetException(std::move(error))); }
 
 private:
     static void Check(bool completed)
