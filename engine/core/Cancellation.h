@@ -61,7 +61,7 @@ public:
     void ThrowIfCancellationRequested() const;
 
     // Runs `callback` when the token is canceled, on the canceling thread; at once (before
-    // returning) when it already is. For None nothing is registered.
+    // returning) when it already is. For None, or a disposed source, nothing is registered.
     CancellationTokenRegistration Register(std::function<void()> callback) const;
 
     friend bool operator==(const CancellationToken& a, const CancellationToken& b) noexcept { return a._state == b._state; }

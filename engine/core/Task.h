@@ -429,7 +429,8 @@ void Forget(const Task<T>& task) noexcept
 }
 
 // The producing side of a task completed by hand (callbacks, answers of a dialog). Copies share
-// one source. When the last copy goes away without an answer, the task ends canceled.
+// one source. When the last copy goes away without an answer, the task ends canceled, so its
+// awaiters never hang. A moved-from source may only be assigned or destroyed.
 template <class T>
 class TaskCompletionSource {
 public:
