@@ -6,6 +6,8 @@
 // stops. Stopping (disposal, completion, error, detachment) lets go of the source, which
 // breaks every reference cycle, and sets a flag so that nothing is forwarded afterwards.
 
+#include "engine/rx/Observable.h"
+
 #include <optional>
 #include <tuple>
 #include <utility>
