@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -40,6 +42,11 @@ struct CollectionCase {
     std::vector<std::string> after;
     std::vector<std::string> log;
 };
+
+void PrintTo(const CollectionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ReactiveCollectionChange : public testing::TestWithParam<CollectionCase> {};
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdint>
 #include <vector>
 
@@ -63,6 +65,11 @@ struct TimerCase {
     double timeScale;
     int expectedFrame; // frame at which a 1 s timer fires, -1 for never (within 180)
 };
+
+void PrintTo(const TimerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class TimerAtTimeScale : public FrameStreams, public testing::WithParamInterface<TimerCase> {};
 

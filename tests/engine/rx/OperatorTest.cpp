@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 #include <string>
 #include <tuple>
@@ -27,6 +29,11 @@ struct OperatorCase {
     std::vector<int> expected;
     bool expectCompleted;
 };
+
+void PrintTo(const OperatorCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SingleSourceOperator : public testing::TestWithParam<OperatorCase> {};
 

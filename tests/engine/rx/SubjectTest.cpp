@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -122,6 +124,11 @@ struct ReentrancyCase {
     std::vector<int> expected[3];
     std::vector<int> joined; // an observer subscribed during the delivery
 };
+
+void PrintTo(const ReentrancyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SubjectReentrancy : public testing::TestWithParam<ReentrancyCase> {};
 
