@@ -35,32 +35,55 @@ void AppendTwoDigits(std::string& out, unsigned value)
     out += static_cast<char>('0' + value % 10);
 }
 
-// "yyyy-MM-ddTHH:mm:ssZ" of the value's own fields, in double quotes.
-void AppendDateTime(std::string& out, GraphQlDateTime value)
+// "yyyy-MM-ddTHH:mm:ssZ" of the value's own fields, in double quotes; a fraction of a second
+// is not written.
+void AppendDateTime(std::string& out, const DateTime& value)
 {
-    using namespace std::chrono;
-    const auto day = floor<days>(value);
-    const year_month_day date{day};
-    const hh_mm_ss<milliseconds> time{value - day};
     out += '"';
-    const int y = static_cast<int>(date.year());
-    if (y < 0)
-        out += '-';
-    const unsigned absYear = static_cast<unsigned>(y < 0 ? -y : y);
-    if (absYear < 1000)
-        out.append(absYear < 10 ? 3 : absYear < 100 ? 2 : 1, '0');
-    AppendInteger(out, absYear);
+    const unsigned year = static_cast<unsigned>(value.Year());
+    out += static_cast<char>('0' + year / 1000 % 10);
+    out += static_cast<char>('0' + year / 100 % 10);
+    AppendTwoDigits(out, year % 100);
     out += '-';
-    AppendTwoDigits(out, static_cast<unsigned>(date.month()));
+    AppendTwoDigits(out, static_cast<unsigned>(value.Month()));
     out += '-';
-    AppendTwoDigits(out, static_cast<unsigned>(date.day()));
+    AppendTwoDigits(out, static_cast<unsigned>(value.Day()));
     out += 'T';
-    AppendTwoDigits(out, static_cast<unsigned>(time.hours().count()));
+    AppendTwoDigits(out, static_cast<unsigned>(value.Hour()));
     out += ':';
-    AppendTwoDigits(out, static_cast<unsigned>(time.minutes().count()));
+    AppendTwoDigits(out, static_cast<unsigned>(value.Minute()));
     out += ':';
-    AppendTwoDigits(out, static_cast<unsigned>(time.seconds().count()));
+    AppendTwoDigits(out, static_cast<unsigned>(value.Second()));
     out += "Z\"";
+}
+
+// Units / 10^Scale with exactly Scale fraction digits ("1.50", "-0.005", "12").
+void AppendDecimal(std::string& out, const Decimal& value)
+{
+    const std::int64_t units = value.Units();
+    const auto scale = static_cast<std::size_t>(value.Scale());
+    const std::uint64_t magnitude =
+        units < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);
+    char buffer[24];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, magnitude);
+    (void)error;
+    const std::string_view digits(buffer, static_cast<std::size_t>(end - buffer));
+    if (units < 0)
+        out += '-';
+    if (scale == 0)
+        out += digits;
+    else if (digits.size() <= scale)
+    {
+        out += "0.";
+        out.append(scale - digits.size(), '0');
+        out += digits;
+    }
+    else
+    {
+        out += digits.substr(0, digits.size() - scale);
+        out += '.';
+        out += digits.substr(digits.size() - scale);
+    }
 }
 
 void AppendDouble(std::string& out, double value)
@@ -507,9 +530,9 @@ void AppendArgumentValue(std::string& out, const GraphQlValue& value, Formatting
         void operator()(std::int32_t v) const { AppendInteger(out, v); }
         void operator()(std::int64_t v) const { AppendInteger(out, v); }
         void operator()(double v) const { AppendDouble(out, v); }
-        void operator()(const GraphQlDecimal& v) const { v.AppendTo(out); }
+        void operator()(const Decimal& v) const { AppendDecimal(out, v); }
         void operator()(const std::string& v) const { AppendStringLiteral(out, v); }
-        void operator()(GraphQlDateTime v) const { AppendDateTime(out, v); }
+        void operator()(const DateTime& v) const { AppendDateTime(out, v); }
         void operator()(const GraphQlEnumValue& v) const { out += v.WireName; }
         void operator()(const GraphQlValue::Input& v) const
         {

@@ -1,6 +1,8 @@
 #pragma once
 // Values that a request carries as GraphQL arguments or input-object fields.
 
+#include "server/model/Scalars.h"
+
 #include <chrono>
 #include <concepts>
 #include <cstdint>
@@ -16,31 +18,6 @@
 namespace Lobby::Model::Generated {
 
 class GraphQlMutationInput;
-
-// A date and time on the wire. Its calendar fields are written as they stand (never shifted
-// to UTC); a system-clock time names UTC fields, a local time its own wall-clock fields.
-// Milliseconds keep the whole year range 1-9999 (nanosecond time points end in 2262).
-using GraphQlDateTime = std::chrono::sys_time<std::chrono::milliseconds>;
-
-// The largest date and time the server understands: 9999-12-31T23:59:59.999.
-GraphQlDateTime GraphQlMaxDateTime();
-
-// A decimal number kept as digits and scale, so that 1.50 is written "1.50" and 0.1 is exact.
-struct GraphQlDecimal
-{
-    std::int64_t Units = 0;  // the value is Units / 10^Scale
-    std::uint8_t Scale = 0;  // at most 18
-
-    // Plain decimal notation: optional sign, digits, optional "." and digits. Empty on bad text.
-    static std::optional<GraphQlDecimal> Parse(std::string_view text);
-    // The shortest digits that read back as the same double (5.5 gives 5.5, 3.0 gives 3).
-    // Non-finite or out-of-range values give no decimal.
-    static std::optional<GraphQlDecimal> FromDouble(double value);
-
-    void AppendTo(std::string& out) const;
-    std::string ToString() const;
-    friend bool operator==(const GraphQlDecimal&, const GraphQlDecimal&) = default;
-};
 
 // An enumeration member as the server spells it ("TICKET"); wire names are static texts.
 struct GraphQlEnumValue
@@ -64,8 +41,8 @@ class GraphQlValue
 public:
     using List = std::vector<GraphQlValue>;
     using Input = std::shared_ptr<const GraphQlMutationInput>;
-    using Storage = std::variant<std::monostate, bool, std::int32_t, std::int64_t, double, GraphQlDecimal,
-                                 std::string, GraphQlDateTime, GraphQlEnumValue, Input, List>;
+    using Storage = std::variant<std::monostate, bool, std::int32_t, std::int64_t, double, Decimal, std::string,
+                                 DateTime, GraphQlEnumValue, Input, List>;
 
     GraphQlValue() = default;
     GraphQlValue(std::nullopt_t) {}
@@ -97,7 +74,7 @@ public:
     {
     }
 
-    GraphQlValue(GraphQlDecimal value) : _value(value) {}
+    GraphQlValue(Decimal value) : _value(value) {}
     GraphQlValue(std::string value) : _value(std::in_place_type<std::string>, std::move(value)) {}
     GraphQlValue(std::string_view value) : _value(std::in_place_type<std::string>, value) {}
     GraphQlValue(const char* value)
@@ -106,22 +83,31 @@ public:
             _value.emplace<std::string>(value);
     }
 
+    // A date-time is written with its own calendar fields and "Z", never shifted: a system
+    // clock time gives its UTC fields, a local time its wall-clock fields.
+    GraphQlValue(DateTime value) : _value(value) {}
     template <class Duration>
     GraphQlValue(std::chrono::sys_time<Duration> value)
-        : _value(std::in_place_type<GraphQlDateTime>, std::chrono::floor<std::chrono::milliseconds>(value))
+        : _value(DateTime::FromUnixMicroseconds(
+              std::chrono::floor<std::chrono::microseconds>(value).time_since_epoch().count()))
     {
     }
     template <class Duration>
     GraphQlValue(std::chrono::local_time<Duration> value)
-        : _value(std::in_place_type<GraphQlDateTime>,
-                 GraphQlDateTime{std::chrono::floor<std::chrono::milliseconds>(value).time_since_epoch()})
+        : _value(DateTime::FromUnixMicroseconds(
+              std::chrono::floor<std::chrono::microseconds>(value).time_since_epoch().count()))
     {
     }
 
     GraphQlValue(GraphQlEnumValue value) : _value(value) {}
+    // A value that is no declared member has no wire name and is absent, so it never reaches
+    // a request.
     template <GraphQlEnum E>
-    GraphQlValue(E value) : _value(GraphQlEnumValue{std::string_view(ToWireName(value))})
+    GraphQlValue(E value)
     {
+        const std::string_view wireName = ToWireName(value);
+        if (!wireName.empty())
+            _value.emplace<GraphQlEnumValue>(GraphQlEnumValue{wireName});
     }
 
     // An input object; a null pointer is absent.

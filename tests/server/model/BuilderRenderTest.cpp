@@ -279,14 +279,16 @@ TEST(BuilderRender, Values)
         {"double", 2.5, "2.5"},
         {"double integral", 3.0, "3"},
         {"not a number", std::numeric_limits<double>::quiet_NaN(), "null"},
-        {"decimal", GraphQlDecimal{150, 2}, "1.50"},
-        {"small decimal", GraphQlDecimal{-5, 3}, "-0.005"},
+        {"decimal", *Decimal::FromUnits(150, 2), "1.50"},
+        {"small decimal", *Decimal::FromUnits(-5, 3), "-0.005"},
+        {"whole decimal", Decimal(-12), "-12"},
         {"text", "ads", "\"ads\""},
         {"enum", GraphQlEnumValue{"GOOGLE_PLAY"}, "GOOGLE_PLAY"},
         {"date-time", date + 7h + 5min + 9s + 999ms, "\"2024-03-09T07:05:09Z\""},
         {"local date-time", local_days{year{1999} / 12 / 31} + 23h + 59min, "\"1999-12-31T23:59:00Z\""},
         {"early year", sys_days{year{33} / 1 / 2}, "\"0033-01-02T00:00:00Z\""},
-        {"max date-time", GraphQlMaxDateTime(), "\"9999-12-31T23:59:59Z\""},
+        {"max date-time", DateTime::MaxValue(), "\"9999-12-31T23:59:59Z\""},
+        {"model date-time", *DateTime::FromParts(2023, 11, 5, 18, 0, 1, 999999), "\"2023-11-05T18:00:01Z\""},
         {"ints", std::vector<int>{1, 2, 3}, "[1,2,3]"},
         {"texts", std::vector<std::string>{"a", "b"}, "[\"a\",\"b\"]"},
         {"empty list", std::vector<int>{}, "[]"},
@@ -299,26 +301,6 @@ TEST(BuilderRender, Values)
         EXPECT_EQ(Value(c.value), c.none);
         EXPECT_EQ(Value(c.value, Formatting::Indented), c.none);
     }
-}
-
-TEST(BuilderRender, DecimalConversions)
-{
-    EXPECT_EQ(GraphQlDecimal::Parse("5.50")->ToString(), "5.50");
-    EXPECT_EQ(GraphQlDecimal::Parse("-0.25")->ToString(), "-0.25");
-    EXPECT_EQ(GraphQlDecimal::Parse("+3")->ToString(), "3");
-    EXPECT_EQ(GraphQlDecimal::Parse(".5")->ToString(), "0.5");
-    EXPECT_FALSE(GraphQlDecimal::Parse(""));
-    EXPECT_FALSE(GraphQlDecimal::Parse("1.2.3"));
-    EXPECT_FALSE(GraphQlDecimal::Parse("1e5"));
-    EXPECT_FALSE(GraphQlDecimal::Parse("9223372036854775808"));
-    EXPECT_FALSE(GraphQlDecimal::Parse("0.1234567890123456789"));
-    EXPECT_EQ(GraphQlDecimal::Parse("-9223372036854775807").value_or(GraphQlDecimal{}).ToString(), "-9223372036854775807");
-    EXPECT_EQ((GraphQlDecimal{INT64_MIN, 0}).ToString(), "-9223372036854775808");
-    EXPECT_EQ(GraphQlDecimal::FromDouble(5.5)->ToString(), "5.5");
-    EXPECT_EQ(GraphQlDecimal::FromDouble(-3.0)->ToString(), "-3");
-    EXPECT_EQ(GraphQlDecimal::FromDouble(0.1)->ToString(), "0.1");
-    EXPECT_FALSE(GraphQlDecimal::FromDouble(std::numeric_limits<double>::infinity()));
-    EXPECT_FALSE(GraphQlDecimal::FromDouble(1e30));
 }
 
 // Texts from outside (nicknames, e-mail addresses, receipts) are escaped, so whatever they hold
