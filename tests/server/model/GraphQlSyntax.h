@@ -444,4 +444,73 @@ inline Result Parse(std::string_view text)
     return detail::Reader(text).Read();
 }
 
+// A canonical one-line form of a parsed document (strings re-quoted without escapes), so two
+// texts can be compared for meaning rather than layout.
+inline void AppendCanonical(std::string& out, const Value& value)
+{
+    switch (value.kind)
+    {
+    case Value::Kind::String: out += "<" + value.text + ">"; break;
+    case Value::Kind::List:
+        out += "[";
+        for (const auto& element : value.list)
+        {
+            AppendCanonical(out, element);
+            out += ";";
+        }
+        out += "]";
+        break;
+    case Value::Kind::Object:
+        out += "{";
+        for (const auto& [name, member] : value.object)
+        {
+            out += name + "=";
+            AppendCanonical(out, member);
+            out += ";";
+        }
+        out += "}";
+        break;
+    default: out += value.text;
+    }
+}
+
+inline void AppendCanonical(std::string& out, const Field& field)
+{
+    if (!field.alias.empty())
+        out += field.alias + "=";
+    out += field.name;
+    if (!field.arguments.empty())
+    {
+        out += "(";
+        for (const auto& [name, value] : field.arguments)
+        {
+            out += name + "=";
+            AppendCanonical(out, value);
+            out += ";";
+        }
+        out += ")";
+    }
+    if (field.hasSelectionSet)
+    {
+        out += "{";
+        for (const auto& child : field.selections)
+        {
+            AppendCanonical(out, child);
+            out += ";";
+        }
+        out += "}";
+    }
+}
+
+inline std::string Canonical(const Document& document)
+{
+    std::string out = document.operation + "{";
+    for (const auto& field : document.selections)
+    {
+        AppendCanonical(out, field);
+        out += ";";
+    }
+    return out + "}";
+}
+
 }  // namespace GraphQlSyntax
