@@ -251,6 +251,8 @@ public:
             using iterator_category = std::input_iterator_tag;
             using value_type = InputPropertyInfo;
             using difference_type = std::ptrdiff_t;
+            using pointer = void;
+            using reference = InputPropertyInfo;  // made on demand
 
             iterator() = default;
             InputPropertyInfo operator*() const { return _owner->GetProperty(_index); }
@@ -259,7 +261,12 @@ public:
                 ++_index;
                 return *this;
             }
-            void operator++(int) { ++_index; }
+            iterator operator++(int)
+            {
+                auto copy = *this;
+                ++_index;
+                return copy;
+            }
             friend bool operator==(const iterator& a, const iterator& b) { return a._index == b._index; }
 
         private:
