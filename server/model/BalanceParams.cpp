@@ -150,7 +150,10 @@ BalanceParams::JsonReadResult BalanceParams::FromJsonValue(const nlohmann::json&
                 continue;
             }
         }
-        return {std::nullopt, "\"" + std::string(CounterNames[i].Json) + "\" is not a 32-bit integer"};
+        std::string error = "\"";
+        error += CounterNames[i].Json;
+        error += "\" is not a 32-bit integer";
+        return {std::nullopt, std::move(error)};
     }
     return {std::move(params), {}};
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <map>
+#include <unordered_map>
 
 namespace Lobby::Model::Generated {
 
@@ -156,19 +156,19 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t i)
 
 struct GraphQlQueryBuilder::State
 {
-    using Entry = std::pair<std::string, std::unique_ptr<GraphQlFieldCriteria>>;
-    // Small selections are searched linearly; larger ones keep an index by key.
+    // Small selections are searched linearly; larger ones keep an index from key to position,
+    // whose keys view the criteria's own names.
     static constexpr std::size_t IndexThreshold = 12;
 
-    std::vector<Entry> entries;
-    std::map<std::string, std::size_t, std::less<>> index;
+    std::vector<std::unique_ptr<GraphQlFieldCriteria>> entries;
+    std::unordered_map<std::string_view, std::size_t> index;
 
-    Entry* Find(std::string_view key)
+    std::unique_ptr<GraphQlFieldCriteria>* Find(std::string_view key)
     {
         if (entries.size() < IndexThreshold)
         {
             for (auto& entry : entries)
-                if (entry.first == key)
+                if (entry->Key() == key)
                     return &entry;
             return nullptr;
         }
@@ -266,9 +266,9 @@ void GraphQlQueryBuilder::GraphQlObjectFieldCriteria::AppendTo(std::string& out,
 
 // ---- builder --------------------------------------------------------------------------------
 
-const std::string& GraphQlQueryBuilder::KeyRange::iterator::operator*() const
+std::string_view GraphQlQueryBuilder::KeyRange::iterator::operator*() const
 {
-    return _owner->_state->entries[_index].first;
+    return _owner->_state->entries[_index]->Key();
 }
 
 GraphQlQueryBuilder::GraphQlQueryBuilder(const GraphQlBuilderType& type)
@@ -299,7 +299,7 @@ void GraphQlQueryBuilder::AppendTo(std::string& out, Formatting formatting, int 
     if (indented)
         out += '\n';
     bool first = true;
-    for (const auto& [key, criteria] : _state->entries)
+    for (const auto& criteria : _state->entries)
     {
         if (indented)
         {
@@ -323,7 +323,7 @@ std::string_view GraphQlQueryBuilder::FirstCriteria() const
 {
     if (_state->entries.empty())
         return {};
-    return _state->entries.front().first;
+    return _state->entries.front()->Key();
 }
 
 int GraphQlQueryBuilder::CountCriteria() const
@@ -340,39 +340,44 @@ void GraphQlQueryBuilder::Clear()
 const GraphQlQueryBuilder::GraphQlFieldCriteria* GraphQlQueryBuilder::FindCriteria(std::string_view key) const
 {
     const auto* entry = _state->Find(key);
-    return entry ? entry->second.get() : nullptr;
+    return entry ? entry->get() : nullptr;
 }
 
-void GraphQlQueryBuilder::Store(std::string key, std::unique_ptr<GraphQlFieldCriteria> criteria)
+void GraphQlQueryBuilder::Store(std::unique_ptr<GraphQlFieldCriteria> criteria)
 {
     State& state = *_state;
-    if (auto* entry = state.Find(key))
+    if (auto* entry = state.Find(criteria->Key()))
     {
-        entry->second = std::move(criteria);
+        if (!state.index.empty())
+        {
+            const std::size_t position = state.index.at((*entry)->Key());
+            state.index.erase((*entry)->Key());
+            state.index.emplace(criteria->Key(), position);
+        }
+        *entry = std::move(criteria);
         return;
     }
-    state.entries.emplace_back(std::move(key), std::move(criteria));
+    state.entries.push_back(std::move(criteria));
     if (state.entries.size() == State::IndexThreshold)
     {
+        state.index.reserve(2 * State::IndexThreshold);
         for (std::size_t i = 0; i < state.entries.size(); ++i)
-            state.index.emplace(state.entries[i].first, i);
+            state.index.emplace(state.entries[i]->Key(), i);
     }
     else if (state.entries.size() > State::IndexThreshold)
-        state.index.emplace(state.entries.back().first, state.entries.size() - 1);
+        state.index.emplace(state.entries.back()->Key(), state.entries.size() - 1);
 }
 
 void GraphQlQueryBuilder::IncludeScalarField(std::string_view fieldName, GraphQlArguments args)
 {
-    Store(std::string(fieldName), std::make_unique<GraphQlScalarFieldCriteria>(std::string(fieldName), std::move(args)));
+    Store(std::make_unique<GraphQlScalarFieldCriteria>(std::string(fieldName), std::move(args)));
 }
 
 void GraphQlQueryBuilder::IncludeObjectField(std::string_view fieldName, GraphQlQueryBuilder objectFieldQueryBuilder,
                                              GraphQlArguments args, std::string_view requestName)
 {
-    std::string key(requestName.empty() ? fieldName : requestName);
-    Store(std::move(key), std::make_unique<GraphQlObjectFieldCriteria>(std::string(fieldName),
-                                                                       std::move(objectFieldQueryBuilder),
-                                                                       std::move(args), std::string(requestName)));
+    Store(std::make_unique<GraphQlObjectFieldCriteria>(std::string(fieldName), std::move(objectFieldQueryBuilder),
+                                                       std::move(args), std::string(requestName)));
 }
 
 void GraphQlQueryBuilder::IncludeFields(std::span<const FieldMetadata> fields)
@@ -384,6 +389,7 @@ void GraphQlQueryBuilder::IncludeFields(std::span<const FieldMetadata> fields)
 void GraphQlQueryBuilder::IncludeFields(std::span<const FieldMetadata> fields,
                                         std::vector<const GraphQlBuilderType*>& path)
 {
+    _state->entries.reserve(_state->entries.size() + fields.size());
     for (const auto& field : fields)
     {
         if (!field.QueryBuilderType)

@@ -61,14 +61,13 @@ public:
         {
         public:
             using iterator_category = std::forward_iterator_tag;
-            using value_type = std::string;
+            using value_type = std::string_view;
             using difference_type = std::ptrdiff_t;
-            using pointer = const std::string*;
-            using reference = const std::string&;
+            using pointer = void;
+            using reference = std::string_view;
 
             iterator() = default;
-            reference operator*() const;
-            pointer operator->() const { return &**this; }
+            std::string_view operator*() const;
             iterator& operator++()
             {
                 ++_index;
@@ -137,7 +136,7 @@ public:
 
 private:
     struct State;
-    void Store(std::string key, std::unique_ptr<GraphQlFieldCriteria> criteria);
+    void Store(std::unique_ptr<GraphQlFieldCriteria> criteria);
     void IncludeFields(std::span<const FieldMetadata> fields, std::vector<const GraphQlBuilderType*>& path);
 
     const GraphQlBuilderType* _type;
@@ -157,6 +156,9 @@ public:
 
     std::string FieldName;
     std::string RequestName;  // the alias; empty when none
+
+    // The key the criterion is stored under: its alias, else its field name.
+    std::string_view Key() const { return RequestName.empty() ? std::string_view(FieldName) : RequestName; }
 
     const GraphQlArguments& Args() const { return _args; }
     // True when the field contributes no text (an object field selecting nothing).
