@@ -88,14 +88,16 @@ JsonValue JsonNode::ToJsonValue() const
     switch (_element.type()) {
     case simdjson::dom::element_type::ARRAY: {
         JsonValue array = JsonValue::array();
-        for (const auto element : _element.get_array().value_unsafe()) {
+        const simdjson::dom::array elements = _element.get_array().value_unsafe();
+        for (const auto element : elements) {
             array.push_back(JsonNode(element).ToJsonValue());
         }
         return array;
     }
     case simdjson::dom::element_type::OBJECT: {
         JsonValue object = JsonValue::object();
-        for (const auto member : _element.get_object().value_unsafe()) {
+        const simdjson::dom::object members = _element.get_object().value_unsafe();
+        for (const auto member : members) {
             // A repeated member keeps its first position and its last value.
             object[std::string(member.key)] = JsonNode(member.value).ToJsonValue();
         }
