@@ -22,7 +22,7 @@ struct JsonField {
 };
 
 template <typename Record, typename Member>
-constexpr JsonField<Record, Member> Field(std::string_view name, Member Record::*pointer)
+constexpr JsonField<Record, Member> JsonMember(std::string_view name, Member Record::*pointer)
 {
     return {name, pointer};
 }

@@ -21,10 +21,10 @@ struct Role {
     static constexpr auto JsonFields()
     {
         return std::tuple{
-            Field("id", &Role::Id),
-            Field("name", &Role::Name),
-            Field("settings", &Role::Settings),
-            Field("type", &Role::Type),
+            JsonMember("id", &Role::Id),
+            JsonMember("name", &Role::Name),
+            JsonMember("settings", &Role::Settings),
+            JsonMember("type", &Role::Type),
         };
     }
 };
@@ -42,10 +42,10 @@ public:
     static constexpr auto JsonFields()
     {
         return std::tuple{
-            Field("accessKey", &Admin::AccessKey),
-            Field("email", &Admin::Email),
-            Field("id", &Admin::Id),
-            Field("roles", &Admin::_roles),
+            JsonMember("accessKey", &Admin::AccessKey),
+            JsonMember("email", &Admin::Email),
+            JsonMember("id", &Admin::Id),
+            JsonMember("roles", &Admin::_roles),
         };
     }
 
@@ -62,9 +62,9 @@ struct RealBalance {
     static constexpr auto JsonFields()
     {
         return std::tuple{
-            Field("extra", &RealBalance::Extra),
-            Field("id", &RealBalance::Id),
-            Field("userId", &RealBalance::UserId),
+            JsonMember("extra", &RealBalance::Extra),
+            JsonMember("id", &RealBalance::Id),
+            JsonMember("userId", &RealBalance::UserId),
         };
     }
 };
@@ -79,10 +79,10 @@ struct RouletteRule {
     static constexpr auto JsonFields()
     {
         return std::tuple{
-            Field("enabled", &RouletteRule::Enabled),
-            Field("extra", &RouletteRule::Extra),
-            Field("id", &RouletteRule::Id),
-            Field("name", &RouletteRule::Name),
+            JsonMember("enabled", &RouletteRule::Enabled),
+            JsonMember("extra", &RouletteRule::Extra),
+            JsonMember("id", &RouletteRule::Id),
+            JsonMember("name", &RouletteRule::Name),
         };
     }
 };
@@ -94,7 +94,7 @@ struct ServerSettings {
     static constexpr auto JsonFields()
     {
         return std::tuple{
-            Field("utcOffset", &ServerSettings::UtcOffset),
+            JsonMember("utcOffset", &ServerSettings::UtcOffset),
         };
     }
 };
@@ -108,9 +108,9 @@ struct Settings {
     static constexpr auto JsonFields()
     {
         return std::tuple{
-            Field("data", &Settings::Data),
-            Field("id", &Settings::Id),
-            Field("name", &Settings::Name),
+            JsonMember("data", &Settings::Data),
+            JsonMember("id", &Settings::Id),
+            JsonMember("name", &Settings::Name),
         };
     }
 };
@@ -122,7 +122,7 @@ struct UserStorage {
     static constexpr auto JsonFields()
     {
         return std::tuple{
-            Field("data", &UserStorage::Data),
+            JsonMember("data", &UserStorage::Data),
         };
     }
 };

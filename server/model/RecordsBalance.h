@@ -115,7 +115,7 @@ struct Balance {
     {
         return []<std::size_t... I>(std::index_sequence<I...>) {
             constexpr auto fields = Fields();
-            return std::tuple{Field(fields[I].Name, fields[I].Pointer)...};
+            return std::tuple{JsonMember(fields[I].Name, fields[I].Pointer)...};
         }(std::make_index_sequence<CounterCount>{});
     }
 };

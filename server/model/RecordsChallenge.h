@@ -31,11 +31,11 @@ public:
     static constexpr auto JsonFields()
     {
         return std::tuple{
-            Field("boundType", &InboxMilestone::BoundType),
-            Field("boundValue", &InboxMilestone::BoundValue),
-            Field("bounds", &InboxMilestone::_bounds),
-            Field("name", &InboxMilestone::Name),
-            Field("rewards", &InboxMilestone::_rewards),
+            JsonMember("boundType", &InboxMilestone::BoundType),
+            JsonMember("boundValue", &InboxMilestone::BoundValue),
+            JsonMember("bounds", &InboxMilestone::_bounds),
+            JsonMember("name", &InboxMilestone::Name),
+            JsonMember("rewards", &InboxMilestone::_rewards),
         };
     }
 
@@ -61,16 +61,16 @@ struct LeaderboardUser {
     static constexpr auto JsonFields()
     {
         return std::tuple{
-            Field("avatar", &LeaderboardUser::Avatar),
-            Field("cursors", &LeaderboardUser::Cursors),
-            Field("extra", &LeaderboardUser::Extra),
-            Field("id", &LeaderboardUser::Id),
-            Field("maxPoints", &LeaderboardUser::MaxPoints),
-            Field("nickname", &LeaderboardUser::Nickname),
-            Field("position", &LeaderboardUser::Position),
-            Field("shift", &LeaderboardUser::Shift),
-            Field("totalPoints", &LeaderboardUser::TotalPoints),
-            Field("wonAt", &LeaderboardUser::WonAt),
+            JsonMember("avatar", &LeaderboardUser::Avatar),
+            JsonMember("cursors", &LeaderboardUser::Cursors),
+            JsonMember("extra", &LeaderboardUser::Extra),
+            JsonMember("id", &LeaderboardUser::Id),
+            JsonMember("maxPoints", &LeaderboardUser::MaxPoints),
+            JsonMember("nickname", &LeaderboardUser::Nickname),
+            JsonMember("position", &LeaderboardUser::Position),
+            JsonMember("shift", &LeaderboardUser::Shift),
+            JsonMember("totalPoints", &LeaderboardUser::TotalPoints),
+            JsonMember("wonAt", &LeaderboardUser::WonAt),
         };
     }
 };
@@ -96,17 +96,17 @@ public:
     static constexpr auto JsonFields()
     {
         return std::tuple{
-            Field("scoredType", &Challenge::ScoredType),
-            Field("duration", &Challenge::Duration),
-            Field("enabled", &Challenge::Enabled),
-            Field("id", &Challenge::Id),
-            Field("inboxMilestones", &Challenge::_inboxMilestones),
-            Field("leaderboard", &Challenge::_leaderboard),
-            Field("scoredField", &Challenge::ScoredField),
-            Field("startPoint", &Challenge::StartPoint),
-            Field("type", &Challenge::Type),
-            Field("utcOffset", &Challenge::UtcOffset),
-            Field("winRateLimit", &Challenge::WinRateLimit),
+            JsonMember("scoredType", &Challenge::ScoredType),
+            JsonMember("duration", &Challenge::Duration),
+            JsonMember("enabled", &Challenge::Enabled),
+            JsonMember("id", &Challenge::Id),
+            JsonMember("inboxMilestones", &Challenge::_inboxMilestones),
+            JsonMember("leaderboard", &Challenge::_leaderboard),
+            JsonMember("scoredField", &Challenge::ScoredField),
+            JsonMember("startPoint", &Challenge::StartPoint),
+            JsonMember("type", &Challenge::Type),
+            JsonMember("utcOffset", &Challenge::UtcOffset),
+            JsonMember("winRateLimit", &Challenge::WinRateLimit),
         };
     }
 
@@ -126,11 +126,11 @@ struct Winner {
     static constexpr auto JsonFields()
     {
         return std::tuple{
-            Field("challengeId", &Winner::ChallengeId),
-            Field("id", &Winner::Id),
-            Field("periodKey", &Winner::PeriodKey),
-            Field("user", &Winner::User),
-            Field("wonAt", &Winner::WonAt),
+            JsonMember("challengeId", &Winner::ChallengeId),
+            JsonMember("id", &Winner::Id),
+            JsonMember("periodKey", &Winner::PeriodKey),
+            JsonMember("user", &Winner::User),
+            JsonMember("wonAt", &Winner::WonAt),
         };
     }
 };
@@ -151,16 +151,16 @@ struct Miner {
     static constexpr auto JsonFields()
     {
         return std::tuple{
-            Field("activities", &Miner::Activities),
-            Field("challengeType", &Miner::ChallengeType),
-            Field("complexity", &Miner::Complexity),
-            Field("endAt", &Miner::EndAt),
-            Field("extra", &Miner::Extra),
-            Field("id", &Miner::Id),
-            Field("online", &Miner::Online),
-            Field("startAt", &Miner::StartAt),
-            Field("type", &Miner::Type),
-            Field("user", &Miner::User),
+            JsonMember("activities", &Miner::Activities),
+            JsonMember("challengeType", &Miner::ChallengeType),
+            JsonMember("complexity", &Miner::Complexity),
+            JsonMember("endAt", &Miner::EndAt),
+            JsonMember("extra", &Miner::Extra),
+            JsonMember("id", &Miner::Id),
+            JsonMember("online", &Miner::Online),
+            JsonMember("startAt", &Miner::StartAt),
+            JsonMember("type", &Miner::Type),
+            JsonMember("user", &Miner::User),
         };
     }
 };
@@ -174,9 +174,9 @@ struct MinerMilestone {
     static constexpr auto JsonFields()
     {
         return std::tuple{
-            Field("milestone", &MinerMilestone::Milestone),
-            Field("points", &MinerMilestone::Points),
-            Field("type", &MinerMilestone::Type),
+            JsonMember("milestone", &MinerMilestone::Milestone),
+            JsonMember("points", &MinerMilestone::Points),
+            JsonMember("type", &MinerMilestone::Type),
         };
     }
 };
@@ -192,11 +192,11 @@ struct PlanningMinerW {
     static constexpr auto JsonFields()
     {
         return std::tuple{
-            Field("endDate", &PlanningMinerW::EndDate),
-            Field("id", &PlanningMinerW::Id),
-            Field("periodKey", &PlanningMinerW::PeriodKey),
-            Field("startDate", &PlanningMinerW::StartDate),
-            Field("type", &PlanningMinerW::Type),
+            JsonMember("endDate", &PlanningMinerW::EndDate),
+            JsonMember("id", &PlanningMinerW::Id),
+            JsonMember("periodKey", &PlanningMinerW::PeriodKey),
+            JsonMember("startDate", &PlanningMinerW::StartDate),
+            JsonMember("type", &PlanningMinerW::Type),
         };
     }
 };

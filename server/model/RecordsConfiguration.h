@@ -25,12 +25,12 @@ struct Booster {
     static constexpr auto JsonFields()
     {
         return std::tuple{
-            Field("boosterName", &Booster::BoosterName),
-            Field("enabled", &Booster::Enabled),
-            Field("id", &Booster::Id),
-            Field("minigameKey", &Booster::MinigameKey),
-            Field("name", &Booster::Name),
-            Field("tier", &Booster::Tier),
+            JsonMember("boosterName", &Booster::BoosterName),
+            JsonMember("enabled", &Booster::Enabled),
+            JsonMember("id", &Booster::Id),
+            JsonMember("minigameKey", &Booster::MinigameKey),
+            JsonMember("name", &Booster::Name),
+            JsonMember("tier", &Booster::Tier),
         };
     }
 };
@@ -45,10 +45,10 @@ struct ConfigVersion {
     static constexpr auto JsonFields()
     {
         return std::tuple{
-            Field("attachment", &ConfigVersion::Attachment),
-            Field("id", &ConfigVersion::Id),
-            Field("name", &ConfigVersion::Name),
-            Field("status", &ConfigVersion::Status),
+            JsonMember("attachment", &ConfigVersion::Attachment),
+            JsonMember("id", &ConfigVersion::Id),
+            JsonMember("name", &ConfigVersion::Name),
+            JsonMember("status", &ConfigVersion::Status),
         };
     }
 };
@@ -62,9 +62,9 @@ struct RarityCategory {
     static constexpr auto JsonFields()
     {
         return std::tuple{
-            Field("count", &RarityCategory::Count),
-            Field("name", &RarityCategory::Name),
-            Field("type", &RarityCategory::Type),
+            JsonMember("count", &RarityCategory::Count),
+            JsonMember("name", &RarityCategory::Name),
+            JsonMember("type", &RarityCategory::Type),
         };
     }
 };
@@ -77,8 +77,8 @@ struct RouletteBoost {
     static constexpr auto JsonFields()
     {
         return std::tuple{
-            Field("rouletteType", &RouletteBoost::RouletteType),
-            Field("weight", &RouletteBoost::Weight),
+            JsonMember("rouletteType", &RouletteBoost::RouletteType),
+            JsonMember("weight", &RouletteBoost::Weight),
         };
     }
 };
@@ -92,9 +92,9 @@ struct WheelsCategory {
     static constexpr auto JsonFields()
     {
         return std::tuple{
-            Field("count", &WheelsCategory::Count),
-            Field("name", &WheelsCategory::Name),
-            Field("type", &WheelsCategory::Type),
+            JsonMember("count", &WheelsCategory::Count),
+            JsonMember("name", &WheelsCategory::Name),
+            JsonMember("type", &WheelsCategory::Type),
         };
     }
 };
@@ -116,14 +116,14 @@ struct WheelsLot {
     static constexpr auto JsonFields()
     {
         return std::tuple{
-            Field("category", &WheelsLot::Category),
-            Field("count", &WheelsLot::Count),
-            Field("id", &WheelsLot::Id),
-            Field("material", &WheelsLot::Material),
-            Field("rarityCategory", &WheelsLot::RarityCategory),
-            Field("type", &WheelsLot::Type),
-            Field("uniqueKey", &WheelsLot::UniqueKey),
-            Field("weight", &WheelsLot::Weight),
+            JsonMember("category", &WheelsLot::Category),
+            JsonMember("count", &WheelsLot::Count),
+            JsonMember("id", &WheelsLot::Id),
+            JsonMember("material", &WheelsLot::Material),
+            JsonMember("rarityCategory", &WheelsLot::RarityCategory),
+            JsonMember("type", &WheelsLot::Type),
+            JsonMember("uniqueKey", &WheelsLot::UniqueKey),
+            JsonMember("weight", &WheelsLot::Weight),
         };
     }
 };
@@ -212,16 +212,16 @@ public:
     static constexpr auto JsonFields()
     {
         return std::tuple{
-            Field("boosters", &Configuration::_boosters),
-            Field("configVersions", &Configuration::_configVersions),
-            Field("id", &Configuration::Id),
-            Field("initialData", &Configuration::InitialData),
-            Field("name", &Configuration::Name),
-            Field("rarityCategories", &Configuration::_rarityCategories),
-            Field("rouletteBoosts", &Configuration::_rouletteBoosts),
-            Field("usersCount", &Configuration::UsersCount),
-            Field("wheelsCategories", &Configuration::_wheelsCategories),
-            Field("wheelsLots", &Configuration::_wheelsLots),
+            JsonMember("boosters", &Configuration::_boosters),
+            JsonMember("configVersions", &Configuration::_configVersions),
+            JsonMember("id", &Configuration::Id),
+            JsonMember("initialData", &Configuration::InitialData),
+            JsonMember("name", &Configuration::Name),
+            JsonMember("rarityCategories", &Configuration::_rarityCategories),
+            JsonMember("rouletteBoosts", &Configuration::_rouletteBoosts),
+            JsonMember("usersCount", &Configuration::UsersCount),
+            JsonMember("wheelsCategories", &Configuration::_wheelsCategories),
+            JsonMember("wheelsLots", &Configuration::_wheelsLots),
         };
     }
 

@@ -23,10 +23,10 @@ struct ActionTransaction {
     static constexpr auto JsonFields()
     {
         return std::tuple{
-            Field("extra", &ActionTransaction::Extra),
-            Field("hash", &ActionTransaction::Hash),
-            Field("resource", &ActionTransaction::Resource),
-            Field("status", &ActionTransaction::Status),
+            JsonMember("extra", &ActionTransaction::Extra),
+            JsonMember("hash", &ActionTransaction::Hash),
+            JsonMember("resource", &ActionTransaction::Resource),
+            JsonMember("status", &ActionTransaction::Status),
         };
     }
 };
@@ -40,9 +40,9 @@ struct Timer {
     static constexpr auto JsonFields()
     {
         return std::tuple{
-            Field("finishAt", &Timer::FinishAt),
-            Field("id", &Timer::Id),
-            Field("type", &Timer::Type),
+            JsonMember("finishAt", &Timer::FinishAt),
+            JsonMember("id", &Timer::Id),
+            JsonMember("type", &Timer::Type),
         };
     }
 };
@@ -59,12 +59,12 @@ struct Reward {
     static constexpr auto JsonFields()
     {
         return std::tuple{
-            Field("balance", &Reward::Balance),
-            Field("id", &Reward::Id),
-            Field("source", &Reward::Source),
-            Field("sourceData", &Reward::SourceData),
-            Field("status", &Reward::Status),
-            Field("type", &Reward::Type),
+            JsonMember("balance", &Reward::Balance),
+            JsonMember("id", &Reward::Id),
+            JsonMember("source", &Reward::Source),
+            JsonMember("sourceData", &Reward::SourceData),
+            JsonMember("status", &Reward::Status),
+            JsonMember("type", &Reward::Type),
         };
     }
 };
@@ -81,12 +81,12 @@ struct InboxMessage {
     static constexpr auto JsonFields()
     {
         return std::tuple{
-            Field("data", &InboxMessage::Data),
-            Field("id", &InboxMessage::Id),
-            Field("name", &InboxMessage::Name),
-            Field("status", &InboxMessage::Status),
-            Field("uniqKey", &InboxMessage::UniqKey),
-            Field("userId", &InboxMessage::UserId),
+            JsonMember("data", &InboxMessage::Data),
+            JsonMember("id", &InboxMessage::Id),
+            JsonMember("name", &InboxMessage::Name),
+            JsonMember("status", &InboxMessage::Status),
+            JsonMember("uniqKey", &InboxMessage::UniqKey),
+            JsonMember("userId", &InboxMessage::UserId),
         };
     }
 };
@@ -105,14 +105,14 @@ struct InboxRule {
     static constexpr auto JsonFields()
     {
         return std::tuple{
-            Field("conditions", &InboxRule::Conditions),
-            Field("data", &InboxRule::Data),
-            Field("enabled", &InboxRule::Enabled),
-            Field("id", &InboxRule::Id),
-            Field("name", &InboxRule::Name),
-            Field("rewards", &InboxRule::Rewards),
-            Field("type", &InboxRule::Type),
-            Field("uniqKey", &InboxRule::UniqKey),
+            JsonMember("conditions", &InboxRule::Conditions),
+            JsonMember("data", &InboxRule::Data),
+            JsonMember("enabled", &InboxRule::Enabled),
+            JsonMember("id", &InboxRule::Id),
+            JsonMember("name", &InboxRule::Name),
+            JsonMember("rewards", &InboxRule::Rewards),
+            JsonMember("type", &InboxRule::Type),
+            JsonMember("uniqKey", &InboxRule::UniqKey),
         };
     }
 };
@@ -128,8 +128,8 @@ public:
     static constexpr auto JsonFields()
     {
         return std::tuple{
-            Field("inboxMessages", &ProcessInboxResponse::_inboxMessages),
-            Field("rewards", &ProcessInboxResponse::_rewards),
+            JsonMember("inboxMessages", &ProcessInboxResponse::_inboxMessages),
+            JsonMember("rewards", &ProcessInboxResponse::_rewards),
         };
     }
 
@@ -147,9 +147,9 @@ struct ScheduledGame {
     static constexpr auto JsonFields()
     {
         return std::tuple{
-            Field("id", &ScheduledGame::Id),
-            Field("minigame", &ScheduledGame::Minigame),
-            Field("scheduledDate", &ScheduledGame::ScheduledDate),
+            JsonMember("id", &ScheduledGame::Id),
+            JsonMember("minigame", &ScheduledGame::Minigame),
+            JsonMember("scheduledDate", &ScheduledGame::ScheduledDate),
         };
     }
 };
@@ -164,10 +164,10 @@ struct SocketEvent {
     static constexpr auto JsonFields()
     {
         return std::tuple{
-            Field("data", &SocketEvent::Data),
-            Field("eventUuid", &SocketEvent::EventUuid),
-            Field("reward", &SocketEvent::Reward),
-            Field("timer", &SocketEvent::Timer),
+            JsonMember("data", &SocketEvent::Data),
+            JsonMember("eventUuid", &SocketEvent::EventUuid),
+            JsonMember("reward", &SocketEvent::Reward),
+            JsonMember("timer", &SocketEvent::Timer),
         };
     }
 };

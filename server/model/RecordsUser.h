@@ -26,8 +26,8 @@ struct UserGeo {
     static constexpr auto JsonFields()
     {
         return std::tuple{
-            Field("countryCode", &UserGeo::CountryCode),
-            Field("id", &UserGeo::Id),
+            JsonMember("countryCode", &UserGeo::CountryCode),
+            JsonMember("id", &UserGeo::Id),
         };
     }
 };
@@ -43,11 +43,11 @@ struct Minigame {
     static constexpr auto JsonFields()
     {
         return std::tuple{
-            Field("description", &Minigame::Description),
-            Field("enabled", &Minigame::Enabled),
-            Field("id", &Minigame::Id),
-            Field("key", &Minigame::Key),
-            Field("name", &Minigame::Name),
+            JsonMember("description", &Minigame::Description),
+            JsonMember("enabled", &Minigame::Enabled),
+            JsonMember("id", &Minigame::Id),
+            JsonMember("key", &Minigame::Key),
+            JsonMember("name", &Minigame::Name),
         };
     }
 };
@@ -71,19 +71,19 @@ struct ShopItem {
     static constexpr auto JsonFields()
     {
         return std::tuple{
-            Field("androidId", &ShopItem::AndroidId),
-            Field("category", &ShopItem::Category),
-            Field("cost", &ShopItem::Cost),
-            Field("enabled", &ShopItem::Enabled),
-            Field("id", &ShopItem::Id),
-            Field("imagePath", &ShopItem::ImagePath),
-            Field("iosId", &ShopItem::IosId),
-            Field("name", &ShopItem::Name),
-            Field("priority", &ShopItem::Priority),
-            Field("rewards", &ShopItem::Rewards),
-            Field("sorting", &ShopItem::Sorting),
-            Field("type", &ShopItem::Type),
-            Field("visualStyling", &ShopItem::VisualStyling),
+            JsonMember("androidId", &ShopItem::AndroidId),
+            JsonMember("category", &ShopItem::Category),
+            JsonMember("cost", &ShopItem::Cost),
+            JsonMember("enabled", &ShopItem::Enabled),
+            JsonMember("id", &ShopItem::Id),
+            JsonMember("imagePath", &ShopItem::ImagePath),
+            JsonMember("iosId", &ShopItem::IosId),
+            JsonMember("name", &ShopItem::Name),
+            JsonMember("priority", &ShopItem::Priority),
+            JsonMember("rewards", &ShopItem::Rewards),
+            JsonMember("sorting", &ShopItem::Sorting),
+            JsonMember("type", &ShopItem::Type),
+            JsonMember("visualStyling", &ShopItem::VisualStyling),
         };
     }
 };
@@ -119,28 +119,28 @@ public:
     static constexpr auto JsonFields()
     {
         return std::tuple{
-            Field("accessKey", &User::AccessKey),
-            Field("authSystems", &User::_authSystems),
-            Field("avatar", &User::Avatar),
-            Field("balance", &User::Balance),
-            Field("balanceId", &User::BalanceId),
-            Field("challengeInfo", &User::_challengeInfo),
-            Field("configurationId", &User::ConfigurationId),
-            Field("email", &User::Email),
-            Field("extra", &User::Extra),
-            Field("friendships", &User::_friendships),
-            Field("geo", &User::Geo),
-            Field("id", &User::Id),
-            Field("insertedAt", &User::InsertedAt),
-            Field("lastVisitAt", &User::LastVisitAt),
-            Field("locale", &User::Locale),
-            Field("nextTimerAt", &User::NextTimerAt),
-            Field("nickname", &User::Nickname),
-            Field("online", &User::Online),
-            Field("purchasesCount", &User::PurchasesCount),
-            Field("shopTransactions", &User::_shopTransactions),
-            Field("timezoneOffset", &User::TimezoneOffset),
-            Field("updatedAt", &User::UpdatedAt),
+            JsonMember("accessKey", &User::AccessKey),
+            JsonMember("authSystems", &User::_authSystems),
+            JsonMember("avatar", &User::Avatar),
+            JsonMember("balance", &User::Balance),
+            JsonMember("balanceId", &User::BalanceId),
+            JsonMember("challengeInfo", &User::_challengeInfo),
+            JsonMember("configurationId", &User::ConfigurationId),
+            JsonMember("email", &User::Email),
+            JsonMember("extra", &User::Extra),
+            JsonMember("friendships", &User::_friendships),
+            JsonMember("geo", &User::Geo),
+            JsonMember("id", &User::Id),
+            JsonMember("insertedAt", &User::InsertedAt),
+            JsonMember("lastVisitAt", &User::LastVisitAt),
+            JsonMember("locale", &User::Locale),
+            JsonMember("nextTimerAt", &User::NextTimerAt),
+            JsonMember("nickname", &User::Nickname),
+            JsonMember("online", &User::Online),
+            JsonMember("purchasesCount", &User::PurchasesCount),
+            JsonMember("shopTransactions", &User::_shopTransactions),
+            JsonMember("timezoneOffset", &User::TimezoneOffset),
+            JsonMember("updatedAt", &User::UpdatedAt),
         };
     }
 
@@ -164,13 +164,13 @@ struct AuthSystem {
     static constexpr auto JsonFields()
     {
         return std::tuple{
-            Field("externalId", &AuthSystem::ExternalId),
-            Field("extra", &AuthSystem::Extra),
-            Field("firebaseId", &AuthSystem::FirebaseId),
-            Field("id", &AuthSystem::Id),
-            Field("type", &AuthSystem::Type),
-            Field("user", &AuthSystem::User),
-            Field("userId", &AuthSystem::UserId),
+            JsonMember("externalId", &AuthSystem::ExternalId),
+            JsonMember("extra", &AuthSystem::Extra),
+            JsonMember("firebaseId", &AuthSystem::FirebaseId),
+            JsonMember("id", &AuthSystem::Id),
+            JsonMember("type", &AuthSystem::Type),
+            JsonMember("user", &AuthSystem::User),
+            JsonMember("userId", &AuthSystem::UserId),
         };
     }
 };
@@ -184,9 +184,9 @@ struct Friendship {
     static constexpr auto JsonFields()
     {
         return std::tuple{
-            Field("friend", &Friendship::Friend),
-            Field("nextGiftTime", &Friendship::NextGiftTime),
-            Field("provider", &Friendship::Provider),
+            JsonMember("friend", &Friendship::Friend),
+            JsonMember("nextGiftTime", &Friendship::NextGiftTime),
+            JsonMember("provider", &Friendship::Provider),
         };
     }
 };
@@ -204,13 +204,13 @@ struct LeaderboardRecord {
     static constexpr auto JsonFields()
     {
         return std::tuple{
-            Field("challengeId", &LeaderboardRecord::ChallengeId),
-            Field("id", &LeaderboardRecord::Id),
-            Field("minigame", &LeaderboardRecord::Minigame),
-            Field("periodKey", &LeaderboardRecord::PeriodKey),
-            Field("playedAt", &LeaderboardRecord::PlayedAt),
-            Field("points", &LeaderboardRecord::Points),
-            Field("userId", &LeaderboardRecord::UserId),
+            JsonMember("challengeId", &LeaderboardRecord::ChallengeId),
+            JsonMember("id", &LeaderboardRecord::Id),
+            JsonMember("minigame", &LeaderboardRecord::Minigame),
+            JsonMember("periodKey", &LeaderboardRecord::PeriodKey),
+            JsonMember("playedAt", &LeaderboardRecord::PlayedAt),
+            JsonMember("points", &LeaderboardRecord::Points),
+            JsonMember("userId", &LeaderboardRecord::UserId),
         };
     }
 };
@@ -229,14 +229,14 @@ struct ShopTransaction {
     static constexpr auto JsonFields()
     {
         return std::tuple{
-            Field("data", &ShopTransaction::Data),
-            Field("hasBonus", &ShopTransaction::HasBonus),
-            Field("hash", &ShopTransaction::Hash),
-            Field("id", &ShopTransaction::Id),
-            Field("platform", &ShopTransaction::Platform),
-            Field("shopItem", &ShopTransaction::ShopItem),
-            Field("status", &ShopTransaction::Status),
-            Field("userId", &ShopTransaction::UserId),
+            JsonMember("data", &ShopTransaction::Data),
+            JsonMember("hasBonus", &ShopTransaction::HasBonus),
+            JsonMember("hash", &ShopTransaction::Hash),
+            JsonMember("id", &ShopTransaction::Id),
+            JsonMember("platform", &ShopTransaction::Platform),
+            JsonMember("shopItem", &ShopTransaction::ShopItem),
+            JsonMember("status", &ShopTransaction::Status),
+            JsonMember("userId", &ShopTransaction::UserId),
         };
     }
 };
@@ -251,10 +251,10 @@ struct GiftHistory {
     static constexpr auto JsonFields()
     {
         return std::tuple{
-            Field("friendId", &GiftHistory::FriendId),
-            Field("id", &GiftHistory::Id),
-            Field("lockAt", &GiftHistory::LockAt),
-            Field("userId", &GiftHistory::UserId),
+            JsonMember("friendId", &GiftHistory::FriendId),
+            JsonMember("id", &GiftHistory::Id),
+            JsonMember("lockAt", &GiftHistory::LockAt),
+            JsonMember("userId", &GiftHistory::UserId),
         };
     }
 };
@@ -268,9 +268,9 @@ struct Nickname {
     static constexpr auto JsonFields()
     {
         return std::tuple{
-            Field("availableSince", &Nickname::AvailableSince),
-            Field("id", &Nickname::Id),
-            Field("value", &Nickname::Value),
+            JsonMember("availableSince", &Nickname::AvailableSince),
+            JsonMember("id", &Nickname::Id),
+            JsonMember("value", &Nickname::Value),
         };
     }
 };

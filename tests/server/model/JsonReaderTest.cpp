@@ -29,11 +29,11 @@ struct Sample {
     static constexpr auto JsonFields()
     {
         return std::tuple{
-            Field("amount", &Sample::Amount),   Field("extra", &Sample::Extra),     Field("flag", &Sample::Flag),
-            Field("kind", &Sample::Kind),       Field("maybe", &Sample::Maybe),     Field("nested", &Sample::Nested),
-            Field("number", &Sample::Number),   Field("numbers", &Sample::Numbers), Field("plain", &Sample::Plain),
-            Field("text", &Sample::Text),       Field("timers", &Sample::Timers),   Field("when", &Sample::When),
-            Field("wide", &Sample::Wide),
+            JsonMember("amount", &Sample::Amount),   JsonMember("extra", &Sample::Extra),     JsonMember("flag", &Sample::Flag),
+            JsonMember("kind", &Sample::Kind),       JsonMember("maybe", &Sample::Maybe),     JsonMember("nested", &Sample::Nested),
+            JsonMember("number", &Sample::Number),   JsonMember("numbers", &Sample::Numbers), JsonMember("plain", &Sample::Plain),
+            JsonMember("text", &Sample::Text),       JsonMember("timers", &Sample::Timers),   JsonMember("when", &Sample::When),
+            JsonMember("wide", &Sample::Wide),
         };
     }
 };
