@@ -98,10 +98,10 @@ public:
     };
 
     explicit GraphQlQueryBuilder(const GraphQlBuilderType& type);
+    // Copying shares the selection; there is no separate move, so no builder is ever left
+    // without one.
     GraphQlQueryBuilder(const GraphQlQueryBuilder&) = default;
     GraphQlQueryBuilder& operator=(const GraphQlQueryBuilder&) = default;
-    GraphQlQueryBuilder(GraphQlQueryBuilder&&) noexcept = default;
-    GraphQlQueryBuilder& operator=(GraphQlQueryBuilder&&) noexcept = default;
 
     const GraphQlBuilderType& Type() const { return *_type; }
     // The operation keyword of a root builder; empty for every other builder.

@@ -400,3 +400,12 @@ TEST(BuilderRender, PropertyValuesAreLazyAndRestartable)
         again += pair.Value.IsAbsent() ? 0 : 1;
     EXPECT_EQ(again, 1u);
 }
+
+TEST(BuilderRender, MovedBuilderKeepsItsSelection)
+{
+    Timer timer;
+    timer.WithScalarField("id");
+    Timer other = std::move(timer);
+    timer.WithScalarField("type");  // still usable: both share one selection
+    EXPECT_EQ(None(other), "{id,type}");
+}

@@ -53,7 +53,7 @@ struct OperationCase
     std::string none;
 };
 
-// Generated from the operation tables; one row per root operation.
+// One row per root operation, in the order of the root metadata tables.
 inline const OperationCase kOperations[] = {
     {Kind::Query, "friendships", true, "FriendshipQueryBuilder",
      [] { return Rendered(RootQueryTypeQueryBuilder().WithFriendships(FriendshipQueryBuilder().WithNextGiftTime())); },
