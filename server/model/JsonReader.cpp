@@ -1,0 +1,275 @@
+#include "server/model/JsonReader.h"
+
+#include <cmath>
+#include <limits>
+
+namespace Lobby::Model::Generated {
+
+std::string_view DescribeJsonKind(JsonKind kind)
+{
+    switch (kind) {
+    case JsonKind::Null: return "null";
+    case JsonKind::Boolean: return "a boolean";
+    case JsonKind::Integer: return "an integer";
+    case JsonKind::Number: return "a number";
+    case JsonKind::String: return "a string";
+    case JsonKind::Array: return "an array";
+    case JsonKind::Object: return "an object";
+    }
+    return "a value";
+}
+
+JsonKind JsonNode::Kind() const
+{
+    switch (_element.type()) {
+    case simdjson::dom::element_type::ARRAY: return JsonKind::Array;
+    case simdjson::dom::element_type::OBJECT: return JsonKind::Object;
+    case simdjson::dom::element_type::INT64:
+    case simdjson::dom::element_type::UINT64: return JsonKind::Integer;
+    case simdjson::dom::element_type::DOUBLE: return JsonKind::Number;
+    case simdjson::dom::element_type::STRING: return JsonKind::String;
+    case simdjson::dom::element_type::BOOL: return JsonKind::Boolean;
+    case simdjson::dom::element_type::NULL_VALUE: return JsonKind::Null;
+    }
+    return JsonKind::Null;
+}
+
+std::optional<JsonNode> JsonNode::Member(std::string_view name) const
+{
+    simdjson::dom::object object;
+    if (_element.get_object().get(object) != simdjson::SUCCESS) return std::nullopt;
+    simdjson::dom::element value;
+    if (object.at_key(name).get(value) != simdjson::SUCCESS) return std::nullopt;
+    return JsonNode(value);
+}
+
+std::optional<std::pair<std::string_view, JsonNode>> JsonNode::FirstMember() const
+{
+    simdjson::dom::object object;
+    if (_element.get_object().get(object) != simdjson::SUCCESS) return std::nullopt;
+    for (const auto member : object) {
+        return std::pair<std::string_view, JsonNode>(member.key, JsonNode(member.value));
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string_view> JsonNode::String() const
+{
+    std::string_view text;
+    if (_element.get_string().get(text) != simdjson::SUCCESS) return std::nullopt;
+    return text;
+}
+
+std::size_t JsonNode::Size() const
+{
+    std::size_t count = 0;
+    simdjson::dom::array array;
+    simdjson::dom::object object;
+    if (_element.get_array().get(array) == simdjson::SUCCESS) {
+        for ([[maybe_unused]] const auto element : array) ++count;
+    } else if (_element.get_object().get(object) == simdjson::SUCCESS) {
+        for ([[maybe_unused]] const auto member : object) ++count;
+    }
+    return count;
+}
+
+std::vector<JsonNode> JsonNode::Elements() const
+{
+    std::vector<JsonNode> elements;
+    simdjson::dom::array array;
+    if (_element.get_array().get(array) == simdjson::SUCCESS) {
+        for (const auto element : array) elements.emplace_back(element);
+    }
+    return elements;
+}
+
+JsonValue JsonNode::ToJsonValue() const
+{
+    switch (_element.type()) {
+    case simdjson::dom::element_type::ARRAY: {
+        JsonValue array = JsonValue::array();
+        const simdjson::dom::array elements = _element.get_array().value_unsafe();
+        for (const auto element : elements) {
+            array.push_back(JsonNode(element).ToJsonValue());
+        }
+        return array;
+    }
+    case simdjson::dom::element_type::OBJECT: {
+        JsonValue object = JsonValue::object();
+        const simdjson::dom::object members = _element.get_object().value_unsafe();
+        for (const auto member : members) {
+            // A repeated member keeps its first position and its last value.
+            object[std::string(member.key)] = JsonNode(member.value).ToJsonValue();
+        }
+        return object;
+    }
+    case simdjson::dom::element_type::INT64: return _element.get_int64().value_unsafe();
+    case simdjson::dom::element_type::UINT64: return _element.get_uint64().value_unsafe();
+    case simdjson::dom::element_type::DOUBLE: return _element.get_double().value_unsafe();
+    case simdjson::dom::element_type::STRING: return std::string(_element.get_string().value_unsafe());
+    case simdjson::dom::element_type::BOOL: return _element.get_bool().value_unsafe();
+    case simdjson::dom::element_type::NULL_VALUE: return nullptr;
+    }
+    return nullptr;
+}
+
+JsonResult<JsonDocument> JsonDocument::Parse(std::string_view text)
+{
+    try {
+        JsonDocument document;
+        document._parser = std::make_unique<simdjson::dom::parser>();
+        const auto error = document._parser->parse(text.data(), text.size()).get(document._root);
+        if (error != simdjson::SUCCESS) {
+            return JsonError{{}, std::string("malformed JSON: ") + simdjson::error_message(error)};
+        }
+        return document;
+    } catch (const std::exception& e) {
+        return JsonError{{}, std::string("cannot parse the JSON text: ") + e.what()};
+    }
+}
+
+namespace JsonReading {
+
+bool Context::Fail(std::string problem)
+{
+    _problem = std::move(problem);
+    _innermostFirst.clear();
+    return false;
+}
+
+bool Context::AtMember(std::string_view name)
+{
+    _innermostFirst.push_back("." + std::string(name));
+    return false;
+}
+
+bool Context::AtIndex(std::size_t index)
+{
+    _innermostFirst.push_back("[" + std::to_string(index) + "]");
+    return false;
+}
+
+JsonError Context::TakeError()
+{
+    JsonError error;
+    for (auto it = _innermostFirst.rbegin(); it != _innermostFirst.rend(); ++it) error.Path += *it;
+    if (!error.Path.empty() && error.Path.front() == '.') error.Path.erase(0, 1);
+    error.Problem = std::move(_problem);
+    _innermostFirst.clear();
+    return error;
+}
+
+bool Fail(const JsonNode& node, std::string_view expected, Context& context)
+{
+    return context.Fail("expected " + std::string(expected) + ", got " + std::string(DescribeJsonKind(node.Kind())));
+}
+
+namespace {
+
+// A whole number in the range of Int, from any JSON number that holds one exactly.
+template <typename Int>
+bool ReadWhole(const JsonNode& node, Int& out, std::string_view expected, Context& context)
+{
+    const auto element = node.Element();
+    switch (element.type()) {
+    case simdjson::dom::element_type::INT64: {
+        const std::int64_t value = element.get_int64().value_unsafe();
+        if (value < std::numeric_limits<Int>::min() || value > std::numeric_limits<Int>::max()) break;
+        out = static_cast<Int>(value);
+        return true;
+    }
+    case simdjson::dom::element_type::UINT64: {
+        const std::uint64_t value = element.get_uint64().value_unsafe();
+        if (value > static_cast<std::uint64_t>(std::numeric_limits<Int>::max())) break;
+        out = static_cast<Int>(value);
+        return true;
+    }
+    case simdjson::dom::element_type::DOUBLE: {
+        const double value = element.get_double().value_unsafe();
+        // The bounds are exact powers of two, so the comparison is exact too.
+        const double low = static_cast<double>(std::numeric_limits<Int>::min());
+        const double high = -low;
+        if (std::trunc(value) != value || value < low || value >= high) break;
+        out = static_cast<Int>(value);
+        return true;
+    }
+    default: return Fail(node, expected, context);
+    }
+    // A number, but no whole one in range.
+    return context.Fail("expected " + std::string(expected) + ", got " + simdjson::minify(element));
+}
+
+} // namespace
+
+bool ReadScalar(const JsonNode& node, int& out, Context& context)
+{
+    return ReadWhole(node, out, "a 32-bit integer", context);
+}
+
+bool ReadScalar(const JsonNode& node, std::int64_t& out, Context& context)
+{
+    return ReadWhole(node, out, "a 64-bit integer", context);
+}
+
+bool ReadScalar(const JsonNode& node, double& out, Context& context)
+{
+    double value = 0;
+    if (node.Element().get_double().get(value) != simdjson::SUCCESS) return Fail(node, "a number", context);
+    out = value;
+    return true;
+}
+
+bool ReadScalar(const JsonNode& node, bool& out, Context& context)
+{
+    bool value = false;
+    if (node.Element().get_bool().get(value) != simdjson::SUCCESS) return Fail(node, "a boolean", context);
+    out = value;
+    return true;
+}
+
+bool ReadScalar(const JsonNode& node, std::string& out, Context& context)
+{
+    const auto text = node.String();
+    if (!text) return Fail(node, "a string", context);
+    out.assign(text->data(), text->size());
+    return true;
+}
+
+bool ReadScalar(const JsonNode& node, Decimal& out, Context& context)
+{
+    const auto element = node.Element();
+    std::optional<Decimal> value;
+    switch (element.type()) {
+    case simdjson::dom::element_type::INT64: value = Decimal(element.get_int64().value_unsafe()); break;
+    case simdjson::dom::element_type::UINT64: value = Decimal::Parse(simdjson::minify(element)); break;
+    case simdjson::dom::element_type::DOUBLE: value = Decimal::FromDouble(element.get_double().value_unsafe()); break;
+    case simdjson::dom::element_type::STRING: {
+        value = Decimal::Parse(element.get_string().value_unsafe());
+        if (!value) return context.Fail("expected a decimal number, got the text " + simdjson::minify(element));
+        break;
+    }
+    default: return Fail(node, "a decimal number", context);
+    }
+    if (!value) return context.Fail("the number " + simdjson::minify(element) + " does not fit a decimal");
+    out = *value;
+    return true;
+}
+
+bool ReadScalar(const JsonNode& node, DateTime& out, Context& context)
+{
+    const auto text = node.String();
+    if (!text) return Fail(node, "an ISO 8601 date-time text", context);
+    const auto value = DateTime::Parse(*text);
+    if (!value) return context.Fail("expected an ISO 8601 date-time, got \"" + std::string(*text) + "\"");
+    out = *value;
+    return true;
+}
+
+bool ReadScalar(const JsonNode& node, JsonValue& out, Context&)
+{
+    out = node.ToJsonValue();
+    return true;
+}
+
+} // namespace JsonReading
+} // namespace Lobby::Model::Generated

@@ -1,0 +1,285 @@
+#pragma once
+// Reads server replies and socket events into records. simdjson parses the text; each record's
+// member table (JsonValue.h) says which JSON member fills which field. Failures are results:
+// malformed text and wrong-typed members give a JsonError naming the member, nothing throws
+// out of here. Unknown members are ignored, and null reads like a missing member.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include <simdjson.h>
+
+#include "server/model/Enums.h"
+#include "server/model/JsonValue.h"
+#include "server/model/Scalars.h"
+
+namespace Lobby::Model::Generated {
+
+struct JsonError {
+    // Where the problem is, from the value read ("timers[0].id"); empty for the value itself
+    // or for text that is not JSON at all.
+    std::string Path;
+    // What is wrong ("expected a 32-bit integer, got a string").
+    std::string Problem;
+
+    // Path and problem in one line.
+    std::string Message() const { return Path.empty() ? Problem : Path + ": " + Problem; }
+};
+
+// Either a value or the error that prevented it.
+template <typename T>
+class [[nodiscard]] JsonResult {
+public:
+    JsonResult(T value) : _value(std::move(value)) {}
+    JsonResult(JsonError error) : _error(std::move(error)) {}
+
+    bool Ok() const { return _value.has_value(); }
+    explicit operator bool() const { return Ok(); }
+
+    // Only on success.
+    T& Value() & { return *_value; }
+    const T& Value() const& { return *_value; }
+    T&& Value() && { return std::move(*_value); }
+    T* operator->() { return &*_value; }
+    const T* operator->() const { return &*_value; }
+    T& operator*() & { return *_value; }
+    const T& operator*() const& { return *_value; }
+
+    // Only on failure.
+    const JsonError& Error() const { return _error; }
+
+private:
+    std::optional<T> _value;
+    JsonError _error;
+};
+
+enum class JsonKind { Null, Boolean, Integer, Number, String, Array, Object };
+
+// Name of a kind as the error texts write it ("an integer", "an object").
+std::string_view DescribeJsonKind(JsonKind kind);
+
+// A value inside a parsed document; valid while its JsonDocument lives.
+class JsonNode {
+public:
+    explicit JsonNode(simdjson::dom::element element) : _element(element) {}
+
+    JsonKind Kind() const;
+    bool IsNull() const { return _element.is_null(); }
+    bool IsObject() const { return _element.is_object(); }
+    bool IsArray() const { return _element.is_array(); }
+
+    // The member `name` of an object; none when this is no object or has no such member.
+    std::optional<JsonNode> Member(std::string_view name) const;
+    // The first member of an object with its name; none when this is no object or empty.
+    std::optional<std::pair<std::string_view, JsonNode>> FirstMember() const;
+    // The text of a string; none for any other kind.
+    std::optional<std::string_view> String() const;
+    // Elements of an array, members of an object, 0 for anything else.
+    std::size_t Size() const;
+    // The elements of an array in order; empty for anything else.
+    std::vector<JsonNode> Elements() const;
+
+    // An owned copy of this value.
+    JsonValue ToJsonValue() const;
+
+    simdjson::dom::element Element() const { return _element; }
+
+private:
+    simdjson::dom::element _element;
+};
+
+// A parsed JSON text. Nodes taken from it stay valid while it lives (also after a move).
+class JsonDocument {
+public:
+    // Malformed text, including an empty one or invalid UTF-8, gives an error.
+    static JsonResult<JsonDocument> Parse(std::string_view text);
+
+    JsonNode Root() const { return JsonNode(_root); }
+
+private:
+    JsonDocument() = default;
+
+    std::unique_ptr<simdjson::dom::parser> _parser;
+    simdjson::dom::element _root;
+};
+
+namespace JsonReading {
+
+// Collects the problem and, while the readers unwind, the path to it.
+class Context {
+public:
+    bool Fail(std::string problem);
+    // Prepend a member name or an index to the path; both return false to keep failing.
+    bool AtMember(std::string_view name);
+    bool AtIndex(std::size_t index);
+    JsonError TakeError();
+
+private:
+    std::string _problem;
+    std::vector<std::string> _innermostFirst;
+};
+
+bool Fail(const JsonNode& node, std::string_view expected, Context& context);
+
+// Readers of the scalars. Each accepts exactly its JSON kind, with these allowances:
+// integers accept numbers with a zero fraction, decimals accept numbers and number texts
+// (servers write decimals either way), date-times accept ISO 8601 texts.
+bool ReadScalar(const JsonNode& node, int& out, Context& context);
+bool ReadScalar(const JsonNode& node, std::int64_t& out, Context& context);
+bool ReadScalar(const JsonNode& node, double& out, Context& context);
+bool ReadScalar(const JsonNode& node, bool& out, Context& context);
+bool ReadScalar(const JsonNode& node, std::string& out, Context& context);
+bool ReadScalar(const JsonNode& node, Decimal& out, Context& context);
+bool ReadScalar(const JsonNode& node, DateTime& out, Context& context);
+bool ReadScalar(const JsonNode& node, JsonValue& out, Context& context);
+
+template <typename T>
+struct IsOptional : std::false_type {};
+template <typename T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+template <typename T>
+struct IsVector : std::false_type {};
+template <typename T, typename A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+
+template <typename T>
+bool Read(const JsonNode& node, T& out, Context& context);
+
+template <typename Record, typename Field>
+bool ReadField(const JsonNode& value, Record& record, const Field& field, Context& context)
+{
+    return Read(value, record.*(field.Pointer), context) || context.AtMember(field.Name);
+}
+
+template <JsonRecord T>
+bool ReadRecord(const JsonNode& node, T& out, Context& context)
+{
+    simdjson::dom::object object;
+    if (node.Element().get_object().get(object) != simdjson::SUCCESS) {
+        return Fail(node, "an object", context);
+    }
+    static constexpr auto fields = T::JsonFields();
+    for (const auto member : object) {
+        const std::string_view key = member.key;
+        const JsonNode value(member.value);
+        bool ok = true;
+        // The entry named like the member reads it; a member no entry names is skipped.
+        std::apply(
+            [&](const auto&... field) {
+                (void)((key == field.Name ? (ok = ReadField(value, out, field, context), true) : false) || ...);
+            },
+            fields);
+        if (!ok) return false;
+    }
+    if constexpr (requires { out.AfterRead(); }) {
+        out.AfterRead();
+    }
+    return true;
+}
+
+template <typename T>
+bool Read(const JsonNode& node, T& out, Context& context)
+{
+    if (node.IsNull()) {
+        // Null means no value: optional values become absent, everything else keeps its default.
+        if constexpr (IsOptional<T>::value) out.reset();
+        return true;
+    }
+    if constexpr (IsOptional<T>::value) {
+        typename T::value_type value{};
+        if (!Read(node, value, context)) return false;
+        out = std::move(value);
+        return true;
+    } else if constexpr (IsVector<T>::value) {
+        simdjson::dom::array array;
+        if (node.Element().get_array().get(array) != simdjson::SUCCESS) {
+            return Fail(node, "an array", context);
+        }
+        T list;
+        std::size_t index = 0;
+        for (const auto element : array) {
+            const JsonNode item(element);
+            // A null element stands for nothing; it is dropped rather than kept as a hole
+            // that every reader of the list would have to step around.
+            if (!item.IsNull()) {
+                typename T::value_type value{};
+                if (!Read(item, value, context)) return context.AtIndex(index);
+                list.push_back(std::move(value));
+            }
+            ++index;
+        }
+        out = std::move(list);
+        return true;
+    } else if constexpr (JsonRecord<T>) {
+        return ReadRecord(node, out, context);
+    } else if constexpr (ModelEnum<T>) {
+        const auto text = node.String();
+        if (!text) return Fail(node, "a wire name of " + std::string(EnumInfo<T>::TypeName), context);
+        const auto value = FromWireName<T>(*text);
+        if (!value) {
+            return context.Fail("\"" + std::string(*text) + "\" is no wire name of " +
+                                std::string(EnumInfo<T>::TypeName));
+        }
+        out = *value;
+        return true;
+    } else {
+        return ReadScalar(node, out, context);
+    }
+}
+
+} // namespace JsonReading
+
+// Reads a value into T: a record, a list (std::vector), an optional value, an enumeration by
+// its wire name or a scalar (int, std::int64_t, double, bool, std::string, Decimal, DateTime,
+// JsonValue). Null gives T's default.
+template <typename T>
+JsonResult<T> ReadJson(const JsonNode& node)
+{
+    try {
+        T value{};
+        JsonReading::Context context;
+        if (!JsonReading::Read(node, value, context)) return context.TakeError();
+        return value;
+    } catch (const std::exception& e) {
+        // Only allocation can throw here; a reply too large to hold is still a result.
+        return JsonError{{}, std::string("cannot hold the value: ") + e.what()};
+    }
+}
+
+// Reads the member `name` of an object into T, the way a reply's data member is read into
+// the record of its operation: absent or null gives none; `object` must be an object.
+template <typename T>
+JsonResult<std::optional<T>> ReadJsonMember(const JsonNode& object, std::string_view name)
+{
+    if (!object.IsObject()) {
+        return JsonError{{}, "expected an object, got " + std::string(DescribeJsonKind(object.Kind()))};
+    }
+    const auto member = object.Member(name);
+    if (!member || member->IsNull()) return std::optional<T>();
+    auto result = ReadJson<T>(*member);
+    if (!result) {
+        JsonError error = result.Error();
+        error.Path = error.Path.empty() ? std::string(name)
+                                        : std::string(name) + (error.Path.front() == '[' ? "" : ".") + error.Path;
+        return error;
+    }
+    return std::optional<T>(std::move(result).Value());
+}
+
+// Parses `text` and reads its root into T.
+template <typename T>
+JsonResult<T> ParseJson(std::string_view text)
+{
+    auto document = JsonDocument::Parse(text);
+    if (!document) return document.Error();
+    return ReadJson<T>(document->Root());
+}
+
+} // namespace Lobby::Model::Generated
