@@ -43,8 +43,9 @@ JsonValue WriteJson(const T& value)
         return array;
     } else if constexpr (JsonRecord<T>) {
         JsonValue object = JsonValue::object();
-        std::apply([&](const auto&... field) { ((object[std::string(field.Name)] = WriteJson(value.*(field.Pointer))), ...); },
-                   T::JsonFields());
+        std::apply(
+            [&](const auto&... field) { ((object[std::string(field.Name)] = WriteJson(value.*(field.Pointer))), ...); },
+            T::JsonFields());
         return object;
     } else if constexpr (ModelEnum<T>) {
         return std::string(ToWireName(value));

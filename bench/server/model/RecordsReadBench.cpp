@@ -18,7 +18,8 @@ using namespace Lobby::Model::Generated;
 // The test fixture with its lists repeated until the text is about 100 KB.
 std::string MakeReply()
 {
-    const auto path = std::filesystem::path(__FILE__).parent_path() / "../../../tests/server/model/fixtures/startup_reply.json";
+    const auto path =
+        std::filesystem::path(__FILE__).parent_path() / "../../../tests/server/model/fixtures/startup_reply.json";
     std::ifstream file(path);
     std::stringstream text;
     text << file.rdbuf();
