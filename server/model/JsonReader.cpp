@@ -139,13 +139,20 @@ bool Context::Fail(std::string problem)
 
 bool Context::AtMember(std::string_view name)
 {
-    _innermostFirst.push_back("." + std::string(name));
+    std::string segment;
+    segment.reserve(name.size() + 1);
+    segment += '.';
+    segment += name;
+    _innermostFirst.push_back(std::move(segment));
     return false;
 }
 
 bool Context::AtIndex(std::size_t index)
 {
-    _innermostFirst.push_back("[" + std::to_string(index) + "]");
+    std::string segment = std::to_string(index);
+    segment.insert(segment.begin(), '[');
+    segment += ']';
+    _innermostFirst.push_back(std::move(segment));
     return false;
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 // The server configuration records, the name fix-up run after reading them, and the booster look-ups.
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "server/model/JsonValue.h"

@@ -29,10 +29,18 @@ struct Sample {
     static constexpr auto JsonFields()
     {
         return std::tuple{
-            JsonMember("amount", &Sample::Amount),   JsonMember("extra", &Sample::Extra),     JsonMember("flag", &Sample::Flag),
-            JsonMember("kind", &Sample::Kind),       JsonMember("maybe", &Sample::Maybe),     JsonMember("nested", &Sample::Nested),
-            JsonMember("number", &Sample::Number),   JsonMember("numbers", &Sample::Numbers), JsonMember("plain", &Sample::Plain),
-            JsonMember("text", &Sample::Text),       JsonMember("timers", &Sample::Timers),   JsonMember("when", &Sample::When),
+            JsonMember("amount", &Sample::Amount),
+            JsonMember("extra", &Sample::Extra),
+            JsonMember("flag", &Sample::Flag),
+            JsonMember("kind", &Sample::Kind),
+            JsonMember("maybe", &Sample::Maybe),
+            JsonMember("nested", &Sample::Nested),
+            JsonMember("number", &Sample::Number),
+            JsonMember("numbers", &Sample::Numbers),
+            JsonMember("plain", &Sample::Plain),
+            JsonMember("text", &Sample::Text),
+            JsonMember("timers", &Sample::Timers),
+            JsonMember("when", &Sample::When),
             JsonMember("wide", &Sample::Wide),
         };
     }

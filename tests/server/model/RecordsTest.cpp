@@ -1,4 +1,5 @@
 #include "server/model/JsonReader.h"
+#include "server/model/JsonWriter.h"
 #include "server/model/Records.h"
 #include "server/model/RecordsRoot.h"
 
@@ -358,6 +359,34 @@ TEST(RootRecords, ReadMutationResultsOfEveryKind)
     EXPECT_TRUE(root->ProcessInboxMessages->Rewards()->empty());
     EXPECT_FALSE(root->ProcessInboxMessages->InboxMessages());
     EXPECT_FALSE(root->CollectInboxMessages());
+}
+
+// --- Writing records back ------------------------------------------------------------------
+
+TEST(RecordWriting, WritesMembersInTableOrderAndReadsBack)
+{
+    const auto item = ParseJson<ShopItem>(
+        R"({"visualStyling":{"badge":"best"},"name":"ticket_pack","cost":"4.99","id":3,"enabled":true})");
+    ASSERT_TRUE(item.Ok());
+    EXPECT_EQ(WriteJson(*item).dump(),
+              R"({"androidId":null,"category":null,"cost":4.99,"enabled":true,"id":3,"imagePath":null,)"
+              R"("iosId":null,"name":"ticket_pack","priority":0,"rewards":null,"sorting":0,"type":null,)"
+              R"("visualStyling":{"badge":"best"}})");
+
+    // Everything of the start-up fixture survives a write and a second read.
+    const std::string text = ReadFixture("startup_reply.json");
+    const auto first = ParseJson<RootQueryType>(JsonValue::parse(text)["data"].dump());
+    ASSERT_TRUE(first.Ok());
+    const std::string written = WriteJson(*first).dump();
+    const auto second = ParseJson<RootQueryType>(written);
+    ASSERT_TRUE(second.Ok()) << second.Error().Message();
+    EXPECT_EQ(WriteJson(*second).dump(), written);
+    EXPECT_EQ(second->User->Balance->UniversalTimeSlow, 32);
+    EXPECT_EQ(second->CurrentTime, first->CurrentTime);
+    EXPECT_EQ(second->Configuration->Boosters()->front().BoosterName, "TrayGamePowerWave"); // hooks are idempotent
+
+    EXPECT_EQ(WriteJson(std::optional<TimerType>(TimerType::FriendGift)), "FRIEND_GIFT");
+    EXPECT_EQ(WriteJson(*Decimal::Parse("-12")), -12);
 }
 
 } // namespace

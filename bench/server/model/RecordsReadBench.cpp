@@ -1,0 +1,79 @@
+// Reading a start-up reply of about 100 KB into records, as the transport does after the
+// start-up query: parse, then read the whole data object.
+
+#include "server/model/JsonReader.h"
+#include "server/model/Records.h"
+#include "server/model/RecordsRoot.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using namespace Lobby::Model::Generated;
+
+// The test fixture with its lists repeated until the text is about 100 KB.
+std::string MakeReply()
+{
+    const auto path =
+        std::filesystem::path(__FILE__).parent_path() / "../../../tests/server/model/fixtures/startup_reply.json";
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    auto reply = JsonValue::parse(text.str(), nullptr, false);
+    if (reply.is_discarded()) return {};
+    auto& data = reply["data"];
+    const auto grow = [](JsonValue& list, int copies) {
+        const JsonValue first = list.at(0);
+        for (int i = 1; i < copies; ++i) {
+            JsonValue copy = first;
+            if (copy.is_object() && copy.contains("id")) copy["id"] = i + 1000;
+            list.push_back(copy);
+        }
+    };
+    grow(data["rewards"], 40);
+    grow(data["shopItems"], 40);
+    grow(data["inboxMessages"], 40);
+    grow(data["scheduledGames"], 14);
+    grow(data["configuration"]["boosters"], 30);
+    grow(data["configuration"]["wheelsLots"], 40);
+    grow(data["adsLots"], 20);
+    grow(data["premiumLots"], 20);
+    grow(data["challenges"][0]["leaderboard"], 100);
+    grow(data["challenges"], 3);
+    return reply.dump();
+}
+
+void ReadStartupReply(benchmark::State& state)
+{
+    const std::string reply = MakeReply();
+    if (reply.empty()) {
+        state.SkipWithError("fixture not found");
+        return;
+    }
+    for (auto _ : state) {
+        auto document = JsonDocument::Parse(reply);
+        auto root = ReadJson<RootQueryType>(*document->Root().Member("data"));
+        benchmark::DoNotOptimize(root);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * reply.size()));
+    state.counters["reply_bytes"] = static_cast<double>(reply.size());
+}
+BENCHMARK(ReadStartupReply)->Unit(benchmark::kMicrosecond);
+
+// The parse alone, to tell its share from the reading into records.
+void ParseStartupReply(benchmark::State& state)
+{
+    const std::string reply = MakeReply();
+    for (auto _ : state) {
+        auto document = JsonDocument::Parse(reply);
+        benchmark::DoNotOptimize(document);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * reply.size()));
+}
+BENCHMARK(ParseStartupReply)->Unit(benchmark::kMicrosecond);
+
+} // namespace
