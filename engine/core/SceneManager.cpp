@@ -139,6 +139,10 @@ void CoreAccess::DeleteUnloadedScenes()
 void CoreAccess::ResetScenes()
 {
     CoreState& s = State();
+    // Listeners first: they may belong to whatever is being torn down.
+    s.activeSceneChanged.Clear();
+    s.sceneLoaded.Clear();
+    s.sceneUnloaded.Clear();
     s.loads.clear();
     s.destroys.clear();
     std::vector<Scene*> old;
@@ -153,9 +157,6 @@ void CoreAccess::ResetScenes()
     s.creationStack.clear();
     s.pendingBuild.clear();
     s.buildDepth = 0;
-    s.activeSceneChanged.Clear();
-    s.sceneLoaded.Clear();
-    s.sceneUnloaded.Clear();
     s.loadFrames = 3;
 }
 
