@@ -4,6 +4,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Scene.h"
 
 #include <functional>
 #include <memory>
