@@ -48,6 +48,7 @@ struct CoreState {
     std::map<std::string, SceneManager::Builder, std::less<>> builders;
     std::deque<std::shared_ptr<AsyncOperation>> loads;
     int loadFrames = 3;
+    int loadDepth = 0; // nested synchronous loads (from Awake)
     bool inLoadPhase = false;
     Event<Scene*, Scene*> activeSceneChanged;
     Event<Scene*, LoadSceneMode> sceneLoaded;
@@ -58,7 +59,7 @@ struct CoreState {
     std::vector<Node> pendingBuild; // objects made while a tree was being built
     ComponentList lists[kPhaseListCount];
     std::vector<PendingDestroy> destroys;
-    std::vector<std::vector<Node>> scratch;
+    std::deque<std::vector<Node>> scratch; // a deque: nested walks must not move outer lists
     std::size_t scratchDepth = 0;
     bool inFrame = false;
 };

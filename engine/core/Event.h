@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -18,18 +19,18 @@ public:
     // Returns an id for Remove; listeners run in the order they were added.
     Id Add(Listener listener)
     {
+        if (!listener) return 0;
         const Id id = ++_nextId;
-        _listeners.push_back({id, std::move(listener)});
+        _listeners.push_back({id, std::make_unique<Listener>(std::move(listener))});
         return id;
     }
 
     bool Remove(Id id)
     {
         for (auto& entry : _listeners) {
-            if (entry.id == id && entry.listener) {
-                entry.listener = nullptr;
-                _dirty = true;
-                if (_depth == 0) Compact();
+            if (entry.id == id && !entry.removed) {
+                entry.removed = true;
+                Compact();
                 return true;
             }
         }
@@ -38,9 +39,8 @@ public:
 
     void Clear()
     {
-        for (auto& entry : _listeners) entry.listener = nullptr;
-        _dirty = true;
-        if (_depth == 0) Compact();
+        for (auto& entry : _listeners) entry.removed = true;
+        Compact();
     }
 
     // Listeners added while raising are called from the next Invoke on.
@@ -49,37 +49,35 @@ public:
         ++_depth;
         const std::size_t count = _listeners.size();
         for (std::size_t i = 0; i < count; ++i) {
-            if (!_listeners[i].listener) continue;
-            // A copy keeps the callable alive if it removes itself.
-            Listener listener = _listeners[i].listener;
-            listener(args...);
+            // The box stays alive until the outermost Invoke ends, even if it removes itself.
+            if (!_listeners[i].removed) (*_listeners[i].listener)(args...);
         }
-        if (--_depth == 0 && _dirty) Compact();
+        --_depth;
+        Compact();
     }
 
     std::size_t Count() const
     {
         std::size_t n = 0;
-        for (const auto& entry : _listeners) n += entry.listener ? 1 : 0;
+        for (const auto& entry : _listeners) n += entry.removed ? 0 : 1;
         return n;
     }
 
 private:
     struct Entry {
         Id id;
-        Listener listener;
+        std::unique_ptr<Listener> listener;
+        bool removed = false;
     };
 
     void Compact()
     {
-        std::erase_if(_listeners, [](const Entry& e) { return !e.listener; });
-        _dirty = false;
+        if (_depth == 0) std::erase_if(_listeners, [](const Entry& e) { return e.removed; });
     }
 
     std::vector<Entry> _listeners;
     Id _nextId = 0;
     int _depth = 0;
-    bool _dirty = false;
 };
 
 } // namespace engine

@@ -170,10 +170,12 @@ void CoreAccess::RefreshTree(GameObject* root)
         const Node node = scratch.nodes[n];
         if (!node.Live()) continue;
         GameObject* go = node.object;
-        for (std::size_t i = 0; i < go->_components.size() && node.Live(); ++i)
+        for (std::size_t i = 0; node.Live() && i < go->_components.size(); ++i)
             RefreshComponent(go->_components[i].get());
+        // Finish callbacks of the stopped routines may change the tree again.
         if (node.Live() && !go->_activeInHierarchy)
-            for (std::size_t i = 0; i < go->_components.size(); ++i) StopRoutinesOf(go->_components[i].get());
+            for (std::size_t i = 0; node.Live() && i < go->_components.size(); ++i)
+                StopRoutinesOf(go->_components[i].get());
     }
 }
 
@@ -200,7 +202,7 @@ void CoreAccess::EndBuild()
     for (const Node& node : built) {
         if (!node.Live()) continue;
         GameObject* go = node.object;
-        for (std::size_t i = 0; i < go->_components.size() && node.Live(); ++i)
+        for (std::size_t i = 0; node.Live() && i < go->_components.size(); ++i)
             RefreshComponent(go->_components[i].get());
     }
 }
@@ -268,7 +270,7 @@ void CoreAccess::NotifyParentChanged(GameObject* go)
     CollectTree(go, scratch.nodes);
     for (const Node& node : scratch.nodes) {
         if (!node.Live() || !IsRunning(node.object)) continue;
-        for (std::size_t i = 0; i < node.object->_components.size() && node.Live(); ++i) {
+        for (std::size_t i = 0; node.Live() && i < node.object->_components.size(); ++i) {
             Component* c = node.object->_components[i].get();
             if (c->_enabledState) c->OnTransformParentChanged();
         }
@@ -279,7 +281,7 @@ void CoreAccess::NotifyChildrenChanged(GameObject* go)
 {
     if (!go || !IsRunning(go)) return;
     const Node node = NodeOf(go);
-    for (std::size_t i = 0; i < go->_components.size() && node.Live(); ++i) {
+    for (std::size_t i = 0; node.Live() && i < go->_components.size(); ++i) {
         Component* c = go->_components[i].get();
         if (c->_enabledState) c->OnTransformChildrenChanged();
     }
@@ -307,8 +309,8 @@ void CoreAccess::DestroyNow(GameObject* go)
             RefreshComponent(node.object->_components[i].get());
     }
     for (const Node& node : scratch.nodes) {
-        if (!node.Live()) continue;
-        for (auto& c : node.object->_components) StopRoutinesOf(c.get());
+        for (std::size_t i = 0; node.Live() && i < node.object->_components.size(); ++i)
+            StopRoutinesOf(node.object->_components[i].get());
     }
     for (const Node& node : scratch.nodes) {
         for (std::size_t i = 0; node.Live() && i < node.object->_components.size(); ++i) {
@@ -324,13 +326,19 @@ void CoreAccess::DestroyNow(GameObject* go)
     scratch.nodes.clear();
     CollectTree(go, scratch.nodes);
     for (const Node& node : scratch.nodes) {
-        for (auto& c : node.object->_components) {
-            StopRoutinesOf(c.get());
-            for (int list = 0; list < kPhaseListCount; ++list) ListRemove(list, c.get());
+        if (!node.Live()) continue;
+        GameObject* object = node.object;
+        for (std::size_t i = 0; node.Live() && i < object->_components.size(); ++i) {
+            Component* c = object->_components[i].get();
+            StopRoutinesOf(c);
+            for (int list = 0; list < kPhaseListCount; ++list) ListRemove(list, c);
             c->ReleaseSlot();
         }
-        node.object->ReleaseSlot();
+        if (node.Live() && object != go) object->ReleaseSlot();
     }
+    // Finish callbacks may have torn down an ancestor, and this tree with it.
+    if (!self.Live()) return;
+    go->ReleaseSlot();
     GameObject* parent = go->_parent;
     const Node parentNode = parent ? NodeOf(parent) : Node{};
     std::unique_ptr<GameObject> owned = Detach(go);

@@ -173,21 +173,24 @@ private:
     template <class>
     friend class Ref;
 
+    using Plain = std::remove_const_t<T>;
+
     static Object* ToObject(T* p)
     {
-        if constexpr (std::derived_from<T, Object>) {
-            return p;
+        Plain* plain = const_cast<Plain*>(p);
+        if constexpr (std::derived_from<Plain, Object>) {
+            return plain;
         } else {
-            static_assert(std::is_polymorphic_v<T>, "Ref<T> of an interface needs a polymorphic T");
-            return dynamic_cast<Object*>(p);
+            static_assert(std::is_polymorphic_v<Plain>, "Ref<T> of an interface needs a polymorphic T");
+            return dynamic_cast<Object*>(plain);
         }
     }
     static T* FromObject(Object* o)
     {
-        if constexpr (std::derived_from<T, Object>)
-            return static_cast<T*>(o); // the copy has the original's dynamic type
+        if constexpr (std::derived_from<Plain, Object>)
+            return static_cast<Plain*>(o); // the copy has the original's dynamic type
         else
-            return dynamic_cast<T*>(o);
+            return dynamic_cast<Plain*>(o);
     }
 
     void Bind(T* p)

@@ -24,7 +24,11 @@ public:
     bool IsLoaded() const { return _loaded; }
 
     int RootCount() const { return static_cast<int>(_roots.size()); }
-    GameObject* GetRoot(int index) const { return _roots[static_cast<std::size_t>(index)].get(); }
+    // Null when out of range.
+    GameObject* GetRoot(int index) const
+    {
+        return index >= 0 && index < RootCount() ? _roots[static_cast<std::size_t>(index)].get() : nullptr;
+    }
     std::vector<GameObject*> GetRootGameObjects() const;
     void GetRootGameObjects(std::vector<GameObject*>& out) const;
 

@@ -82,6 +82,13 @@ Scene* CoreAccess::BuildScene(std::string_view name, LoadSceneMode mode)
         Log::Error("SceneManager: no scene named '" + std::string(name) + "' is registered.");
         return nullptr;
     }
+    if (s.buildDepth > 0) {
+        // The tree being built would lose its scene under it.
+        Log::Error("SceneManager: '" + std::string(name) +
+                   "' cannot be loaded at once while a scene or prefab is being built; use LoadSceneAsync.");
+        return nullptr;
+    }
+    ++s.loadDepth;
     // Copy: the builder may re-register scenes while it runs.
     const SceneManager::Builder build = builder->second;
     if (mode == LoadSceneMode::Single) {
@@ -98,10 +105,14 @@ Scene* CoreAccess::BuildScene(std::string_view name, LoadSceneMode mode)
     if (build) build(*scene);
     EndBuild(); // Awake and OnEnable of the new objects
     s.creationStack.pop_back();
-    if (mode == LoadSceneMode::Single || !s.active) SetActive(scene);
-    s.sceneLoaded.Invoke(scene, mode);
-    if (!s.inFrame) DeleteUnloadedScenes();
-    return scene;
+    // An Awake may have loaded another scene over this one.
+    const bool stillLoaded = scene->_loaded;
+    if (stillLoaded) {
+        if (mode == LoadSceneMode::Single || !s.active) SetActive(scene);
+        s.sceneLoaded.Invoke(scene, mode);
+    }
+    if (--s.loadDepth == 0 && !s.inFrame) DeleteUnloadedScenes();
+    return stillLoaded ? scene : nullptr;
 }
 
 void CoreAccess::ProgressLoads()
@@ -157,6 +168,7 @@ void CoreAccess::ResetScenes()
     s.creationStack.clear();
     s.pendingBuild.clear();
     s.buildDepth = 0;
+    s.loadDepth = 0;
     s.loadFrames = 3;
 }
 
@@ -237,7 +249,7 @@ bool SceneManager::UnloadScene(Scene* scene)
         std::any_of(s.scenes.begin(), s.scenes.end(), [scene](const auto& p) { return p.get() == scene; });
     if (!loaded) return false;
     CoreAccess::UnloadNow(scene, s.inFrame && !s.inLoadPhase);
-    if (!s.inFrame) CoreAccess::DeleteUnloadedScenes();
+    if (!s.inFrame && s.loadDepth == 0) CoreAccess::DeleteUnloadedScenes();
     return true;
 }
 

@@ -119,15 +119,26 @@ TEST_F(Lifecycle, DisabledComponentAwakesButDoesNotEnable)
     EXPECT_THAT(TakeJournal(), ElementsAre("A:Awake"));
 }
 
-TEST_F(Lifecycle, OnlyOverriddenHooksAreRegistered)
+class PrivateHooks : public Component {
+public:
+    int updates = 0;
+
+private:
+    // Not visible to AddComponent's check: counted as overridden, so still called.
+    void Update() override { ++updates; }
+};
+
+TEST_F(Lifecycle, OverriddenHooksAreCalledWhateverTheirAccess)
 {
     struct StartOnly : Component {
         int starts = 0;
         void Start() override { ++starts; }
     };
     auto* s = GameObject::Create("A")->AddComponent<StartOnly>();
+    auto* p = GameObject::Create("B")->AddComponent<PrivateHooks>();
     Engine::RunFrames(3);
     EXPECT_EQ(s->starts, 1);
+    EXPECT_EQ(p->updates, 3);
 }
 
 TEST_F(Lifecycle, ObjectsDestroyingThemselvesAndOthersDuringUpdate)
@@ -207,6 +218,48 @@ TEST_F(Lifecycle, DestroyingAParentDestroysChildrenAndOnlyAwakeComponentsGetOnDe
     Object::DestroyImmediate(parent);
     EXPECT_THAT(TakeJournal(), ElementsAre("P:OnDisable", "C:OnDisable", "P:OnDestroy", "C:OnDestroy"));
     EXPECT_EQ(childRef, nullptr);
+}
+
+// Runs callbacks from OnDisable / OnDestroy.
+struct Hooked : Recorder {
+    std::function<void()> onDisable, onDestroy;
+    void OnDisable() override
+    {
+        Recorder::OnDisable();
+        if (onDisable) onDisable();
+    }
+    void OnDestroy() override
+    {
+        Recorder::OnDestroy();
+        if (onDestroy) onDestroy();
+    }
+};
+
+TEST_F(Lifecycle, DestroyHooksThatDestroyAndCreateMore)
+{
+    auto* a = GameObject::Create("A");
+    auto* b = GameObject::Create("B", a->GetTransform())->AddComponent<Hooked>();
+    auto* c = GameObject::Create("C");
+    c->AddComponent<Recorder>();
+    auto* d = GameObject::Create("D");
+    d->AddComponent<Recorder>();
+    Ref<GameObject> aRef = a, cRef = c, dRef = d;
+    b->onDisable = [a] { Object::DestroyImmediate(a); }; // already going: no effect
+    b->onDestroy = [c, d] {
+        Object::DestroyImmediate(c);
+        Object::Destroy(d);
+        GameObject::Create("E")->AddComponent<Recorder>();
+    };
+    TakeJournal();
+    Object::DestroyImmediate(a);
+    EXPECT_EQ(aRef, nullptr);
+    EXPECT_EQ(cRef, nullptr);
+    EXPECT_NE(dRef, nullptr);
+    EXPECT_THAT(TakeJournal(), ElementsAre("B:OnDisable", "B:OnDestroy", "C:OnDisable", "C:OnDestroy", "E:Awake",
+                                           "E:OnEnable"));
+    Engine::Step(1.f / 60.f);
+    EXPECT_EQ(dRef, nullptr);
+    EXPECT_NE(GameObject::Find("E"), nullptr);
 }
 
 TEST_F(Lifecycle, DestroyingOneComponentKeepsTheObject)

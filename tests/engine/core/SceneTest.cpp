@@ -196,6 +196,25 @@ TEST_F(SceneTest, UnknownSceneFailsCleanly)
     EXPECT_FALSE(SceneManager::UnloadScene(SceneManager::PersistentScene()));
 }
 
+TEST_F(SceneTest, LoadsFromBuildersAreRefusedAndFromAwakeReplaceTheScene)
+{
+    SceneManager::RegisterScene("Nested", [](Scene&) { EXPECT_EQ(SceneManager::LoadScene("First"), nullptr); });
+    ASSERT_NE(SceneManager::LoadScene("Nested"), nullptr);
+    EXPECT_EQ(errors.size(), 1u);
+
+    struct Redirect : Component {
+        void Awake() override { SceneManager::LoadScene("Second"); }
+    };
+    SceneManager::RegisterScene("Redirecting", [](Scene&) {
+        GameObject::Create("redirect")->AddComponent<Redirect>();
+        GameObject::Create("after");
+    });
+    EXPECT_EQ(SceneManager::LoadScene("Redirecting"), nullptr); // replaced while it woke up
+    EXPECT_EQ(SceneManager::GetActiveScene()->Name(), "Second");
+    EXPECT_EQ(SceneManager::SceneCount(), 1);
+    EXPECT_EQ(GameObject::Find("after"), nullptr);
+}
+
 TEST_F(SceneTest, LoadedAndUnloadedNotifications)
 {
     std::vector<std::string> events;
