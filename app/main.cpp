@@ -1,17 +1,28 @@
 // The game executable: boots "InitialScene" and runs the frame loop.
 //   game [--headless] [--frames N] [--screenshot FILE] [--input FILE]
-// Without --frames it runs until the game asks to quit (headless: at most 600 frames).
+// Headless runs frames as fast as possible, by default 600 of them; otherwise frames are paced in
+// real time until the game asks to quit (or SIGINT/SIGTERM).
 
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace {
+
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+void OnStopSignal(int)
+{
+    g_stopSignal = 1;
+}
 
 struct Options {
     bool headless = false;
@@ -77,10 +88,24 @@ int main(int argc, char** argv)
     SceneManager::RegisterScene("InitialScene", [](Scene&) {});
     if (!SceneManager::LoadScene("InitialScene")) return 1;
 
-    const long limit = options.frames >= 0 ? options.frames : 600;
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+    const long limit = options.frames >= 0 ? options.frames : options.headless ? 600 : -1;
+    constexpr float kStep = 1.f / 60.f;
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
     long frame = 0;
-    while (frame < limit && !Application::IsQuitRequested()) {
-        Engine::Step(1.f / 60.f);
+    while ((limit < 0 || frame < limit) && !Application::IsQuitRequested() && !g_stopSignal) {
+        if (options.headless) {
+            Engine::Step(kStep);
+        } else {
+            // Paced like a window would be: one step per frame period, real time from the clock.
+            const int rate = Application::TargetFrameRate() > 0 ? Application::TargetFrameRate() : 60;
+            std::this_thread::sleep_until(last + std::chrono::duration<double>(1.0 / rate));
+            const auto now = Clock::now();
+            Engine::Step(kStep, std::chrono::duration<double>(now - last).count());
+            last = now;
+        }
         ++frame;
     }
     Engine::Shutdown();

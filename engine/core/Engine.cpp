@@ -114,7 +114,7 @@ void Engine::Step(float dt, double realDt)
         return;
     }
     core.inFrame = true;
-    Time::Driver::BeginFrame(dt, realDt);
+    Time::Driver::BeginFrame(dt > 0.f ? dt : 0.f, realDt > 0.0 ? realDt : 0.0);
     RunHooks(FramePhase::FrameStart);
     CoreAccess::ProgressLoads();
 

@@ -31,9 +31,10 @@ public:
     static bool RemoveHook(HookId id);
 
     // For tests: stops every routine, destroys every scene (lifecycle calls run), drops the prefab
-    // and asset caches, hooks, pending destroys and scheduled loads, resets Time, Application state,
-    // the reactive scheduler and the task runtime, and starts an empty active scene. Scene and
-    // prefab registrations stay. Listeners of ResetEvent are told (and kept).
+    // and asset caches, hooks, listeners of scene and application events, pending destroys and
+    // scheduled loads, resets Time, Application state, the asset root, the log sink, the reactive
+    // scheduler and the task runtime, and starts an empty active scene ("Untitled"). Scene and
+    // prefab registrations stay. Listeners of ResetEvent are told, and kept: remove your own.
     static void Reset();
     static Event<>& ResetEvent();
 

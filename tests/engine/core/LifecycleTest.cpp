@@ -188,6 +188,29 @@ TEST_F(Lifecycle, ObjectsDestroyingThemselvesAndOthersDuringUpdate)
     }
 }
 
+TEST_F(Lifecycle, RemovalDuringAPassKeepsTheOrderOfTheRest)
+{
+    std::vector<Recorder*> r;
+    for (const char* name : {"1", "2", "3", "4", "5"}) r.push_back(GameObject::Create(name)->AddComponent<Recorder>());
+    Engine::Step(1.f / 60.f);
+    r[1]->onUpdate = [&](Recorder& self) {
+        Object::DestroyImmediate(r[0]->GetGameObject()); // already updated this frame
+        r[3]->SetEnabled(false);                          // not yet
+        r[4]->GetGameObject()->SetActive(false);
+        r[4]->GetGameObject()->SetActive(true); // re-registered: now last, from the next pass
+        self.onUpdate = nullptr;
+    };
+    TakeJournal();
+    Engine::Step(1.f / 60.f);
+    EXPECT_THAT(TakeJournal(), ElementsAre("1:Update", "2:Update", "1:OnDisable", "1:OnDestroy", "4:OnDisable",
+                                           "5:OnDisable", "5:OnEnable", "3:Update", "2:LateUpdate", "3:LateUpdate",
+                                           "5:LateUpdate"));
+    r[3]->SetEnabled(true);
+    Engine::Step(1.f / 60.f);
+    EXPECT_THAT(TakeJournal(), ElementsAre("4:OnEnable", "2:Update", "3:Update", "5:Update", "4:Update",
+                                           "2:LateUpdate", "3:LateUpdate", "5:LateUpdate", "4:LateUpdate"));
+}
+
 TEST_F(Lifecycle, DelayedDestroyWaitsScaledTime)
 {
     auto* go = GameObject::Create("A");
