@@ -149,3 +149,6 @@ constexpr std::uint8_t PhasesOf()
 } // namespace detail
 
 } // namespace engine
+
+// The look-up templates above need GameObject.
+#include "engine/core/GameObject.h"
