@@ -1,9 +1,114 @@
-#include "engine/core/Time.h"
+// The game executable: boots "InitialScene" and runs the frame loop.
+//   game [--headless] [--frames N] [--screenshot FILE] [--input FILE]
+// Headless runs frames as fast as possible, by default 600 of them; otherwise frames are paced in
+// real time until the game asks to quit (or SIGINT/SIGTERM).
 
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
+
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
 
-int main()
+namespace {
+
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+void OnStopSignal(int)
 {
-    std::printf("frame %lld\n", static_cast<long long>(engine::Time::FrameCount()));
+    g_stopSignal = 1;
+}
+
+struct Options {
+    bool headless = false;
+    long frames = -1;
+    std::string screenshot;
+    std::string input;
+};
+
+bool Parse(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        auto value = [&](const char* name) -> const char* {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "game: %s needs a value\n", name);
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        if (std::strcmp(arg, "--headless") == 0) {
+            options.headless = true;
+        } else if (std::strcmp(arg, "--frames") == 0) {
+            const char* v = value(arg);
+            if (!v) return false;
+            char* end = nullptr;
+            options.frames = std::strtol(v, &end, 10);
+            if (*v == '\0' || *end != '\0' || options.frames < 0) {
+                std::fprintf(stderr, "game: --frames needs a non-negative number, not '%s'\n", v);
+                return false;
+            }
+        } else if (std::strcmp(arg, "--screenshot") == 0) {
+            const char* v = value(arg);
+            if (!v) return false;
+            options.screenshot = v;
+        } else if (std::strcmp(arg, "--input") == 0) {
+            const char* v = value(arg);
+            if (!v) return false;
+            options.input = v;
+        } else {
+            std::fprintf(stderr, "game: unknown option '%s'\n", arg);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!Parse(argc, argv, options)) {
+        std::fprintf(stderr, "usage: game [--headless] [--frames N] [--screenshot FILE] [--input FILE]\n");
+        return 2;
+    }
+    if (!options.headless) std::printf("game: no window back end yet; running headless\n");
+    if (!options.screenshot.empty()) std::printf("game: screenshots are not drawn yet; %s is not written\n",
+                                                 options.screenshot.c_str());
+    if (!options.input.empty()) std::printf("game: scripted input is not read yet; %s is ignored\n",
+                                            options.input.c_str());
+
+    using namespace engine;
+    SceneManager::RegisterScene("InitialScene", [](Scene&) {});
+    if (!SceneManager::LoadScene("InitialScene")) return 1;
+
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+    const long limit = options.frames >= 0 ? options.frames : options.headless ? 600 : -1;
+    constexpr float kStep = 1.f / 60.f;
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    long frame = 0;
+    while ((limit < 0 || frame < limit) && !Application::IsQuitRequested() && !g_stopSignal) {
+        if (options.headless) {
+            Engine::Step(kStep);
+        } else {
+            // Paced like a window would be: one step per frame period, real time from the clock.
+            const int rate = Application::TargetFrameRate() > 0 ? Application::TargetFrameRate() : 60;
+            std::this_thread::sleep_until(last + std::chrono::duration<double>(1.0 / rate));
+            const auto now = Clock::now();
+            Engine::Step(kStep, std::chrono::duration<double>(now - last).count());
+            last = now;
+        }
+        ++frame;
+    }
+    Engine::Shutdown();
+    std::printf("game: ran %ld frames\n", frame);
     return 0;
 }
