@@ -88,7 +88,8 @@ async function main() {
   // A parent that holds our standard input as a pipe ends us by closing it, even when it dies.
   if (opts.stdinWatch) {
     try {
-      if (require('node:fs').fstatSync(0).isFIFO()) {
+      const stdin = require('node:fs').fstatSync(0);
+      if (stdin.isFIFO() || stdin.isSocket()) {
         process.stdin.on('end', () => stop('standard input closed'));
         process.stdin.on('error', () => stop('standard input failed'));
         process.stdin.resume();

@@ -90,7 +90,7 @@ class SocketConnection {
 
   send(message) {
     const text = this.serializer.encode(message);
-    this.sendText(text, message);
+    return this.sendText(text, message);
   }
 
   sendText(text, parsed = null) {
