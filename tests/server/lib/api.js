@@ -90,6 +90,7 @@ class ApiHandler {
       entry.response = text.length > 65536 ? `${text.slice(0, 65536)}…` : text;
     }
     this.recorder.request(entry);
+    this.log(`POST /api ${entry.status} ${(entry.rootFields || []).join(',')}${entry.playerId ? ` player ${entry.playerId}` : ''}${entry.fault ? ` fault ${entry.fault.mode}` : ''}`);
   }
 
   async _execute(req, request, entry) {

@@ -29,7 +29,7 @@ function formatError(error, log = () => {}) {
     code = 500;
     message = 'internal server error';
     details = { code: 'internal' };
-    log(`internal error: ${original && original.stack ? original.stack : error}`);
+    log(`internal failure: ${original && original.stack ? original.stack : error}`);
   }
   const out = { message, code, details };
   if (error.locations && error.locations.length) out.locations = error.locations.map(({ line, column }) => ({ line, column }));

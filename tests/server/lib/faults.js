@@ -41,50 +41,50 @@ class Faults {
     return this._active().map((f) => ({ ...f, expiresAt: new Date(f.expiresAt).toISOString() }));
   }
 
-  _add(kind, spec, extra) {
-    const count = boundedInt(spec.count, 'count', { min: 1, max: MAX_COUNT, fallback: 1 });
-    const ttlMs = boundedInt(spec.ttlMs, 'ttlMs', { min: 1, max: MAX_TTL_MS, fallback: DEFAULT_TTL_MS });
+  _add(kind, options, extra) {
+    const count = boundedInt(options.count, 'count', { min: 1, max: MAX_COUNT, fallback: 1 });
+    const ttlMs = boundedInt(options.ttlMs, 'ttlMs', { min: 1, max: MAX_TTL_MS, fallback: DEFAULT_TTL_MS });
     const entry = { id: this._nextId++, kind, remaining: count, expiresAt: this._clock() + ttlMs, ...extra };
     this._entries.push(entry);
     return { ...entry, expiresAt: new Date(entry.expiresAt).toISOString() };
   }
 
-  _target(spec) {
-    const target = spec.target ?? 'api';
+  _target(options) {
+    const target = options.target ?? 'api';
     if (!TARGETS.includes(target)) throw new ControlError(`target must be one of ${TARGETS.join(', ')}`);
     return target;
   }
 
-  _match(spec) {
-    if (spec.match === undefined || spec.match === null) return null;
-    if (typeof spec.match !== 'string' || !spec.match) throw new ControlError('match must be a root field name');
-    return spec.match;
+  _match(options) {
+    if (options.match === undefined || options.match === null) return null;
+    if (typeof options.match !== 'string' || !options.match) throw new ControlError('match must be a root field name');
+    return options.match;
   }
 
   /** The next `count` requests to a target fail in the given way. */
-  addFailure(spec) {
-    const mode = spec.mode;
+  addFailure(options) {
+    const mode = options.mode;
     if (!FAIL_MODES.includes(mode)) throw new ControlError(`mode must be one of ${FAIL_MODES.join(', ')}`);
-    const target = this._target(spec);
+    const target = this._target(options);
     if (mode === 'graphqlErrors' && target !== 'api') throw new ControlError('graphqlErrors applies to the api target only');
-    const code = boundedInt(spec.code, 'code', { min: 0, max: 999999, fallback: 500 });
-    if (spec.execute !== undefined && typeof spec.execute !== 'boolean') throw new ControlError('execute must be a boolean');
-    return this._add('fail', spec, {
-      mode, target, code, match: this._match(spec), execute: Boolean(spec.execute), message: typeof spec.message === 'string' ? spec.message : 'injected failure',
+    const code = boundedInt(options.code, 'code', { min: 0, max: 999999, fallback: 500 });
+    if (options.execute !== undefined && typeof options.execute !== 'boolean') throw new ControlError('execute must be a boolean');
+    return this._add('fail', options, {
+      mode, target, code, match: this._match(options), execute: Boolean(options.execute), message: typeof options.message === 'string' ? options.message : 'injected failure',
     });
   }
 
   /** The next `count` replies of a target are held back for `ms` milliseconds. */
-  addDelay(spec) {
-    const ms = boundedInt(spec.ms, 'ms', { min: 0, max: MAX_DELAY_MS, fallback: undefined });
+  addDelay(options) {
+    const ms = boundedInt(options.ms, 'ms', { min: 0, max: MAX_DELAY_MS, fallback: undefined });
     if (ms === undefined) throw new ControlError('ms is required');
-    return this._add('delay', spec, { target: this._target(spec), ms, match: this._match(spec) });
+    return this._add('delay', options, { target: this._target(options), ms, match: this._match(options) });
   }
 
   /** The next `count` socket connection attempts are refused with an HTTP status. */
-  addSocketRefusal(spec) {
-    const status = boundedInt(spec.status, 'status', { min: 400, max: 599, fallback: 503 });
-    return this._add('refuseSocket', spec, { status });
+  addSocketRefusal(options) {
+    const status = boundedInt(options.status, 'status', { min: 400, max: 599, fallback: 503 });
+    return this._add('refuseSocket', options, { status });
   }
 
   /** Takes one use of the first active fault of a kind that applies; answers it or null. */
@@ -109,10 +109,10 @@ class Override {
 
   clear() { this._entry = null; }
 
-  set(spec, validate) {
-    const count = spec.count === undefined ? Infinity : boundedInt(spec.count, 'count', { min: 1, max: MAX_COUNT });
-    const ttlMs = boundedInt(spec.ttlMs, 'ttlMs', { min: 1, max: MAX_TTL_MS, fallback: DEFAULT_TTL_MS });
-    const entry = { ...validate(spec), remaining: count, expiresAt: this._clock() + ttlMs };
+  set(options, validate) {
+    const count = options.count === undefined ? Infinity : boundedInt(options.count, 'count', { min: 1, max: MAX_COUNT });
+    const ttlMs = boundedInt(options.ttlMs, 'ttlMs', { min: 1, max: MAX_TTL_MS, fallback: DEFAULT_TTL_MS });
+    const entry = { ...validate(options), remaining: count, expiresAt: this._clock() + ttlMs };
     this._entry = entry;
     return this.describe();
   }

@@ -39,33 +39,33 @@ function validateVersions(versions) {
   return versions;
 }
 
-function validateEndpointOverride(spec) {
-  const mode = spec.mode ?? 'default';
+function validateEndpointOverride(options) {
+  const mode = options.mode ?? 'default';
   if (!['default', 'none', 'custom'].includes(mode)) throw new ControlError('mode must be default, none or custom');
-  const out = { mode, versions: validateVersions(spec.versions) };
+  const out = { mode, versions: validateVersions(options.versions) };
   if (mode === 'default') {
-    if (spec.patch !== undefined && (typeof spec.patch !== 'object' || spec.patch === null || Array.isArray(spec.patch))) {
+    if (options.patch !== undefined && (typeof options.patch !== 'object' || options.patch === null || Array.isArray(options.patch))) {
       throw new ControlError('patch must be a JSON object of endpoint file members');
     }
-    out.patch = spec.patch ?? {};
+    out.patch = options.patch ?? {};
   }
   if (mode === 'custom') {
-    if (spec.content === undefined) throw new ControlError('custom needs "content" (a JSON value or a text served as it is)');
-    out.content = spec.content;
-    out.status = spec.status ?? 200;
+    if (options.content === undefined) throw new ControlError('custom needs "content" (a JSON value or a text served as it is)');
+    out.content = options.content;
+    out.status = options.status ?? 200;
     if (!Number.isInteger(out.status) || out.status < 200 || out.status > 599) throw new ControlError('status must be an HTTP status');
   }
   return out;
 }
 
-function validateLocalizationOverride(spec) {
-  const mode = spec.mode ?? 'custom';
+function validateLocalizationOverride(options) {
+  const mode = options.mode ?? 'custom';
   if (!['none', 'custom'].includes(mode)) throw new ControlError('mode must be none or custom');
   const out = { mode };
   if (mode === 'custom') {
-    if (typeof spec.content !== 'string') throw new ControlError('custom needs a text "content"');
-    out.content = spec.content;
-    out.status = spec.status ?? 200;
+    if (typeof options.content !== 'string') throw new ControlError('custom needs a text "content"');
+    out.content = options.content;
+    out.status = options.status ?? 200;
     if (!Number.isInteger(out.status) || out.status < 200 || out.status > 599) throw new ControlError('status must be an HTTP status');
   }
   return out;

@@ -240,10 +240,10 @@ class GameState extends EventEmitter {
   }
 
   /** Grants a reward and pushes it on the player's "newReward" subscription. */
-  grantReward(player, spec) {
+  grantReward(player, options) {
     let reward;
     try {
-      reward = this._addReward(player, spec);
+      reward = this._addReward(player, options);
     } catch (e) {
       if (e instanceof ServerError) throw e;
       throw new ServerError(400, e.message, { code: 'invalid_reward' });
@@ -429,7 +429,9 @@ class GameState extends EventEmitter {
   // ------------------------------------------------------------ shared data
 
   scheduledGames(limit, time) {
-    if (limit != null && limit < 0) throw new ServerError(400, 'limit must not be negative', { code: 'invalid_argument', argument: 'limit' });
+    if (limit != null && (limit < 0 || limit > 366)) {
+      throw new ServerError(400, 'limit must lie between 0 and 366 days', { code: 'invalid_argument', argument: 'limit' });
+    }
     const count = limit ?? 7;
     const from = time ? time.getTime() : this.now();
     const day0 = Math.floor(from / 86400000);
