@@ -3,6 +3,14 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
+# The local test server's npm packages, as locked in its package-lock.json.
+if [ -f "$root/tests/server/package-lock.json" ]; then
+  if command -v npm >/dev/null 2>&1; then
+    npm ci --prefix "$root/tests/server" --no-audit --no-fund --loglevel=error >/dev/null
+  else
+    echo "npm not found: the local test server's packages are not installed" >&2
+  fi
+fi
 build="$root/build/test"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DWNX_SANITIZE=ON -DWNX_WERROR=ON >/dev/null

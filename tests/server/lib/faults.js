@@ -1,0 +1,140 @@
+'use strict';
+// Faults installed by tests through the control API. Every fault is bounded: it ends after its
+// count of uses or its time to live, whichever comes first.
+
+const DEFAULT_TTL_MS = 60000;
+const MAX_TTL_MS = 600000;
+const MAX_COUNT = 1000;
+const MAX_DELAY_MS = 120000;
+
+const FAIL_MODES = ['http500', 'graphqlErrors', 'malformedJson', 'truncated'];
+const TARGETS = ['api', 'endpoint', 'localization'];
+
+class ControlError extends Error {}
+
+function boundedInt(value, name, { min, max, fallback }) {
+  if (value === undefined || value === null) return fallback;
+  if (!Number.isInteger(value) || value < min || value > max) {
+    throw new ControlError(`${name} must be an integer from ${min} to ${max}`);
+  }
+  return value;
+}
+
+class Faults {
+  constructor(clock = () => Date.now()) {
+    this._clock = clock;
+    this._nextId = 1;
+    this.clear();
+  }
+
+  clear() {
+    this._entries = [];
+  }
+
+  _active() {
+    const now = this._clock();
+    this._entries = this._entries.filter((f) => f.remaining > 0 && f.expiresAt > now);
+    return this._entries;
+  }
+
+  list() {
+    return this._active().map((f) => ({ ...f, expiresAt: new Date(f.expiresAt).toISOString() }));
+  }
+
+  _add(kind, options, extra) {
+    const count = boundedInt(options.count, 'count', { min: 1, max: MAX_COUNT, fallback: 1 });
+    const ttlMs = boundedInt(options.ttlMs, 'ttlMs', { min: 1, max: MAX_TTL_MS, fallback: DEFAULT_TTL_MS });
+    const entry = { id: this._nextId++, kind, remaining: count, expiresAt: this._clock() + ttlMs, ...extra };
+    this._entries.push(entry);
+    return { ...entry, expiresAt: new Date(entry.expiresAt).toISOString() };
+  }
+
+  _target(options) {
+    const target = options.target ?? 'api';
+    if (!TARGETS.includes(target)) throw new ControlError(`target must be one of ${TARGETS.join(', ')}`);
+    return target;
+  }
+
+  _match(options) {
+    if (options.match === undefined || options.match === null) return null;
+    if (typeof options.match !== 'string' || !options.match) throw new ControlError('match must be a root field name');
+    return options.match;
+  }
+
+  /** The next `count` requests to a target fail in the given way. */
+  addFailure(options) {
+    const mode = options.mode;
+    if (!FAIL_MODES.includes(mode)) throw new ControlError(`mode must be one of ${FAIL_MODES.join(', ')}`);
+    const target = this._target(options);
+    if (mode === 'graphqlErrors' && target !== 'api') throw new ControlError('graphqlErrors applies to the api target only');
+    const code = boundedInt(options.code, 'code', { min: 0, max: 999999, fallback: 500 });
+    if (options.execute !== undefined && typeof options.execute !== 'boolean') throw new ControlError('execute must be a boolean');
+    return this._add('fail', options, {
+      mode, target, code, match: this._match(options), execute: Boolean(options.execute), message: typeof options.message === 'string' ? options.message : 'injected failure',
+    });
+  }
+
+  /** The next `count` replies of a target are held back for `ms` milliseconds. */
+  addDelay(options) {
+    const ms = boundedInt(options.ms, 'ms', { min: 0, max: MAX_DELAY_MS, fallback: undefined });
+    if (ms === undefined) throw new ControlError('ms is required');
+    return this._add('delay', options, { target: this._target(options), ms, match: this._match(options) });
+  }
+
+  /** The next `count` socket connection attempts are refused with an HTTP status. */
+  addSocketRefusal(options) {
+    const status = boundedInt(options.status, 'status', { min: 400, max: 599, fallback: 503 });
+    return this._add('refuseSocket', options, { status });
+  }
+
+  /** Takes one use of the first active fault of a kind that applies; answers it or null. */
+  take(kind, target, rootFields = []) {
+    for (const f of this._active()) {
+      if (f.kind !== kind) continue;
+      if (target !== undefined && f.target !== target) continue;
+      if (f.match && !rootFields.includes(f.match)) continue;
+      f.remaining -= 1;
+      return { ...f };
+    }
+    return null;
+  }
+}
+
+/** A replacement of a served file (endpoint file or localisation), bounded like a fault. */
+class Override {
+  constructor(clock = () => Date.now()) {
+    this._clock = clock;
+    this.clear();
+  }
+
+  clear() { this._entry = null; }
+
+  set(options, validate) {
+    const count = options.count === undefined ? Infinity : boundedInt(options.count, 'count', { min: 1, max: MAX_COUNT });
+    const ttlMs = boundedInt(options.ttlMs, 'ttlMs', { min: 1, max: MAX_TTL_MS, fallback: DEFAULT_TTL_MS });
+    const entry = { ...validate(options), remaining: count, expiresAt: this._clock() + ttlMs };
+    this._entry = entry;
+    return this.describe();
+  }
+
+  describe() {
+    const e = this.current(false);
+    return e ? { ...e, remaining: Number.isFinite(e.remaining) ? e.remaining : null, expiresAt: new Date(e.expiresAt).toISOString() } : null;
+  }
+
+  /** The override in force, or null; `use` counts one serving. */
+  current(use = true) {
+    const e = this._entry;
+    if (!e) return null;
+    if (e.remaining <= 0 || e.expiresAt <= this._clock()) {
+      this._entry = null;
+      return null;
+    }
+    if (use) e.remaining -= 1;
+    return e;
+  }
+}
+
+module.exports = {
+  Faults, Override, ControlError, boundedInt, FAIL_MODES, MAX_TTL_MS, DEFAULT_TTL_MS,
+};

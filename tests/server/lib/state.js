@@ -1,0 +1,484 @@
+'use strict';
+// The game's state as the server keeps it: shared game data from the seed file and one record
+// per player (account, balance, rewards, timers, inbox, spends and their single-use hashes,
+// scores, and the events pushed to the player that wait for the client's acknowledgement).
+
+const { EventEmitter } = require('node:events');
+const { ServerError } = require('./errors');
+const { TokenSource } = require('./tokens');
+const { decryptScore } = require('./score');
+
+const BALANCE_COUNTERS = [
+  'citySmashNukeBlast0', 'citySmashNukeBlast1', 'citySmashPierce0', 'citySmashPierce1',
+  'citySmashSplit0', 'citySmashSplit1', 'citySmashStoneSkin0', 'citySmashStoneSkin1',
+  'cutTimer', 'friendGift', 'spin', 'ticket', 'trainingTicket',
+  'trayGameGoldenGift0', 'trayGameGoldenGift1', 'trayGameInvulnerability0', 'trayGameInvulnerability1',
+  'trayGameLongTale0', 'trayGameLongTale1', 'trayGamePowerWave0', 'trayGamePowerWave1',
+  'trommelGameDoubleScore0', 'trommelGameDoubleScore1', 'trommelGameDoubleStream0', 'trommelGameDoubleStream1',
+  'trommelGameForceWave0', 'trommelGameForceWave1', 'trommelGameTimeSlow0', 'trommelGameTimeSlow1',
+  'universalDoubleScore', 'universalInvulnerability', 'universalTimeSlow',
+];
+
+// Timer kinds: the wire enumeration, the text the client matches against its own kind names
+// (ignoring case), and the kind name carried in a timer reward's source data.
+const TIMER_KINDS = {
+  TICKET: { key: 'ticket', rewardType: 'ticket' },
+  FRIEND_GIFT: { key: 'friendGift', rewardType: 'friend_gift' },
+};
+const TIMER_KEYS = Object.values(TIMER_KINDS).map((k) => k.key);
+
+// A client computes a timer's end from its own clock; a collect that arrives this early still counts.
+const TIMER_COLLECT_TOLERANCE_MS = 2000;
+
+const WHEELS = ['ads', 'premium'];
+
+function fullBalance(partial = {}) {
+  const balance = {};
+  for (const name of BALANCE_COUNTERS) {
+    const v = partial[name] ?? 0;
+    if (!Number.isInteger(v)) throw new Error(`balance counter ${name} must be an integer`);
+    balance[name] = v;
+  }
+  for (const name of Object.keys(partial)) {
+    if (!BALANCE_COUNTERS.includes(name)) throw new Error(`unknown balance counter ${name}`);
+  }
+  return balance;
+}
+
+function pad2(n) { return String(n).padStart(2, '0'); }
+
+function formatPeriodTime(ms) {
+  const d = new Date(ms);
+  return `${d.getUTCFullYear()}-${pad2(d.getUTCMonth() + 1)}-${pad2(d.getUTCDate())} ${pad2(d.getUTCHours())}:${pad2(d.getUTCMinutes())}`;
+}
+
+/**
+ * The current period of a challenge, worked out exactly as the client does: the start point is a
+ * local time of a zone utcOffset hours from server time, periods are `duration` minutes long.
+ */
+function challengePeriod(challenge, nowMs) {
+  const start = Date.parse(challenge.startPoint);
+  const offsetMs = challenge.utcOffset * 3600000;
+  const elapsedMinutes = (nowMs + offsetMs - start) / 60000;
+  const n = Math.trunc(elapsedMinutes / challenge.duration);
+  const startTime = start + n * challenge.duration * 60000 - offsetMs;
+  const endTime = startTime + challenge.duration * 60000;
+  return { startTime, endTime, key: `${formatPeriodTime(startTime)}/${formatPeriodTime(endTime)}` };
+}
+
+function paginate(list, limit, offset) {
+  if (limit != null && limit < 0) throw new ServerError(400, 'limit must not be negative', { code: 'invalid_argument', argument: 'limit' });
+  if (offset != null && offset < 0) throw new ServerError(400, 'offset must not be negative', { code: 'invalid_argument', argument: 'offset' });
+  const from = offset ?? 0;
+  return limit == null ? list.slice(from) : list.slice(from, from + limit);
+}
+
+class GameState extends EventEmitter {
+  /**
+   * @param {object} options
+   * @param {object} options.seed parsed seed file
+   * @param {string|number} [options.seedValue] makes keys, hashes and event ids reproducible
+   * @param {() => number} [options.clock] milliseconds since the epoch
+   * @param {Buffer} options.scoreKey the 32-byte key of the score upload
+   */
+  constructor({ seed, seedValue = 'local', clock = () => Date.now(), scoreKey }) {
+    super();
+    this.seed = seed;
+    this.clock = clock;
+    this.scoreKey = scoreKey;
+    this.tokens = new TokenSource(seedValue);
+    this._validateSeed();
+    this.reset();
+  }
+
+  _validateSeed() {
+    const s = this.seed;
+    for (const member of ['player', 'configuration', 'minigames', 'challenges', 'shopItems', 'nicknames', 'timerDurations', 'timerRewards']) {
+      if (!s || s[member] === undefined) throw new Error(`seed lacks "${member}"`);
+    }
+    fullBalance(s.player.balance);
+    for (const r of s.player.rewards) fullBalance(r.balance);
+    for (const key of TIMER_KEYS) {
+      if (!(s.timerDurations[key] > 0)) throw new Error(`seed lacks a positive timerDurations.${key}`);
+      fullBalance(s.timerRewards[key]);
+    }
+  }
+
+  /** Forgets every player; the shared game data comes back from the seed. */
+  reset() {
+    this.players = new Map();
+    this._byAccessKey = new Map();
+    this._byDeviceId = new Map();
+    this._ids = { player: 1000, reward: 0, timer: 0, inbox: 0 };
+    this.lastPlayer = null;
+    const s = this.seed;
+    this.configuration = structuredClone(s.configuration);
+    this.minigames = structuredClone(s.minigames);
+    this.challenges = s.challenges.map((c) => ({ ...structuredClone(c), scores: [] }));
+    this.shopItems = structuredClone(s.shopItems);
+    this.bots = structuredClone(s.leaderboardBots || []);
+    this.nicknames = this._buildNicknames(s.nicknames);
+  }
+
+  _buildNicknames({ poolSize, words, availableSince }) {
+    const pool = [];
+    for (let i = 0; i < poolSize; i++) {
+      const round = Math.floor(i / words.length);
+      pool.push({ id: i + 1, value: words[i % words.length] + (round ? String(round) : ''), availableSince });
+    }
+    return pool;
+  }
+
+  now() { return this.clock(); }
+
+  _id(kind) { this._ids[kind] += 1; return this._ids[kind]; }
+
+  // ------------------------------------------------------------ players
+
+  playerByAccessKey(key) { return this._byAccessKey.get(key) || null; }
+
+  playerById(id) { return this.players.get(id) || null; }
+
+  /** Finds the player of a device or creates one from the seed's template. */
+  login(device) {
+    if (!device || typeof device !== 'object' || Array.isArray(device)
+        || typeof device.deviceId !== 'string' || device.deviceId.length === 0) {
+      throw new ServerError(400, 'device must be a JSON object with a non-empty "deviceId"', { code: 'invalid_device' });
+    }
+    let player = this._byDeviceId.get(device.deviceId);
+    const now = this.now();
+    if (!player) {
+      player = this._createPlayer(device, now);
+      this._byDeviceId.set(device.deviceId, player);
+    }
+    player.device = device;
+    player.lastVisitAt = now;
+    this.lastPlayer = player;
+    return player;
+  }
+
+  _createPlayer(device, now) {
+    const t = this.seed.player;
+    const id = this._id('player');
+    const player = {
+      id,
+      accessKey: this.tokens.next('access-key', 24),
+      deviceId: device.deviceId,
+      device,
+      nickname: null,
+      email: null,
+      avatar: t.avatar ?? null,
+      locale: t.locale ?? null,
+      timezoneOffset: t.timezoneOffset ?? 0,
+      configurationId: this.configuration.id,
+      insertedAt: now,
+      updatedAt: now,
+      lastVisitAt: now,
+      purchasesCount: 0,
+      balance: fullBalance(t.balance),
+      rewards: [],
+      timers: {},
+      inboxMessages: [],
+      actionTransactions: [],
+      hashes: new Map(),
+      outbox: new Map(),
+    };
+    for (const r of t.rewards) this._addReward(player, r);
+    for (const timer of t.timers) {
+      if (!TIMER_KEYS.includes(timer.type)) throw new Error(`seed timer of unknown type ${timer.type}`);
+      player.timers[timer.type] = { id: this._id('timer'), type: timer.type, finishAt: now + timer.finishInSeconds * 1000 };
+    }
+    for (const m of t.inboxMessages) {
+      player.inboxMessages.push({ id: this._id('inbox'), userId: id, name: m.name, status: m.status, uniqKey: m.uniqKey, data: structuredClone(m.data) });
+    }
+    for (const a of t.actionTransactions) player.actionTransactions.push(structuredClone(a));
+    this.players.set(id, player);
+    this._byAccessKey.set(player.accessKey, player);
+    return player;
+  }
+
+  updateUser(player, id, changes) {
+    if (id != null && id !== player.id) {
+      throw new ServerError(403, 'a player can only update their own account', { code: 'forbidden', id });
+    }
+    if (changes) {
+      if (changes.nickname != null) {
+        if (changes.nickname.length > 64) throw new ServerError(400, 'nickname is longer than 64 characters', { code: 'invalid_nickname' });
+        player.nickname = changes.nickname;
+      }
+      if (changes.email != null) {
+        if (!/^[^@\s]+@[^@\s]+$/.test(changes.email)) throw new ServerError(400, 'email is not an e-mail address', { code: 'invalid_email' });
+        player.email = changes.email;
+      }
+      if (changes.timezoneOffset != null) {
+        if (changes.timezoneOffset < -14 || changes.timezoneOffset > 14) {
+          throw new ServerError(400, 'timezoneOffset must lie between -14 and 14 hours', { code: 'invalid_timezone_offset' });
+        }
+        player.timezoneOffset = changes.timezoneOffset;
+      }
+      if (changes.avatar != null) player.avatar = changes.avatar;
+      if (changes.locale != null) player.locale = changes.locale;
+    }
+    player.updatedAt = this.now();
+    return player;
+  }
+
+  // ------------------------------------------------------------ rewards
+
+  _addReward(player, { balance, source, sourceData = null, type = 'balance' }) {
+    if (typeof source !== 'string' || source.length === 0) throw new ServerError(400, 'a reward needs a source', { code: 'invalid_reward' });
+    const reward = {
+      id: this._id('reward'),
+      balance: fullBalance(balance || {}),
+      source,
+      sourceData: sourceData === undefined ? null : structuredClone(sourceData),
+      status: 'new',
+      type,
+    };
+    player.rewards.push(reward);
+    return reward;
+  }
+
+  /** Grants a reward and pushes it on the player's "newReward" subscription. */
+  grantReward(player, options) {
+    let reward;
+    try {
+      reward = this._addReward(player, options);
+    } catch (e) {
+      if (e instanceof ServerError) throw e;
+      throw new ServerError(400, e.message, { code: 'invalid_reward' });
+    }
+    this.pushEvent(player, 'newReward', { data: { rewardId: reward.id }, reward });
+    return reward;
+  }
+
+  uncollectedRewards(player) { return player.rewards.filter((r) => r.status === 'new'); }
+
+  collectReward(player, id) {
+    const reward = player.rewards.find((r) => r.id === id);
+    if (!reward) throw new ServerError(404, `no reward ${id} for this player`, { code: 'not_found', id });
+    if (reward.status !== 'new') throw new ServerError(409, `reward ${id} is already collected`, { code: 'already_collected', id });
+    reward.status = 'collected';
+    for (const name of BALANCE_COUNTERS) player.balance[name] += reward.balance[name];
+    return reward;
+  }
+
+  // ------------------------------------------------------------ spends and hashes
+
+  /**
+   * Takes the set counters from the balance, all or nothing, and answers the single-use hashes
+   * of the spent tickets, training tickets and spins.
+   */
+  reduceBalance(player, params) {
+    const spend = Object.entries(params || {}).filter(([, v]) => v !== null && v !== undefined);
+    for (const [name, amount] of spend) {
+      if (amount < 0) throw new ServerError(400, `cannot spend a negative amount of ${name}`, { code: 'negative_amount', resource: name });
+    }
+    for (const [name, amount] of spend) {
+      if (player.balance[name] < amount) {
+        throw new ServerError(400, `not enough ${name}: holds ${player.balance[name]}, asked ${amount}`,
+          { code: 'insufficient_balance', resource: name, balance: player.balance[name], requested: amount });
+      }
+    }
+    for (const [name, amount] of spend) player.balance[name] -= amount;
+
+    const amounts = Object.fromEntries(spend);
+    const answer = {};
+    const now = this.now();
+    if (amounts.spin > 0) {
+      answer.spin = { hash: this._issueHash(player, 'spin', now).hash };
+    }
+    if (amounts.ticket > 0) {
+      const entry = this._issueHash(player, 'ticket', now);
+      player.actionTransactions.push({ resource: 'ticket', status: 'new', hash: entry.hash, extra: {} });
+      answer.ticket = { hash: entry.hash };
+    }
+    if (amounts.trainingTicket > 0) {
+      const wheel = this._wheelForTrainingHash(player);
+      const periodKey = this._dailyPeriodKey(now);
+      const entry = this._issueHash(player, 'trainingTicket', now, { rouletteType: wheel, periodKey });
+      player.actionTransactions.push({
+        resource: 'training_ticket', status: 'new', hash: entry.hash, extra: { roulette_type: wheel, periodKey },
+      });
+      answer.trainingTicket = { hash: entry.hash, roulette_type: wheel, periodKey };
+    }
+    return answer;
+  }
+
+  // The wheel with fewer unspent boosts gets the new one; the ads wheel first on a tie.
+  _wheelForTrainingHash(player) {
+    const open = { ads: 0, premium: 0 };
+    for (const h of player.hashes.values()) {
+      if (h.kind === 'trainingTicket' && !h.usedForSpin) open[h.rouletteType] += 1;
+    }
+    return open.premium < open.ads ? 'premium' : 'ads';
+  }
+
+  _dailyPeriodKey(now) {
+    const daily = this.challenges.find((c) => c.type === 'daily');
+    return daily ? challengePeriod(daily, now).key : null;
+  }
+
+  _issueHash(player, kind, now, extra = {}) {
+    const entry = { hash: this.tokens.next(`hash:${kind}`, 16), kind, issuedAt: now, usedForScore: false, usedForSpin: false, ...extra };
+    player.hashes.set(entry.hash, entry);
+    return entry;
+  }
+
+  /**
+   * Records a finished game: the hash must be one of the player's ticket (daily challenge) or
+   * training-ticket (weekly challenge) hashes not yet used for a score, and the points must
+   * decrypt under the score key. Answers the challenge the score went to.
+   */
+  updateRecord(player, { hash, initializationVector, minigameKey, playedAt, points }) {
+    const entry = player.hashes.get(hash);
+    if (!entry) throw new ServerError(403, 'the hash was not issued to this player', { code: 'invalid_hash', hash });
+    if (entry.kind !== 'ticket' && entry.kind !== 'trainingTicket') {
+      throw new ServerError(403, 'the hash does not admit a game', { code: 'invalid_hash', hash });
+    }
+    if (entry.usedForScore) throw new ServerError(409, 'the hash was already used for a score', { code: 'hash_used', hash });
+    const minigame = this.minigames.find((m) => m.key === minigameKey);
+    if (!minigame) throw new ServerError(400, `unknown minigame "${minigameKey}"`, { code: 'unknown_minigame', minigameKey });
+    const score = decryptScore(this.scoreKey, initializationVector, points);
+    const type = entry.kind === 'ticket' ? 'daily' : 'weekly';
+    const challenge = this.challenges.find((c) => c.type === type && c.enabled);
+    if (!challenge) throw new ServerError(404, `no enabled ${type} challenge takes this score`, { code: 'not_found', type });
+
+    const now = this.now();
+    entry.usedForScore = true;
+    if (entry.kind === 'ticket') this._markTransaction(player, hash, 'used');
+    const at = playedAt ? playedAt.getTime() : now;
+    challenge.scores.push({
+      userId: player.id, minigameKey, points: score, playedAt: at, periodKey: challengePeriod(challenge, at).key,
+    });
+    return challenge;
+  }
+
+  _markTransaction(player, hash, status) {
+    for (const t of player.actionTransactions) if (t.hash === hash) t.status = status;
+  }
+
+  /** Leaderboard rows of a challenge period: the seed's standing players and every scorer. */
+  leaderboard(challenge, { periodKey, minigameKey, sectors }, viewer) {
+    const totals = new Map();
+    for (const s of challenge.scores) {
+      if (s.periodKey !== periodKey) continue;
+      if (minigameKey && s.minigameKey !== minigameKey) continue;
+      const t = totals.get(s.userId) || { totalPoints: 0, maxPoints: null };
+      t.totalPoints += s.points;
+      t.maxPoints = t.maxPoints === null ? s.points : Math.max(t.maxPoints, s.points);
+      totals.set(s.userId, t);
+    }
+    let rows = [];
+    for (const bot of this.bots) {
+      rows.push({ id: bot.id, nickname: bot.nickname, avatar: bot.avatar, totalPoints: bot.totalPoints, maxPoints: bot.maxPoints });
+    }
+    for (const [userId, t] of totals) {
+      const p = this.players.get(userId);
+      rows.push({ id: userId, nickname: p ? p.nickname : null, avatar: p ? p.avatar : null, ...t });
+    }
+    rows.sort((a, b) => b.totalPoints - a.totalPoints || a.id - b.id);
+    rows = rows.map((r, i) => ({
+      avatar: r.avatar, cursors: null, extra: null, id: r.id, maxPoints: r.maxPoints, nickname: r.nickname,
+      position: i + 1, shift: 0, totalPoints: r.totalPoints, wonAt: null,
+    }));
+    // A friends sector asks for the player's friends; the local server knows no friendships.
+    if (Array.isArray(sectors) && sectors.some((s) => s && s.type === 'FRIENDS')) {
+      rows = rows.filter((r) => viewer && r.id === viewer.id);
+    }
+    return rows.slice(0, 100);
+  }
+
+  // ------------------------------------------------------------ timers
+
+  runningTimers(player) { return TIMER_KEYS.map((k) => player.timers[k]).filter(Boolean); }
+
+  /** Sets a timer's end (control road) and pushes it as a started timer. */
+  setTimer(player, key, finishAt, push = true) {
+    if (!TIMER_KEYS.includes(key)) throw new ServerError(400, `unknown timer type ${key}`, { code: 'invalid_argument' });
+    const timer = player.timers[key] || { id: this._id('timer'), type: key, finishAt };
+    timer.finishAt = finishAt;
+    player.timers[key] = timer;
+    if (push) this.pushEvent(player, 'launchTimer', { data: { timerId: timer.id }, timer });
+    return timer;
+  }
+
+  /**
+   * A finished timer grants its reward (pushed as "newReward") and starts again (pushed as
+   * "launchTimer"); answers the new timer. A timer that still runs cannot be collected.
+   */
+  collectTimer(player, wireType) {
+    const kind = TIMER_KINDS[wireType];
+    if (!kind) throw new ServerError(400, 'collectTimer needs a timer type', { code: 'invalid_argument', argument: 'type' });
+    const now = this.now();
+    const current = player.timers[kind.key];
+    if (current && current.finishAt - TIMER_COLLECT_TOLERANCE_MS > now) {
+      throw new ServerError(409, 'the timer has not finished', { code: 'timer_running', finishAt: new Date(current.finishAt).toISOString() });
+    }
+    if (current) {
+      this.grantReward(player, {
+        source: 'free_timer', type: 'timer', balance: this.seed.timerRewards[kind.key], sourceData: { type: kind.rewardType },
+      });
+    }
+    const timer = { id: this._id('timer'), type: kind.key, finishAt: now + this.seed.timerDurations[kind.key] * 1000 };
+    player.timers[kind.key] = timer;
+    this.pushEvent(player, 'launchTimer', { data: { timerId: timer.id }, timer });
+    return timer;
+  }
+
+  // ------------------------------------------------------------ shared data
+
+  scheduledGames(limit, time) {
+    if (limit != null && (limit < 0 || limit > 366)) {
+      throw new ServerError(400, 'limit must lie between 0 and 366 days', { code: 'invalid_argument', argument: 'limit' });
+    }
+    const count = limit ?? 7;
+    const from = time ? time.getTime() : this.now();
+    const day0 = Math.floor(from / 86400000);
+    const games = [];
+    for (let i = 0; i < count; i++) {
+      const day = day0 + i;
+      games.push({ id: day, minigame: this.minigames[day % this.minigames.length], scheduledDate: day * 86400000 });
+    }
+    return games;
+  }
+
+  rouletteLots(type) {
+    const lots = this.configuration.wheelsLots;
+    return type == null ? lots : lots.filter((l) => l.type === type);
+  }
+
+  // ------------------------------------------------------------ pushed events
+
+  /**
+   * Pushes one subscription event to a player. The event stays in the player's outbox until the
+   * client confirms it, and is delivered again when the client subscribes to its field anew.
+   */
+  pushEvent(player, field, { eventUuid, data = null, reward = null, timer = null } = {}) {
+    const uuid = eventUuid || this.tokens.uuid();
+    const event = { eventUuid: uuid, data, reward, timer };
+    const entry = { field, event, pushedAt: this.now(), deliveries: 0, confirmed: false };
+    player.outbox.set(uuid, entry);
+    this.emit('event', player, entry);
+    return entry;
+  }
+
+  unconfirmedEvents(player, field) {
+    return [...player.outbox.values()].filter((e) => e.field === field);
+  }
+
+  /** Records the client's acknowledgement; answers whether it matched a pushed event. */
+  confirm(player, name, eventUuid) {
+    const entry = player.outbox.get(eventUuid);
+    const matched = Boolean(entry && entry.field === name);
+    if (matched) {
+      entry.confirmed = true;
+      player.outbox.delete(eventUuid);
+    }
+    return matched;
+  }
+}
+
+module.exports = {
+  GameState, BALANCE_COUNTERS, TIMER_KINDS, WHEELS, challengePeriod, fullBalance, paginate,
+};
