@@ -8,8 +8,8 @@ namespace engine {
 
 class Time {
 public:
-    // Scaled time of the current frame (unscaled delta x time scale).
-    static float DeltaTime() { return _deltaTime; }
+    // Scaled time of the current frame (unscaled delta x time scale); FixedDeltaTime during a fixed step.
+    static float DeltaTime() { return _inFixedStep ? _fixedDeltaTime : _deltaTime; }
     static float UnscaledDeltaTime() { return _unscaledDeltaTime; }
     // Scaled seconds since start (sum of DeltaTime).
     static double TimeSinceStart() { return _time; }
@@ -26,6 +26,9 @@ public:
     static float FixedDeltaTime() { return _fixedDeltaTime; }
     static void SetFixedDeltaTime(float step) { if (step > 0.f) _fixedDeltaTime = step; }
     static double FixedTime() { return _fixedTime; }
+    // Most scaled time one frame may feed into fixed steps (a long frame drops the excess).
+    static float MaximumDeltaTime() { return _maximumDeltaTime; }
+    static void SetMaximumDeltaTime(float seconds) { if (seconds > 0.f) _maximumDeltaTime = seconds; }
     // True while the fixed-step phase runs (DeltaTime reads FixedDeltaTime then).
     static bool InFixedStep() { return _inFixedStep; }
 
@@ -44,6 +47,7 @@ private:
     static inline float _fixedDeltaTime = 0.02f;
     static inline double _fixedTime = 0.0;
     static inline bool _inFixedStep = false;
+    static inline float _maximumDeltaTime = 1.f / 3.f;
 };
 
 struct Time::Driver {
@@ -55,6 +59,7 @@ struct Time::Driver {
         Time::_timeScale = 1.f;
         Time::_fixedDeltaTime = 0.02f;
         Time::_inFixedStep = false;
+        Time::_maximumDeltaTime = 1.f / 3.f;
     }
     // Starts a frame of unscaled length `dt`; `realDt` is the real time that passed.
     static void BeginFrame(float dt, double realDt)

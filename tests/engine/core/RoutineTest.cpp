@@ -1,0 +1,341 @@
+// Frame-driven routines: waits, nesting, stopping (singly, all, by deactivation or destruction,
+// by themselves) and the proper end of their coroutine frames.
+
+#include "TestComponents.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Time.h"
+#include "tests/support/EngineTest.h"
+
+#include <gmock/gmock.h>
+
+#include <stdexcept>
+
+namespace engine::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+struct Host : Recorder {};
+
+// Sets a flag when the coroutine frame that holds it is destroyed.
+struct FrameGuard {
+    bool* destroyed;
+    ~FrameGuard() { *destroyed = true; }
+};
+
+class RoutineTest : public wnx::test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        host = GameObject::Create("H")->AddComponent<Host>();
+        Engine::Step(1.f / 60.f);
+        TakeJournal();
+    }
+
+    static void Step() { Engine::Step(1.f / 60.f); }
+
+    Host* host = nullptr;
+};
+
+Routine Counter(int& count)
+{
+    for (;;) {
+        ++count;
+        co_await WaitForNextFrame();
+    }
+}
+
+Routine Guarded(bool& destroyed, int& count)
+{
+    FrameGuard guard{&destroyed};
+    for (;;) {
+        ++count;
+        co_await WaitForNextFrame();
+    }
+}
+
+TEST_F(RoutineTest, RunsAtOnceToItsFirstWaitThenOncePerFrameAfterUpdate)
+{
+    auto routine = []() -> Routine {
+        Journal().push_back("routine:begin");
+        co_await WaitForNextFrame();
+        Journal().push_back("routine:frame1");
+        co_await WaitForEndOfFrame();
+        Journal().push_back("routine:endOfFrame1");
+        co_await WaitForNextFrame();
+        Journal().push_back("routine:frame2");
+    };
+    RoutineHandle h = host->StartCoroutine(routine());
+    EXPECT_THAT(TakeJournal(), ElementsAre("routine:begin"));
+    EXPECT_TRUE(h.IsRunning());
+    Step();
+    EXPECT_THAT(TakeJournal(),
+                ElementsAre("H:Update", "routine:frame1", "H:LateUpdate", "routine:endOfFrame1"));
+    Step();
+    EXPECT_THAT(TakeJournal(), ElementsAre("H:Update", "routine:frame2", "H:LateUpdate"));
+    EXPECT_FALSE(h.IsRunning());
+}
+
+TEST_F(RoutineTest, ScaledAndRealWaitsAgainstTimeScale)
+{
+    struct Case {
+        bool realtime;
+        float timeScale;
+        bool finishedAfterOneSecond;
+    };
+    const Case cases[] = {
+        {false, 1.f, true},
+        {false, 0.f, false},
+        {false, 0.5f, false},
+        {true, 0.f, true},
+        {true, 0.5f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.realtime ? "real" : "scaled") + " at " + std::to_string(c.timeScale));
+        Time::SetTimeScale(c.timeScale);
+        bool done = false;
+        auto wait = [](bool realtime, bool& done) -> Routine {
+            if (realtime)
+                co_await WaitForSecondsRealtime(1.f);
+            else
+                co_await WaitForSeconds(1.f);
+            done = true;
+        };
+        host->StartCoroutine(wait(c.realtime, done));
+        Engine::RunFrames(59);
+        EXPECT_FALSE(done); // never early
+        Engine::RunFrames(1);
+        EXPECT_EQ(done, c.finishedAfterOneSecond);
+        host->StopAllCoroutines();
+    }
+}
+
+TEST_F(RoutineTest, DeactivatingOrDestroyingTheObjectStopsItsRoutinesAndFreesTheirFrames)
+{
+    enum class Action { DeactivateSelf, DeactivateParent, Destroy, DisableComponent };
+    struct Case {
+        const char* name;
+        Action action;
+        bool stops;
+    };
+    const Case cases[] = {
+        {"deactivate self", Action::DeactivateSelf, true},
+        {"deactivate parent", Action::DeactivateParent, true},
+        {"destroy", Action::Destroy, true},
+        {"disable component only", Action::DisableComponent, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* parent = GameObject::Create("P");
+        auto* child = GameObject::Create("C", parent->GetTransform());
+        auto* owner = child->AddComponent<Host>();
+        bool destroyed = false;
+        int count = 0;
+        RoutineHandle h = owner->StartCoroutine(Guarded(destroyed, count));
+        Step();
+        EXPECT_EQ(count, 2);
+        switch (c.action) {
+        case Action::DeactivateSelf: child->SetActive(false); break;
+        case Action::DeactivateParent: parent->SetActive(false); break;
+        case Action::Destroy: Object::Destroy(parent); break;
+        case Action::DisableComponent: owner->SetEnabled(false); break;
+        }
+        Step();
+        Step();
+        EXPECT_EQ(h.IsRunning(), !c.stops);
+        EXPECT_EQ(destroyed, c.stops);
+        EXPECT_EQ(count, c.stops ? (c.action == Action::Destroy ? 3 : 2) : 4);
+        if (c.action != Action::Destroy) {
+            // Reactivating does not bring a stopped routine back.
+            child->SetActive(true);
+            parent->SetActive(true);
+            Step();
+            EXPECT_EQ(h.IsRunning(), !c.stops);
+            Object::DestroyImmediate(parent);
+        }
+        EXPECT_TRUE(destroyed);
+    }
+}
+
+TEST_F(RoutineTest, RoutineStopsItself)
+{
+    RoutineHandle self;
+    std::vector<int> steps;
+    bool destroyed = false;
+    bool finished = false;
+    auto routine = [](RoutineHandle& self, std::vector<int>& steps, bool& destroyed) -> Routine {
+        FrameGuard guard{&destroyed};
+        steps.push_back(1);
+        co_await WaitForNextFrame();
+        steps.push_back(2);
+        self.Stop(); // takes effect at the next wait
+        steps.push_back(3);
+        co_await WaitForNextFrame();
+        steps.push_back(4);
+    };
+    self = host->StartCoroutine(routine(self, steps, destroyed));
+    self.OnFinished([&] { finished = true; });
+    Step();
+    EXPECT_THAT(steps, ElementsAre(1, 2, 3));
+    EXPECT_FALSE(self.IsRunning());
+    EXPECT_TRUE(destroyed);
+    EXPECT_TRUE(finished);
+    Step();
+    EXPECT_THAT(steps, ElementsAre(1, 2, 3));
+}
+
+TEST_F(RoutineTest, StopSinglyOrAllAndFinishCallbacks)
+{
+    int a = 0, b = 0;
+    std::vector<std::string> finished;
+    RoutineHandle ha = host->StartCoroutine(Counter(a));
+    RoutineHandle hb = host->StartCoroutine(Counter(b));
+    ha.OnFinished([&] { finished.push_back("a"); });
+    hb.OnFinished([&] { finished.push_back("b"); });
+    Step();
+    host->StopCoroutine(ha);
+    Step();
+    EXPECT_EQ(a, 2);
+    EXPECT_EQ(b, 3);
+    EXPECT_TRUE(hb.IsRunning());
+    host->StopAllCoroutines();
+    Step();
+    EXPECT_EQ(b, 3);
+    EXPECT_THAT(finished, ElementsAre("a", "b"));
+
+    // A handle of another component's routine is not stopped by this one.
+    auto* other = GameObject::Create("O")->AddComponent<Host>();
+    int c = 0;
+    RoutineHandle hc = other->StartCoroutine(Counter(c));
+    host->StopCoroutine(hc);
+    EXPECT_TRUE(hc.IsRunning());
+    bool late = false;
+    ha.OnFinished([&] { late = true; }); // already finished: at once
+    EXPECT_TRUE(late);
+}
+
+TEST_F(RoutineTest, NestedRoutinesRunInlineAndHandlesCanBeAwaited)
+{
+    std::vector<std::string> log;
+    auto inner = [](std::vector<std::string>& log, int frames) -> Routine {
+        log.push_back("inner:begin");
+        for (int i = 0; i < frames; ++i) co_await WaitForNextFrame();
+        log.push_back("inner:end");
+    };
+    auto outer = [inner](std::vector<std::string>& log) -> Routine {
+        log.push_back("outer:begin");
+        co_await inner(log, 2);
+        log.push_back("outer:after inner");
+        co_await inner(log, 0); // finishes without waiting
+        log.push_back("outer:end");
+    };
+    RoutineHandle h = host->StartCoroutine(outer(log));
+    EXPECT_THAT(log, ElementsAre("outer:begin", "inner:begin"));
+    Step();
+    EXPECT_EQ(log.size(), 2u);
+    Step();
+    EXPECT_THAT(log, ElementsAre("outer:begin", "inner:begin", "inner:end", "outer:after inner", "inner:begin",
+                                 "inner:end", "outer:end"));
+    EXPECT_FALSE(h.IsRunning());
+
+    // Awaiting a routine started elsewhere.
+    int count = 0;
+    RoutineHandle worker = host->StartCoroutine(Counter(count));
+    bool resumed = false;
+    auto waiter = [](RoutineHandle worker, bool& resumed) -> Routine {
+        co_await worker;
+        resumed = true;
+    };
+    host->StartCoroutine(waiter(worker, resumed));
+    Engine::RunFrames(3);
+    EXPECT_FALSE(resumed);
+    worker.Stop();
+    Step();
+    EXPECT_TRUE(resumed);
+}
+
+TEST_F(RoutineTest, StoppingAnOuterRoutineFreesTheInnerFrames)
+{
+    bool innerDestroyed = false, outerDestroyed = false;
+    int count = 0;
+    auto outer = [](bool& innerDestroyed, bool& outerDestroyed, int& count) -> Routine {
+        FrameGuard guard{&outerDestroyed};
+        co_await Guarded(innerDestroyed, count);
+    };
+    RoutineHandle h = host->StartCoroutine(outer(innerDestroyed, outerDestroyed, count));
+    Engine::RunFrames(2);
+    EXPECT_EQ(count, 3);
+    h.Stop();
+    EXPECT_TRUE(innerDestroyed);
+    EXPECT_TRUE(outerDestroyed);
+}
+
+TEST_F(RoutineTest, ConditionsAreCheckedAtOnceThenEveryFrame)
+{
+    int flag = 0;
+    std::vector<std::string> log;
+    auto routine = [](int& flag, std::vector<std::string>& log) -> Routine {
+        co_await WaitUntil([] { return true; }); // already true: no frame passes
+        log.push_back("until:immediate");
+        co_await WaitUntil([&flag] { return flag == 1; });
+        log.push_back("until:flag");
+        co_await WaitWhile([&flag] { return flag == 1; });
+        log.push_back("while:flag");
+    };
+    host->StartCoroutine(routine(flag, log));
+    EXPECT_THAT(log, ElementsAre("until:immediate"));
+    Engine::RunFrames(3);
+    EXPECT_EQ(log.size(), 1u);
+    flag = 1;
+    Step();
+    EXPECT_THAT(log, ElementsAre("until:immediate", "until:flag"));
+    Step();
+    EXPECT_EQ(log.size(), 2u);
+    flag = 2;
+    Step();
+    EXPECT_THAT(log, ElementsAre("until:immediate", "until:flag", "while:flag"));
+}
+
+TEST_F(RoutineTest, FailuresAndRefusalsAreLogged)
+{
+    std::vector<std::string> errors;
+    Log::SetSink([&](LogLevel level, std::string_view m) {
+        if (level == LogLevel::Error) errors.emplace_back(m);
+    });
+    bool destroyed = false;
+    auto failing = [](bool& destroyed) -> Routine {
+        FrameGuard guard{&destroyed};
+        co_await WaitForNextFrame();
+        throw std::runtime_error("boom");
+    };
+    RoutineHandle h = host->StartCoroutine(failing(destroyed));
+    Step();
+    EXPECT_FALSE(h.IsRunning());
+    EXPECT_TRUE(destroyed);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("boom"), std::string::npos);
+
+    host->GetGameObject()->SetActive(false);
+    int count = 0;
+    RoutineHandle refused = host->StartCoroutine(Counter(count));
+    EXPECT_FALSE(refused.IsRunning());
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(errors.size(), 2u);
+}
+
+TEST_F(RoutineTest, ResetEndsEveryRoutine)
+{
+    bool destroyed = false;
+    int count = 0;
+    RoutineHandle h = host->StartCoroutine(Guarded(destroyed, count));
+    Engine::Reset();
+    EXPECT_TRUE(destroyed);
+    EXPECT_FALSE(h.IsRunning());
+}
+
+} // namespace
+} // namespace engine::test
