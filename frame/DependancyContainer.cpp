@@ -1,0 +1,354 @@
+#include "frame/DependancyContainer.h"
+
+#include "engine/core/Resources.h"
+#include "engine/core/Transform.h"
+#include "frame/FixMe.h"
+
+#include <algorithm>
+
+namespace MinigameCommons {
+
+// First item of every lifetime: disposes its component once, however many lifetimes hold it
+// (adopting a tree twice gives its components two lifetimes), and never once the component's
+// object has been destroyed behind the container's back.
+class DisposeOnce final : public rx::IDisposable {
+public:
+    explicit DisposeOnce(IDependency* dependency)
+        : _dependency(dependency), _object(dynamic_cast<engine::Object*>(dependency)),
+          _isObject(_object.Get() != nullptr)
+    {
+    }
+    void Dispose() override
+    {
+        if (_done) return;
+        _done = true;
+        if (_isObject && !_object) return;
+        _dependency->Dispose();
+    }
+
+private:
+    IDependency* _dependency;
+    engine::Ref<engine::Object> _object;
+    bool _isObject;
+    bool _done = false;
+};
+
+namespace {
+
+template <class T>
+T* As(engine::Component* c)
+{
+    return c ? dynamic_cast<T*>(c) : nullptr;
+}
+
+} // namespace
+
+DependancyContainer::DependancyContainer(const DependancyContainer& other)
+    : engine::Component(other), IDependencyContainer(), rx::IDisposable(), parent(other.parent),
+      children(other.children), PreBuildProviders(other.PreBuildProviders),
+      PreBuildDependancies(other.PreBuildDependancies), PreBuildStartables(other.PreBuildStartables)
+{
+}
+
+bool DependancyContainer::Bind(const ServiceRef& service)
+{
+    if (!service) return false;
+    if (singleTypeServices.contains(service.type)) return false;
+    singleTypeServices.emplace(service.type, service);
+    RegisterTicks(service.ticks);
+    return true;
+}
+
+void* DependancyContainer::GetService(std::type_index t)
+{
+    if (auto it = singleTypeServices.find(t); it != singleTypeServices.end()) return it->second.ptr;
+    if (DependancyContainer* p = parent.Get()) return p->GetService(t);
+    return nullptr;
+}
+
+void DependancyContainer::Load()
+{
+    started = false;
+    loaded = true;
+    if (!IsBound(typeid(DependancyContainer))) Bind(this);
+
+    for (auto& entry : PreBuildProviders) {
+        auto* provider = As<ITypeProvider>(entry.Get());
+        if (!provider) continue;
+        for (const ServiceRef& type : provider->GetTypes())
+            if (type) Bind(type);
+    }
+
+    std::vector<IDependency*> dependencies;
+    dependencies.reserve(PreBuildDependancies.size());
+    for (auto& entry : PreBuildDependancies) dependencies.push_back(As<IDependency>(entry.Get()));
+
+    for (auto& entry : PreBuildStartables) {
+        engine::Component* component = entry.Get();
+        if (auto* startable = As<IDependencyStartable>(component)) AddStartable(component, startable, false);
+    }
+
+    for (IDependency* d : dependencies)
+        if (d) InitializeObject(d);
+
+    for (auto& child : children)
+        if (DependancyContainer* c = child.Get()) c->Load();
+}
+
+void DependancyContainer::DependancyStart()
+{
+    // A startable may adopt more objects while it starts; those are appended and started too.
+    for (std::size_t i = 0; i < startables.size(); ++i) {
+        Startable s = startables[i];
+        // A startable whose object left through Destroy stays listed but cannot be called.
+        if (s.component) s.startable->DependancyStart();
+    }
+    started = true;
+    for (auto& child : children)
+        if (DependancyContainer* c = child.Get()) c->DependancyStart();
+}
+
+void DependancyContainer::InitializeObject(IDependency* d)
+{
+    if (!d) return;
+    auto existing = FindInitiated(d);
+    auto disposer = existing != initiatedList.end() ? existing->disposer : std::make_shared<DisposeOnce>(d);
+
+    auto lifetime = std::make_shared<rx::CompositeDisposable>();
+    lifetime->Add(rx::Disposable::Share(disposer));
+    disposable.Add(rx::Disposable::Share(lifetime));
+
+    d->DependencyInitialize(this, lifetime.get());
+
+    if (existing != initiatedList.end() || FindInitiated(d) != initiatedList.end()) {
+        FixMe::Log("DependancyContainer: component initialised twice");
+        return;
+    }
+    auto* object = dynamic_cast<engine::Object*>(d);
+    Initiated entry{d, engine::Ref<engine::Object>(object), object != nullptr, TickTargets::Of(d),
+                    std::move(lifetime), std::move(disposer)};
+    RegisterTicks(entry.ticks);
+    initiatedList.push_back(std::move(entry));
+}
+
+void DependancyContainer::Appropriate(engine::GameObject* root)
+{
+    if (!root) return;
+    std::vector<engine::Component*> components;
+    root->GetComponentsInChildren(components, true);
+
+    for (engine::Component* c : components)
+        if (auto* provider = As<ITypeProvider>(c))
+            for (const ServiceRef& type : provider->GetTypes())
+                if (type) Bind(type);
+
+    for (engine::Component* c : components)
+        if (auto* d = As<IDependency>(c)) InitializeObject(d);
+
+    for (engine::Component* c : components)
+        if (auto* startable = As<IDependencyStartable>(c)) AddStartable(c, startable, started);
+}
+
+void DependancyContainer::AddStartable(engine::Component* component, IDependencyStartable* startable, bool startNow)
+{
+    TickTargets ticks = TickTargets::Of(startable);
+    RegisterTicks(ticks);
+    if (startNow)
+        startable->DependancyStart();
+    else
+        startables.push_back({engine::Ref<engine::Component>(component), startable, ticks});
+}
+
+engine::GameObject* DependancyContainer::Adopt(engine::GameObject* copy)
+{
+    if (copy) Appropriate(copy);
+    return copy;
+}
+
+engine::GameObject* DependancyContainer::Instantiate(const engine::GameObject* original)
+{
+    return Adopt(engine::Object::Instantiate(original));
+}
+
+engine::GameObject* DependancyContainer::Instantiate(const engine::GameObject* original, std::string instanceName)
+{
+    engine::GameObject* copy = engine::Object::Instantiate(original);
+    if (copy) copy->SetName(std::move(instanceName));
+    return Adopt(copy);
+}
+
+engine::GameObject* DependancyContainer::Instantiate(const engine::GameObject* original,
+                                                     engine::Transform* parentTransform, const glm::vec3& position,
+                                                     const glm::quat& rotation)
+{
+    engine::GameObject* copy = engine::Object::Instantiate(original);
+    if (!copy) return nullptr;
+    if (parentTransform) copy->GetTransform()->SetParent(parentTransform, true);
+    copy->GetTransform()->SetLocalPosition(position);
+    copy->GetTransform()->SetLocalRotation(rotation);
+    return Adopt(copy);
+}
+
+engine::GameObject* DependancyContainer::Instantiate(const engine::GameObject* original,
+                                                     engine::Transform* parentTransform, bool worldPositionStays)
+{
+    return Adopt(engine::Object::Instantiate(original, parentTransform, worldPositionStays));
+}
+
+engine::GameObject* DependancyContainer::Instatiate(std::string_view resourcePath)
+{
+    const engine::GameObject* original = engine::Resources::Load<engine::GameObject>(resourcePath);
+    return original ? Instantiate(original) : nullptr;
+}
+
+void DependancyContainer::Destroy(engine::GameObject* root)
+{
+    if (!root) return;
+    DisposeObject(root);
+    engine::Object::Destroy(root);
+}
+
+void DependancyContainer::DisposeObject(engine::GameObject* root)
+{
+    if (!root) return;
+    std::vector<engine::Component*> components;
+    root->GetComponentsInChildren(components, true);
+
+    for (engine::Component* c : components)
+        if (auto* d = As<IDependency>(c)) DisposeDependancy(d);
+
+    for (engine::Component* c : components) {
+        auto* provider = As<ITypeProvider>(c);
+        if (!provider) continue;
+        const void* identity = ServiceRef::IdentityOf(c);
+        for (const ServiceRef& type : provider->GetTypes()) {
+            if (!type) continue;
+            auto it = singleTypeServices.find(type.type);
+            // Only this object's own binding leaves: another object may have been bound first
+            // under the same type, and it stays in the scene.
+            if (it == singleTypeServices.end() || it->second.identity != identity) continue;
+            DeregisterTicks(it->second.ticks);
+            singleTypeServices.erase(it);
+        }
+    }
+}
+
+void DependancyContainer::DisposeDependancy(IDependency* d)
+{
+    auto it = FindInitiated(d);
+    if (it == initiatedList.end()) {
+        FixMe::Log("DependancyContainer: disposing a component it never initialised");
+        return;
+    }
+    Initiated entry = std::move(*it);
+    initiatedList.erase(it);
+    d->StopAllRoutines();
+    // A destroyed component must not be ticked again.
+    DeregisterTicks(entry.ticks);
+    disposable.Remove(rx::Disposable::Share(entry.lifetime));
+    entry.lifetime->Dispose();
+}
+
+void DependancyContainer::Dispose()
+{
+    disposable.Dispose();
+
+    for (Initiated& entry : initiatedList)
+        if (entry.Alive()) entry.dependency->StopAllRoutines();
+    for (Initiated& entry : initiatedList) DeregisterTicks(entry.ticks);
+    initiatedList.clear();
+
+    for (Startable& s : startables) DeregisterTicks(s.ticks);
+    startables.clear();
+
+    for (auto& [type, service] : singleTypeServices) DeregisterTicks(service.ticks);
+    singleTypeServices.clear();
+
+    for (auto& child : children)
+        if (DependancyContainer* c = child.Get()) c->Dispose();
+}
+
+TickableManager* DependancyContainer::GetTickableManager()
+{
+    if (DependancyContainer* p = parent.Get()) return p->GetTickableManager();
+    if (!_tickableManager) {
+        _tickableManager = GetGameObject()->GetComponent<TickableManager>();
+        if (!_tickableManager) _tickableManager = GetGameObject()->AddComponent<TickableManager>();
+    }
+    return _tickableManager.Get();
+}
+
+void DependancyContainer::RegisterTicks(const TickTargets& targets)
+{
+    // Nothing in the game ticks through the container today; keep the registry unborn until then.
+    if (!targets.Any()) return;
+    GetTickableManager()->RegisterObject(targets);
+}
+
+void DependancyContainer::DeregisterTicks(const TickTargets& targets)
+{
+    if (!targets.Any()) return;
+    if (TickableManager* manager = GetTickableManager()) manager->DeregisterObject(targets);
+}
+
+std::vector<DependancyContainer::Initiated>::iterator DependancyContainer::FindInitiated(const IDependency* d)
+{
+    return std::find_if(initiatedList.begin(), initiatedList.end(),
+                        [d](const Initiated& e) { return e.dependency == d; });
+}
+
+std::vector<DependancyContainer::Initiated>::const_iterator
+DependancyContainer::FindInitiated(const IDependency* d) const
+{
+    return std::find_if(initiatedList.begin(), initiatedList.end(),
+                        [d](const Initiated& e) { return e.dependency == d; });
+}
+
+std::string DependancyContainer::GetFullTransformName(const engine::Transform* transform)
+{
+    if (!transform) return {};
+    std::vector<const engine::Transform*> chain;
+    for (const engine::Transform* t = transform; t; t = t->Parent()) chain.push_back(t);
+    std::string path;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        path += '/';
+        path += (*it)->GetGameObject()->Name();
+    }
+    return path;
+}
+
+bool DependancyContainer::IsIgnoreRebuildDependanciesAttribute(std::span<const Attribute* const> attributes)
+{
+    return std::any_of(attributes.begin(), attributes.end(), [](const Attribute* a) {
+        return a && dynamic_cast<const IgnoreRebuildDependanciesAttribute*>(a) != nullptr;
+    });
+}
+
+void DependancyContainer::RebuildDependancies(std::span<engine::GameObject* const> roots)
+{
+    PreBuildProviders.clear();
+    PreBuildDependancies.clear();
+    PreBuildStartables.clear();
+
+    std::vector<const engine::GameObject*> nested;
+    for (auto& child : children)
+        if (DependancyContainer* c = child.Get()) nested.push_back(c->GetGameObject());
+
+    auto visit = [&](auto&& self, engine::GameObject* go) -> void {
+        if (std::find(nested.begin(), nested.end(), go) != nested.end()) return;
+        for (std::size_t i = 0; i < go->ComponentCount(); ++i) {
+            engine::Component* c = go->GetComponentAt(i);
+            if (dynamic_cast<DependancyContainer*>(c)) continue;
+            if (dynamic_cast<const IgnoreRebuildDependanciesAttribute*>(c)) continue;
+            if (dynamic_cast<ITypeProvider*>(c)) PreBuildProviders.emplace_back(c);
+            if (dynamic_cast<IDependency*>(c)) PreBuildDependancies.emplace_back(c);
+            if (dynamic_cast<IDependencyStartable*>(c)) PreBuildStartables.emplace_back(c);
+        }
+        engine::Transform* t = go->GetTransform();
+        for (int i = 0; i < t->ChildCount(); ++i) self(self, t->GetChild(i)->GetGameObject());
+    };
+    for (engine::GameObject* root : roots)
+        if (root) visit(visit, root);
+}
+
+} // namespace MinigameCommons
