@@ -374,7 +374,7 @@ ParseStatus ParseText(std::string_view text, Decimal& result)
     // rest only moves the point, except that a non-zero one past the cut breaks a rounding tie.
     U256 coefficient;
     int kept = 0;
-    int pointShift = 0; // digits after the point that were kept, minus integral digits dropped
+    long long pointShift = 0; // digits after the point that were kept, minus integral digits dropped
     bool sticky = false;
     bool anyDigit = false;
     bool seenPoint = false;
