@@ -64,7 +64,7 @@ std::string FormatDigits(bool negative, std::string digits, int exponent, int si
     std::string out;
     if (negative)
         out.push_back('-');
-    if (exponent >= significantDigits || exponent < -5) {
+    if (exponent >= significantDigits || exponent < -4) {
         out.push_back(digits[0]);
         if (digits.size() > 1) {
             out.push_back('.');

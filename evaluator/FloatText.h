@@ -14,7 +14,7 @@ std::optional<double> ParseInvariantDouble(std::string_view text);
 std::optional<float> ParseInvariantSingle(std::string_view text);
 
 // General text with at most `significantDigits` digits: fixed notation while the decimal
-// exponent lies in -5..significantDigits-1, else "d.dddE+XX"; "NaN", "Infinity", "-Infinity";
+// exponent lies in -4..significantDigits-1, else "d.dddE+XX"; "NaN", "Infinity", "-Infinity";
 // a negative zero keeps its sign ("-0").
 std::string FormatGeneral(double value, int significantDigits);
 inline std::string FormatDouble(double value) { return FormatGeneral(value, 15); }
