@@ -8,7 +8,7 @@
 namespace evaluator {
 
 MPTypeCast::MPTypeCast(std::string key, std::u16string_view pattern, std::string errorName)
-    : MPOperator(std::move(key), PrecedenceUnary, false), _pattern(std::make_unique<Regex>(pattern)),
+    : MPOperator(std::move(key), PrecedenceUnary, false), _pattern(Regex::Shared(pattern)),
       _errorName(std::move(errorName))
 {
 }

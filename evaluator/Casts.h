@@ -29,7 +29,7 @@ protected:
     [[noreturn]] void Refuse(const Value& operand) const;
 
 private:
-    std::unique_ptr<Regex> _pattern;
+    std::shared_ptr<const Regex> _pattern;
     std::string _errorName;
 };
 

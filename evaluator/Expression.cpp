@@ -1,5 +1,7 @@
 #include "evaluator/Expression.h"
 
+#include <stdexcept>
+
 #include "evaluator/MPVariable.h"
 #include "evaluator/Utf.h"
 
@@ -82,6 +84,8 @@ int Expression::CompiledOperationCount() const
 void Expression::SetSpecialCharacters(std::shared_ptr<BracketOpen> open, std::shared_ptr<BracketClose> close,
     std::shared_ptr<FunctionSeparator> separator)
 {
+    if (!open || !close || !separator)
+        throw std::invalid_argument("Every special character needs a marker object.");
     bracketOpen = std::move(open);
     bracketClose = std::move(close);
     functionSeparator = std::move(separator);
@@ -119,6 +123,8 @@ void Expression::ReadToken(std::u16string_view& rest)
         return;
     }
     for (const auto& function : functionList) {
+        if (!function)
+            continue;
         if (int n = function->Match(rest, lastToken); n > 0) {
             consume(n);
             operatorStack.push_back(function);
@@ -127,6 +133,8 @@ void Expression::ReadToken(std::u16string_view& rest)
         }
     }
     for (const auto& op : operatorList) {
+        if (!op)
+            continue;
         if (int n = op->Match(rest, lastToken); n > 0) {
             consume(n);
             ReadOperator(op);
@@ -134,6 +142,8 @@ void Expression::ReadToken(std::u16string_view& rest)
         }
     }
     for (const auto& type : typeList) {
+        if (!type)
+            continue;
         Value converted;
         if (int n = type->Match(rest, lastToken, converted); n > 0) {
             consume(n);

@@ -5,8 +5,20 @@
 
 namespace evaluator {
 
+namespace {
+
+std::u16string NamePattern(const std::string& key)
+{
+    std::u16string pattern(u"^");
+    pattern.append(FromUtf8(key));
+    pattern.append(u"\\(");
+    return pattern;
+}
+
+} // namespace
+
 MPFunction::MPFunction(std::string name, bool postfix)
-    : MPOperator(std::move(name), PrecedenceFunction, postfix), _pattern(std::make_unique<Regex>(u"^" + FromUtf8(key) + u"\\("))
+    : MPOperator(std::move(name), PrecedenceFunction, postfix), _pattern(Regex::Shared(NamePattern(key)))
 {
 }
 
@@ -27,10 +39,15 @@ std::string MPFunction::DisplayName() const
 {
     // Keys are name patterns whose first letter may take either case ("[aA]bs"); the display name
     // takes the capital.
-    std::string name = key;
-    if (name.size() >= 4 && name[0] == '[' && name[3] == ']')
-        name = std::string(1, name[2]) + name.substr(4);
-    return name + "()";
+    std::string name;
+    if (key.size() >= 4 && key[0] == '[' && key[3] == ']') {
+        name.push_back(key[2]);
+        name.append(key, 4, std::string::npos);
+    } else {
+        name = key;
+    }
+    name.append("()");
+    return name;
 }
 
 } // namespace evaluator

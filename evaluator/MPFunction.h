@@ -28,7 +28,7 @@ public:
     virtual std::string DisplayName() const;
 
 private:
-    std::unique_ptr<Regex> _pattern;
+    std::shared_ptr<const Regex> _pattern;
 };
 
 } // namespace evaluator

@@ -3,6 +3,8 @@
 
 #include <pcre2.h>
 
+#include <map>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 
@@ -75,6 +77,19 @@ int Regex::GroupNumber(std::u16string_view name) const
     std::u16string zeroTerminated(name);
     int n = pcre2_substring_number_from_name(_code->code, reinterpret_cast<PCRE2_SPTR>(zeroTerminated.c_str()));
     return n < 0 ? -1 : n;
+}
+
+std::shared_ptr<const Regex> Regex::Shared(std::u16string_view pattern)
+{
+    static std::mutex mutex;
+    static std::map<std::u16string, std::shared_ptr<const Regex>, std::less<>> cache;
+    std::lock_guard lock(mutex);
+    auto found = cache.find(pattern);
+    if (found != cache.end())
+        return found->second;
+    auto compiled = std::make_shared<const Regex>(pattern);
+    cache.emplace(std::u16string(pattern), compiled);
+    return compiled;
 }
 
 } // namespace evaluator

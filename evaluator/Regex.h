@@ -28,6 +28,10 @@ public:
     // Number of a named group, or -1.
     int GroupNumber(std::u16string_view name) const;
 
+    // One compiled instance per pattern text for the whole process, so that matchers created
+    // for every expression do not compile their pattern again.
+    static std::shared_ptr<const Regex> Shared(std::u16string_view pattern);
+
 private:
     struct Code;
     std::unique_ptr<Code> _code;
