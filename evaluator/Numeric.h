@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 #include "evaluator/Decimal.h"
 #include "evaluator/Value.h"
@@ -100,6 +101,60 @@ inline float DoubleToSingle(double x)
         return x < 0 ? -r : r;
     }
     return static_cast<float>(x);
+}
+
+// Integer arithmetic in two's complement at the kind's width (Int32, UInt32, Int64, UInt64),
+// never failing: overflow wraps, a zero divisor gives 0 for the quotient and the dividend for the
+// remainder, and the smallest signed value divided by -1 gives itself (remainder 0).
+template <class T>
+T WrappingAdd(T a, T b)
+{
+    using U = std::make_unsigned_t<T>;
+    return static_cast<T>(static_cast<U>(static_cast<U>(a) + static_cast<U>(b)));
+}
+
+template <class T>
+T WrappingSubtract(T a, T b)
+{
+    using U = std::make_unsigned_t<T>;
+    return static_cast<T>(static_cast<U>(static_cast<U>(a) - static_cast<U>(b)));
+}
+
+template <class T>
+T WrappingMultiply(T a, T b)
+{
+    using U = std::make_unsigned_t<T>;
+    return static_cast<T>(static_cast<U>(static_cast<U>(a) * static_cast<U>(b)));
+}
+
+template <class T>
+T WrappingNegate(T a)
+{
+    return WrappingSubtract(T{0}, a);
+}
+
+template <class T>
+T WrappingDivide(T a, T b)
+{
+    if (b == 0)
+        return 0;
+    if constexpr (std::is_signed_v<T>) {
+        if (b == -1)
+            return WrappingNegate(a);
+    }
+    return a / b;
+}
+
+template <class T>
+T WrappingRemainder(T a, T b)
+{
+    if (b == 0)
+        return a;
+    if constexpr (std::is_signed_v<T>) {
+        if (b == -1)
+            return 0;
+    }
+    return a % b;
 }
 
 } // namespace evaluator

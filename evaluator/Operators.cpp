@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "evaluator/MPVariable.h"
+#include "evaluator/Numeric.h"
 #include "evaluator/Regex.h"
 
 namespace evaluator {
@@ -27,14 +28,6 @@ bool AsSmallInt32(const Value& v, std::int32_t& out)
     case ValueKind::Int32: out = v.Get<std::int32_t>(); return true;
     default: return false;
     }
-}
-
-// Two's-complement negation that wraps at the smallest value instead of overflowing.
-template <class T>
-T WrappingNegate(T v)
-{
-    using U = std::make_unsigned_t<T>;
-    return static_cast<T>(U{0} - static_cast<U>(v));
 }
 
 } // namespace
