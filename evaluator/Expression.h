@@ -44,8 +44,9 @@ public:
     // Sets the text and compiles it; the result (never a variable; none for an unassigned one).
     Value Evaluate(std::u16string_view text);
     Value Evaluate(std::string_view utf8Text);
-    Value Evaluate(const char* utf8Text) { return Evaluate(std::string_view(utf8Text)); }
-    Value Evaluate(const char16_t* text) { return Evaluate(std::u16string_view(text)); }
+    // A null text counts as empty.
+    Value Evaluate(const char* utf8Text) { return Evaluate(utf8Text ? std::string_view(utf8Text) : std::string_view()); }
+    Value Evaluate(const char16_t* text) { return Evaluate(text ? std::u16string_view(text) : std::u16string_view()); }
     // Replays the recorded steps when compiled, otherwise compiles ParseExpression.
     Value Evaluate();
 

@@ -106,7 +106,7 @@ std::string Value::TypeName() const
     case ValueKind::None:
         throw NoneValueException();
     case ValueKind::Other:
-        return Foreign()->TypeName();
+        return Foreign() ? Foreign()->TypeName() : "System.Object";
     case ValueKind::Variable:
         return "MPVariableInstance";
     default:
@@ -137,7 +137,7 @@ std::u16string Value::Text() const
         std::u16string operator()(const StringPtr& s) const { return *s; }
         std::u16string operator()(const DateTime& t) const { return FromUtf8(t.ToString()); }
         std::u16string operator()(const VariablePtr&) const { return {}; }
-        std::u16string operator()(const ForeignPtr& f) const { return f->Text(); }
+        std::u16string operator()(const ForeignPtr& f) const { return f ? f->Text() : std::u16string(); }
         std::u16string operator()(std::int8_t v) const { return Digits(v); }
         std::u16string operator()(std::uint8_t v) const { return Digits(v); }
         std::u16string operator()(std::int16_t v) const { return Digits(v); }

@@ -150,6 +150,7 @@ TEST_F(ExpressionEngine, CompiledStateFollowsTextAndLists)
 {
     EXPECT_EQ(e.CompiledOperationCount(), -1);
     EXPECT_EQ(Outcome([&] { return e.Evaluate(); }), "Parse: No expression specified.");
+    EXPECT_EQ(Outcome([&] { return e.Evaluate(static_cast<const char*>(nullptr)); }), "Parse: No expression specified.");
 
     // A failed compile leaves the expression not compiled: the next Evaluate() compiles again.
     EXPECT_EQ(Outcome(e, "(1"), "Parse: Parenthesis mismatch. Too many '('");
