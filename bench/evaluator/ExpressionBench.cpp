@@ -13,9 +13,6 @@ using evaluator::MPVariable;
 using evaluator::MPVariableInstance;
 using evaluator::Value;
 
-constexpr const char* kCondition = "!(a&&b)||(int)c<<2>>1==c";
-constexpr const char* kShortCondition = "!a&&b||(c<<1)>>1!=0";
-
 void Preset(Expression& e)
 {
     auto& vars = e.FindDataType<MPVariable>().front()->Variables();
