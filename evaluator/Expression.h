@@ -1,0 +1,128 @@
+#pragma once
+// An infix expression over typed literals, variables, casts, operators and functions, turned into
+// one typed value. Compiling runs every step at once (shunting-yard: operands are pushed, an
+// operator runs when one that binds less tightly arrives or its bracket closes) and records it,
+// so a later Evaluate() replays the steps against the current variable values without parsing.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+#include "evaluator/MPDataType.h"
+#include "evaluator/MPDefault.h"
+#include "evaluator/MPFunction.h"
+#include "evaluator/MPOperator.h"
+#include "evaluator/Token.h"
+#include "evaluator/ValueStack.h"
+
+namespace evaluator {
+
+class Expression {
+public:
+    // One recorded step: push a value or variable, run an operator or cast, or run a function
+    // with a fixed argument count.
+    struct CompiledAction {
+        enum class Kind { Push, Operator, Function };
+        Kind kind = Kind::Push;
+        Value value;
+        std::shared_ptr<MPOperator> op; // for Operator
+        std::shared_ptr<MPFunction> function; // for Function
+        int arguments = 0;
+    };
+
+    // Every data type, operator and function.
+    Expression();
+    Expression(MPDefault::DataTypes datatypes, MPDefault::Operators operators, MPDefault::Functions functions);
+    // Literals, variables and casts only.
+    explicit Expression(MPDefault::DataTypes datatypes);
+    // Shares the matchers (and so the variables) of `e`, copies its steps when it is compiled.
+    Expression(const Expression& e);
+    Expression& operator=(const Expression&) = delete;
+
+    // Sets the text and compiles it; the result (never a variable; none for an unassigned one).
+    Value Evaluate(std::u16string_view text);
+    Value Evaluate(std::string_view utf8Text);
+    // A null text counts as empty.
+    Value Evaluate(const char* utf8Text) { return Evaluate(utf8Text ? std::string_view(utf8Text) : std::string_view()); }
+    Value Evaluate(const char16_t* text) { return Evaluate(text ? std::u16string_view(text) : std::u16string_view()); }
+    // Replays the recorded steps when compiled, otherwise compiles ParseExpression.
+    Value Evaluate();
+
+    const std::u16string& ParseExpression() const { return expression; }
+    void SetParseExpression(std::u16string_view text);
+    void SetParseExpression(std::string_view utf8Text);
+
+    // The live registration lists; reading one makes the expression not compiled, since the
+    // caller may change it.
+    OperatorList& Operators();
+    DataTypeList& DataTypes();
+    FunctionList& Functions();
+
+    // Number of recorded steps when compiled, otherwise -1.
+    int CompiledOperationCount() const;
+    bool IsCompiled() const { return isCompiled; }
+
+    void SetSpecialCharacters(std::shared_ptr<BracketOpen> open, std::shared_ptr<BracketClose> close,
+        std::shared_ptr<FunctionSeparator> separator);
+
+    // Every registered matcher whose class is exactly T, in list order.
+    template <class T>
+    std::vector<std::shared_ptr<T>> FindDataType() const
+    {
+        return FindExact<T>(typeList);
+    }
+    template <class T>
+    std::vector<std::shared_ptr<T>> FindOperator() const
+    {
+        return FindExact<T>(operatorList);
+    }
+    template <class T>
+    std::vector<std::shared_ptr<T>> FindFunction() const
+    {
+        return FindExact<T>(functionList);
+    }
+
+private:
+    template <class T, class List>
+    static std::vector<std::shared_ptr<T>> FindExact(const List& list)
+    {
+        std::vector<std::shared_ptr<T>> found;
+        for (const auto& m : list)
+            if (m && typeid(*m) == typeid(T))
+                found.push_back(std::static_pointer_cast<T>(m));
+        return found;
+    }
+
+    Value Compile();
+    void ReadToken(std::u16string_view& rest);
+    void ReadOperator(const std::shared_ptr<MPOperator>& op);
+    void ReadClosingBracket();
+    void CompileToBracket(bool popBracket);
+    void ExecuteStack();
+    Value Execute();
+    Value TakeResult();
+
+    void RunOperator(const std::shared_ptr<MPOperator>& op);
+    void RunFunction(const std::shared_ptr<MPFunction>& function, int arguments);
+    void PushOperand(Value value);
+
+    bool IsOpenBracket(const Token* t) const { return t == bracketOpen.get(); }
+
+    std::vector<CompiledAction> compiledQueue;
+    ValueStack outputStack;
+    std::vector<std::shared_ptr<Token>> operatorStack;
+    std::vector<int> argumentCounts;
+    PreviousToken lastToken;
+    std::shared_ptr<BracketOpen> bracketOpen;
+    std::shared_ptr<BracketClose> bracketClose;
+    std::shared_ptr<FunctionSeparator> functionSeparator;
+    bool isCompiled = false;
+    std::u16string expression;
+    OperatorList operatorList;
+    DataTypeList typeList;
+    FunctionList functionList;
+};
+
+} // namespace evaluator
