@@ -229,9 +229,13 @@ HttpRequestId HttpClient::Send(HttpRequest request, HttpCallback callback)
     transfer->Request = std::move(request);
     transfer->Callback = std::move(callback);
     Transfer& t = *transfer;
+    const auto refuse = [&](HttpError error, std::string message) {
+        Fail(std::move(transfer), error, std::move(message));
+        return id;
+    };
 
     if (!_multi)
-        return Fail(std::move(transfer), HttpError::Failed, "no curl multi handle"), id;
+        return refuse(HttpError::Failed, "no curl multi handle");
 
     // curl parses the address once and connects to exactly what was checked here.
     t.Url = curl_url();
@@ -245,17 +249,17 @@ HttpRequestId HttpClient::Send(HttpRequest request, HttpCallback callback)
     curl_free(scheme);
     curl_free(host);
     if (!parsed || (schemeText != "http" && schemeText != "https"))
-        return Fail(std::move(transfer), HttpError::InvalidUrl, "not a usable http or https address"), id;
+        return refuse(HttpError::InvalidUrl, "not a usable http or https address");
     const bool loopback = IsLoopbackHost(hostText);
     if (schemeText == "http" && !loopback)
-        return Fail(std::move(transfer), HttpError::InsecureUrl, "plain http is allowed to loopback hosts only"), id;
+        return refuse(HttpError::InsecureUrl, "plain http is allowed to loopback hosts only");
 
     bool hasAccept = false;
     bool hasContentType = false;
     bool hasExpect = false;
     for (const HttpHeader& header : t.Request.Headers) {
         if (!IsCleanHeaderName(header.Name) || !IsCleanHeaderText(header.Value))
-            return Fail(std::move(transfer), HttpError::InvalidHeader, "unusable header \"" + header.Name + "\""), id;
+            return refuse(HttpError::InvalidHeader, "unusable header \"" + header.Name + "\"");
         hasAccept |= EqualsNoCase(header.Name, "Accept");
         hasContentType |= EqualsNoCase(header.Name, "Content-Type");
         hasExpect |= EqualsNoCase(header.Name, "Expect");
@@ -274,7 +278,7 @@ HttpRequestId HttpClient::Send(HttpRequest request, HttpCallback callback)
 
     t.Easy = curl_easy_init();
     if (!t.Easy)
-        return Fail(std::move(transfer), HttpError::Failed, "no curl easy handle"), id;
+        return refuse(HttpError::Failed, "no curl easy handle");
     CURL* e = t.Easy;
     curl_easy_setopt(e, CURLOPT_CURLU, t.Url);
     curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
@@ -308,7 +312,7 @@ HttpRequestId HttpClient::Send(HttpRequest request, HttpCallback callback)
     }
 
     if (const CURLMcode code = curl_multi_add_handle(static_cast<CURLM*>(_multi), e); code != CURLM_OK)
-        return Fail(std::move(transfer), HttpError::Failed, curl_multi_strerror(code)), id;
+        return refuse(HttpError::Failed, curl_multi_strerror(code));
     _transfers.emplace(id, std::move(transfer));
     return id;
 }

@@ -429,6 +429,10 @@ private:
         _idleTimer.async_wait([self = Self()](error_code ec) {
             if (ec || self->_phase != Phase::Open)
                 return;
+            // Bytes already waiting count as life: after a long frame the timer may run before the read.
+            error_code ignored;
+            if (beast::get_lowest_layer(self->_ws).available(ignored) > 0)
+                self->_lastReceive = Clock::now();
             if (Clock::now() - self->_lastReceive >= self->_options.IdleTimeout)
                 self->Fail(WebSocketErrorCode::TimedOut,
                            "nothing arrived for " + Millis(self->_options.IdleTimeout));

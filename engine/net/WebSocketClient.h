@@ -3,6 +3,8 @@
 // which the frame loop calls once per frame, and every callback is called from there. wss peers
 // are verified against the system CA store with SNI; plain ws is accepted only for loopback hosts.
 // Every Connect() that is accepted ends in exactly one OnClose, after OnError when it failed.
+// Host names are resolved by Asio's resolver, which runs the lookup on a thread of its own;
+// address literals connect directly.
 
 #include <chrono>
 #include <cstddef>
@@ -85,11 +87,12 @@ public:
     void Poll();
 
     WebSocketState State() const { return _state; }
-    const std::string& Url() const { return _url; }
+    const std::string& Url() const { return _url; } // may carry a key: log RedactedUrl() instead
     std::string RedactedUrl() const;
     std::size_t QueuedFrames() const; // text frames waiting to be written
     std::uint64_t PongsReceived() const;
 
+    // Implementation types, named here only so the source file's helpers can use them.
     struct Event;
     class Session;
 

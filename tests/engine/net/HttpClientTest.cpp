@@ -87,7 +87,8 @@ private:
             _requests.push_back(request);
         }
         const std::string line = request.substr(0, request.find("\r\n"));
-        const std::string path = line.substr(line.find(' ') + 1, line.rfind(' ') - line.find(' ') - 1);
+        const std::string target = line.substr(line.find(' ') + 1, line.rfind(' ') - line.find(' ') - 1);
+        const std::string path = target.substr(0, target.find('?'));
 
         if (path == "/ok")
             Reply(fd, 200, "hello", "X-Reply: yes\r\nx-folded: one\r\n two\r\n");
@@ -210,11 +211,12 @@ TEST_F(HttpClientTest, SendsExactlyTheRequestAskedFor)
 
 TEST_F(HttpClientTest, TransportFailuresAreResults)
 {
-    HttpRequest slow = Get("/slow");
+    HttpRequest slow = Get("/slow?access_key=s3cr3t");
     slow.Timeout = 150ms;
     const auto started = std::chrono::steady_clock::now();
     HttpResponse response = Run(slow);
     EXPECT_EQ(response.Error, HttpError::TimedOut) << response.ErrorMessage;
+    EXPECT_NE(response.ErrorMessage.find("/slow?access_key=***:"), std::string::npos) << response.ErrorMessage;
     EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
     EXPECT_EQ(response.Status, 0);
 

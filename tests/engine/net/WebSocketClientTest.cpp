@@ -215,7 +215,7 @@ TEST(WebSocketClient, QueuedWritesGoOutInOrderAlsoWhenQueuedBeforeOpening)
     EXPECT_EQ(client.QueuedFrames(), 0u);
 }
 
-TEST(WebSocketClient, ServerCloseAndServerDropAreReportedOnce)
+TEST(WebSocketClient, EveryWayOfEndingIsReportedOnce)
 {
     TestWebSocketServer server;
     {
@@ -240,6 +240,19 @@ TEST(WebSocketClient, ServerCloseAndServerDropAreReportedOnce)
         for (int i = 0; i < 20; ++i)
             client.Poll();
         EXPECT_EQ(log.Lines, (std::vector<std::string>{"open", "error ConnectionLost", "close 1006"}));
+    }
+    {
+        WebSocketOptions small = Quick();
+        small.MaxMessageBytes = 1000;
+        WebSocketClient client(server.Url("/echo"), small);
+        EventLog log;
+        log.Attach(client);
+        client.Connect();
+        client.Send(std::string(999, 'a'));
+        client.Send(std::string(1001, 'b')); // its echo is too large to take
+        ASSERT_TRUE(PumpUntil(client, [&] { return log.Closed(); }));
+        EXPECT_EQ(log.Lines, (std::vector<std::string>{"open", "message " + std::string(999, 'a'),
+                                                       "error MessageTooLarge", "close 1006"}));
     }
     {
         WebSocketClient client(server.Url("/reject"), Quick());
