@@ -6,6 +6,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
+#include "engine/prefs/PlayerPrefs.h"
 
 #include <chrono>
 #include <csignal>
@@ -85,6 +86,7 @@ int main(int argc, char** argv)
                                             options.input.c_str());
 
     using namespace engine;
+    PlayerPrefs::SetDataFolder(Application::PersistentDataPath());
     SceneManager::RegisterScene("InitialScene", [](Scene&) {});
     if (!SceneManager::LoadScene("InitialScene")) return 1;
 

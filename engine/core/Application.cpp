@@ -14,8 +14,8 @@
 #ifndef WNX_APP_VERSION
 #define WNX_APP_VERSION "1.0.0"
 #endif
-#ifndef WNX_PRODUCT_NAME
-#define WNX_PRODUCT_NAME "game"
+#ifndef WNX_DATA_FOLDER_NAME
+#define WNX_DATA_FOLDER_NAME "arcade-lobby"
 #endif
 
 namespace engine {
@@ -144,13 +144,17 @@ void Application::SetVersion(std::string version) { A().version = std::move(vers
 const std::filesystem::path& Application::PersistentDataPath()
 {
     auto& path = A().dataPath;
+    // The same folder the preference store picks by itself, so the two never drift apart.
+    if (path.empty()) {
+        if (const char* dir = std::getenv("WNX_DATA_DIR"); dir && *dir) path = dir;
+    }
     if (path.empty()) {
         const char* xdg = std::getenv("XDG_DATA_HOME");
         const char* home = std::getenv("HOME");
         std::filesystem::path base = xdg && *xdg    ? std::filesystem::path(xdg)
                                      : home && *home ? std::filesystem::path(home) / ".local" / "share"
                                                      : std::filesystem::temp_directory_path();
-        path = base / WNX_PRODUCT_NAME;
+        path = base / WNX_DATA_FOLDER_NAME;
     }
     std::error_code ec;
     std::filesystem::create_directories(path, ec);

@@ -65,6 +65,8 @@ void PlayerPrefs::Close()
 std::filesystem::path PlayerPrefs::DefaultDataFolder()
 {
     if (const char* dir = std::getenv("WNX_DATA_DIR"); dir && *dir) return dir;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "arcade-lobby";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local" / "share" / "arcade-lobby";
     return {};

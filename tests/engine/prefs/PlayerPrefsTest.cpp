@@ -339,9 +339,15 @@ TEST(PlayerPrefs, DefaultFolderAndScopedFolderRestore)
     ::setenv("WNX_DATA_DIR", "/some/where", 1);
     EXPECT_EQ(PlayerPrefs::DefaultDataFolder(), fs::path("/some/where"));
     ::unsetenv("WNX_DATA_DIR");
+    const char* savedXdg = std::getenv("XDG_DATA_HOME");
+    const std::string savedXdgValue = savedXdg ? savedXdg : "";
+    ::setenv("XDG_DATA_HOME", "/xdg/data", 1);
+    EXPECT_EQ(PlayerPrefs::DefaultDataFolder(), fs::path("/xdg/data/arcade-lobby"));
+    ::unsetenv("XDG_DATA_HOME");
     if (const char* home = std::getenv("HOME")) {
         EXPECT_EQ(PlayerPrefs::DefaultDataFolder(), fs::path(home) / ".local/share/arcade-lobby");
     }
+    if (savedXdg) ::setenv("XDG_DATA_HOME", savedXdgValue.c_str(), 1);
     if (saved) ::setenv("WNX_DATA_DIR", savedValue.c_str(), 1);
 
     ScopedPrefsFolder outer;
