@@ -92,6 +92,12 @@ std::string Outcome(Fn&& fn)
         return "NoneValue";
     } catch (const NumberFormatException&) {
         return "NumberFormat";
+    } catch (const OverflowException& e) {
+        return std::string("Overflow: ") + e.what();
+    } catch (const ArithmeticException& e) {
+        return std::string("Arithmetic: ") + e.what();
+    } catch (const ArgumentOutOfRangeException& e) {
+        return std::string("ArgumentOutOfRange: ") + e.what();
     } catch (const DecimalOverflowException&) {
         return "DecimalOverflow";
     } catch (const DecimalDivideByZeroException&) {
@@ -102,6 +108,32 @@ std::string Outcome(Fn&& fn)
 inline std::string Outcome(Expression& e, std::string_view text)
 {
     return Outcome([&] { return e.Evaluate(text); });
+}
+
+// The outcome of an operator refusing a pair of kinds, and of a function refusing its
+// arguments (kind names without the prefix).
+inline std::string OperatorRefused(std::string_view op, std::string_view a, std::string_view b)
+{
+    return "InvalidOperatorTypes: Operator '" + std::string(op) + "' cannot be applied to operands of type 'System."
+        + std::string(a) + "' and 'System." + std::string(b) + "'";
+}
+
+inline std::string ArgumentRefused(std::string_view function, std::string_view a)
+{
+    return "InvalidArgumentType: Function " + std::string(function) + " can not execute with argument of type 'System."
+        + std::string(a) + "'";
+}
+
+inline std::string ArgumentRefused(std::string_view function, std::string_view a, std::string_view b)
+{
+    return "InvalidArgumentType: Function " + std::string(function)
+        + " can not execute with arguments of type 'System." + std::string(a) + "' and 'System." + std::string(b)
+        + "'";
+}
+
+inline std::string InvalidToken(std::string_view rest)
+{
+    return "Parse: Invalid token found for '" + std::string(rest) + "'";
 }
 
 inline std::shared_ptr<MPVariable> Variables(const Expression& e)
