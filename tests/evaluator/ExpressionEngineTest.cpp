@@ -13,7 +13,6 @@
 namespace evaluator {
 namespace {
 
-using testing::AddStandInOperators;
 using testing::GetVariable;
 using testing::Outcome;
 using testing::SetVariable;
@@ -40,11 +39,7 @@ public:
 
 class ExpressionEngine : public ::testing::Test {
 protected:
-    ExpressionEngine()
-    {
-        AddStandInOperators(e);
-        e.Functions().push_back(std::make_shared<SumFunction>());
-    }
+    ExpressionEngine() { e.Functions().push_back(std::make_shared<SumFunction>()); }
     Expression e;
 };
 
@@ -205,7 +200,6 @@ TEST(ExpressionMarkers, SpecialCharactersReplaceTheBrackets)
         int Match(std::u16string_view s) override { return !s.empty() && s[0] == u';' ? 1 : -1; }
     };
     Expression e;
-    AddStandInOperators(e);
     e.SetSpecialCharacters(std::make_shared<Open>(), std::make_shared<Close>(), std::make_shared<Separator>());
     EXPECT_EQ(Outcome(e, "2*[3+4]"), "Int32 14");
     EXPECT_EQ(Outcome(e, "-[2]"), "Int32 -2"); // after '[' an operand is expected

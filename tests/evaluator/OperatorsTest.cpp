@@ -37,7 +37,6 @@ std::string Refused(const char* op, const char* a, const char* b)
 
 class Operators : public ::testing::Test {
 protected:
-    Operators() { testing::AddStandInOperators(e); }
     void Check(const std::vector<std::pair<std::string, std::string>>& cases)
     {
         for (const auto& [text, expected] : cases)
