@@ -52,14 +52,16 @@ struct OrderOf {
 
 int MPComparison::Match(std::u16string_view expression, const PreviousToken& previousToken)
 {
-    if (IsUnary(previousToken))
+    if (IsUnary(previousToken) || expression.size() < key.size())
         return -1;
-    if (key.size() == 2)
-        return MatchPrefix(key == "==" ? u"==" : key == "!=" ? u"!=" : key == ">=" ? u">=" : u"<=", expression);
-    char16_t c = static_cast<char16_t>(key[0]);
-    if (expression.empty() || expression[0] != c || (expression.size() > 1 && expression[1] == c))
+    // The keys are ASCII: a plain prefix test for the two-character ones.
+    for (std::size_t i = 0; i < key.size(); ++i)
+        if (expression[i] != static_cast<char16_t>(key[i]))
+            return -1;
+    // "<" and ">" refuse a doubled character, which is a shift.
+    if (key.size() == 1 && expression.size() > 1 && expression[1] == expression[0])
         return -1;
-    return 1;
+    return static_cast<int>(key.size());
 }
 
 void MPComparison::Execute(ValueStack& output)

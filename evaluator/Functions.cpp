@@ -9,33 +9,34 @@ namespace evaluator {
 
 namespace {
 
-void RequireCount(int arguments, int expected, const std::string& displayName)
+// The display name is made only for a message, so that a successful call builds no text.
+void RequireCount(int arguments, int expected, const MPFunction& function)
 {
     if (arguments != expected)
-        throw InvalidArgumentCountException(expected, displayName);
+        throw InvalidArgumentCountException(expected, function.DisplayName());
 }
 
-void RequireOneOrTwo(int arguments, const std::string& displayName)
+void RequireOneOrTwo(int arguments, const MPFunction& function)
 {
     if (arguments != 1 && arguments != 2)
-        throw InvalidArgumentCountException(1, 2, displayName);
+        throw InvalidArgumentCountException(1, 2, function.DisplayName());
 }
 
-double ToDouble(const Value& x, const std::string& displayName)
+double ToDouble(const Value& x, const MPFunction& function)
 {
     double d = 0;
     if (!MPOperator::CastImplicit(x, d))
-        throw InvalidArgumentTypeException(displayName, x);
+        throw InvalidArgumentTypeException(function.DisplayName(), x);
     return d;
 }
 
 // Both arguments of a two-argument Double function; either failing names both.
-void ToDoubles(const Value& a, const Value& b, const std::string& displayName, double& x, double& y)
+void ToDoubles(const Value& a, const Value& b, const MPFunction& function, double& x, double& y)
 {
     bool first = MPOperator::CastImplicit(a, x);
     bool second = MPOperator::CastImplicit(b, y);
     if (!first || !second)
-        throw InvalidArgumentTypeException(displayName, a, b);
+        throw InvalidArgumentTypeException(function.DisplayName(), a, b);
 }
 
 // Powers of ten that a double holds exactly, for the rounding digits 0..15.
@@ -53,10 +54,9 @@ MPDoubleFunction::MPDoubleFunction(std::string name, Compute compute)
 
 void MPDoubleFunction::Execute(ValueStack& output, int arguments)
 {
-    const std::string name = DisplayName();
-    RequireCount(arguments, 1, name);
+    RequireCount(arguments, 1, *this);
     Value x = PopOrGet(output);
-    output.Push(_compute(ToDouble(x, name)));
+    output.Push(_compute(ToDouble(x, *this)));
 }
 
 #define EVALUATOR_DOUBLE_FUNCTION(Name, Key, Function)                                                               \
@@ -85,7 +85,7 @@ void MPAtan2::Execute(ValueStack& output, int arguments)
     Value x = PopOrGet(output);
     Value y = PopOrGet(output);
     double a = 0, b = 0;
-    ToDoubles(y, x, DisplayName(), a, b);
+    ToDoubles(y, x, *this, a, b);
     output.Push(std::atan2(a, b));
 }
 
@@ -96,23 +96,22 @@ void MPPow::Execute(ValueStack& output, int arguments)
     Value y = PopOrGet(output);
     Value x = PopOrGet(output);
     double a = 0, b = 0;
-    ToDoubles(x, y, DisplayName(), a, b);
+    ToDoubles(x, y, *this, a, b);
     output.Push(std::pow(a, b));
 }
 
 void MPLog::Execute(ValueStack& output, int arguments)
 {
-    const std::string name = DisplayName();
-    RequireOneOrTwo(arguments, name);
+    RequireOneOrTwo(arguments, *this);
     if (arguments == 1) {
         Value x = PopOrGet(output);
-        output.Push(std::log(ToDouble(x, name)));
+        output.Push(std::log(ToDouble(x, *this)));
         return;
     }
     Value base = PopOrGet(output);
     Value x = PopOrGet(output);
     double a = 0, b = 0;
-    ToDoubles(x, base, name, a, b);
+    ToDoubles(x, base, *this, a, b);
     output.Push(LogBase(a, b));
 }
 
@@ -133,7 +132,7 @@ double MPLog::LogBase(double x, double base)
 
 void MPAbs::Execute(ValueStack& output, int arguments)
 {
-    RequireCount(arguments, 1, DisplayName());
+    RequireCount(arguments, 1, *this);
     Value x = PopOrGet(output);
     if (x.IsNone())
         throw NoneValueException();
@@ -180,7 +179,7 @@ Value MPAbs::Abs(const Value& x)
 
 void MPSign::Execute(ValueStack& output, int arguments)
 {
-    RequireCount(arguments, 1, DisplayName());
+    RequireCount(arguments, 1, *this);
     Value x = PopOrGet(output);
     if (x.IsNone())
         throw NoneValueException();
@@ -261,7 +260,7 @@ MPTruncate::MPTruncate() : MPIntegralFunction("[tT]runcate", "Ambiguous call to 
 
 void MPTruncate::Execute(ValueStack& output, int arguments)
 {
-    RequireCount(arguments, 1, DisplayName());
+    RequireCount(arguments, 1, *this);
     Value x = PopOrGet(output);
     double d = 0;
     Decimal m;
@@ -275,7 +274,7 @@ MPRound::MPRound() : MPIntegralFunction("[rR]ound", "Ambiguous call to Round() f
 
 void MPRound::Execute(ValueStack& output, int arguments)
 {
-    RequireOneOrTwo(arguments, DisplayName());
+    RequireOneOrTwo(arguments, *this);
     Value digitsValue;
     std::int32_t digits = 0;
     if (arguments == 2)

@@ -63,7 +63,7 @@ void PushChosen(ValueStack& output, const Value& left, const Value& right)
 }
 
 template <Pick P>
-void Compute(ValueStack& output, const std::string& displayName, const Value& left, const Value& right)
+void Compute(ValueStack& output, const char* displayName, const Value& left, const Value& right)
 {
     if (left.IsNone() || right.IsNone())
         throw NoneValueException();
