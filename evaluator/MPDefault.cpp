@@ -1,9 +1,14 @@
 #include "evaluator/MPDefault.h"
 
+#include "evaluator/Arithmetic.h"
+#include "evaluator/Bitwise.h"
 #include "evaluator/Casts.h"
+#include "evaluator/Comparison.h"
+#include "evaluator/Functions.h"
 #include "evaluator/Literals.h"
 #include "evaluator/MPFunction.h"
 #include "evaluator/MPVariable.h"
+#include "evaluator/MaxMin.h"
 #include "evaluator/Operators.h"
 
 namespace evaluator {
@@ -84,16 +89,26 @@ void MPDefault::RegisterOperators(OperatorList& operatorList, Operators operator
     using O = Operators;
     using E = Entry<O, OperatorList>;
     // The order is the order of trial: longer texts before their prefixes ("<<" before "<=",
-    // "<=" before "<", "&&" before "&"), infix before prefix, the assignment last. The
-    // relational, bitwise, arithmetic and equality rows join at their places as they are built.
+    // "<=" before "<", "&&" before "&"), infix before prefix, the assignment last.
     static const E entries[] = {
         {O::LeftShift, Create<MPLeftShift, MPOperator>},
         {O::RightShift, Create<MPRightShift, MPOperator>},
-        // RelationalSmallerEqual, RelationalLargerEqual, RelationalSmaller, RelationalLarger
+        {O::RelationalSmallerEqual, Create<MPRelationalSmallerEqual, MPOperator>},
+        {O::RelationalLargerEqual, Create<MPRelationalLargerEqual, MPOperator>},
+        {O::RelationalSmaller, Create<MPRelationalSmaller, MPOperator>},
+        {O::RelationalLarger, Create<MPRelationalLarger, MPOperator>},
         {O::ConditionalAnd, Create<MPConditionalAnd, MPOperator>},
         {O::ConditionalOr, Create<MPConditionalOr, MPOperator>},
-        // LogicalAnd, LogicalOr, LogicalXOr, Addition, Subtraction, Multiplication, Division,
-        // Equality, Inequality, Modulo
+        {O::LogicalAnd, Create<MPLogicalAnd, MPOperator>},
+        {O::LogicalOr, Create<MPLogicalOr, MPOperator>},
+        {O::LogicalXOr, Create<MPLogicalXOr, MPOperator>},
+        {O::Addition, Create<MPAddition, MPOperator>},
+        {O::Subtraction, Create<MPSubtraction, MPOperator>},
+        {O::Multiplication, Create<MPMultiplication, MPOperator>},
+        {O::Division, Create<MPDivision, MPOperator>},
+        {O::Equality, Create<MPEquality, MPOperator>},
+        {O::Inequality, Create<MPInequality, MPOperator>},
+        {O::Modulo, Create<MPModulo, MPOperator>},
         {O::Positive, Create<MPPositive, MPOperator>},
         {O::Negative, Create<MPNegative, MPOperator>},
         {O::Not, Create<MPNot, MPOperator>},
@@ -105,10 +120,35 @@ void MPDefault::RegisterOperators(OperatorList& operatorList, Operators operator
 
 void MPDefault::RegisterFunctions(FunctionList& functionList, Functions functions)
 {
-    // Abs, Acos, Asin, Atan, Atan2, Ceiling, Cos, Cosh, Exp, Floor, Log, Log10, Max, Min, Pow,
-    // Round, Sign, Sin, Sqrt, Tan, Tanh, Truncate join here in this order as they are built.
-    (void)functionList;
-    (void)functions;
+    using F = Functions;
+    using E = Entry<F, FunctionList>;
+    // A name matches only when "(" follows it, so a shorter name never takes a longer one
+    // ("Atan" does not take "Atan2(", "Log" not "Log10(").
+    static const E entries[] = {
+        {F::Abs, Create<MPAbs, MPFunction>},
+        {F::Acos, Create<MPAcos, MPFunction>},
+        {F::Asin, Create<MPAsin, MPFunction>},
+        {F::Atan, Create<MPAtan, MPFunction>},
+        {F::Atan2, Create<MPAtan2, MPFunction>},
+        {F::Ceiling, Create<MPCeiling, MPFunction>},
+        {F::Cos, Create<MPCos, MPFunction>},
+        {F::Cosh, Create<MPCosh, MPFunction>},
+        {F::Exp, Create<MPExp, MPFunction>},
+        {F::Floor, Create<MPFloor, MPFunction>},
+        {F::Log, Create<MPLog, MPFunction>},
+        {F::Log10, Create<MPLog10, MPFunction>},
+        {F::Max, Create<MPMax, MPFunction>},
+        {F::Min, Create<MPMin, MPFunction>},
+        {F::Pow, Create<MPPow, MPFunction>},
+        {F::Round, Create<MPRound, MPFunction>},
+        {F::Sign, Create<MPSign, MPFunction>},
+        {F::Sin, Create<MPSin, MPFunction>},
+        {F::Sqrt, Create<MPSqrt, MPFunction>},
+        {F::Tan, Create<MPTan, MPFunction>},
+        {F::Tanh, Create<MPTanh, MPFunction>},
+        {F::Truncate, Create<MPTruncate, MPFunction>},
+    };
+    Register(functionList, functions, entries);
 }
 
 } // namespace evaluator

@@ -39,6 +39,15 @@ int MPOperator::MatchPrefix(std::u16string_view prefix, std::u16string_view expr
     return expression.starts_with(prefix) ? static_cast<int>(prefix.size()) : -1;
 }
 
+int MPOperator::MatchSingle(char16_t c, std::u16string_view expression)
+{
+    if (expression.empty() || expression[0] != c)
+        return -1;
+    if (expression.size() > 1 && (expression[1] == c || expression[1] == u'='))
+        return -1;
+    return 1;
+}
+
 namespace {
 
 template <class T>

@@ -75,6 +75,9 @@ protected:
     // the characters consumed or -1.
     static int MatchPattern(const Regex& pattern, std::u16string_view expression);
     static int MatchPrefix(std::u16string_view prefix, std::u16string_view expression);
+    // The pattern of the one-character infix operators, "^c(?![c\=])" written out: 1 when the
+    // rest starts with `c` and the next character is neither `c` nor "=", else -1.
+    static int MatchSingle(char16_t c, std::u16string_view expression);
 
     int precedence;
     bool leftAssociative;

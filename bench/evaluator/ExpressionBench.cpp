@@ -1,5 +1,6 @@
 // Cost of the evaluator's three uses: a new expression per condition (as the lobby does), a
-// kept expression given a new text, and a replay of the recorded steps.
+// kept expression given a new text, and a replay of the recorded steps; for the Boolean
+// operators alone and for a typical offer condition over balances.
 
 #include <benchmark/benchmark.h>
 
@@ -58,5 +59,51 @@ void BM_Replay(benchmark::State& state)
         benchmark::DoNotOptimize(e.Evaluate());
 }
 BENCHMARK(BM_Replay);
+
+void PresetBalances(Expression& e)
+{
+    auto& vars = e.FindDataType<MPVariable>().front()->Variables();
+    vars[u"Tickets"] = std::make_shared<MPVariableInstance>(Value(2));
+    vars[u"Spins"] = std::make_shared<MPVariableInstance>(Value(1));
+}
+
+// The lobby's way: the balances written into the text, a new expression for each check.
+void BM_OfferConditionNewExpression(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Expression e;
+        benchmark::DoNotOptimize(e.Evaluate("2<3&&1>=1"));
+    }
+}
+BENCHMARK(BM_OfferConditionNewExpression);
+
+void BM_OfferConditionCompileAndEvaluate(benchmark::State& state)
+{
+    Expression e;
+    PresetBalances(e);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(e.Evaluate("Tickets<3&&Spins>=1"));
+}
+BENCHMARK(BM_OfferConditionCompileAndEvaluate);
+
+void BM_OfferConditionReplay(benchmark::State& state)
+{
+    Expression e;
+    PresetBalances(e);
+    e.Evaluate("Tickets<3&&Spins>=1");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(e.Evaluate());
+}
+BENCHMARK(BM_OfferConditionReplay);
+
+void BM_ArithmeticAndFunctionsReplay(benchmark::State& state)
+{
+    Expression e;
+    PresetBalances(e);
+    e.Evaluate("Max(Tickets,Spins)*2+1>Sqrt(16)&&Tickets%2==0");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(e.Evaluate());
+}
+BENCHMARK(BM_ArithmeticAndFunctionsReplay);
 
 } // namespace

@@ -23,7 +23,6 @@ struct Case {
 
 class Casts : public ::testing::Test {
 protected:
-    Casts() { testing::AddStandInOperators(e); }
     Expression e;
 };
 

@@ -1,7 +1,6 @@
 #pragma once
-// Helpers of the evaluator tests: a value or a failure written as one comparable line, and
-// Int32-only stand-ins for the two-operand arithmetic and comparison operators, added only where
-// no registered operator takes the text, so engine tests can exercise precedence with them.
+// Helpers of the evaluator tests: a value or a failure written as one comparable line, the
+// expected refusal messages, and access to an expression's variables.
 
 #include <charconv>
 #include <cmath>
@@ -11,7 +10,6 @@
 #include "evaluator/Exceptions.h"
 #include "evaluator/Expression.h"
 #include "evaluator/MPVariable.h"
-#include "evaluator/Regex.h"
 #include "evaluator/Utf.h"
 
 namespace evaluator::testing {
@@ -92,6 +90,12 @@ std::string Outcome(Fn&& fn)
         return "NoneValue";
     } catch (const NumberFormatException&) {
         return "NumberFormat";
+    } catch (const OverflowException& e) {
+        return std::string("Overflow: ") + e.what();
+    } catch (const ArithmeticException& e) {
+        return std::string("Arithmetic: ") + e.what();
+    } catch (const ArgumentOutOfRangeException& e) {
+        return std::string("ArgumentOutOfRange: ") + e.what();
     } catch (const DecimalOverflowException&) {
         return "DecimalOverflow";
     } catch (const DecimalDivideByZeroException&) {
@@ -102,6 +106,32 @@ std::string Outcome(Fn&& fn)
 inline std::string Outcome(Expression& e, std::string_view text)
 {
     return Outcome([&] { return e.Evaluate(text); });
+}
+
+// The outcome of an operator refusing a pair of kinds, and of a function refusing its
+// arguments (kind names without the prefix).
+inline std::string OperatorRefused(std::string_view op, std::string_view a, std::string_view b)
+{
+    return "InvalidOperatorTypes: Operator '" + std::string(op) + "' cannot be applied to operands of type 'System."
+        + std::string(a) + "' and 'System." + std::string(b) + "'";
+}
+
+inline std::string ArgumentRefused(std::string_view function, std::string_view a)
+{
+    return "InvalidArgumentType: Function " + std::string(function) + " can not execute with argument of type 'System."
+        + std::string(a) + "'";
+}
+
+inline std::string ArgumentRefused(std::string_view function, std::string_view a, std::string_view b)
+{
+    return "InvalidArgumentType: Function " + std::string(function)
+        + " can not execute with arguments of type 'System." + std::string(a) + "' and 'System." + std::string(b)
+        + "'";
+}
+
+inline std::string InvalidToken(std::string_view rest)
+{
+    return "Parse: Invalid token found for '" + std::string(rest) + "'";
 }
 
 inline std::shared_ptr<MPVariable> Variables(const Expression& e)
@@ -120,72 +150,6 @@ inline Value GetVariable(const Expression& e, const std::u16string& name)
     auto& vars = Variables(e)->Variables();
     auto it = vars.find(name);
     return it == vars.end() ? Value{} : it->second->Get();
-}
-
-// An infix operator over Int32 (and Boolean for "=="), wrapping like the real ones.
-class StandInOperator : public MPOperator {
-public:
-    enum class Op { Add, Subtract, Multiply, Smaller, Equal };
-    StandInOperator(Op op, std::string key, int precedence, std::u16string_view pattern)
-        : MPOperator(std::move(key), precedence, true), _op(op), _pattern(pattern)
-    {
-    }
-    int Match(std::u16string_view expression, const PreviousToken& previousToken) override
-    {
-        return IsUnary(previousToken) ? -1 : MatchPattern(_pattern, expression);
-    }
-    void Execute(ValueStack& output) override
-    {
-        Value right = PopOrGet(output);
-        Value left = PopOrGet(output);
-        if (_op == Op::Equal && left.Kind() == ValueKind::Boolean && right.Kind() == ValueKind::Boolean) {
-            output.Push(left.Get<bool>() == right.Get<bool>());
-            return;
-        }
-        if (left.Kind() != ValueKind::Int32 || right.Kind() != ValueKind::Int32)
-            throw InvalidOperatorTypesException(key, left, right);
-        auto a = static_cast<std::uint32_t>(left.Get<std::int32_t>());
-        auto b = static_cast<std::uint32_t>(right.Get<std::int32_t>());
-        switch (_op) {
-        case Op::Add: output.Push(static_cast<std::int32_t>(a + b)); break;
-        case Op::Subtract: output.Push(static_cast<std::int32_t>(a - b)); break;
-        case Op::Multiply: output.Push(static_cast<std::int32_t>(a * b)); break;
-        case Op::Smaller: output.Push(left.Get<std::int32_t>() < right.Get<std::int32_t>()); break;
-        case Op::Equal: output.Push(a == b); break;
-        }
-    }
-
-private:
-    Op _op;
-    Regex _pattern;
-};
-
-// Adds each stand-in whose text no registered operator already takes after an operand.
-inline void AddStandInOperators(Expression& e)
-{
-    struct Row {
-        StandInOperator::Op op;
-        const char* key;
-        int precedence;
-        const char16_t* pattern;
-        const char16_t* probe;
-    };
-    static const Row rows[] = {
-        {StandInOperator::Op::Add, "+", MPOperator::PrecedenceAdditive, uR"(^\+(?![\+\=]))", u"+1"},
-        {StandInOperator::Op::Subtract, "-", MPOperator::PrecedenceAdditive, uR"(^-(?![-\=]))", u"-1"},
-        {StandInOperator::Op::Multiply, "*", MPOperator::PrecedenceMultiplicative, uR"(^\*(?![\*\=]))", u"*1"},
-        {StandInOperator::Op::Smaller, "<", MPOperator::PrecedenceRelational, uR"(^\<(?!\<))", u"<1"},
-        {StandInOperator::Op::Equal, "==", MPOperator::PrecedenceEquality, uR"(^==)", u"==1"},
-    };
-    const PreviousToken afterOperand = PreviousToken::OfOperand(Value(1));
-    auto& list = e.Operators();
-    for (const Row& row : rows) {
-        bool taken = false;
-        for (const auto& op : list)
-            taken = taken || op->Match(row.probe, afterOperand) > 0;
-        if (!taken)
-            list.push_back(std::make_shared<StandInOperator>(row.op, row.key, row.precedence, row.pattern));
-    }
 }
 
 } // namespace evaluator::testing

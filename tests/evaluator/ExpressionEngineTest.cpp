@@ -5,15 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include "evaluator/Arithmetic.h"
+#include "evaluator/Bitwise.h"
 #include "evaluator/Casts.h"
+#include "evaluator/Comparison.h"
+#include "evaluator/Functions.h"
 #include "evaluator/Literals.h"
+#include "evaluator/MaxMin.h"
 #include "evaluator/Operators.h"
 #include "tests/evaluator/EvaluatorTestSupport.h"
 
 namespace evaluator {
 namespace {
 
-using testing::AddStandInOperators;
 using testing::GetVariable;
 using testing::Outcome;
 using testing::SetVariable;
@@ -40,11 +44,7 @@ public:
 
 class ExpressionEngine : public ::testing::Test {
 protected:
-    ExpressionEngine()
-    {
-        AddStandInOperators(e);
-        e.Functions().push_back(std::make_shared<SumFunction>());
-    }
+    ExpressionEngine() { e.Functions().push_back(std::make_shared<SumFunction>()); }
     Expression e;
 };
 
@@ -205,7 +205,6 @@ TEST(ExpressionMarkers, SpecialCharactersReplaceTheBrackets)
         int Match(std::u16string_view s) override { return !s.empty() && s[0] == u';' ? 1 : -1; }
     };
     Expression e;
-    AddStandInOperators(e);
     e.SetSpecialCharacters(std::make_shared<Open>(), std::make_shared<Close>(), std::make_shared<Separator>());
     EXPECT_EQ(Outcome(e, "2*[3+4]"), "Int32 14");
     EXPECT_EQ(Outcome(e, "-[2]"), "Int32 -2"); // after '[' an operand is expected
@@ -263,16 +262,31 @@ TEST(ExpressionRegistration, ListsFollowFlagsAndOrder)
     ASSERT_GE(ops.size(), std::size(castOrder));
     for (std::size_t i = 0; i < std::size(castOrder); ++i)
         EXPECT_TRUE(typeid(*ops[i]) == *castOrder[i]) << i;
-    // The operators of this library in their relative order of trial.
-    const std::type_info* operatorOrder[] = {&typeid(MPLeftShift), &typeid(MPRightShift), &typeid(MPConditionalAnd),
-        &typeid(MPConditionalOr), &typeid(MPPositive), &typeid(MPNegative), &typeid(MPNot), &typeid(MPComplement),
+    // Then every operator in its order of trial.
+    const std::type_info* operatorOrder[] = {&typeid(MPLeftShift), &typeid(MPRightShift),
+        &typeid(MPRelationalSmallerEqual), &typeid(MPRelationalLargerEqual), &typeid(MPRelationalSmaller),
+        &typeid(MPRelationalLarger), &typeid(MPConditionalAnd), &typeid(MPConditionalOr), &typeid(MPLogicalAnd),
+        &typeid(MPLogicalOr), &typeid(MPLogicalXOr), &typeid(MPAddition), &typeid(MPSubtraction),
+        &typeid(MPMultiplication), &typeid(MPDivision), &typeid(MPEquality), &typeid(MPInequality),
+        &typeid(MPModulo), &typeid(MPPositive), &typeid(MPNegative), &typeid(MPNot), &typeid(MPComplement),
         &typeid(MPAssignment)};
-    std::size_t next = 0;
-    for (std::size_t i = std::size(castOrder); i < ops.size() && next < std::size(operatorOrder); ++i)
-        if (typeid(*ops[i]) == *operatorOrder[next])
-            ++next;
-    EXPECT_EQ(next, std::size(operatorOrder));
-    EXPECT_TRUE(typeid(*ops.back()) == typeid(MPAssignment));
+    ASSERT_EQ(ops.size(), std::size(castOrder) + std::size(operatorOrder));
+    for (std::size_t i = 0; i < std::size(operatorOrder); ++i)
+        EXPECT_TRUE(typeid(*ops[std::size(castOrder) + i]) == *operatorOrder[i]) << i;
+
+    const FunctionList& functions = all.Functions();
+    const std::type_info* functionOrder[] = {&typeid(MPAbs), &typeid(MPAcos), &typeid(MPAsin), &typeid(MPAtan),
+        &typeid(MPAtan2), &typeid(MPCeiling), &typeid(MPCos), &typeid(MPCosh), &typeid(MPExp), &typeid(MPFloor),
+        &typeid(MPLog), &typeid(MPLog10), &typeid(MPMax), &typeid(MPMin), &typeid(MPPow), &typeid(MPRound),
+        &typeid(MPSign), &typeid(MPSin), &typeid(MPSqrt), &typeid(MPTan), &typeid(MPTanh), &typeid(MPTruncate)};
+    ASSERT_EQ(functions.size(), std::size(functionOrder));
+    for (std::size_t i = 0; i < functions.size(); ++i)
+        EXPECT_TRUE(typeid(*functions[i]) == *functionOrder[i]) << i;
+    Expression two(MPDefault::DataTypes::None, MPDefault::Operators::None,
+        MPDefault::Functions::Sqrt | MPDefault::Functions::Max);
+    ASSERT_EQ(two.Functions().size(), 2u);
+    EXPECT_TRUE(typeid(*two.Functions()[0]) == typeid(MPMax));
+    EXPECT_TRUE(typeid(*two.Functions()[1]) == typeid(MPSqrt));
 
     // Data-type flags choose the literals and the casts; Variable adds no cast.
     Expression some(MPDefault::DataTypes::Int32 | MPDefault::DataTypes::Variable);

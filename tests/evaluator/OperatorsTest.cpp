@@ -1,14 +1,21 @@
 // Operator base and the prefix, shift, conditional and assignment operators: results, kinds,
-// precedence and associativity, refusals with their exact messages.
+// precedence and associativity, refusals with their exact messages; the keys, precedences and
+// match lengths of every operator and of functions.
 
 #include "evaluator/Operators.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <limits>
 
+#include "evaluator/Arithmetic.h"
+#include "evaluator/Bitwise.h"
+#include "evaluator/Comparison.h"
 #include "evaluator/Expression.h"
+#include "evaluator/Functions.h"
+#include "evaluator/MaxMin.h"
 #include "tests/evaluator/EvaluatorTestSupport.h"
 
 namespace evaluator {
@@ -37,7 +44,6 @@ std::string Refused(const char* op, const char* a, const char* b)
 
 class Operators : public ::testing::Test {
 protected:
-    Operators() { testing::AddStandInOperators(e); }
     void Check(const std::vector<std::pair<std::string, std::string>>& cases)
     {
         for (const auto& [text, expected] : cases)
@@ -246,6 +252,22 @@ TEST(OperatorBase, KeysPrecedencesAndAssociativity)
         {std::make_shared<MPNot>(), "!", 12, false},
         {std::make_shared<MPComplement>(), "~", 12, false},
         {std::make_shared<MPAssignment>(), "=", 0, false},
+        {std::make_shared<MPRelationalSmallerEqual>(), "<=", 8, true},
+        {std::make_shared<MPRelationalLargerEqual>(), ">=", 8, true},
+        {std::make_shared<MPRelationalSmaller>(), "<", 8, true},
+        {std::make_shared<MPRelationalLarger>(), ">", 8, true},
+        {std::make_shared<MPLogicalAnd>(), "&", 6, true},
+        {std::make_shared<MPLogicalOr>(), "|", 4, true},
+        {std::make_shared<MPLogicalXOr>(), "^", 5, true},
+        {std::make_shared<MPAddition>(), "+", 10, true},
+        {std::make_shared<MPSubtraction>(), "-", 10, true},
+        {std::make_shared<MPMultiplication>(), "*", 11, true},
+        {std::make_shared<MPDivision>(), "/", 11, true},
+        {std::make_shared<MPEquality>(), "==", 7, true},
+        {std::make_shared<MPInequality>(), "!=", 7, true},
+        {std::make_shared<MPModulo>(), "%", 11, true},
+        {std::make_shared<MPMax>(), "[mM]ax", INT_MAX, false},
+        {std::make_shared<MPAtan2>(), "[aA]tan2", INT_MAX, false},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(r.op->Key(), r.key);
@@ -278,6 +300,25 @@ TEST(OperatorBase, MatchLengthsByPosition)
         {std::make_shared<MPComplement>(), u"~x", 1, -1},
         {std::make_shared<MPAssignment>(), u"=1", 1, 1},
         {std::make_shared<MPAssignment>(), u"==", -1, -1},
+        {std::make_shared<MPRelationalSmaller>(), u"<=", -1, 1}, // "<=" is tried first
+        {std::make_shared<MPRelationalSmaller>(), u"<<", -1, -1},
+        {std::make_shared<MPRelationalLarger>(), u">>", -1, -1},
+        {std::make_shared<MPRelationalLargerEqual>(), u">=1", -1, 2},
+        {std::make_shared<MPEquality>(), u"===", -1, 2},
+        {std::make_shared<MPInequality>(), u"!=", -1, 2},
+        {std::make_shared<MPLogicalAnd>(), u"&&", -1, -1},
+        {std::make_shared<MPLogicalOr>(), u"|1", -1, 1},
+        {std::make_shared<MPLogicalXOr>(), u"^=", -1, -1},
+        {std::make_shared<MPAddition>(), u"+1", -1, 1},
+        {std::make_shared<MPAddition>(), u"++", -1, -1},
+        {std::make_shared<MPSubtraction>(), u"-=", -1, -1},
+        {std::make_shared<MPMultiplication>(), u"*-", -1, 1},
+        {std::make_shared<MPDivision>(), u"//", -1, -1},
+        {std::make_shared<MPModulo>(), u"%", -1, 1},
+        {std::make_shared<MPMax>(), u"max(1,2)", 3, 3}, // the name without its bracket
+        {std::make_shared<MPMax>(), u"max", -1, -1},
+        {std::make_shared<MPLog>(), u"Log10(1)", -1, -1},
+        {std::make_shared<MPLog10>(), u"log10(1)", 5, 5},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(r.op->Match(r.text, start), r.atStart) << r.op->Key();

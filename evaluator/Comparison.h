@@ -1,0 +1,70 @@
+#pragma once
+// The equality and relational operators "==", "!=", ">", ">=", "<" and "<=", each pushing one
+// Boolean. Two numbers are compared in their promoted kind, so mixed kinds compare by their true
+// values; Booleans and Strings (ordinal, code unit by code unit) only under "==" and "!=";
+// date-times under all six.
+
+#include "evaluator/MPOperator.h"
+
+namespace evaluator {
+
+// How one comparison reads the order of its two operands.
+enum class ComparisonKind { Equal, NotEqual, Larger, LargerEqual, Smaller, SmallerEqual };
+
+// `key`, the comparison and the characters it consumes; matched only after an operand. "<" and
+// ">" refuse a doubled character, so "<<" and ">>" stay shifts.
+class MPComparison : public MPOperator {
+public:
+    MPComparison(std::string key, int precedence, ComparisonKind comparison)
+        : MPOperator(std::move(key), precedence, true), _comparison(comparison)
+    {
+    }
+    int Match(std::u16string_view expression, const PreviousToken& previousToken) override;
+    void Execute(ValueStack& output) override;
+
+    // Pushes the Boolean outcome of `left` against `right`, or throws
+    // InvalidOperatorTypesException(key, left, right) for a pair the comparison refuses.
+    static void Compare(ValueStack& output, ComparisonKind comparison, const std::string& key, const Value& left,
+        const Value& right);
+
+private:
+    ComparisonKind _comparison;
+};
+
+class MPEquality : public MPComparison {
+public:
+    MPEquality() : MPComparison("==", PrecedenceEquality, ComparisonKind::Equal) {}
+    static void Equals(ValueStack& output, const Value& left, const Value& right);
+};
+
+class MPInequality : public MPComparison {
+public:
+    MPInequality() : MPComparison("!=", PrecedenceEquality, ComparisonKind::NotEqual) {}
+    static void NotEquals(ValueStack& output, const Value& left, const Value& right);
+};
+
+class MPRelationalLarger : public MPComparison {
+public:
+    MPRelationalLarger() : MPComparison(">", PrecedenceRelational, ComparisonKind::Larger) {}
+    static void RelationalLarger(ValueStack& output, const Value& left, const Value& right);
+};
+
+class MPRelationalLargerEqual : public MPComparison {
+public:
+    MPRelationalLargerEqual() : MPComparison(">=", PrecedenceRelational, ComparisonKind::LargerEqual) {}
+    static void RelationalLargerEqual(ValueStack& output, const Value& left, const Value& right);
+};
+
+class MPRelationalSmaller : public MPComparison {
+public:
+    MPRelationalSmaller() : MPComparison("<", PrecedenceRelational, ComparisonKind::Smaller) {}
+    static void RelationalSmaller(ValueStack& output, const Value& left, const Value& right);
+};
+
+class MPRelationalSmallerEqual : public MPComparison {
+public:
+    MPRelationalSmallerEqual() : MPComparison("<=", PrecedenceRelational, ComparisonKind::SmallerEqual) {}
+    static void RelationalSmallerEqual(ValueStack& output, const Value& left, const Value& right);
+};
+
+} // namespace evaluator
