@@ -29,6 +29,7 @@ void ParticleSystem::ForEach(bool withChildren, F&& action)
     if (!withChildren) return;
     GameObject* object = GetGameObject();
     if (!object) return;
+    // Copied out first: an action may add or remove systems.
     std::vector<ParticleSystem*> systems;
     object->GetComponentsInChildren(systems, true);
     for (ParticleSystem* system : systems)
@@ -133,7 +134,9 @@ bool ParticleSystem::IsAlive(bool withChildren) const
     if (!withChildren) return false;
     GameObject* object = GetGameObject();
     if (!object) return false;
-    std::vector<ParticleSystem*> systems;
+    // Asked every frame by effects that wait for their end: the list's storage is reused.
+    static std::vector<ParticleSystem*> systems;
+    systems.clear();
     object->GetComponentsInChildren(systems, true);
     for (const ParticleSystem* system : systems)
         if (system != this && (system->IsEmitting() || system->ParticleCount() > 0)) return true;
