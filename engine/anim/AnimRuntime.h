@@ -1,0 +1,28 @@
+#pragma once
+// Advances every enabled animation, animator and particle system once per frame, in the order
+// they were enabled, right after the components' Update pass (FramePhase::Update). Internal to
+// engine/anim.
+
+#include <cstdint>
+
+namespace engine::detail {
+
+class AnimTickable {
+public:
+    AnimTickable() = default;
+    // A copy (Instantiate) is not registered until it is enabled itself.
+    AnimTickable(const AnimTickable&) {}
+    AnimTickable& operator=(const AnimTickable&) = delete;
+    virtual ~AnimTickable() = default;
+    // Seconds of scaled and unscaled time since the previous frame.
+    virtual void AnimTick(float scaledDelta, float unscaledDelta) = 0;
+
+private:
+    friend struct AnimRuntimeAccess;
+    std::int32_t _animSlot = -1;
+};
+
+void RegisterAnimTickable(AnimTickable* item);
+void UnregisterAnimTickable(AnimTickable* item);
+
+} // namespace engine::detail
