@@ -6,6 +6,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
+#include "engine/input/Input.h"
 #include "engine/prefs/PlayerPrefs.h"
 
 #include <chrono>
@@ -82,13 +83,18 @@ int main(int argc, char** argv)
     if (!options.headless) std::printf("game: no window back end yet; running headless\n");
     if (!options.screenshot.empty()) std::printf("game: screenshots are not drawn yet; %s is not written\n",
                                                  options.screenshot.c_str());
-    if (!options.input.empty()) std::printf("game: scripted input is not read yet; %s is ignored\n",
-                                            options.input.c_str());
 
     using namespace engine;
     PlayerPrefs::SetDataFolder(Application::PersistentDataPath());
     SceneManager::RegisterScene("InitialScene", [](Scene&) {});
     if (!SceneManager::LoadScene("InitialScene")) return 1;
+    if (!options.input.empty()) {
+        // The input layer logs each bad line with its number.
+        if (!Input::PlayScriptFile(options.input)) {
+            std::fprintf(stderr, "game: %s is not a valid input script\n", options.input.c_str());
+            return 2;
+        }
+    }
 
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
