@@ -108,8 +108,12 @@ std::shared_ptr<const AudioClip> AudioClip::Load(std::string_view path)
         const auto* begin = reinterpret_cast<const std::uint8_t*>(bytes->data());
         std::string name = key.substr(key.find_last_of('/') + 1);
         if (auto dot = name.rfind('.'); dot != std::string::npos) name.resize(dot);
-        clip = FromWav(std::move(name), {begin, bytes->size()}, &error);
-        if (!clip) Log::Warning("AudioClip::Load: " + key + ": " + error);
+        auto loaded = FromWav(std::move(name), {begin, bytes->size()}, &error);
+        if (loaded)
+            loaded->_assetPath = key;
+        else
+            Log::Warning("AudioClip::Load: " + key + ": " + error);
+        clip = std::move(loaded);
     } else {
         Log::Warning("AudioClip::Load: " + key + " is missing.");
     }

@@ -27,6 +27,8 @@ public:
     static void ClearCache();
 
     const std::string& Name() const { return _name; }
+    // The path Load read it from; empty for a clip made in code.
+    const std::string& AssetPath() const { return _assetPath; }
     int Samples() const { return _samples; }
     int Channels() const { return _channels; }
     int Frequency() const { return _frequency; }
@@ -36,6 +38,7 @@ public:
 
 private:
     std::string _name;
+    std::string _assetPath;
     int _samples = 0;
     int _channels = 1;
     int _frequency = 22050;
