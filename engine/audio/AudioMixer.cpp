@@ -144,6 +144,32 @@ const AudioMixer::Exposed* AudioMixer::FindExposed(std::string_view name) const
     return nullptr;
 }
 
+int AudioMixer::ParameterIndex(std::string_view name) const
+{
+    for (std::size_t i = 0; i < _exposed.size(); ++i)
+        if (_exposed[i].name == name) return int(i);
+    return -1;
+}
+
+bool AudioMixer::SetFloat(int index, float value)
+{
+    if (index < 0 || std::size_t(index) >= _exposed.size()) return false;
+    const Exposed* e = &_exposed[std::size_t(index)];
+    if (e->property == Property::Volume)
+        e->group->SetVolumeDb(value);
+    else
+        e->group->SetPitch(value);
+    return true;
+}
+
+bool AudioMixer::GetFloat(int index, float& value) const
+{
+    if (index < 0 || std::size_t(index) >= _exposed.size()) return false;
+    const Exposed* e = &_exposed[std::size_t(index)];
+    value = e->property == Property::Volume ? e->group->VolumeDb() : e->group->Pitch();
+    return true;
+}
+
 bool AudioMixer::SetFloat(std::string_view name, float value)
 {
     const Exposed* e = FindExposed(name);

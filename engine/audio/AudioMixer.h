@@ -68,6 +68,10 @@ public:
     // Exposed parameters. False for a name the mixer does not expose.
     bool SetFloat(std::string_view name, float value);
     bool GetFloat(std::string_view name, float& value) const;
+    // The same by index, for code that sets a parameter every frame: -1 for an unknown name.
+    int ParameterIndex(std::string_view name) const;
+    bool SetFloat(int index, float value);
+    bool GetFloat(int index, float& value) const;
 
 private:
     struct Exposed {

@@ -24,6 +24,8 @@ void AudioSource::Play()
 {
     if (!clip) return;
     Register();
+    // Playing again restarts; a stopped clip starts where SetTime put it.
+    if (_playing) _time = 0.f;
     _playing = true;
     _paused = false;
     _voiceId = AudioSystem::NextVoiceId();

@@ -29,7 +29,7 @@ public:
     // Null: the default output.
     std::shared_ptr<AudioMixerGroup> outputAudioMixerGroup;
 
-    // Starts the main clip from the start (or from the position set while stopped).
+    // Starts the main clip from the start (a stopped clip from the position set while stopped).
     void Play();
     void Stop();
     void Pause();
