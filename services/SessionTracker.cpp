@@ -7,6 +7,13 @@
 
 namespace Analytics {
 
+SessionTracker* SessionTracker::Create(std::shared_ptr<AnalyticsAggregator> analytics)
+{
+    auto* tracker = engine::GameObject::Create("SessionTracker")->AddComponent<SessionTracker>();
+    tracker->Init(std::move(analytics));
+    return tracker;
+}
+
 void SessionTracker::Awake()
 {
     engine::Object::DontDestroyOnLoad(GetGameObject());

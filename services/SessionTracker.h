@@ -17,6 +17,8 @@ public:
     SessionTracker() = default;
     SessionTracker(const SessionTracker&) = delete;
 
+    // The persistent object "SessionTracker" carrying a tracker given `analytics`.
+    static SessionTracker* Create(std::shared_ptr<AnalyticsAggregator> analytics);
     // Without an aggregator no end event is sent.
     void Init(std::shared_ptr<AnalyticsAggregator> analytics) { _analyticsAggregator = std::move(analytics); }
     float GetPlayTime() const { return _playTime - _pausedTime; }

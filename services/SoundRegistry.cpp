@@ -285,8 +285,9 @@ void RegistryEntry::InvalidatePaths()
 
 void RandomSetCacheEntry::randomizeQueue()
 {
-    if (!randomQueue.empty()) return;
+    if (!IsQueueEmpty()) return;
     randomQueue.assign(sourceClips.begin(), sourceClips.end());
+    queueHead = 0;
     for (std::size_t n = randomQueue.size(); n > 1;) {
         const std::size_t j = std::uniform_int_distribution<std::size_t>(0, n - 1)(rng);
         --n;
@@ -298,10 +299,8 @@ std::optional<std::size_t> RandomSetCacheEntry::getNext()
 {
     // A set without members would otherwise wait for ever for a queue that never fills.
     if (sourceClips.empty()) return std::nullopt;
-    if (randomQueue.empty()) randomizeQueue();
-    const std::size_t next = randomQueue.front();
-    randomQueue.pop_front();
-    return next;
+    if (IsQueueEmpty()) randomizeQueue();
+    return randomQueue[queueHead++];
 }
 
 // ---- SoundRegistry ----------------------------------------------------------------------------------

@@ -7,7 +7,6 @@
 #include "engine/core/Component.h"
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <random>
@@ -120,7 +119,7 @@ class RandomSetCacheEntry {
 public:
     explicit RandomSetCacheEntry(std::uint32_t seed) : rng(seed) {}
     void addSource(std::size_t recordIndex) { sourceClips.push_back(recordIndex); }
-    bool IsQueueEmpty() const { return randomQueue.empty(); }
+    bool IsQueueEmpty() const { return queueHead >= randomQueue.size(); }
     // Refills an empty queue with every member, shuffled (Fisher-Yates from the end).
     void randomizeQueue();
     // The next member; nothing for a set without members.
@@ -128,7 +127,9 @@ public:
 
 private:
     std::vector<std::size_t> sourceClips;
-    std::deque<std::size_t> randomQueue;
+    // The cycle in hand-out order; members before queueHead are out. Refilling reuses the storage.
+    std::vector<std::size_t> randomQueue;
+    std::size_t queueHead = 0;
     std::mt19937 rng;
 };
 

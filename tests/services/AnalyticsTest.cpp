@@ -338,8 +338,8 @@ TEST_F(SessionTrackerTest, TheEndEventCarriesPlayAndOutOfFocusTimeUpToTheLastFoc
     auto aggregator = MakeAggregator();
     aggregator->WithAdapter(std::make_shared<RecordingAdapter>("a", log));
     SessionTracker::OnlineNotificationCount = [] { return 3; };
-    auto* tracker = engine::GameObject::Create("SessionTracker")->AddComponent<SessionTracker>();
-    tracker->Init(aggregator);
+    auto* tracker = SessionTracker::Create(aggregator);
+    EXPECT_EQ(tracker->GetGameObject()->Name(), "SessionTracker");
 
     Frames(4, 0.25f);
     engine::Application::SetFocus(false); // at 1 s
