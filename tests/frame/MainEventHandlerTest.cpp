@@ -1,3 +1,4 @@
+#include "frame/BusEvents.h"
 #include "frame/MainEventHandler.h"
 
 #include "engine/core/Engine.h"
@@ -118,6 +119,30 @@ TEST_F(MainEventHandlerTest, EventKindsAreSetByTheirConstructors)
     EXPECT_EQ(static_cast<int>(MessageBoxType::FinishGame), 8);
     EXPECT_TRUE(RewardInboxMessageEvent().bottom_text.empty());
     EXPECT_FALSE(RewardInboxMessageEvent().forceShow);
+}
+
+TEST_F(MainEventHandlerTest, ConnectionEventsReachTheirListenersOnly)
+{
+    MainEventHandler::Initialize();
+    std::vector<bool> connection;
+    int friends = 0, messages = 0;
+    rx::CompositeDisposable lifetime;
+    MainEventHandler::EventStream<NetworkConnectionEvent>()
+        .Subscribe([&](const std::shared_ptr<NetworkConnectionEvent>& e) { connection.push_back(e->connected); })
+        .AddTo(lifetime);
+    MainEventHandler::EventStream<GetFriendEvent>().Subscribe([&](const auto&) { ++friends; }).AddTo(lifetime);
+    MainEventHandler::EventStream<MessageEvent>().Subscribe([&](const auto&) { ++messages; }).AddTo(lifetime);
+    // The connection keeps its two events and posts them again.
+    const auto closed = std::make_shared<NetworkConnectionEvent>(false);
+    const auto open = std::make_shared<NetworkConnectionEvent>(true);
+    MainEventHandler::AddToEventStream(closed);
+    MainEventHandler::AddToEventStream(closed);
+    MainEventHandler::AddToEventStream(open);
+    MainEventHandler::AddToEventStream(std::make_shared<GetFriendEvent>());
+    EXPECT_EQ(connection, (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(friends, 1);
+    EXPECT_EQ(messages, 0);
+    lifetime.Dispose();
 }
 
 TEST_F(MainEventHandlerTest, DeliveryIsSynchronousAndReentrant)
