@@ -1,0 +1,85 @@
+// Costs of the frame services' hot paths: posting on the event bus (a connection event may be
+// posted every frame) and the score encryption. "allocs/op" counts heap allocations per iteration.
+
+#include "frame/Base64.h"
+#include "frame/Encryption.h"
+#include "frame/MainEventHandler.h"
+
+#include "engine/core/Engine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+std::int64_t g_allocations = 0;
+
+void CountAllocations(benchmark::State& state, std::int64_t before)
+{
+    state.counters["allocs/op"] =
+        benchmark::Counter(static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations()));
+}
+
+struct ConnectionLike : IMainEvent {
+    bool connected = false;
+};
+struct Other : IMainEvent {};
+
+void BM_EventBus_Post(benchmark::State& state)
+{
+    engine::Engine::Reset();
+    MainEventHandler::Initialize();
+    rx::CompositeDisposable lifetime;
+    std::int64_t received = 0;
+    for (int i = 0; i < state.range(0); ++i)
+        MainEventHandler::EventStream<ConnectionLike>()
+            .Subscribe([&received](const std::shared_ptr<ConnectionLike>& e) { received += e->connected; })
+            .AddTo(lifetime);
+    // Subscribers of other classes see the event and let it pass.
+    for (int i = 0; i < state.range(1); ++i)
+        MainEventHandler::EventStream<Other>().Subscribe([](const auto&) {}).AddTo(lifetime);
+    // The poster keeps its event and posts it again, as the connection does while it is closed.
+    auto event = std::make_shared<ConnectionLike>();
+    event->connected = true;
+    const std::int64_t before = g_allocations;
+    for (auto _ : state) {
+        MainEventHandler::AddToEventStream(event);
+        benchmark::ClobberMemory();
+    }
+    CountAllocations(state, before);
+    benchmark::DoNotOptimize(received);
+    lifetime.Dispose();
+    engine::Engine::Reset();
+}
+BENCHMARK(BM_EventBus_Post)->Args({1, 0})->Args({10, 0})->Args({1, 10});
+
+void BM_Encrypt_Score(benchmark::State& state)
+{
+    std::vector<std::uint8_t> key(32, 7);
+    ::setenv("WNX_SCORE_KEY", Base64::Encode(key).c_str(), 1);
+    std::vector<std::uint8_t> iv;
+    int points = 0;
+    for (auto _ : state) {
+        auto cipher = WNX::Encryption::Encryption::Encrypt(++points, iv);
+        benchmark::DoNotOptimize(cipher.data());
+    }
+    ::unsetenv("WNX_SCORE_KEY");
+}
+BENCHMARK(BM_Encrypt_Score);
+
+} // namespace
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size)
+{
+    ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop

@@ -1,0 +1,116 @@
+#include "engine/audio/AudioSystem.h"
+
+#include "engine/audio/SdlAudioBackend.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+class SilentAudioBackend final : public AudioBackend {
+public:
+    const char* Name() const override { return "silent"; }
+    void Sync(std::span<const AudioSource::Voice>) override {}
+};
+
+struct State {
+    std::vector<AudioSource*> sources;
+    std::vector<AudioSource::Voice> voices;
+    std::unique_ptr<AudioBackend> backend = std::make_unique<SilentAudioBackend>();
+    Engine::HookId advanceHook = 0, syncHook = 0;
+    std::uint64_t nextVoiceId = 0;
+};
+
+State& S()
+{
+    static State state;
+    static const bool hooked = [] {
+        // Reset drops every hook (and destroys the sources); the next source adds them again.
+        Engine::ResetEvent().Add([] {
+            S().advanceHook = S().syncHook = 0;
+            S().sources.clear();
+        });
+        Application::Quitting().Add([] { AudioSystem::UseSilentBackend(); });
+        return true;
+    }();
+    (void)hooked;
+    return state;
+}
+
+void Advance()
+{
+    State& s = S();
+    const float dt = Time::UnscaledDeltaTime();
+    for (std::size_t i = 0; i < s.sources.size(); ++i) s.sources[i]->Advance(dt);
+}
+
+void Sync()
+{
+    State& s = S();
+    s.voices.clear();
+    for (AudioSource* source : s.sources) source->CollectVoices(s.voices);
+    s.backend->Sync(s.voices);
+}
+
+void EnsureHooks()
+{
+    State& s = S();
+    if (s.advanceHook == 0) s.advanceHook = Engine::AddHook(FramePhase::FrameStart, Advance);
+    if (s.syncHook == 0) s.syncHook = Engine::AddHook(FramePhase::FrameEnd, Sync);
+}
+
+} // namespace
+
+bool AudioSystem::UseSdlBackend()
+{
+    auto backend = SdlAudioBackend::Open();
+    if (!backend) return false;
+    S().backend = std::move(backend);
+    return true;
+}
+
+void AudioSystem::UseSilentBackend()
+{
+    S().backend = std::make_unique<SilentAudioBackend>();
+}
+
+const char* AudioSystem::BackendName()
+{
+    return S().backend->Name();
+}
+
+int AudioSystem::BackendVoiceCount()
+{
+    if (auto* sdl = dynamic_cast<SdlAudioBackend*>(S().backend.get())) return sdl->VoiceCount();
+    return 0;
+}
+
+int AudioSystem::LiveSourceCount()
+{
+    return int(S().sources.size());
+}
+
+void AudioSystem::Register(AudioSource* source)
+{
+    State& s = S();
+    EnsureHooks();
+    if (std::find(s.sources.begin(), s.sources.end(), source) == s.sources.end()) s.sources.push_back(source);
+}
+
+void AudioSystem::Unregister(AudioSource* source)
+{
+    std::erase(S().sources, source);
+}
+
+std::uint64_t AudioSystem::NextVoiceId()
+{
+    return ++S().nextVoiceId;
+}
+
+} // namespace engine

@@ -1,0 +1,44 @@
+#pragma once
+// The score encryption that the game server decrypts: AES-256 in CBC mode with PKCS#7 padding,
+// under the score key shared with the server and a fresh random 16-byte initialisation vector
+// for every call. The key is a build setting (Base64 text of 32 bytes), never part of the code.
+
+#include <concepts>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace WNX::Encryption {
+
+class Encryption {
+public:
+    static constexpr int KEY_SIZE = 256;
+    static constexpr int BLOCK_SIZE = 128;
+    // The build setting that holds the score key.
+    static constexpr std::string_view ScoreKeySetting = "WNX_SCORE_KEY";
+
+    // The score key as Base64 text; empty when the build sets none.
+    static std::string AES_TOKEN();
+
+    // Encrypts the UTF-8 text and hands out the vector used; the result is the raw cipher text
+    // (Base64 is the caller's business). Without a usable key, or when no random bytes can be
+    // had, both the result and the vector are empty (and the reason is logged).
+    static std::vector<std::uint8_t> Encrypt(std::string_view text, std::vector<std::uint8_t>& initializationVector);
+    // A value is encrypted in its text form: integers in decimal.
+    template <std::integral T>
+    static std::vector<std::uint8_t> Encrypt(T data, std::vector<std::uint8_t>& initializationVector)
+    {
+        return Encrypt(std::string_view(std::to_string(data)), initializationVector);
+    }
+    // A null value encrypts the empty text.
+    template <class T>
+    static std::vector<std::uint8_t> Encrypt(const std::optional<T>& data, std::vector<std::uint8_t>& initializationVector)
+    {
+        if (!data) return Encrypt(std::string_view(), initializationVector);
+        return Encrypt(*data, initializationVector);
+    }
+};
+
+} // namespace WNX::Encryption
