@@ -1,0 +1,181 @@
+#include "services/LocalizationLoader.h"
+
+#include "services/LocalizationManager.h"
+
+#include "frame/WNXLogger.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Resources.h"
+#include "engine/net/HttpClient.h"
+#include "engine/prefs/PlayerPrefs.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <system_error>
+
+namespace {
+
+using engine::net::HttpResponse;
+
+// One GET on a client of its own, polled once per frame by a hook that also owns it: the hook's
+// end (the reply, or Engine::Reset dropping it) frees the client, and a dropped request leaves
+// its task canceled rather than waiting for ever.
+struct Download {
+    engine::net::HttpClient client;
+    std::optional<HttpResponse> response;
+    engine::TaskCompletionSource<HttpResponse> source;
+    engine::Engine::HookId hook = 0;
+};
+
+engine::Task<HttpResponse> Get(std::string url)
+{
+    auto download = std::make_shared<Download>();
+    engine::net::HttpRequest request;
+    request.Method = engine::net::HttpMethod::Get;
+    request.Url = std::move(url);
+    request.Timeout = std::chrono::seconds(LocalizationLoader::DownloadTimeoutSeconds);
+    download->client.Send(std::move(request), [raw = download.get()](engine::net::HttpRequestId, HttpResponse&& response) {
+        raw->response = std::move(response);
+    });
+    engine::Task<HttpResponse> task = download->source.Task();
+    download->hook = engine::Engine::AddHook(engine::FramePhase::PreUpdate, [download] {
+        if (!download->hook) return;
+        if (!download->response) download->client.Poll();
+        if (!download->response) return;
+        engine::Engine::RemoveHook(std::exchange(download->hook, 0));
+        // Completed after Poll has returned, so the awaiting code may do anything.
+        const engine::TaskCompletionSource<HttpResponse> source = download->source;
+        source.TrySetResult(std::move(*download->response));
+    });
+    return task;
+}
+
+std::optional<std::string> ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return std::move(text).str();
+}
+
+} // namespace
+
+void LocalizationLoader::SetUseRemoteLocalization(bool value)
+{
+    engine::PlayerPrefs::SetInt(UseRemoteLocalizationKey, value ? 1 : 0);
+}
+
+engine::Task<void> LocalizationLoader::Init(std::string currentUrl)
+{
+    if (currentUrl.empty()) {
+        InitFromResources();
+        co_return;
+    }
+    std::error_code ec;
+    if (engine::PlayerPrefs::GetString(LocalizationUrlKey) == currentUrl &&
+        std::filesystem::is_regular_file(GetLocalFilePath(), ec)) {
+        if (InitLocal()) co_return;
+        // A cache that no longer imports would keep every text missing on every start: fetch
+        // the address again instead.
+        WNX_LOGGER_WARNING("Localization", "the cached localisation does not import; downloading it again");
+    }
+    engine::PlayerPrefs::SetString(LocalizationUrlKey, currentUrl);
+    co_await InitRemote();
+}
+
+void LocalizationLoader::InitFromResources()
+{
+    std::optional<std::string> text = engine::Resources::LoadText(ResourceName);
+    if (!text) {
+        WNX_LOGGER_ERROR("Localization", "the built-in localisation is missing");
+        return;
+    }
+    InitSource(std::move(*text));
+}
+
+bool LocalizationLoader::InitLocal()
+{
+    std::optional<std::string> text = ReadFile(GetLocalFilePath());
+    return text && InitSource(std::move(*text));
+}
+
+engine::Task<std::string> LocalizationLoader::InitRemote()
+{
+    const std::string url = engine::PlayerPrefs::GetString(LocalizationUrlKey);
+    std::optional<HttpResponse> response;
+    try {
+        response = co_await Get(url);
+    } catch (...) {
+        response.reset(); // the request did not complete
+    }
+    if (response && response->Error == engine::net::HttpError::None && InitSource(response->Body)) {
+        SaveLocal(response->Body);
+        co_return std::move(response->Body);
+    }
+    WNX_LOGGER_WARNING("Localization", !response ? std::string("the localisation download did not complete")
+                                       : response->Error != engine::net::HttpError::None
+                                           ? std::string("the localisation download failed: ") + engine::net::ToString(response->Error)
+                                           : std::string("the downloaded localisation does not import"));
+    engine::PlayerPrefs::SetString(LocalizationUrlKey, "");
+    InitFromResources();
+    co_return std::string();
+}
+
+bool LocalizationLoader::InitSource(std::string csv)
+{
+    // "\r\n" first, then any lone "\r".
+    std::string normalised;
+    normalised.reserve(csv.size());
+    for (std::size_t i = 0; i < csv.size(); ++i) {
+        if (csv[i] == '\r') {
+            if (i + 1 < csv.size() && csv[i + 1] == '\n') ++i;
+            normalised.push_back('\n');
+        } else {
+            normalised.push_back(csv[i]);
+        }
+    }
+    Localization::LocalizationManager::UpdateSources();
+    const std::string error = Localization::LocalizationManager::Sources().front()->ImportCsv(
+        "", normalised, Localization::ImportMode::Merge, ',');
+    if (!error.empty()) {
+        WNX_LOGGER_WARNING("Localization", error);
+        return false;
+    }
+    Localization::LocalizationManager::LocalizeAll();
+    return true;
+}
+
+void LocalizationLoader::SaveLocal(std::string_view csv)
+{
+    const std::filesystem::path path = GetLocalFilePath();
+    std::filesystem::path temporary = path;
+    temporary += ".part";
+    bool written = false;
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (out) {
+            out.write(csv.data(), static_cast<std::streamsize>(csv.size()));
+            out.flush();
+            written = bool(out);
+        }
+    }
+    std::error_code ec;
+    if (written) std::filesystem::rename(temporary, path, ec);
+    if (!written || ec) {
+        std::filesystem::remove(temporary, ec);
+        WNX_LOGGER_WARNING("Localization", "the localisation cache could not be written");
+        engine::PlayerPrefs::SetString(LocalizationUrlKey, "");
+    }
+}
+
+std::string LocalizationLoader::GetLocalFilePath()
+{
+    return engine::Application::PersistentDataPath().string() + "/" + std::string(LocalFileName);
+}
