@@ -1,0 +1,217 @@
+#include "engine/ui/LayoutRebuilder.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/RectTransform.h"
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+struct DirtyRoot {
+    Ref<RectTransform> rect;
+    int depth;
+};
+
+struct RebuildState {
+    std::vector<DirtyRoot> dirty;
+    std::vector<DirtyRoot> working;
+    bool rebuilding = false;
+    long long count = 0;
+};
+
+RebuildState& S()
+{
+    static auto* s = new RebuildState();
+    return *s;
+}
+
+bool IsEnabledComponent(const Component* c) { return c->IsActiveAndEnabled(); }
+
+template <class T>
+bool HasEnabled(const GameObject* go)
+{
+    for (std::size_t i = 0; i < go->ComponentCount(); ++i) {
+        Component* c = go->GetComponentAt(i);
+        if (dynamic_cast<T*>(c) && IsEnabledComponent(c)) return true;
+    }
+    return false;
+}
+
+int Depth(const Transform* t)
+{
+    int d = 0;
+    for (; t; t = t->Parent()) ++d;
+    return d;
+}
+
+void CalculateInputs(RectTransform* rect, bool horizontal)
+{
+    if (!rect || !rect->GetGameObject()->ActiveInHierarchy()) return;
+    GameObject* go = rect->GetGameObject();
+    bool hasElement = false;
+    for (std::size_t i = 0; i < go->ComponentCount() && !hasElement; ++i)
+        hasElement = dynamic_cast<ILayoutElement*>(go->GetComponentAt(i)) != nullptr;
+    // Only groups look at their children's sizes, so a subtree without them needs no pass.
+    if (!hasElement && !HasEnabled<ILayoutGroup>(go)) return;
+    if (HasEnabled<ILayoutGroup>(go))
+        for (int i = 0; i < rect->ChildCount(); ++i) CalculateInputs(dynamic_cast<RectTransform*>(rect->GetChild(i)), horizontal);
+    for (std::size_t i = 0; i < go->ComponentCount(); ++i) {
+        Component* c = go->GetComponentAt(i);
+        auto* e = dynamic_cast<ILayoutElement*>(c);
+        if (!e || !IsEnabledComponent(c)) continue;
+        if (horizontal)
+            e->CalculateLayoutInputHorizontal();
+        else
+            e->CalculateLayoutInputVertical();
+    }
+}
+
+void ControlLayout(RectTransform* rect, bool horizontal)
+{
+    if (!rect || !rect->GetGameObject()->ActiveInHierarchy()) return;
+    GameObject* go = rect->GetGameObject();
+    bool any = false;
+    // Self controllers first: a fitter settles its own size before a group lays out inside it.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t i = 0; i < go->ComponentCount(); ++i) {
+            Component* c = go->GetComponentAt(i);
+            auto* controller = dynamic_cast<ILayoutController*>(c);
+            if (!controller || !IsEnabledComponent(c)) continue;
+            const bool self = dynamic_cast<ILayoutSelfController*>(c) != nullptr;
+            if (self != (pass == 0)) continue;
+            any = true;
+            if (horizontal)
+                controller->SetLayoutHorizontal();
+            else
+                controller->SetLayoutVertical();
+        }
+    }
+    if (!any) return;
+    for (int i = 0; i < rect->ChildCount(); ++i) ControlLayout(dynamic_cast<RectTransform*>(rect->GetChild(i)), horizontal);
+}
+
+void Rebuild(RectTransform* root)
+{
+    CalculateInputs(root, true);
+    ControlLayout(root, true);
+    CalculateInputs(root, false);
+    ControlLayout(root, false);
+    ++S().count;
+}
+
+} // namespace
+
+void LayoutRebuilder::MarkLayoutForRebuild(RectTransform* rect)
+{
+    RebuildState& s = S();
+    if (!rect || s.rebuilding) return;
+    if (!rect->GetGameObject()->ActiveInHierarchy()) return;
+    RectTransform* root = rect;
+    while (auto* parent = dynamic_cast<RectTransform*>(root->Parent())) {
+        if (!HasEnabled<ILayoutGroup>(parent->GetGameObject())) break;
+        root = parent;
+    }
+    if (root == rect && !HasEnabled<ILayoutController>(rect->GetGameObject())) return;
+    for (const DirtyRoot& d : s.dirty)
+        if (d.rect.Get() == root) return;
+    s.dirty.push_back({root, Depth(root)});
+}
+
+void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* root)
+{
+    RebuildState& s = S();
+    if (!root || s.rebuilding) return;
+    s.rebuilding = true;
+    Rebuild(root);
+    s.rebuilding = false;
+}
+
+void LayoutRebuilder::RebuildDirty()
+{
+    RebuildState& s = S();
+    if (s.dirty.empty() || s.rebuilding) return;
+    s.rebuilding = true;
+    s.working.swap(s.dirty);
+    // Outer roots first, so nested layouts see the sizes their parents gave them.
+    std::stable_sort(s.working.begin(), s.working.end(), [](const DirtyRoot& a, const DirtyRoot& b) { return a.depth < b.depth; });
+    for (DirtyRoot& d : s.working)
+        if (RectTransform* rect = d.rect.Get()) Rebuild(rect);
+    s.working.clear();
+    s.rebuilding = false;
+}
+
+bool LayoutRebuilder::HasDirty() { return !S().dirty.empty(); }
+bool LayoutRebuilder::IsRebuilding() { return S().rebuilding; }
+long long LayoutRebuilder::RebuildCount() { return S().count; }
+
+// LayoutUtility -----------------------------------------------------------------------------------
+
+float LayoutUtility::GetLayoutProperty(const RectTransform* rect, float (*property)(const ILayoutElement&), float defaultValue)
+{
+    if (!rect) return 0.f;
+    const GameObject* go = rect->GetGameObject();
+    float value = defaultValue;
+    int maxPriority = std::numeric_limits<int>::min();
+    for (std::size_t i = 0; i < go->ComponentCount(); ++i) {
+        Component* c = go->GetComponentAt(i);
+        auto* e = dynamic_cast<ILayoutElement*>(c);
+        if (!e || !c->IsActiveAndEnabled()) continue;
+        const int priority = e->LayoutPriority();
+        if (priority < maxPriority) continue;
+        const float prop = property(*e);
+        if (prop < 0.f) continue;
+        if (priority > maxPriority) {
+            value = prop;
+            maxPriority = priority;
+        } else if (prop > value) {
+            value = prop;
+        }
+    }
+    return value;
+}
+
+float LayoutUtility::GetMinWidth(const RectTransform* rect)
+{
+    return GetLayoutProperty(rect, [](const ILayoutElement& e) { return e.MinWidth(); }, 0.f);
+}
+
+float LayoutUtility::GetPreferredWidth(const RectTransform* rect)
+{
+    return std::max(GetMinWidth(rect), GetLayoutProperty(rect, [](const ILayoutElement& e) { return e.PreferredWidth(); }, 0.f));
+}
+
+float LayoutUtility::GetFlexibleWidth(const RectTransform* rect)
+{
+    return GetLayoutProperty(rect, [](const ILayoutElement& e) { return e.FlexibleWidth(); }, 0.f);
+}
+
+float LayoutUtility::GetMinHeight(const RectTransform* rect)
+{
+    return GetLayoutProperty(rect, [](const ILayoutElement& e) { return e.MinHeight(); }, 0.f);
+}
+
+float LayoutUtility::GetPreferredHeight(const RectTransform* rect)
+{
+    return std::max(GetMinHeight(rect), GetLayoutProperty(rect, [](const ILayoutElement& e) { return e.PreferredHeight(); }, 0.f));
+}
+
+float LayoutUtility::GetFlexibleHeight(const RectTransform* rect)
+{
+    return GetLayoutProperty(rect, [](const ILayoutElement& e) { return e.FlexibleHeight(); }, 0.f);
+}
+
+float LayoutUtility::GetMinSize(const RectTransform* rect, int axis) { return axis == 0 ? GetMinWidth(rect) : GetMinHeight(rect); }
+float LayoutUtility::GetPreferredSize(const RectTransform* rect, int axis)
+{
+    return axis == 0 ? GetPreferredWidth(rect) : GetPreferredHeight(rect);
+}
+float LayoutUtility::GetFlexibleSize(const RectTransform* rect, int axis)
+{
+    return axis == 0 ? GetFlexibleWidth(rect) : GetFlexibleHeight(rect);
+}
+
+} // namespace engine
