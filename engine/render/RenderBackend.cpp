@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <unordered_map>
 
@@ -337,6 +338,12 @@ std::unique_ptr<RenderBackend> RenderBackend::CreateOffscreen(int width, int hei
 
 std::unique_ptr<RenderBackend> RenderBackend::CreateWindowed(const std::string& title, int width, int height)
 {
+    // Without a display server SDL's video start-up only fails, after loading driver libraries.
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !(driver && *driver)) {
+        Log::Error("RenderBackend::CreateWindowed: no display.");
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Log::Error(std::string("RenderBackend::CreateWindowed: no display: ") + SDL_GetError());
         return nullptr;
@@ -385,6 +392,7 @@ RenderBackend::~RenderBackend()
 {
     if (_hook) Engine::RemoveHook(_hook);
     if (_resetListener) Engine::ResetEvent().Remove(_resetListener);
+    if (_quitListener) Application::Quitting().Remove(_quitListener);
     if (g_active == this) {
         g_active = nullptr;
         Camera::SetRenderHandler(nullptr);
@@ -434,7 +442,10 @@ void RenderBackend::RenderCameraToTexture(Camera& camera)
 
 void RenderBackend::Present()
 {
-    if (_window) SDL_RenderPresent(_impl->main.renderer);
+    if (!_window) return;
+    SDL_RenderPresent(_impl->main.renderer);
+    // Peeks without taking events, so an input layer still gets them.
+    if (SDL_QuitRequested()) Application::Quit();
 }
 
 std::vector<Color32> RenderBackend::ReadPixels() const { return _impl->main.Read(); }
@@ -470,7 +481,10 @@ void RenderBackend::AttachToFrameLoop(bool everyFrame)
     if (_attached) return;
     _attached = true;
     InstallHook();
-    _resetListener = Engine::ResetEvent().Add([this] { InstallHook(); });
+    _resetListener = Engine::ResetEvent().Add([this] {
+        Screen::SetResolution(_width, _height);
+        InstallHook();
+    });
 }
 
 void RenderBackend::InstallHook()
@@ -486,9 +500,23 @@ void RenderBackend::RequestScreenshot(std::filesystem::path file, long long fram
     _screenshotDone = false;
 }
 
+void RenderBackend::ScreenshotAtQuit(std::filesystem::path file)
+{
+    if (_quitListener) Application::Quitting().Remove(_quitListener);
+    _screenshotFile = std::move(file);
+    _screenshotFrame = -1;
+    _screenshotDone = false;
+    _quitListener = Application::Quitting().Add([this] {
+        if (_screenshotDone) return;
+        RenderFrame();
+        SaveScreenshot(_screenshotFile);
+        _screenshotDone = true;
+    });
+}
+
 void RenderBackend::OnRenderPhase()
 {
-    const bool shot = !_screenshotFile.empty() && !_screenshotDone && Time::FrameCount() >= _screenshotFrame;
+    const bool shot = !_screenshotFile.empty() && !_screenshotDone && _screenshotFrame > 0 && Time::FrameCount() >= _screenshotFrame;
     if (!_everyFrame && !shot) return;
     RenderFrame();
     if (shot) {

@@ -63,6 +63,8 @@ public:
     // when `frame` <= 0.
     void RequestScreenshot(std::filesystem::path file, long long frame = 0);
     bool ScreenshotDone() const { return _screenshotDone; }
+    // Draws the scene once more and saves it when the application quits (Engine::Shutdown).
+    void ScreenshotAtQuit(std::filesystem::path file);
 
     // Renders `camera` into its target texture (used by Camera::Render).
     void RenderCameraToTexture(Camera& camera);
@@ -82,6 +84,7 @@ private:
     bool _everyFrame = false;
     Engine::HookId _hook = 0;
     unsigned _resetListener = 0;
+    unsigned _quitListener = 0;
     std::filesystem::path _screenshotFile;
     long long _screenshotFrame = -1;
     bool _screenshotDone = false;
