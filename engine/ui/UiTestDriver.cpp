@@ -90,21 +90,23 @@ bool UiTestDriver::Click(std::string_view path)
     EventSystem* es = EventSystem::Current();
     if (!es) return Fail("no event system is on");
     const glm::vec2 point = ScreenCenter(path);
-    const Ref<GameObject> alive(target);
+    const Ref<EventSystem> esRef(es);
     const long long clicksBefore = es->ClickCount();
     es->ProcessPointer(_pointerId, point, true);
     const PointerEventData* data = es->GetPointerData(_pointerId);
     GameObject* hit = data ? data->pointerPressRaycast.gameObject.Get() : nullptr;
-    GameObject* handler = data ? data->pointerClick.Get() : nullptr;
-    const Ref<GameObject> hitRef(hit), handlerRef(handler);
-    // The handler decides at the click whether it is interactable; read it before the release.
+    const GameObject* handler = data ? data->pointerClick.Get() : nullptr;
+    const bool hitTarget = hit && IsAtOrBelow(hit, target);
+    const std::string hitName = hit ? "'" + hit->Name() + "'" : std::string("nothing");
+    // The handler decides at the click whether it is interactable; read it before the release
+    // (a listener may destroy the object).
     const auto* selectable = handler ? handler->GetComponent<Selectable>() : nullptr;
     const bool interactable = !selectable || selectable->IsInteractable();
     es->ProcessPointer(_pointerId, point, false);
-    if (!hitRef || !alive || !IsAtOrBelow(hitRef.Get(), alive.Get()))
-        return Fail("the press at '" + std::string(path) + "' hit " + (hitRef ? "'" + hitRef->Name() + "'" : std::string("nothing")));
-    if (!handlerRef && !handler) return Fail("nothing at '" + std::string(path) + "' handles clicks");
+    if (!hitTarget) return Fail("the press at '" + std::string(path) + "' hit " + hitName);
+    if (!handler) return Fail("nothing at '" + std::string(path) + "' handles clicks");
     if (!interactable) return Fail("'" + std::string(path) + "' is not interactable");
+    if (!esRef) return true; // the click switched the screen, event system and all
     if (es->ClickCount() == clicksBefore) return Fail("the click at '" + std::string(path) + "' did not go out");
     return true;
 }
