@@ -1,4 +1,5 @@
 #include "engine/ui/Canvas.h"
+#include "engine/ui/FastCast.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
@@ -17,7 +18,7 @@ template <class T>
 T* EnabledOn(const GameObject* go)
 {
     for (std::size_t i = 0; i < go->ComponentCount(); ++i) {
-        auto* c = dynamic_cast<T*>(go->GetComponentAt(i));
+        auto* c = FastCast<T>(go->GetComponentAt(i));
         if (c && c->IsActiveAndEnabled()) return c;
     }
     return nullptr;
@@ -257,7 +258,7 @@ void CanvasGroup::Changed(bool hierarchy)
         static void Down(GameObject* go)
         {
             for (std::size_t i = 0; i < go->ComponentCount(); ++i) {
-                auto* ui = dynamic_cast<UIBehaviour*>(go->GetComponentAt(i));
+                auto* ui = FastCast<UIBehaviour>(go->GetComponentAt(i));
                 if (ui && ui->IsActiveAndEnabled()) ui->OnCanvasGroupChanged();
             }
             Transform* t = go->GetTransform();

@@ -1,4 +1,5 @@
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/FastCast.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -85,7 +86,7 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ra
         bool filtered = false;
         for (std::size_t i = 0; i < go->ComponentCount() && !filtered; ++i) {
             Component* c = go->GetComponentAt(i);
-            auto* filter = dynamic_cast<ICanvasRaycastFilter*>(c);
+            auto* filter = FastCast<ICanvasRaycastFilter>(c);
             if (filter && c->IsActiveAndEnabled() && !filter->IsRaycastLocationValid(point, camera)) filtered = true;
         }
         if (filtered) continue;

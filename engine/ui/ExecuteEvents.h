@@ -3,6 +3,7 @@
 // that handles the event.
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/FastCast.h"
 
 namespace engine {
 
@@ -19,7 +20,7 @@ public:
         int count = 0;
         for (std::size_t i = 0; i < target->ComponentCount() && count < 8; ++i) {
             Component* c = target->GetComponentAt(i);
-            auto* h = dynamic_cast<H*>(c);
+            auto* h = FastCast<H>(c);
             if (h && c->IsActiveAndEnabled()) handlers[count++] = h;
         }
         const Ref<GameObject> alive(target);
@@ -33,7 +34,7 @@ public:
         if (!go || !go->ActiveInHierarchy()) return false;
         for (std::size_t i = 0; i < go->ComponentCount(); ++i) {
             Component* c = go->GetComponentAt(i);
-            if (dynamic_cast<H*>(c) && c->IsActiveAndEnabled()) return true;
+            if (FastCast<H>(c) && c->IsActiveAndEnabled()) return true;
         }
         return false;
     }

@@ -1,4 +1,5 @@
 #include "engine/ui/Graphic.h"
+#include "engine/ui/FastCast.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -90,7 +91,7 @@ Canvas* Graphic::GetCanvas() const
     for (const Transform* t = GetTransform(); t; t = t->Parent()) {
         const GameObject* go = t->GetGameObject();
         for (std::size_t i = 0; i < go->ComponentCount(); ++i) {
-            auto* canvas = dynamic_cast<Canvas*>(go->GetComponentAt(i));
+            auto* canvas = FastCast<Canvas>(go->GetComponentAt(i));
             if (canvas && canvas->IsActiveAndEnabled()) return canvas;
         }
     }
@@ -126,7 +127,7 @@ void Graphic::UpdateGeometry(float pixelScale)
     GameObject* go = GetGameObject();
     for (std::size_t i = 0; i < go->ComponentCount(); ++i) {
         Component* c = go->GetComponentAt(i);
-        auto* modifier = dynamic_cast<IMeshModifier*>(c);
+        auto* modifier = FastCast<IMeshModifier>(c);
         if (modifier && c->IsActiveAndEnabled()) modifier->ModifyMesh(_mesh);
     }
     _verticesDirty = false;

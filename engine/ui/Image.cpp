@@ -278,7 +278,7 @@ void Image::GenerateFilled(VertexHelper& vh, const Rect& r, const glm::vec4& uv,
         if (glm::dot(d, d) < 1e-8f) continue;
         float key = std::fmod(dir * (std::atan2(d.y, d.x) - a0), 2.f * pi);
         if (key < 0.f) key += 2.f * pi;
-        if (key > 1e-5f && key < span - 1e-5f) points[n++] = {key, corner};
+        if (key > 1e-5f && key < span - 1e-5f && n < 5) points[n++] = {key, corner};
     }
     std::sort(points + 1, points + n, [](const Point& a, const Point& b) { return a.key < b.key; });
     points[n++] = {span, RayToEdge(center, a1, r)};

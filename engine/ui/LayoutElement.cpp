@@ -1,4 +1,5 @@
 #include "engine/ui/LayoutElement.h"
+#include "engine/ui/FastCast.h"
 
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"
@@ -24,7 +25,7 @@ void LayoutElement::SetDirty()
     RectTransform* rect = GetRectTransform();
     if (!rect) return;
     LayoutRebuilder::MarkLayoutForRebuild(rect);
-    if (auto* parent = dynamic_cast<RectTransform*>(rect->Parent())) LayoutRebuilder::MarkLayoutForRebuild(parent);
+    if (auto* parent = FastCast<RectTransform>(rect->Parent())) LayoutRebuilder::MarkLayoutForRebuild(parent);
 }
 
 } // namespace engine

@@ -1,4 +1,5 @@
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/FastCast.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/LayoutRebuilder.h"
@@ -46,12 +47,12 @@ void LayoutGroup::CalculateLayoutInputHorizontal()
     RectTransform* self = GetRectTransform();
     if (!self) return;
     for (int i = 0; i < self->ChildCount(); ++i) {
-        auto* rect = dynamic_cast<RectTransform*>(self->GetChild(i));
+        auto* rect = FastCast<RectTransform>(self->GetChild(i));
         if (!rect || !rect->GetGameObject()->ActiveInHierarchy()) continue;
         GameObject* go = rect->GetGameObject();
         bool anyIgnorer = false, keep = false;
         for (std::size_t c = 0; c < go->ComponentCount(); ++c) {
-            auto* ignorer = dynamic_cast<ILayoutIgnorer*>(go->GetComponentAt(c));
+            auto* ignorer = FastCast<ILayoutIgnorer>(go->GetComponentAt(c));
             if (!ignorer) continue;
             anyIgnorer = true;
             if (!ignorer->IgnoreLayout()) keep = true;

@@ -1,4 +1,5 @@
 #include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/FastCast.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
@@ -36,7 +37,7 @@ bool HasEnabled(const GameObject* go)
 {
     for (std::size_t i = 0; i < go->ComponentCount(); ++i) {
         Component* c = go->GetComponentAt(i);
-        if (dynamic_cast<T*>(c) && IsEnabledComponent(c)) return true;
+        if (FastCast<T>(c) && IsEnabledComponent(c)) return true;
     }
     return false;
 }
@@ -54,14 +55,14 @@ void CalculateInputs(RectTransform* rect, bool horizontal)
     GameObject* go = rect->GetGameObject();
     bool hasElement = false;
     for (std::size_t i = 0; i < go->ComponentCount() && !hasElement; ++i)
-        hasElement = dynamic_cast<ILayoutElement*>(go->GetComponentAt(i)) != nullptr;
+        hasElement = FastCast<ILayoutElement>(go->GetComponentAt(i)) != nullptr;
     // Only groups look at their children's sizes, so a subtree without them needs no pass.
     if (!hasElement && !HasEnabled<ILayoutGroup>(go)) return;
     if (HasEnabled<ILayoutGroup>(go))
-        for (int i = 0; i < rect->ChildCount(); ++i) CalculateInputs(dynamic_cast<RectTransform*>(rect->GetChild(i)), horizontal);
+        for (int i = 0; i < rect->ChildCount(); ++i) CalculateInputs(FastCast<RectTransform>(rect->GetChild(i)), horizontal);
     for (std::size_t i = 0; i < go->ComponentCount(); ++i) {
         Component* c = go->GetComponentAt(i);
-        auto* e = dynamic_cast<ILayoutElement*>(c);
+        auto* e = FastCast<ILayoutElement>(c);
         if (!e || !IsEnabledComponent(c)) continue;
         if (horizontal)
             e->CalculateLayoutInputHorizontal();
@@ -79,9 +80,9 @@ void ControlLayout(RectTransform* rect, bool horizontal)
     for (int pass = 0; pass < 2; ++pass) {
         for (std::size_t i = 0; i < go->ComponentCount(); ++i) {
             Component* c = go->GetComponentAt(i);
-            auto* controller = dynamic_cast<ILayoutController*>(c);
+            auto* controller = FastCast<ILayoutController>(c);
             if (!controller || !IsEnabledComponent(c)) continue;
-            const bool self = dynamic_cast<ILayoutSelfController*>(c) != nullptr;
+            const bool self = FastCast<ILayoutSelfController>(c) != nullptr;
             if (self != (pass == 0)) continue;
             any = true;
             if (horizontal)
@@ -91,7 +92,7 @@ void ControlLayout(RectTransform* rect, bool horizontal)
         }
     }
     if (!any) return;
-    for (int i = 0; i < rect->ChildCount(); ++i) ControlLayout(dynamic_cast<RectTransform*>(rect->GetChild(i)), horizontal);
+    for (int i = 0; i < rect->ChildCount(); ++i) ControlLayout(FastCast<RectTransform>(rect->GetChild(i)), horizontal);
 }
 
 void Rebuild(RectTransform* root)
@@ -111,7 +112,7 @@ void LayoutRebuilder::MarkLayoutForRebuild(RectTransform* rect)
     if (!rect || s.rebuilding) return;
     if (!rect->GetGameObject()->ActiveInHierarchy()) return;
     RectTransform* root = rect;
-    while (auto* parent = dynamic_cast<RectTransform*>(root->Parent())) {
+    while (auto* parent = FastCast<RectTransform>(root->Parent())) {
         if (!HasEnabled<ILayoutGroup>(parent->GetGameObject())) break;
         root = parent;
     }
@@ -158,7 +159,7 @@ float LayoutUtility::GetLayoutProperty(const RectTransform* rect, float (*proper
     int maxPriority = std::numeric_limits<int>::min();
     for (std::size_t i = 0; i < go->ComponentCount(); ++i) {
         Component* c = go->GetComponentAt(i);
-        auto* e = dynamic_cast<ILayoutElement*>(c);
+        auto* e = FastCast<ILayoutElement>(c);
         if (!e || !c->IsActiveAndEnabled()) continue;
         const int priority = e->LayoutPriority();
         if (priority < maxPriority) continue;

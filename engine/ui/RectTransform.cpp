@@ -1,4 +1,5 @@
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/FastCast.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
@@ -12,7 +13,7 @@ namespace engine {
 
 RectTransform* UIBehaviour::GetRectTransform() const
 {
-    return dynamic_cast<RectTransform*>(GetTransform());
+    return FastCast<RectTransform>(GetTransform());
 }
 
 RectTransform::RectTransform(const RectTransform& other)
@@ -29,7 +30,7 @@ RectTransform::RectTransform(const RectTransform& other)
 
 Rect RectTransform::ParentRect() const
 {
-    const auto* parent = dynamic_cast<const RectTransform*>(Parent());
+    const auto* parent = FastCast<const RectTransform>(Parent());
     return parent ? parent->_rect : Rect();
 }
 
@@ -58,7 +59,7 @@ void RectTransform::Apply()
     const int children = ChildCount();
     // Children take their anchored positions from the rect they were placed in, before it changes.
     for (int i = 0; i < children; ++i)
-        if (auto* child = dynamic_cast<RectTransform*>(GetChild(i))) child->FoldExternalMove();
+        if (auto* child = FastCast<RectTransform>(GetChild(i))) child->FoldExternalMove();
     const Rect parent = ParentRect();
     const Rect newRect = ComputeRect(parent);
     const bool changed = !(newRect == _rect);
@@ -69,7 +70,7 @@ void RectTransform::Apply()
     _writtenLocal = want;
     if (!changed) return;
     for (int i = 0; i < children; ++i)
-        if (auto* child = dynamic_cast<RectTransform*>(GetChild(i))) child->Apply();
+        if (auto* child = FastCast<RectTransform>(GetChild(i))) child->Apply();
     NotifyDimensionsChanged();
 }
 
@@ -77,7 +78,7 @@ void RectTransform::NotifyDimensionsChanged()
 {
     GameObject* go = GetGameObject();
     for (std::size_t i = 0; i < go->ComponentCount(); ++i) {
-        auto* ui = dynamic_cast<UIBehaviour*>(go->GetComponentAt(i));
+        auto* ui = FastCast<UIBehaviour>(go->GetComponentAt(i));
         if (ui && ui->IsActiveAndEnabled()) ui->OnRectTransformDimensionsChange();
     }
     if (go->ActiveInHierarchy()) LayoutRebuilder::MarkLayoutForRebuild(this);
@@ -230,7 +231,7 @@ void RectTransform::OnEnable()
 void RectTransform::OnDisable()
 {
     UISystem::MarkHierarchyDirty();
-    if (auto* parent = dynamic_cast<RectTransform*>(Parent())) LayoutRebuilder::MarkLayoutForRebuild(parent);
+    if (auto* parent = FastCast<RectTransform>(Parent())) LayoutRebuilder::MarkLayoutForRebuild(parent);
 }
 
 void RectTransform::OnTransformParentChanged()

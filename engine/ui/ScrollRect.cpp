@@ -1,4 +1,5 @@
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/FastCast.h"
 
 #include "engine/core/Time.h"
 #include "engine/ui/EventData.h"
@@ -135,7 +136,7 @@ void Scrollbar::OnBeginDrag(PointerEventData& eventData)
 void Scrollbar::OnDrag(PointerEventData& eventData)
 {
     RectTransform* handle = _handle.Get();
-    auto* container = handle ? dynamic_cast<RectTransform*>(handle->Parent()) : nullptr;
+    auto* container = handle ? FastCast<RectTransform>(handle->Parent()) : nullptr;
     if (!container || !IsInteractable()) return;
     glm::vec2 local;
     if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(*container, eventData.position, eventData.PressEventCamera(), local))

@@ -1,4 +1,5 @@
 #include "engine/ui/UISystem.h"
+#include "engine/ui/FastCast.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -40,7 +41,7 @@ template <class T>
 T* EnabledOn(const GameObject* go)
 {
     for (std::size_t i = 0; i < go->ComponentCount(); ++i) {
-        auto* c = dynamic_cast<T*>(go->GetComponentAt(i));
+        auto* c = FastCast<T>(go->GetComponentAt(i));
         if (c && c->IsActiveAndEnabled()) return c;
     }
     return nullptr;
@@ -56,26 +57,26 @@ void Collect(UISystem::Batch& b, GameObject* go, Canvas* nearest, int clip, int 
     for (std::size_t i = 0; i < go->ComponentCount(); ++i) {
         Component* c = go->GetComponentAt(i);
         if (!c->IsActiveAndEnabled()) continue;
-        if (auto* canvas = dynamic_cast<Canvas*>(c)) {
+        if (auto* canvas = FastCast<Canvas>(c)) {
             if (!isRoot && canvas->OverrideSorting()) return; // drawn as a batch of its own
             nearest = canvas;
             if (!isRoot) b.canvases.push_back(canvas);
-        } else if (auto* g = dynamic_cast<CanvasGroup*>(c)) {
+        } else if (auto* g = FastCast<CanvasGroup>(c)) {
             b.groups.push_back({g, g->IgnoreParentGroups() ? -1 : group, 1.f, true, true});
             group = static_cast<int>(b.groups.size()) - 1;
-        } else if (auto* graphic = dynamic_cast<Graphic*>(c)) {
+        } else if (auto* graphic = FastCast<Graphic>(c)) {
             if (graphicCount < 4) graphics[graphicCount++] = graphic;
-        } else if (auto* mask = dynamic_cast<Mask*>(c)) {
-            b.clips.push_back({dynamic_cast<RectTransform*>(go->GetTransform()), clip, Rect()});
+        } else if (auto* mask = FastCast<Mask>(c)) {
+            b.clips.push_back({FastCast<RectTransform>(go->GetTransform()), clip, Rect()});
             newClip = static_cast<int>(b.clips.size()) - 1;
             hideGraphic = !mask->ShowMaskGraphic();
-        } else if (dynamic_cast<RectMask2D*>(c)) {
-            b.clips.push_back({dynamic_cast<RectTransform*>(go->GetTransform()), clip, Rect()});
+        } else if (FastCast<RectMask2D>(c)) {
+            b.clips.push_back({FastCast<RectTransform>(go->GetTransform()), clip, Rect()});
             newClip = static_cast<int>(b.clips.size()) - 1;
         }
     }
     for (int i = 0; i < graphicCount; ++i) {
-        const auto* maskable = dynamic_cast<const MaskableGraphic*>(graphics[i]);
+        const auto* maskable = FastCast<const MaskableGraphic>(graphics[i]);
         const int itemClip = maskable && !maskable->Maskable() ? -1 : clip;
         b.items.push_back({graphics[i], nearest, itemClip, group, hideGraphic});
     }

@@ -1,4 +1,5 @@
 #include "engine/ui/UiTestDriver.h"
+#include "engine/ui/FastCast.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -31,7 +32,7 @@ Canvas* CanvasAbove(const GameObject* go)
     for (const Transform* t = go->GetTransform(); t; t = t->Parent()) {
         const GameObject* g = t->GetGameObject();
         for (std::size_t i = 0; i < g->ComponentCount(); ++i) {
-            auto* c = dynamic_cast<Canvas*>(g->GetComponentAt(i));
+            auto* c = FastCast<Canvas>(g->GetComponentAt(i));
             if (c && c->IsActiveAndEnabled()) return c;
         }
     }
@@ -66,7 +67,7 @@ glm::vec2 UiTestDriver::ScreenCenter(std::string_view path)
     UISystem::Update();
     GameObject* go = Find(path);
     if (!go) return glm::vec2(-1.f);
-    auto* rect = dynamic_cast<RectTransform*>(go->GetTransform());
+    auto* rect = FastCast<RectTransform>(go->GetTransform());
     if (!rect) return glm::vec2(-1.f);
     glm::vec3 corners[4];
     rect->GetWorldCorners(corners);
@@ -176,7 +177,7 @@ bool UiTestDriver::IsShown(std::string_view path)
     UISystem::Update();
     GameObject* go = Find(path);
     if (!go || !go->ActiveInHierarchy()) return false;
-    auto* rect = dynamic_cast<RectTransform*>(go->GetTransform());
+    auto* rect = FastCast<RectTransform>(go->GetTransform());
     Canvas* canvas = CanvasAbove(go);
     if (!rect || !canvas) return false;
     if (CanvasGroup::EffectiveAlpha(rect) <= 0.f) return false;
