@@ -280,7 +280,9 @@ void Image::GenerateFilled(VertexHelper& vh, const Rect& r, const glm::vec4& uv,
         if (key < 0.f) key += 2.f * pi;
         if (key > 1e-5f && key < span - 1e-5f && n < 5) points[n++] = {key, corner};
     }
-    std::sort(points + 1, points + n, [](const Point& a, const Point& b) { return a.key < b.key; });
+    // At most four corners: a plain insertion sort.
+    for (int i = 2; i < n; ++i)
+        for (int j = i; j > 1 && points[j].key < points[j - 1].key; --j) std::swap(points[j], points[j - 1]);
     points[n++] = {span, RayToEdge(center, a1, r)};
     const int base = vh.CurrentVertCount();
     vh.AddVert({center, 0.f}, c, MapUv(center, r, uv));
