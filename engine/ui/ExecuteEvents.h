@@ -15,16 +15,20 @@ public:
     static bool Execute(GameObject* target, F&& call)
     {
         if (!target || !target->ActiveInHierarchy()) return false;
-        // Collected first: a handler may add or remove components.
+        // Collected first: a handler may add, remove or destroy components.
         H* handlers[8];
+        Ref<Component> owners[8];
         int count = 0;
         for (std::size_t i = 0; i < target->ComponentCount() && count < 8; ++i) {
             Component* c = target->GetComponentAt(i);
             auto* h = FastCast<H>(c);
-            if (h && c->IsActiveAndEnabled()) handlers[count++] = h;
+            if (h && c->IsActiveAndEnabled()) {
+                handlers[count] = h;
+                owners[count++] = c;
+            }
         }
-        const Ref<GameObject> alive(target);
-        for (int i = 0; i < count && alive; ++i) call(*handlers[i]);
+        for (int i = 0; i < count; ++i)
+            if (owners[i]) call(*handlers[i]);
         return count > 0;
     }
 

@@ -76,9 +76,15 @@ glm::vec2 UiTestDriver::ScreenCenter(std::string_view path)
     return RectTransformUtility::WorldToScreenPoint(canvas ? canvas->EventCamera() : nullptr, center);
 }
 
-bool UiTestDriver::Fail(std::string why)
+bool UiTestDriver::Fail(std::string_view why)
 {
-    _failure = std::move(why);
+    _failure.assign(why);
+    return false;
+}
+
+bool UiTestDriver::Fail(std::string_view prefix, std::string_view path, std::string_view suffix)
+{
+    _failure.assign(prefix).append("'").append(path).append("'").append(suffix);
     return false;
 }
 
@@ -86,8 +92,8 @@ bool UiTestDriver::Click(std::string_view path)
 {
     _failure.clear();
     GameObject* target = Find(path);
-    if (!target) return Fail("no object at '" + std::string(path) + "'");
-    if (!target->ActiveInHierarchy()) return Fail("'" + std::string(path) + "' is not active");
+    if (!target) return Fail("no object at ", path, "");
+    if (!target->ActiveInHierarchy()) return Fail("", path, " is not active");
     EventSystem* es = EventSystem::Current();
     if (!es) return Fail("no event system is on");
     const glm::vec2 point = ScreenCenter(path);
@@ -98,17 +104,22 @@ bool UiTestDriver::Click(std::string_view path)
     GameObject* hit = data ? data->pointerPressRaycast.gameObject.Get() : nullptr;
     const GameObject* handler = data ? data->pointerClick.Get() : nullptr;
     const bool hitTarget = hit && IsAtOrBelow(hit, target);
-    const std::string hitName = hit ? "'" + hit->Name() + "'" : std::string("nothing");
+    std::string hitName(" hit ");
+    if (hit) {
+        hitName.append("'").append(hit->Name()).append("'");
+    } else {
+        hitName.append("nothing");
+    }
     // The handler decides at the click whether it is interactable; read it before the release
     // (a listener may destroy the object).
     const auto* selectable = handler ? handler->GetComponent<Selectable>() : nullptr;
     const bool interactable = !selectable || selectable->IsInteractable();
     es->ProcessPointer(_pointerId, point, false);
-    if (!hitTarget) return Fail("the press at '" + std::string(path) + "' hit " + hitName);
-    if (!handler) return Fail("nothing at '" + std::string(path) + "' handles clicks");
-    if (!interactable) return Fail("'" + std::string(path) + "' is not interactable");
+    if (!hitTarget) return Fail("the press at ", path, hitName);
+    if (!handler) return Fail("nothing at ", path, " handles clicks");
+    if (!interactable) return Fail("", path, " is not interactable");
     if (!esRef) return true; // the click switched the screen, event system and all
-    if (es->ClickCount() == clicksBefore) return Fail("the click at '" + std::string(path) + "' did not go out");
+    if (es->ClickCount() == clicksBefore) return Fail("the click at ", path, " did not go out");
     return true;
 }
 
@@ -116,9 +127,9 @@ bool UiTestDriver::Type(std::string_view path, std::string_view text)
 {
     GameObject* go = Find(path);
     InputField* field = go ? OnOrBelow<InputField>(go) : nullptr;
-    if (!field) return Fail("no input field at '" + std::string(path) + "'");
+    if (!field) return Fail("no input field at ", path, "");
     if (!Click(path)) return false;
-    if (!field->IsFocused()) return Fail("'" + std::string(path) + "' did not take focus");
+    if (!field->IsFocused()) return Fail("", path, " did not take focus");
     EventSystem* es = EventSystem::Current();
     es->ProcessText(text);
     if (field->GetLineType() == InputField::LineType::MultiLineNewline)
@@ -132,11 +143,11 @@ bool UiTestDriver::SetToggle(std::string_view path, bool on)
 {
     GameObject* go = Find(path);
     Toggle* toggle = go ? OnOrBelow<Toggle>(go) : nullptr;
-    if (!toggle) return Fail("no toggle at '" + std::string(path) + "'");
+    if (!toggle) return Fail("no toggle at ", path, "");
     if (toggle->IsOn() == on) return true;
     const Ref<Toggle> alive(toggle);
     if (!Click(path)) return false;
-    if (!alive || alive->IsOn() != on) return Fail("'" + std::string(path) + "' did not change to the value asked for");
+    if (!alive || alive->IsOn() != on) return Fail("", path, " did not change to the value asked for");
     return true;
 }
 
@@ -160,8 +171,8 @@ bool UiTestDriver::Drag(const glm::vec2& from, const glm::vec2& to, int frames)
 bool UiTestDriver::Drag(std::string_view fromPath, const glm::vec2& to, int frames)
 {
     GameObject* go = Find(fromPath);
-    if (!go) return Fail("no object at '" + std::string(fromPath) + "'");
-    if (!go->ActiveInHierarchy()) return Fail("'" + std::string(fromPath) + "' is not active");
+    if (!go) return Fail("no object at ", fromPath, "");
+    if (!go->ActiveInHierarchy()) return Fail("", fromPath, " is not active");
     return Drag(ScreenCenter(fromPath), to, frames);
 }
 

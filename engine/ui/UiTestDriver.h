@@ -46,7 +46,8 @@ public:
     const std::string& LastFailure() const { return _failure; }
 
 private:
-    bool Fail(std::string why);
+    bool Fail(std::string_view why);
+    bool Fail(std::string_view prefix, std::string_view path, std::string_view suffix);
 
     float _frameTime;
     int _pointerId;

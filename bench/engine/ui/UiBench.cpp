@@ -23,13 +23,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <string>
 
-namespace {
+// Counted by the replaced operator new (CountingAllocator.cpp).
+extern std::uint64_t g_allocations;
 
-std::uint64_t g_allocations = 0;
+namespace {
 
 struct Screen200 {
     engine::ScrollRect* list = nullptr;
@@ -169,12 +168,3 @@ void BM_SoftwareRender(benchmark::State& state)
 BENCHMARK(BM_SoftwareRender)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-void* operator new(std::size_t size)
-{
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
