@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace engine::test {
 namespace {
 
@@ -74,6 +76,23 @@ TEST_F(RenderBackendTest, CubeIsDrawnFlatShadedInFrontOfTheBackground)
     // facing away is kept).
     EXPECT_LE(backend->LastStats().meshTriangles, 6);
     EXPECT_GE(backend->LastStats().meshTriangles, 2);
+}
+
+TEST_F(RenderBackendTest, PrimitivesShadeByFacing)
+{
+    MakeCamera(Color(0.2f, 0.2f, 0.25f, 1.f));
+    GameObject* cube = Cube(Color::White());
+    cube->GetTransform()->SetPosition({-1.2f, 0.f, 0.f});
+    cube->GetTransform()->SetEulerAngles({30.f, 45.f, 0.f});
+    GameObject* sphere = CreatePrimitive(PrimitiveType::Sphere, "Sphere");
+    sphere->GetTransform()->SetPosition({1.2f, 0.f, 0.f});
+    sphere->GetComponent<MeshRenderer>()->GetMaterial()->SetColorValue(Color(0.3f, 0.8f, 1.f, 1.f));
+    backend->RenderFrame();
+    if (const char* keep = std::getenv("WNX_KEEP_SCREENSHOT")) backend->SaveScreenshot(keep);
+    // Faces turned towards the light are brighter than faces turned away.
+    const Color32 top = backend->ReadPixel(210, 120 + 12), bottom = backend->ReadPixel(210, 120 - 12);
+    EXPECT_GT(top.b, bottom.b);
+    EXPECT_GT(backend->LastStats().meshTriangles, 300);
 }
 
 TEST_F(RenderBackendTest, NearerMeshCoversTheFartherOne)
