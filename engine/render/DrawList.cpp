@@ -1,10 +1,23 @@
 #include "engine/render/DrawList.h"
 
+#include <algorithm>
+
 namespace engine {
 
 namespace {
-DrawListSource::Builder g_builder = nullptr;
+
+struct Entry {
+    DrawListSource::Builder builder;
+    int order;
+};
+
+std::vector<Entry>& Builders()
+{
+    static auto* list = new std::vector<Entry>();
+    return *list;
 }
+
+} // namespace
 
 void DrawList::Clear()
 {
@@ -40,12 +53,24 @@ void DrawList::AddQuad(const Texture* texture, const Camera* camera, const Rect*
     for (std::uint32_t i : {0u, 1u, 2u, 2u, 3u, 0u}) AddIndex(base + i);
 }
 
-void DrawListSource::Set(Builder builder) { g_builder = builder; }
+void DrawListSource::Add(Builder builder, int order)
+{
+    if (!builder) return;
+    Remove(builder);
+    auto& list = Builders();
+    auto at = std::upper_bound(list.begin(), list.end(), order, [](int o, const Entry& e) { return o < e.order; });
+    list.insert(at, {builder, order});
+}
+
+void DrawListSource::Remove(Builder builder)
+{
+    std::erase_if(Builders(), [builder](const Entry& e) { return e.builder == builder; });
+}
 
 void DrawListSource::Build(DrawList& out)
 {
     out.Clear();
-    if (g_builder) g_builder(out);
+    for (std::size_t i = 0; i < Builders().size(); ++i) Builders()[i].builder(out);
 }
 
 } // namespace engine

@@ -62,13 +62,16 @@ private:
     std::vector<DrawCommand> _commands;
 };
 
-// Who fills the frame's draw list: engine/ui registers its builder here so that a back end can
-// ask for the UI without depending on it.
+// Who fills the frame's draw list: engine/ui registers its builder here (and an overlay such as a
+// developer menu may add one after it) so that a back end can ask for the UI without depending on
+// it. Builders run by ascending order, each appending to the list.
 class DrawListSource {
 public:
     using Builder = void (*)(DrawList& out);
-    static void Set(Builder builder);
-    // Clears `out` and lets the builder fill it (nothing without a builder).
+    // Adding a builder again only changes its order.
+    static void Add(Builder builder, int order = 0);
+    static void Remove(Builder builder);
+    // Clears `out` and lets every builder append to it.
     static void Build(DrawList& out);
 };
 

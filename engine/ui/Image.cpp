@@ -118,9 +118,9 @@ void Image::SetPixelsPerUnitMultiplier(float m)
 float Image::PixelsPerUnit() const
 {
     const Sprite* s = ActiveSprite();
-    const float spritePpu = s ? s->PixelsPerUnit() : 100.f;
+    const float spritePpu = s && s->PixelsPerUnit() > 0.f ? s->PixelsPerUnit() : 100.f;
     const Canvas* canvas = GetCanvas();
-    const float reference = canvas ? canvas->ReferencePixelsPerUnit() : 100.f;
+    const float reference = canvas && canvas->ReferencePixelsPerUnit() > 0.f ? canvas->ReferencePixelsPerUnit() : 100.f;
     return spritePpu / reference * _ppuMultiplier;
 }
 

@@ -55,6 +55,8 @@ public:
     TextGenerationSettings GetGenerationSettings(const glm::vec2& extents) const;
     // The layout of the label in its rect (as drawn).
     const TextGenerator& CachedTextGenerator();
+    // A generator for measuring other texts or settings (the label's layout queries use it).
+    TextGenerator& CachedTextGeneratorForLayout() const { return _layoutGenerator; }
 
     const Texture* MainTexture() const override;
 

@@ -245,7 +245,7 @@ void UISystem::EnsureInstalled()
     if (s.installed) return;
     s.installed = true;
     Engine::AddHook(FramePhase::LateUpdate, [] { UISystem::Update(); }, 1000);
-    DrawListSource::Set(&BuildInto);
+    DrawListSource::Add(&BuildInto, 0);
 }
 
 void UISystem::MarkHierarchyDirty() { S().hierarchyDirty = true; }

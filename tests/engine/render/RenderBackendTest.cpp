@@ -23,11 +23,10 @@ protected:
         EngineTest::SetUp();
         backend = RenderBackend::CreateOffscreen(320, 240);
         ASSERT_NE(backend, nullptr);
-        DrawListSource::Set(nullptr);
     }
     void TearDown() override
     {
-        DrawListSource::Set(nullptr);
+        if (_source) DrawListSource::Remove(_source);
         backend.reset();
         EngineTest::TearDown();
     }
@@ -49,7 +48,14 @@ protected:
         return cube;
     }
 
+    void Source(DrawListSource::Builder b)
+    {
+        _source = b;
+        DrawListSource::Add(b);
+    }
+
     std::unique_ptr<RenderBackend> backend;
+    DrawListSource::Builder _source = nullptr;
 };
 
 TEST_F(RenderBackendTest, OffscreenSurfaceSetsTheScreenSize)
@@ -122,7 +128,7 @@ TEST_F(RenderBackendTest, CullingMaskAndBehindTheCameraAreNotDrawn)
 
 TEST_F(RenderBackendTest, DrawListCommandsKeepTheirClipAndTexture)
 {
-    DrawListSource::Set([](DrawList& out) {
+    Source([](DrawList& out) {
         const glm::vec2 quad[4] = {{10.f, 10.f}, {10.f, 110.f}, {110.f, 110.f}, {110.f, 10.f}};
         const glm::vec2 uv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
         out.AddQuad(nullptr, nullptr, nullptr, quad, uv, Color32(255, 255, 0, 255));
@@ -146,7 +152,7 @@ TEST_F(RenderBackendTest, TexturedQuadSamplesBottomRowAtTheBottom)
         for (int x = 0; x < 16; ++x) texture.SetPixel32(x, y, y < 8 ? Color32(255, 0, 0, 255) : Color32(0, 0, 255, 255));
     texture.SetFilterMode(FilterMode::Point);
     texture.Apply();
-    DrawListSource::Set([](DrawList& out) {
+    Source([](DrawList& out) {
         const glm::vec2 quad[4] = {{0.f, 0.f}, {0.f, 240.f}, {320.f, 240.f}, {320.f, 0.f}};
         const glm::vec2 uv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
         out.AddQuad(&texture, nullptr, nullptr, quad, uv, Color32(255, 255, 255, 255));
