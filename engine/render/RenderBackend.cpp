@@ -35,6 +35,7 @@ struct MeshTriangle {
     SDL_Vertex v[3];
     float depth;
     const Texture* texture;
+    std::uint32_t index; // breaks depth ties in submission order
 };
 
 // One SDL renderer with its uploaded textures and reusable scratch buffers.
@@ -204,8 +205,9 @@ struct Context {
                 ClipAndAdd(ids, *mesh, hasUv, hasColors, shaded, texture, viewport);
             }
         }
-        std::stable_sort(triangles.begin(), triangles.end(),
-                         [](const MeshTriangle& a, const MeshTriangle& b) { return a.depth > b.depth; });
+        std::sort(triangles.begin(), triangles.end(), [](const MeshTriangle& a, const MeshTriangle& b) {
+            return a.depth != b.depth ? a.depth > b.depth : a.index < b.index;
+        });
         std::size_t start = 0;
         while (start < triangles.size()) {
             std::size_t end = start;
@@ -260,8 +262,8 @@ struct Context {
             depth += out[k].clip.w;
         }
         depth /= float(n);
-        triangles.push_back({{sv[0], sv[1], sv[2]}, depth, texture});
-        if (n == 4) triangles.push_back({{sv[0], sv[2], sv[3]}, depth, texture});
+        triangles.push_back({{sv[0], sv[1], sv[2]}, depth, texture, static_cast<std::uint32_t>(triangles.size())});
+        if (n == 4) triangles.push_back({{sv[0], sv[2], sv[3]}, depth, texture, static_cast<std::uint32_t>(triangles.size())});
     }
 
     void DrawScene(const DrawList& ui, Camera* only, RenderStats& stats)
@@ -294,8 +296,10 @@ struct Context {
         }
         for (Camera* c : Camera::AllCameras())
             if (!c->TargetTexture()) sortedCameras.push_back(c);
-        std::stable_sort(sortedCameras.begin(), sortedCameras.end(),
-                         [](const Camera* a, const Camera* b) { return a->Depth() < b->Depth(); });
+        // Few cameras: an insertion sort keeps equal depths in enabling order without a buffer.
+        for (std::size_t i = 1; i < sortedCameras.size(); ++i)
+            for (std::size_t j = i; j > 0 && sortedCameras[j]->Depth() < sortedCameras[j - 1]->Depth(); --j)
+                std::swap(sortedCameras[j], sortedCameras[j - 1]);
         return sortedCameras;
     }
 

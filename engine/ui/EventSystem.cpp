@@ -168,7 +168,8 @@ void EventSystem::RaycastAll(const PointerEventData& eventData, std::vector<Rayc
     for (BaseRaycaster* r : Raycasters())
         if (r->IsActiveAndEnabled()) r->Raycast(eventData, results);
     for (std::size_t i = 0; i < results.size(); ++i) results[i].index = static_cast<int>(i);
-    std::stable_sort(results.begin(), results.end(), [](const RaycastResult& a, const RaycastResult& b) {
+    // The index breaks ties, so a plain sort (no temporary buffer) keeps the order stable.
+    std::sort(results.begin(), results.end(), [](const RaycastResult& a, const RaycastResult& b) {
         if (a.drawOrder != b.drawOrder) return a.drawOrder > b.drawOrder;
         if (a.depth != b.depth) return a.depth > b.depth;
         if (a.distance != b.distance) return a.distance < b.distance;

@@ -138,7 +138,9 @@ void LayoutRebuilder::RebuildDirty()
     s.rebuilding = true;
     s.working.swap(s.dirty);
     // Outer roots first, so nested layouts see the sizes their parents gave them.
-    std::stable_sort(s.working.begin(), s.working.end(), [](const DirtyRoot& a, const DirtyRoot& b) { return a.depth < b.depth; });
+    // An insertion sort keeps equal depths in marking order without a temporary buffer.
+    for (std::size_t i = 1; i < s.working.size(); ++i)
+        for (std::size_t j = i; j > 0 && s.working[j].depth < s.working[j - 1].depth; --j) std::swap(s.working[j], s.working[j - 1]);
     for (DirtyRoot& d : s.working)
         if (RectTransform* rect = d.rect.Get()) Rebuild(rect);
     s.working.clear();

@@ -82,8 +82,10 @@ void TextGenerator::Parse(std::string_view text, const TextGenerationSettings& s
 {
     _chars.clear();
     int bold = 0, italic = 0;
-    std::vector<Color32> colors;
-    std::vector<int> sizes;
+    std::vector<Color32>& colors = _colorStack;
+    std::vector<int>& sizes = _sizeStack;
+    colors.clear();
+    sizes.clear();
     const bool baseBold = settings.fontStyle == FontStyle::Bold || settings.fontStyle == FontStyle::BoldAndItalic;
     const bool baseItalic = settings.fontStyle == FontStyle::Italic || settings.fontStyle == FontStyle::BoldAndItalic;
     std::size_t i = 0;
@@ -165,10 +167,8 @@ bool TextGenerator::Layout(const TextGenerationSettings& settings, int baseSize,
         return f ? f->Metrics(c.c).advance : 0.f;
     };
     // Line ranges [start, end) of _chars; a break consumes the newline or the space it is at.
-    struct Range {
-        int start, end;
-    };
-    std::vector<Range> ranges;
+    std::vector<Range>& ranges = _ranges;
+    ranges.clear();
     int lineStart = 0, lastSpace = -1;
     float pen = 0.f;
     for (int k = 0; k < n; ++k) {
@@ -200,7 +200,8 @@ bool TextGenerator::Layout(const TextGenerationSettings& settings, int baseSize,
 
     const glm::vec2 ext = settings.generationExtents;
     float total = 0.f, widest = 0.f;
-    std::vector<float> ascents;
+    std::vector<float>& ascents = _ascents;
+    ascents.clear();
     for (const Range& r : ranges) {
         float width = 0.f, trimmed = 0.f, height = 0.f, ascent = 0.f;
         for (int k = r.start; k < r.end; ++k) {

@@ -89,7 +89,17 @@ private:
     void Parse(std::string_view text, const TextGenerationSettings& settings, int baseSize);
     bool Layout(const TextGenerationSettings& settings, int baseSize, bool wrap, bool truncate);
 
+    // Line ranges [start, end) of _chars; a break consumes the newline or space it is at.
+    struct Range {
+        int start, end;
+    };
+
     std::vector<StyledChar> _chars;
+    // Scratch kept between layouts, so re-measuring allocates nothing.
+    std::vector<Range> _ranges;
+    std::vector<float> _ascents;
+    std::vector<Color32> _colorStack;
+    std::vector<int> _sizeStack;
     std::vector<TextGlyph> _glyphs;
     std::vector<TextLine> _lines;
     glm::vec2 _size{0.f};

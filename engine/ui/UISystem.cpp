@@ -91,7 +91,7 @@ void SortBatches()
         b->layerValue = SortingLayer::GetLayerValueFromID(b->canvas->SortingLayerID());
         b->order = b->canvas->SortingOrder();
     }
-    std::stable_sort(batches.begin(), batches.end(), [](const UISystem::Batch* a, const UISystem::Batch* b) {
+    std::sort(batches.begin(), batches.end(), [](const UISystem::Batch* a, const UISystem::Batch* b) {
         // Cameras' canvases first (by camera depth), overlay last.
         const bool ao = a->camera == nullptr, bo = b->camera == nullptr;
         if (ao != bo) return bo;

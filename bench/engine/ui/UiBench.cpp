@@ -83,12 +83,14 @@ void BM_LayoutRebuild(benchmark::State& state)
     Screen200& s = TheScreen();
     state.counters["widgets"] = s.widgets;
     float width = 10.f;
+    const std::uint64_t before = g_allocations;
     for (auto _ : state) {
         // A change at the bottom dirties the whole scroll content, as a new score would.
         width = width == 10.f ? 11.f : 10.f;
         s.probe->SetMinWidth(width);
         engine::LayoutRebuilder::RebuildDirty();
     }
+    CountAllocations(state, before);
 }
 BENCHMARK(BM_LayoutRebuild)->Unit(benchmark::kMicrosecond);
 
@@ -113,12 +115,14 @@ void BM_LayoutAndDraw(benchmark::State& state)
     engine::DrawList list;
     engine::UISystem::BuildDrawList(list);
     float width = 10.f;
+    const std::uint64_t before = g_allocations;
     for (auto _ : state) {
         width = width == 10.f ? 11.f : 10.f;
         s.probe->SetMinWidth(width);
         engine::UISystem::BuildDrawList(list);
         benchmark::DoNotOptimize(list.Vertices().data());
     }
+    CountAllocations(state, before);
 }
 BENCHMARK(BM_LayoutAndDraw)->Unit(benchmark::kMicrosecond);
 
