@@ -10,6 +10,7 @@
 #include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutGroup.h"
@@ -154,6 +155,26 @@ void BM_ScrollingFrame(benchmark::State& state)
     CountAllocations(state, before);
 }
 BENCHMARK(BM_ScrollingFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_PointerDragFrame(benchmark::State& state)
+{
+    // A finger held on the list, moving every frame: ray cast, drag delivery, scroll, frame.
+    TheScreen();
+    engine::EventSystem* events = engine::EventSystem::Current();
+    const glm::vec2 at(540.f, 960.f);
+    events->ProcessPointer(0, at, true);
+    float dy = 0.f;
+    for (int i = 0; i < 20; ++i) events->ProcessPointer(0, at + glm::vec2(0.f, dy += 2.f), true);
+    const std::uint64_t before = g_allocations;
+    for (auto _ : state) {
+        dy = dy > 200.f ? 0.f : dy + 2.f;
+        events->ProcessPointer(0, at + glm::vec2(0.f, dy), true);
+        engine::Engine::Step(1.f / 60.f);
+    }
+    CountAllocations(state, before);
+    events->ProcessPointer(0, at, false);
+}
+BENCHMARK(BM_PointerDragFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_SoftwareRender(benchmark::State& state)
 {
