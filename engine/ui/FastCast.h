@@ -18,8 +18,12 @@ namespace detail {
 template <class T>
 struct CastCache {
     static constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
-    const std::type_info* lastType = nullptr;
-    std::ptrdiff_t lastOffset = kNone;
+    // A direct-mapped front for the few types a pass alternates between.
+    struct Slot {
+        const std::type_info* type = nullptr;
+        std::ptrdiff_t offset = kNone;
+    };
+    Slot slots[32];
     std::unordered_map<const std::type_info*, std::ptrdiff_t> offsets;
 };
 
@@ -31,23 +35,21 @@ T* FastCast(From* object)
     if (!object) return nullptr;
     static detail::CastCache<T> cache;
     const std::type_info* type = &typeid(*object);
-    std::ptrdiff_t offset;
-    if (type == cache.lastType) {
-        offset = cache.lastOffset;
-    } else {
+    auto& slot = cache.slots[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 31];
+    if (slot.type != type) {
         auto it = cache.offsets.find(type);
         if (it == cache.offsets.end()) {
             T* cast = dynamic_cast<T*>(object);
-            offset = cast ? reinterpret_cast<const char*>(cast) - reinterpret_cast<const char*>(object) : cache.kNone;
+            const std::ptrdiff_t offset =
+                cast ? reinterpret_cast<const char*>(cast) - reinterpret_cast<const char*>(object) : cache.kNone;
             it = cache.offsets.emplace(type, offset).first;
         }
-        offset = it->second;
-        cache.lastType = type;
-        cache.lastOffset = offset;
+        slot.type = type;
+        slot.offset = it->second;
     }
-    if (offset == cache.kNone) return nullptr;
+    if (slot.offset == cache.kNone) return nullptr;
     auto* bytes = reinterpret_cast<char*>(const_cast<std::remove_const_t<From>*>(object));
-    return reinterpret_cast<T*>(bytes + offset);
+    return reinterpret_cast<T*>(bytes + slot.offset);
 }
 
 } // namespace engine

@@ -128,9 +128,7 @@ void HorizontalOrVerticalLayoutGroup::GetChildSizes(RectTransform* child, int ax
         preferred = min;
         flexible = 0.f;
     } else {
-        min = LayoutUtility::GetMinSize(child, axis);
-        preferred = LayoutUtility::GetPreferredSize(child, axis);
-        flexible = LayoutUtility::GetFlexibleSize(child, axis);
+        LayoutUtility::GetSizes(child, axis, min, preferred, flexible);
     }
     if (forceExpand) flexible = std::max(flexible, 1.f);
 }

@@ -177,6 +177,41 @@ float LayoutUtility::GetLayoutProperty(const RectTransform* rect, float (*proper
     return value;
 }
 
+void LayoutUtility::GetSizes(const RectTransform* rect, int axis, float& min, float& preferred, float& flexible)
+{
+    min = preferred = flexible = 0.f;
+    if (!rect) return;
+    // Each property takes the highest priority that sets it (the largest value among equals).
+    constexpr int kUnset = std::numeric_limits<int>::min();
+    int minPriority = kUnset, preferredPriority = kUnset, flexiblePriority = kUnset;
+    auto take = [](float v, int priority, float& value, int& best) {
+        if (v < 0.f || priority < best) return;
+        if (priority > best) {
+            value = v;
+            best = priority;
+        } else if (v > value) {
+            value = v;
+        }
+    };
+    const GameObject* go = rect->GetGameObject();
+    for (std::size_t i = 0; i < go->ComponentCount(); ++i) {
+        Component* c = go->GetComponentAt(i);
+        auto* e = FastCast<ILayoutElement>(c);
+        if (!e || !c->IsActiveAndEnabled()) continue;
+        const int priority = e->LayoutPriority();
+        if (axis == 0) {
+            take(e->MinWidth(), priority, min, minPriority);
+            take(e->PreferredWidth(), priority, preferred, preferredPriority);
+            take(e->FlexibleWidth(), priority, flexible, flexiblePriority);
+        } else {
+            take(e->MinHeight(), priority, min, minPriority);
+            take(e->PreferredHeight(), priority, preferred, preferredPriority);
+            take(e->FlexibleHeight(), priority, flexible, flexiblePriority);
+        }
+    }
+    preferred = std::max(min, preferred);
+}
+
 float LayoutUtility::GetMinWidth(const RectTransform* rect)
 {
     return GetLayoutProperty(rect, [](const ILayoutElement& e) { return e.MinWidth(); }, 0.f);

@@ -35,6 +35,8 @@ public:
     static float GetMinHeight(const RectTransform* rect);
     static float GetPreferredHeight(const RectTransform* rect);
     static float GetFlexibleHeight(const RectTransform* rect);
+    // Minimum, preferred (never below the minimum) and flexible size along `axis` in one pass.
+    static void GetSizes(const RectTransform* rect, int axis, float& min, float& preferred, float& flexible);
     // The value of the enabled layout elements with the highest priority (the largest among equals),
     // `defaultValue` when none sets it.
     static float GetLayoutProperty(const RectTransform* rect, float (*property)(const ILayoutElement&), float defaultValue);
