@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
 #include "engine/render/SortingLayer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ExecuteEvents.h"
@@ -68,7 +69,9 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ra
     const int drawOrder = static_cast<int>(std::find(batches.begin(), batches.end(), batch) - batches.begin());
     const Camera* camera = batch->camera;
     const glm::vec2 point = eventData.position;
-    if (camera && !camera->PixelRect().Contains(point)) return;
+    // Points off the screen (or the camera's viewport) touch nothing.
+    const Rect area = camera ? camera->PixelRect() : Rect(0.f, 0.f, float(Screen::Width()), float(Screen::Height()));
+    if (point.x < area.x || point.y < area.y || point.x > area.XMax() || point.y > area.YMax()) return;
     for (auto it = batch->items.rbegin(); it != batch->items.rend(); ++it) {
         const UISystem::Item& item = *it;
         if (item.canvas != canvas) continue;

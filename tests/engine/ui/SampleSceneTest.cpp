@@ -70,6 +70,23 @@ TEST_F(SampleScene, ClickIsRefusedWhenItCannotReachTheButton)
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(SampleScene, ShownMeansActiveVisibleAndOnTheCanvas)
+{
+    EXPECT_TRUE(UiTestDriver::IsShown("Canvas/OkButton"));
+    EXPECT_FALSE(UiTestDriver::IsShown("Canvas/Missing"));
+    auto* group = screen.ok->GetGameObject()->AddComponent<CanvasGroup>();
+    group->SetAlpha(0.f);
+    EXPECT_FALSE(UiTestDriver::IsShown("Canvas/OkButton/Text"));
+    group->SetAlpha(1.f);
+    screen.ok->GetRectTransform()->SetAnchoredPosition({3000.f, 0.f});
+    EXPECT_FALSE(UiTestDriver::IsShown("Canvas/OkButton"));
+    EXPECT_FALSE(driver.Click("Canvas/OkButton"));
+    screen.ok->GetRectTransform()->SetAnchoredPosition({0.f, 600.f});
+    screen.ok->GetGameObject()->SetActive(false);
+    EXPECT_FALSE(UiTestDriver::IsShown("Canvas/OkButton/Text"));
+    EXPECT_EQ(UiTestDriver::LabelText("Canvas/OkButton"), "Press"); // still readable while hidden
+}
+
 TEST_F(SampleScene, ToggleSwitchesAndReports)
 {
     ASSERT_TRUE(driver.SetToggle("Canvas/Sound", true)) << driver.LastFailure();

@@ -126,5 +126,25 @@ TEST_F(TextTest, MeshHasAQuadPerVisibleGlyphFromTheAtlas)
     EXPECT_NEAR(width, width2, 1.f);
 }
 
+TEST_F(TextTest, ShadowAndOutlineCopyTheMeshBehindIt)
+{
+    label->SetText("AB");
+    label->UpdateGeometry(1.f);
+    ASSERT_EQ(label->Mesh().CurrentIndexCount(), 12);
+    auto* shadow = label->GetGameObject()->AddComponent<Shadow>();
+    shadow->SetEffectColor(Color(0.f, 0.f, 0.f, 0.5f));
+    label->UpdateGeometry(1.f);
+    // Triangle stream: the shadow's 12 vertices first, then the label's own.
+    ASSERT_EQ(label->Mesh().CurrentVertCount(), 24);
+    const auto& v = label->Mesh().Vertices();
+    EXPECT_EQ(v[0].position.x, v[12].position.x + 1.f);
+    EXPECT_EQ(v[0].position.y, v[12].position.y - 1.f);
+    EXPECT_EQ(v[0].color.a, 128);
+    Object::DestroyImmediate(shadow);
+    label->GetGameObject()->AddComponent<Outline>();
+    label->UpdateGeometry(1.f);
+    EXPECT_EQ(label->Mesh().CurrentVertCount(), 12 * 5);
+}
+
 } // namespace
 } // namespace engine::test
