@@ -1,7 +1,6 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/FastCast.h"
 
-#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
@@ -124,9 +123,8 @@ void EventSystem::OnEnable()
     UISystem::EnsureInstalled();
     // Handlers run while a pointer's state is referenced; no reallocation under them.
     _pointers.reserve(16);
-    auto& list = Systems();
-    if (!list.empty()) Log::Warning("EventSystem: more than one event system is enabled; the first one is used.");
-    list.push_back(this);
+    // While a scene replaces another both may be on for a frame; the older one stays current.
+    Systems().push_back(this);
     if (_firstSelected && !_selected) SetSelectedGameObject(_firstSelected.Get());
 }
 
