@@ -1,6 +1,7 @@
 // Input fields, toggle groups, image fills, scroll views and widget events.
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Resources.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -226,6 +227,30 @@ TEST_F(WidgetTest, BoundListenersFollowCopiesAndCanBeRemoved)
     button->OnClick().AddListener([&] { Object::DestroyImmediate(button->GetGameObject()); });
     ASSERT_TRUE(driver.Click("Canvas/Button"));
     EXPECT_EQ(UiTestDriver::Find("Canvas/Button"), nullptr);
+}
+
+TEST_F(WidgetTest, PrefabScreensWorkOnceCopiedUnderACanvas)
+{
+    // A popup template built by a factory (outside every scene), copied under the canvas.
+    Resources::RegisterPrefab("UI/Popups/Confirm", [](GameObject& root) {
+        auto* rect = root.AddComponent<RectTransform>();
+        rect->SetSizeDelta({600.f, 400.f});
+        rect->SetAnchors({0.5f, 0.f}, {0.5f, 0.f});
+        rect->SetAnchoredPosition({0.f, 300.f});
+        root.AddComponent<Image>();
+        auto* counter = root.AddComponent<Counter>();
+        Button* ok = UiFactory::CreateButton(rect, "Ok", "OK");
+        ok->OnClick().AddListener(counter, &Counter::Hit);
+    });
+    GameObject* popup = Object::Instantiate(Resources::Load<GameObject>("UI/Popups/Confirm"), canvas->GetTransform(), false);
+    auto* rect = dynamic_cast<RectTransform*>(popup->GetTransform());
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->AnchoredPosition(), glm::vec2(0.f, 300.f));
+    const Rect onScreen = RectTransformUtility::ScreenRect(*rect);
+    EXPECT_NEAR(onScreen.Center().y, 300.f * canvas->ScaleFactor(), 0.01f);
+    ASSERT_TRUE(driver.Click("Canvas/Confirm/Ok")) << driver.LastFailure();
+    EXPECT_EQ(popup->GetComponent<Counter>()->hits, 1);
+    EXPECT_EQ(Resources::Load<Counter>("UI/Popups/Confirm")->hits, 0);
 }
 
 } // namespace
