@@ -161,7 +161,7 @@ public:
         request.Url = Origin() + "/__control/" + path;
         if (method == "POST") {
             request.Method = engine::net::HttpMethod::Post;
-            request.Body = body.dump();
+            request.Body = body.is_null() ? std::string("{}") : body.dump();
             request.Headers = {{"Content-Type", "application/json"}};
         }
         const engine::net::HttpResponse reply = Http(std::move(request));
