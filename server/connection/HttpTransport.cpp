@@ -334,10 +334,47 @@ ParsedReply ParseReply(const HttpTransport::Response* response, bool cancelled, 
     return out;
 }
 
-void ReportUnreadableValue(std::string_view firstCriteria, const Lobby::Model::Generated::JsonError& error)
+void ReportUnreadableValue(std::string_view firstCriteria, const Lobby::Model::Generated::JsonError& error,
+                           bool skipped)
 {
-    ConnectionLog::Warning("HttpTransport: cannot read \"" + std::string(firstCriteria.empty() ? "data" : firstCriteria)
-                           + "\": " + error.Message());
+    ConnectionLog::Warning(std::string(skipped ? "HttpTransport: skipped a member of \"" : "HttpTransport: cannot read \"")
+                           + std::string(firstCriteria.empty() ? "data" : firstCriteria) + "\": " + error.Message());
+}
+
+bool NullOut(Lobby::Model::Generated::JsonValue& root, std::string_view path)
+{
+    Lobby::Model::Generated::JsonValue* at = &root;
+    std::size_t i = 0;
+    while (i < path.size()) {
+        if (path[i] == '[') {
+            const std::size_t close = path.find(']', i);
+            if (close == std::string_view::npos || !at->is_array())
+                return false;
+            std::size_t index = 0;
+            const auto [end, error] = std::from_chars(path.data() + i + 1, path.data() + close, index);
+            if (error != std::errc() || end != path.data() + close || index >= at->size())
+                return false;
+            at = &(*at)[index];
+            i = close + 1;
+        } else {
+            if (path[i] == '.')
+                ++i;
+            std::size_t stop = i;
+            while (stop < path.size() && path[stop] != '.' && path[stop] != '[')
+                ++stop;
+            if (!at->is_object())
+                return false;
+            const auto member = at->find(std::string(path.substr(i, stop - i)));
+            if (member == at->end())
+                return false;
+            at = &*member;
+            i = stop;
+        }
+    }
+    if (at == &root || at->is_null())
+        return false;
+    *at = nullptr;
+    return true;
 }
 
 } // namespace TransportDetail

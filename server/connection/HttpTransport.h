@@ -150,8 +150,46 @@ struct ParsedReply {
 // object, its "errors" and the member to read.
 ParsedReply ParseReply(const HttpTransport::Response* response, bool cancelled, std::string_view firstCriteria);
 
-// Records that a value could not be read (for the development log).
-void ReportUnreadableValue(std::string_view firstCriteria, const Lobby::Model::Generated::JsonError& error);
+// Records that a value could not be read, or that a member of it was skipped (for the
+// development log).
+void ReportUnreadableValue(std::string_view firstCriteria, const Lobby::Model::Generated::JsonError& error,
+                           bool skipped);
+
+// Sets the member or element at `path` ("timers[0].id", as a JsonError names it) to null;
+// false when there is no such place.
+bool NullOut(Lobby::Model::Generated::JsonValue& root, std::string_view path);
+
+// At most this many members of one value are skipped before it counts as unreadable.
+inline constexpr int kMaxSkippedMembers = 32;
+
+// Reads `node` as T the lenient way: a member that cannot be converted keeps its default
+// (it is read as null) and the rest is read. Only a value that is wrong as a whole (or has
+// too many bad members) fails.
+template <class T>
+Lobby::Model::Generated::JsonResult<T> ReadLeniently(const Lobby::Model::Generated::JsonNode& node,
+                                                    std::string_view firstCriteria)
+{
+    using namespace Lobby::Model::Generated;
+    JsonResult<T> value = ReadJson<T>(node);
+    if (value)
+        return value;
+    std::optional<JsonValue> copy;
+    for (int skipped = 0; !value && skipped < kMaxSkippedMembers; ++skipped) {
+        const JsonError error = value.Error();
+        if (error.Path.empty())
+            break;
+        if (!copy)
+            copy = node.ToJsonValue();
+        if (!NullOut(*copy, error.Path))
+            break;
+        ReportUnreadableValue(firstCriteria, error, true);
+        auto document = JsonDocument::Parse(copy->dump(-1, ' ', false, JsonValue::error_handler_t::replace));
+        if (!document)
+            break;
+        value = ReadJson<T>(document->Root());
+    }
+    return value;
+}
 
 } // namespace TransportDetail
 
@@ -165,9 +203,9 @@ public:
         static_cast<HttpTransport::ResultBase&>(_result) = std::move(reply.Summary);
         if (_result.Error || !reply.Node)
             return;
-        auto value = Lobby::Model::Generated::ReadJson<T>(*reply.Node);
+        auto value = TransportDetail::ReadLeniently<T>(*reply.Node, firstCriteria);
         if (!value) {
-            TransportDetail::ReportUnreadableValue(firstCriteria, value.Error());
+            TransportDetail::ReportUnreadableValue(firstCriteria, value.Error(), false);
             _result.Error = true;
             return;
         }

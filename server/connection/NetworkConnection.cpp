@@ -97,6 +97,11 @@ engine::Task<bool> NetworkConnection::WaitForWebsocket()
     std::weak_ptr<int> alive = _alive;
     const engine::CancellationToken lifetime = _lifetime.Token();
     const double interval = _settings.SocketWaitInterval;
+    if (_webSocketUrl.empty() || _accessToken.empty()) {
+        // No socket can ever open: waiting would hold the caller for good.
+        ConnectionLog::Error("NetworkConnection: no socket address or access key; the request cannot run");
+        co_return false;
+    }
     for (;;) {
         if (alive.expired() || _disposed)
             co_return false;

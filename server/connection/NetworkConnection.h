@@ -99,7 +99,7 @@ public:
     void SetCancellationCallback(std::function<void()> callback) override;
     bool IsWebsocketConnected() const;
     // True once the game is not paused and the socket is open; false when the connection is
-    // disposed first.
+    // disposed first, and at once when it has no socket address or access key.
     engine::Task<bool> WaitForWebsocket();
     void ResetError();
     // Ends the connection: the pump, timers and socket stop, NetworkError completes, a request

@@ -50,6 +50,44 @@ TEST(HttpTransportBody, EscapesLikeJsonAndKeepsTheBodyValidUtf8)
     }
 }
 
+TEST(HttpTransportReading, SkipsMembersThatCannotBeConvertedAndReadsTheRest)
+{
+    const HttpTransport::Response response{
+        R"({"data": {"user": {"id": "not a number", "nickname": "Ann", "email": 5,
+                               "authSystems": [{"id": 1, "type": "a"}, {"id": [], "type": "b"}]}}})",
+        200};
+    ReplyReader<Model::User> reader;
+    reader.Read(&response, false, "user");
+    const auto result = reader.Take();
+    EXPECT_FALSE(result.Error);
+    ASSERT_TRUE(result.Value);
+    EXPECT_EQ(result.Value->Id, 0) << "kept its default";
+    EXPECT_EQ(result.Value->Nickname, "Ann");
+    EXPECT_FALSE(result.Value->Email);
+    ASSERT_TRUE(result.Value->AuthSystems());
+    ASSERT_EQ(result.Value->AuthSystems()->size(), 2u);
+    EXPECT_EQ((*result.Value->AuthSystems())[1].Id, 0);
+    EXPECT_EQ((*result.Value->AuthSystems())[1].Type, "b");
+
+    // A value wrong as a whole is no record at all.
+    const HttpTransport::Response wrong{R"({"data": {"user": "Ann"}})", 200};
+    ReplyReader<Model::User> whole;
+    whole.Read(&wrong, false, "user");
+    EXPECT_TRUE(whole.Summary().Error);
+    EXPECT_EQ(whole.Summary().ErrorCode, 200);
+
+    // What comes before a reply: an exception (200), a cancellation (0), no text (its status).
+    ReplyReader<Model::User> early;
+    early.Read(nullptr, false, "user");
+    EXPECT_EQ(early.Summary().ErrorCode, 200);
+    early.Read(&response, true, "user");
+    EXPECT_EQ(early.Summary().ErrorCode, 0);
+    const HttpTransport::Response none{std::nullopt, 504};
+    early.Read(&none, false, "user");
+    EXPECT_TRUE(early.Summary().Error);
+    EXPECT_EQ(early.Summary().ErrorCode, 504);
+}
+
 class HttpTransportTest : public wnx::test::ServerTest {
 protected:
     void SetUp() override

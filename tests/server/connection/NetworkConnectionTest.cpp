@@ -329,6 +329,22 @@ TEST_F(NetworkConnectionTest, DisposalAnswersEveryWaitingQueuedAndRunningRequest
     EXPECT_TRUE(PumpUntil([&] { return OpenSocketFields(Server()).empty(); }));
 }
 
+TEST_F(NetworkConnectionTest, WithoutASocketAddressRequestsFailInsteadOfWaitingForever)
+{
+    _info.WebSocketUrl.clear();
+    auto connection = Connect();
+    EXPECT_EQ(connection->Socket(), nullptr);
+    const Result result = Answer(Query(*connection));
+    EXPECT_TRUE(result.Error);
+    EXPECT_EQ(result.ErrorCode, 0);
+    EXPECT_EQ(Requests(), 0u);
+    bool ended = false;
+    connection->Subscribe(NewRewardSubscription())
+        .Subscribe([](const INetworkConnection::SocketEvent&) {}, [&] { ended = true; })
+        .AddTo(_lifetime);
+    EXPECT_FALSE(ended) << "a stream that stays silent";
+}
+
 TEST_F(NetworkConnectionTest, AFaultRunEndsWithEveryCallerAnsweredAndTheQueueEmpty)
 {
     _settings.MaxReconnectDelay = 0.05;

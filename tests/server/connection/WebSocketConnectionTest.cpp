@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace Lobby::Server {
 namespace {
 
@@ -177,6 +179,20 @@ TEST_F(WebSocketConnectionTest, EncodesTheAccessKeyAndKeepsItOutOfTheLog)
     for (const std::string& line : lines) {
         EXPECT_EQ(line.find(key), std::string::npos) << line;
         EXPECT_EQ(line.find("a%2Bb%26c"), std::string::npos) << line;
+    }
+}
+
+TEST_F(WebSocketConnectionTest, RefusesPlainWsToHostsThatAreNotLoopback)
+{
+    std::vector<std::string> lines;
+    engine::Log::SetSink([&](engine::LogLevel, std::string_view line) { lines.emplace_back(line); });
+    WebSocketConnection connection("ws://game.example/socket", _key, _services.Services());
+    ASSERT_TRUE(PumpUntil([&] { return connection.SocketState() == SocketState::Closed; }));
+    EXPECT_TRUE(_services.connectionEvents.empty());
+    if (ConnectionLog::IsEnabled()) {
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find("plain ws is allowed to loopback hosts only") != std::string::npos;
+        }));
     }
 }
 
