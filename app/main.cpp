@@ -1,13 +1,15 @@
 // The game executable: boots "InitialScene" and runs the frame loop.
-//   game [--headless] [--frames N] [--screenshot FILE] [--input FILE]
-// Headless runs frames as fast as possible, by default 600 of them; otherwise frames are paced in
-// real time until the game asks to quit (or SIGINT/SIGTERM).
+//   game [--headless] [--frames N] [--screenshot FILE] [--input FILE] [--size WxH]
+// Headless runs frames as fast as possible, by default 600 of them, and draws only when a
+// screenshot is asked for; otherwise a window shows the frames, paced in real time until the game
+// asks to quit (or SIGINT/SIGTERM).
 
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/RenderCommandLine.h"
 
 #include <chrono>
 #include <csignal>
@@ -59,6 +61,8 @@ bool Parse(int argc, char** argv, Options& options)
             const char* v = value(arg);
             if (!v) return false;
             options.screenshot = v;
+        } else if (std::strcmp(arg, "--size") == 0) {
+            if (!value(arg)) return false; // read by the rendering set-up
         } else if (std::strcmp(arg, "--input") == 0) {
             const char* v = value(arg);
             if (!v) return false;
@@ -77,12 +81,10 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!Parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: game [--headless] [--frames N] [--screenshot FILE] [--input FILE]\n");
+        std::fprintf(stderr,
+                     "usage: game [--headless] [--frames N] [--screenshot FILE] [--input FILE] [--size WxH]\n");
         return 2;
     }
-    if (!options.headless) std::printf("game: no window back end yet; running headless\n");
-    if (!options.screenshot.empty()) std::printf("game: screenshots are not drawn yet; %s is not written\n",
-                                                 options.screenshot.c_str());
 
     using namespace engine;
     PlayerPrefs::SetDataFolder(Application::PersistentDataPath());
@@ -96,9 +98,13 @@ int main(int argc, char** argv)
         }
     }
 
+    engine::RenderingOptions rendering = ParseRenderingOptions(argc, argv);
+    const long limit = options.frames >= 0 ? options.frames : options.headless ? 600 : -1;
+    rendering.frames = limit;
+    const auto renderer = SetUpRendering(rendering);
+
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
-    const long limit = options.frames >= 0 ? options.frames : options.headless ? 600 : -1;
     constexpr float kStep = 1.f / 60.f;
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();

@@ -11,6 +11,12 @@ const BODY_LIMIT = 1 << 20;
 const JSON_TYPE = 'application/json; charset=utf-8';
 const OPEN_FIELDS = new Set(['login', '__typename']);
 
+function pairs(flat) {
+  const out = [];
+  for (let i = 0; i + 1 < flat.length; i += 2) out.push([flat[i], flat[i + 1]]);
+  return out;
+}
+
 function errorBody(code, message, detailCode) {
   return { errors: [{ message, code, details: { code: detailCode } }] };
 }
@@ -32,6 +38,8 @@ class ApiHandler {
       method: req.method,
       path: req.url,
       headers: { 'content-type': req.headers['content-type'] ?? null, authorization: req.headers.authorization ?? null },
+      // Every header line as sent, in order: [name, value] pairs with the client's spelling.
+      rawHeaders: pairs(req.rawHeaders),
     };
     let status;
     let body;

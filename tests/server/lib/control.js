@@ -74,6 +74,7 @@ class ControlApi {
       'POST socket-frame': (b) => this._socketFrame(b),
       'POST close-sockets': (b) => this._closeSockets(b),
       'POST refuse-sockets': (b) => ({ fault: this.faults.addSocketRefusal(b) }),
+      'POST stall-sockets': (b) => ({ fault: this.faults.addSocketStall(b) }),
       'POST fail': (b) => ({ fault: this.faults.addFailure(b) }),
       'POST delay': (b) => ({ fault: this.faults.addDelay(b) }),
       'POST endpoint-file': (b) => ({ endpointFile: this.endpointOverride.set(b, validateEndpointOverride) }),

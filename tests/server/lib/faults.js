@@ -87,6 +87,12 @@ class Faults {
     return this._add('refuseSocket', options, { status });
   }
 
+  /** The next `count` socket upgrades are held unanswered (the client sees a socket that stays connecting). */
+  addSocketStall(options) {
+    const holdMs = boundedInt(options.holdMs, 'holdMs', { min: 1, max: MAX_TTL_MS, fallback: 30000 });
+    return this._add('stallSocket', options, { holdMs });
+  }
+
   /** Takes one use of the first active fault of a kind that applies; answers it or null. */
   take(kind, target, rootFields = []) {
     for (const f of this._active()) {

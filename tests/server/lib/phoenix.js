@@ -255,6 +255,7 @@ class SocketHub {
     this.log = log;
     this._nextConnectionId = 1;
     this._connections = new Set();
+    this._stalled = new Set();
     this.wss = new WebSocketServer({ noServer: true, maxPayload: 1 << 20 });
     state.on('event', (player, entry) => {
       this.recorder.event({ playerId: player.id, field: entry.field, eventUuid: entry.event.eventUuid });
@@ -276,6 +277,17 @@ class SocketHub {
     if (!VERSIONS[vsn]) { refuse(400, 'Bad Request'); return; }
     const fault = this.faults.take('refuseSocket');
     if (fault) { refuse(fault.status, 'Refused'); return; }
+    const stall = this.faults.take('stallSocket');
+    if (stall) {
+      // Neither upgraded nor refused: the connection is dropped after holdMs (or when the client gives up).
+      this.recorder.socketAttempt({ url: req.url, status: null, reason: 'stalled' });
+      const timer = setTimeout(() => socket.destroy(), stall.holdMs);
+      timer.unref();
+      socket.on('close', () => clearTimeout(timer));
+      this._stalled.add(socket);
+      socket.on('close', () => this._stalled.delete(socket));
+      return;
+    }
     const player = this.state.playerByAccessKey(url.searchParams.get('access_key') ?? '');
     if (!player) { refuse(403, 'Forbidden'); return; }
     this.wss.handleUpgrade(req, socket, head, (ws) => {
@@ -298,6 +310,7 @@ class SocketHub {
 
   shutdown() {
     for (const c of this._connections) c.ws.terminate();
+    for (const s of this._stalled) s.destroy();
     this.wss.close();
   }
 }

@@ -175,3 +175,28 @@ test('reset forgets faults and logs, and with state every player', async () => {
   await h.control('POST', 'reset', { state: true });
   assert.deepEqual((await h.control('GET', 'players')).json.players, []);
 });
+
+test('a stalled socket upgrade is neither answered nor refused until its hold time ends', async () => {
+  const { accessKey } = await h.login('control-stall');
+  await h.control('POST', 'stall-sockets', { count: 1, holdMs: 300 });
+  const t0 = Date.now();
+  const outcome = await TestSocket.open(h.origin, { access_key: accessKey }).then(() => 'open', (e) => e.code ?? e.message);
+  assert.notEqual(outcome, 'open');
+  assert.ok(Date.now() - t0 >= 250, 'held for about holdMs');
+  const attempts = (await h.control('GET', 'socket-attempts')).json.socketAttempts;
+  assert.equal(attempts.at(-1).reason, 'stalled');
+  const s = await TestSocket.open(h.origin, { access_key: accessKey });
+  await s.close();
+  assert.equal((await h.control('POST', 'stall-sockets', { holdMs: 0 })).status, 400);
+});
+
+test('the request log keeps every header line as sent, in order', async () => {
+  const { accessKey } = await h.login('control-headers');
+  await h.control('POST', 'reset', {});
+  await h.send('query', timeQuery, accessKey);
+  const [entry] = (await h.control('GET', 'requests')).json.requests;
+  const names = entry.rawHeaders.map(([name]) => name.toLowerCase());
+  assert.ok(names.includes('authorization') && names.includes('content-type'));
+  assert.equal(entry.rawHeaders.find(([name]) => name.toLowerCase() === 'authorization')[1], accessKey);
+  assert.ok(names.indexOf('content-type') < names.indexOf('authorization'));
+});

@@ -1,0 +1,533 @@
+#include "engine/render/RenderBackend.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Screen.h"
+#include "engine/render/SortingLayer.h"
+#include "engine/render/Texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <unordered_map>
+
+namespace engine {
+
+namespace {
+
+RenderBackend* g_active = nullptr;
+
+struct CachedTexture {
+    SDL_Texture* texture = nullptr;
+    std::uint64_t version = 0;
+    std::int64_t lastUsed = 0;
+};
+
+struct MeshTriangle {
+    SDL_Vertex v[3];
+    float depth;
+    const Texture* texture;
+    std::uint32_t index; // breaks depth ties in submission order
+};
+
+// One SDL renderer with its uploaded textures and reusable scratch buffers.
+struct Context {
+    SDL_Renderer* renderer = nullptr;
+    SDL_Surface* surface = nullptr; // offscreen target (null for a window)
+    int width = 0, height = 0;
+    std::unordered_map<int, CachedTexture> textures; // by texture instance id
+    std::int64_t frame = 0;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    std::vector<MeshTriangle> triangles;
+    std::vector<glm::vec4> clipPositions;
+    std::vector<Color32> upload;
+
+    ~Context()
+    {
+        for (auto& [id, t] : textures)
+            if (t.texture) SDL_DestroyTexture(t.texture);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+    }
+
+    bool CreateOffscreen(int w, int h)
+    {
+        width = w;
+        height = h;
+        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
+        if (!surface) return false;
+        renderer = SDL_CreateSoftwareRenderer(surface);
+        return renderer != nullptr;
+    }
+
+    SDL_Texture* Upload(const Texture* t)
+    {
+        if (!t || t->Width() <= 0 || t->Height() <= 0) return nullptr;
+        CachedTexture& c = textures[t->InstanceId()];
+        c.lastUsed = frame;
+        if (c.texture && c.version == t->Version()) return c.texture;
+        int tw = 0, th = 0;
+        if (c.texture) SDL_QueryTexture(c.texture, nullptr, nullptr, &tw, &th);
+        if (!c.texture || tw != t->Width() || th != t->Height()) {
+            if (c.texture) SDL_DestroyTexture(c.texture);
+            c.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, t->Width(), t->Height());
+            if (!c.texture) return nullptr;
+            SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(c.texture, t->GetFilterMode() == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        }
+        // SDL wants the top row first; textures keep the bottom row first.
+        const auto& px = t->Pixels32();
+        upload.resize(px.size());
+        const int w = t->Width(), h = t->Height();
+        for (int row = 0; row < h; ++row)
+            std::copy_n(px.begin() + static_cast<std::ptrdiff_t>(row * w), w,
+                        upload.begin() + static_cast<std::ptrdiff_t>((h - 1 - row) * w));
+        SDL_UpdateTexture(c.texture, nullptr, upload.data(), w * 4);
+        c.version = t->Version();
+        return c.texture;
+    }
+
+    void EvictUnused()
+    {
+        for (auto it = textures.begin(); it != textures.end();) {
+            if (frame - it->second.lastUsed > 300) {
+                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+                it = textures.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    SDL_Color ToSdl(Color32 c) const { return {c.r, c.g, c.b, c.a}; }
+
+    void Clear(const Rect& pixels, const Color& color)
+    {
+        const Color32 c(color);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, 255);
+        SDL_Rect r{int(pixels.x), height - int(pixels.y + pixels.height), int(pixels.width), int(pixels.height)};
+        SDL_RenderFillRect(renderer, &r);
+    }
+
+    void DrawUi(const DrawList& list, const Camera* camera, RenderStats& stats)
+    {
+        const auto& verts = list.Vertices();
+        const auto& idx = list.Indices();
+        for (const DrawCommand& cmd : list.Commands()) {
+            if (cmd.camera != camera || cmd.indexCount == 0) continue;
+            SDL_Texture* texture = cmd.texture ? Upload(cmd.texture) : nullptr;
+            vertices.clear();
+            indices.clear();
+            for (std::uint32_t i = 0; i < cmd.indexCount; ++i) {
+                const DrawVertex& v = verts[idx[cmd.indexOffset + i]];
+                vertices.push_back({{v.position.x, float(height) - v.position.y}, ToSdl(v.color), {v.uv.x, 1.f - v.uv.y}});
+            }
+            if (cmd.clipped) {
+                const int x0 = int(std::floor(cmd.clip.x)), x1 = int(std::ceil(cmd.clip.XMax()));
+                const int y0 = int(std::floor(cmd.clip.y)), y1 = int(std::ceil(cmd.clip.YMax()));
+                SDL_Rect r{x0, height - y1, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+                if (r.w == 0 || r.h == 0) continue;
+                SDL_RenderSetClipRect(renderer, &r);
+            }
+            SDL_RenderGeometry(renderer, texture, vertices.data(), int(vertices.size()), nullptr, 0);
+            if (cmd.clipped) SDL_RenderSetClipRect(renderer, nullptr);
+            stats.uiTriangles += int(cmd.indexCount / 3);
+            ++stats.drawCalls;
+        }
+    }
+
+    // Flat-shaded meshes of the camera's layers, far to near (no depth buffer).
+    void DrawMeshes(const Camera& camera, const Rect& viewport, RenderStats& stats)
+    {
+        const glm::mat4 view = camera.WorldToCameraMatrix();
+        const glm::mat4 viewProj = camera.ProjectionMatrix() * view;
+        const glm::vec3 cameraPos = camera.GetTransform()->Position();
+        const glm::vec3 cameraForward = camera.GetTransform()->Forward();
+        glm::vec3 lightDir = glm::normalize(glm::vec3(0.3f, -1.f, 0.5f));
+        Color lightColor = Color::White();
+        for (const Light* l : Light::AllLights()) {
+            if (l->Type() != LightType::Directional) continue;
+            lightDir = l->GetTransform()->Forward();
+            lightColor = l->GetColor() * l->Intensity();
+            break;
+        }
+        triangles.clear();
+        for (Renderer* r : Renderer::AllRenderers()) {
+            auto* meshRenderer = dynamic_cast<MeshRenderer*>(r);
+            if (!meshRenderer) continue;
+            GameObject* go = r->GetGameObject();
+            if (!(camera.CullingMask() & (1 << go->Layer()))) continue;
+            const MeshFilter* filter = go->GetComponent<MeshFilter>();
+            const Mesh* mesh = filter ? filter->SharedMesh() : nullptr;
+            if (!mesh || mesh->vertices.empty()) continue;
+            const Material* material = r->SharedMaterial();
+            Color base = material ? material->GetColorValue() : Color::White();
+            const MaterialPropertyBlock& block = r->PropertyBlock();
+            static const int colorId = Shader::PropertyToID("_Color");
+            if (block.HasVector(colorId)) base = block.GetColor(colorId);
+            const Texture* texture = material ? material->MainTexture() : nullptr;
+            const glm::mat4& model = go->GetTransform()->LocalToWorldMatrix();
+            const glm::mat4 mvp = viewProj * model;
+            clipPositions.resize(mesh->vertices.size());
+            for (std::size_t i = 0; i < mesh->vertices.size(); ++i) clipPositions[i] = mvp * glm::vec4(mesh->vertices[i], 1.f);
+            const bool hasUv = mesh->uv.size() == mesh->vertices.size() && texture;
+            const bool hasColors = mesh->colors32.size() == mesh->vertices.size();
+            for (std::size_t t = 0; t + 2 < mesh->triangles.size(); t += 3) {
+                int ids[3];
+                bool valid = true;
+                for (int k = 0; k < 3; ++k) {
+                    ids[k] = mesh->triangles[t + static_cast<std::size_t>(k)];
+                    valid = valid && ids[k] >= 0 && ids[k] < mesh->VertexCount();
+                }
+                if (!valid) continue;
+                const glm::vec3 w0 = glm::vec3(model * glm::vec4(mesh->vertices[std::size_t(ids[0])], 1.f));
+                const glm::vec3 w1 = glm::vec3(model * glm::vec4(mesh->vertices[std::size_t(ids[1])], 1.f));
+                const glm::vec3 w2 = glm::vec3(model * glm::vec4(mesh->vertices[std::size_t(ids[2])], 1.f));
+                glm::vec3 normal = glm::cross(w1 - w0, w2 - w0);
+                const float len = glm::length(normal);
+                if (len <= 0.f) continue;
+                normal /= len;
+                const glm::vec3 toCamera = camera.Orthographic() ? -cameraForward : cameraPos - w0;
+                if (glm::dot(normal, toCamera) <= 0.f) continue; // back face
+                const float light = 0.35f + 0.65f * std::max(0.f, glm::dot(normal, -lightDir));
+                Color shaded = base * lightColor * light;
+                shaded.a = base.a;
+                ClipAndAdd(ids, *mesh, hasUv, hasColors, shaded, texture, viewport);
+            }
+        }
+        std::sort(triangles.begin(), triangles.end(), [](const MeshTriangle& a, const MeshTriangle& b) {
+            return a.depth != b.depth ? a.depth > b.depth : a.index < b.index;
+        });
+        std::size_t start = 0;
+        while (start < triangles.size()) {
+            std::size_t end = start;
+            vertices.clear();
+            while (end < triangles.size() && triangles[end].texture == triangles[start].texture) {
+                vertices.insert(vertices.end(), triangles[end].v, triangles[end].v + 3);
+                ++end;
+            }
+            SDL_RenderGeometry(renderer, Upload(triangles[start].texture), vertices.data(), int(vertices.size()), nullptr, 0);
+            ++stats.drawCalls;
+            start = end;
+        }
+        stats.meshTriangles += int(triangles.size());
+    }
+
+    // Clips a triangle against the near plane (z > -w) and adds the one or two results.
+    void ClipAndAdd(const int ids[3], const Mesh& mesh, bool hasUv, bool hasColors, const Color& shaded,
+                    const Texture* texture, const Rect& viewport)
+    {
+        struct V {
+            glm::vec4 clip;
+            glm::vec2 uv;
+            Color color;
+        };
+        V in[3], out[4];
+        for (int k = 0; k < 3; ++k) {
+            const auto i = static_cast<std::size_t>(ids[k]);
+            in[k].clip = clipPositions[i];
+            in[k].uv = hasUv ? mesh.uv[i] : glm::vec2(0.f);
+            in[k].color = hasColors ? shaded * Color(mesh.colors32[i]) : shaded;
+        }
+        int n = 0;
+        for (int k = 0; k < 3; ++k) {
+            const V& a = in[k];
+            const V& b = in[(k + 1) % 3];
+            const float da = a.clip.z + a.clip.w, db = b.clip.z + b.clip.w;
+            if (da >= 0.f) out[n++] = a;
+            if ((da >= 0.f) != (db >= 0.f)) {
+                const float t = da / (da - db);
+                out[n++] = {a.clip + (b.clip - a.clip) * t, a.uv + (b.uv - a.uv) * t, Color::LerpUnclamped(a.color, b.color, t)};
+            }
+        }
+        if (n < 3) return;
+        SDL_Vertex sv[4];
+        float depth = 0.f;
+        for (int k = 0; k < n; ++k) {
+            const float w = out[k].clip.w != 0.f ? out[k].clip.w : 1e-6f;
+            const float nx = out[k].clip.x / w, ny = out[k].clip.y / w;
+            const float sx = viewport.x + (nx + 1.f) * 0.5f * viewport.width;
+            const float sy = viewport.y + (ny + 1.f) * 0.5f * viewport.height;
+            sv[k] = {{sx, float(height) - sy}, ToSdl(Color32(out[k].color)), {out[k].uv.x, 1.f - out[k].uv.y}};
+            depth += out[k].clip.w;
+        }
+        depth /= float(n);
+        triangles.push_back({{sv[0], sv[1], sv[2]}, depth, texture, static_cast<std::uint32_t>(triangles.size())});
+        if (n == 4) triangles.push_back({{sv[0], sv[2], sv[3]}, depth, texture, static_cast<std::uint32_t>(triangles.size())});
+    }
+
+    void DrawScene(const DrawList& ui, Camera* only, RenderStats& stats)
+    {
+        ++frame;
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderSetClipRect(renderer, nullptr);
+        SDL_RenderClear(renderer);
+        std::vector<Camera*>& cams = SortedCameras(only);
+        for (Camera* cam : cams) {
+            const Rect viewport = cam->PixelRect();
+            if (cam->ClearFlags() == CameraClearFlags::SolidColor || cam->ClearFlags() == CameraClearFlags::Skybox)
+                Clear(viewport, cam->BackgroundColor());
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+            DrawMeshes(*cam, viewport, stats);
+            DrawUi(ui, cam, stats);
+            ++stats.cameras;
+        }
+        if (!only) DrawUi(ui, nullptr, stats);
+        if (frame % 60 == 0) EvictUnused();
+    }
+
+    std::vector<Camera*> sortedCameras;
+    std::vector<Camera*>& SortedCameras(Camera* only)
+    {
+        sortedCameras.clear();
+        if (only) {
+            sortedCameras.push_back(only);
+            return sortedCameras;
+        }
+        for (Camera* c : Camera::AllCameras())
+            if (!c->TargetTexture()) sortedCameras.push_back(c);
+        // Few cameras: an insertion sort keeps equal depths in enabling order without a buffer.
+        for (std::size_t i = 1; i < sortedCameras.size(); ++i)
+            for (std::size_t j = i; j > 0 && sortedCameras[j]->Depth() < sortedCameras[j - 1]->Depth(); --j)
+                std::swap(sortedCameras[j], sortedCameras[j - 1]);
+        return sortedCameras;
+    }
+
+    std::vector<Color32> Read() const
+    {
+        std::vector<Color32> out(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        std::vector<Color32> top(out.size());
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, top.data(), width * 4);
+        for (int row = 0; row < height; ++row)
+            std::copy_n(top.begin() + static_cast<std::ptrdiff_t>(row * width), width,
+                        out.begin() + static_cast<std::ptrdiff_t>((height - 1 - row) * width));
+        return out;
+    }
+};
+
+void RenderWithActive(Camera& camera)
+{
+    if (g_active) g_active->RenderCameraToTexture(camera);
+}
+
+} // namespace
+
+struct RenderBackend::Impl {
+    Context main;
+    std::map<std::pair<int, int>, std::unique_ptr<Context>> offscreen; // render-texture targets by size
+    DrawList ui;
+    bool videoStarted = false;
+};
+
+std::unique_ptr<RenderBackend> RenderBackend::CreateOffscreen(int width, int height)
+{
+    if (width <= 0 || height <= 0) {
+        Log::Error("RenderBackend::CreateOffscreen: the size must be positive.");
+        return nullptr;
+    }
+    std::unique_ptr<RenderBackend> backend(new RenderBackend());
+    if (!backend->Init(width, height, nullptr)) return nullptr;
+    return backend;
+}
+
+std::unique_ptr<RenderBackend> RenderBackend::CreateWindowed(const std::string& title, int width, int height)
+{
+    // Without a display server SDL's video start-up only fails, after loading driver libraries.
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !(driver && *driver)) {
+        Log::Error("RenderBackend::CreateWindowed: no display.");
+        return nullptr;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Log::Error(std::string("RenderBackend::CreateWindowed: no display: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                          SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+    if (!window) {
+        Log::Error(std::string("RenderBackend::CreateWindowed: ") + SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    std::unique_ptr<RenderBackend> backend(new RenderBackend());
+    backend->_window = window;
+    if (!backend->Init(width, height, window)) return nullptr;
+    backend->_impl->videoStarted = true;
+    return backend;
+}
+
+bool RenderBackend::Init(int width, int height, void* window)
+{
+    _impl = std::make_unique<Impl>();
+    _width = width;
+    _height = height;
+    Context& c = _impl->main;
+    if (window) {
+        c.renderer = SDL_CreateRenderer(static_cast<SDL_Window*>(window), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!c.renderer) c.renderer = SDL_CreateRenderer(static_cast<SDL_Window*>(window), -1, SDL_RENDERER_SOFTWARE);
+        c.width = width;
+        c.height = height;
+        if (!c.renderer) {
+            Log::Error(std::string("RenderBackend: cannot make a renderer: ") + SDL_GetError());
+            return false;
+        }
+    } else if (!c.CreateOffscreen(width, height)) {
+        Log::Error(std::string("RenderBackend: cannot make a software surface: ") + SDL_GetError());
+        return false;
+    }
+    SDL_SetRenderDrawBlendMode(c.renderer, SDL_BLENDMODE_BLEND);
+    Screen::SetResolution(width, height);
+    g_active = this;
+    Camera::SetRenderHandler(&RenderWithActive);
+    return true;
+}
+
+RenderBackend::~RenderBackend()
+{
+    if (_hook) Engine::RemoveHook(_hook);
+    if (_resetListener) Engine::ResetEvent().Remove(_resetListener);
+    if (_quitListener) Application::Quitting().Remove(_quitListener);
+    if (g_active == this) {
+        g_active = nullptr;
+        Camera::SetRenderHandler(nullptr);
+    }
+    const bool video = _impl && _impl->videoStarted;
+    _impl.reset();
+    if (_window) SDL_DestroyWindow(static_cast<SDL_Window*>(_window));
+    if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+RenderBackend* RenderBackend::Active() { return g_active; }
+
+void RenderBackend::RenderFrame()
+{
+    if (_window) {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(_impl->main.renderer, &w, &h);
+        if (w > 0 && h > 0 && (w != _width || h != _height)) {
+            _width = _impl->main.width = w;
+            _height = _impl->main.height = h;
+            Screen::SetResolution(w, h);
+        }
+    }
+    _stats = {};
+    DrawListSource::Build(_impl->ui);
+    _impl->main.DrawScene(_impl->ui, nullptr, _stats);
+}
+
+void RenderBackend::RenderCameraToTexture(Camera& camera)
+{
+    RenderTexture* target = camera.TargetTexture();
+    if (!target || target->Width() <= 0 || target->Height() <= 0) return;
+    auto& slot = _impl->offscreen[{target->Width(), target->Height()}];
+    if (!slot) {
+        slot = std::make_unique<Context>();
+        if (!slot->CreateOffscreen(target->Width(), target->Height())) {
+            slot.reset();
+            return;
+        }
+        SDL_SetRenderDrawBlendMode(slot->renderer, SDL_BLENDMODE_BLEND);
+    }
+    RenderStats stats;
+    DrawListSource::Build(_impl->ui);
+    slot->DrawScene(_impl->ui, &camera, stats);
+    target->StorePixels(slot->Read());
+}
+
+void RenderBackend::Present()
+{
+    if (!_window) return;
+    SDL_RenderPresent(_impl->main.renderer);
+    // Peeks without taking events, so an input layer still gets them.
+    if (SDL_QuitRequested()) Application::Quit();
+}
+
+std::vector<Color32> RenderBackend::ReadPixels() const { return _impl->main.Read(); }
+
+Color32 RenderBackend::ReadPixel(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= _width || y >= _height) return {};
+    Color32 c;
+    SDL_Rect r{x, _height - 1 - y, 1, 1};
+    SDL_RenderReadPixels(_impl->main.renderer, &r, SDL_PIXELFORMAT_ABGR8888, &c, 4);
+    return c;
+}
+
+bool RenderBackend::SaveScreenshot(const std::filesystem::path& file) const
+{
+    std::vector<Color32> top(static_cast<std::size_t>(_width) * static_cast<std::size_t>(_height));
+    if (SDL_RenderReadPixels(_impl->main.renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, top.data(), _width * 4) != 0) {
+        Log::Error(std::string("RenderBackend::SaveScreenshot: cannot read the frame: ") + SDL_GetError());
+        return false;
+    }
+    for (auto& p : top) p.a = 255; // a screenshot is opaque
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(top.data(), _width, _height, 32, _width * 4, SDL_PIXELFORMAT_ABGR8888);
+    if (!surface) return false;
+    const bool ok = IMG_SavePNG(surface, file.string().c_str()) == 0;
+    if (!ok) Log::Error("RenderBackend::SaveScreenshot: cannot write '" + file.string() + "': " + IMG_GetError());
+    SDL_FreeSurface(surface);
+    return ok;
+}
+
+void RenderBackend::AttachToFrameLoop(bool everyFrame)
+{
+    _everyFrame = everyFrame;
+    if (_attached) return;
+    _attached = true;
+    InstallHook();
+    _resetListener = Engine::ResetEvent().Add([this] {
+        Screen::SetResolution(_width, _height);
+        InstallHook();
+    });
+}
+
+void RenderBackend::InstallHook()
+{
+    // Engine::Reset drops every hook; the listener puts this one back.
+    _hook = Engine::AddHook(FramePhase::Render, [this] { OnRenderPhase(); }, 100);
+}
+
+void RenderBackend::RequestScreenshot(std::filesystem::path file, long long frame)
+{
+    _screenshotFile = std::move(file);
+    _screenshotFrame = frame > 0 ? frame : Time::FrameCount() + 1;
+    _screenshotDone = false;
+}
+
+void RenderBackend::ScreenshotAtQuit(std::filesystem::path file)
+{
+    if (_quitListener) Application::Quitting().Remove(_quitListener);
+    _screenshotFile = std::move(file);
+    _screenshotFrame = -1;
+    _screenshotDone = false;
+    _quitListener = Application::Quitting().Add([this] {
+        if (_screenshotDone) return;
+        RenderFrame();
+        SaveScreenshot(_screenshotFile);
+        _screenshotDone = true;
+    });
+}
+
+void RenderBackend::OnRenderPhase()
+{
+    const bool shot = !_screenshotFile.empty() && !_screenshotDone && _screenshotFrame > 0 && Time::FrameCount() >= _screenshotFrame;
+    if (!_everyFrame && !shot) return;
+    RenderFrame();
+    if (shot) {
+        SaveScreenshot(_screenshotFile);
+        _screenshotDone = true;
+    }
+    Present();
+}
+
+} // namespace engine

@@ -1,0 +1,100 @@
+#include "engine/render/Screen.h"
+
+#include "engine/core/Engine.h"
+
+namespace engine {
+
+namespace {
+
+struct ScreenState {
+    int width = 1080;
+    int height = 1920;
+    float dpi = 401.f;
+    bool customSafeArea = false;
+    Rect safeArea{0.f, 0.f, 1080.f, 1920.f};
+    ScreenOrientation orientation = ScreenOrientation::Portrait;
+    int sleepTimeout = Screen::kSystemSetting;
+    unsigned version = 1;
+    Event<> changed;
+};
+
+ScreenState& S()
+{
+    static auto* state = [] {
+        auto* s = new ScreenState();
+        Engine::ResetEvent().Add([] { Screen::Reset(); });
+        return s;
+    }();
+    return *state;
+}
+
+void Bump()
+{
+    ++S().version;
+    S().changed.Invoke();
+}
+
+} // namespace
+
+int Screen::Width() { return S().width; }
+int Screen::Height() { return S().height; }
+float Screen::Dpi() { return S().dpi; }
+ScreenOrientation Screen::Orientation() { return S().orientation; }
+int Screen::SleepTimeout() { return S().sleepTimeout; }
+void Screen::SetSleepTimeout(int timeout) { S().sleepTimeout = timeout; }
+unsigned Screen::Version() { return S().version; }
+Event<>& Screen::Changed() { return S().changed; }
+
+Rect Screen::SafeArea()
+{
+    const ScreenState& s = S();
+    return s.customSafeArea ? s.safeArea : Rect(0.f, 0.f, float(s.width), float(s.height));
+}
+
+void Screen::SetResolution(int width, int height)
+{
+    if (width <= 0 || height <= 0) return;
+    ScreenState& s = S();
+    if (s.width == width && s.height == height) return;
+    s.width = width;
+    s.height = height;
+    Bump();
+}
+
+void Screen::SetDpi(float dpi)
+{
+    if (dpi > 0.f) S().dpi = dpi;
+}
+
+void Screen::SetSafeArea(const Rect& area)
+{
+    ScreenState& s = S();
+    s.customSafeArea = true;
+    s.safeArea = area;
+    Bump();
+}
+
+void Screen::ClearSafeArea()
+{
+    S().customSafeArea = false;
+    Bump();
+}
+
+void Screen::SetOrientation(ScreenOrientation orientation)
+{
+    S().orientation = orientation;
+}
+
+void Screen::Reset()
+{
+    ScreenState& s = S();
+    s.width = 1080;
+    s.height = 1920;
+    s.dpi = 401.f;
+    s.customSafeArea = false;
+    s.orientation = ScreenOrientation::Portrait;
+    s.sleepTimeout = kSystemSetting;
+    ++s.version;
+}
+
+} // namespace engine

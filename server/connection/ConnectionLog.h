@@ -1,0 +1,21 @@
+#pragma once
+// The connection's log lines. They are written only in development builds (WNX_DEV or WNX_LOG),
+// through the engine log, and every line passes through Redact first so that an access key
+// handed to the connection never reaches a log.
+
+#include <string>
+#include <string_view>
+
+namespace Lobby::Server::ConnectionLog {
+
+// True when this build writes the lines at all.
+bool IsEnabled();
+
+void Warning(std::string_view line, std::string_view secret = {});
+void Error(std::string_view line, std::string_view secret = {});
+
+// `text` with every occurrence of `secret`, as it stands and percent-encoded, replaced by "***".
+// An empty secret changes nothing.
+std::string Redact(std::string_view text, std::string_view secret);
+
+} // namespace Lobby::Server::ConnectionLog

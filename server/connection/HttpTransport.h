@@ -1,0 +1,243 @@
+#pragma once
+// GraphQL over HTTP: one POST of a query or mutation to the game server's GraphQL address, and
+// the reading of the reply into a typed result. No queue, no retries: the network connection
+// runs its requests through here one at a time, the login builds transports of its own.
+
+#include "engine/core/Cancellation.h"
+#include "engine/core/Task.h"
+#include "engine/net/HttpClient.h"
+#include "server/model/JsonReader.h"
+#include "server/model/JsonValue.h"
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace Lobby::Server {
+
+class IReplyReader;
+
+class HttpTransport {
+public:
+    using JsonValue = Lobby::Model::Generated::JsonValue;
+
+    // Keys of Error::Details that callers look for.
+    static constexpr std::string_view HttpTransportKey_Hash = "hash";
+    static constexpr std::string_view HttpTransportKey_FriendId = "friendId";
+    static constexpr std::string_view ErrorDetails_Code = "code";
+    static constexpr std::string_view ErrorDetails_Message = "message";
+    static constexpr std::string_view ErrorDetails_Params = "params";
+    static constexpr std::string_view ErrorDetails_FtueKey = "ftueKey";
+
+    // A request that is neither answered nor cancelled within this time is aborted, so a hung
+    // transfer cannot hold its caller (or the connection's queue) for good.
+    static constexpr std::chrono::milliseconds DefaultRequestTimeout{45000};
+
+    enum class RequestType { Query = 0, Mutation = 1 };
+
+    struct Response {
+        std::optional<std::string> Data; // the reply text; none when cancelled
+        std::int64_t Code = 0;           // the HTTP status; 0 when none
+    };
+
+    struct ErrorLocation {
+        std::int32_t Column = 0;
+        std::int32_t Line = 0;
+        friend bool operator==(const ErrorLocation&, const ErrorLocation&) = default;
+    };
+
+    // One GraphQL error object of a reply.
+    struct Error {
+        std::int64_t Code = 0;
+        std::vector<std::pair<std::string, JsonValue>> Details; // in the reply's order
+        std::string Message;
+        std::vector<ErrorLocation> Locations;
+        JsonValue Path;
+
+        // The value of the connection's network error at rest: code -1, nothing else.
+        static Error NoError();
+        // A failure that carries no server code.
+        static Error Failure(std::int64_t code = 0);
+        const JsonValue* FindDetail(std::string_view key) const;
+        friend bool operator==(const Error&, const Error&) = default;
+    };
+
+    // What every typed result says besides its value.
+    struct ResultBase {
+        bool Error = true;                                       // no record could be produced
+        std::optional<std::vector<HttpTransport::Error>> Errors; // the reply's "errors", when it had them
+        std::int64_t ErrorCode = 0;                              // HTTP status; 0 when cancelled
+    };
+
+    template <class T>
+    struct Result : ResultBase {
+        std::optional<T> Value; // none on failure and when the member read is JSON null
+    };
+
+    // `uri`: the GraphQL address; `headerArgs`: set on every request, in this order.
+    HttpTransport(std::string uri, std::vector<engine::net::HttpHeader> headerArgs,
+                  std::shared_ptr<engine::net::HttpClient> client = {});
+    virtual ~HttpTransport() = default;
+    HttpTransport(const HttpTransport&) = delete;
+    HttpTransport& operator=(const HttpTransport&) = delete;
+
+    // Sets every header of the table on `request`, in table order.
+    virtual void PreProcessRequest(engine::net::HttpRequest& request) const;
+
+    engine::Task<Response> PerformQuery(std::string text, engine::CancellationToken token);
+    engine::Task<Response> PerformMutation(std::string text, engine::CancellationToken token);
+    // One POST of `body`. Cancelling `token` aborts the transfer; the answer is then (none, 0).
+    engine::Task<Response> PerformPostRequest(std::string body, engine::CancellationToken token);
+
+    // The whole exchange, read into T: the member `firstCriteria` of "data", or with an empty
+    // criteria all of "data". Never fails: every failure is a result with Error set.
+    template <class T>
+    engine::Task<Result<T>> PerformTypedRequest(RequestType type, std::string text, engine::CancellationToken token,
+                                                std::string firstCriteria);
+    // The same with the reading left to `reader` (shared by whoever retries the request).
+    engine::Task<void> PerformRequestInto(RequestType type, std::string text, engine::CancellationToken token,
+                                          std::string firstCriteria, std::shared_ptr<IReplyReader> reader);
+
+    // The exact body: {"query" :<literal>} for a query, with a blank after the colon for a
+    // mutation, the literal being the JSON string of "query "/"mutation " + text.
+    static std::string BuildBody(RequestType type, std::string_view text);
+    // `text` as a JSON string literal: quote, backslash and control characters escaped, other
+    // characters as they are; a malformed UTF-8 byte becomes U+FFFD, so the body is valid UTF-8.
+    static void AppendJsonString(std::string& out, std::string_view text);
+
+    const std::string& Uri() const { return _uri; }
+    const std::vector<engine::net::HttpHeader>& HeaderArgs() const { return _headerArgs; }
+    std::chrono::milliseconds RequestTimeout() const { return _requestTimeout; }
+    void SetRequestTimeout(std::chrono::milliseconds timeout) { _requestTimeout = timeout; }
+
+private:
+    std::string _uri;
+    std::vector<engine::net::HttpHeader> _headerArgs;
+    std::shared_ptr<engine::net::HttpClient> _client;
+    std::chrono::milliseconds _requestTimeout = DefaultRequestTimeout;
+};
+
+// Turns the outcome of one exchange into a typed result and keeps it, so code that retries a
+// request (the connection's queue) need not know the record type.
+class IReplyReader {
+public:
+    virtual ~IReplyReader() = default;
+    // `response` is null when the request ended in an exception before a reply was read;
+    // `cancelled` tells whether the request's token was cancelled by the time it ended.
+    virtual void Read(const HttpTransport::Response* response, bool cancelled, std::string_view firstCriteria) = 0;
+    // The untyped part of the latest result.
+    virtual const HttpTransport::ResultBase& Summary() const = 0;
+    // Replaces the result with a failure (default value, Error set, no errors, `code`).
+    virtual void SetFailed(std::int64_t code) = 0;
+};
+
+namespace TransportDetail {
+
+// A parsed reply and the node to read as the value: set when there is one to read, none when
+// the value is none (JSON null); Summary holds the rest of the result.
+struct ParsedReply {
+    std::optional<Lobby::Model::Generated::JsonDocument> Document;
+    std::optional<Lobby::Model::Generated::JsonNode> Node;
+    HttpTransport::ResultBase Summary;
+};
+
+// Everything of a reply's reading but the typed value: the failures before a reply, the JSON
+// object, its "errors" and the member to read.
+ParsedReply ParseReply(const HttpTransport::Response* response, bool cancelled, std::string_view firstCriteria);
+
+// Records that a value could not be read, or that a member of it was skipped (for the
+// development log).
+void ReportUnreadableValue(std::string_view firstCriteria, const Lobby::Model::Generated::JsonError& error,
+                           bool skipped);
+
+// Sets the member or element at `path` ("timers[0].id", as a JsonError names it) to null;
+// false when there is no such place.
+bool NullOut(Lobby::Model::Generated::JsonValue& root, std::string_view path);
+
+// At most this many members of one value are skipped before it counts as unreadable.
+inline constexpr int kMaxSkippedMembers = 32;
+
+// Reads `node` as T the lenient way: a member that cannot be converted keeps its default
+// (it is read as null) and the rest is read. Only a value that is wrong as a whole (or has
+// too many bad members) fails.
+template <class T>
+Lobby::Model::Generated::JsonResult<T> ReadLeniently(const Lobby::Model::Generated::JsonNode& node,
+                                                    std::string_view firstCriteria)
+{
+    using namespace Lobby::Model::Generated;
+    JsonResult<T> value = ReadJson<T>(node);
+    if (value)
+        return value;
+    std::optional<JsonValue> copy;
+    for (int skipped = 0; !value && skipped < kMaxSkippedMembers; ++skipped) {
+        const JsonError error = value.Error();
+        if (error.Path.empty())
+            break;
+        if (!copy)
+            copy = node.ToJsonValue();
+        if (!NullOut(*copy, error.Path))
+            break;
+        ReportUnreadableValue(firstCriteria, error, true);
+        auto document = JsonDocument::Parse(copy->dump(-1, ' ', false, JsonValue::error_handler_t::replace));
+        if (!document)
+            break;
+        value = ReadJson<T>(document->Root());
+    }
+    return value;
+}
+
+} // namespace TransportDetail
+
+template <class T>
+class ReplyReader final : public IReplyReader {
+public:
+    void Read(const HttpTransport::Response* response, bool cancelled, std::string_view firstCriteria) override
+    {
+        TransportDetail::ParsedReply reply = TransportDetail::ParseReply(response, cancelled, firstCriteria);
+        _result = HttpTransport::Result<T>();
+        static_cast<HttpTransport::ResultBase&>(_result) = std::move(reply.Summary);
+        if (_result.Error || !reply.Node)
+            return;
+        auto value = TransportDetail::ReadLeniently<T>(*reply.Node, firstCriteria);
+        if (!value) {
+            TransportDetail::ReportUnreadableValue(firstCriteria, value.Error(), false);
+            _result.Error = true;
+            return;
+        }
+        _result.Value = std::move(value).Value();
+    }
+    const HttpTransport::ResultBase& Summary() const override { return _result; }
+    void SetFailed(std::int64_t code) override
+    {
+        _result = HttpTransport::Result<T>();
+        _result.Error = true;
+        _result.ErrorCode = code;
+    }
+
+    HttpTransport::Result<T> Take() { return std::move(_result); }
+
+private:
+    HttpTransport::Result<T> _result;
+};
+
+template <class T>
+engine::Task<HttpTransport::Result<T>> HttpTransport::PerformTypedRequest(RequestType type, std::string text,
+                                                                          engine::CancellationToken token,
+                                                                          std::string firstCriteria)
+{
+    auto reader = std::make_shared<ReplyReader<T>>();
+    reader->SetFailed(0);
+    try {
+        co_await PerformRequestInto(type, std::move(text), std::move(token), std::move(firstCriteria), reader);
+    } catch (...) {
+        reader->SetFailed(200);
+    }
+    co_return reader->Take();
+}
+
+} // namespace Lobby::Server

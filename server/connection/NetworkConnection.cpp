@@ -1,0 +1,326 @@
+#include "server/connection/NetworkConnection.h"
+
+#include "engine/core/Time.h"
+#include "engine/rx/FrameScheduler.h"
+#include "server/connection/ConnectionLog.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace Lobby::Server {
+
+namespace {
+
+std::string DetailText(const HttpTransport::JsonValue& value)
+{
+    if (value.is_string())
+        return value.get<std::string>();
+    return value.dump(-1, ' ', false, HttpTransport::JsonValue::error_handler_t::replace);
+}
+
+std::string SecondsText(double seconds)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", seconds);
+    return buffer;
+}
+
+} // namespace
+
+NetworkConnection::NetworkConnection(const ServerInfo& serverInfo, std::string accessKey, ConnectionServices services,
+                                     Settings settings)
+    : _settings(std::move(settings)), _services(std::move(services))
+{
+    _currentTaskTimeLimit = _settings.TaskTimeLimit;
+    _httpTransport = std::make_shared<HttpTransport>(
+        serverInfo.ApiUrl, std::vector<engine::net::HttpHeader>{{"Content-Type", "application/json; charset=utf-8"},
+                                                                {"Authorization", accessKey}});
+    _httpTransport->SetRequestTimeout(_settings.RequestTimeout);
+    _webSocketUrl = serverInfo.WebSocketUrl;
+    _accessToken = std::move(accessKey);
+    _compositeDisposable.Add(_reconnectAttemptSubscription);
+    CreateSocketConnection();
+    try {
+        rx::EveryUpdate().Subscribe([this](std::int64_t) { ProcessQueue(); }).AddTo(_compositeDisposable);
+    } catch (...) {
+    }
+    // The first subscriber: it sees every value, before anyone else.
+    _networkError.Subscribe([this](const Error& error) { HandleNetworkError(error); }).AddTo(_compositeDisposable);
+}
+
+NetworkConnection::~NetworkConnection()
+{
+    Dispose();
+    _alive.reset();
+}
+
+double NetworkConnection::Now() const
+{
+    return _settings.Clock ? _settings.Clock() : engine::Time::RealtimeSinceStartup();
+}
+
+bool NetworkConnection::CreateSocketConnection()
+{
+    if (_webSocketUrl.empty() || _accessToken.empty())
+        return false;
+    try {
+        _lastSocketConnectAttemptTime = Now();
+        _webSocketConnection =
+            std::make_unique<WebSocketConnection>(_webSocketUrl, _accessToken, _services, _settings.Socket);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+rx::Observable<INetworkConnection::SocketEvent> NetworkConnection::Subscribe(
+    const Lobby::Model::Generated::RootSubscriptionTypeQueryBuilder& builder)
+{
+    if (!_webSocketConnection)
+        return rx::Never<SocketEvent>();
+    return _webSocketConnection->Subscribe(builder);
+}
+
+void NetworkConnection::SetCancellationCallback(std::function<void()> callback)
+{
+    _cancellationCallback = std::move(callback);
+}
+
+bool NetworkConnection::IsWebsocketConnected() const
+{
+    return _webSocketConnection && _webSocketConnection->SocketState() == SocketState::Open;
+}
+
+engine::Task<bool> NetworkConnection::WaitForWebsocket()
+{
+    std::weak_ptr<int> alive = _alive;
+    const engine::CancellationToken lifetime = _lifetime.Token();
+    const double interval = _settings.SocketWaitInterval;
+    if (_webSocketUrl.empty() || _accessToken.empty()) {
+        // No socket can ever open: waiting would hold the caller for good.
+        ConnectionLog::Error("NetworkConnection: no socket address or access key; the request cannot run");
+        co_return false;
+    }
+    for (;;) {
+        if (alive.expired() || _disposed)
+            co_return false;
+        if (!_services.Paused() && IsWebsocketConnected())
+            co_return true;
+        co_await engine::Delay(interval, engine::DelayClock::Realtime, lifetime);
+    }
+}
+
+void NetworkConnection::ResetError()
+{
+    _networkError.SetValue(Error::NoError());
+}
+
+engine::Task<void> NetworkConnection::PerformRequest(HttpTransport::RequestType requestType,
+                                                     GraphQlQueryBuilder builder, std::string firstCriteria,
+                                                     engine::CancellationToken token,
+                                                     std::shared_ptr<IReplyReader> reader)
+{
+    bool ready = false;
+    try {
+        ready = co_await WaitForWebsocket();
+    } catch (...) {
+        ready = false;
+    }
+    if (!ready) {
+        reader->SetFailed(0);
+        co_return;
+    }
+    std::string text = builder.Build(Lobby::Model::Generated::Formatting::Indented, 2);
+    // The job holds the only source: a job dropped unrun cancels the wait below.
+    engine::TaskCompletionSource<bool> completion;
+    engine::Task<bool> done = completion.Task();
+    _tasks.push_back([this, requestType, text = std::move(text), firstCriteria = std::move(firstCriteria), token,
+                      reader, completion = std::move(completion)]() mutable {
+        return RunJob(requestType, std::move(text), std::move(firstCriteria), std::move(token), std::move(reader),
+                      std::move(completion));
+    });
+    try {
+        co_await done;
+    } catch (...) {
+        reader->SetFailed(0);
+    }
+}
+
+engine::Task<void> NetworkConnection::RunJob(HttpTransport::RequestType requestType, std::string text,
+                                             std::string firstCriteria, engine::CancellationToken token,
+                                             std::shared_ptr<IReplyReader> reader,
+                                             engine::TaskCompletionSource<bool> completion)
+{
+    if (token.IsCancellationRequested()) {
+        completion.TrySetCanceled();
+        co_return;
+    }
+    std::weak_ptr<int> alive = _alive;
+    std::shared_ptr<HttpTransport> transport = _httpTransport;
+    // Disposal aborts the request too.
+    engine::CancellationTokenSource linked =
+        engine::CancellationTokenSource::CreateLinkedTokenSource({token, _lifetime.Token()});
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        try {
+            co_await transport->PerformRequestInto(requestType, text, linked.Token(), firstCriteria, reader);
+        } catch (...) {
+            reader->SetFailed(200);
+        }
+        if (alive.expired() || _disposed) {
+            linked.Dispose();
+            reader->SetFailed(0);
+            completion.TrySetResult(true);
+            co_return;
+        }
+        if (!reader->Summary().Error)
+            break;
+    }
+    linked.Dispose();
+    if (reader->Summary().Error) {
+        _networkError.SetValue(GetError(reader->Summary()));
+        if (alive.expired()) {
+            completion.TrySetResult(true);
+            co_return;
+        }
+    }
+    ResetError();
+    completion.TrySetResult(true);
+}
+
+void NetworkConnection::ProcessQueue()
+{
+    if (_disposed || _services.Paused())
+        return;
+    if (!_webSocketConnection) {
+        CreateSocketConnection();
+        return;
+    }
+    switch (_webSocketConnection->SocketState()) {
+    case SocketState::Open:
+        _reconnectAttempts = 0;
+        StartTaskIfComplete();
+        break;
+    case SocketState::Closed:
+        Reconnect();
+        break;
+    case SocketState::Connecting:
+    case SocketState::Closing: {
+        const double waited = Now() - _lastSocketConnectAttemptTime;
+        if (waited >= _settings.SocketTimeToReconnect) {
+            Error error = Error::Failure(408);
+            error.Message = "Websocket took too long to connect, reconnecting: " + SecondsText(waited) + "s";
+            std::weak_ptr<int> alive = _alive;
+            _networkError.SetValue(std::move(error));
+            if (alive.expired())
+                return;
+            ResetError();
+            if (alive.expired() || _disposed)
+                return;
+            _webSocketConnection->Disconnect();
+        }
+        break;
+    }
+    }
+}
+
+void NetworkConnection::StartTaskIfComplete()
+{
+    if (!_currentTask.Valid() || _currentTask.IsCompleted()) {
+        _currentTask = {};
+        if (_tasks.empty())
+            return;
+        Job job = std::move(_tasks.front());
+        _tasks.pop_front();
+        _currentTaskStarted = Now();
+        _currentTask = job();
+        return;
+    }
+    if (Now() - _currentTaskStarted >= _currentTaskTimeLimit)
+        TaskError();
+}
+
+void NetworkConnection::TaskError()
+{
+    _currentTaskStarted = Now();
+    ConnectionLog::Warning("NetworkConnection: a request has run for " + SecondsText(_currentTaskTimeLimit)
+                           + " s; cancelling");
+    if (_cancellationCallback)
+        _cancellationCallback();
+}
+
+NetworkConnection::Error NetworkConnection::GetError(const HttpTransport::ResultBase& result) const
+{
+    if (!result.Error || !result.Errors)
+        return Error::Failure(0);
+    for (const Error& error : *result.Errors)
+        LogError(error);
+    if (result.Errors->empty())
+        return Error::Failure(0);
+    return result.Errors->back();
+}
+
+void NetworkConnection::HandleNetworkError(const Error& error)
+{
+    if (error.Code <= 0)
+        return;
+    ConnectionLog::Error("HandleNetworkError: ", _accessToken);
+    LogError(error);
+    // Whoever set the error resets it once everyone has heard it (resetting it here, in the
+    // middle of the delivery, would hand later subscribers the no-error value instead).
+    Reconnect();
+}
+
+void NetworkConnection::LogError(const Error& error) const
+{
+    if (error.Code < 0)
+        return;
+    ConnectionLog::Error("****Error Details******", _accessToken);
+    ConnectionLog::Error("Error:  " + error.Message + ":(" + std::to_string(error.Code) + ")", _accessToken);
+    ConnectionLog::Error("      Details:", _accessToken);
+    for (const auto& [key, value] : error.Details)
+        ConnectionLog::Error("      " + key + ":" + DetailText(value), _accessToken);
+    ConnectionLog::Error("*****End Error Details*****", _accessToken);
+}
+
+void NetworkConnection::Reconnect()
+{
+    std::weak_ptr<int> alive = _alive;
+    _services.Post(false);
+    if (alive.expired() || _disposed || _reconnectScheduled)
+        return;
+    const int hundredths =
+        _settings.RandomHundredths ? _settings.RandomHundredths() : std::uniform_int_distribution<int>(0, 99)(_random);
+    const double exponent = std::min(_reconnectAttempts, 30);
+    double delay = std::pow(2.0, exponent) + std::clamp(hundredths, 0, 99) / 100.0;
+    delay = std::clamp(delay, 0.0, _settings.MaxReconnectDelay);
+    _lastReconnectDelay = delay;
+    _reconnectScheduled = true;
+    _reconnectAttemptSubscription.Set(rx::Timer(delay).Subscribe([this](std::int64_t) {
+        _reconnectScheduled = false;
+        if (_disposed || !_webSocketConnection)
+            return;
+        _lastSocketConnectAttemptTime = Now();
+        _webSocketConnection->Connect();
+    }));
+    _reconnectAttempts += 1;
+}
+
+void NetworkConnection::Dispose()
+{
+    if (_disposed)
+        return;
+    _disposed = true;
+    // Waiting callers and the request in flight end now; queued jobs are dropped, which
+    // answers their callers as failed.
+    _lifetime.Cancel();
+    std::deque<Job> queued = std::move(_tasks);
+    _tasks.clear();
+    queued.clear();
+    _networkError.Dispose();
+    _compositeDisposable.Dispose();
+    if (_webSocketConnection)
+        _webSocketConnection->Dispose();
+}
+
+} // namespace Lobby::Server

@@ -1,0 +1,113 @@
+#include "server/connection/ServerResolver.h"
+
+#include "engine/core/Application.h"
+#include "engine/net/Url.h"
+#include "server/connection/ConnectionLog.h"
+#include "server/connection/SharedHttpClient.h"
+
+#include <cstdlib>
+
+namespace Lobby::Server {
+
+namespace {
+
+ServerResolver::Settings DefaultSettings()
+{
+    ServerResolver::Settings settings;
+    if (const char* url = std::getenv("WNX_SERVER_URL"))
+        settings.FileHostUrl = url;
+    return settings;
+}
+
+} // namespace
+
+ServerResolver::Settings& ServerResolver::CurrentSettings()
+{
+    static Settings settings = DefaultSettings();
+    return settings;
+}
+
+engine::Task<std::string> ServerResolver::ResolveServerPrefix()
+{
+    return engine::FromResult(std::string("prod"));
+}
+
+std::string ServerResolver::FetchCorrectUrlVersion(std::string_view prefix, bool pFallbackToMajor)
+{
+    const Settings& settings = CurrentSettings();
+    std::string version =
+        settings.ApplicationVersion.empty() ? engine::Application::Version() : settings.ApplicationVersion;
+    if (pFallbackToMajor) {
+        if (version.size() < 3)
+            return {};
+        version = version.substr(0, 3) + ".0";
+    }
+    std::string base = settings.FileHostUrl;
+    while (!base.empty() && base.back() == '/')
+        base.pop_back();
+    return base + "/version/" + std::string(prefix) + "-" + version + "/version_v2.json";
+}
+
+engine::Task<std::optional<ServerInfo>> ServerResolver::ResolveServerInfo(bool pFallbackToMajor,
+                                                                         engine::CancellationToken token)
+{
+    const std::string prefix = co_await ResolveServerPrefix();
+    const std::string url = FetchCorrectUrlVersion(prefix, pFallbackToMajor);
+    if (url.empty() || token.IsCancellationRequested())
+        co_return std::nullopt;
+    const Settings settings = CurrentSettings();
+
+    engine::net::HttpRequest request;
+    request.Method = engine::net::HttpMethod::Get;
+    request.Url = url;
+    request.Timeout = settings.Timeout;
+    request.ConnectTimeout = settings.Timeout;
+
+    auto client = SharedHttpClient::Get();
+    engine::TaskCompletionSource<engine::net::HttpResponse> done;
+    const engine::net::HttpRequestId id =
+        client->Send(std::move(request), [done](engine::net::HttpRequestId, engine::net::HttpResponse&& response) {
+            done.TrySetResult(std::move(response));
+        });
+    std::weak_ptr<engine::net::HttpClient> weak = client;
+    client.reset();
+    engine::CancellationTokenRegistration registration = token.Register([weak, id] {
+        if (auto c = weak.lock())
+            c->Cancel(id);
+    });
+
+    engine::net::HttpResponse response;
+    try {
+        response = co_await done.Task();
+    } catch (...) {
+        co_return std::nullopt;
+    }
+    registration.Dispose();
+    if (response.Error != engine::net::HttpError::None) {
+        ConnectionLog::Warning("ServerResolver: " + response.ErrorMessage);
+        co_return std::nullopt;
+    }
+    // An error status is not tested by itself: its page simply is no endpoint file.
+    std::optional<ServerInfo> info = ServerInfo::Read(response.Body, settings.AdNetworkName);
+    if (!info || info->ApiUrl.empty() || info->SessionsUrl.empty()) {
+        ConnectionLog::Warning("ServerResolver: " + engine::net::RedactUrl(url) + " (status "
+                               + std::to_string(response.Status) + ") is no usable endpoint file");
+        co_return std::nullopt;
+    }
+    co_return info;
+}
+
+ServerInfo& ServerResolver::ResolveServerInfoDebug(std::string_view prefix, ServerInfo& info)
+{
+    const Settings& settings = CurrentSettings();
+    if (settings.DeveloperDomain.empty() || prefix.empty())
+        return info;
+    const std::string host = std::string(prefix) + "." + settings.DeveloperDomain;
+    info.ApiUrl = "https://" + host + "/api";
+    info.SessionsUrl = "https://" + host + "/sessions";
+    info.AdNetworkCallbackUrl = "https://" + host + "/ads";
+    info.WebSocketUrl = "wss://" + host + "/socket";
+    return info;
+}
+
+} // namespace Lobby::Server
