@@ -1,0 +1,196 @@
+#include "services/SpriteManager.h"
+
+#include "services/Consts.h"
+#include "services/SpritesProvider.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using nlohmann::json;
+
+engine::Color ReadColor(const json& data, const char* key, engine::Color fallback)
+{
+    const auto it = data.find(key);
+    if (it == data.end() || !it->is_string()) return fallback;
+    return engine::ColorUtility::TryParseHtmlString(it->get<std::string>()).value_or(fallback);
+}
+
+engine::Sprite* ReadSprite(const json& value)
+{
+    return value.is_string() ? SpritesProvider::GetFromAtlas(value.get<std::string>()) : nullptr;
+}
+
+ShopItemCategoryContainerSchema ReadCategory(const json& data)
+{
+    ShopItemCategoryContainerSchema s;
+    if (!data.is_object()) return s;
+    s.categoryTitleColor = ReadColor(data, "categoryTitleColor", s.categoryTitleColor);
+    s.categoryTitleShadowColor = ReadColor(data, "categoryTitleShadowColor", s.categoryTitleShadowColor);
+    s.categoryTitleOutlineColor = ReadColor(data, "categoryTitleOutlineColor", s.categoryTitleOutlineColor);
+    s.itemTitleColor = ReadColor(data, "itemTitleColor", s.itemTitleColor);
+    s.itemTitleOutlineColor = ReadColor(data, "itemTitleOutlineColor", s.itemTitleOutlineColor);
+    s.itemTitleShadowColor = ReadColor(data, "itemTitleShadowColor", s.itemTitleShadowColor);
+    s.commentColor = ReadColor(data, "commentColor", s.commentColor);
+    s.commentOutlineColor = ReadColor(data, "commentOutlineColor", s.commentOutlineColor);
+    s.commentShadowColor = ReadColor(data, "commentShadowColor", s.commentShadowColor);
+    s.priceColor = ReadColor(data, "priceColor", s.priceColor);
+    s.priceOutlineColor = ReadColor(data, "priceOutlineColor", s.priceOutlineColor);
+    s.priceShadowColor = ReadColor(data, "priceShadowColor", s.priceShadowColor);
+    if (const auto it = data.find("buttonMesh"); it != data.end()) s.buttonMesh = ReadSprite(*it);
+    s.buttonFallbackColor = ReadColor(data, "buttonFallbackColor", s.buttonFallbackColor);
+    if (const auto it = data.find("backgroundColors"); it != data.end() && it->is_array()) {
+        for (std::size_t i = 0; i < s.backgroundColors.size() && i < it->size(); ++i) {
+            if ((*it)[i].is_string())
+                s.backgroundColors[i] =
+                    engine::ColorUtility::TryParseHtmlString((*it)[i].get<std::string>()).value_or(s.backgroundColors[i]);
+        }
+    }
+    return s;
+}
+
+ShopItemIconSchema ReadIcons(const json& data)
+{
+    ShopItemIconSchema s;
+    if (!data.is_object()) return s;
+    if (const auto it = data.find("IconImages"); it != data.end() && it->is_array()) {
+        for (const json& name : *it) {
+            if (engine::Sprite* sprite = ReadSprite(name)) s.IconImages.emplace_back(sprite);
+        }
+    }
+    if (const auto it = data.find("iconCountTiersForNextIconImage"); it != data.end() && it->is_array()) {
+        for (const json& tier : *it) {
+            if (tier.is_number_integer()) s.iconCountTiersForNextIconImage.push_back(tier.get<int>());
+        }
+    }
+    s.outlineColor = ReadColor(data, "outlineColor", s.outlineColor);
+    s.countTextColor = ReadColor(data, "countTextColor", s.countTextColor);
+    return s;
+}
+
+json Member(const json& data, const char* key)
+{
+    const auto it = data.find(key);
+    return it == data.end() ? json() : *it;
+}
+
+} // namespace
+
+SpriteManager::SpriteManager(const SpriteManager& other)
+    : Singleton(other),
+      _boosterSchema(other._boosterSchema),
+      _packSchema(other._packSchema),
+      _ticketsSchema(other._ticketsSchema),
+      _spinsSchema(other._spinsSchema),
+      _boosterInvulnerableIconSchema(other._boosterInvulnerableIconSchema),
+      _boosterDoubleScoreIconSchema(other._boosterDoubleScoreIconSchema),
+      _boosterTimeSlowIconSchema(other._boosterTimeSlowIconSchema),
+      _spinsIconSchema(other._spinsIconSchema),
+      _ticketsIconSchema(other._ticketsIconSchema),
+      _trainingTicketsIconSchema(other._trainingTicketsIconSchema)
+{
+    // The dictionaries point at the copy's own schemes, filled when it wakes.
+}
+
+void SpriteManager::RegisterDefaultPrefab()
+{
+    if (engine::Resources::IsRegistered(PrefabPath)) return;
+    engine::Resources::RegisterPrefab(std::string(PrefabPath), [](engine::GameObject& root) {
+        auto* manager = root.AddComponent<SpriteManager>();
+        const std::optional<std::string> settings = engine::Resources::LoadText(SettingsPath);
+        if (!settings || !manager->LoadSettings(*settings))
+            engine::Log::Error("Sprite manager settings '" + std::string(SettingsPath) + "' cannot be read.");
+    });
+}
+
+SpriteManager* SpriteManager::Create()
+{
+    engine::GameObject* prefab = engine::Resources::Load<engine::GameObject>(PrefabPath);
+    if (!prefab) {
+        engine::Log::Error(std::string(PrefabPath) + " is missing");
+        return nullptr;
+    }
+    engine::GameObject* copy = engine::Object::Instantiate(prefab);
+    return copy ? copy->GetComponent<SpriteManager>() : nullptr;
+}
+
+bool SpriteManager::LoadSettings(std::string_view text)
+{
+    const json data = json::parse(text, nullptr, false);
+    if (!data.is_object()) return false;
+    _boosterSchema = ReadCategory(Member(data, "boosterSchema"));
+    _packSchema = ReadCategory(Member(data, "packSchema"));
+    _ticketsSchema = ReadCategory(Member(data, "ticketsSchema"));
+    _spinsSchema = ReadCategory(Member(data, "spinsSchema"));
+    _boosterInvulnerableIconSchema = ReadIcons(Member(data, "boosterInvulnerableIconSchema"));
+    _boosterDoubleScoreIconSchema = ReadIcons(Member(data, "boosterDoubleScoreIconSchema"));
+    _boosterTimeSlowIconSchema = ReadIcons(Member(data, "boosterTimeSlowIconSchema"));
+    _spinsIconSchema = ReadIcons(Member(data, "spinsIconSchema"));
+    _ticketsIconSchema = ReadIcons(Member(data, "ticketsIconSchema"));
+    _trainingTicketsIconSchema = ReadIcons(Member(data, "trainingTicketsIconSchema"));
+    if (!_iconSchemaDictionary.empty()) FillDictionaries();
+    return true;
+}
+
+void SpriteManager::Awake()
+{
+    FillDictionaries();
+    engine::Object::DontDestroyOnLoad(GetGameObject());
+}
+
+void SpriteManager::FillDictionaries()
+{
+    const std::pair<std::string_view, const ShopItemIconSchema*> entries[] = {
+        {Consts::NEW_SHOP_BOOSTER_DOUBLE_SCORE_PARTIAL_NAME, &_boosterDoubleScoreIconSchema},
+        {Consts::NEW_SHOP_ROULETTE_BOOSTER_INVULNERABILTY_PARTIAL_NAME, &_boosterInvulnerableIconSchema},
+        {Consts::NEW_SHOP_BOOSTER_TIMESLOW_PARTIAL_NAME, &_boosterTimeSlowIconSchema},
+        {Consts::SHOP_SPIN_FIELD_NAME, &_spinsIconSchema},
+        {Consts::SHOP_TICKET_FIELD_NAME, &_ticketsIconSchema},
+        {Consts::SHOP_TRAINING_TICKET_FIELD_NAME, &_trainingTicketsIconSchema},
+    };
+    _iconSchemaDictionary.clear();
+    _iconTierOneDictionary.clear();
+    for (const auto& [key, schema] : entries) {
+        _iconSchemaDictionary.emplace(std::string(key), schema);
+        // A scheme without images has no first sprite (rather than reading past its end).
+        _iconTierOneDictionary.emplace(std::string(key),
+                                       schema->IconImages.empty() ? engine::Ref<engine::Sprite>() : schema->IconImages.front());
+    }
+}
+
+std::string SpriteManager::GetItemIconSchemaKey(std::string_view name)
+{
+    for (std::string_view key : {Consts::SHOP_SPIN_FIELD_NAME, Consts::NEW_SHOP_BOOSTER_DOUBLE_SCORE_PARTIAL_NAME,
+                                 Consts::NEW_SHOP_ROULETTE_BOOSTER_INVULNERABILTY_PARTIAL_NAME,
+                                 Consts::NEW_SHOP_BOOSTER_TIMESLOW_PARTIAL_NAME, Consts::SHOP_TRAINING_TICKET_FIELD_NAME,
+                                 Consts::SHOP_TICKET_FIELD_NAME}) {
+        if (name.find(key) != std::string_view::npos) return std::string(key);
+    }
+    engine::Log::Warning("UNKNOWN KEY");
+    return {};
+}
+
+const ShopItemIconSchema* SpriteManager::GetShopItemIconSchema(std::string_view keyName) const
+{
+    const std::string key = GetItemIconSchemaKey(keyName);
+    const auto it = _iconSchemaDictionary.find(key);
+    if (it == _iconSchemaDictionary.end()) {
+        engine::Log::Error("ERROR --> KEY: '" + std::string(keyName) + "' IS NOT PRESENT IN DICTIONARY");
+        return nullptr;
+    }
+    return it->second;
+}
+
+engine::Sprite* SpriteManager::GetIconTierOneSprite(std::string_view key) const
+{
+    const auto it = _iconTierOneDictionary.find(key);
+    if (it == _iconTierOneDictionary.end()) {
+        engine::Log::Error("ERROR --> KEY: '" + std::string(key) + "' IS NOT PRESENT IN DICTIONARY");
+        return nullptr;
+    }
+    return it->second.Get();
+}
