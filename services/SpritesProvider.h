@@ -18,7 +18,7 @@ public:
     // Null when the atlas cannot be found or read.
     static engine::SpriteAtlas* GetAtlas(std::string_view name);
     static engine::Sprite* GetFromAtlas(std::string_view atlasName, std::string_view spriteName);
-    // "Atlas/Sprite": exactly one "/" (two parts), else null.
+    // "Atlas/Sprite" with exactly one "/"; null otherwise.
     static engine::Sprite* GetFromAtlas(std::string_view complexName);
 
     static engine::Sprite* GetMinigameIcon(std::string_view minigameName);
