@@ -14,6 +14,9 @@ namespace Lobby::Model::Generated {
 // A back-office role.
 class RoleReactive final : public ReactiveMirror<RoleReactive, Generated::Role> {
 public:
+    RoleReactive();
+    ~RoleReactive() override;
+
     rx::IReadOnlyReactiveProperty<int> Id() const { return _id; }
     rx::IReadOnlyReactiveProperty<std::optional<std::string>> Name() const { return _name; }
     rx::IReadOnlyReactiveProperty<JsonToken> Settings() const { return _settings; }
@@ -39,6 +42,9 @@ private:
 // An administrator account of the server's back office.
 class AdminReactive final : public ReactiveMirror<AdminReactive, Generated::Admin> {
 public:
+    AdminReactive();
+    ~AdminReactive() override;
+
     rx::IReadOnlyReactiveProperty<std::optional<std::string>> AccessKey() const { return _accessKey; }
     rx::IReadOnlyReactiveProperty<std::optional<std::string>> Email() const { return _email; }
     rx::IReadOnlyReactiveProperty<int> Id() const { return _id; }
@@ -64,6 +70,9 @@ private:
 // A user's balance as the server stores it.
 class RealBalanceReactive final : public ReactiveMirror<RealBalanceReactive, Generated::RealBalance> {
 public:
+    RealBalanceReactive();
+    ~RealBalanceReactive() override;
+
     rx::IReadOnlyReactiveProperty<int> Id() const { return _id; }
     rx::IReadOnlyReactiveProperty<int> UserId() const { return _userId; }
 
@@ -86,6 +95,9 @@ private:
 // A server rule of the roulette wheels.
 class RouletteRuleReactive final : public ReactiveMirror<RouletteRuleReactive, Generated::RouletteRule> {
 public:
+    RouletteRuleReactive();
+    ~RouletteRuleReactive() override;
+
     rx::IReadOnlyReactiveProperty<bool> Enabled() const { return _enabled; }
     rx::IReadOnlyReactiveProperty<JsonToken> Extra() const { return _extra; }
     rx::IReadOnlyReactiveProperty<int> Id() const { return _id; }
@@ -111,6 +123,9 @@ private:
 // The server's own settings.
 class ServerSettingsReactive final : public ReactiveMirror<ServerSettingsReactive, Generated::ServerSettings> {
 public:
+    ServerSettingsReactive();
+    ~ServerSettingsReactive() override;
+
     rx::IReadOnlyReactiveProperty<int> UtcOffset() const { return _utcOffset; }
 
     static constexpr auto MirrorFields()
@@ -127,6 +142,9 @@ private:
 // A named block of server settings.
 class SettingsReactive final : public ReactiveMirror<SettingsReactive, Generated::Settings> {
 public:
+    SettingsReactive();
+    ~SettingsReactive() override;
+
     rx::IReadOnlyReactiveProperty<JsonToken> Data() const { return _data; }
     rx::IReadOnlyReactiveProperty<int> Id() const { return _id; }
     rx::IReadOnlyReactiveProperty<std::optional<std::string>> Name() const { return _name; }
@@ -149,6 +167,9 @@ private:
 // Free-form data the server keeps for a user.
 class UserStorageReactive final : public ReactiveMirror<UserStorageReactive, Generated::UserStorage> {
 public:
+    UserStorageReactive();
+    ~UserStorageReactive() override;
+
     rx::IReadOnlyReactiveProperty<JsonToken> Data() const { return _data; }
 
     static constexpr auto MirrorFields()
@@ -161,5 +182,14 @@ public:
 private:
     rx::ReactiveProperty<JsonToken> _data;
 };
+
+// Copying and releasing are compiled once, in the model library.
+extern template class ReactiveMirror<RoleReactive, Role>;
+extern template class ReactiveMirror<AdminReactive, Admin>;
+extern template class ReactiveMirror<RealBalanceReactive, RealBalance>;
+extern template class ReactiveMirror<RouletteRuleReactive, RouletteRule>;
+extern template class ReactiveMirror<ServerSettingsReactive, ServerSettings>;
+extern template class ReactiveMirror<SettingsReactive, Settings>;
+extern template class ReactiveMirror<UserStorageReactive, UserStorage>;
 
 } // namespace Lobby::Model::Generated

@@ -221,4 +221,10 @@ void BalanceReactive::ReduceBalance(const BalanceParams& param)
     }
 }
 
+// Built, copied and torn down here only: a mirror holds many properties and collections.
+BalanceReactive::BalanceReactive() = default;
+BalanceReactive::~BalanceReactive() = default;
+
+template class ReactiveMirror<BalanceReactive, Balance>;
+
 } // namespace Lobby::Model::Generated

@@ -27,6 +27,9 @@ using NullableText = std::optional<std::string_view>;
 
 class BalanceReactive final : public ReactiveMirror<BalanceReactive, Generated::Balance> {
 public:
+    BalanceReactive();
+    ~BalanceReactive() override;
+
     // One counter: the property name the look-ups match ("TrayGameLongTale0"), the JSON name
     // ReduceBalance matches ("trayGameLongTale0") and the member that holds it.
     struct CounterName {
@@ -139,6 +142,11 @@ public:
     // The sum of the counters of these boosters (by minigame key and booster name), skipping
     // those without a counter; a null observable when none has one. Built anew on every call.
     rx::Observable<int> GetSumBoostersCount(std::span<const Booster> boosters);
+    rx::Observable<int> GetSumBoostersCount(const std::vector<Booster>& boosters)
+    {
+        return GetSumBoostersCount(std::span<const Booster>(boosters));
+    }
+    // The configuration's list; absent gives a null observable.
     rx::Observable<int> GetSumBoostersCount(const std::optional<std::vector<Booster>>& boosters);
 
     // Credits a collected reward or a bought item: friend gifts, spins, tickets, training
@@ -202,5 +210,8 @@ private:
     // Where the look-up name is built, so that asking again allocates nothing.
     std::string _keyScratch;
 };
+
+// Copying and releasing are compiled once, in the model library.
+extern template class ReactiveMirror<BalanceReactive, Balance>;
 
 } // namespace Lobby::Model::Generated

@@ -15,6 +15,9 @@ namespace Lobby::Model::Generated {
 // A milestone of a challenge with its bounds and prizes.
 class InboxMilestoneReactive final : public ReactiveMirror<InboxMilestoneReactive, Generated::InboxMilestone> {
 public:
+    InboxMilestoneReactive();
+    ~InboxMilestoneReactive() override;
+
     rx::IReadOnlyReactiveProperty<std::optional<std::string>> BoundType() const { return _boundType; }
     rx::IReadOnlyReactiveProperty<int> BoundValue() const { return _boundValue; }
     rx::IReadOnlyReactiveCollection<int>& Bounds() const { return _bounds; }
@@ -43,6 +46,9 @@ private:
 // One row of a challenge leaderboard (position 1 is the leader).
 class LeaderboardUserReactive final : public ReactiveMirror<LeaderboardUserReactive, Generated::LeaderboardUser> {
 public:
+    LeaderboardUserReactive();
+    ~LeaderboardUserReactive() override;
+
     rx::IReadOnlyReactiveProperty<std::optional<std::string>> Avatar() const { return _avatar; }
     rx::IReadOnlyReactiveProperty<JsonToken> Cursors() const { return _cursors; }
     rx::IReadOnlyReactiveProperty<JsonToken> Extra() const { return _extra; }
@@ -87,6 +93,9 @@ private:
 // controller fills one with CopyFrom and then CopyFromPartial.
 class ChallengeReactive final : public ReactiveMirror<ChallengeReactive, Generated::Challenge> {
 public:
+    ChallengeReactive();
+    ~ChallengeReactive() override;
+
     // Which score ranks the leaderboard: "max_points" or "total_points". Null until
     // CopyFromPartial; neither CopyFrom nor Dispose touches it.
     rx::IReadOnlyReactiveProperty<std::optional<std::string>> ScoredType() const { return _scoredType; }
@@ -142,6 +151,9 @@ private:
 // A winner of a challenge period.
 class WinnerReactive final : public ReactiveMirror<WinnerReactive, Generated::Winner> {
 public:
+    WinnerReactive();
+    ~WinnerReactive() override;
+
     rx::IReadOnlyReactiveProperty<int> ChallengeId() const { return _challengeId; }
     rx::IReadOnlyReactiveProperty<int> Id() const { return _id; }
     rx::IReadOnlyReactiveProperty<std::optional<std::string>> PeriodKey() const { return _periodKey; }
@@ -170,6 +182,9 @@ private:
 // A simulated player of the server.
 class MinerReactive final : public ReactiveMirror<MinerReactive, Generated::Miner> {
 public:
+    MinerReactive();
+    ~MinerReactive() override;
+
     rx::IReadOnlyReactiveProperty<JsonToken> Activities() const { return _activities; }
     rx::IReadOnlyReactiveProperty<std::optional<std::string>> ChallengeType() const { return _challengeType; }
     rx::IReadOnlyReactiveProperty<std::optional<std::string>> Complexity() const { return _complexity; }
@@ -213,6 +228,9 @@ private:
 // A milestone a simulated player aims at.
 class MinerMilestoneReactive final : public ReactiveMirror<MinerMilestoneReactive, Generated::MinerMilestone> {
 public:
+    MinerMilestoneReactive();
+    ~MinerMilestoneReactive() override;
+
     rx::IReadOnlyReactiveProperty<JsonToken> Milestone() const { return _milestone; }
     rx::IReadOnlyReactiveProperty<int> Points() const { return _points; }
     rx::IReadOnlyReactiveProperty<std::optional<std::string>> Type() const { return _type; }
@@ -235,6 +253,9 @@ private:
 // A planned period of simulated players.
 class PlanningMinerWReactive final : public ReactiveMirror<PlanningMinerWReactive, Generated::PlanningMinerW> {
 public:
+    PlanningMinerWReactive();
+    ~PlanningMinerWReactive() override;
+
     rx::IReadOnlyReactiveProperty<std::optional<DateTime>> EndDate() const { return _endDate; }
     rx::IReadOnlyReactiveProperty<int> Id() const { return _id; }
     rx::IReadOnlyReactiveProperty<std::optional<std::string>> PeriodKey() const { return _periodKey; }
@@ -259,5 +280,14 @@ private:
     rx::ReactiveProperty<std::optional<DateTime>> _startDate;
     rx::ReactiveProperty<std::optional<std::string>> _type;
 };
+
+// Copying and releasing are compiled once, in the model library.
+extern template class ReactiveMirror<InboxMilestoneReactive, InboxMilestone>;
+extern template class ReactiveMirror<LeaderboardUserReactive, LeaderboardUser>;
+extern template class ReactiveMirror<ChallengeReactive, Challenge>;
+extern template class ReactiveMirror<WinnerReactive, Winner>;
+extern template class ReactiveMirror<MinerReactive, Miner>;
+extern template class ReactiveMirror<MinerMilestoneReactive, MinerMilestone>;
+extern template class ReactiveMirror<PlanningMinerWReactive, PlanningMinerW>;
 
 } // namespace Lobby::Model::Generated

@@ -13,6 +13,9 @@ namespace Lobby::Model::Generated {
 // One booster of the server configuration; its names are converted to upper camel case on reading.
 class BoosterReactive final : public ReactiveMirror<BoosterReactive, Generated::Booster> {
 public:
+    BoosterReactive();
+    ~BoosterReactive() override;
+
     rx::IReadOnlyReactiveProperty<std::optional<std::string>> BoosterName() const { return _boosterName; }
     rx::IReadOnlyReactiveProperty<bool> Enabled() const { return _enabled; }
     rx::IReadOnlyReactiveProperty<int> Id() const { return _id; }
@@ -44,6 +47,9 @@ private:
 // A stored version of the server configuration.
 class ConfigVersionReactive final : public ReactiveMirror<ConfigVersionReactive, Generated::ConfigVersion> {
 public:
+    ConfigVersionReactive();
+    ~ConfigVersionReactive() override;
+
     rx::IReadOnlyReactiveProperty<std::optional<std::string>> Attachment() const { return _attachment; }
     rx::IReadOnlyReactiveProperty<int> Id() const { return _id; }
     rx::IReadOnlyReactiveProperty<std::optional<std::string>> Name() const { return _name; }
@@ -69,6 +75,9 @@ private:
 // A rarity class of wheel prizes.
 class RarityCategoryReactive final : public ReactiveMirror<RarityCategoryReactive, Generated::RarityCategory> {
 public:
+    RarityCategoryReactive();
+    ~RarityCategoryReactive() override;
+
     rx::IReadOnlyReactiveProperty<int> Count() const { return _count; }
     rx::IReadOnlyReactiveProperty<std::optional<std::string>> Name() const { return _name; }
     rx::IReadOnlyReactiveProperty<std::optional<std::string>> Type() const { return _type; }
@@ -91,6 +100,9 @@ private:
 // The weight by which a wheel type is boosted.
 class RouletteBoostReactive final : public ReactiveMirror<RouletteBoostReactive, Generated::RouletteBoost> {
 public:
+    RouletteBoostReactive();
+    ~RouletteBoostReactive() override;
+
     rx::IReadOnlyReactiveProperty<std::optional<std::string>> RouletteType() const { return _rouletteType; }
     rx::IReadOnlyReactiveProperty<int> Weight() const { return _weight; }
 
@@ -110,6 +122,9 @@ private:
 // A category of wheel prizes and how many a wheel shows.
 class WheelsCategoryReactive final : public ReactiveMirror<WheelsCategoryReactive, Generated::WheelsCategory> {
 public:
+    WheelsCategoryReactive();
+    ~WheelsCategoryReactive() override;
+
     rx::IReadOnlyReactiveProperty<int> Count() const { return _count; }
     rx::IReadOnlyReactiveProperty<std::optional<std::string>> Name() const { return _name; }
     rx::IReadOnlyReactiveProperty<std::optional<std::string>> Type() const { return _type; }
@@ -132,6 +147,9 @@ private:
 // One prize of a roulette wheel; its material is converted to upper camel case on reading.
 class WheelsLotReactive final : public ReactiveMirror<WheelsLotReactive, Generated::WheelsLot> {
 public:
+    WheelsLotReactive();
+    ~WheelsLotReactive() override;
+
     rx::IReadOnlyReactiveProperty<std::optional<std::string>> Category() const { return _category; }
     rx::IReadOnlyReactiveProperty<int> Count() const { return _count; }
     rx::IReadOnlyReactiveProperty<int> Id() const { return _id; }
@@ -169,6 +187,9 @@ private:
 // The server's game configuration: boosters, wheel categories and prizes.
 class ConfigurationReactive final : public ReactiveMirror<ConfigurationReactive, Generated::Configuration> {
 public:
+    ConfigurationReactive();
+    ~ConfigurationReactive() override;
+
     rx::IReadOnlyReactiveCollection<Generated::Booster>& Boosters() const { return _boosters; }
     rx::IReadOnlyReactiveCollection<Generated::ConfigVersion>& ConfigVersions() const { return _configVersions; }
     rx::IReadOnlyReactiveProperty<int> Id() const { return _id; }
@@ -208,5 +229,14 @@ private:
     rx::ReactiveCollection<Generated::WheelsCategory> _wheelsCategories;
     rx::ReactiveCollection<Generated::WheelsLot> _wheelsLots;
 };
+
+// Copying and releasing are compiled once, in the model library.
+extern template class ReactiveMirror<BoosterReactive, Booster>;
+extern template class ReactiveMirror<ConfigVersionReactive, ConfigVersion>;
+extern template class ReactiveMirror<RarityCategoryReactive, RarityCategory>;
+extern template class ReactiveMirror<RouletteBoostReactive, RouletteBoost>;
+extern template class ReactiveMirror<WheelsCategoryReactive, WheelsCategory>;
+extern template class ReactiveMirror<WheelsLotReactive, WheelsLot>;
+extern template class ReactiveMirror<ConfigurationReactive, Configuration>;
 
 } // namespace Lobby::Model::Generated

@@ -16,6 +16,9 @@ namespace Lobby::Model::Generated {
 // A pending server transaction of the start-up reply (a spend whose hash awaits use).
 class ActionTransactionReactive final : public ReactiveMirror<ActionTransactionReactive, Generated::ActionTransaction> {
 public:
+    ActionTransactionReactive();
+    ~ActionTransactionReactive() override;
+
     rx::IReadOnlyReactiveProperty<JsonToken> Extra() const { return _extra; }
     rx::IReadOnlyReactiveProperty<std::optional<std::string>> Hash() const { return _hash; }
     rx::IReadOnlyReactiveProperty<std::optional<std::string>> Resource() const { return _resource; }
@@ -42,6 +45,9 @@ private:
 // controller makes one per timer record it receives and ends it early with SetFinishAt.
 class TimerReactive final : public ReactiveMirror<TimerReactive, Generated::Timer> {
 public:
+    TimerReactive();
+    ~TimerReactive() override;
+
     rx::IReadOnlyReactiveProperty<std::optional<DateTime>> FinishAt() const { return _finishAt; }
     rx::IReadOnlyReactiveProperty<int> Id() const { return _id; }
     rx::IReadOnlyReactiveProperty<std::optional<std::string>> Type() const { return _type; }
@@ -70,6 +76,9 @@ private:
 // A reward waiting for the player; "sourceData" names the prize or shop item under "id".
 class RewardReactive final : public ReactiveMirror<RewardReactive, Generated::Reward> {
 public:
+    RewardReactive();
+    ~RewardReactive() override;
+
     rx::IReadOnlyReactiveProperty<int> Id() const { return _id; }
     rx::IReadOnlyReactiveProperty<std::optional<std::string>> Source() const { return _source; }
     rx::IReadOnlyReactiveProperty<JsonToken> SourceData() const { return _sourceData; }
@@ -101,6 +110,9 @@ private:
 // A message of the player's inbox; "data" carries its kind under "type".
 class InboxMessageReactive final : public ReactiveMirror<InboxMessageReactive, Generated::InboxMessage> {
 public:
+    InboxMessageReactive();
+    ~InboxMessageReactive() override;
+
     rx::IReadOnlyReactiveProperty<JsonToken> Data() const { return _data; }
     rx::IReadOnlyReactiveProperty<int> Id() const { return _id; }
     rx::IReadOnlyReactiveProperty<std::optional<std::string>> Name() const { return _name; }
@@ -132,6 +144,9 @@ private:
 // A server rule that fills inboxes.
 class InboxRuleReactive final : public ReactiveMirror<InboxRuleReactive, Generated::InboxRule> {
 public:
+    InboxRuleReactive();
+    ~InboxRuleReactive() override;
+
     rx::IReadOnlyReactiveProperty<JsonToken> Conditions() const { return _conditions; }
     rx::IReadOnlyReactiveProperty<JsonToken> Data() const { return _data; }
     rx::IReadOnlyReactiveProperty<bool> Enabled() const { return _enabled; }
@@ -169,6 +184,9 @@ private:
 // The outcome of processing the inbox: the messages left and the rewards made.
 class ProcessInboxResponseReactive final : public ReactiveMirror<ProcessInboxResponseReactive, Generated::ProcessInboxResponse> {
 public:
+    ProcessInboxResponseReactive();
+    ~ProcessInboxResponseReactive() override;
+
     rx::IReadOnlyReactiveCollection<Generated::InboxMessage>& InboxMessages() const { return _inboxMessages; }
     rx::IReadOnlyReactiveCollection<Generated::Reward>& Rewards() const { return _rewards; }
 
@@ -188,6 +206,9 @@ private:
 // The minigame scheduled for one day.
 class ScheduledGameReactive final : public ReactiveMirror<ScheduledGameReactive, Generated::ScheduledGame> {
 public:
+    ScheduledGameReactive();
+    ~ScheduledGameReactive() override;
+
     rx::IReadOnlyReactiveProperty<int> Id() const { return _id; }
     rx::IReadOnlyReactiveProperty<std::optional<DateTime>> ScheduledDate() const { return _scheduledDate; }
 
@@ -210,6 +231,9 @@ private:
 // The record of every subscription event; "eventUuid" is what the socket acknowledges.
 class SocketEventReactive final : public ReactiveMirror<SocketEventReactive, Generated::SocketEvent> {
 public:
+    SocketEventReactive();
+    ~SocketEventReactive() override;
+
     rx::IReadOnlyReactiveProperty<JsonToken> Data() const { return _data; }
     rx::IReadOnlyReactiveProperty<std::optional<std::string>> EventUuid() const { return _eventUuid; }
 
@@ -230,5 +254,15 @@ private:
     rx::ReactiveProperty<JsonToken> _data;
     rx::ReactiveProperty<std::optional<std::string>> _eventUuid;
 };
+
+// Copying and releasing are compiled once, in the model library.
+extern template class ReactiveMirror<ActionTransactionReactive, ActionTransaction>;
+extern template class ReactiveMirror<TimerReactive, Timer>;
+extern template class ReactiveMirror<RewardReactive, Reward>;
+extern template class ReactiveMirror<InboxMessageReactive, InboxMessage>;
+extern template class ReactiveMirror<InboxRuleReactive, InboxRule>;
+extern template class ReactiveMirror<ProcessInboxResponseReactive, ProcessInboxResponse>;
+extern template class ReactiveMirror<ScheduledGameReactive, ScheduledGame>;
+extern template class ReactiveMirror<SocketEventReactive, SocketEvent>;
 
 } // namespace Lobby::Model::Generated

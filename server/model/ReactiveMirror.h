@@ -175,26 +175,33 @@ public:
     // Copies the record member by member, in member order: a property notifies only when its
     // value changes, a collection is refilled (and reports it) on every copy, a nested mirror
     // copies the nested record unless that is absent. A null record changes nothing.
-    void CopyFrom(const Record* from)
-    {
-        if (!from)
-            return;
-        auto& self = static_cast<Derived&>(*this);
-        [&]<std::size_t... I>(std::index_sequence<I...>) {
-            (MirrorCopy::CopyMember<Derived, Record, I>(self, *from), ...);
-        }(std::make_index_sequence<MirrorFieldCount<Derived>()>{});
-    }
+    void CopyFrom(const Record* from);
     void CopyFrom(const Record& from) { CopyFrom(&from); }
     void CopyFrom(const std::optional<Record>& from) { CopyFrom(from ? &*from : nullptr); }
 
     // Completes every property and collection in member order, so their subscribers are let
     // go, and disposes the nested mirrors. Members added by hand are left alone. Values stay.
-    void Dispose() override
-    {
-        auto& self = static_cast<Derived&>(*this);
-        std::apply([&](const auto&... field) { ((self.*field.Pointer).Dispose(), ...); }, Derived::MirrorFields());
-    }
-
+    void Dispose() override;
 };
+
+// Defined apart from the class, so that the explicit instantiations in the model library are
+// the only copies (each mirror's header declares its instantiation extern).
+template <class Derived, class Record>
+void ReactiveMirror<Derived, Record>::CopyFrom(const Record* from)
+{
+    if (!from)
+        return;
+    auto& self = static_cast<Derived&>(*this);
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        (MirrorCopy::CopyMember<Derived, Record, I>(self, *from), ...);
+    }(std::make_index_sequence<MirrorFieldCount<Derived>()>{});
+}
+
+template <class Derived, class Record>
+void ReactiveMirror<Derived, Record>::Dispose()
+{
+    auto& self = static_cast<Derived&>(*this);
+    std::apply([&](const auto&... field) { ((self.*field.Pointer).Dispose(), ...); }, Derived::MirrorFields());
+}
 
 } // namespace Lobby::Model::Generated

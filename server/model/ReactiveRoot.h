@@ -14,6 +14,9 @@ namespace Lobby::Model::Generated {
 // The subscription root: one event record per subscription.
 class RootSubscriptionTypeReactive final : public ReactiveMirror<RootSubscriptionTypeReactive, Generated::RootSubscriptionType> {
 public:
+    RootSubscriptionTypeReactive();
+    ~RootSubscriptionTypeReactive() override;
+
     SocketEventReactive LaunchTimer;
     SocketEventReactive LostFirstPlace;
     SocketEventReactive LostMilestone;
@@ -37,5 +40,8 @@ public:
         };
     }
 };
+
+// Copying and releasing are compiled once, in the model library.
+extern template class ReactiveMirror<RootSubscriptionTypeReactive, RootSubscriptionType>;
 
 } // namespace Lobby::Model::Generated

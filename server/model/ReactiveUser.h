@@ -18,6 +18,9 @@ struct Reward;
 // Where the user plays from.
 class UserGeoReactive final : public ReactiveMirror<UserGeoReactive, Generated::UserGeo> {
 public:
+    UserGeoReactive();
+    ~UserGeoReactive() override;
+
     rx::IReadOnlyReactiveProperty<std::optional<std::string>> CountryCode() const { return _countryCode; }
     rx::IReadOnlyReactiveProperty<int> Id() const { return _id; }
 
@@ -37,6 +40,9 @@ private:
 // One of the minigames the schedule can offer.
 class MinigameReactive final : public ReactiveMirror<MinigameReactive, Generated::Minigame> {
 public:
+    MinigameReactive();
+    ~MinigameReactive() override;
+
     rx::IReadOnlyReactiveProperty<std::optional<std::string>> Description() const { return _description; }
     rx::IReadOnlyReactiveProperty<bool> Enabled() const { return _enabled; }
     rx::IReadOnlyReactiveProperty<int> Id() const { return _id; }
@@ -65,6 +71,9 @@ private:
 // An item of the store.
 class ShopItemReactive final : public ReactiveMirror<ShopItemReactive, Generated::ShopItem> {
 public:
+    ShopItemReactive();
+    ~ShopItemReactive() override;
+
     rx::IReadOnlyReactiveProperty<std::optional<std::string>> AndroidId() const { return _androidId; }
     rx::IReadOnlyReactiveProperty<std::optional<std::string>> Category() const { return _category; }
     rx::IReadOnlyReactiveProperty<Decimal> Cost() const { return _cost; }
@@ -119,6 +128,9 @@ private:
 // own credits and debits.
 class UserReactive final : public ReactiveMirror<UserReactive, Generated::User> {
 public:
+    UserReactive();
+    ~UserReactive() override;
+
     // After a rename the server accepted, with the nickname it returned.
     void ChangeNickname(std::optional<std::string> nickname) { _nickname.SetValue(std::move(nickname)); }
     // One more completed store purchase.
@@ -206,6 +218,9 @@ private:
 // An account system (game services, social SDK, ...) bound to a user.
 class AuthSystemReactive final : public ReactiveMirror<AuthSystemReactive, Generated::AuthSystem> {
 public:
+    AuthSystemReactive();
+    ~AuthSystemReactive() override;
+
     rx::IReadOnlyReactiveProperty<std::optional<std::string>> ExternalId() const { return _externalId; }
     rx::IReadOnlyReactiveProperty<JsonToken> Extra() const { return _extra; }
     rx::IReadOnlyReactiveProperty<std::optional<std::string>> FirebaseId() const { return _firebaseId; }
@@ -240,6 +255,9 @@ private:
 // A friend of the player and when the next gift to them is possible.
 class FriendshipReactive final : public ReactiveMirror<FriendshipReactive, Generated::Friendship> {
 public:
+    FriendshipReactive();
+    ~FriendshipReactive() override;
+
     rx::IReadOnlyReactiveProperty<std::optional<DateTime>> NextGiftTime() const { return _nextGiftTime; }
     rx::IReadOnlyReactiveProperty<std::optional<std::string>> Provider() const { return _provider; }
 
@@ -262,6 +280,9 @@ private:
 // A score the user set in a challenge period.
 class LeaderboardRecordReactive final : public ReactiveMirror<LeaderboardRecordReactive, Generated::LeaderboardRecord> {
 public:
+    LeaderboardRecordReactive();
+    ~LeaderboardRecordReactive() override;
+
     rx::IReadOnlyReactiveProperty<int> ChallengeId() const { return _challengeId; }
     rx::IReadOnlyReactiveProperty<int> Id() const { return _id; }
     rx::IReadOnlyReactiveProperty<std::optional<std::string>> PeriodKey() const { return _periodKey; }
@@ -296,6 +317,9 @@ private:
 // A purchase of a store item.
 class ShopTransactionReactive final : public ReactiveMirror<ShopTransactionReactive, Generated::ShopTransaction> {
 public:
+    ShopTransactionReactive();
+    ~ShopTransactionReactive() override;
+
     rx::IReadOnlyReactiveProperty<JsonToken> Data() const { return _data; }
     rx::IReadOnlyReactiveProperty<bool> HasBonus() const { return _hasBonus; }
     rx::IReadOnlyReactiveProperty<std::optional<std::string>> Hash() const { return _hash; }
@@ -333,6 +357,9 @@ private:
 // A gift sent from one user to another and until when the pair is locked.
 class GiftHistoryReactive final : public ReactiveMirror<GiftHistoryReactive, Generated::GiftHistory> {
 public:
+    GiftHistoryReactive();
+    ~GiftHistoryReactive() override;
+
     rx::IReadOnlyReactiveProperty<int> FriendId() const { return _friendId; }
     rx::IReadOnlyReactiveProperty<int> Id() const { return _id; }
     rx::IReadOnlyReactiveProperty<std::optional<DateTime>> LockAt() const { return _lockAt; }
@@ -358,6 +385,9 @@ private:
 // One entry of the server's nickname pool.
 class NicknameReactive final : public ReactiveMirror<NicknameReactive, Generated::Nickname> {
 public:
+    NicknameReactive();
+    ~NicknameReactive() override;
+
     rx::IReadOnlyReactiveProperty<std::optional<DateTime>> AvailableSince() const { return _availableSince; }
     rx::IReadOnlyReactiveProperty<int> Id() const { return _id; }
     rx::IReadOnlyReactiveProperty<std::optional<std::string>> Value() const { return _value; }
@@ -376,5 +406,17 @@ private:
     rx::ReactiveProperty<int> _id;
     rx::ReactiveProperty<std::optional<std::string>> _value;
 };
+
+// Copying and releasing are compiled once, in the model library.
+extern template class ReactiveMirror<UserGeoReactive, UserGeo>;
+extern template class ReactiveMirror<MinigameReactive, Minigame>;
+extern template class ReactiveMirror<ShopItemReactive, ShopItem>;
+extern template class ReactiveMirror<UserReactive, User>;
+extern template class ReactiveMirror<AuthSystemReactive, AuthSystem>;
+extern template class ReactiveMirror<FriendshipReactive, Friendship>;
+extern template class ReactiveMirror<LeaderboardRecordReactive, LeaderboardRecord>;
+extern template class ReactiveMirror<ShopTransactionReactive, ShopTransaction>;
+extern template class ReactiveMirror<GiftHistoryReactive, GiftHistory>;
+extern template class ReactiveMirror<NicknameReactive, Nickname>;
 
 } // namespace Lobby::Model::Generated

@@ -45,31 +45,53 @@ private:
     void WatchMember(const Mirror& mirror, const Field& field, const std::string& prefix)
     {
         const std::string path = prefix + std::string(field.Name);
-        const auto& member = mirror.*field.Pointer;
-        if constexpr (Field::Kind == MirrorMemberKind::Property) {
-            member.Skip(1)
-                .Subscribe([this, path](const auto& value) { _lines.push_back(path + "=" + Text(value)); },
-                           [this, path] { _lines.push_back(path + ":end"); })
-                .AddTo(_lifetime);
-        } else if constexpr (Field::Kind == MirrorMemberKind::Collection) {
-            member.ObserveReset()
-                .Subscribe([this, path] { _lines.push_back(path + ":reset"); },
-                           [this, path] { _lines.push_back(path + ":end"); })
-                .AddTo(_lifetime);
-            member.ObserveAdd()
-                .Subscribe([this, path](const auto& e) { _lines.push_back(path + ":add " + std::to_string(e.Index)); })
-                .AddTo(_lifetime);
-            member.ObserveCountChanged()
-                .Subscribe([this, path](int count) { _lines.push_back(path + ":count " + std::to_string(count)); })
-                .AddTo(_lifetime);
-        } else {
-            Watch(member, path + ".");
-        }
+        if constexpr (Field::Kind == MirrorMemberKind::Nested)
+            Watch(mirror.*field.Pointer, path + ".");
+        else
+            WatchLeaf(mirror.*field.Pointer, path);
+    }
+
+    // One per value type rather than per member, which keeps the test binaries small.
+    template <class T>
+    void WatchLeaf(const rx::ReactiveProperty<T>& property, const std::string& path)
+    {
+        property.Skip(1)
+            .Subscribe([this, path](const T& value) { _lines.push_back(path + "=" + Text(value)); },
+                       [this, path] { _lines.push_back(path + ":end"); })
+            .AddTo(_lifetime);
+    }
+    template <class E>
+    void WatchLeaf(const rx::ReactiveCollection<E>& collection, const std::string& path)
+    {
+        collection.ObserveReset()
+            .Subscribe([this, path] { _lines.push_back(path + ":reset"); }, [this, path] { _lines.push_back(path + ":end"); })
+            .AddTo(_lifetime);
+        collection.ObserveAdd()
+            .Subscribe([this, path](const auto& e) { _lines.push_back(path + ":add " + std::to_string(e.Index)); })
+            .AddTo(_lifetime);
+        collection.ObserveCountChanged()
+            .Subscribe([this, path](int count) { _lines.push_back(path + ":count " + std::to_string(count)); })
+            .AddTo(_lifetime);
     }
 
     std::vector<std::string> _lines;
     rx::CompositeDisposable _lifetime;
 };
+
+// Calls f(name, member, value) for every member of the mirror with the record's value of the
+// same field, in member order.
+template <class Mirror, class F>
+void ForEachPair(const Mirror& mirror, const typename Mirror::RecordType& record, F&& f)
+{
+    using Record = typename Mirror::RecordType;
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        constexpr auto entries = Mirror::MirrorFields();
+        constexpr auto fields = Record::JsonFields();
+        (f(std::get<I>(entries).Name, mirror.*std::get<I>(entries).Pointer,
+           record.*std::get<MirrorCopy::RecordFieldIndex<Record>(std::get<I>(entries).Name)>(fields).Pointer),
+         ...);
+    }(std::make_index_sequence<MirrorFieldCount<Mirror>()>{});
+}
 
 // A record whose every field differs from its default: numbers from the field's position,
 // texts from its name, JSON objects at even positions and plain JSON numbers at odd ones, two

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,11 +30,8 @@ struct Copies {
 };
 
 template <class Mirror>
-Copies CopyTwice(std::string_view first, std::string_view second)
+Copies CopyRecordsTwice(const typename Mirror::RecordType& a, const typename Mirror::RecordType& b)
 {
-    using Record = typename Mirror::RecordType;
-    const Record a = Read<Record>(first);
-    const Record b = Read<Record>(second);
     Mirror mirror;
     MirrorSupport::Log log;
     log.Watch(mirror);
@@ -43,6 +41,20 @@ Copies CopyTwice(std::string_view first, std::string_view second)
     mirror.CopyFrom(b);
     copies.second = log.Take();
     return copies;
+}
+
+template <class Mirror>
+Copies CopyTwice(std::string_view first, std::string_view second)
+{
+    using Record = typename Mirror::RecordType;
+    return CopyRecordsTwice<Mirror>(Read<Record>(first), Read<Record>(second));
+}
+
+ShopItem Costing(std::int64_t units, int scale)
+{
+    ShopItem item;
+    item.Cost = *Decimal::FromUnits(units, scale);
+    return item;
 }
 
 struct CopyCase {
@@ -107,9 +119,13 @@ const CopyCase kCopyCases[] = {
      {"maxPoints=0"},
      {"shift=0"}},
     {"shop item: decimals compare by value, not by written scale",
-     [] { return CopyTwice<ShopItemReactive>(R"({"cost":4.90})", R"({"cost":4.9})"); },
+     [] { return CopyRecordsTwice<ShopItemReactive>(Costing(490, 2), Costing(49, 1)); },
      {"cost=4.90"},
      {}},
+    {"shop item: a different price notifies",
+     [] { return CopyTwice<ShopItemReactive>(R"({"cost":4.99})", R"({"cost":5})"); },
+     {"cost=4.99"},
+     {"cost=5"}},
     {"inbox rule: JSON objects and arrays notify on every copy, plain values by value",
      [] {
          const char* json = R"({"conditions":{"a":1},"data":[1,2],"rewards":5,"uniqKey":"k"})";
