@@ -150,8 +150,9 @@ rx::ReactiveProperty<int>* BalanceReactive::GetBoosterCount(NullableText game, N
 
 rx::Observable<int> BalanceReactive::SumOfMatches(std::string_view key) const
 {
+    constexpr auto counters = Counters();
     rx::Observable<int> sum;
-    for (const auto& counter : Counters())
+    for (const auto& counter : counters)
         if (counter.Property.find(key) != std::string_view::npos)
             sum = Combine(sum, (this->*counter.Pointer).AsObservable());
     return sum;

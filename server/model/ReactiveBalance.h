@@ -129,8 +129,16 @@ public:
     // The counter named FormatBoosterName(game, name), exactly and with case.
     static std::optional<std::size_t> FindBoosterCounter(NullableText game, NullableText name);
     // `index` must be below CounterCount.
-    rx::ReactiveProperty<int>& Counter(std::size_t index) { return this->*Counters()[index].Pointer; }
-    const rx::ReactiveProperty<int>& Counter(std::size_t index) const { return this->*Counters()[index].Pointer; }
+    rx::ReactiveProperty<int>& Counter(std::size_t index)
+    {
+        static constexpr auto counters = Counters();
+        return this->*counters[index].Pointer;
+    }
+    const rx::ReactiveProperty<int>& Counter(std::size_t index) const
+    {
+        static constexpr auto counters = Counters();
+        return this->*counters[index].Pointer;
+    }
 
     // The counter named FormatBoosterName(game, name), or null.
     rx::ReactiveProperty<int>* GetBoosterCount(NullableText game, NullableText name);

@@ -14,7 +14,8 @@
 namespace Lobby::Model::Generated {
 
 // A pending server transaction of the start-up reply (a spend whose hash awaits use).
-class ActionTransactionReactive final : public ReactiveMirror<ActionTransactionReactive, Generated::ActionTransaction> {
+class ActionTransactionReactive final
+    : public ReactiveMirror<ActionTransactionReactive, Generated::ActionTransaction> {
 public:
     ActionTransactionReactive();
     ~ActionTransactionReactive() override;
@@ -182,7 +183,8 @@ private:
 };
 
 // The outcome of processing the inbox: the messages left and the rewards made.
-class ProcessInboxResponseReactive final : public ReactiveMirror<ProcessInboxResponseReactive, Generated::ProcessInboxResponse> {
+class ProcessInboxResponseReactive final
+    : public ReactiveMirror<ProcessInboxResponseReactive, Generated::ProcessInboxResponse> {
 public:
     ProcessInboxResponseReactive();
     ~ProcessInboxResponseReactive() override;

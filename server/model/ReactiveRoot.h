@@ -12,7 +12,8 @@
 namespace Lobby::Model::Generated {
 
 // The subscription root: one event record per subscription.
-class RootSubscriptionTypeReactive final : public ReactiveMirror<RootSubscriptionTypeReactive, Generated::RootSubscriptionType> {
+class RootSubscriptionTypeReactive final
+    : public ReactiveMirror<RootSubscriptionTypeReactive, Generated::RootSubscriptionType> {
 public:
     RootSubscriptionTypeReactive();
     ~RootSubscriptionTypeReactive() override;
@@ -33,9 +34,12 @@ public:
             MirrorMember("lostFirstPlace", &RootSubscriptionTypeReactive::LostFirstPlace),
             MirrorMember("lostMilestone", &RootSubscriptionTypeReactive::LostMilestone),
             MirrorMember("newReward", &RootSubscriptionTypeReactive::NewReward),
-            MirrorMember("notificationsDailyTournamentEnding", &RootSubscriptionTypeReactive::NotificationsDailyTournamentEnding),
-            MirrorMember("notificationsFriendNeedHelpWeeklyChallenge", &RootSubscriptionTypeReactive::NotificationsFriendNeedHelpWeeklyChallenge),
-            MirrorMember("notificationsWeeklyTournamentEnding", &RootSubscriptionTypeReactive::NotificationsWeeklyTournamentEnding),
+            MirrorMember("notificationsDailyTournamentEnding",
+                         &RootSubscriptionTypeReactive::NotificationsDailyTournamentEnding),
+            MirrorMember("notificationsFriendNeedHelpWeeklyChallenge",
+                         &RootSubscriptionTypeReactive::NotificationsFriendNeedHelpWeeklyChallenge),
+            MirrorMember("notificationsWeeklyTournamentEnding",
+                         &RootSubscriptionTypeReactive::NotificationsWeeklyTournamentEnding),
             MirrorMember("wonGold", &RootSubscriptionTypeReactive::WonGold),
         };
     }

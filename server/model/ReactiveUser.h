@@ -157,7 +157,10 @@ public:
     rx::IReadOnlyReactiveProperty<std::optional<std::string>> Nickname() const { return _nickname; }
     rx::IReadOnlyReactiveProperty<bool> Online() const { return _online; }
     rx::IReadOnlyReactiveProperty<int> PurchasesCount() const { return _purchasesCount; }
-    rx::IReadOnlyReactiveCollection<Generated::ShopTransaction>& ShopTransactions() const { return _shopTransactions; }
+    rx::IReadOnlyReactiveCollection<Generated::ShopTransaction>& ShopTransactions() const
+    {
+        return _shopTransactions;
+    }
     rx::IReadOnlyReactiveProperty<Decimal> TimezoneOffset() const { return _timezoneOffset; }
     rx::IReadOnlyReactiveProperty<std::optional<DateTime>> UpdatedAt() const { return _updatedAt; }
 
@@ -278,7 +281,8 @@ private:
 };
 
 // A score the user set in a challenge period.
-class LeaderboardRecordReactive final : public ReactiveMirror<LeaderboardRecordReactive, Generated::LeaderboardRecord> {
+class LeaderboardRecordReactive final
+    : public ReactiveMirror<LeaderboardRecordReactive, Generated::LeaderboardRecord> {
 public:
     LeaderboardRecordReactive();
     ~LeaderboardRecordReactive() override;

@@ -64,7 +64,8 @@ private:
     void WatchLeaf(const rx::ReactiveCollection<E>& collection, const std::string& path)
     {
         collection.ObserveReset()
-            .Subscribe([this, path] { _lines.push_back(path + ":reset"); }, [this, path] { _lines.push_back(path + ":end"); })
+            .Subscribe([this, path] { _lines.push_back(path + ":reset"); },
+                       [this, path] { _lines.push_back(path + ":end"); })
             .AddTo(_lifetime);
         collection.ObserveAdd()
             .Subscribe([this, path](const auto& e) { _lines.push_back(path + ":add " + std::to_string(e.Index)); })

@@ -298,7 +298,9 @@ struct CounterLog {
         for (const auto& counter : BalanceReactive::Counters())
             (mirror.*counter.Pointer)
                 .Skip(1)
-                .Subscribe([this, name = counter.Property](int v) { lines.push_back(std::string(name) + "=" + std::to_string(v)); })
+                .Subscribe([this, name = counter.Property](int v) {
+                    lines.push_back(std::string(name) + "=" + std::to_string(v));
+                })
                 .AddTo(lifetime);
     }
     std::vector<std::string> lines;
@@ -313,11 +315,12 @@ TEST(BalanceChange, AddCreditsTheSevenSharedCounters)
         const char* added; // null: no balance at all
         std::vector<std::string> told;
     } cases[] = {
-        {"tickets, not minigame boosters", R"({"ticket":1,"trayGameLongTale0":3})", R"({"ticket":2,"trayGameLongTale0":1})",
-         {"Ticket=3"}},
+        {"tickets, not minigame boosters", R"({"ticket":1,"trayGameLongTale0":3})",
+         R"({"ticket":2,"trayGameLongTale0":1})", {"Ticket=3"}},
         {"the seven, in their order", "{}",
-         R"({"friendGift":1,"spin":2,"ticket":3,"trainingTicket":4,"universalDoubleScore":5,"universalInvulnerability":6,
-             "universalTimeSlow":7,"cutTimer":8,"citySmashPierce1":9,"trommelGameTimeSlow0":10})",
+         R"({"friendGift":1,"spin":2,"ticket":3,"trainingTicket":4,"universalDoubleScore":5,
+             "universalInvulnerability":6,"universalTimeSlow":7,"cutTimer":8,"citySmashPierce1":9,
+             "trommelGameTimeSlow0":10})",
          {"FriendGift=1", "Spin=2", "Ticket=3", "TrainingTicket=4", "UniversalDoubleScore=5", "UniversalTimeSlow=7",
           "UniversalInvulnerability=6"}},
         {"nothing to add", R"({"spin":4})", "{}", {}},

@@ -79,7 +79,8 @@ TEST_P(MirrorCopy, NotifiesWhatChanged)
 using Lines = std::vector<std::string>;
 
 // A user record lists four collections; an absent one still reports the reset of its refill.
-const Lines kUserEmptyLists = {"authSystems:reset", "challengeInfo:reset", "friendships:reset", "shopTransactions:reset"};
+const Lines kUserEmptyLists = {"authSystems:reset", "challengeInfo:reset", "friendships:reset",
+                               "shopTransactions:reset"};
 
 const CopyCase kCopyCases[] = {
     {"timer: every changed field, then nothing for the same record",
@@ -107,7 +108,10 @@ const CopyCase kCopyCases[] = {
      {"finishAt=2024-05-01T12:00:00Z"},
      {}},
     {"minigame: texts compare with case",
-     [] { return CopyTwice<MinigameReactive>(R"({"key":"TrayGame","name":"Tray"})", R"({"key":"traygame","name":"Tray"})"); },
+     [] {
+         return CopyTwice<MinigameReactive>(R"({"key":"TrayGame","name":"Tray"})",
+                                            R"({"key":"traygame","name":"Tray"})");
+     },
      {"key=\"TrayGame\"", "name=\"Tray\""},
      {"key=\"traygame\""}},
     {"minigame: an empty text differs from no text",
@@ -115,7 +119,9 @@ const CopyCase kCopyCases[] = {
      {"name=\"\""},
      {"name=none"}},
     {"leaderboard user: no value and 0 differ for optional numbers",
-     [] { return CopyTwice<LeaderboardUserReactive>(R"({"maxPoints":0,"shift":null})", R"({"maxPoints":0,"shift":0})"); },
+     [] {
+         return CopyTwice<LeaderboardUserReactive>(R"({"maxPoints":0,"shift":null})", R"({"maxPoints":0,"shift":0})");
+     },
      {"maxPoints=0"},
      {"shift=0"}},
     {"shop item: decimals compare by value, not by written scale",
@@ -155,13 +161,15 @@ const CopyCase kCopyCases[] = {
     {"user: a missing balance keeps the counters, missing lists empty their collections",
      [] {
          return CopyTwice<UserReactive>(
-             R"({"balance":{"ticket":2,"spin":1},"friendships":[{"provider":"x"},{"provider":"y"}],"nickname":"Bob"})",
+             R"({"balance":{"ticket":2,"spin":1},"friendships":[{"provider":"x"},{"provider":"y"}],
+                 "nickname":"Bob"})",
              R"({"nickname":"Bob"})");
      },
      {"authSystems:reset", "balance.spin=1", "balance.ticket=2", "challengeInfo:reset", "friendships:reset",
       "friendships:add 0", "friendships:count 1", "friendships:add 1", "friendships:count 2", "nickname=\"Bob\"",
       "shopTransactions:reset"},
-     {"authSystems:reset", "challengeInfo:reset", "friendships:reset", "friendships:count 0", "shopTransactions:reset"}},
+     {"authSystems:reset", "challengeInfo:reset", "friendships:reset", "friendships:count 0",
+      "shopTransactions:reset"}},
     {"user: the same record again refills the lists and renews the JSON object only",
      [] {
          const char* json = R"({"extra":{"a":1},"friendships":[{"provider":"x"}],"id":7,"balance":{"ticket":2}})";
@@ -208,8 +216,14 @@ TEST(MirrorCopyDetail, EarlierSubscribersSeeLaterMembersUnchanged)
     mirror.CopyFrom(Read<User>(R"({"id":1,"nickname":"Old","balance":{"ticket":1},"balanceId":10})"));
     std::vector<std::string> seen;
     rx::CompositeDisposable lifetime;
-    mirror.Id().Skip(1).Subscribe([&](int id) { seen.push_back(std::to_string(id) + " " + *mirror.Nickname().Value()); }).AddTo(lifetime);
-    mirror.Balance.Ticket().Skip(1).Subscribe([&](int t) { seen.push_back(std::to_string(t) + " " + std::to_string(mirror.BalanceId().Value())); }).AddTo(lifetime);
+    mirror.Id()
+        .Skip(1)
+        .Subscribe([&](int id) { seen.push_back(std::to_string(id) + " " + *mirror.Nickname().Value()); })
+        .AddTo(lifetime);
+    mirror.Balance.Ticket()
+        .Skip(1)
+        .Subscribe([&](int t) { seen.push_back(std::to_string(t) + " " + std::to_string(mirror.BalanceId().Value())); })
+        .AddTo(lifetime);
     mirror.CopyFrom(Read<User>(R"({"id":2,"nickname":"New","balance":{"ticket":5},"balanceId":11})"));
     EXPECT_EQ(seen, (std::vector<std::string>{"5 10", "2 Old"}));
     EXPECT_EQ(mirror.Nickname().Value(), "New");

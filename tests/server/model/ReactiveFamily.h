@@ -73,7 +73,7 @@ void Holds(const rx::ReactiveProperty<T>& property, const T& value, const std::s
     EXPECT_EQ(Text(property.Value()), Text(value)) << path;
 }
 inline void Holds(const rx::ReactiveProperty<JsonToken>& property, const std::optional<JsonValue>& value,
-           const std::string& path)
+                  const std::string& path)
 {
     EXPECT_EQ(property.Value().IsNull(), !value.has_value()) << path;
     if (value && property.Value()) {
@@ -116,8 +116,8 @@ template <class T>
 void Repeat(const rx::ReactiveProperty<T>&, const T&, const std::string&, std::vector<std::string>&)
 {
 }
-inline void Repeat(const rx::ReactiveProperty<JsonToken>&, const std::optional<JsonValue>& value, const std::string& path,
-            std::vector<std::string>& lines)
+inline void Repeat(const rx::ReactiveProperty<JsonToken>&, const std::optional<JsonValue>& value,
+                   const std::string& path, std::vector<std::string>& lines)
 {
     if (value && value->is_structured())
         lines.push_back(path + "=" + value->dump());
@@ -245,6 +245,8 @@ TYPED_TEST_P(MirrorFamily, DisposeCompletesEveryMemberAndKeepsTheValues)
     EXPECT_TRUE(log.Take().empty());
 }
 
-REGISTER_TYPED_TEST_SUITE_P(MirrorFamily, MembersFollowTheRecord, StartsAtTheRecordDefaults, CopyFillsEveryMember, RepeatedCopyNotifiesOnlyJsonNodesAndCollections, NullRecordChangesNothing, DisposeCompletesEveryMemberAndKeepsTheValues);
+REGISTER_TYPED_TEST_SUITE_P(MirrorFamily, MembersFollowTheRecord, StartsAtTheRecordDefaults, CopyFillsEveryMember,
+                            RepeatedCopyNotifiesOnlyJsonNodesAndCollections, NullRecordChangesNothing,
+                            DisposeCompletesEveryMemberAndKeepsTheValues);
 
 } // namespace Lobby::Model::Generated::MirrorFamilyCheck

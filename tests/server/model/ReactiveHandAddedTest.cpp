@@ -122,7 +122,8 @@ TEST(TimerFinish, AddTimeMovesTheFinishWithinTheCalendar)
         {"zero", At("2024-05-01T12:00:00Z"), 0, At("2024-05-01T12:00:00Z"), false},
         {"down to the earliest time", At("0001-01-01T00:01:00Z"), -60, DateTime::MinValue(), true},
         {"before the earliest time", At("0001-01-01T00:00:30Z"), -60, At("0001-01-01T00:00:30Z"), false},
-        {"from the earliest time", DateTime::MinValue(), std::numeric_limits<int>::min(), DateTime::MinValue(), false},
+        {"from the earliest time", DateTime::MinValue(), std::numeric_limits<int>::min(), DateTime::MinValue(),
+         false},
         {"past the latest time", At("9999-12-31T23:59:30Z"), 60, At("9999-12-31T23:59:30Z"), false},
         {"up to the latest second", At("9999-12-31T23:58:59Z"), 60, At("9999-12-31T23:59:59Z"), true},
     };
