@@ -5,14 +5,13 @@
 
 #include <cstddef>
 #include <optional>
-#include <ranges>
 
 namespace Algorithms::ReactiveHelper {
 
 // Empties `dest`, then appends every element of `source` in order; an absent source leaves it
 // empty. Observers see one reset and then one addition per element even when nothing changed,
 // so a view redraws from scratch. An exception from the source leaves what was added so far.
-template <class T, std::ranges::input_range Source>
+template <class T, class Source>
 void SyncCollection(rx::ReactiveCollection<T>& dest, const Source* source)
 {
     dest.Clear();
@@ -22,14 +21,14 @@ void SyncCollection(rx::ReactiveCollection<T>& dest, const Source* source)
         dest.Add(T(item));
 }
 
-template <class T, std::ranges::input_range Source>
+template <class T, class Source>
 void SyncCollection(rx::ReactiveCollection<T>& dest, const Source& source)
 {
     SyncCollection(dest, &source);
 }
 
 // Records hold their lists as optional vectors: absent when the reply lacked the member.
-template <class T, std::ranges::input_range Source>
+template <class T, class Source>
 void SyncCollection(rx::ReactiveCollection<T>& dest, const std::optional<Source>& source)
 {
     SyncCollection(dest, source ? &*source : static_cast<const Source*>(nullptr));
