@@ -5,7 +5,7 @@
 #include "frame/PreferenceStoreExtensions.h"
 #include "frame/RandomWeight.h"
 #include "frame/RateUsBehaviour.h"
-#include "frame/ReactiveHelper.h"
+#include "engine/rx/ReactiveHelper.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
