@@ -193,8 +193,8 @@ TEST_F(TermStoreTest, TheBuiltInCopyHasAnEnglishTextForEveryFixedKey)
                                     LocalizationKeys::UNIVERSAL_BOOSTER_LOCALIZATION_DOUBLSCORE_COMPLETE_NAME});
     for (const char* key : {"default_nickname", "d_time_span", "h_time_span", "m_time_span", "s_time_span",
                             "time_left_to_win", "processRemainingTime", "time_left_with_h", "time_left_with_m",
-                            "time_left_with_s", "milestone_title_", "Button_Update", "ServerMessage_Update",
-                            "ServerMessage_Maintenance", "NetworkError_HttpRequestError", "ErrorCode_SocialConnectCancelled",
+                            "time_left_with_s", "milestone_title_", "Button_Update", "ServerMessage_Invalid", "ServerMessage_Update",
+                            "ServerMessage_Maintenance", "ServerMessage_Notification", "NetworkError_HttpRequestError", "ErrorCode_SocialConnectCancelled",
                             "ErrorCode_SocialConnectAuthenticationFailed"})
         keys.insert(key);
     for (const char* game : {"TrayGame", "TrommelGame", "RollJump", "TargetHit", "DropDown", "CitySmash", "DunkMaster"}) {
