@@ -1,3 +1,4 @@
+#include "engine/core/Utf8.h"
 #include "services/LocalizationManager.h"
 
 #include "services/CsvReader.h"
@@ -68,34 +69,11 @@ bool IsRtlCodePoint(char32_t c)
 }
 
 // Splits UTF-8 into code points with their byte ranges; a broken sequence counts as one byte.
-struct CodePoint {
-    char32_t value;
-    std::size_t begin, end;
-};
+using CodePoint = engine::Utf8Unit;
 
 std::vector<CodePoint> Decode(std::string_view text)
 {
-    std::vector<CodePoint> out;
-    out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        std::size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
-        char32_t value = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-        bool ok = len != 0 && i + len <= text.size();
-        for (std::size_t k = 1; ok && k < len; ++k) {
-            const auto cont = static_cast<unsigned char>(text[i + k]);
-            if ((cont & 0xC0) != 0x80) ok = false;
-            value = (value << 6) | (cont & 0x3F);
-        }
-        if (!ok) {
-            len = 1;
-            value = 0xFFFD;
-        }
-        out.push_back({value, i, i + len});
-        i += len;
-    }
-    return out;
+    return engine::SplitUtf8(text);
 }
 
 std::string FixLine(std::string_view line)

@@ -1,5 +1,7 @@
 #include "engine/ui/InputField.h"
 
+#include "engine/core/Utf8.h"
+
 #include "engine/ui/EventData.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
@@ -26,21 +28,7 @@ char32_t Decode(std::string_view s, std::size_t& i)
 
 void Encode(std::string& out, char32_t cp)
 {
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
+    engine::AppendUtf8(out, cp);
 }
 
 int CodepointCount(std::string_view s)

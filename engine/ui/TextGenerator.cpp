@@ -1,5 +1,7 @@
 #include "engine/ui/TextGenerator.h"
 
+#include "engine/core/Utf8.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -58,22 +60,7 @@ std::string TextGenerator::StripTags(std::string_view text)
     g.Parse(text, settings, settings.fontSize);
     std::string out;
     for (const StyledChar& c : g._chars) {
-        const char32_t cp = c.c;
-        if (cp < 0x80) {
-            out += char(cp);
-        } else if (cp < 0x800) {
-            out += char(0xC0 | (cp >> 6));
-            out += char(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += char(0xE0 | (cp >> 12));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        } else {
-            out += char(0xF0 | (cp >> 18));
-            out += char(0x80 | ((cp >> 12) & 0x3F));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        }
+        engine::AppendUtf8(out, c.c);
     }
     return out;
 }
