@@ -246,3 +246,45 @@ TEST(TweenSprites, IndexAtFactor)
 }
 
 } // namespace
+
+#include "frame/MBTweenBezierSplineMover.h"
+
+namespace {
+
+class SplineTest : public wnx::test::EngineTest {};
+
+TEST_F(SplineTest, ChainRunsCurveByCurveAtConstantSpeedAndRestoresEasing)
+{
+    auto* path = engine::GameObject::Create("path")->AddComponent<BezierSpline>();
+    // Two straight curves of length 2 and 4 along x.
+    path->points = {{0, 0, 0}, {0.5f, 0, 0}, {1.5f, 0, 0}, {2, 0, 0}, {3, 0, 0}, {5, 0, 0}, {6, 0, 0}};
+    EXPECT_EQ(path->CurveCount(), 2);
+    EXPECT_NEAR(path->GetLength(1), 4.f, 1e-4f);
+    EXPECT_NEAR(glm::length(path->GetDirection(0, 0.5f) - glm::vec3(1, 0, 0)), 0.f, 1e-5f);
+
+    auto* mover = engine::GameObject::Create("mover")->AddComponent<MBTweenBezierSplineMover>();
+    mover->spline = path;
+    mover->easingMethod = EasingMethod::EaseIn;
+    mover->easingType = EasingType::Quadratic;
+    int finished = 0;
+    mover->MoveBetweenSplines(0, 2, 4.f, [&finished] { ++finished; });
+    EXPECT_EQ(mover->easingMethod, EasingMethod::None);
+    EXPECT_FLOAT_EQ(mover->duration, 0.5f);
+    Frames(3, 0.25f); // past the first curve: the second starts, 1 s long
+    EXPECT_EQ(mover->curveIndex, 1);
+    EXPECT_FLOAT_EQ(mover->duration, 1.f);
+    Frames(5, 0.25f);
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(mover->IsEnabled());
+    EXPECT_EQ(mover->easingMethod, EasingMethod::EaseIn);
+    EXPECT_NEAR(mover->GetTransform()->Position().x, 6.f, 1e-4f);
+
+    // Backward from curve end 2 to 1 runs curve 1 towards its begin.
+    mover->MoveBetweenSplines(2, 1, 4.f, [&finished] { ++finished; });
+    EXPECT_EQ(mover->curveIndex, 1);
+    Frames(6, 0.25f);
+    EXPECT_EQ(finished, 2);
+    EXPECT_NEAR(mover->GetTransform()->Position().x, 2.f, 1e-4f);
+}
+
+} // namespace
