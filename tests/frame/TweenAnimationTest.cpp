@@ -175,3 +175,41 @@ TEST_F(TweenAnimationTest, CompositeRoutesShowAndHide)
 }
 
 } // namespace
+
+namespace {
+
+class ClipAnimationTest : public wnx::test::EngineTest {};
+
+TEST_F(ClipAnimationTest, PlaysAfterDelayAndReportsTheStateOfTheClipPlayed)
+{
+    auto* object = engine::GameObject::Create("clip");
+    auto* player = object->AddComponent<engine::Animation>();
+    float sampled = -1.f;
+    auto show = std::make_shared<engine::AnimationClip>("show", 0.5f);
+    auto hide = std::make_shared<engine::AnimationClip>("hide", 0.5f);
+    hide->SetSampler([&sampled](engine::GameObject&, float time) { sampled = time; });
+    player->AddClip(show);
+    player->AddClip(hide);
+    auto* anim = object->AddComponent<MBTweenAnimationClip>();
+    EXPECT_EQ(anim->anim.Get(), player);
+    anim->setEndStateClip = show;
+    anim->setBeginStateClip = hide;
+
+    anim->SetEndState(0.5f);
+    EXPECT_FALSE(anim->IsAnimationRunning()) << "waiting for its delay";
+    Frames(3, 0.25f);
+    EXPECT_TRUE(anim->IsAnimationRunning());
+    EXPECT_FALSE(anim->IsInEndState());
+    Frames(6, 0.25f);
+    EXPECT_FALSE(anim->IsAnimationRunning());
+    EXPECT_TRUE(anim->IsInEndState());
+    EXPECT_FALSE(anim->IsInBeginState());
+
+    anim->SetBeginStateImmediately();
+    EXPECT_TRUE(anim->IsInBeginState());
+    EXPECT_FALSE(anim->IsInEndState());
+    EXPECT_FLOAT_EQ(sampled, 0.5f) << "the begin clip is applied at its end";
+    EXPECT_FALSE(player->IsPlaying());
+}
+
+} // namespace
