@@ -288,3 +288,40 @@ TEST_F(SplineTest, ChainRunsCurveByCurveAtConstantSpeedAndRestoresEasing)
 }
 
 } // namespace
+
+#include "frame/MBTweenEffects.h"
+
+namespace {
+
+class TweenEffectsTest : public wnx::test::EngineTest {};
+
+TEST_F(TweenEffectsTest, ShaderTweenWritesEveryRendererAndGradientBothColours)
+{
+    auto* a = engine::GameObject::Create("a")->AddComponent<engine::MeshRenderer>();
+    auto* b = engine::GameObject::Create("b")->AddComponent<engine::MeshRenderer>();
+    auto* tween = engine::GameObject::Create("shader")->AddComponent<MBTweenShaderFloat>();
+    tween->renderers = {a, b};
+    tween->propertyName = "_Glow";
+    tween->startParam = 2.f;
+    tween->endParam = 4.f;
+    tween->SetEndState(0.f, 1.f);
+    Frames(2, 0.25f);
+    const int id = engine::Shader::PropertyToID("_Glow");
+    EXPECT_FLOAT_EQ(a->PropertyBlock().GetFloat(id), 3.f);
+    EXPECT_FLOAT_EQ(b->PropertyBlock().GetFloat(id), 3.f);
+
+    auto* object = engine::GameObject::Create("gradient");
+    auto* effect = object->AddComponent<UIGradient>();
+    auto* fade = object->AddComponent<MBTweenGradient>();
+    EXPECT_EQ(fade->gradient.Get(), effect);
+    fade->startColorTop = engine::Color(0, 0, 0, 1);
+    fade->endColorTop = engine::Color(1, 1, 1, 1);
+    fade->startColorBottom = engine::Color(1, 0, 0, 1);
+    fade->endColorBottom = engine::Color(1, 0, 0, 1);
+    fade->SetEndStateImmediately();
+    EXPECT_EQ(effect->ColorTop().g, 255);
+    EXPECT_EQ(effect->ColorBottom().r, 255);
+    EXPECT_EQ(effect->ColorBottom().g, 0);
+}
+
+} // namespace
