@@ -6,6 +6,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "frame/Singleton.h"
 
 #include <glm/glm.hpp>
@@ -80,4 +81,55 @@ public:
 private:
     LayoutSubscription _sizeChanged;
     LayoutSubscription _scrolling;
+};
+
+// Cuts `label`'s text to the first n characters of `source` + "..." (n decreasing) until its
+// preferred width is at most `room`; never below the bare "...".
+void CutWithEllipsis(engine::Text& label, const std::string& source, float room);
+
+class UILibraryButton : public engine::Component {
+public:
+    int minWidth = 100;
+    int maxWidth = 500;
+    int minFontSize = 21;
+    int maxFontSize = 50;
+    int textLeftRightReservedWidth = 15;
+    std::string text;
+    engine::Ref<engine::Text> buttonText;
+
+    UILibraryButton() = default;
+    UILibraryButton(const UILibraryButton& other);
+
+    void OnEnable() override;
+    void OnDisable() override { _initialize.Unsubscribe(); }
+    void OnDestroy() override { _initialize.Unsubscribe(); }
+    void OnTextLocalized() { UILibraryLayoutManager::instance()->ReInitialize(); }
+    // Fits the caption: widens the button within its limits, then changes the font size, then
+    // cuts the caption; the font ends at the largest size at which the caption fits.
+    void CheckText();
+
+private:
+    LayoutSubscription _initialize;
+};
+
+class UILibraryText : public engine::Component {
+public:
+    int minWidth = 100;
+    int maxWidth = 500;
+    int minHeight = 50;
+    int maxHeight = 200;
+    int minFontSize = 21;
+    int maxFontSize = 50;
+
+    UILibraryText() = default;
+    UILibraryText(const UILibraryText& other);
+
+    void OnEnable() override;
+    void OnDisable() override { _initialize.Unsubscribe(); }
+    void OnDestroy() override { _initialize.Unsubscribe(); }
+    void OnInitializeLayout() { CheckText(); }
+    void CheckText();
+
+private:
+    LayoutSubscription _initialize;
 };

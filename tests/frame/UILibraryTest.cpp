@@ -74,3 +74,66 @@ TEST_F(UILibraryTest, DisabledOrDestroyedContainerLeavesTheLayoutPasses)
 }
 
 } // namespace
+
+#include "engine/ui/Text.h"
+
+namespace {
+
+class UILibraryButtonTest : public wnx::test::EngineTest {
+protected:
+    UILibraryButton* MakeButton(const std::string& caption, int fontSize)
+    {
+        canvas = engine::UiFactory::CreateCanvas();
+        auto* rect = engine::UiFactory::CreateRect(canvas->GetTransform(), "button", {200.f, 80.f});
+        label = engine::UiFactory::CreateText(rect, "label", "", fontSize, {200.f, 80.f});
+        rect->GetGameObject()->SetActive(false);
+        auto* button = rect->GetGameObject()->AddComponent<UILibraryButton>();
+        button->text = caption;
+        rect->GetGameObject()->SetActive(true);
+        return button;
+    }
+    engine::Canvas* canvas = nullptr;
+    engine::Text* label = nullptr;
+};
+
+TEST_F(UILibraryButtonTest, ShortCaptionEndsAtMaxFontUncut)
+{
+    auto* button = MakeButton("Hi", 30);
+    EXPECT_EQ(label->GetText(), "Hi");
+    label->SetFontSize(button->maxFontSize);
+    const float room = float(button->minWidth - 2 * button->textLeftRightReservedWidth);
+    ASSERT_LE(label->PreferredWidth(), room) << "the caption must fit at the largest font for this case";
+    label->SetFontSize(30);
+    Frames(2);
+    EXPECT_EQ(label->FontSize(), button->maxFontSize);
+    EXPECT_EQ(label->GetText(), "Hi");
+}
+
+TEST_F(UILibraryButtonTest, CaptionGrowsToTheLargestFontThatFits)
+{
+    auto* button = MakeButton("OK", 30);
+    Frames(2);
+    const float room = float(button->minWidth - 2 * button->textLeftRightReservedWidth);
+    EXPECT_LE(label->PreferredWidth(), room);
+    EXPECT_EQ(label->GetText(), "OK");
+    if (label->FontSize() < button->maxFontSize) {
+        label->SetFontSize(label->FontSize() + 1);
+        EXPECT_GT(label->PreferredWidth(), room) << "one size larger would not fit";
+    }
+}
+
+TEST_F(UILibraryButtonTest, LongCaptionShrinksToMinFontThenIsCutToItsRoom)
+{
+    auto* button = MakeButton(std::string(200, 'W'), 30);
+    Frames(2);
+    EXPECT_EQ(label->FontSize(), button->minFontSize);
+    const std::string shown = label->GetText();
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+    EXPECT_LT(shown.size(), 203u);
+    EXPECT_LE(label->PreferredWidth(), float(button->maxWidth - 2 * button->textLeftRightReservedWidth));
+    EXPECT_FLOAT_EQ(dynamic_cast<engine::RectTransform*>(button->GetTransform())->GetRect().width,
+                    float(button->maxWidth));
+}
+
+} // namespace
