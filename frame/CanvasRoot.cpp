@@ -20,13 +20,14 @@ void CanvasRoot::Awake()
     _rectTransform = dynamic_cast<engine::RectTransform*>(GetTransform());
     _canvas = GetComponent<engine::Canvas>();
     _lastSafeArea = engine::Screen::SafeArea().Size();
+    _mobile = IsMobilePlatform();
 }
 
 void CanvasRoot::Start() { ApplySafeArea(); }
 
 void CanvasRoot::Update()
 {
-    if (!IsMobilePlatform()) return;
+    if (!_mobile) return;
     // Only a change of size re-fits: a safe area that only moved keeps the fitting it has.
     const glm::vec2 size = engine::Screen::SafeArea().Size();
     if (size != _lastSafeArea) {

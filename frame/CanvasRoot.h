@@ -52,6 +52,8 @@ private:
     engine::Ref<engine::RectTransform> _rectTransform;
     engine::Ref<engine::Canvas> _canvas;
     glm::vec2 _lastSafeArea{0.f};
+    // The platform does not change while running: read once, not compared every frame.
+    bool _mobile = false;
 };
 
 // A second safe-area service that only collects rectangles; its fitting is off in this build.

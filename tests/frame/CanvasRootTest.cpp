@@ -60,6 +60,9 @@ TEST_F(CanvasRootTest, FitsNotchedSafeAreaAndRefitsWhenItsSizeChanges)
 TEST_F(CanvasRootTest, DesktopFitsOnceOnly)
 {
     engine::Application::SetPlatformName("Linux");
+    engine::Object::DestroyImmediate(root);
+    root = canvas->GetGameObject()->AddComponent<CanvasRoot>();
+    root->_safeAreaTransform = safe;
     Frames(1);
     EXPECT_FLOAT_EQ(safe->AnchorMin().y, 132.f / 2340.f);
     engine::Screen::SetSafeArea({0.f, 0.f, 1080.f, 2000.f});
