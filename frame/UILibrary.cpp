@@ -1,6 +1,9 @@
 #include "frame/UILibrary.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/ScrollRect.h"
 
 #include <algorithm>
 #include <cmath>
@@ -223,4 +226,23 @@ void UILibraryText::CheckText()
             }
         }
     }
+}
+
+void UILibraryContentContainer::SetScrollEnable(bool enable)
+{
+    auto* scroll = GetComponent<engine::ScrollRect>();
+    if (!scroll || scroll->IsEnabled() == enable) return;
+    if (!enable) scroll->SetVerticalNormalizedPosition(0.f);
+    if (auto* viewport = scroll->Viewport()) {
+        if (auto* mask = viewport->GetGameObject()->GetComponent<engine::Mask>()) mask->SetEnabled(enable);
+        if (auto* mask = viewport->GetGameObject()->GetComponent<engine::RectMask2D>()) mask->SetEnabled(enable);
+    }
+    if (auto* bar = scroll->VerticalScrollbar()) bar->GetGameObject()->SetActive(enable);
+    scroll->SetEnabled(enable);
+}
+
+void UILibraryContentContainer::Update()
+{
+    if (engine::Input::GetKeyDown(engine::KeyCode::E)) SetScrollEnable(true);
+    if (engine::Input::GetKeyDown(engine::KeyCode::D)) SetScrollEnable(false);
 }

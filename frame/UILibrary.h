@@ -77,6 +77,9 @@ public:
     void OnDestroy() override;
     void CheckContainer();
     void CheckScrolling() {}
+    // Switches the scroll view of this object (and its masks and vertical scrollbar) on or off.
+    void SetScrollEnable(bool enable);
+    void Update() override;
 
 private:
     LayoutSubscription _sizeChanged;

@@ -137,3 +137,36 @@ TEST_F(UILibraryButtonTest, LongCaptionShrinksToMinFontThenIsCutToItsRoom)
 }
 
 } // namespace
+
+#include "engine/ui/Mask.h"
+#include "engine/ui/ScrollRect.h"
+
+namespace {
+
+class UILibraryScrollTest : public wnx::test::EngineTest {};
+
+TEST_F(UILibraryScrollTest, SwitchingScrollingOffRewindsAndHidesItsParts)
+{
+    auto* canvas = engine::UiFactory::CreateCanvas();
+    auto* scroll = engine::UiFactory::CreateScrollView(canvas->GetTransform(), "scroll");
+    auto* container = scroll->GetGameObject()->AddComponent<UILibraryContentContainer>();
+    auto* viewport = scroll->Viewport();
+    ASSERT_NE(viewport, nullptr);
+    auto* mask = viewport->GetGameObject()->GetComponent<engine::Mask>();
+    auto* rectMask = viewport->GetGameObject()->GetComponent<engine::RectMask2D>();
+    ASSERT_TRUE(mask || rectMask);
+    auto* bar = scroll->VerticalScrollbar();
+
+    container->SetScrollEnable(false);
+    EXPECT_FALSE(scroll->IsEnabled());
+    if (mask) { EXPECT_FALSE(mask->IsEnabled()); }
+    if (rectMask) { EXPECT_FALSE(rectMask->IsEnabled()); }
+    if (bar) { EXPECT_FALSE(bar->GetGameObject()->ActiveSelf()); }
+
+    container->SetScrollEnable(true);
+    EXPECT_TRUE(scroll->IsEnabled());
+    if (mask) { EXPECT_TRUE(mask->IsEnabled()); }
+    if (bar) { EXPECT_TRUE(bar->GetGameObject()->ActiveSelf()); }
+}
+
+} // namespace
