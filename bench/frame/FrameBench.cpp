@@ -4,6 +4,10 @@
 #include "frame/Base64.h"
 #include "frame/Encryption.h"
 #include "frame/MainEventHandler.h"
+#include "frame/MBTweenAnimation.h"
+#include "frame/MBTweens.h"
+
+#include "engine/core/GameObject.h"
 
 #include "engine/core/Engine.h"
 
@@ -69,6 +73,38 @@ void BM_Encrypt_Score(benchmark::State& state)
     ::unsetenv("WNX_SCORE_KEY");
 }
 BENCHMARK(BM_Encrypt_Score);
+
+// One frame of N ping-pong tweens (position, scale, canvas-group-free kinds) under one animation
+// group: the per-frame path should allocate nothing.
+void BM_Tween_Frame(benchmark::State& state)
+{
+    engine::Engine::Reset();
+    auto* root = engine::GameObject::Create("root");
+    auto* animation = root->AddComponent<MBTweenAnimation>();
+    std::vector<TweenEntry> entries;
+    for (int i = 0; i < state.range(0); ++i) {
+        auto* object = engine::GameObject::Create("tween", root->GetTransform());
+        auto* move = object->AddComponent<MBTweenPosition>();
+        move->endPosition = {1.f, 2.f, 3.f};
+        move->easingMethod = EasingMethod::EaseInOut;
+        move->easingType = QZR::EasingType::Cubic;
+        move->duration = 0.5f;
+        auto* scale = object->AddComponent<MBTweenScale>();
+        scale->endScale = glm::vec3(2.f);
+        scale->duration = 0.7f;
+        entries.push_back({move, 0.f, false});
+        entries.push_back({scale, 0.1f, false});
+    }
+    animation->tweens = std::move(entries);
+    animation->looping = LoopType::PingPong;
+    animation->SetEndState(0.f);
+    engine::Engine::RunFrames(120, 1.f / 60.f); // past the first turns
+    const std::int64_t before = g_allocations;
+    for (auto _ : state) engine::Engine::Step(1.f / 60.f);
+    CountAllocations(state, before);
+    engine::Engine::Reset();
+}
+BENCHMARK(BM_Tween_Frame)->Arg(10)->Arg(100);
 
 } // namespace
 

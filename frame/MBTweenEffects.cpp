@@ -1,0 +1,94 @@
+#include "frame/MBTweenEffects.h"
+
+#include "engine/core/GameObject.h"
+
+#include <algorithm>
+#include <limits>
+
+void UIGradient::SetColors(engine::Color32 top, engine::Color32 bottom)
+{
+    colorTop = top;
+    colorBottom = bottom;
+    SetGraphicDirty();
+}
+
+void UIGradient::ModifyMesh(engine::VertexHelper& vh)
+{
+    if (!IsActive() || vh.CurrentVertCount() == 0) return;
+    engine::UIVertex v;
+    float low = std::numeric_limits<float>::max(), high = std::numeric_limits<float>::lowest();
+    for (int i = 0; i < vh.CurrentVertCount(); ++i) {
+        vh.PopulateUIVertex(v, i);
+        low = std::min(low, v.position.y);
+        high = std::max(high, v.position.y);
+    }
+    const float span = high - low;
+    const engine::Color top(colorTop), bottom(colorBottom);
+    for (int i = 0; i < vh.CurrentVertCount(); ++i) {
+        vh.PopulateUIVertex(v, i);
+        const float t = span > 0.f ? (v.position.y - low) / span : 1.f;
+        v.color = engine::Color32(engine::Color::Lerp(bottom, top, t));
+        vh.SetUIVertex(v, i);
+    }
+}
+
+void MBTweenGradient::OnCreated()
+{
+    if (!gradient) {
+        engine::GameObject* owner = target ? target.Get() : GetGameObject();
+        gradient = owner->GetComponent<UIGradient>();
+    }
+    MBTweenBase::OnCreated();
+}
+
+void MBTweenGradient::UpdateTweenWithFactor(float factor)
+{
+    auto* effect = gradient.Get();
+    if (!effect) return;
+    effect->SetColors(engine::Color32(engine::Color::Lerp(startColorTop, endColorTop, factor)),
+                      engine::Color32(engine::Color::Lerp(startColorBottom, endColorBottom, factor)));
+}
+
+MBTweenShader::MBTweenShader(const MBTweenShader& other)
+    : MBTweenBase(other), renderers(other.renderers), propertyName(other.propertyName)
+{
+}
+
+engine::MaterialPropertyBlock& MBTweenShader::Block()
+{
+    if (!_block) _block = std::make_unique<engine::MaterialPropertyBlock>();
+    // The name may be filled in after creation (whose first update already ran): resolved again
+    // only when it changed.
+    if (!_resolved || _resolvedName != propertyName) {
+        _resolved = true;
+        _resolvedName = propertyName;
+        _propertyId = engine::Shader::PropertyToID(propertyName);
+    }
+    return *_block;
+}
+
+void MBTweenShaderColor::UpdateTweenWithFactor(float factor)
+{
+    auto& block = Block();
+    const engine::Color c = engine::Color::Lerp(startColor, endColor, factor);
+    for (auto& r : renderers) {
+        auto* renderer = r.Get();
+        if (!renderer) continue;
+        renderer->GetPropertyBlock(block);
+        block.SetColor(PropertyId(), c);
+        renderer->SetPropertyBlock(block);
+    }
+}
+
+void MBTweenShaderFloat::UpdateTweenWithFactor(float factor)
+{
+    auto& block = Block();
+    const float value = startParam + (endParam - startParam) * std::clamp(factor, 0.f, 1.f);
+    for (auto& r : renderers) {
+        auto* renderer = r.Get();
+        if (!renderer) continue;
+        renderer->GetPropertyBlock(block);
+        block.SetFloat(PropertyId(), value);
+        renderer->SetPropertyBlock(block);
+    }
+}

@@ -1,0 +1,77 @@
+#pragma once
+// Tweens of shader properties (through one reused property block) and of a two-colour vertical
+// gradient on a UI element, with the gradient effect itself.
+
+#include "engine/core/Object.h"
+#include "engine/render/Color.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/VertexHelper.h"
+#include "frame/MBTweenBase.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// Colours each vertex of its graphic between the bottom and the top colour by its height.
+class UIGradient : public engine::BaseMeshEffect {
+public:
+    UIGradient() = default;
+    UIGradient(const UIGradient& other) = default;
+
+    engine::Color32 ColorTop() const { return colorTop; }
+    engine::Color32 ColorBottom() const { return colorBottom; }
+    void SetColors(engine::Color32 top, engine::Color32 bottom);
+    void ModifyMesh(engine::VertexHelper& vh) override;
+
+    engine::Color32 colorTop{255, 255, 255, 255};
+    engine::Color32 colorBottom{255, 255, 255, 255};
+};
+
+class MBTweenGradient : public MBTweenBase {
+public:
+    engine::Color startColorTop = engine::Color::White();
+    engine::Color endColorTop = engine::Color::White();
+    engine::Color startColorBottom = engine::Color::White();
+    engine::Color endColorBottom = engine::Color::White();
+    engine::Ref<engine::GameObject> target;
+    engine::Ref<UIGradient> gradient;
+
+    void OnCreated() override;
+    void UpdateTweenWithFactor(float factor) override;
+};
+
+class MBTweenShader : public MBTweenBase {
+public:
+    std::vector<engine::Ref<engine::Renderer>> renderers;
+    std::string propertyName;
+
+    MBTweenShader() = default;
+    MBTweenShader(const MBTweenShader& other);
+
+protected:
+    // The one block of this component, made on first use and reused for every renderer; the
+    // property id is kept with it, so that frames look nothing up by name.
+    engine::MaterialPropertyBlock& Block();
+    int PropertyId() const { return _propertyId; }
+
+private:
+    std::unique_ptr<engine::MaterialPropertyBlock> _block;
+    int _propertyId = 0;
+    std::string _resolvedName;
+    bool _resolved = false;
+};
+
+class MBTweenShaderColor : public MBTweenShader {
+public:
+    engine::Color startColor = engine::Color::White();
+    engine::Color endColor = engine::Color::White();
+    void UpdateTweenWithFactor(float factor) override;
+};
+
+class MBTweenShaderFloat : public MBTweenShader {
+public:
+    float startParam = 0.f;
+    float endParam = 1.f;
+    void UpdateTweenWithFactor(float factor) override;
+};
