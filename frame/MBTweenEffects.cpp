@@ -5,38 +5,11 @@
 #include <algorithm>
 #include <limits>
 
-void UIGradient::SetColors(engine::Color32 top, engine::Color32 bottom)
-{
-    colorTop = top;
-    colorBottom = bottom;
-    SetGraphicDirty();
-}
-
-void UIGradient::ModifyMesh(engine::VertexHelper& vh)
-{
-    if (!IsActive() || vh.CurrentVertCount() == 0) return;
-    engine::UIVertex v;
-    float low = std::numeric_limits<float>::max(), high = std::numeric_limits<float>::lowest();
-    for (int i = 0; i < vh.CurrentVertCount(); ++i) {
-        vh.PopulateUIVertex(v, i);
-        low = std::min(low, v.position.y);
-        high = std::max(high, v.position.y);
-    }
-    const float span = high - low;
-    const engine::Color top(colorTop), bottom(colorBottom);
-    for (int i = 0; i < vh.CurrentVertCount(); ++i) {
-        vh.PopulateUIVertex(v, i);
-        const float t = span > 0.f ? (v.position.y - low) / span : 1.f;
-        v.color = engine::Color32(engine::Color::Lerp(bottom, top, t));
-        vh.SetUIVertex(v, i);
-    }
-}
-
 void MBTweenGradient::OnCreated()
 {
     if (!gradient) {
         engine::GameObject* owner = target ? target.Get() : GetGameObject();
-        gradient = owner->GetComponent<UIGradient>();
+        gradient = owner->GetComponent<engine::UIGradient>();
     }
     MBTweenBase::OnCreated();
 }

@@ -1,32 +1,18 @@
 #pragma once
 // Tweens of shader properties (through one reused property block) and of a two-colour vertical
-// gradient on a UI element, with the gradient effect itself.
+// gradient on a UI element.
 
 #include "engine/core/Object.h"
 #include "engine/render/Color.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/UIGradient.h"
 #include "engine/ui/VertexHelper.h"
 #include "frame/MBTweenBase.h"
 
 #include <memory>
 #include <string>
 #include <vector>
-
-// Colours each vertex of its graphic between the bottom and the top colour by its height.
-class UIGradient : public engine::BaseMeshEffect {
-public:
-    UIGradient() = default;
-    UIGradient(const UIGradient& other) = default;
-
-    engine::Color32 ColorTop() const { return colorTop; }
-    engine::Color32 ColorBottom() const { return colorBottom; }
-    void SetColors(engine::Color32 top, engine::Color32 bottom);
-    void ModifyMesh(engine::VertexHelper& vh) override;
-
-    engine::Color32 colorTop{255, 255, 255, 255};
-    engine::Color32 colorBottom{255, 255, 255, 255};
-};
 
 class MBTweenGradient : public MBTweenBase {
 public:
@@ -35,7 +21,7 @@ public:
     engine::Color startColorBottom = engine::Color::White();
     engine::Color endColorBottom = engine::Color::White();
     engine::Ref<engine::GameObject> target;
-    engine::Ref<UIGradient> gradient;
+    engine::Ref<engine::UIGradient> gradient;
 
     void OnCreated() override;
     void UpdateTweenWithFactor(float factor) override;

@@ -2,7 +2,7 @@
 
 #include "services/LocalizationManager.h"
 #include "services/TextStyleManager.h"
-#include "services/UIGradient.h"
+#include "engine/ui/UIGradient.h"
 
 #include "frame/WNXLogger.h"
 
@@ -95,9 +95,9 @@ void CustomText::UpdateTextStyle()
     SetFontStyle(currentStyle->fontStyle);
 
     engine::GameObject& go = *GetGameObject();
-    UIGradient* gradient = go.GetComponent<UIGradient>();
+    engine::UIGradient* gradient = go.GetComponent<engine::UIGradient>();
     if (currentStyle->isUseGradient) {
-        if (!gradient) gradient = go.AddComponent<UIGradient>();
+        if (!gradient) gradient = go.AddComponent<engine::UIGradient>();
         gradient->SetTopColor(engine::Color32(currentStyle->gradientSettings.topColor));
         gradient->SetBottomColor(engine::Color32(currentStyle->gradientSettings.bottomColor));
     } else if (gradient) {

@@ -311,7 +311,7 @@ TEST_F(TweenEffectsTest, ShaderTweenWritesEveryRendererAndGradientBothColours)
     EXPECT_FLOAT_EQ(b->PropertyBlock().GetFloat(id), 3.f);
 
     auto* object = engine::GameObject::Create("gradient");
-    auto* effect = object->AddComponent<UIGradient>();
+    auto* effect = object->AddComponent<engine::UIGradient>();
     auto* fade = object->AddComponent<MBTweenGradient>();
     EXPECT_EQ(fade->gradient.Get(), effect);
     fade->startColorTop = engine::Color(0, 0, 0, 1);
@@ -319,9 +319,9 @@ TEST_F(TweenEffectsTest, ShaderTweenWritesEveryRendererAndGradientBothColours)
     fade->startColorBottom = engine::Color(1, 0, 0, 1);
     fade->endColorBottom = engine::Color(1, 0, 0, 1);
     fade->SetEndStateImmediately();
-    EXPECT_EQ(effect->ColorTop().g, 255);
-    EXPECT_EQ(effect->ColorBottom().r, 255);
-    EXPECT_EQ(effect->ColorBottom().g, 0);
+    EXPECT_EQ(effect->TopColor().g, 255);
+    EXPECT_EQ(effect->BottomColor().r, 255);
+    EXPECT_EQ(effect->BottomColor().g, 0);
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 #include "services/LocalizationLoader.h"
 #include "services/LocalizationManager.h"
 #include "services/TextStyleManager.h"
-#include "services/UIGradient.h"
+#include "engine/ui/UIGradient.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -95,7 +95,7 @@ protected:
         for (engine::BaseMeshEffect* e : label.GetGameObject()->GetComponents<engine::BaseMeshEffect>()) {
             outline += typeid(*e) == typeid(engine::Outline);
             shadow += typeid(*e) == typeid(engine::Shadow);
-            gradient += typeid(*e) == typeid(UIGradient);
+            gradient += typeid(*e) == typeid(engine::UIGradient);
         }
         return {outline, shadow, gradient};
     }
@@ -147,7 +147,7 @@ TEST_F(TextStyleTest, ALabelTakesFontColourStyleAndEffectsFromItsStyle)
     EXPECT_EQ(label->CurrentStyle().maxFontSize, 56);
     const auto* outline = label->GetGameObject()->GetComponent<engine::Outline>();
     EXPECT_EQ(outline->EffectDistance(), glm::vec2(2.f, -2.f));
-    const auto* gradient = label->GetGameObject()->GetComponent<UIGradient>();
+    const auto* gradient = label->GetGameObject()->GetComponent<engine::UIGradient>();
     EXPECT_EQ(gradient->TopColor(), engine::Color32(0xFF, 0xF2, 0x7A, 0xFF));
 }
 
