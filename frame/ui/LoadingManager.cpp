@@ -1,4 +1,4 @@
-#include "frame/LoadingManager.h"
+#include "frame/ui/LoadingManager.h"
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -6,14 +6,18 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/core/Resources.h"
 #include "frame/ScenePhysicsSettings.h"
+#include "services/AnalyticsAggregator.h"
+#include "services/SoundManager.h"
+#include "services/SoundsEnum.h"
 
 #include <exception>
 
 namespace MinigameCommons {
 
-void LoadingManager::Init(GameFlowController* gameFlowController, ILobbyMusic* soundManager,
-                          ILoadingAnalytics* analyticsAggregator)
+void LoadingManager::Init(GameFlowController* gameFlowController, Audio::SoundManager* soundManager,
+                          Analytics::AnalyticsAggregator* analyticsAggregator)
 {
     _gameFlowController = gameFlowController;
     _soundManager = soundManager;
@@ -23,7 +27,10 @@ void LoadingManager::Init(GameFlowController* gameFlowController, ILobbyMusic* s
 void LoadingManager::SendEvent(std::string_view eventName, const std::string& sceneName)
 {
     if (!_analyticsAggregator) return;
-    _analyticsAggregator->Send(eventName, {{"os", engine::Application::PlatformName()}, {"screen_name", sceneName}});
+    _analyticsAggregator->GetEvent(eventName)
+        .AddParam("os", engine::Application::PlatformName())
+        .AddParam("screen_name", sceneName)
+        .Send();
 }
 
 engine::Task<> LoadingManager::LoadScene(std::string sceneName, LoadingViewData loadingViewData,
@@ -42,7 +49,7 @@ engine::Task<> LoadingManager::LoadScene(std::string sceneName, LoadingViewData 
         return done.Task();
     }
     try {
-        if (sceneName != DefaultSceneName && _soundManager) _soundManager->StopLobbyMusic();
+        if (sceneName != DefaultSceneName && _soundManager) _soundManager->StopSound(SoundsEnum::lobby_music);
         _previousSceneName.SetValue(_currentSceneName.Value());
         _currentSceneName.SetValue(sceneName);
         SendEvent("loading_start", sceneName);
@@ -64,7 +71,7 @@ engine::Task<> LoadingManager::LoadScene(std::string sceneName, LoadingViewData 
             }
             try {
                 manager->SendEvent("loading_finish", sceneName);
-                if (sceneName == DefaultSceneName && manager->_soundManager) manager->_soundManager->PlayLobbyMusic();
+                if (sceneName == DefaultSceneName && manager->_soundManager) manager->_soundManager->PlayMusic(SoundsEnum::lobby_music);
                 done.TrySetResult();
             } catch (...) {
                 done.TrySetException(std::current_exception());
@@ -185,10 +192,41 @@ LoadingView* LoadingManager::CreateView(LoadingViewTypes viewType)
     return nullptr;
 }
 
+engine::Task<bool> LoadingManager::ShowSplashScreen()
+{
+    if (_splashScreen) ClearSplashScreen();
+    auto* templ = engine::Resources::Load<SplashScreen>(SplashScreenPath);
+    SplashScreen* splash = templ ? engine::Object::Instantiate(templ, GetTransform(), true) : nullptr;
+    if (!splash) {
+        // Nothing to wait for: the game goes on without its splash.
+        engine::Log::Warning("LoadingManager: no splash screen template");
+        engine::TaskCompletionSource<bool> none;
+        none.SetResult(false);
+        return none.Task();
+    }
+    _splashScreen = splash;
+    return splash->Init(_soundManager);
+}
+
+void LoadingManager::UpdateSplashScreen()
+{
+    if (SplashScreen* splash = _splashScreen.Get()) splash->SetVersionText();
+}
+
+void LoadingManager::ClearSplashScreen()
+{
+    SplashScreen* splash = _splashScreen.Get();
+    _splashScreen = nullptr;
+    if (!splash) return;
+    splash->Dispose();
+    engine::Object::Destroy(splash->GetGameObject());
+}
+
 void LoadingManager::Dispose()
 {
     if (_disposed) return;
     _disposed = true;
+    ClearSplashScreen();
     if (_loadingCorr.IsRunning()) _loadingCorr.Stop();
     _loadingCorr = {};
     _loadingAsync = false;

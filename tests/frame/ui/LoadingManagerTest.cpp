@@ -1,11 +1,18 @@
-#include "frame/LoadingManager.h"
+#include "frame/ui/LoadingManager.h"
 
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/prefs/ScopedPrefsFolder.h"
 #include "frame/ApplicationInitializer.h"
+#include "frame/MainEventHandler.h"
+#include "frame/PauseManager.h"
+#include "services/AnalyticsAggregator.h"
+#include "services/SoundManager.h"
+#include "services/SoundsEnum.h"
 #include "tests/support/EngineTest.h"
 
 #include <gmock/gmock.h>
@@ -17,6 +24,9 @@
 
 namespace MinigameCommons {
 namespace {
+
+using namespace Analytics;
+using Audio::SoundManager;
 
 using engine::GameObject;
 using engine::SceneManager;
@@ -96,12 +106,14 @@ public:
     void Show(const LoadingViewData& data) override
     {
         LoadingView::Show(data);
+        IsShowing = true;
         _frames = 2;
         Journal().push_back("show");
     }
     void Hide() override
     {
         LoadingView::Hide();
+        IsHiding = true;
         _frames = 2;
         Journal().push_back("hide");
     }
@@ -118,22 +130,25 @@ private:
     int _frames = 0;
 };
 
-class FakeMusic : public ILobbyMusic {
+// Writes each event, with the parameters the loader sets, to the journal and to `sent`.
+class RecordingAdapter final : public IAnalyticsAdapter {
 public:
-    void StopLobbyMusic() override { Journal().push_back("music stop"); }
-    void PlayLobbyMusic() override { Journal().push_back("music play"); }
-};
-
-class FakeAnalytics : public ILoadingAnalytics {
-public:
-    std::vector<std::string> sent;
-    void Send(std::string_view eventName, const std::vector<std::pair<std::string, std::string>>& params) override
+    explicit RecordingAdapter(std::vector<std::string>& sent) : _sent(sent) {}
+    void SetUserId(const std::string&) override {}
+    void UpdateUserProperty(const std::string&, const std::any&) override {}
+    void LogEventWithParameters(const std::string& eventName, const Parameters& parameters) override
     {
-        std::string line(eventName);
-        for (const auto& [k, v] : params) line += " " + k + "=" + v;
-        sent.push_back(line);
-        Journal().push_back(std::string(eventName));
+        std::string line = eventName;
+        for (const auto& [k, v] : parameters)
+            if (k == "os" || k == "screen_name") line += " " + k + "=" + v;
+        _sent.push_back(line);
+        Journal().push_back(eventName);
     }
+    void LogPayment(const std::string&, double, const std::string&, const std::string&, bool) override {}
+    void Dispose() override {}
+
+private:
+    std::vector<std::string>& _sent;
 };
 
 void BuildSceneWithRoot(engine::Scene& scene)
@@ -169,7 +184,12 @@ protected:
         auto* templ = GameObject::Create("DefaultView", go->GetTransform())->AddComponent<TestView>();
         manager = go->AddComponent<LoadingManager>();
         manager->_loadingViewTemplates = {templ};
-        manager->Init(nullptr, &music, &analytics);
+        PauseManager::RegisterDefaultPrefab();
+        MainEventHandler::Initialize();
+        sound = SoundManager::Create();
+        analytics = std::make_shared<AnalyticsAggregator>();
+        analytics->WithAdapter(std::make_shared<RecordingAdapter>(sent));
+        manager->Init(nullptr, sound, analytics.get());
     }
 
     // Runs frames until the task completes; fails rather than hangs.
@@ -182,8 +202,16 @@ protected:
         ASSERT_TRUE(task.IsCompleted());
     }
 
-    FakeMusic music;
-    FakeAnalytics analytics;
+    bool LobbyMusicPlaying() const
+    {
+        engine::AudioSource* music = sound->GetPlayingLoopedAudioSource(SoundsEnum::lobby_music);
+        return music && music->isPlaying();
+    }
+
+    engine::ScopedPrefsFolder prefs;
+    SoundManager* sound = nullptr;
+    std::vector<std::string> sent;
+    std::shared_ptr<AnalyticsAggregator> analytics;
     LoadingManager* manager = nullptr;
 };
 
@@ -233,7 +261,7 @@ TEST_F(LoadingManagerTest, ACallDuringALoadCompletesAtOnceAndChangesNothing)
     EXPECT_EQ(manager->CurrentSceneName().Value(), "MainScene");
     RunUntil(first);
     EXPECT_EQ(SceneManager::GetActiveScene()->Name(), "MainScene");
-    EXPECT_THAT(analytics.sent, ElementsAre("loading_start os=TestOS screen_name=MainScene",
+    EXPECT_THAT(sent, ElementsAre("loading_start os=TestOS screen_name=MainScene",
                                             "loading_finish os=TestOS screen_name=MainScene"));
     // A later call runs normally.
     auto third = manager->LoadScene("TrayGame", {});
@@ -244,16 +272,27 @@ TEST_F(LoadingManagerTest, ACallDuringALoadCompletesAtOnceAndChangesNothing)
 TEST_F(LoadingManagerTest, LobbyMusicPlaysAfterTheLobbyLoadAndStopsBeforeAMinigame)
 {
     auto lobby = manager->LoadScene("MainScene", {});
-    RunUntil(lobby);
-    EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "music stop"), 0);
-    EXPECT_TRUE(Before("hidden", "music play"));
-    EXPECT_TRUE(Before("loading_finish", "music play"));
+    bool playedDuringLoad = false;
+    for (int i = 0; i < 200 && !lobby.IsCompleted(); ++i) {
+        playedDuringLoad = playedDuringLoad || LobbyMusicPlaying();
+        Frames(1);
+    }
+    ASSERT_TRUE(lobby.IsCompleted());
+    EXPECT_FALSE(playedDuringLoad);
+    EXPECT_TRUE(LobbyMusicPlaying()) << "the lobby music starts once the lobby has loaded";
+    EXPECT_TRUE(Before("hidden", "loading_finish"));
+
+    // Loading the lobby again does not stop its music.
+    auto again = manager->LoadScene("MainScene", {});
+    EXPECT_TRUE(LobbyMusicPlaying());
+    RunUntil(again);
 
     Journal().clear();
     auto game = manager->LoadScene("TrayGame", {});
-    EXPECT_THAT(Journal(), ElementsAre("music stop", "loading_start", "show"));
+    EXPECT_FALSE(LobbyMusicPlaying()) << "a minigame stops the lobby music before its load";
+    EXPECT_THAT(Journal(), ElementsAre("loading_start", "show"));
     RunUntil(game);
-    EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "music play"), 0);
+    EXPECT_FALSE(LobbyMusicPlaying());
 }
 
 TEST_F(LoadingManagerTest, TheOldRootContainerIsDisposedBeforeTheNextSceneLoads)
@@ -295,7 +334,7 @@ TEST_F(LoadingManagerTest, UnknownSceneMissingTemplateAndSceneWithoutRoot)
     auto unknown = manager->LoadScene("NoSuchScene", {});
     EXPECT_TRUE(unknown.IsCompletedSuccessfully());
     EXPECT_EQ(manager->CurrentSceneName().Value(), "InitialScene");
-    EXPECT_TRUE(analytics.sent.empty());
+    EXPECT_TRUE(sent.empty());
     EXPECT_FALSE(manager->IsLoading());
 
     // No template for the view type: the scene changes without a loading screen; a scene

@@ -9,8 +9,9 @@
 #include "engine/core/Task.h"
 #include "engine/rx/ReactiveProperty.h"
 #include "frame/DependancyContainer.h"
-#include "frame/LoadingView.h"
 #include "frame/SceneParameter.h"
+#include "frame/ui/LoadingView.h"
+#include "frame/ui/SplashScreen.h"
 
 #include <map>
 #include <string>
@@ -18,14 +19,11 @@
 #include <utility>
 #include <vector>
 
-namespace MinigameCommons {
+namespace Analytics {
+class AnalyticsAggregator;
+}
 
-// The analytics events of a scene change; the analytics aggregator is adapted to it by its owner.
-class ILoadingAnalytics {
-public:
-    virtual ~ILoadingAnalytics() = default;
-    virtual void Send(std::string_view eventName, const std::vector<std::pair<std::string, std::string>>& params) = 0;
-};
+namespace MinigameCommons {
 
 class LoadingManager : public engine::Component {
 public:
@@ -43,12 +41,20 @@ public:
     // One template per view type; the first template of a type is the one used.
     std::vector<engine::Ref<LoadingView>> _loadingViewTemplates;
 
-    void Init(GameFlowController* gameFlowController, ILobbyMusic* soundManager, ILoadingAnalytics* analyticsAggregator);
+    void Init(GameFlowController* gameFlowController, Audio::SoundManager* soundManager, Analytics::AnalyticsAggregator* analyticsAggregator);
 
     // Completes when the load has ended. While a load runs, and for a scene name that is not in
     // the build, it completes at once and changes nothing.
     engine::Task<> LoadScene(std::string sceneName, LoadingViewData loadingViewData,
                              std::vector<SceneParameter> additionalDiParams = {});
+
+    // Shows the splash screen; completes with the splash's own result when its sequence has ended.
+    engine::Task<bool> ShowSplashScreen();
+    void UpdateSplashScreen();
+    void ClearSplashScreen();
+    SplashScreen* CurrentSplashScreen() const { return _splashScreen.Get(); }
+
+    static constexpr std::string_view SplashScreenPath = "Prefabs/SplashScreen";
 
     rx::ReadOnlyReactiveProperty<float> LoadingProgress() const { return _loadingProgress; }
     rx::ReadOnlyReactiveProperty<std::string> PreviousSceneName() const { return _previousSceneName; }
@@ -78,13 +84,14 @@ private:
 
     bool _loadingAsync = false;
     bool _runCompleted = false;
-    ILobbyMusic* _soundManager = nullptr;
+    Audio::SoundManager* _soundManager = nullptr;
     GameFlowController* _gameFlowController = nullptr;
-    ILoadingAnalytics* _analyticsAggregator = nullptr;
+    Analytics::AnalyticsAggregator* _analyticsAggregator = nullptr;
     rx::ReactiveProperty<float> _loadingProgress{0.f};
     rx::ReactiveProperty<std::string> _previousSceneName{std::string()};
     rx::ReactiveProperty<std::string> _currentSceneName{std::string(InitialSceneName)};
     std::map<LoadingViewTypes, engine::Ref<LoadingView>> _loadingViews;
+    engine::Ref<SplashScreen> _splashScreen;
     engine::RoutineHandle _loadingCorr;
     engine::Ref<DependancyContainer> lastRootContainer;
     bool _disposed = false;

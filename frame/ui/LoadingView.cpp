@@ -1,0 +1,119 @@
+#include "frame/ui/LoadingView.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "frame/ui/LoadingManager.h"
+
+#include <cmath>
+#include <string>
+
+namespace MinigameCommons {
+
+LoadingView::LoadingView(const LoadingView& other)
+    : engine::Component(other), ViewType(other.ViewType), showHideAnimation(other.showHideAnimation),
+      loadingIndicator(other.loadingIndicator), viewCamera(other.viewCamera), progressBar(other.progressBar),
+      progressLabel(other.progressLabel)
+{
+}
+
+void LoadingView::Init(Audio::SoundManager* soundManager, GameFlowController* gameFlowController)
+{
+    _soundManager = soundManager;
+    _gameFlowController = gameFlowController;
+    if (engine::GameObject* go = GetGameObject()) _manager = go->GetComponentInParent<LoadingManager>(true);
+    Subscribe();
+}
+
+void LoadingView::Subscribe()
+{
+    MBTweenAnimationAbstract* animation = showHideAnimation.Get();
+    if (!animation || _subscribed.Get() == animation) return;
+    _subscribed = animation;
+    engine::Ref<LoadingView> self(this);
+    _shownListener = animation->OnEndStateSetEvent().Add([self] {
+        if (LoadingView* view = self.Get()) view->OnShown();
+    });
+    _hiddenListener = animation->OnBeginStateSetEvent().Add([self] {
+        if (LoadingView* view = self.Get()) view->OnHidden();
+    });
+}
+
+void LoadingView::SetVisibleImmediate(bool visible)
+{
+    _visible = visible;
+    if (engine::GameObject* indicator = loadingIndicator.Get()) indicator->SetActive(visible);
+    if (MBTweenAnimationAbstract* animation = showHideAnimation.Get()) {
+        if (visible)
+            animation->SetEndStateImmediately();
+        else
+            animation->SetBeginStateImmediately();
+    }
+    if (engine::Camera* camera = viewCamera.Get()) camera->SetEnabled(visible);
+}
+
+void LoadingView::Show(const LoadingViewData& data)
+{
+    Subscribe();
+    _data = data;
+    IsShowing = true;
+    IsHiding = false;
+    _visible = true;
+    _shownProgress = -1.f;
+    if (engine::Camera* camera = viewCamera.Get()) camera->SetEnabled(true);
+    if (engine::GameObject* indicator = loadingIndicator.Get()) indicator->SetActive(true);
+    MBTweenAnimationAbstract* animation = showHideAnimation.Get();
+    if (data.IsInstantShow || !animation) {
+        if (animation) animation->SetEndStateImmediately();
+        IsShowing = false;
+        return;
+    }
+    animation->SetEndState(0.f);
+}
+
+void LoadingView::Hide()
+{
+    Subscribe();
+    IsHiding = true;
+    IsShowing = false;
+    MBTweenAnimationAbstract* animation = showHideAnimation.Get();
+    if (!animation) {
+        OnHidden();
+        return;
+    }
+    animation->SetBeginState(0.f);
+}
+
+void LoadingView::OnShown() { IsShowing = false; }
+
+void LoadingView::OnHidden()
+{
+    IsHiding = false;
+    _visible = false;
+    if (engine::GameObject* indicator = loadingIndicator.Get()) indicator->SetActive(false);
+    if (engine::Camera* camera = viewCamera.Get()) camera->SetEnabled(false);
+}
+
+void LoadingView::Dispose()
+{
+    if (MBTweenAnimationAbstract* animation = _subscribed.Get()) {
+        animation->OnEndStateSetEvent().Remove(_shownListener);
+        animation->OnBeginStateSetEvent().Remove(_hiddenListener);
+    }
+    _subscribed = nullptr;
+}
+
+void LoadingView::Update()
+{
+    if (!_visible) return;
+    const LoadingManager* manager = _manager.Get();
+    const float progress = manager ? manager->LoadingProgress().Value() : 0.f;
+    // Rewriting the label only when the shown percentage changes keeps the frame free of text work.
+    if (std::lround(progress * 100.f) == std::lround(_shownProgress * 100.f)) return;
+    _shownProgress = progress;
+    if (engine::Image* bar = progressBar.Get()) bar->SetFillAmount(progress);
+    if (engine::Text* label = progressLabel.Get()) label->SetText(std::to_string(std::lround(progress * 100.f)) + "%");
+}
+
+} // namespace MinigameCommons

@@ -1,0 +1,48 @@
+#pragma once
+
+// The company and game logos shown while the game starts, each with its sound.
+
+#include "engine/core/Component.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Task.h"
+
+namespace Audio {
+class SoundManager;
+}
+
+namespace engine {
+class Text;
+}
+
+namespace MinigameCommons {
+
+class SplashScreen : public engine::Component {
+public:
+    float _companyLogoDuration = 1.5f;
+    float _gameLogoDuration = 1.5f;
+    engine::Ref<engine::GameObject> companyLogo;
+    engine::Ref<engine::GameObject> gameLogo;
+    engine::Ref<engine::Text> versionText;
+
+    SplashScreen() = default;
+    SplashScreen(const SplashScreen& other);
+
+    // Company sound, then after the company logo's time the game sound with the company logo
+    // hidden, then after the game logo's time true. Disposing first completes it with false, so
+    // that nobody waits on a splash that is gone.
+    virtual engine::Task<bool> Init(Audio::SoundManager* soundManager);
+    virtual void SetVersionText();
+    virtual void Dispose();
+
+protected:
+    void OnDestroy() override { Dispose(); }
+
+private:
+    engine::Routine Sequence();
+
+    Audio::SoundManager* _soundManager = nullptr;
+    engine::TaskCompletionSource<bool> _done;
+    engine::RoutineHandle _sequence;
+};
+
+} // namespace MinigameCommons
