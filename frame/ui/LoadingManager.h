@@ -41,6 +41,13 @@ public:
     // One template per view type; the first template of a type is the one used.
     std::vector<engine::Ref<LoadingView>> _loadingViewTemplates;
 
+    LoadingManager() = default;
+    // Copies the editor data (the view templates); a copy starts idle.
+    LoadingManager(const LoadingManager& other)
+        : engine::Component(other), _loadingViewTemplates(other._loadingViewTemplates)
+    {
+    }
+
     void Init(GameFlowController* gameFlowController, Audio::SoundManager* soundManager, Analytics::AnalyticsAggregator* analyticsAggregator);
 
     // Completes when the load has ended. While a load runs, and for a scene name that is not in

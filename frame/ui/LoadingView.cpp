@@ -104,7 +104,7 @@ void LoadingView::Dispose()
     _subscribed = nullptr;
 }
 
-void LoadingView::Update()
+void LoadingView::LateUpdate()
 {
     if (!_visible) return;
     const LoadingManager* manager = _manager.Get();

@@ -59,7 +59,8 @@ public:
     bool IsVisible() const { return _visible; }
     const LoadingViewData& Data() const { return _data; }
 
-    void Update() override;
+    // After the routines, so the bar shows this frame's progress.
+    void LateUpdate() override;
 
 protected:
     void OnDestroy() override { Dispose(); }
