@@ -4,12 +4,14 @@
 // screenshot is asked for; otherwise a window shows the frames, paced in real time until the game
 // asks to quit (or SIGINT/SIGTERM).
 
+#include "app/GameScenes.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/RenderCommandLine.h"
+#include "lobby/logic/GameFlowController.h"
 
 #include <chrono>
 #include <csignal>
@@ -88,7 +90,7 @@ int main(int argc, char** argv)
 
     using namespace engine;
     PlayerPrefs::SetDataFolder(Application::PersistentDataPath());
-    SceneManager::RegisterScene("InitialScene", [](Scene&) {});
+    RegisterGameScenes();
     if (!SceneManager::LoadScene("InitialScene")) return 1;
     if (!options.input.empty()) {
         // The input layer logs each bad line with its number.
@@ -122,6 +124,7 @@ int main(int argc, char** argv)
         }
         ++frame;
     }
+    MinigameCommons::GameFlowController::Shutdown();
     Engine::Shutdown();
     std::printf("game: ran %ld frames\n", frame);
     return 0;

@@ -1,0 +1,72 @@
+#include "app/GameScenes.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiFactory.h"
+#include "frame/ApplicationInitializer.h"
+#include "frame/DependancyContainer.h"
+#include "frame/ui/LoadingManager.h"
+#include "lobby/logic/GameFlowController.h"
+
+#include <string>
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using MinigameCommons::LoadingManager;
+
+void AddCamera(const Color& background)
+{
+    auto* camera = GameObject::Create("Main Camera")->AddComponent<engine::Camera>();
+    camera->GetGameObject()->SetTag("MainCamera");
+    camera->SetClearFlags(engine::CameraClearFlags::SolidColor);
+    camera->SetBackgroundColor(background);
+}
+
+void BuildInitialScene(engine::Scene&)
+{
+    AddCamera(Color(0.04f, 0.04f, 0.08f, 1.f));
+    // One event system for the whole run: the persistent screens take touches in every scene.
+    if (!engine::EventSystem::Current()) {
+        engine::EventSystem* events = engine::UiFactory::CreateEventSystem();
+        engine::Object::DontDestroyOnLoad(events->GetGameObject());
+    }
+    GameObject::Create("ApplicationInitializer")->AddComponent<MinigameCommons::ApplicationInitializer>();
+}
+
+void BuildEmptyScene(engine::Scene&) { AddCamera(Color(0.f, 0.f, 0.f, 1.f)); }
+
+// Stands in for the lobby until its screens exist: a root container, so that the scene receives
+// its parameters, and a title.
+void BuildMainScene(engine::Scene&)
+{
+    AddCamera(Color(0.16f, 0.10f, 0.32f, 1.f));
+    GameObject::Create("SceneRoot")->AddComponent<MinigameCommons::DependancyContainer>();
+    engine::Canvas* canvas = engine::UiFactory::CreateCanvas("LobbyCanvas");
+    engine::Transform* screen = canvas->GetTransform();
+    engine::UiFactory::CreatePanel(screen, "Background", Color(0.16f, 0.10f, 0.32f, 1.f));
+    engine::Text* title = engine::UiFactory::CreateText(screen, "Title", "ARCADE LOBBY", 96, {1000.f, 160.f});
+    title->SetAlignment(engine::TextAnchor::MiddleCenter);
+    title->SetColor(Color(1.f, 0.85f, 0.25f, 1.f));
+    static_cast<engine::RectTransform*>(title->GetTransform())->SetAnchoredPosition({0.f, 500.f});
+}
+
+} // namespace
+
+void RegisterGameScenes()
+{
+    using engine::SceneManager;
+    SceneManager::RegisterScene(std::string(LoadingManager::InitialSceneName), BuildInitialScene);
+    SceneManager::RegisterScene(std::string(LoadingManager::EmptySceneName), BuildEmptyScene);
+    SceneManager::RegisterScene(std::string(LoadingManager::DefaultSceneName), BuildMainScene);
+    MinigameCommons::ApplicationInitializer::SetGameFlowInitialize(&MinigameCommons::GameFlowController::Initialize);
+}

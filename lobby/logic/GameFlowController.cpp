@@ -1,0 +1,203 @@
+#include "lobby/logic/GameFlowController.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "frame/MainEventHandler.h"
+#include "frame/PauseManager.h"
+#include "frame/RateUsBehaviour.h"
+#include "frame/ui/FramePrefabs.h"
+#include "frame/ui/LoadingManager.h"
+#include "server/connection/ServerResolver.h"
+#include "services/AnalyticsAdapters.h"
+#include "services/AnalyticsAggregator.h"
+#include "services/LocalizationLoader.h"
+#include "services/SessionTracker.h"
+#include "services/SoundManager.h"
+#include "services/SpriteManager.h"
+
+#include <exception>
+#include <utility>
+
+namespace MinigameCommons {
+
+std::shared_ptr<GameFlowController> GameFlowController::_instance;
+
+void GameFlowController::Initialize()
+{
+    if (_instance) return;
+    engine::Application::SetTargetFrameRate(60);
+    engine::Application::SetRunInBackground(false);
+    _instance = std::make_shared<GameFlowController>();
+    _instance->FirstTimePlay();
+    RateUsBehaviour::ResetRateUsLater();
+}
+
+void GameFlowController::Shutdown() { _instance.reset(); }
+
+GameFlowController::GameFlowController() : _alive(std::make_shared<GameFlowController*>(this))
+{
+    // The stored templates of the persistent services (a build that ships its own keeps them).
+    FramePrefabs::Register();
+    PauseManager::RegisterDefaultPrefab();
+    SpriteManager::RegisterDefaultPrefab();
+
+    // The app-analytics instance arrives on the thread that finished the check; the property is
+    // only set there, as its readers expect, and only while this controller is alive.
+    std::weak_ptr<GameFlowController*> alive = _alive;
+    engine::platform::AppAnalytics::CheckDependenciesAsync(
+        [alive](std::shared_ptr<engine::platform::AppAnalytics> instance) {
+            if (auto self = alive.lock(); self && *self) (*self)->_appServices.SetValue(std::move(instance));
+        });
+
+    if (auto* templ = engine::Resources::Load<engine::GameObject>(FramePrefabs::LoadingManagerPath)) {
+        engine::GameObject* go = engine::Object::Instantiate(templ);
+        go->SetName("LoadingManager");
+        engine::Object::DontDestroyOnLoad(go);
+        _loadingManager = go->GetComponent<LoadingManager>();
+    }
+
+    _analyticsAggregator = std::make_shared<Analytics::AnalyticsAggregator>();
+    _analyticsAggregator->WithAdapter(std::make_shared<Analytics::Adapters::AppAnalyticsAdapter>(_appServices.AsObservable()))
+        .WithAdapter(std::make_shared<Analytics::Adapters::SocialNetworkAnalyticsAdapter>())
+        .WithAdapter(std::make_shared<Analytics::Adapters::AttributionAdapter>());
+
+    PauseManager::Initialize();
+    MainEventHandler::Initialize();
+
+    _soundManager = Audio::SoundManager::Create();
+    _spriteManager = SpriteManager::Create();
+    _sessionTracker = Analytics::SessionTracker::Create(_analyticsAggregator);
+}
+
+GameFlowController::~GameFlowController()
+{
+    *_alive = nullptr;
+    if (_analyticsAggregator) _analyticsAggregator->Dispose();
+}
+
+void GameFlowController::FirstTimePlay()
+{
+    _analyticsAggregator->GetEvent("app_start").AddParam("os", engine::Application::PlatformName()).Send();
+    if (LoadingManager* loader = _loadingManager.Get())
+        loader->Init(this, _soundManager.Get(), _analyticsAggregator.get());
+    _isInstantShowLoadingView = true;
+    Play(false).Forget();
+}
+
+rx::ReadOnlyReactiveProperty<std::string> GameFlowController::PreviousSceneName() const
+{
+    if (LoadingManager* loader = _loadingManager.Get()) return loader->PreviousSceneName();
+    return {};
+}
+
+rx::ReadOnlyReactiveProperty<std::string> GameFlowController::CurrentSceneName() const
+{
+    if (LoadingManager* loader = _loadingManager.Get()) return loader->CurrentSceneName();
+    return {};
+}
+
+engine::Task<> GameFlowController::Play(bool force)
+{
+    std::shared_ptr<GameFlowController*> alive = _alive;
+    LoadingManager* loader = _loadingManager.Get();
+    if (!loader) {
+        engine::Log::Error("GameFlowController: no loading manager; the game cannot change scenes");
+        co_return;
+    }
+    _splashScreenShowingTask = loader->ShowSplashScreen();
+    _hasSplashTask = true;
+
+    const engine::Scene* active = engine::SceneManager::GetActiveScene();
+    if (force || !active || active->Name() != LoadingManager::InitialSceneName) {
+        co_await loader->LoadScene(std::string(LoadingManager::InitialSceneName), LoadingViewData{});
+        if (!*alive) co_return;
+    }
+
+    if (!_serverInfo) {
+        _serverInfo = co_await ResolveServerInfo();
+        if (!*alive) co_return;
+        if (!_serverInfo) {
+            ShowNetworkError(500, "Cannot retrieve server info.");
+            co_return;
+        }
+    }
+
+    _state.SetValue(ConnectionState::ResolvingLocalization);
+    co_await LocalizationLoader::Init(_serverInfo->LocalizationURL);
+    if (!*alive) co_return;
+
+    // The server context (login, the lobby's controllers) joins here; until it does, the lobby
+    // opens without one.
+    _state.SetValue(ConnectionState::Done);
+
+    if (_hasSplashTask) {
+        co_await _splashScreenShowingTask;
+        if (!*alive) co_return;
+        _hasSplashTask = false;
+        if (LoadingManager* current = _loadingManager.Get()) current->ClearSplashScreen();
+    }
+    ReturnToLobby();
+}
+
+engine::Task<std::optional<Lobby::Server::ServerInfo>> GameFlowController::ResolveServerInfo()
+{
+    std::shared_ptr<GameFlowController*> alive = _alive;
+    _state.SetValue(ConnectionState::ResolvingUrl);
+    int triesLeft = 3;
+    std::optional<Lobby::Server::ServerInfo> info = co_await Lobby::Server::ServerResolver::ResolveServerInfo(false);
+    while (!info && *alive) {
+        _state.SetValue(ConnectionState::Error);
+        if (triesLeft == 0) co_return std::nullopt;
+        --triesLeft;
+        _state.SetValue(ConnectionState::ResolvingUrl);
+        info = co_await Lobby::Server::ServerResolver::ResolveServerInfo(true);
+    }
+    co_return info;
+}
+
+std::vector<SceneParameter> GameFlowController::GetDiParameters()
+{
+    std::vector<SceneParameter> parameters;
+    // The controller is owned by the application, not by the scenes it is bound in.
+    parameters.push_back(SceneParameter::Of(std::shared_ptr<GameFlowController>(_instance.get() == this ? _instance : nullptr)));
+    if (Audio::SoundManager* sound = _soundManager.Get())
+        parameters.push_back(SceneParameter::Of(std::shared_ptr<Audio::SoundManager>(std::shared_ptr<void>(), sound)));
+    parameters.push_back(SceneParameter::Of(_analyticsAggregator));
+    return parameters;
+}
+
+void GameFlowController::ReturnToLobby(std::vector<SceneParameter> additionalParameters)
+{
+    std::vector<SceneParameter> parameters = GetDiParameters();
+    for (SceneParameter& p : additionalParameters) parameters.push_back(std::move(p));
+    LoadingViewData data;
+    data.ViewType = LoadingViewTypes::Default;
+    data.IsInstantShow = _isInstantShowLoadingView;
+    _isInstantShowLoadingView = false;
+    if (LoadingManager* loader = _loadingManager.Get())
+        loader->LoadScene(std::string(LoadingManager::DefaultSceneName), data, std::move(parameters)).Forget();
+}
+
+void GameFlowController::PlayMinigame(const std::string& minigameName, LoadingViewData loadingViewData,
+                                      std::vector<SceneParameter> launchArgs)
+{
+    std::vector<SceneParameter> parameters = GetDiParameters();
+    for (SceneParameter& p : launchArgs) parameters.push_back(std::move(p));
+    if (LoadingManager* loader = _loadingManager.Get())
+        loader->LoadScene(minigameName, loadingViewData, std::move(parameters)).Forget();
+}
+
+void GameFlowController::ShowNetworkError(int code, const std::string& message)
+{
+    engine::Log::Error("GameFlowController: network error " + std::to_string(code) + ": " + message);
+    Quit();
+}
+
+void GameFlowController::Quit() { engine::Application::Quit(); }
+
+} // namespace MinigameCommons

@@ -1,0 +1,104 @@
+#pragma once
+
+// The application root: created once by the first scene, it builds the persistent services, runs
+// the start-up from the splash screen to the lobby, and performs every scene change.
+
+#include "engine/core/Object.h"
+#include "engine/core/Task.h"
+#include "engine/platform/AppAnalytics.h"
+#include "engine/rx/ReactiveProperty.h"
+#include "frame/SceneParameter.h"
+#include "frame/ui/LoadingView.h"
+#include "server/connection/ServerInfo.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Analytics {
+class AnalyticsAggregator;
+class SessionTracker;
+} // namespace Analytics
+namespace Audio {
+class SoundManager;
+}
+class SpriteManager;
+
+namespace MinigameCommons {
+
+class LoadingManager;
+
+class GameFlowController {
+public:
+    enum class ConnectionState : std::int32_t {
+        Done = 0,
+        ResolvingUrl = 1,
+        ResolvingLocalization = 2,
+        Connecting = 3,
+        Error = 4,
+    };
+
+    // Frame rate 60, no running in the background, the one controller, and the rate-the-app
+    // postponement reset. Later calls do nothing.
+    static void Initialize();
+    static GameFlowController* Instance() { return _instance.get(); }
+    // Drops the controller (tests, and the end of the run); its persistent objects stay until
+    // the engine destroys them.
+    static void Shutdown();
+
+    GameFlowController();
+    ~GameFlowController();
+    GameFlowController(const GameFlowController&) = delete;
+    GameFlowController& operator=(const GameFlowController&) = delete;
+
+    // The start-up flow; started by the constructor, answers nothing.
+    engine::Task<> Play(bool force);
+    engine::Task<std::optional<Lobby::Server::ServerInfo>> ResolveServerInfo();
+
+    // The scene parameters every scene receives: the persistent services, in a fixed order.
+    std::vector<SceneParameter> GetDiParameters();
+    void ReturnToLobby(std::vector<SceneParameter> additionalParameters = {});
+    void PlayMinigame(const std::string& minigameName, LoadingViewData loadingViewData,
+                      std::vector<SceneParameter> launchArgs = {});
+    // The fatal network error: waits for the box on screen, shows the error, then quits.
+    void ShowNetworkError(int code, const std::string& message);
+    void LoadingViewShowing(bool ready) { _ready.SetValue(ready); }
+
+    rx::ReadOnlyReactiveProperty<bool> Ready() const { return _ready; }
+    rx::ReadOnlyReactiveProperty<ConnectionState> State() const { return _state; }
+    rx::ReadOnlyReactiveProperty<std::shared_ptr<engine::platform::AppAnalytics>> AppServices() const
+    {
+        return _appServices;
+    }
+    rx::ReadOnlyReactiveProperty<std::string> PreviousSceneName() const;
+    rx::ReadOnlyReactiveProperty<std::string> CurrentSceneName() const;
+
+    const std::shared_ptr<Analytics::AnalyticsAggregator>& AnalyticsAggregator() const { return _analyticsAggregator; }
+    LoadingManager* GetLoadingManager() const { return _loadingManager.Get(); }
+    Audio::SoundManager* GetSoundManager() const { return _soundManager.Get(); }
+    const std::optional<Lobby::Server::ServerInfo>& ServerInfo() const { return _serverInfo; }
+
+private:
+    void FirstTimePlay();
+    void Quit();
+
+    static std::shared_ptr<GameFlowController> _instance;
+
+    rx::ReactiveProperty<bool> _ready{false};
+    rx::ReactiveProperty<ConnectionState> _state{ConnectionState::Done};
+    rx::ReactiveProperty<std::shared_ptr<engine::platform::AppAnalytics>> _appServices{nullptr};
+    engine::Task<bool> _splashScreenShowingTask;
+    bool _hasSplashTask = false;
+    std::optional<Lobby::Server::ServerInfo> _serverInfo;
+    engine::Ref<LoadingManager> _loadingManager;
+    std::shared_ptr<Analytics::AnalyticsAggregator> _analyticsAggregator;
+    engine::Ref<Audio::SoundManager> _soundManager;
+    engine::Ref<Analytics::SessionTracker> _sessionTracker;
+    engine::Ref<SpriteManager> _spriteManager;
+    bool _isInstantShowLoadingView = false;
+    // Continuations of the start-up check out of the main thread look here before they touch us.
+    std::shared_ptr<GameFlowController*> _alive;
+};
+
+} // namespace MinigameCommons

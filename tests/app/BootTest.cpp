@@ -1,0 +1,112 @@
+#include "app/GameScenes.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/prefs/ScopedPrefsFolder.h"
+#include "frame/ui/LoadingManager.h"
+#include "lobby/logic/GameFlowController.h"
+#include "server/connection/ServerResolver.h"
+#include "services/TextProvider.h"
+#include "tests/server/connection/TestServer.h"
+#include "tests/support/EngineTest.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace {
+
+using MinigameCommons::GameFlowController;
+using MinigameCommons::LoadingManager;
+using MinigameCommons::LoadingViewTypes;
+
+class BootTest : public wnx::test::EngineTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        server = new wnx::test::TestServer();
+        server->Start();
+    }
+    static void TearDownTestSuite()
+    {
+        delete server;
+        server = nullptr;
+    }
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (!server->Running()) GTEST_SKIP() << server->SkipReason();
+        server->Control("POST", "reset", {{"state", true}});
+        Lobby::Server::ServerResolver::CurrentSettings().FileHostUrl = server->Origin();
+        RegisterGameScenes();
+    }
+    void TearDown() override
+    {
+        GameFlowController::Shutdown();
+        EngineTest::TearDown();
+    }
+
+    // Fixed 1/60 s frames, with the network answering in real time, until `done` or `frames`.
+    static bool RunUntil(const std::function<bool()>& done, int frames = 2000)
+    {
+        for (int i = 0; i < frames && !done(); ++i) {
+            engine::Engine::Step(1.f / 60.f);
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+        return done();
+    }
+
+    static inline wnx::test::TestServer* server = nullptr;
+    engine::ScopedPrefsFolder prefs;
+};
+
+TEST_F(BootTest, TheFirstSceneHandsOverAfterThreeFramesAndTheStartUpReachesTheLobby)
+{
+    // A term only the server's copy has: the start-up loads the server's localisation file.
+    server->Control("POST", "localization",
+                    {{"content", "Key,Type,Desc,English\nButton_OK,Text,,Okay from the server\n"}});
+    engine::Application::SetTargetFrameRate(30);
+    ASSERT_TRUE(engine::SceneManager::LoadScene("InitialScene"));
+    engine::Engine::RunFrames(2);
+    EXPECT_EQ(GameFlowController::Instance(), nullptr);
+    engine::Engine::RunFrames(1);
+    GameFlowController* flow = GameFlowController::Instance();
+    ASSERT_NE(flow, nullptr);
+    EXPECT_EQ(engine::Application::TargetFrameRate(), 60);
+
+    LoadingManager* loader = flow->GetLoadingManager();
+    ASSERT_NE(loader, nullptr);
+    EXPECT_NE(loader->CurrentSplashScreen(), nullptr) << "the splash shows while the game starts";
+    EXPECT_EQ(loader->CurrentSceneName().Value(), "InitialScene");
+
+    // The splash stays until its logos have played, then the lobby loads behind the view.
+    ASSERT_TRUE(RunUntil([&] { return loader->IsLoading(); }));
+    EXPECT_EQ(loader->CurrentSplashScreen(), nullptr);
+    EXPECT_EQ(loader->CurrentSceneName().Value(), "MainScene");
+    EXPECT_TRUE(loader->GetViewByType(LoadingViewTypes::Default)->IsVisible());
+    EXPECT_TRUE(loader->GetViewByType(LoadingViewTypes::Default)->Data().IsInstantShow)
+        << "the first lobby load shows its view at once";
+
+    ASSERT_TRUE(RunUntil([&] { return !loader->IsLoading(); }));
+    EXPECT_EQ(engine::SceneManager::GetActiveScene()->Name(), "MainScene");
+    EXPECT_NE(engine::GameObject::Find("Title"), nullptr);
+    EXPECT_NE(loader->LastRootContainer(), nullptr) << "the lobby's root container received its parameters";
+    EXPECT_FALSE(loader->GetViewByType(LoadingViewTypes::Default)->IsVisible());
+    EXPECT_EQ(TextProvider::Translate("Button_OK"), "Okay from the server");
+    EXPECT_EQ(flow->State().Value(), GameFlowController::ConnectionState::Done);
+}
+
+TEST_F(BootTest, AMissingEndpointFileEndsTheStartUpWithoutALobby)
+{
+    server->Control("POST", "fail", {{"target", "endpoint"}, {"mode", "http500"}, {"count", 10}});
+    ASSERT_TRUE(engine::SceneManager::LoadScene("InitialScene"));
+    ASSERT_TRUE(RunUntil([] { return engine::Application::IsQuitRequested(); }));
+    EXPECT_EQ(engine::SceneManager::GetActiveScene()->Name(), "InitialScene");
+    EXPECT_FALSE(GameFlowController::Instance()->ServerInfo().has_value());
+}
+
+} // namespace

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Runs the game headless against the local test server until the lobby has loaded, and checks
+# that it wrote a PNG screenshot. Skipped (exit 0 with a note) when the server cannot start.
+set -euo pipefail
+game=$1
+shot=$2
+root=$(cd "$(dirname "$0")/../.." && pwd)
+if [ ! -d "$root/tests/server/node_modules/graphql" ]; then
+  echo "skipped: the local test server's npm packages are missing"
+  exit 0
+fi
+data=$(mktemp -d)
+ready=$(mktemp -u)
+mkfifo "$ready"
+node "$root/tests/server/index.js" --port 0 --no-stdin-watch < /dev/null > "$ready" 2> "$data/server.log" &
+server=$!
+trap 'kill "$server" 2>/dev/null || true; rm -rf "$data" "$ready"' EXIT
+read -r -t 20 line < "$ready"
+export WNX_SERVER_URL="http://${line#LISTENING }"
+export WNX_DATA_DIR="$data"
+rm -f "$shot"
+"$game" --headless --frames 400 --screenshot "$shot"
+# The PNG signature.
+[ "$(head -c 8 "$shot" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ]
