@@ -1,12 +1,14 @@
 // The game executable: boots "InitialScene" and runs the frame loop.
-//   game [--headless] [--frames N] [--screenshot FILE] [--input FILE] [--size WxH]
+//   game [--headless] [--realtime] [--frames N] [--screenshot FILE] [--input FILE] [--size WxH]
 // Headless runs frames as fast as possible, by default 600 of them, and draws only when a
-// screenshot is asked for; otherwise a window shows the frames, paced in real time until the game
-// asks to quit (or SIGINT/SIGTERM).
+// screenshot is asked for; with --realtime it paces them by the clock like a window, so that the
+// network keeps up with the frames. Otherwise a window shows the frames, paced in real time until
+// the game asks to quit (or SIGINT/SIGTERM).
 
 #include "app/GameScenes.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -32,6 +34,7 @@ void OnStopSignal(int)
 
 struct Options {
     bool headless = false;
+    bool realtime = false;
     long frames = -1;
     std::string screenshot;
     std::string input;
@@ -50,6 +53,8 @@ bool Parse(int argc, char** argv, Options& options)
         };
         if (std::strcmp(arg, "--headless") == 0) {
             options.headless = true;
+        } else if (std::strcmp(arg, "--realtime") == 0) {
+            options.realtime = true;
         } else if (std::strcmp(arg, "--frames") == 0) {
             const char* v = value(arg);
             if (!v) return false;
@@ -84,7 +89,7 @@ int main(int argc, char** argv)
     Options options;
     if (!Parse(argc, argv, options)) {
         std::fprintf(stderr,
-                     "usage: game [--headless] [--frames N] [--screenshot FILE] [--input FILE] [--size WxH]\n");
+                     "usage: game [--headless] [--realtime] [--frames N] [--screenshot FILE] [--input FILE] [--size WxH]\n");
         return 2;
     }
 
@@ -112,7 +117,7 @@ int main(int argc, char** argv)
     auto last = Clock::now();
     long frame = 0;
     while ((limit < 0 || frame < limit) && !Application::IsQuitRequested() && !g_stopSignal) {
-        if (options.headless) {
+        if (options.headless && !options.realtime) {
             Engine::Step(kStep);
         } else {
             // Paced like a window would be: one step per frame period, real time from the clock.
@@ -124,8 +129,10 @@ int main(int argc, char** argv)
         }
         ++frame;
     }
+    const Scene* finalScene = SceneManager::GetActiveScene();
+    const std::string lastScene = finalScene ? finalScene->Name() : std::string("none");
     MinigameCommons::GameFlowController::Shutdown();
     Engine::Shutdown();
-    std::printf("game: ran %ld frames\n", frame);
+    std::printf("game: ran %ld frames, ending in scene %s\n", frame, lastScene.c_str());
     return 0;
 }

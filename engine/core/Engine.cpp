@@ -213,6 +213,9 @@ void Engine::Shutdown()
 {
     Application::Quitting().Invoke();
     Teardown();
+    // Services that hold engine-bound resources (network clients, caches) drop them now, while
+    // the program is whole, rather than among the statics at exit.
+    E().reset.Invoke();
 }
 
 } // namespace engine

@@ -38,7 +38,8 @@ public:
     static void Reset();
     static Event<>& ResetEvent();
 
-    // Before exit: raises Application::Quitting, then destroys everything like Reset.
+    // Before exit: raises Application::Quitting, then destroys everything like Reset and tells
+    // the listeners of ResetEvent.
     static void Shutdown();
 };
 

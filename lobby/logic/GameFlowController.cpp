@@ -119,8 +119,9 @@ engine::Task<> GameFlowController::Play(bool force)
     }
 
     if (!_serverInfo) {
-        _serverInfo = co_await ResolveServerInfo();
+        std::optional<Lobby::Server::ServerInfo> info = co_await ResolveServerInfo();
         if (!*alive) co_return;
+        _serverInfo = std::move(info);
         if (!_serverInfo) {
             ShowNetworkError(500, "Cannot retrieve server info.");
             co_return;

@@ -64,11 +64,18 @@ engine::Task<std::optional<ServerInfo>> ServerResolver::ResolveServerInfo(bool p
     request.ConnectTimeout = settings.Timeout;
 
     auto client = SharedHttpClient::Get();
-    engine::TaskCompletionSource<engine::net::HttpResponse> done;
-    const engine::net::HttpRequestId id =
-        client->Send(std::move(request), [done](engine::net::HttpRequestId, engine::net::HttpResponse&& response) {
+    // Only the transfer's callback holds the source: when the client is dropped unanswered (an
+    // engine reset, the end of the run) the task ends cancelled and this routine ends with it,
+    // instead of waiting forever.
+    engine::Task<engine::net::HttpResponse> pending;
+    engine::net::HttpRequestId id{};
+    {
+        engine::TaskCompletionSource<engine::net::HttpResponse> done;
+        pending = done.Task();
+        id = client->Send(std::move(request), [done](engine::net::HttpRequestId, engine::net::HttpResponse&& response) {
             done.TrySetResult(std::move(response));
         });
+    }
     std::weak_ptr<engine::net::HttpClient> weak = client;
     client.reset();
     engine::CancellationTokenRegistration registration = token.Register([weak, id] {
@@ -78,7 +85,7 @@ engine::Task<std::optional<ServerInfo>> ServerResolver::ResolveServerInfo(bool p
 
     engine::net::HttpResponse response;
     try {
-        response = co_await done.Task();
+        response = co_await pending;
     } catch (...) {
         co_return std::nullopt;
     }

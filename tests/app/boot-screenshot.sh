@@ -19,6 +19,9 @@ read -r -t 20 line < "$ready"
 export WNX_SERVER_URL="http://${line#LISTENING }"
 export WNX_DATA_DIR="$data"
 rm -f "$shot"
-"$game" --headless --frames 400 --screenshot "$shot"
+out=$("$game" --headless --realtime --frames 420 --screenshot "$shot")
+echo "$out"
+# The start-up reached the lobby within the frames.
+grep -q "ending in scene MainScene" <<< "$out"
 # The PNG signature.
 [ "$(head -c 8 "$shot" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ]
