@@ -13,6 +13,7 @@
 #include "services/SoundsEnum.h"
 
 #include <exception>
+#include <stdexcept>
 
 namespace MinigameCommons {
 
@@ -57,16 +58,24 @@ engine::Task<> LoadingManager::LoadScene(std::string sceneName, LoadingViewData 
         _runCompleted = false;
         _loadingCorr = StartCoroutine(LoadSceneAsync(sceneName, loadingViewData, std::move(additionalDiParams)));
         engine::Ref<LoadingManager> self(this);
-        _loadingCorr.OnFinished([self, done, sceneName] {
+        _loadingCorr.OnFinished([self, done, sceneName, viewType = loadingViewData.ViewType] {
             LoadingManager* manager = self.Get();
             // Stopped by shutdown or by the manager's destruction: the load did not finish, so
             // neither the finish event nor the music follows.
-            if (!manager || !manager->_runCompleted) {
-                if (manager) {
-                    manager->_loadingAsync = false;
-                    manager->_loadingCorr = {};
-                }
+            if (!manager || manager->_disposed) {
                 done.TrySetResult();
+                return;
+            }
+            // The routine failed part-way (the scene's own start-up threw): clear the running
+            // load so that later loads run, and take the loading screen away.
+            if (!manager->_runCompleted) {
+                manager->_loadingAsync = false;
+                manager->_loadingCorr = {};
+                manager->_loadingProgress.SetValue(0.f);
+                auto it = manager->_loadingViews.find(viewType);
+                if (it != manager->_loadingViews.end() && it->second && it->second->IsVisible()) it->second->Hide();
+                done.TrySetException(std::make_exception_ptr(
+                    std::runtime_error("LoadingManager: the load of \"" + sceneName + "\" failed")));
                 return;
             }
             try {

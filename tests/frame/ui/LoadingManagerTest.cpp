@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,15 @@ private:
     std::vector<std::string>& _sent;
 };
 
+// Its start-up throws, as a scene whose code fails would.
+class ThrowingStarter : public engine::Component, public IDependency, public IDependencyStartable {
+public:
+    void DependencyInitialize(IDependencyContainer*, rx::CompositeDisposable*) override {}
+    void StopAllRoutines() override {}
+    void Dispose() override {}
+    void DependancyStart() override { throw std::runtime_error("scene start-up failed"); }
+};
+
 void BuildSceneWithRoot(engine::Scene& scene)
 {
     Journal().push_back("build " + scene.Name());
@@ -175,6 +185,13 @@ protected:
         SceneManager::RegisterScene("MainScene", BuildSceneWithRoot);
         SceneManager::RegisterScene("TrayGame", BuildSceneWithRoot);
         SceneManager::RegisterScene("InitialScene", [](engine::Scene&) {});
+        SceneManager::RegisterScene("Throwing", [](engine::Scene&) {
+            auto* root = GameObject::Create("SceneRoot");
+            auto* container = root->AddComponent<DependancyContainer>();
+            auto* starter = GameObject::Create("Starter", root->GetTransform())->AddComponent<ThrowingStarter>();
+            container->PreBuildDependancies = {starter};
+            container->PreBuildStartables = {starter};
+        });
         SceneManager::RegisterScene("Bare", [](engine::Scene&) { Journal().push_back("build Bare"); });
         SceneManager::SetLoadFrames(4);
         SceneManager::LoadScene("InitialScene");
@@ -354,6 +371,23 @@ TEST_F(LoadingManagerTest, UnknownSceneMissingTemplateAndSceneWithoutRoot)
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(manager->GetViewByType(LoadingViewTypes::Default), view);
     EXPECT_FALSE(view->IsVisible());
+}
+
+TEST_F(LoadingManagerTest, AFailedLoadFaultsItsTaskHidesTheViewAndLaterLoadsStillRun)
+{
+    auto failed = manager->LoadScene("Throwing", {});
+    RunUntil(failed);
+    EXPECT_TRUE(failed.IsFaulted());
+    EXPECT_FALSE(manager->IsLoading());
+    EXPECT_EQ(manager->LoadingProgress().Value(), 0.f);
+    Frames(3);
+    EXPECT_FALSE(manager->GetViewByType(LoadingViewTypes::Default)->IsHiding) << "the loading screen went away";
+    EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "loading_finish"), 0);
+
+    auto next = manager->LoadScene("MainScene", {});
+    RunUntil(next);
+    EXPECT_TRUE(next.IsCompletedSuccessfully());
+    EXPECT_EQ(SceneManager::GetActiveScene()->Name(), "MainScene");
 }
 
 TEST_F(LoadingManagerTest, DisposeStopsARunningLoadAndCompletesItsTask)
