@@ -558,16 +558,16 @@ TEST_F(UIManagerTest, FadeHoleRunsItsRadiusOverRealTimeAroundThePoint)
     }
 }
 
-TEST(UIManagerStandaloneTest, FadeHoleDoesNothingWithoutACanvasRoot)
+class UIManagerWithoutSceneTest : public wnx::test::EngineTest {};
+
+TEST_F(UIManagerWithoutSceneTest, FadeHoleDoesNothingWithoutACanvasRoot)
 {
-    engine::Engine::Reset();
     auto* manager = GameObject::Create("UIManager")->AddComponent<UIManager>();
     engine::Shader::SetGlobalFloat("_TransparencyRadius", -1.f);
     engine::RoutineHandle handle =
         manager->StartCoroutine(manager->StartZoomFadeAnimation(glm::vec3(0.f), 1.f, 0.f, true, 0.1f));
     EXPECT_FALSE(handle.IsRunning());
     EXPECT_EQ(engine::Shader::GetGlobalFloat("_TransparencyRadius"), -1.f);
-    engine::Engine::Reset();
 }
 
 } // namespace
