@@ -23,7 +23,7 @@ void GUIPopup::SubscribeToAnimation()
 {
     MBTweenAnimationAbstract* animation = showHideAnimation.Get();
     if (!animation || _subscribedAnimation.Get() == animation) return;
-    OnOnDestroy();
+    UnsubscribeFromAnimation();
     _subscribedAnimation = animation;
     engine::Ref<GUIPopup> self(this);
     _hidedListener = animation->OnBeginStateSetEvent().Add([self] {
@@ -34,7 +34,9 @@ void GUIPopup::SubscribeToAnimation()
     });
 }
 
-void GUIPopup::OnOnDestroy()
+void GUIPopup::OnOnDestroy() { UnsubscribeFromAnimation(); }
+
+void GUIPopup::UnsubscribeFromAnimation()
 {
     if (MBTweenAnimationAbstract* animation = _subscribedAnimation.Get()) {
         animation->OnBeginStateSetEvent().Remove(_hidedListener);

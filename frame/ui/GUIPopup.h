@@ -59,6 +59,8 @@ protected:
 private:
     // A popup shown before its first frame has run still hears its animation end.
     void SubscribeToAnimation();
+    // Not OnOnDestroy: re-subscribing must not run what subclasses do when the popup goes.
+    void UnsubscribeFromAnimation();
 
     engine::Ref<MBTweenAnimationAbstract> _subscribedAnimation;
     engine::Event<>::Id _hidedListener = 0;
