@@ -4,8 +4,8 @@
 
 #include "frame/MessageEvent.h"
 
-// Shows the loading box with `text`; it carries no answer and no buttons of its own, but like
-// every bus request it needs a text and a button label to be shown at all.
+// Shows the loading box with `text`; the box has no buttons and gives no answer, yet a request
+// posted on the bus still needs a button label, like every other, or it is dropped.
 class LoadingMessageEvent : public MessageEvent {
 public:
     LoadingMessageEvent() : MessageEvent(MessageBoxType::Loading) {}
