@@ -14,11 +14,10 @@ public:
     static constexpr std::string_view ResourceSpendLoadingViewPath = "Prefabs/LoadingViews/ResourceSpend";
     static constexpr std::string_view SplashScreenPath = "Prefabs/SplashScreen";
 
-    // Drawing order of the frame's screens: scenes below, then loading views, the splash, and
-    // the message boxes above everything.
+    // Drawing order of the frame's screens: scenes below, then loading views and the splash; the
+    // message boxes lie above everything (MessageBoxPrefab::SortingOrder).
     static constexpr int LoadingViewSortingOrder = 900;
     static constexpr int SplashSortingOrder = 950;
-    static constexpr int MessageBoxSortingOrder = 1000;
 
     // Registers every template that is not registered yet.
     static void Register();

@@ -12,6 +12,8 @@
 #include "frame/RateUsBehaviour.h"
 #include "frame/ui/FramePrefabs.h"
 #include "frame/ui/LoadingManager.h"
+#include "frame/ui/MessageBoxManager.h"
+#include "frame/ui/MessageBoxPrefab.h"
 #include "server/connection/ServerResolver.h"
 #include "services/AnalyticsAdapters.h"
 #include "services/AnalyticsAggregator.h"
@@ -19,6 +21,7 @@
 #include "services/SessionTracker.h"
 #include "services/SoundManager.h"
 #include "services/SpriteManager.h"
+#include "services/TextProvider.h"
 
 #include <exception>
 #include <utility>
@@ -45,6 +48,10 @@ GameFlowController::GameFlowController() : _alive(std::make_shared<GameFlowContr
     FramePrefabs::Register();
     PauseManager::RegisterDefaultPrefab();
     SpriteManager::RegisterDefaultPrefab();
+    MessageBoxPrefab::Register();
+    // The built-in texts, so that a box shown before the server's file has arrived (a missing
+    // endpoint file) reads in words; the server's file is merged over them later.
+    LocalizationLoader::InitFromResources();
 
     // The app-analytics instance arrives on the thread that finished the check; the property is
     // only set there, as its readers expect, and only while this controller is alive.
@@ -68,6 +75,11 @@ GameFlowController::GameFlowController() : _alive(std::make_shared<GameFlowContr
 
     PauseManager::Initialize();
     MainEventHandler::Initialize();
+
+    if (::MessageBoxManager* boxes = MessageBoxPrefab::Instantiate()) {
+        boxes->SetGameFlowController(this);
+        _messageBoxManager = boxes;
+    }
 
     _soundManager = Audio::SoundManager::Create();
     _spriteManager = SpriteManager::Create();
@@ -123,7 +135,7 @@ engine::Task<> GameFlowController::Play(bool force)
         if (!*alive) co_return;
         _serverInfo = std::move(info);
         if (!_serverInfo) {
-            ShowNetworkError(500, "Cannot retrieve server info.");
+            ShowNetworkError(500, "Cannot retrieve server info.").Forget();
             co_return;
         }
     }
@@ -168,6 +180,8 @@ std::vector<SceneParameter> GameFlowController::GetDiParameters()
     parameters.push_back(SceneParameter::Of(std::shared_ptr<GameFlowController>(_instance.get() == this ? _instance : nullptr)));
     if (Audio::SoundManager* sound = _soundManager.Get())
         parameters.push_back(SceneParameter::Of(std::shared_ptr<Audio::SoundManager>(std::shared_ptr<void>(), sound)));
+    if (::MessageBoxManager* boxes = _messageBoxManager.Get())
+        parameters.push_back(SceneParameter::Of(std::shared_ptr<::MessageBoxManager>(std::shared_ptr<void>(), boxes)));
     parameters.push_back(SceneParameter::Of(_analyticsAggregator));
     return parameters;
 }
@@ -193,9 +207,29 @@ void GameFlowController::PlayMinigame(const std::string& minigameName, LoadingVi
         loader->LoadScene(minigameName, loadingViewData, std::move(parameters)).Forget();
 }
 
-void GameFlowController::ShowNetworkError(int code, const std::string& message)
+engine::Task<> GameFlowController::ShowNetworkError(int code, const std::string& message)
 {
     engine::Log::Error("GameFlowController: network error " + std::to_string(code) + ": " + message);
+    std::shared_ptr<GameFlowController*> alive = _alive;
+    ::MessageBoxManager* boxes = _messageBoxManager.Get();
+    if (boxes) {
+        engine::Task<bool> waited = boxes->WaitForMessagesToBeComplete();
+        co_await waited;
+        if (!*alive) co_return;
+    }
+    if (boxes = _messageBoxManager.Get(); boxes) {
+        const std::string text = TextProvider::Translate("NetworkError_HttpRequestError");
+        std::string button = TextProvider::Translate("Button_Quit");
+        // Untranslated, the term comes back as its key (marked when it is missing altogether).
+        if (button == "Button_Quit" || button == ">Button_Quit<") button = "Quit";
+        engine::Task<bool> answer = boxes->ShowSimplePopupAsync(text, button);
+        try {
+            co_await answer;
+        } catch (...) {
+            // Replaced by another box: the game still ends.
+        }
+        if (!*alive) co_return;
+    }
     Quit();
 }
 

@@ -24,6 +24,7 @@ namespace Audio {
 class SoundManager;
 }
 class SpriteManager;
+class MessageBoxManager;
 
 namespace MinigameCommons {
 
@@ -61,8 +62,9 @@ public:
     void ReturnToLobby(std::vector<SceneParameter> additionalParameters = {});
     void PlayMinigame(const std::string& minigameName, LoadingViewData loadingViewData,
                       std::vector<SceneParameter> launchArgs = {});
-    // The fatal network error: waits for the box on screen, shows the error, then quits.
-    void ShowNetworkError(int code, const std::string& message);
+    // The fatal network error: waits for the box on screen, shows the error, then quits. The code
+    // and message are logged, not shown.
+    engine::Task<> ShowNetworkError(int code, const std::string& message);
     void LoadingViewShowing(bool ready) { _ready.SetValue(ready); }
 
     rx::ReadOnlyReactiveProperty<bool> Ready() const { return _ready; }
@@ -76,6 +78,7 @@ public:
 
     const std::shared_ptr<Analytics::AnalyticsAggregator>& AnalyticsAggregator() const { return _analyticsAggregator; }
     LoadingManager* GetLoadingManager() const { return _loadingManager.Get(); }
+    ::MessageBoxManager* GetMessageBoxManager() const { return _messageBoxManager.Get(); }
     Audio::SoundManager* GetSoundManager() const { return _soundManager.Get(); }
     const std::optional<Lobby::Server::ServerInfo>& ServerInfo() const { return _serverInfo; }
 
@@ -92,6 +95,7 @@ private:
     bool _hasSplashTask = false;
     std::optional<Lobby::Server::ServerInfo> _serverInfo;
     engine::Ref<LoadingManager> _loadingManager;
+    engine::Ref<::MessageBoxManager> _messageBoxManager;
     std::shared_ptr<Analytics::AnalyticsAggregator> _analyticsAggregator;
     engine::Ref<Audio::SoundManager> _soundManager;
     engine::Ref<Analytics::SessionTracker> _sessionTracker;

@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/prefs/ScopedPrefsFolder.h"
+#include "engine/ui/UiTestDriver.h"
 #include "frame/ui/LoadingManager.h"
 #include "lobby/logic/GameFlowController.h"
 #include "server/connection/ServerResolver.h"
@@ -100,12 +101,21 @@ TEST_F(BootTest, TheFirstSceneHandsOverAfterThreeFramesAndTheStartUpReachesTheLo
     EXPECT_EQ(flow->State().Value(), GameFlowController::ConnectionState::Done);
 }
 
-TEST_F(BootTest, AMissingEndpointFileEndsTheStartUpWithoutALobby)
+TEST_F(BootTest, AMissingEndpointFileShowsTheNetworkErrorAndQuitsWhenItIsClosed)
 {
     server->Control("POST", "fail", {{"target", "endpoint"}, {"mode", "http500"}, {"count", 10}});
     ASSERT_TRUE(engine::SceneManager::LoadScene("InitialScene"));
-    ASSERT_TRUE(RunUntil([] { return engine::Application::IsQuitRequested(); }));
-    EXPECT_EQ(engine::SceneManager::GetActiveScene()->Name(), "InitialScene");
+    constexpr const char* box = "MessageBoxManager/SimplePopup/Window";
+    ASSERT_TRUE(RunUntil([&] { return engine::UiTestDriver::IsShown(box); }));
+    EXPECT_EQ(engine::UiTestDriver::LabelText(std::string(box) + "/Text"), TextProvider::Translate("NetworkError_HttpRequestError"));
+    EXPECT_EQ(engine::UiTestDriver::LabelText(std::string(box) + "/OkButton"), "Quit");
+    RunUntil([] { return false; }, 30);
+    EXPECT_FALSE(engine::Application::IsQuitRequested()) << "the game waits for the player to read it";
+
+    engine::UiTestDriver driver;
+    ASSERT_TRUE(driver.Click(std::string(box) + "/OkButton"));
+    ASSERT_TRUE(RunUntil([] { return engine::Application::IsQuitRequested(); }, 10));
+    EXPECT_EQ(engine::SceneManager::GetActiveScene()->Name(), "InitialScene") << "no lobby without the endpoint file";
     EXPECT_FALSE(GameFlowController::Instance()->ServerInfo().has_value());
 }
 
