@@ -126,12 +126,14 @@ engine::Task<> GameFlowController::Play(bool force)
 
     const engine::Scene* active = engine::SceneManager::GetActiveScene();
     if (force || !active || active->Name() != LoadingManager::InitialSceneName) {
-        co_await loader->LoadScene(std::string(LoadingManager::InitialSceneName), LoadingViewData{});
+        engine::Task<> reload = loader->LoadScene(std::string(LoadingManager::InitialSceneName), LoadingViewData{});
+        co_await reload;
         if (!*alive) co_return;
     }
 
     if (!_serverInfo) {
-        std::optional<Lobby::Server::ServerInfo> info = co_await ResolveServerInfo();
+        engine::Task<std::optional<Lobby::Server::ServerInfo>> resolving = ResolveServerInfo();
+        std::optional<Lobby::Server::ServerInfo> info = co_await std::move(resolving);
         if (!*alive) co_return;
         _serverInfo = std::move(info);
         if (!_serverInfo) {
@@ -141,7 +143,8 @@ engine::Task<> GameFlowController::Play(bool force)
     }
 
     _state.SetValue(ConnectionState::ResolvingLocalization);
-    co_await LocalizationLoader::Init(_serverInfo->LocalizationURL);
+    engine::Task<> texts = LocalizationLoader::Init(_serverInfo->LocalizationURL);
+    co_await texts;
     if (!*alive) co_return;
 
     // The server context (login, the lobby's controllers) joins here; until it does, the lobby
@@ -162,13 +165,18 @@ engine::Task<std::optional<Lobby::Server::ServerInfo>> GameFlowController::Resol
     std::shared_ptr<GameFlowController*> alive = _alive;
     _state.SetValue(ConnectionState::ResolvingUrl);
     int triesLeft = 3;
-    std::optional<Lobby::Server::ServerInfo> info = co_await Lobby::Server::ServerResolver::ResolveServerInfo(false);
+    // Tasks are held in named locals while awaited: g++ 12 mishandles temporaries that live
+    // across a co_await.
+    engine::Task<std::optional<Lobby::Server::ServerInfo>> exact = Lobby::Server::ServerResolver::ResolveServerInfo(false);
+    std::optional<Lobby::Server::ServerInfo> info = co_await std::move(exact);
     while (!info && *alive) {
         _state.SetValue(ConnectionState::Error);
         if (triesLeft == 0) co_return std::nullopt;
         --triesLeft;
         _state.SetValue(ConnectionState::ResolvingUrl);
-        info = co_await Lobby::Server::ServerResolver::ResolveServerInfo(true);
+        engine::Task<std::optional<Lobby::Server::ServerInfo>> fallback =
+            Lobby::Server::ServerResolver::ResolveServerInfo(true);
+        info = co_await std::move(fallback);
     }
     co_return info;
 }
