@@ -112,7 +112,7 @@ void FramePrefabs::Register()
             UiFactory::CreatePanel(screen, "Background", Color(0.04f, 0.04f, 0.08f, 1.f));
             // The game logo lies under the company logo, which hides to reveal it.
             auto* game = UiFactory::CreateRect(screen, "GameLogo", {900.f, 400.f});
-            UiFactory::CreateImage(game, "Badge", {520.f, 520.f}, Color(0.45f, 0.2f, 0.85f, 1.f));
+            UiFactory::CreateImage(game, "Badge", {860.f, 240.f}, Color(0.45f, 0.2f, 0.85f, 1.f));
             AddLabel(game, "Title", "ARCADE LOBBY", 88, {0.f, 0.f}, Color(1.f, 0.85f, 0.25f, 1.f));
             auto* company = UiFactory::CreateRect(screen, "CompanyLogo", {1080.f, 1920.f});
             company->StretchToParent();
