@@ -2,6 +2,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/prefs/ScopedPrefsFolder.h"
@@ -117,6 +118,17 @@ TEST_F(BootTest, AMissingEndpointFileShowsTheNetworkErrorAndQuitsWhenItIsClosed)
     ASSERT_TRUE(RunUntil([] { return engine::Application::IsQuitRequested(); }, 10));
     EXPECT_EQ(engine::SceneManager::GetActiveScene()->Name(), "InitialScene") << "no lobby without the endpoint file";
     EXPECT_FALSE(GameFlowController::Instance()->ServerInfo().has_value());
+}
+
+TEST_F(BootTest, WithoutAnyTextsTheNetworkErrorStillOffersAQuitButton)
+{
+    // No built-in texts and no endpoint file: the button falls back to a word of its own.
+    engine::Resources::SetAssetRoot(DataDir() / "no-assets");
+    server->Control("POST", "fail", {{"target", "endpoint"}, {"mode", "http500"}, {"count", 10}});
+    ASSERT_TRUE(engine::SceneManager::LoadScene("InitialScene"));
+    constexpr const char* box = "MessageBoxManager/SimplePopup/Window";
+    ASSERT_TRUE(RunUntil([&] { return engine::UiTestDriver::IsShown(box); }));
+    EXPECT_EQ(engine::UiTestDriver::LabelText(std::string(box) + "/OkButton"), "Quit");
 }
 
 } // namespace
