@@ -17,7 +17,7 @@
 
 namespace MinigameCommons {
 
-void LoadingManager::Init(GameFlowController* gameFlowController, Audio::SoundManager* soundManager,
+void LoadingManager::Init(IGameFlow* gameFlowController, Audio::SoundManager* soundManager,
                           Analytics::AnalyticsAggregator* analyticsAggregator)
 {
     _gameFlowController = gameFlowController;
@@ -162,6 +162,9 @@ DependancyContainer* LoadingManager::InitSceneRootContainer(const std::vector<Sc
         if (parameter.IsNull()) continue;
         for (const ServiceRef& service : parameter.Bindings()) container->Bind(service);
     }
+    // Known before Load, so that a Load that throws still has its container disposed by the next
+    // scene change.
+    lastRootContainer = container;
     container->Load();
     return container;
 }

@@ -48,7 +48,7 @@ public:
     {
     }
 
-    void Init(GameFlowController* gameFlowController, Audio::SoundManager* soundManager, Analytics::AnalyticsAggregator* analyticsAggregator);
+    void Init(IGameFlow* gameFlowController, Audio::SoundManager* soundManager, Analytics::AnalyticsAggregator* analyticsAggregator);
 
     // Completes when the load has ended. While a load runs, and for a scene name that is not in
     // the build, it completes at once and changes nothing.
@@ -92,7 +92,7 @@ private:
     bool _loadingAsync = false;
     bool _runCompleted = false;
     Audio::SoundManager* _soundManager = nullptr;
-    GameFlowController* _gameFlowController = nullptr;
+    IGameFlow* _gameFlowController = nullptr;
     Analytics::AnalyticsAggregator* _analyticsAggregator = nullptr;
     rx::ReactiveProperty<float> _loadingProgress{0.f};
     rx::ReactiveProperty<std::string> _previousSceneName{std::string()};

@@ -18,7 +18,7 @@ LoadingView::LoadingView(const LoadingView& other)
 {
 }
 
-void LoadingView::Init(Audio::SoundManager* soundManager, GameFlowController* gameFlowController)
+void LoadingView::Init(Audio::SoundManager* soundManager, IGameFlow* gameFlowController)
 {
     _soundManager = soundManager;
     _gameFlowController = gameFlowController;
@@ -61,6 +61,7 @@ void LoadingView::Show(const LoadingViewData& data)
     IsHiding = false;
     _visible = true;
     _shownProgress = -1.f;
+    if (_gameFlowController) _gameFlowController->LoadingViewShowing(false);
     if (engine::Camera* camera = viewCamera.Get()) camera->SetEnabled(true);
     if (engine::GameObject* indicator = loadingIndicator.Get()) indicator->SetActive(true);
     MBTweenAnimationAbstract* animation = showHideAnimation.Get();
@@ -89,8 +90,10 @@ void LoadingView::OnShown() { IsShowing = false; }
 
 void LoadingView::OnHidden()
 {
+    const bool wasHiding = IsHiding;
     IsHiding = false;
     _visible = false;
+    if (wasHiding && _gameFlowController) _gameFlowController->LoadingViewShowing(true);
     if (engine::GameObject* indicator = loadingIndicator.Get()) indicator->SetActive(false);
     if (engine::Camera* camera = viewCamera.Get()) camera->SetEnabled(false);
 }

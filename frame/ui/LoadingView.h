@@ -20,8 +20,15 @@ class Text;
 
 namespace MinigameCommons {
 
-class GameFlowController;
 class LoadingManager;
+
+// What the loading screens tell the application root: false as one starts showing, true once
+// it has hidden (the root's Ready).
+class IGameFlow {
+public:
+    virtual ~IGameFlow() = default;
+    virtual void LoadingViewShowing(bool ready) = 0;
+};
 
 // Which of the loading screens a scene change shows.
 enum class LoadingViewTypes { Default = 0, ResourceSpend = 1 };
@@ -50,7 +57,7 @@ public:
     // Copies the editor data; a copy starts idle and unsubscribed.
     LoadingView(const LoadingView& other);
 
-    virtual void Init(Audio::SoundManager* soundManager, GameFlowController* gameFlowController);
+    virtual void Init(Audio::SoundManager* soundManager, IGameFlow* gameFlowController);
     virtual void SetVisibleImmediate(bool visible);
     virtual void Show(const LoadingViewData& data);
     virtual void Hide();
@@ -68,7 +75,7 @@ protected:
     virtual void OnHidden();
 
     Audio::SoundManager* _soundManager = nullptr;
-    GameFlowController* _gameFlowController = nullptr;
+    IGameFlow* _gameFlowController = nullptr;
     LoadingViewData _data;
     bool _visible = false;
 

@@ -202,11 +202,16 @@ engine::Task<void> MessageBoxManager::ShowRewardPopupAsync(std::shared_ptr<Rewar
     engine::Ref<MessageBoxManager> self(this);
     try {
         if (!event) co_return;
-        if (!event->forceShow) co_await WaitForMessagesToBeComplete();
+        if (!event->forceShow) {
+            engine::Task<bool> waited = WaitForMessagesToBeComplete();
+            co_await waited;
+        }
         MessageBoxManager* manager = self.Get();
         RewardMessageBoxPopup* popup = manager ? manager->rewardPopup.Get() : nullptr;
         if (!popup) co_return;
-        co_await popup->ShowPopup(manager, event);
+        // Awaited tasks are named: g++ 12 gets the lifetime of co_await temporaries wrong.
+        engine::Task<bool> answer = popup->ShowPopup(manager, event);
+        co_await answer;
     } catch (...) {
         // Runs on its own: nobody is there to hear of a failure.
     }
@@ -222,11 +227,13 @@ engine::Task<void> MessageBoxManager::ShowSocialGiftPopupAsync(std::shared_ptr<S
     engine::Ref<MessageBoxManager> self(this);
     try {
         if (!event) co_return;
-        co_await WaitForMessagesToBeComplete();
+        engine::Task<bool> waited = WaitForMessagesToBeComplete();
+        co_await waited;
         MessageBoxManager* manager = self.Get();
         SocialGiftMessageBoxPopup* popup = manager ? manager->socialGiftPopup.Get() : nullptr;
         if (!popup) co_return;
-        co_await popup->ShowPopup(manager, event);
+        engine::Task<bool> answer = popup->ShowPopup(manager, event);
+        co_await answer;
     } catch (...) {
     }
 }
@@ -276,15 +283,17 @@ engine::Task<void> MessageBoxManager::HandleNewMessageEventAsync(std::shared_ptr
         if (!event || event->text.empty() || event->buttonLabels.empty()) co_return;
         switch (event->MessageType()) {
         case MessageBoxType::Simple: {
-            co_await ShowSimplePopupAsync(event->text, event->buttonLabels[0]);
+            engine::Task<bool> answered = ShowSimplePopupAsync(event->text, event->buttonLabels[0]);
+            co_await answered;
             // Either button counts as an answer; a cancelled answer has left by the catch.
             if (event->onComplete) event->onComplete();
             break;
         }
         case MessageBoxType::TwoButton: {
             if (event->buttonLabels.size() < 2) break;
-            const bool answer =
-                co_await ShowTwoButtonsPopupAsync(event->text, event->buttonLabels[0], event->buttonLabels[1], false);
+            engine::Task<bool> answered =
+                ShowTwoButtonsPopupAsync(event->text, event->buttonLabels[0], event->buttonLabels[1], false);
+            const bool answer = co_await answered;
             if (answer && event->onComplete) event->onComplete();
             break;
         }

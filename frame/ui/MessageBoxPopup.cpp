@@ -34,7 +34,9 @@ engine::Task<bool> MessageBoxPopup::ShowWhenNoAnswerIsPending(MessageBoxManager*
     co_await WaitForMessagesToBeComplete();
     MessageBoxPopup* box = self.Get();
     if (!box) throw engine::OperationCanceledException();
-    co_return co_await box->ShowPopup(owner.Get(), std::move(t), std::move(okButtonText), std::move(cancelButtonText));
+    // Named, not a temporary of the co_await: g++ 12 gets those lifetimes wrong.
+    engine::Task<bool> answer = box->ShowPopup(owner.Get(), std::move(t), std::move(okButtonText), std::move(cancelButtonText));
+    co_return co_await answer;
 }
 
 engine::Task<bool> MessageBoxPopup::ShowPopup(MessageBoxManager* manager, std::string t, std::string okButtonText,

@@ -228,6 +228,11 @@ void UIManager::CloseAll()
 
 void UIManager::Dispose()
 {
+    // A show still running would push onto the cleared stack afterwards.
+    StopAllCoroutines();
+    asyncOperationsCount = 0;
+    for (const auto& fade : _appearingFades) DestroyObject(fade.Get());
+    _appearingFades.clear();
     while (!stack.IsEmpty()) {
         PopupInfo top = PopTop();
         GUIQueuePopup* popup = top.Popup.Get();
@@ -304,6 +309,7 @@ engine::Routine UIManager::ShowEntry(PopupInfo info)
     popup->ShowPopup(info.Args);
 
     if (engine::GameObject* fade = info.Fade.Get()) {
+        _appearingFades.push_back(info.Fade);
         fade->SetActive(true);
         auto* popupCanvas = popup->GetComponent<engine::Canvas>();
         if (popupCanvas && popupCanvas->OverrideSorting()) {
@@ -328,8 +334,13 @@ engine::Routine UIManager::ShowEntry(PopupInfo info)
         return p && p->IsAnimationRunning();
     });
     co_await animating;
-    // Destroyed while it appeared: there is nothing to stack.
-    if (!info.Popup) co_return;
+    std::erase(_appearingFades, info.Fade);
+    // Destroyed while it appeared: there is nothing to stack, and its fade would dim the screen
+    // and catch touches for good.
+    if (!info.Popup) {
+        DestroyObject(info.Fade.Get());
+        co_return;
+    }
 
     if (MBTweenColor* tween = FadeTween(info)) {
         tween->SetEndStateImmediately();

@@ -163,5 +163,7 @@ private:
     std::unordered_map<std::string, engine::Ref<GUIQueuePopup>> popupsDict;
     rx::ReactiveCollection<PopupInfo> stack;
     int asyncOperationsCount = 0;
+    // Fades of entries that are appearing and not yet on the stack.
+    std::vector<engine::Ref<engine::GameObject>> _appearingFades;
     engine::Ref<CanvasRoot> canvasRoot;
 };

@@ -3,6 +3,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Scene.h"
@@ -53,12 +54,14 @@ GameFlowController::GameFlowController() : _alive(std::make_shared<GameFlowContr
     // endpoint file) reads in words; the server's file is merged over them later.
     LocalizationLoader::InitFromResources();
 
-    // The app-analytics instance arrives on the thread that finished the check; the property is
-    // only set there, as its readers expect, and only while this controller is alive.
+    // The app-analytics instance arrives on the thread that finished the check; it is handed to
+    // the main thread before anything of the game sees it, and only while this controller lives.
     std::weak_ptr<GameFlowController*> alive = _alive;
     engine::platform::AppAnalytics::CheckDependenciesAsync(
         [alive](std::shared_ptr<engine::platform::AppAnalytics> instance) {
-            if (auto self = alive.lock(); self && *self) (*self)->_appServices.SetValue(std::move(instance));
+            engine::MainThread::Post([alive, instance = std::move(instance)]() mutable {
+                if (auto self = alive.lock(); self && *self) (*self)->_appServices.SetValue(std::move(instance));
+            });
         });
 
     if (auto* templ = engine::Resources::Load<engine::GameObject>(FramePrefabs::LoadingManagerPath)) {
@@ -89,6 +92,9 @@ GameFlowController::GameFlowController() : _alive(std::make_shared<GameFlowContr
 GameFlowController::~GameFlowController()
 {
     *_alive = nullptr;
+    // The loader outlives the controller until the engine ends; it must not keep pointers to
+    // what goes with it.
+    if (LoadingManager* loader = _loadingManager.Get()) loader->Init(nullptr, nullptr, nullptr);
     if (_analyticsAggregator) _analyticsAggregator->Dispose();
 }
 
@@ -185,7 +191,7 @@ std::vector<SceneParameter> GameFlowController::GetDiParameters()
 {
     std::vector<SceneParameter> parameters;
     // The controller is owned by the application, not by the scenes it is bound in.
-    parameters.push_back(SceneParameter::Of(std::shared_ptr<GameFlowController>(_instance.get() == this ? _instance : nullptr)));
+    parameters.push_back(SceneParameter::Of(std::shared_ptr<GameFlowController>(std::shared_ptr<void>(), this)));
     if (Audio::SoundManager* sound = _soundManager.Get())
         parameters.push_back(SceneParameter::Of(std::shared_ptr<Audio::SoundManager>(std::shared_ptr<void>(), sound)));
     if (::MessageBoxManager* boxes = _messageBoxManager.Get())

@@ -30,7 +30,7 @@ namespace MinigameCommons {
 
 class LoadingManager;
 
-class GameFlowController {
+class GameFlowController : public IGameFlow {
 public:
     enum class ConnectionState : std::int32_t {
         Done = 0,
@@ -49,7 +49,7 @@ public:
     static void Shutdown();
 
     GameFlowController();
-    ~GameFlowController();
+    ~GameFlowController() override;
     GameFlowController(const GameFlowController&) = delete;
     GameFlowController& operator=(const GameFlowController&) = delete;
 
@@ -65,7 +65,7 @@ public:
     // The fatal network error: waits for the box on screen, shows the error, then quits. The code
     // and message are logged, not shown.
     engine::Task<> ShowNetworkError(int code, const std::string& message);
-    void LoadingViewShowing(bool ready) { _ready.SetValue(ready); }
+    void LoadingViewShowing(bool ready) override { _ready.SetValue(ready); }
 
     rx::ReadOnlyReactiveProperty<bool> Ready() const { return _ready; }
     rx::ReadOnlyReactiveProperty<ConnectionState> State() const { return _state; }

@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <functional>
+#include <vector>
 #include <thread>
 
 namespace {
@@ -52,14 +53,17 @@ protected:
         EngineTest::TearDown();
     }
 
-    // Fixed 1/60 s frames, with the network answering in real time, until `done` or `frames`.
+    // Fixed 1/60 s frames, the network answering in real time, until `done`; gives up after
+    // `frames` frames once 20 s of wall-clock time have passed, so a slow machine only waits.
     static bool RunUntil(const std::function<bool()>& done, int frames = 2000)
     {
-        for (int i = 0; i < frames && !done(); ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (int i = 0; !done(); ++i) {
+            if (i >= frames && std::chrono::steady_clock::now() > deadline) return false;
             engine::Engine::Step(1.f / 60.f);
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
+            std::this_thread::yield();
         }
-        return done();
+        return true;
     }
 
     static inline wnx::test::TestServer* server = nullptr;
@@ -78,6 +82,10 @@ TEST_F(BootTest, TheFirstSceneHandsOverAfterThreeFramesAndTheStartUpReachesTheLo
     engine::Engine::RunFrames(1);
     GameFlowController* flow = GameFlowController::Instance();
     ASSERT_NE(flow, nullptr);
+    std::vector<GameFlowController::ConnectionState> states;
+    auto watching = flow->State().Subscribe([&](GameFlowController::ConnectionState s) { states.push_back(s); });
+    std::vector<bool> readiness;
+    auto ready = flow->Ready().Subscribe([&](bool r) { readiness.push_back(r); });
     EXPECT_EQ(engine::Application::TargetFrameRate(), 60);
 
     LoadingManager* loader = flow->GetLoadingManager();
@@ -99,7 +107,12 @@ TEST_F(BootTest, TheFirstSceneHandsOverAfterThreeFramesAndTheStartUpReachesTheLo
     EXPECT_NE(loader->LastRootContainer(), nullptr) << "the lobby's root container received its parameters";
     EXPECT_FALSE(loader->GetViewByType(LoadingViewTypes::Default)->IsVisible());
     EXPECT_EQ(TextProvider::Translate("Button_OK"), "Okay from the server");
-    EXPECT_EQ(flow->State().Value(), GameFlowController::ConnectionState::Done);
+    using State = GameFlowController::ConnectionState;
+    // The endpoint request has gone out by the time the controller can be watched.
+    EXPECT_EQ(states, (std::vector<State>{State::ResolvingUrl, State::ResolvingLocalization, State::Done}));
+    EXPECT_EQ(readiness, (std::vector<bool>{false, true})) << "ready once the first loading view has hidden";
+    watching.Dispose();
+    ready.Dispose();
 }
 
 TEST_F(BootTest, AMissingEndpointFileShowsTheNetworkErrorAndQuitsWhenItIsClosed)
@@ -110,7 +123,7 @@ TEST_F(BootTest, AMissingEndpointFileShowsTheNetworkErrorAndQuitsWhenItIsClosed)
     ASSERT_TRUE(RunUntil([&] { return engine::UiTestDriver::IsShown(box); }));
     EXPECT_EQ(engine::UiTestDriver::LabelText(std::string(box) + "/Text"), TextProvider::Translate("NetworkError_HttpRequestError"));
     EXPECT_EQ(engine::UiTestDriver::LabelText(std::string(box) + "/OkButton"), "Quit");
-    RunUntil([] { return false; }, 30);
+    engine::Engine::RunFrames(30);
     EXPECT_FALSE(engine::Application::IsQuitRequested()) << "the game waits for the player to read it";
 
     engine::UiTestDriver driver;
@@ -118,6 +131,10 @@ TEST_F(BootTest, AMissingEndpointFileShowsTheNetworkErrorAndQuitsWhenItIsClosed)
     ASSERT_TRUE(RunUntil([] { return engine::Application::IsQuitRequested(); }, 10));
     EXPECT_EQ(engine::SceneManager::GetActiveScene()->Name(), "InitialScene") << "no lobby without the endpoint file";
     EXPECT_FALSE(GameFlowController::Instance()->ServerInfo().has_value());
+    int endpointRequests = 0;
+    for (const auto& file : server->Log("files"))
+        if (file.dump().find("version_v2.json") != std::string::npos) ++endpointRequests;
+    EXPECT_EQ(endpointRequests, 4) << "one exact try and three fallback tries, no more";
 }
 
 TEST_F(BootTest, WithoutAnyTextsTheNetworkErrorStillOffersAQuitButton)

@@ -505,6 +505,36 @@ TEST_F(UIManagerTest, AMissingPopupIsDroppedWithAnErrorAndLaterRequestsWork)
     EXPECT_EQ(Top(), languages);
 }
 
+TEST_F(UIManagerTest, APopupDestroyedWhileItAppearsTakesItsFadeAlong)
+{
+    manager->ShowPopupOverlay<SupportPopup>();
+    Frames(2);
+    GUIQueuePopup* appearing = nullptr;
+    for (auto* popup : manager->GetGameObject()->GetComponentsInChildren<SupportPopup>(true)) appearing = popup;
+    ASSERT_NE(appearing, nullptr);
+    ASSERT_EQ(FadeCount(), 1);
+    engine::Object::Destroy(appearing->GetGameObject());
+    RunUntilIdle();
+    Frames(1);
+    EXPECT_TRUE(Stack().IsEmpty());
+    EXPECT_EQ(FadeCount(), 0) << "no fade left dimming the screen";
+
+    manager->ShowPopupOverlay<SettingsPopup>();
+    RunUntilIdle();
+    EXPECT_EQ(Top(), settings);
+}
+
+TEST_F(UIManagerTest, DisposeDuringAShowLeavesNoFadeAndNoLateEntry)
+{
+    manager->ShowPopupOverlay<SettingsPopup>();
+    Frames(2);
+    container->Dispose();
+    Frames(30);
+    EXPECT_TRUE(Stack().IsEmpty());
+    EXPECT_EQ(FadeCount(), 0);
+    EXPECT_FALSE(manager->IsAsyncOperationExists());
+}
+
 TEST_F(UIManagerTest, DisposeClearsTheStackWithTheScenesContainer)
 {
     manager->ShowPopupOverlay<SettingsPopup>();
