@@ -33,10 +33,11 @@ function(wnx_test target)
 endfunction()
 
 # wnx_bench(<target> [DEPS ...])
+# Every benchmark counts heap allocations (bench/support/AllocationCounter.h).
 function(wnx_bench target)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${target} ${sources})
-  target_link_libraries(${target} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} wnx_bench_support benchmark::benchmark benchmark::benchmark_main)
   add_dependencies(benchmarks ${target})
 endfunction()

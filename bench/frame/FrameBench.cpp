@@ -11,6 +11,8 @@
 
 #include "engine/core/Engine.h"
 
+#include "bench/support/AllocationCounter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -19,13 +21,9 @@
 
 namespace {
 
-std::int64_t g_allocations = 0;
+using wnx::bench::Allocations;
+using wnx::bench::CountAllocations;
 
-void CountAllocations(benchmark::State& state, std::int64_t before)
-{
-    state.counters["allocs/op"] =
-        benchmark::Counter(static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations()));
-}
 
 struct ConnectionLike : IMainEvent {
     bool connected = false;
@@ -48,7 +46,7 @@ void BM_EventBus_Post(benchmark::State& state)
     // The poster keeps its event and posts it again, as the connection does while it is closed.
     auto event = std::make_shared<ConnectionLike>();
     event->connected = true;
-    const std::int64_t before = g_allocations;
+    const std::int64_t before = Allocations();
     for (auto _ : state) {
         MainEventHandler::AddToEventStream(event);
         benchmark::ClobberMemory();
@@ -99,7 +97,7 @@ void BM_Tween_Frame(benchmark::State& state)
     animation->looping = LoopType::PingPong;
     animation->SetEndState(0.f);
     engine::Engine::RunFrames(120, 1.f / 60.f); // past the first turns
-    const std::int64_t before = g_allocations;
+    const std::int64_t before = Allocations();
     for (auto _ : state) engine::Engine::Step(1.f / 60.f);
     CountAllocations(state, before);
     engine::Engine::Reset();
@@ -108,14 +106,3 @@ BENCHMARK(BM_Tween_Frame)->Arg(10)->Arg(100);
 
 } // namespace
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size)
-{
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop

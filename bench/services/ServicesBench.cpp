@@ -9,6 +9,8 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/ScopedPrefsFolder.h"
 
+#include "bench/support/AllocationCounter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -17,13 +19,9 @@
 
 namespace {
 
-std::int64_t g_allocations = 0;
+using wnx::bench::Allocations;
+using wnx::bench::CountAllocations;
 
-void CountAllocations(benchmark::State& state, std::int64_t before)
-{
-    state.counters["allocs/op"] =
-        benchmark::Counter(static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations()));
-}
 
 SoundRegistry* Registry()
 {
@@ -35,7 +33,7 @@ void BM_SoundRegistry_FindClip_Cached(benchmark::State& state)
 {
     SoundRegistry* registry = Registry();
     registry->FindClip(SoundsEnum::tournament_win);
-    const std::int64_t before = g_allocations;
+    const std::int64_t before = Allocations();
     for (auto _ : state) {
         auto clip = registry->FindClip(SoundsEnum::tournament_win);
         benchmark::DoNotOptimize(clip.get());
@@ -61,7 +59,7 @@ void BM_SoundRegistry_RandomSet(benchmark::State& state)
 {
     SoundRegistry* registry = Registry();
     registry->FindClip(SoundsEnum::RS_trommel_rock);
-    const std::int64_t before = g_allocations;
+    const std::int64_t before = Allocations();
     for (auto _ : state) {
         auto clip = registry->FindClip(SoundsEnum::RS_trommel_rock);
         benchmark::DoNotOptimize(clip.get());
@@ -95,14 +93,3 @@ BENCHMARK(BM_Analytics_EventWithCommonParameters);
 
 } // namespace
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size)
-{
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop

@@ -10,6 +10,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 
+#include "bench/support/AllocationCounter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -20,13 +22,9 @@
 
 namespace {
 
-std::int64_t g_allocations = 0;
+using wnx::bench::Allocations;
+using wnx::bench::CountAllocations;
 
-void CountAllocations(benchmark::State& state, std::int64_t before)
-{
-    state.counters["allocs/op"] =
-        benchmark::Counter(static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations()));
-}
 
 // 100 animators, 100 looping clip players with an event per loop, 20 particle systems.
 void BM_AnimFrame_Scene(benchmark::State& state)
@@ -59,7 +57,7 @@ void BM_AnimFrame_Scene(benchmark::State& state)
     static const int kSpeed = engine::Animator::StringToHash("Speed");
     engine::Engine::RunFrames(120); // warm-up: particle buffers at steady size
     int frame = 0;
-    const std::int64_t before = g_allocations;
+    const std::int64_t before = Allocations();
     for (auto _ : state) {
         const float speed = (frame++ / 30) % 2 ? 1.f : 0.f;
         for (engine::Animator* a : animators) a->SetFloat(kSpeed, speed);
@@ -78,7 +76,7 @@ void BM_AnimationCurve_Evaluate(benchmark::State& state)
     for (int i = 0; i <= 8; ++i) curve.SmoothTangents(i);
     curve.SetPostWrapMode(engine::CurveWrapMode::PingPong);
     float t = 0.f, sum = 0.f;
-    const std::int64_t before = g_allocations;
+    const std::int64_t before = Allocations();
     for (auto _ : state) {
         sum += curve.Evaluate(t);
         t += 0.013f;
@@ -105,15 +103,3 @@ BENCHMARK(BM_Gradient_Evaluate);
 
 // Counting replacements of the global allocation functions; malloc and free pair up here,
 // which the compiler cannot see across the replaced operators.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size)
-{
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop

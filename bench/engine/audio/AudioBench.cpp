@@ -7,6 +7,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 
+#include "bench/support/AllocationCounter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -15,7 +17,9 @@
 
 namespace {
 
-std::int64_t g_allocations = 0;
+using wnx::bench::Allocations;
+using wnx::bench::CountAllocations;
+
 
 void BM_AudioFrame(benchmark::State& state)
 {
@@ -30,24 +34,12 @@ void BM_AudioFrame(benchmark::State& state)
         source->Play();
     }
     engine::Engine::Step(1.f / 60.f); // warm the voice list up
-    const std::int64_t before = g_allocations;
+    const std::int64_t before = Allocations();
     for (auto _ : state) engine::Engine::Step(1.f / 60.f);
-    state.counters["allocs/op"] =
-        benchmark::Counter(static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations()));
+    CountAllocations(state, before);
     engine::Engine::Reset();
 }
 BENCHMARK(BM_AudioFrame)->Arg(0)->Arg(16)->Arg(64);
 
 } // namespace
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size)
-{
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop

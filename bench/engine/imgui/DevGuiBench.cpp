@@ -5,6 +5,8 @@
 #include "engine/core/Engine.h"
 #include "engine/imgui/DevGui.h"
 
+#include "bench/support/AllocationCounter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -14,7 +16,9 @@
 
 namespace {
 
-std::int64_t g_allocations = 0;
+using wnx::bench::Allocations;
+using wnx::bench::CountAllocations;
+
 
 constexpr const char* kLabels[] = {"Close", "Back", "Refresh Leaderboard", "Spent training ticket", "Trigger Challenge End",
                                    "Submit 1 points", "Submit 3 points", "Submit 9 points", "Submit 27 points",
@@ -40,10 +44,9 @@ void BM_DevGuiPass_OpenMenu(benchmark::State& state)
                               {38, engine::DevGuiAnchor::MiddleLeft});
     });
     engine::Engine::RunFrames(30); // warm-up
-    const std::int64_t before = g_allocations;
+    const std::int64_t before = Allocations();
     for (auto _ : state) engine::Engine::Step(1.f / 60.f);
-    state.counters["allocs/op"] =
-        benchmark::Counter(static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations()));
+    CountAllocations(state, before);
     benchmark::DoNotOptimize(presses);
     engine::Engine::Reset();
 }
@@ -53,15 +56,3 @@ BENCHMARK(BM_DevGuiPass_OpenMenu);
 
 // Counting replacements of the global allocation functions; malloc and free pair up here,
 // which the compiler cannot see across the replaced operators.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size)
-{
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop

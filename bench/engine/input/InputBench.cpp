@@ -7,6 +7,8 @@
 #include "engine/input/TouchGestures.h"
 #include "engine/rx/Disposable.h"
 
+#include "bench/support/AllocationCounter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -16,7 +18,9 @@
 
 namespace {
 
-std::int64_t g_allocations = 0;
+using wnx::bench::Allocations;
+using wnx::bench::CountAllocations;
+
 
 // Three fingers dragging without end; every 30 frames they lift and go down again, which
 // makes swipes; a key goes down and up on the way.
@@ -54,10 +58,9 @@ void BM_InputFrame_ThreeFingersWithGestures(benchmark::State& state)
     engine::TouchGestures::OnTouchUp().Subscribe([&seen](const engine::GestureTouch&) { ++seen; }).AddTo(lifetime);
     engine::TouchGestures::OnSwipe().Subscribe([&seen](const engine::SwipeGesture&) { ++seen; }).AddTo(lifetime);
     engine::Engine::RunFrames(60); // warm-up
-    const std::int64_t before = g_allocations;
+    const std::int64_t before = Allocations();
     for (auto _ : state) engine::Engine::Step(1.f / 60.f);
-    state.counters["allocs/op"] =
-        benchmark::Counter(static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations()));
+    CountAllocations(state, before);
     benchmark::DoNotOptimize(seen);
     lifetime.Dispose();
     engine::Engine::Reset();
@@ -75,15 +78,3 @@ BENCHMARK(BM_EmptyFrame_Baseline);
 
 // Counting replacements of the global allocation functions; malloc and free pair up here,
 // which the compiler cannot see across the replaced operators.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size)
-{
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop

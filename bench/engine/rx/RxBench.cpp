@@ -3,6 +3,8 @@
 
 #include "engine/rx/Rx.h"
 
+#include "bench/support/AllocationCounter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -11,12 +13,9 @@
 
 namespace {
 
-std::int64_t g_allocations = 0;
+using wnx::bench::Allocations;
+using wnx::bench::CountAllocations;
 
-void CountAllocations(benchmark::State& state, std::int64_t before)
-{
-    state.counters["allocs/op"] = benchmark::Counter(static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations()));
-}
 
 // Baseline: one virtual call into an observer-like object, the floor for a notification.
 struct Sink {
@@ -48,7 +47,7 @@ void BM_ReactivePropertySet_OneSubscriber(benchmark::State& state)
     std::int64_t sum = 0;
     property.Subscribe([&sum](int v) { sum += v; });
     int v = 0;
-    const std::int64_t before = g_allocations;
+    const std::int64_t before = Allocations();
     for (auto _ : state) {
         property.SetValue(++v); // always a new value: every set notifies
         benchmark::ClobberMemory();
@@ -92,7 +91,7 @@ void BM_ReactivePropertySet_WhereSelectChain(benchmark::State& state)
     std::int64_t sum = 0;
     property.Where([](int v) { return v >= 0; }).Select([](int v) { return v * 2; }).Subscribe([&sum](int v) { sum += v; });
     int v = 0;
-    const std::int64_t before = g_allocations;
+    const std::int64_t before = Allocations();
     for (auto _ : state) {
         property.SetValue(++v);
         benchmark::ClobberMemory();
@@ -108,7 +107,7 @@ void BM_SubjectOnNext_OneSubscriber(benchmark::State& state)
     std::int64_t sum = 0;
     subject.Subscribe([&sum](int v) { sum += v; });
     int v = 0;
-    const std::int64_t before = g_allocations;
+    const std::int64_t before = Allocations();
     for (auto _ : state) {
         subject.OnNext(++v);
         benchmark::ClobberMemory();
@@ -134,7 +133,7 @@ void BM_Subject_SubscribeDispose(benchmark::State& state)
     rx::Subject<int> subject;
     std::int64_t sum = 0;
     subject.Subscribe([&sum](int v) { sum += v; }); // an existing observer, as usual
-    const std::int64_t before = g_allocations;
+    const std::int64_t before = Allocations();
     for (auto _ : state) {
         rx::Disposable d = subject.Subscribe([&sum](int v) { sum += v; });
         d.Dispose();
@@ -176,7 +175,7 @@ void BM_EveryUpdate_Pump(benchmark::State& state)
     rx::CompositeDisposable lifetime;
     for (int i = 0; i < state.range(0); ++i)
         rx::EveryUpdate().Subscribe([&sum](std::int64_t f) { sum += f; }).AddTo(lifetime);
-    const std::int64_t before = g_allocations;
+    const std::int64_t before = Allocations();
     for (auto _ : state)
         rx::FrameScheduler::Pump(1.0 / 60.0, 1.0 / 60.0);
     CountAllocations(state, before);
@@ -202,15 +201,3 @@ BENCHMARK(BM_CompositeDisposable_AddDispose10);
 
 // Counting replacements of the global allocation functions; malloc and free pair up here,
 // which the compiler cannot see across the replaced operators.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size)
-{
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop

@@ -21,15 +21,18 @@
 #include "engine/ui/UISystem.h"
 #include "engine/ui/UiFactory.h"
 
+#include "bench/support/AllocationCounter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <string>
 
-// Counted by the replaced operator new (CountingAllocator.cpp).
-extern std::uint64_t g_allocations;
 
 namespace {
+
+using wnx::bench::Allocations;
+using wnx::bench::CountAllocations;
 
 struct Screen200 {
     engine::ScrollRect* list = nullptr;
@@ -73,25 +76,19 @@ Screen200& TheScreen()
     return *screen;
 }
 
-void CountAllocations(benchmark::State& state, std::uint64_t before)
-{
-    state.counters["allocs/iter"] =
-        benchmark::Counter(double(g_allocations - before), benchmark::Counter::kAvgIterations);
-}
-
 void BM_LayoutRebuild(benchmark::State& state)
 {
     Screen200& s = TheScreen();
     state.counters["widgets"] = s.widgets;
     float width = 10.f;
-    const std::uint64_t before = g_allocations;
+    const std::int64_t before = Allocations();
     for (auto _ : state) {
         // A change at the bottom dirties the whole scroll content, as a new score would.
         width = width == 10.f ? 11.f : 10.f;
         s.probe->SetMinWidth(width);
         engine::LayoutRebuilder::RebuildDirty();
     }
-    CountAllocations(state, before);
+    CountAllocations(state, before, "allocs/iter");
 }
 BENCHMARK(BM_LayoutRebuild)->Unit(benchmark::kMicrosecond);
 
@@ -100,12 +97,12 @@ void BM_DrawListBuild(benchmark::State& state)
     TheScreen();
     engine::DrawList list;
     engine::UISystem::BuildDrawList(list);
-    const std::uint64_t before = g_allocations;
+    const std::int64_t before = Allocations();
     for (auto _ : state) {
         engine::UISystem::BuildDrawList(list);
         benchmark::DoNotOptimize(list.Vertices().data());
     }
-    CountAllocations(state, before);
+    CountAllocations(state, before, "allocs/iter");
     state.counters["vertices"] = double(list.Vertices().size());
 }
 BENCHMARK(BM_DrawListBuild)->Unit(benchmark::kMicrosecond);
@@ -116,14 +113,14 @@ void BM_LayoutAndDraw(benchmark::State& state)
     engine::DrawList list;
     engine::UISystem::BuildDrawList(list);
     float width = 10.f;
-    const std::uint64_t before = g_allocations;
+    const std::int64_t before = Allocations();
     for (auto _ : state) {
         width = width == 10.f ? 11.f : 10.f;
         s.probe->SetMinWidth(width);
         engine::UISystem::BuildDrawList(list);
         benchmark::DoNotOptimize(list.Vertices().data());
     }
-    CountAllocations(state, before);
+    CountAllocations(state, before, "allocs/iter");
 }
 BENCHMARK(BM_LayoutAndDraw)->Unit(benchmark::kMicrosecond);
 
@@ -131,9 +128,9 @@ void BM_SteadyFrame(benchmark::State& state)
 {
     TheScreen();
     engine::Engine::RunFrames(2);
-    const std::uint64_t before = g_allocations;
+    const std::int64_t before = Allocations();
     for (auto _ : state) engine::Engine::Step(1.f / 60.f);
-    CountAllocations(state, before);
+    CountAllocations(state, before, "allocs/iter");
 }
 BENCHMARK(BM_SteadyFrame)->Unit(benchmark::kMicrosecond);
 
@@ -145,14 +142,14 @@ void BM_ScrollingFrame(benchmark::State& state)
     s.list->SetVerticalNormalizedPosition(0.5f);
     engine::Engine::Step(1.f / 60.f);
     engine::UISystem::BuildDrawList(list);
-    const std::uint64_t before = g_allocations;
+    const std::int64_t before = Allocations();
     for (auto _ : state) {
         y = y > 0.9f ? 0.1f : y + 0.01f;
         s.list->SetVerticalNormalizedPosition(y);
         engine::Engine::Step(1.f / 60.f);
         engine::UISystem::BuildDrawList(list);
     }
-    CountAllocations(state, before);
+    CountAllocations(state, before, "allocs/iter");
 }
 BENCHMARK(BM_ScrollingFrame)->Unit(benchmark::kMicrosecond);
 
@@ -165,13 +162,13 @@ void BM_PointerDragFrame(benchmark::State& state)
     events->ProcessPointer(0, at, true);
     float dy = 0.f;
     for (int i = 0; i < 20; ++i) events->ProcessPointer(0, at + glm::vec2(0.f, dy += 2.f), true);
-    const std::uint64_t before = g_allocations;
+    const std::int64_t before = Allocations();
     for (auto _ : state) {
         dy = dy > 200.f ? 0.f : dy + 2.f;
         events->ProcessPointer(0, at + glm::vec2(0.f, dy), true);
         engine::Engine::Step(1.f / 60.f);
     }
-    CountAllocations(state, before);
+    CountAllocations(state, before, "allocs/iter");
     events->ProcessPointer(0, at, false);
 }
 BENCHMARK(BM_PointerDragFrame)->Unit(benchmark::kMicrosecond);
@@ -185,9 +182,9 @@ void BM_SoftwareRender(benchmark::State& state)
         return;
     }
     backend->RenderFrame();
-    const std::uint64_t before = g_allocations;
+    const std::int64_t before = Allocations();
     for (auto _ : state) backend->RenderFrame();
-    CountAllocations(state, before);
+    CountAllocations(state, before, "allocs/iter");
     state.counters["triangles"] = backend->LastStats().uiTriangles;
 }
 BENCHMARK(BM_SoftwareRender)->Unit(benchmark::kMillisecond);

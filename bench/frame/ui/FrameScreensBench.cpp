@@ -9,6 +9,8 @@
 #include "frame/ui/FramePrefabs.h"
 #include "frame/ui/LoadingManager.h"
 
+#include "bench/support/AllocationCounter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -17,13 +19,9 @@
 
 namespace {
 
-std::int64_t g_allocations = 0;
+using wnx::bench::Allocations;
+using wnx::bench::CountAllocations;
 
-void CountAllocations(benchmark::State& state, std::int64_t before)
-{
-    state.counters["allocs/op"] =
-        benchmark::Counter(static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations()));
-}
 
 MinigameCommons::LoadingManager* MakeLoader()
 {
@@ -48,7 +46,7 @@ void BM_Frame_LoadingViewShown(benchmark::State& state)
     MinigameCommons::LoadingView* view = loader->GetViewByType(MinigameCommons::LoadingViewTypes::Default);
     view->Show(data);
     engine::Engine::RunFrames(5);
-    const std::int64_t before = g_allocations;
+    const std::int64_t before = Allocations();
     for (auto _ : state) engine::Engine::Step(1.f / 60.f);
     CountAllocations(state, before);
     engine::Engine::Reset();
@@ -60,7 +58,7 @@ void BM_Frame_LoadingViewHidden(benchmark::State& state)
 {
     MakeLoader();
     engine::Engine::RunFrames(5);
-    const std::int64_t before = g_allocations;
+    const std::int64_t before = Allocations();
     for (auto _ : state) engine::Engine::Step(1.f / 60.f);
     CountAllocations(state, before);
     engine::Engine::Reset();
@@ -69,14 +67,3 @@ BENCHMARK(BM_Frame_LoadingViewHidden);
 
 } // namespace
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size)
-{
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
