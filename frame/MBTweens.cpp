@@ -237,6 +237,18 @@ void MBTweenCanvasGroup::UpdateTweenWithFactor(float factor)
     if (auto* g = target.Get()) g->SetAlpha(startAlpha + (endAlpha - startAlpha) * factor);
 }
 
+MBTweenCanvasGroup* MBTweenCanvasGroup::AddFade(engine::GameObject* object, float duration)
+{
+    auto* group = object->GetComponent<engine::CanvasGroup>();
+    if (!group) group = object->AddComponent<engine::CanvasGroup>();
+    auto* fade = object->AddComponent<MBTweenCanvasGroup>();
+    fade->target = group;
+    fade->startAlpha = 0.f;
+    fade->endAlpha = 1.f;
+    fade->duration = duration;
+    return fade;
+}
+
 engine::Color MBTweenColor::Color() const
 {
     if (auto* g = uiGraphicElement.Get()) return g->GetColor();

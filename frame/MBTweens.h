@@ -119,6 +119,9 @@ public:
     engine::Ref<engine::CanvasGroup> target;
 
     void UpdateTweenWithFactor(float factor) override;
+    // A fade from transparent to opaque of `object`'s canvas group (added when it has none),
+    // over `duration` seconds; it does not start.
+    static MBTweenCanvasGroup* AddFade(engine::GameObject* object, float duration);
 };
 
 class MBTweenColor : public MBTweenBase {

@@ -35,12 +35,7 @@ engine::Canvas* AddOverlayCanvas(GameObject& root, int sortingOrder)
 // A fade of the whole canvas over `duration` seconds, the show/hide animation of a screen.
 MBTweenAnimation* AddFade(GameObject* canvasObject, float duration)
 {
-    auto* group = canvasObject->AddComponent<engine::CanvasGroup>();
-    auto* tween = canvasObject->AddComponent<MBTweenCanvasGroup>();
-    tween->target = group;
-    tween->startAlpha = 0.f;
-    tween->endAlpha = 1.f;
-    tween->duration = duration;
+    MBTweenCanvasGroup* tween = MBTweenCanvasGroup::AddFade(canvasObject, duration);
     auto* animation = canvasObject->AddComponent<MBTweenAnimation>();
     animation->tweens = {{tween, 0.f, false}};
     animation->SetBeginStateImmediately();

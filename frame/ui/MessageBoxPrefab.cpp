@@ -68,13 +68,8 @@ BoxParts CreateBox(engine::Transform* parent, std::string name, bool dimsTheScre
     engine::RectTransform* rect = UiFactory::CreateRect(parent, std::move(name));
     rect->StretchToParent();
     engine::GameObject* go = rect->GetGameObject();
-    auto* group = go->AddComponent<engine::CanvasGroup>();
-    auto* fade = go->AddComponent<MBTweenCanvasGroup>();
-    fade->duration = MessageBoxPrefab::FadeDuration;
-    fade->startAlpha = 0.f;
-    fade->endAlpha = 1.f;
+    MBTweenCanvasGroup* fade = MBTweenCanvasGroup::AddFade(go, MessageBoxPrefab::FadeDuration);
     fade->ignoreTimeScale = true;
-    fade->target = group;
 
     engine::Transform* window = nullptr;
     if (dimsTheScreen) {

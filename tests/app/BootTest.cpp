@@ -11,7 +11,7 @@
 #include "lobby/logic/GameFlowController.h"
 #include "server/connection/ServerResolver.h"
 #include "services/TextProvider.h"
-#include "tests/server/connection/TestServer.h"
+#include "tests/support/TestServer.h"
 #include "tests/support/EngineTest.h"
 
 #include <gtest/gtest.h>

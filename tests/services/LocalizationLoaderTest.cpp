@@ -6,7 +6,7 @@
 #include "engine/core/Resources.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/ScopedPrefsFolder.h"
-#include "tests/services/LocalTestServer.h"
+#include "tests/support/TestServer.h"
 #include "tests/support/EngineTest.h"
 
 #include <gtest/gtest.h>
@@ -177,7 +177,7 @@ TEST_F(LocalizationLoaderTest, UseRemoteLocalizationIsAlwaysOnAndItsSetterOnlyRe
 
 TEST_F(LocalizationLoaderTest, TheShippedCopyImports)
 {
-    engine::Resources::SetAssetRoot(wnx::test::LocalTestServer::SourceDir() / "assets");
+    engine::Resources::SetAssetRoot(wnx::test::SourceDir() / "assets");
     ASSERT_TRUE(LocalizationLoader::Init("").IsCompletedSuccessfully());
     EXPECT_EQ(Localization::LocalizationManager::CurrentLanguage(), "English");
     EXPECT_EQ(TextProvider::Translate("Button_OK"), "OK");
@@ -189,8 +189,8 @@ class LocalizationLoaderServerTest : public LocalizationLoaderTest {
 protected:
     static void SetUpTestSuite()
     {
-        _server = new wnx::test::LocalTestServer();
-        _skipReason = _server->Start();
+        _server = new wnx::test::TestServer();
+        if (!_server->Start()) _skipReason = _server->SkipReason();
     }
     static void TearDownTestSuite()
     {
@@ -202,40 +202,37 @@ protected:
     {
         LocalizationLoaderTest::SetUp();
         if (!_skipReason.empty()) GTEST_SKIP() << "local test server not available: " << _skipReason;
-        auto reset = _server->Control("reset");
-        ASSERT_TRUE(reset && reset->Status == 200);
+        auto reset = _server->Control("POST", "reset");
+        ASSERT_TRUE(reset.value("ok", false));
     }
 
-    static std::string Url() { return _server->Url("/localization.csv"); }
+    static std::string Url() { return _server->Origin() + "/localization.csv"; }
 
     static void Serve(const std::string& content, int status = 200)
     {
         const nlohmann::json body{{"mode", "custom"}, {"content", content}, {"status", status}};
-        auto reply = _server->Control("localization", body.dump());
-        ASSERT_TRUE(reply && reply->Status == 200) << (reply ? reply->Body : "no reply");
+        auto reply = _server->Control("POST", "localization", body);
+        ASSERT_TRUE(reply.value("ok", false)) << reply.dump();
     }
 
     static void Fail(const std::string& mode)
     {
         const nlohmann::json body{{"mode", mode}, {"target", "localization"}};
-        auto reply = _server->Control("fail", body.dump());
-        ASSERT_TRUE(reply && reply->Status == 200) << (reply ? reply->Body : "no reply");
+        auto reply = _server->Control("POST", "fail", body);
+        ASSERT_TRUE(reply.value("ok", false)) << reply.dump();
     }
 
     // How many times the localisation file was fetched since the last reset.
     static int Fetches()
     {
-        auto reply = _server->Control("files", {}, false);
-        if (!reply) return -1;
-        const nlohmann::json files = nlohmann::json::parse(reply->Body, nullptr, false);
-        int count = 0;
-        const nlohmann::json& list = files.is_object() && files.contains("files") ? files["files"] : files;
+        const nlohmann::json list = _server->Log("files");
         if (!list.is_array()) return -1;
+        int count = 0;
         for (const auto& entry : list) count += entry.value("kind", "") == "localization" ? 1 : 0;
         return count;
     }
 
-    static inline wnx::test::LocalTestServer* _server = nullptr;
+    static inline wnx::test::TestServer* _server = nullptr;
     static inline std::string _skipReason;
 };
 
@@ -303,13 +300,13 @@ TEST_F(LocalizationLoaderServerTest, FailedOrMalformedDownloadsFallBackToTheBuil
         {"quote never closed", [] { Serve("Key,Type,Desc,English\nRoad,Text,,\"remote\n"); }},
         {"empty body", [] { Serve(""); }},
         {"file missing", [] {
-             auto reply = _server->Control("localization", R"({"mode": "none"})");
-             ASSERT_TRUE(reply && reply->Status == 200);
+             auto reply = _server->Control("POST", "localization", {{"mode", "none"}});
+             ASSERT_TRUE(reply.value("ok", false));
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        _server->Control("reset");
+        _server->Control("POST", "reset");
         Localization::LocalizationManager::Reset();
         PlayerPrefs::SetString(kUrlKey, "http://127.0.0.1:1/old.csv");
         WriteAll(CachePath(), kCached);
@@ -366,8 +363,8 @@ TEST_F(LocalizationLoaderServerTest, ALaterInitWithANewAddressImportsOverTheTerm
 
 TEST_F(LocalizationLoaderServerTest, AnEngineResetDuringTheDownloadEndsItQuietly)
 {
-    auto delay = _server->Control("delay", R"({"ms": 2000, "target": "localization"})");
-    ASSERT_TRUE(delay && delay->Status == 200);
+    auto delay = _server->Control("POST", "delay", {{"ms", 2000}, {"target", "localization"}});
+    ASSERT_TRUE(delay.value("ok", false));
     engine::Task<void> init = LocalizationLoader::Init(Url());
     engine::Engine::Step(1.f / 60.f);
     ASSERT_FALSE(init.IsCompleted());

@@ -16,12 +16,7 @@ namespace wnx::test {
 // Adds a fade animation of `duration` seconds to `go` and returns it.
 inline MBTweenAnimation* AddFadeAnimation(engine::GameObject* go, float duration = 0.25f)
 {
-    go->AddComponent<engine::CanvasGroup>();
-    auto* tween = go->AddComponent<MBTweenCanvasGroup>();
-    tween->duration = duration;
-    tween->startAlpha = 0.f;
-    tween->target = go->GetComponent<engine::CanvasGroup>();
-    tween->endAlpha = 1.f;
+    MBTweenCanvasGroup* tween = MBTweenCanvasGroup::AddFade(go, duration);
     auto* animation = go->AddComponent<MBTweenAnimation>();
     animation->tweens = {{tween, 0.f, false}};
     return animation;

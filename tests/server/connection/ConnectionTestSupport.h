@@ -5,7 +5,7 @@
 #include "server/connection/ConnectionServices.h"
 #include "server/model/RootQueryBuilders.h"
 
-#include "tests/server/connection/TestServer.h"
+#include "tests/support/TestServer.h"
 
 #include <memory>
 #include <string>

@@ -3,7 +3,7 @@
 #include "server/model/RecordsRoot.h"
 #include "server/model/RootQueryBuilders.h"
 
-#include "tests/server/connection/TestServer.h"
+#include "tests/support/TestServer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "server/connection/ServerInfo.h"
 #include "server/connection/ServerResolver.h"
 
-#include "tests/server/connection/TestServer.h"
+#include "tests/support/TestServer.h"
 
 #include <gtest/gtest.h>
 

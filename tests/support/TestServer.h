@@ -31,6 +31,13 @@ namespace wnx::test {
 using Json = nlohmann::json;
 using namespace std::chrono_literals;
 
+// The source tree: $WNX_SOURCE_DIR (set by CTest), else the working folder.
+inline std::filesystem::path SourceDir()
+{
+    if (const char* dir = std::getenv("WNX_SOURCE_DIR"); dir && *dir) return dir;
+    return std::filesystem::current_path();
+}
+
 class TestServer {
 public:
     TestServer() = default;
@@ -42,8 +49,7 @@ public:
     // SkipReason) when node or the server's npm packages are missing or it does not start.
     bool Start(std::vector<std::string> extraArgs = {})
     {
-        const char* sourceDir = std::getenv("WNX_SOURCE_DIR");
-        const std::filesystem::path root = sourceDir ? sourceDir : std::filesystem::current_path();
+        const std::filesystem::path root = SourceDir();
         const std::filesystem::path server = root / "tests/server";
         for (const char* package : {"graphql", "ws"}) {
             if (!std::filesystem::exists(server / "node_modules" / package)) {
