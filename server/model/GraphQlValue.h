@@ -177,6 +177,14 @@ public:
     GraphQlArguments(std::initializer_list<Entry> entries);
 
     GraphQlArguments& Add(std::string_view name, GraphQlValue value);
+    // Adds the value when there is one: an absent argument is left out of the request.
+    template <class T>
+    GraphQlArguments& AddIfSet(std::string_view name, std::optional<T> value)
+    {
+        if (value)
+            Add(name, GraphQlValue(std::move(*value)));
+        return *this;
+    }
     const GraphQlValue* Find(std::string_view name) const;
 
     std::size_t size() const { return _entries.size(); }

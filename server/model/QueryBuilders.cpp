@@ -410,8 +410,7 @@ ChallengeQueryBuilder& ChallengeQueryBuilder::WithLeaderboard(LeaderboardUserQue
                                                               std::optional<std::vector<Sector>> sectors)
 {
     GraphQlArguments args;
-    if (minigameKey)
-        args.Add("minigameKey", std::move(*minigameKey));
+    args.AddIfSet("minigameKey", std::move(minigameKey));
     args.Add("periodKey", std::move(periodKey));
     if (previousPeriodAt)
         args.Add("previousPeriodAt", *previousPeriodAt);

@@ -68,14 +68,10 @@ RootQueryTypeQueryBuilder& RootQueryTypeQueryBuilder::WithUsers(UserQueryBuilder
                                                                 std::optional<std::string> order)
 {
     GraphQlArguments args;
-    if (filter)
-        args.Add("filter", std::move(*filter));
-    if (limit)
-        args.Add("limit", std::move(*limit));
-    if (offset)
-        args.Add("offset", std::move(*offset));
-    if (order)
-        args.Add("order", std::move(*order));
+    args.AddIfSet("filter", std::move(filter));
+    args.AddIfSet("limit", std::move(limit));
+    args.AddIfSet("offset", std::move(offset));
+    args.AddIfSet("order", std::move(order));
     return WithObjectField("users", std::move(userQueryBuilder), std::move(args));
 }
 
@@ -85,12 +81,9 @@ RootQueryTypeQueryBuilder& RootQueryTypeQueryBuilder::WithAuthSystems(AuthSystem
                                                                       std::optional<std::int32_t> offset)
 {
     GraphQlArguments args;
-    if (filter)
-        args.Add("filter", std::move(*filter));
-    if (limit)
-        args.Add("limit", std::move(*limit));
-    if (offset)
-        args.Add("offset", std::move(*offset));
+    args.AddIfSet("filter", std::move(filter));
+    args.AddIfSet("limit", std::move(limit));
+    args.AddIfSet("offset", std::move(offset));
     return WithObjectField("authSystems", std::move(authSystemQueryBuilder), std::move(args));
 }
 
@@ -99,10 +92,8 @@ RootQueryTypeQueryBuilder& RootQueryTypeQueryBuilder::WithRoles(RoleQueryBuilder
                                                                 std::optional<std::int32_t> offset)
 {
     GraphQlArguments args;
-    if (limit)
-        args.Add("limit", std::move(*limit));
-    if (offset)
-        args.Add("offset", std::move(*offset));
+    args.AddIfSet("limit", std::move(limit));
+    args.AddIfSet("offset", std::move(offset));
     return WithObjectField("roles", std::move(roleQueryBuilder), std::move(args));
 }
 
@@ -116,10 +107,8 @@ RootQueryTypeQueryBuilder::WithScheduledGames(ScheduledGameQueryBuilder schedule
                                               std::optional<std::int32_t> limit, std::optional<DateTime> time)
 {
     GraphQlArguments args;
-    if (limit)
-        args.Add("limit", std::move(*limit));
-    if (time)
-        args.Add("time", std::move(*time));
+    args.AddIfSet("limit", std::move(limit));
+    args.AddIfSet("time", std::move(time));
     return WithObjectField("scheduledGames", std::move(scheduledGameQueryBuilder), std::move(args));
 }
 
@@ -141,10 +130,8 @@ RootQueryTypeQueryBuilder& RootQueryTypeQueryBuilder::WithAdmins(AdminQueryBuild
                                                                  std::optional<std::int32_t> offset)
 {
     GraphQlArguments args;
-    if (limit)
-        args.Add("limit", std::move(*limit));
-    if (offset)
-        args.Add("offset", std::move(*offset));
+    args.AddIfSet("limit", std::move(limit));
+    args.AddIfSet("offset", std::move(offset));
     return WithObjectField("admins", std::move(adminQueryBuilder), std::move(args));
 }
 
@@ -160,16 +147,14 @@ RootQueryTypeQueryBuilder& RootQueryTypeQueryBuilder::WithAuthSystem(AuthSystemQ
                                                                      std::optional<std::int32_t> id)
 {
     GraphQlArguments args;
-    if (id)
-        args.Add("id", std::move(*id));
+    args.AddIfSet("id", std::move(id));
     return WithObjectField("authSystem", std::move(authSystemQueryBuilder), std::move(args));
 }
 
 RootQueryTypeQueryBuilder& RootQueryTypeQueryBuilder::WithUserStorage(std::optional<std::vector<std::string>> path)
 {
     GraphQlArguments args;
-    if (path)
-        args.Add("path", std::move(*path));
+    args.AddIfSet("path", std::move(path));
     return WithScalarField("userStorage", std::move(args));
 }
 
@@ -190,12 +175,9 @@ RootQueryTypeQueryBuilder& RootQueryTypeQueryBuilder::WithBalances(RealBalanceQu
                                                                    std::optional<std::int32_t> offset)
 {
     GraphQlArguments args;
-    if (filter)
-        args.Add("filter", std::move(*filter));
-    if (limit)
-        args.Add("limit", std::move(*limit));
-    if (offset)
-        args.Add("offset", std::move(*offset));
+    args.AddIfSet("filter", std::move(filter));
+    args.AddIfSet("limit", std::move(limit));
+    args.AddIfSet("offset", std::move(offset));
     return WithObjectField("balances", std::move(realBalanceQueryBuilder), std::move(args));
 }
 
@@ -204,10 +186,8 @@ RootQueryTypeQueryBuilder& RootQueryTypeQueryBuilder::WithInboxRules(InboxRuleQu
                                                                      std::optional<std::int32_t> offset)
 {
     GraphQlArguments args;
-    if (limit)
-        args.Add("limit", std::move(*limit));
-    if (offset)
-        args.Add("offset", std::move(*offset));
+    args.AddIfSet("limit", std::move(limit));
+    args.AddIfSet("offset", std::move(offset));
     return WithObjectField("inboxRules", std::move(inboxRuleQueryBuilder), std::move(args));
 }
 
@@ -217,12 +197,9 @@ RootQueryTypeQueryBuilder::WithShopTransactions(ShopTransactionQueryBuilder shop
                                                 std::optional<std::int32_t> offset)
 {
     GraphQlArguments args;
-    if (filter)
-        args.Add("filter", std::move(*filter));
-    if (limit)
-        args.Add("limit", std::move(*limit));
-    if (offset)
-        args.Add("offset", std::move(*offset));
+    args.AddIfSet("filter", std::move(filter));
+    args.AddIfSet("limit", std::move(limit));
+    args.AddIfSet("offset", std::move(offset));
     return WithObjectField("shopTransactions", std::move(shopTransactionQueryBuilder), std::move(args));
 }
 
@@ -240,12 +217,9 @@ RootQueryTypeQueryBuilder& RootQueryTypeQueryBuilder::WithMiners(MinerQueryBuild
                                                                  std::optional<std::int32_t> offset)
 {
     GraphQlArguments args;
-    if (filter)
-        args.Add("filter", std::move(*filter));
-    if (limit)
-        args.Add("limit", std::move(*limit));
-    if (offset)
-        args.Add("offset", std::move(*offset));
+    args.AddIfSet("filter", std::move(filter));
+    args.AddIfSet("limit", std::move(limit));
+    args.AddIfSet("offset", std::move(offset));
     return WithObjectField("miners", std::move(minerQueryBuilder), std::move(args));
 }
 
@@ -262,10 +236,8 @@ RootQueryTypeQueryBuilder::WithConfigurations(ConfigurationQueryBuilder configur
                                               std::optional<std::int32_t> limit, std::optional<std::int32_t> offset)
 {
     GraphQlArguments args;
-    if (limit)
-        args.Add("limit", std::move(*limit));
-    if (offset)
-        args.Add("offset", std::move(*offset));
+    args.AddIfSet("limit", std::move(limit));
+    args.AddIfSet("offset", std::move(offset));
     return WithObjectField("configurations", std::move(configurationQueryBuilder), std::move(args));
 }
 
@@ -291,8 +263,7 @@ RootQueryTypeQueryBuilder::WithPlanningMinerWs(PlanningMinerWQueryBuilder planni
                                                std::optional<std::int32_t> limit)
 {
     GraphQlArguments args;
-    if (limit)
-        args.Add("limit", std::move(*limit));
+    args.AddIfSet("limit", std::move(limit));
     return WithObjectField("planningMinerWs", std::move(planningMinerWQueryBuilder), std::move(args));
 }
 
@@ -302,12 +273,9 @@ RootQueryTypeQueryBuilder& RootQueryTypeQueryBuilder::WithWinners(WinnerQueryBui
                                                                   std::optional<std::int32_t> offset)
 {
     GraphQlArguments args;
-    if (filter)
-        args.Add("filter", std::move(*filter));
-    if (limit)
-        args.Add("limit", std::move(*limit));
-    if (offset)
-        args.Add("offset", std::move(*offset));
+    args.AddIfSet("filter", std::move(filter));
+    args.AddIfSet("limit", std::move(limit));
+    args.AddIfSet("offset", std::move(offset));
     return WithObjectField("winners", std::move(winnerQueryBuilder), std::move(args));
 }
 
@@ -315,8 +283,7 @@ RootQueryTypeQueryBuilder& RootQueryTypeQueryBuilder::WithUser(UserQueryBuilder 
                                                                std::optional<std::int32_t> id)
 {
     GraphQlArguments args;
-    if (id)
-        args.Add("id", std::move(*id));
+    args.AddIfSet("id", std::move(id));
     return WithObjectField("user", std::move(userQueryBuilder), std::move(args));
 }
 
@@ -325,8 +292,7 @@ RootQueryTypeQueryBuilder::WithConfiguration(ConfigurationQueryBuilder configura
                                              std::optional<std::int32_t> id)
 {
     GraphQlArguments args;
-    if (id)
-        args.Add("id", std::move(*id));
+    args.AddIfSet("id", std::move(id));
     return WithObjectField("configuration", std::move(configurationQueryBuilder), std::move(args));
 }
 
@@ -336,12 +302,9 @@ RootQueryTypeQueryBuilder::WithInboxMessages(InboxMessageQueryBuilder inboxMessa
                                              std::optional<std::int32_t> offset)
 {
     GraphQlArguments args;
-    if (filter)
-        args.Add("filter", std::move(*filter));
-    if (limit)
-        args.Add("limit", std::move(*limit));
-    if (offset)
-        args.Add("offset", std::move(*offset));
+    args.AddIfSet("filter", std::move(filter));
+    args.AddIfSet("limit", std::move(limit));
+    args.AddIfSet("offset", std::move(offset));
     return WithObjectField("inboxMessages", std::move(inboxMessageQueryBuilder), std::move(args));
 }
 
@@ -349,8 +312,7 @@ RootQueryTypeQueryBuilder& RootQueryTypeQueryBuilder::WithRouletteLots(WheelsLot
                                                                        std::optional<std::string> type)
 {
     GraphQlArguments args;
-    if (type)
-        args.Add("type", std::move(*type));
+    args.AddIfSet("type", std::move(type));
     return WithObjectField("rouletteLots", std::move(wheelsLotQueryBuilder), std::move(args));
 }
 
@@ -359,10 +321,8 @@ RootQueryTypeQueryBuilder& RootQueryTypeQueryBuilder::WithNicknames(NicknameQuer
                                                                     std::optional<std::int32_t> offset)
 {
     GraphQlArguments args;
-    if (limit)
-        args.Add("limit", std::move(*limit));
-    if (offset)
-        args.Add("offset", std::move(*offset));
+    args.AddIfSet("limit", std::move(limit));
+    args.AddIfSet("offset", std::move(offset));
     return WithObjectField("nicknames", std::move(nicknameQueryBuilder), std::move(args));
 }
 
@@ -388,10 +348,8 @@ RootQueryTypeQueryBuilder::WithRouletteRules(RouletteRuleQueryBuilder rouletteRu
                                              std::optional<std::int32_t> limit, std::optional<std::int32_t> offset)
 {
     GraphQlArguments args;
-    if (limit)
-        args.Add("limit", std::move(*limit));
-    if (offset)
-        args.Add("offset", std::move(*offset));
+    args.AddIfSet("limit", std::move(limit));
+    args.AddIfSet("offset", std::move(offset));
     return WithObjectField("rouletteRules", std::move(rouletteRuleQueryBuilder), std::move(args));
 }
 
@@ -408,10 +366,8 @@ RootQueryTypeQueryBuilder& RootQueryTypeQueryBuilder::WithShopItems(ShopItemQuer
                                                                     std::optional<std::int32_t> offset)
 {
     GraphQlArguments args;
-    if (limit)
-        args.Add("limit", std::move(*limit));
-    if (offset)
-        args.Add("offset", std::move(*offset));
+    args.AddIfSet("limit", std::move(limit));
+    args.AddIfSet("offset", std::move(offset));
     return WithObjectField("shopItems", std::move(shopItemQueryBuilder), std::move(args));
 }
 
@@ -419,8 +375,7 @@ RootQueryTypeQueryBuilder& RootQueryTypeQueryBuilder::WithSettings(SettingsQuery
                                                                    std::optional<std::string> name)
 {
     GraphQlArguments args;
-    if (name)
-        args.Add("name", std::move(*name));
+    args.AddIfSet("name", std::move(name));
     return WithObjectField("settings", std::move(settingsQueryBuilder), std::move(args));
 }
 
@@ -429,10 +384,8 @@ RootQueryTypeQueryBuilder::WithActionTransactions(ActionTransactionQueryBuilder 
                                                   std::optional<std::int32_t> limit, std::optional<std::int32_t> offset)
 {
     GraphQlArguments args;
-    if (limit)
-        args.Add("limit", std::move(*limit));
-    if (offset)
-        args.Add("offset", std::move(*offset));
+    args.AddIfSet("limit", std::move(limit));
+    args.AddIfSet("offset", std::move(offset));
     return WithObjectField("actionTransactions", std::move(actionTransactionQueryBuilder), std::move(args));
 }
 
@@ -441,8 +394,7 @@ RootQueryTypeQueryBuilder& RootQueryTypeQueryBuilder::WithTotal(std::optional<st
                                                                 std::optional<std::string> filter)
 {
     GraphQlArguments args;
-    if (filter)
-        args.Add("filter", std::move(*filter));
+    args.AddIfSet("filter", std::move(filter));
     args.Add("repo", std::move(repo));
     args.Add("schema", std::move(schema));
     return WithScalarField("total", std::move(args));
@@ -461,8 +413,7 @@ RootQueryTypeQueryBuilder::WithConfigVersion(ConfigVersionQueryBuilder configVer
                                              std::optional<std::int32_t> id)
 {
     GraphQlArguments args;
-    if (id)
-        args.Add("id", std::move(*id));
+    args.AddIfSet("id", std::move(id));
     return WithObjectField("configVersion", std::move(configVersionQueryBuilder), std::move(args));
 }
 
@@ -477,12 +428,9 @@ RootQueryTypeQueryBuilder& RootQueryTypeQueryBuilder::WithMinigames(MinigameQuer
                                                                     std::optional<std::int32_t> offset)
 {
     GraphQlArguments args;
-    if (enabled)
-        args.Add("enabled", std::move(*enabled));
-    if (limit)
-        args.Add("limit", std::move(*limit));
-    if (offset)
-        args.Add("offset", std::move(*offset));
+    args.AddIfSet("enabled", std::move(enabled));
+    args.AddIfSet("limit", std::move(limit));
+    args.AddIfSet("offset", std::move(offset));
     return WithObjectField("minigames", std::move(minigameQueryBuilder), std::move(args));
 }
 
@@ -491,8 +439,7 @@ RootQueryTypeQueryBuilder::WithInboxMessage(InboxMessageQueryBuilder inboxMessag
                                             std::optional<std::int32_t> id)
 {
     GraphQlArguments args;
-    if (id)
-        args.Add("id", std::move(*id));
+    args.AddIfSet("id", std::move(id));
     return WithObjectField("inboxMessage", std::move(inboxMessageQueryBuilder), std::move(args));
 }
 
@@ -510,12 +457,9 @@ RootQueryTypeQueryBuilder& RootQueryTypeQueryBuilder::WithWinner(WinnerQueryBuil
                                                                  std::optional<std::int32_t> id)
 {
     GraphQlArguments args;
-    if (challengeId)
-        args.Add("challengeId", std::move(*challengeId));
-    if (date)
-        args.Add("date", std::move(*date));
-    if (id)
-        args.Add("id", std::move(*id));
+    args.AddIfSet("challengeId", std::move(challengeId));
+    args.AddIfSet("date", std::move(date));
+    args.AddIfSet("id", std::move(id));
     return WithObjectField("winner", std::move(winnerQueryBuilder), std::move(args));
 }
 
@@ -607,8 +551,7 @@ RootMutationTypeQueryBuilder::WithCreateConfigVersion(ConfigVersionQueryBuilder 
                                                       std::int32_t parentId, std::optional<ConfigVersionParams> entity)
 {
     GraphQlArguments args;
-    if (entity)
-        args.Add("entity", std::move(*entity));
+    args.AddIfSet("entity", std::move(entity));
     args.Add("parentId", parentId);
     return WithObjectField("createConfigVersion", std::move(configVersionQueryBuilder), std::move(args));
 }
@@ -627,8 +570,7 @@ RootMutationTypeQueryBuilder& RootMutationTypeQueryBuilder::WithAdminSignUp(Admi
                                                                             std::optional<AdminSignUpParams> entity)
 {
     GraphQlArguments args;
-    if (entity)
-        args.Add("entity", std::move(*entity));
+    args.AddIfSet("entity", std::move(entity));
     return WithObjectField("adminSignUp", std::move(adminQueryBuilder), std::move(args));
 }
 
@@ -637,8 +579,7 @@ RootMutationTypeQueryBuilder::WithUpdateScheduledGame(ScheduledGameQueryBuilder 
                                                       std::int32_t id, std::optional<ScheduledGameParams> entity)
 {
     GraphQlArguments args;
-    if (entity)
-        args.Add("entity", std::move(*entity));
+    args.AddIfSet("entity", std::move(entity));
     args.Add("id", id);
     return WithObjectField("updateScheduledGame", std::move(scheduledGameQueryBuilder), std::move(args));
 }
@@ -648,8 +589,7 @@ RootMutationTypeQueryBuilder::WithUpdateMinigame(MinigameQueryBuilder minigameQu
                                                  std::optional<MinigameParams> entity)
 {
     GraphQlArguments args;
-    if (entity)
-        args.Add("entity", std::move(*entity));
+    args.AddIfSet("entity", std::move(entity));
     args.Add("id", id);
     return WithObjectField("updateMinigame", std::move(minigameQueryBuilder), std::move(args));
 }
@@ -659,8 +599,7 @@ RootMutationTypeQueryBuilder::WithUpdateRouletteRule(RouletteRuleQueryBuilder ro
                                                      std::optional<RouletteRuleParams> entity)
 {
     GraphQlArguments args;
-    if (entity)
-        args.Add("entity", std::move(*entity));
+    args.AddIfSet("entity", std::move(entity));
     args.Add("id", id);
     return WithObjectField("updateRouletteRule", std::move(rouletteRuleQueryBuilder), std::move(args));
 }
@@ -678,8 +617,7 @@ RootMutationTypeQueryBuilder::WithCollectInboxMessages(InboxMessageQueryBuilder 
                                                        std::optional<std::vector<std::int32_t>> ids)
 {
     GraphQlArguments args;
-    if (ids)
-        args.Add("ids", std::move(*ids));
+    args.AddIfSet("ids", std::move(ids));
     return WithObjectField("collectInboxMessages", std::move(inboxMessageQueryBuilder), std::move(args));
 }
 
@@ -705,8 +643,7 @@ RootMutationTypeQueryBuilder::WithTestRouletteRules(WheelsLotQueryBuilder wheels
                                                     std::optional<TestParams> entity)
 {
     GraphQlArguments args;
-    if (entity)
-        args.Add("entity", std::move(*entity));
+    args.AddIfSet("entity", std::move(entity));
     return WithObjectField("testRouletteRules", std::move(wheelsLotQueryBuilder), std::move(args));
 }
 
@@ -715,8 +652,7 @@ RootMutationTypeQueryBuilder::WithUpdateInboxRule(InboxRuleQueryBuilder inboxRul
                                                   std::optional<InboxRuleParams> entity)
 {
     GraphQlArguments args;
-    if (entity)
-        args.Add("entity", std::move(*entity));
+    args.AddIfSet("entity", std::move(entity));
     args.Add("id", id);
     return WithObjectField("updateInboxRule", std::move(inboxRuleQueryBuilder), std::move(args));
 }
@@ -726,8 +662,7 @@ RootMutationTypeQueryBuilder::WithCreateShopItem(ShopItemQueryBuilder shopItemQu
                                                  std::optional<ShopItemParams> entity)
 {
     GraphQlArguments args;
-    if (entity)
-        args.Add("entity", std::move(*entity));
+    args.AddIfSet("entity", std::move(entity));
     return WithObjectField("createShopItem", std::move(shopItemQueryBuilder), std::move(args));
 }
 
@@ -736,10 +671,8 @@ RootMutationTypeQueryBuilder::WithSocialConnect(AuthSystemQueryBuilder authSyste
                                                 std::optional<ExtraParams> extra, std::optional<SystemTypes> type)
 {
     GraphQlArguments args;
-    if (extra)
-        args.Add("extra", std::move(*extra));
-    if (type)
-        args.Add("type", std::move(*type));
+    args.AddIfSet("extra", std::move(extra));
+    args.AddIfSet("type", std::move(type));
     return WithObjectField("socialConnect", std::move(authSystemQueryBuilder), std::move(args));
 }
 
@@ -756,8 +689,7 @@ RootMutationTypeQueryBuilder::WithCreatePlanningMinerW(PlanningMinerWQueryBuilde
                                                        std::optional<PlanningMinerWParams> entity)
 {
     GraphQlArguments args;
-    if (entity)
-        args.Add("entity", std::move(*entity));
+    args.AddIfSet("entity", std::move(entity));
     return WithObjectField("createPlanningMinerW", std::move(planningMinerWQueryBuilder), std::move(args));
 }
 
@@ -766,8 +698,7 @@ RootMutationTypeQueryBuilder::WithCreateConfiguration(ConfigurationQueryBuilder 
                                                       std::optional<ConfigurationParams> entity)
 {
     GraphQlArguments args;
-    if (entity)
-        args.Add("entity", std::move(*entity));
+    args.AddIfSet("entity", std::move(entity));
     return WithObjectField("createConfiguration", std::move(configurationQueryBuilder), std::move(args));
 }
 
@@ -780,8 +711,7 @@ RootMutationTypeQueryBuilder& RootMutationTypeQueryBuilder::WithUpdateRecord(
     args.Add("hash", std::move(hash));
     args.Add("initializationVector", std::move(initializationVector));
     args.Add("minigameKey", std::move(minigameKey));
-    if (playedAt)
-        args.Add("playedAt", std::move(*playedAt));
+    args.AddIfSet("playedAt", std::move(playedAt));
     args.Add("points", std::move(points));
     return WithObjectField("updateRecord", std::move(challengeQueryBuilder), std::move(args));
 }
@@ -790,8 +720,7 @@ RootMutationTypeQueryBuilder& RootMutationTypeQueryBuilder::WithCreateRole(RoleQ
                                                                            std::optional<RoleParams> entity)
 {
     GraphQlArguments args;
-    if (entity)
-        args.Add("entity", std::move(*entity));
+    args.AddIfSet("entity", std::move(entity));
     return WithObjectField("createRole", std::move(roleQueryBuilder), std::move(args));
 }
 
@@ -801,12 +730,9 @@ RootMutationTypeQueryBuilder::WithSpinRoulette(WheelsLotQueryBuilder wheelsLotQu
                                                std::optional<std::vector<std::int32_t>> lotIds)
 {
     GraphQlArguments args;
-    if (boostedHash)
-        args.Add("boostedHash", std::move(*boostedHash));
-    if (hash)
-        args.Add("hash", std::move(*hash));
-    if (lotIds)
-        args.Add("lotIds", std::move(*lotIds));
+    args.AddIfSet("boostedHash", std::move(boostedHash));
+    args.AddIfSet("hash", std::move(hash));
+    args.AddIfSet("lotIds", std::move(lotIds));
     return WithObjectField("spinRoulette", std::move(wheelsLotQueryBuilder), std::move(args));
 }
 
@@ -815,10 +741,8 @@ RootMutationTypeQueryBuilder& RootMutationTypeQueryBuilder::WithUpdateUser(UserQ
                                                                            std::optional<UpdateUserParams> user)
 {
     GraphQlArguments args;
-    if (id)
-        args.Add("id", std::move(*id));
-    if (user)
-        args.Add("user", std::move(*user));
+    args.AddIfSet("id", std::move(id));
+    args.AddIfSet("user", std::move(user));
     return WithObjectField("updateUser", std::move(userQueryBuilder), std::move(args));
 }
 
@@ -827,8 +751,7 @@ RootMutationTypeQueryBuilder::WithUpdateConfigVersion(ConfigVersionQueryBuilder 
                                                       std::int32_t id, std::optional<ConfigVersionParams> entity)
 {
     GraphQlArguments args;
-    if (entity)
-        args.Add("entity", std::move(*entity));
+    args.AddIfSet("entity", std::move(entity));
     args.Add("id", id);
     return WithObjectField("updateConfigVersion", std::move(configVersionQueryBuilder), std::move(args));
 }
@@ -854,12 +777,9 @@ RootMutationTypeQueryBuilder::WithCompareConfigurations(std::optional<std::strin
                                                         std::optional<std::int32_t> parentId)
 {
     GraphQlArguments args;
-    if (file)
-        args.Add("file", std::move(*file));
-    if (id)
-        args.Add("id", std::move(*id));
-    if (parentId)
-        args.Add("parentId", std::move(*parentId));
+    args.AddIfSet("file", std::move(file));
+    args.AddIfSet("id", std::move(id));
+    args.AddIfSet("parentId", std::move(parentId));
     return WithScalarField("compareConfigurations", std::move(args));
 }
 
@@ -876,8 +796,7 @@ RootMutationTypeQueryBuilder& RootMutationTypeQueryBuilder::WithLogin(UserQueryB
                                                                       std::optional<std::int32_t> configId)
 {
     GraphQlArguments args;
-    if (configId)
-        args.Add("configId", std::move(*configId));
+    args.AddIfSet("configId", std::move(configId));
     args.Add("device", std::move(device));
     return WithObjectField("login", std::move(userQueryBuilder), std::move(args));
 }
@@ -887,8 +806,7 @@ RootMutationTypeQueryBuilder& RootMutationTypeQueryBuilder::WithUpdateRole(RoleQ
                                                                            std::optional<RoleParams> entity)
 {
     GraphQlArguments args;
-    if (entity)
-        args.Add("entity", std::move(*entity));
+    args.AddIfSet("entity", std::move(entity));
     args.Add("id", id);
     return WithObjectField("updateRole", std::move(roleQueryBuilder), std::move(args));
 }
@@ -897,8 +815,7 @@ RootMutationTypeQueryBuilder& RootMutationTypeQueryBuilder::WithCreateAdmin(Admi
                                                                             std::optional<AdminParams> entity)
 {
     GraphQlArguments args;
-    if (entity)
-        args.Add("entity", std::move(*entity));
+    args.AddIfSet("entity", std::move(entity));
     return WithObjectField("createAdmin", std::move(adminQueryBuilder), std::move(args));
 }
 
@@ -922,8 +839,7 @@ RootMutationTypeQueryBuilder& RootMutationTypeQueryBuilder::WithUpdateAdmin(Admi
                                                                             std::optional<AdminParams> entity)
 {
     GraphQlArguments args;
-    if (entity)
-        args.Add("entity", std::move(*entity));
+    args.AddIfSet("entity", std::move(entity));
     args.Add("id", id);
     return WithObjectField("updateAdmin", std::move(adminQueryBuilder), std::move(args));
 }
@@ -933,10 +849,8 @@ RootMutationTypeQueryBuilder::WithAddFriends(std::optional<std::vector<std::stri
                                              std::optional<FriendshipsProviderTypes> provider)
 {
     GraphQlArguments args;
-    if (ids)
-        args.Add("ids", std::move(*ids));
-    if (provider)
-        args.Add("provider", std::move(*provider));
+    args.AddIfSet("ids", std::move(ids));
+    args.AddIfSet("provider", std::move(provider));
     return WithScalarField("addFriends", std::move(args));
 }
 
@@ -960,8 +874,7 @@ RootMutationTypeQueryBuilder::WithDeleteConfigVersion(ConfigVersionQueryBuilder 
 RootMutationTypeQueryBuilder& RootMutationTypeQueryBuilder::WithReduceBalance(std::optional<BalanceParams> extra)
 {
     GraphQlArguments args;
-    if (extra)
-        args.Add("extra", std::move(*extra));
+    args.AddIfSet("extra", std::move(extra));
     return WithScalarField("reduceBalance", std::move(args));
 }
 
@@ -973,12 +886,9 @@ RootMutationTypeQueryBuilder& RootMutationTypeQueryBuilder::WithUseSmartLink(std
 {
     GraphQlArguments args;
     args.Add("channelId", std::move(channelId));
-    if (expirationDateTime)
-        args.Add("expirationDateTime", std::move(*expirationDateTime));
-    if (maxUses)
-        args.Add("maxUses", std::move(*maxUses));
-    if (reward)
-        args.Add("reward", std::move(*reward));
+    args.AddIfSet("expirationDateTime", std::move(expirationDateTime));
+    args.AddIfSet("maxUses", std::move(maxUses));
+    args.AddIfSet("reward", std::move(reward));
     args.Add("uniqKey", std::move(uniqKey));
     return WithScalarField("useSmartLink", std::move(args));
 }
@@ -1007,8 +917,7 @@ RootMutationTypeQueryBuilder::WithCreateRouletteRule(RouletteRuleQueryBuilder ro
                                                      std::optional<RouletteRuleParams> entity)
 {
     GraphQlArguments args;
-    if (entity)
-        args.Add("entity", std::move(*entity));
+    args.AddIfSet("entity", std::move(entity));
     return WithObjectField("createRouletteRule", std::move(rouletteRuleQueryBuilder), std::move(args));
 }
 
@@ -1017,8 +926,7 @@ RootMutationTypeQueryBuilder::WithAdminRestorePassword(AdminQueryBuilder adminQu
                                                        std::optional<AdminRestoreParams> entity)
 {
     GraphQlArguments args;
-    if (entity)
-        args.Add("entity", std::move(*entity));
+    args.AddIfSet("entity", std::move(entity));
     return WithObjectField("adminRestorePassword", std::move(adminQueryBuilder), std::move(args));
 }
 
@@ -1027,8 +935,7 @@ RootMutationTypeQueryBuilder::WithCreateMinigame(MinigameQueryBuilder minigameQu
                                                  std::optional<MinigameParams> entity)
 {
     GraphQlArguments args;
-    if (entity)
-        args.Add("entity", std::move(*entity));
+    args.AddIfSet("entity", std::move(entity));
     return WithObjectField("createMinigame", std::move(minigameQueryBuilder), std::move(args));
 }
 
@@ -1045,8 +952,7 @@ RootMutationTypeQueryBuilder& RootMutationTypeQueryBuilder::WithGiveManualReward
 {
     GraphQlArguments args;
     args.Add("id", id);
-    if (rewardData)
-        args.Add("rewardData", std::move(*rewardData));
+    args.AddIfSet("rewardData", std::move(rewardData));
     return WithScalarField("giveManualReward", std::move(args));
 }
 
@@ -1055,8 +961,7 @@ RootMutationTypeQueryBuilder::WithUpdateShopItem(ShopItemQueryBuilder shopItemQu
                                                  std::optional<ShopItemParams> entity)
 {
     GraphQlArguments args;
-    if (entity)
-        args.Add("entity", std::move(*entity));
+    args.AddIfSet("entity", std::move(entity));
     args.Add("id", id);
     return WithObjectField("updateShopItem", std::move(shopItemQueryBuilder), std::move(args));
 }
@@ -1066,8 +971,7 @@ RootMutationTypeQueryBuilder::WithCreateInboxRule(InboxRuleQueryBuilder inboxRul
                                                   std::optional<InboxRuleParams> entity)
 {
     GraphQlArguments args;
-    if (entity)
-        args.Add("entity", std::move(*entity));
+    args.AddIfSet("entity", std::move(entity));
     return WithObjectField("createInboxRule", std::move(inboxRuleQueryBuilder), std::move(args));
 }
 
@@ -1076,10 +980,8 @@ RootMutationTypeQueryBuilder::WithSocialReassign(AuthSystemQueryBuilder authSyst
                                                  std::optional<std::string> externalId, std::optional<SystemTypes> type)
 {
     GraphQlArguments args;
-    if (externalId)
-        args.Add("externalId", std::move(*externalId));
-    if (type)
-        args.Add("type", std::move(*type));
+    args.AddIfSet("externalId", std::move(externalId));
+    args.AddIfSet("type", std::move(type));
     return WithObjectField("socialReassign", std::move(authSystemQueryBuilder), std::move(args));
 }
 
@@ -1088,10 +990,8 @@ RootMutationTypeQueryBuilder::WithRemoveFriends(std::optional<std::vector<std::s
                                                 std::optional<FriendshipsProviderTypes> provider)
 {
     GraphQlArguments args;
-    if (ids)
-        args.Add("ids", std::move(*ids));
-    if (provider)
-        args.Add("provider", std::move(*provider));
+    args.AddIfSet("ids", std::move(ids));
+    args.AddIfSet("provider", std::move(provider));
     return WithScalarField("removeFriends", std::move(args));
 }
 
@@ -1100,8 +1000,7 @@ RootMutationTypeQueryBuilder::WithCreateOrUpdateSettings(SettingsQueryBuilder se
                                                          std::optional<SettingsParams> entity)
 {
     GraphQlArguments args;
-    if (entity)
-        args.Add("entity", std::move(*entity));
+    args.AddIfSet("entity", std::move(entity));
     return WithObjectField("createOrUpdateSettings", std::move(settingsQueryBuilder), std::move(args));
 }
 
@@ -1124,8 +1023,7 @@ RootMutationTypeQueryBuilder::WithCreateScheduledGame(ScheduledGameQueryBuilder 
                                                       std::optional<ScheduledGameParams> entity)
 {
     GraphQlArguments args;
-    if (entity)
-        args.Add("entity", std::move(*entity));
+    args.AddIfSet("entity", std::move(entity));
     return WithObjectField("createScheduledGame", std::move(scheduledGameQueryBuilder), std::move(args));
 }
 
@@ -1142,8 +1040,7 @@ RootMutationTypeQueryBuilder::WithUpdateAuthSystem(AuthSystemQueryBuilder authSy
                                                    std::optional<AuthSystemParams> entity)
 {
     GraphQlArguments args;
-    if (entity)
-        args.Add("entity", std::move(*entity));
+    args.AddIfSet("entity", std::move(entity));
     args.Add("id", id);
     return WithObjectField("updateAuthSystem", std::move(authSystemQueryBuilder), std::move(args));
 }
@@ -1153,8 +1050,7 @@ RootMutationTypeQueryBuilder::WithUpdateBalance(RealBalanceQueryBuilder realBala
                                                 std::optional<RealBalanceParams> entity)
 {
     GraphQlArguments args;
-    if (entity)
-        args.Add("entity", std::move(*entity));
+    args.AddIfSet("entity", std::move(entity));
     args.Add("id", id);
     return WithObjectField("updateBalance", std::move(realBalanceQueryBuilder), std::move(args));
 }
@@ -1165,10 +1061,8 @@ RootMutationTypeQueryBuilder::WithUpdateUserStorage(UserStorageQueryBuilder user
                                                     std::optional<std::string> value)
 {
     GraphQlArguments args;
-    if (path)
-        args.Add("path", std::move(*path));
-    if (value)
-        args.Add("value", std::move(*value));
+    args.AddIfSet("path", std::move(path));
+    args.AddIfSet("value", std::move(value));
     return WithObjectField("updateUserStorage", std::move(userStorageQueryBuilder), std::move(args));
 }
 
@@ -1179,10 +1073,8 @@ RootMutationTypeQueryBuilder& RootMutationTypeQueryBuilder::WithBuyShopItem(Rewa
 {
     GraphQlArguments args;
     args.Add("platform", platform);
-    if (receipt)
-        args.Add("receipt", std::move(*receipt));
-    if (token)
-        args.Add("token", std::move(*token));
+    args.AddIfSet("receipt", std::move(receipt));
+    args.AddIfSet("token", std::move(token));
     return WithObjectField("buyShopItem", std::move(rewardQueryBuilder), std::move(args));
 }
 
@@ -1209,8 +1101,7 @@ RootMutationTypeQueryBuilder::WithUpdateConfiguration(ConfigurationQueryBuilder 
                                                       std::int32_t id, std::optional<ConfigurationParams> entity)
 {
     GraphQlArguments args;
-    if (entity)
-        args.Add("entity", std::move(*entity));
+    args.AddIfSet("entity", std::move(entity));
     args.Add("id", id);
     return WithObjectField("updateConfiguration", std::move(configurationQueryBuilder), std::move(args));
 }
@@ -1228,8 +1119,7 @@ RootMutationTypeQueryBuilder& RootMutationTypeQueryBuilder::WithCollectTimer(Tim
                                                                              std::optional<TimerType> type)
 {
     GraphQlArguments args;
-    if (type)
-        args.Add("type", std::move(*type));
+    args.AddIfSet("type", std::move(type));
     return WithObjectField("collectTimer", std::move(timerQueryBuilder), std::move(args));
 }
 
