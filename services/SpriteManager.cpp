@@ -7,18 +7,15 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 
+#include "services/JsonColor.h"
+
 #include <nlohmann/json.hpp>
 
 namespace {
 
 using nlohmann::json;
 
-engine::Color ReadColor(const json& data, const char* key, engine::Color fallback)
-{
-    const auto it = data.find(key);
-    if (it == data.end() || !it->is_string()) return fallback;
-    return engine::ColorUtility::TryParseHtmlString(it->get<std::string>()).value_or(fallback);
-}
+using Services::ReadColor;
 
 engine::Sprite* ReadSprite(const json& value)
 {
