@@ -99,8 +99,8 @@ void FramePrefabs::Register()
                 if (auto* view = Resources::Load<LoadingView>(path)) manager->_loadingViewTemplates.emplace_back(view);
         });
     }
-    if (!Resources::IsRegistered(SplashScreenPath)) {
-        Resources::RegisterPrefab(std::string(SplashScreenPath), [](GameObject& root) {
+    if (!Resources::IsRegistered(LoadingManager::SplashScreenPath)) {
+        Resources::RegisterPrefab(std::string(LoadingManager::SplashScreenPath), [](GameObject& root) {
             auto* splash = root.AddComponent<SplashScreen>();
             engine::Canvas* canvas = AddOverlayCanvas(root, SplashSortingOrder);
             engine::Transform* screen = canvas->GetTransform();

@@ -12,7 +12,6 @@ public:
     static constexpr std::string_view LoadingManagerPath = "Prefabs/LoadingManager";
     static constexpr std::string_view DefaultLoadingViewPath = "Prefabs/LoadingViews/Default";
     static constexpr std::string_view ResourceSpendLoadingViewPath = "Prefabs/LoadingViews/ResourceSpend";
-    static constexpr std::string_view SplashScreenPath = "Prefabs/SplashScreen";
 
     // Drawing order of the frame's screens: scenes below, then loading views and the splash; the
     // message boxes lie above everything (MessageBoxPrefab::SortingOrder).

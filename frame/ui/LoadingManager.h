@@ -64,6 +64,8 @@ public:
     static constexpr std::string_view SplashScreenPath = "Prefabs/SplashScreen";
 
     rx::ReadOnlyReactiveProperty<float> LoadingProgress() const { return _loadingProgress; }
+    // The progress now, for readers that poll it each frame.
+    float CurrentProgress() const { return _loadingProgress.Value(); }
     rx::ReadOnlyReactiveProperty<std::string> PreviousSceneName() const { return _previousSceneName; }
     rx::ReadOnlyReactiveProperty<std::string> CurrentSceneName() const { return _currentSceneName; }
     bool IsLoading() const { return _loadingCorr.IsRunning(); }

@@ -111,7 +111,7 @@ void LoadingView::LateUpdate()
 {
     if (!_visible) return;
     const LoadingManager* manager = _manager.Get();
-    const float progress = manager ? manager->LoadingProgress().Value() : 0.f;
+    const float progress = manager ? manager->CurrentProgress() : 0.f;
     // Rewriting the label only when the shown percentage changes keeps the frame free of text work.
     if (std::lround(progress * 100.f) == std::lround(_shownProgress * 100.f)) return;
     _shownProgress = progress;
