@@ -26,6 +26,13 @@ public:
         return p;
     }
 
+    // An object that lives elsewhere (a persistent service): bound, but not kept alive.
+    template <class T>
+    static SceneParameter OfUnowned(T* object)
+    {
+        return Of(std::shared_ptr<T>(std::shared_ptr<void>(), object));
+    }
+
     bool IsNull() const { return !_object; }
 
     // Resolved when bound, so a provider lists its types as they stand at load time.

@@ -191,11 +191,11 @@ std::vector<SceneParameter> GameFlowController::GetDiParameters()
 {
     std::vector<SceneParameter> parameters;
     // The controller is owned by the application, not by the scenes it is bound in.
-    parameters.push_back(SceneParameter::Of(std::shared_ptr<GameFlowController>(std::shared_ptr<void>(), this)));
+    parameters.push_back(SceneParameter::OfUnowned(this));
     if (Audio::SoundManager* sound = _soundManager.Get())
-        parameters.push_back(SceneParameter::Of(std::shared_ptr<Audio::SoundManager>(std::shared_ptr<void>(), sound)));
+        parameters.push_back(SceneParameter::OfUnowned(sound));
     if (::MessageBoxManager* boxes = _messageBoxManager.Get())
-        parameters.push_back(SceneParameter::Of(std::shared_ptr<::MessageBoxManager>(std::shared_ptr<void>(), boxes)));
+        parameters.push_back(SceneParameter::OfUnowned(boxes));
     parameters.push_back(SceneParameter::Of(_analyticsAggregator));
     return parameters;
 }
