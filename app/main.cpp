@@ -1,10 +1,13 @@
 // The game executable: boots "InitialScene" and runs the frame loop.
 //   game [--headless] [--realtime] [--frames N] [--screenshot FILE] [--input FILE] [--size WxH]
+//        [--scene NAME]
 // Headless runs frames as fast as possible, by default 600 of them, and draws only when a
 // screenshot is asked for; with --realtime it paces them by the clock like a window, so that the
 // network keeps up with the frames. Otherwise a window shows the frames, paced in real time until
-// the game asks to quit (or SIGINT/SIGTERM).
+// the game asks to quit (or SIGINT/SIGTERM). --scene starts in the named scene (a demo scene,
+// say) instead of "InitialScene".
 
+#include "app/DemoScenes.h"
 #include "app/GameScenes.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -38,6 +41,7 @@ struct Options {
     long frames = -1;
     std::string screenshot;
     std::string input;
+    std::string scene = "InitialScene";
 };
 
 bool Parse(int argc, char** argv, Options& options)
@@ -74,6 +78,10 @@ bool Parse(int argc, char** argv, Options& options)
             const char* v = value(arg);
             if (!v) return false;
             options.input = v;
+        } else if (std::strcmp(arg, "--scene") == 0) {
+            const char* v = value(arg);
+            if (!v) return false;
+            options.scene = v;
         } else {
             std::fprintf(stderr, "game: unknown option '%s'\n", arg);
             return false;
@@ -89,14 +97,18 @@ int main(int argc, char** argv)
     Options options;
     if (!Parse(argc, argv, options)) {
         std::fprintf(stderr,
-                     "usage: game [--headless] [--realtime] [--frames N] [--screenshot FILE] [--input FILE] [--size WxH]\n");
+                     "usage: game [--headless] [--realtime] [--frames N] [--screenshot FILE] [--input FILE] [--size WxH] [--scene NAME]\n");
         return 2;
     }
 
     using namespace engine;
     PlayerPrefs::SetDataFolder(Application::PersistentDataPath());
     RegisterGameScenes();
-    if (!SceneManager::LoadScene("InitialScene")) return 1;
+    RegisterDemoScenes();
+    if (!SceneManager::LoadScene(options.scene)) {
+        std::fprintf(stderr, "game: no scene named '%s'\n", options.scene.c_str());
+        return 2;
+    }
     if (!options.input.empty()) {
         // The input layer logs each bad line with its number.
         if (!Input::PlayScriptFile(options.input)) {
