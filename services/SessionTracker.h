@@ -21,8 +21,10 @@ public:
     static SessionTracker* Create(std::shared_ptr<AnalyticsAggregator> analytics);
     // Without an aggregator no end event is sent.
     void Init(std::shared_ptr<AnalyticsAggregator> analytics) { _analyticsAggregator = std::move(analytics); }
-    float GetPlayTime() const { return _playTime - _pausedTime; }
-    float PausedTime() const { return _pausedTime; }
+    // Time in focus since the session started, up to now.
+    float GetPlayTime() const;
+    // Time out of focus since the session started, up to now.
+    float PausedTime() const;
 
     // How many online notifications the lobby's ticker showed in this run; the ticker installs it
     // (none installed: 0).
@@ -33,10 +35,18 @@ public:
     void OnDestroy() override;
 
 private:
-    // Real seconds since the application started.
+    // The time out of focus including a stretch away that has not ended yet.
+    float PausedUntil(float now) const;
+
+    // Real seconds: the session's length when it ended, then the time out of focus and the
+    // start of the current stretch away, measured since the application started.
     float _playTime = 0.f;
     float _pausedTime = 0.f;
     float _pausedAt = 0.f;
+    // When the session started (the tracker's creation), and whether the application is in
+    // focus: a focus gain without a loss before it, as at start-up, is no time away.
+    float _startedAt = 0.f;
+    bool _hasFocus = true;
     std::shared_ptr<AnalyticsAggregator> _analyticsAggregator;
 };
 

@@ -333,30 +333,70 @@ TEST_F(AdapterQueueTest, AnInstanceHandedOverAfterTheAdapterIsGoneIsDropped)
 
 class SessionTrackerTest : public AnalyticsTest {};
 
-TEST_F(SessionTrackerTest, TheEndEventCarriesPlayAndOutOfFocusTimeUpToTheLastFocusChange)
+TEST_F(SessionTrackerTest, TheEndEventCarriesTheTimeInAndOutOfFocusFromTheSessionsStartToItsEnd)
+{
+    struct FocusChange {
+        float at; // seconds since the application started
+        bool hasFocus;
+    };
+    struct Case {
+        const char* name;
+        float createdAt, endsAt;
+        std::vector<FocusChange> changes;
+        const char *playTime, *outOfFocusTime;
+    };
+    const Case cases[] = {
+        {"no focus change at all", 0.f, 5.f, {}, "5", "0"},
+        {"the focus gain at start-up is no time away", 0.f, 5.f, {{1.f, true}}, "5", "0"},
+        {"away and back", 0.f, 5.f, {{1.f, false}, {3.f, true}}, "3", "2"},
+        {"still away at the end", 0.f, 9.f, {{1.f, false}, {3.f, true}, {4.f, false}}, "2", "7"},
+        {"a repeated loss keeps the first one's start", 0.f, 6.f, {{1.f, false}, {2.f, false}, {4.f, true}}, "3", "3"},
+        {"created late, the session starts then", 2.f, 7.f, {{3.f, false}, {4.f, true}}, "4", "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        auto aggregator = MakeAggregator();
+        aggregator->WithAdapter(std::make_shared<RecordingAdapter>("a", log));
+        SessionTracker::OnlineNotificationCount = [] { return 3; };
+        // Times are counted from the case's own start.
+        float now = 0.f;
+        auto runTo = [&](float t) {
+            Frames(int((t - now) / 0.25f + 0.5f), 0.25f);
+            now = t;
+        };
+        runTo(c.createdAt);
+        auto* tracker = SessionTracker::Create(aggregator);
+        EXPECT_EQ(tracker->GetGameObject()->Name(), "SessionTracker");
+        for (const FocusChange& change : c.changes) {
+            runTo(change.at);
+            tracker->OnApplicationFocus(change.hasFocus);
+        }
+        runTo(c.endsAt);
+        EXPECT_EQ(std::to_string(int(tracker->GetPlayTime() + 0.5f)), c.playTime);
+
+        engine::Object::DestroyImmediate(tracker->GetGameObject());
+        SessionTracker::OnlineNotificationCount = nullptr;
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0].name, "session_end");
+        EXPECT_EQ(Value(log[0].parameters, "session_play_time"), c.playTime);
+        EXPECT_EQ(Value(log[0].parameters, "session_out_of_focus_time"), c.outOfFocusTime);
+        EXPECT_EQ(Value(log[0].parameters, "online_notification_count"), "3");
+    }
+}
+
+TEST_F(SessionTrackerTest, TheApplicationsFocusChangesReachTheTracker)
 {
     auto aggregator = MakeAggregator();
     aggregator->WithAdapter(std::make_shared<RecordingAdapter>("a", log));
-    SessionTracker::OnlineNotificationCount = [] { return 3; };
     auto* tracker = SessionTracker::Create(aggregator);
-    EXPECT_EQ(tracker->GetGameObject()->Name(), "SessionTracker");
-
     Frames(4, 0.25f);
     engine::Application::SetFocus(false); // at 1 s
     Frames(8, 0.25f);
-    engine::Application::SetFocus(true); // at 3 s: 2 s away
+    engine::Application::SetFocus(true); // at 3 s
     Frames(4, 0.25f);
-    engine::Application::SetFocus(false); // at 4 s
-    Frames(20, 0.25f);                    // not counted: no focus change after it
     EXPECT_FLOAT_EQ(tracker->GetPlayTime(), 2.f);
-
-    engine::Object::DestroyImmediate(tracker->GetGameObject());
-    SessionTracker::OnlineNotificationCount = nullptr;
-    ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0].name, "session_end");
-    EXPECT_EQ(Value(log[0].parameters, "session_play_time"), "2");
-    EXPECT_EQ(Value(log[0].parameters, "session_out_of_focus_time"), "2");
-    EXPECT_EQ(Value(log[0].parameters, "online_notification_count"), "3");
+    EXPECT_FLOAT_EQ(tracker->PausedTime(), 2.f);
 }
 
 TEST_F(SessionTrackerTest, WithoutAnAggregatorNothingIsSent)
