@@ -66,7 +66,7 @@ void BM_Encrypt_Score(benchmark::State& state)
     int points = 0;
     for (auto _ : state) {
         auto cipher = WNX::Encryption::Encryption::Encrypt(++points, iv);
-        benchmark::DoNotOptimize(cipher.data());
+        benchmark::DoNotOptimize(cipher.Value().data());
     }
     ::unsetenv("WNX_SCORE_KEY");
 }

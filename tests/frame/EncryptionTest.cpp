@@ -26,9 +26,11 @@ std::vector<std::uint8_t> TestKeyBytes()
     return key;
 }
 
-std::optional<std::string> Decrypt(const std::vector<std::uint8_t>& cipher, const std::vector<std::uint8_t>& key,
-                                   const std::vector<std::uint8_t>& iv)
+std::optional<std::string> Decrypt(const WNX::Encryption::EncryptionResult& result,
+                                   const std::vector<std::uint8_t>& key, const std::vector<std::uint8_t>& iv)
 {
+    if (!result) return std::nullopt;
+    const std::vector<std::uint8_t>& cipher = result.Value();
     std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
     std::string out(cipher.size() + 16, '\0');
     int n = 0, last = 0;
@@ -70,12 +72,14 @@ TEST_F(EncryptionTest, TheServerSideDecryptionGivesBackTheValuesTextAndEveryCall
     ASSERT_EQ(iv1.size(), 16u);
     ASSERT_EQ(iv2.size(), 16u);
     EXPECT_NE(iv1, iv2);
-    EXPECT_NE(c1, c2);
-    EXPECT_EQ(c1.size(), 16u); // "12345" fills one padded block
+    ASSERT_TRUE(c1.Ok());
+    ASSERT_TRUE(c2.Ok());
+    EXPECT_NE(c1.Value(), c2.Value());
+    EXPECT_EQ(c1.Value().size(), 16u); // "12345" fills one padded block
     EXPECT_EQ(Decrypt(c1, TestKeyBytes(), iv1), "12345");
     EXPECT_EQ(Decrypt(c2, TestKeyBytes(), iv2), "12345");
     // What the protocol sends: both as Base64 text, which decodes back.
-    EXPECT_EQ(Base64::Decode(Base64::Encode(c1)), c1);
+    EXPECT_EQ(Base64::Decode(Base64::Encode(c1.Value())), c1.Value());
 
     struct Case {
         std::string text;
@@ -85,7 +89,8 @@ TEST_F(EncryptionTest, TheServerSideDecryptionGivesBackTheValuesTextAndEveryCall
     for (const Case& c : cases) {
         std::vector<std::uint8_t> iv;
         const auto cipher = Encryption::Encrypt(std::string_view(c.text), iv);
-        EXPECT_EQ(cipher.size(), c.cipherSize) << c.text;
+        ASSERT_TRUE(cipher.Ok()) << c.text;
+        EXPECT_EQ(cipher.Value().size(), c.cipherSize) << c.text;
         EXPECT_EQ(Decrypt(cipher, TestKeyBytes(), iv), c.text) << c.text;
     }
     std::vector<std::uint8_t> iv;
@@ -105,19 +110,35 @@ TEST_F(EncryptionTest, TheKeyCanComeFromTheBuildSettingsFile)
     EXPECT_EQ(Encryption::AES_TOKEN().size(), 44u);
 }
 
-TEST_F(EncryptionTest, WithoutAUsableKeyNothingIsEncrypted)
+TEST_F(EncryptionTest, WithoutAUsableKeyTheFailureIsTheResultNotAnEmptyCipher)
 {
-    const char* keys[] = {nullptr, "not base64!", "AAAA", "AAECAwQFBgcICQoLDA0ODw=="};
-    for (const char* key : keys) {
+    using WNX::Encryption::EncryptionError;
+    struct Case {
+        const char* key;
+        EncryptionError error;
+    };
+    const Case cases[] = {
+        {nullptr, EncryptionError::NoScoreKey},
+        {"", EncryptionError::NoScoreKey},
+        {"not base64!", EncryptionError::BadScoreKey},
+        {"AAAA", EncryptionError::BadScoreKey},
+        {"AAECAwQFBgcICQoLDA0ODw==", EncryptionError::BadScoreKey}, // 16 bytes
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.key ? c.key : "(none)";
         errors.clear();
-        if (key)
-            ::setenv("WNX_SCORE_KEY", key, 1);
+        if (c.key)
+            ::setenv("WNX_SCORE_KEY", c.key, 1);
         else
             ::unsetenv("WNX_SCORE_KEY");
         std::vector<std::uint8_t> iv{1, 2, 3};
-        EXPECT_TRUE(Encryption::Encrypt(5, iv).empty()) << (key ? key : "(none)");
-        EXPECT_TRUE(iv.empty());
-        EXPECT_EQ(errors.size(), 1u);
+        const auto result = Encryption::Encrypt(5, iv);
+        EXPECT_FALSE(result.Ok()) << name;
+        EXPECT_EQ(result.Error(), c.error) << name << ": " << WNX::Encryption::EncryptionErrorName(result.Error());
+        EXPECT_TRUE(iv.empty()) << name;
+        EXPECT_EQ(errors.size(), 1u) << name;
+        // A null score fails the same way: no path hands out an empty cipher as a success.
+        EXPECT_EQ(Encryption::Encrypt(std::optional<int>(), iv).Error(), c.error) << name;
     }
 }
 
