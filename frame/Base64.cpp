@@ -1,67 +1,54 @@
 #include "frame/Base64.h"
 
-namespace {
-constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+#include <openssl/evp.h>
 
-int Value(char c)
+#include <algorithm>
+
+namespace {
+
+// OpenSSL's block functions count in int: large inputs go through in pieces of whole groups.
+constexpr std::size_t kEncodeChunk = std::size_t(3) << 20; // bytes, a multiple of 3
+constexpr std::size_t kDecodeChunk = std::size_t(4) << 20; // characters, a multiple of 4
+
+bool IsAlphabet(char c)
 {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
 }
+
 } // namespace
 
 std::string Base64::Encode(std::span<const std::uint8_t> bytes)
 {
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    std::size_t i = 0;
-    for (; i + 3 <= bytes.size(); i += 3) {
-        const std::uint32_t n = (std::uint32_t(bytes[i]) << 16) | (std::uint32_t(bytes[i + 1]) << 8) | bytes[i + 2];
-        out += kAlphabet[(n >> 18) & 63];
-        out += kAlphabet[(n >> 12) & 63];
-        out += kAlphabet[(n >> 6) & 63];
-        out += kAlphabet[n & 63];
+    std::string out((bytes.size() + 2) / 3 * 4 + 1, '\0'); // EVP_EncodeBlock writes a final NUL
+    std::size_t written = 0;
+    for (std::size_t at = 0; at < bytes.size(); at += kEncodeChunk) {
+        const std::size_t size = std::min(kEncodeChunk, bytes.size() - at);
+        written += std::size_t(EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data() + written),
+                                               bytes.data() + at, int(size)));
     }
-    if (const std::size_t rest = bytes.size() - i; rest > 0) {
-        std::uint32_t n = std::uint32_t(bytes[i]) << 16;
-        if (rest == 2) n |= std::uint32_t(bytes[i + 1]) << 8;
-        out += kAlphabet[(n >> 18) & 63];
-        out += kAlphabet[(n >> 12) & 63];
-        out += rest == 2 ? kAlphabet[(n >> 6) & 63] : '=';
-        out += '=';
-    }
+    out.resize(written);
     return out;
 }
 
 std::optional<std::vector<std::uint8_t>> Base64::Decode(std::string_view text)
 {
+    // EVP_DecodeBlock skips white space at both ends and reads '=' anywhere as zero bits, so
+    // the strict form is checked here: groups of four, padding only at the very end.
     if (text.size() % 4 != 0) return std::nullopt;
-    std::vector<std::uint8_t> out;
-    out.reserve(text.size() / 4 * 3);
-    for (std::size_t i = 0; i < text.size(); i += 4) {
-        const bool last = i + 4 == text.size();
-        int v[4];
-        int padding = 0;
-        for (int k = 0; k < 4; ++k) {
-            const char c = text[i + std::size_t(k)];
-            if (c == '=' && last && k >= 2) {
-                v[k] = 0;
-                ++padding;
-                continue;
-            }
-            if (padding > 0) return std::nullopt; // data after padding
-            v[k] = Value(c);
-            if (v[k] < 0) return std::nullopt;
-        }
-        const std::uint32_t n = (std::uint32_t(v[0]) << 18) | (std::uint32_t(v[1]) << 12) | (std::uint32_t(v[2]) << 6) |
-                                std::uint32_t(v[3]);
-        out.push_back(std::uint8_t(n >> 16));
-        if (padding < 2) out.push_back(std::uint8_t(n >> 8));
-        if (padding < 1) out.push_back(std::uint8_t(n));
+    std::size_t padding = 0;
+    if (!text.empty() && text.back() == '=') padding = text[text.size() - 2] == '=' ? 2 : 1;
+    if (!std::all_of(text.begin(), text.end() - std::ptrdiff_t(padding), IsAlphabet)) return std::nullopt;
+
+    std::vector<std::uint8_t> out(text.size() / 4 * 3);
+    std::size_t written = 0;
+    for (std::size_t at = 0; at < text.size(); at += kDecodeChunk) {
+        const std::size_t size = std::min(kDecodeChunk, text.size() - at);
+        const int n = EVP_DecodeBlock(out.data() + written, reinterpret_cast<const unsigned char*>(text.data() + at),
+                                      int(size));
+        if (n < 0) return std::nullopt;
+        written += std::size_t(n);
     }
+    // The block decoder counts the padding characters as zero bytes.
+    out.resize(written - padding);
     return out;
 }
