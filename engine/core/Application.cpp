@@ -1,6 +1,7 @@
 #include "engine/core/Application.h"
 
 #include "engine/core/CoreInternal.h"
+#include "engine/core/PrivateFiles.h"
 
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -157,7 +158,7 @@ const std::filesystem::path& Application::PersistentDataPath()
         path = base / WNX_DATA_FOLDER_NAME;
     }
     std::error_code ec;
-    std::filesystem::create_directories(path, ec);
+    CreatePrivateFolder(path, ec);
     return path;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/prefs/PrefsStore.h"
 
+#include "engine/core/PrivateFiles.h"
+
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -64,10 +66,8 @@ bool PrefsStore::Open(const std::filesystem::path& folder)
     _path = folder / FileName;
 
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec || !std::filesystem::is_directory(folder, ec)) {
-        Fail(PrefsError::FolderUnavailable, "cannot create folder " + folder.string() + " ("
-                + (ec ? ec.message() : std::string("not a directory"))
+    if (!CreatePrivateFolder(folder, ec)) {
+        Fail(PrefsError::FolderUnavailable, "cannot create folder " + folder.string() + " (" + ec.message()
                 + "); preferences are kept in memory only");
         return false;
     }
@@ -112,6 +112,12 @@ void PrefsStore::Close()
 PrefsStore::OpenOutcome PrefsStore::TryOpen(std::string& why)
 {
     _ownerPid = static_cast<std::int64_t>(::getpid());
+    // SQLite gives the journal files the mode of the database file.
+    std::error_code ec;
+    if (!MakePrivateFile(_path, ec)) {
+        why = ec.message();
+        return OpenOutcome::Failed;
+    }
     int rc = sqlite3_open_v2(_path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
             nullptr);
     auto outcome = [&](int code) {
@@ -120,6 +126,9 @@ PrefsStore::OpenOutcome PrefsStore::TryOpen(std::string& why)
     };
     if (rc != SQLITE_OK) return outcome(rc);
     sqlite3_extended_result_codes(_db, 1);
+    // Another instance of the game writing the same file is waited for, not taken for a
+    // broken disk.
+    sqlite3_busy_timeout(_db, BusyTimeoutMs);
 
     // Nothing may change the file before it is known to be ours: a file that is moved aside
     // must stay as it was found.

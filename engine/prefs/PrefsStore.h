@@ -30,6 +30,8 @@ struct PrefsStatus {
 class PrefsStore {
 public:
     static constexpr const char* FileName = "prefs.sqlite3";
+    // How long one access waits for another process holding the file's lock.
+    static constexpr int BusyTimeoutMs = 1000;
 
     // A store that lives in memory only until Open succeeds.
     PrefsStore() = default;
@@ -37,7 +39,7 @@ public:
     PrefsStore(const PrefsStore&) = delete;
     PrefsStore& operator=(const PrefsStore&) = delete;
 
-    // Creates the folder, opens (or creates) FileName in it and loads every value. Any values
+    // Creates the folder (0700), opens (or creates) FileName (0600) in it and loads every value. Any values
     // held before are dropped. On failure the store stays usable in memory; the status and a
     // line on stderr say why. Returns true when the store is backed by the file.
     bool Open(const std::filesystem::path& folder);

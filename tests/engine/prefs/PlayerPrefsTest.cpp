@@ -4,16 +4,19 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <limits>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -330,6 +333,87 @@ TEST(PlayerPrefs, WriteRefusedByABusyFileIsKeptAndSavedLater)
     ASSERT_TRUE(folder.Reopen());
     EXPECT_EQ(PlayerPrefs::GetInt("before"), 1);
     EXPECT_EQ(PlayerPrefs::GetInt("during"), 3);
+}
+
+// Another instance of the game holds the file's lock for a moment, then lets go: this one waits
+// rather than carrying on in memory only.
+void LetGoAfterAMoment(sqlite3* other)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+TEST(PlayerPrefs, ASecondInstanceWaitsForTheFilesLockWhenOpeningAndWriting)
+{
+    static_assert(PrefsStore::BusyTimeoutMs >= 500, "the moment below must fit well inside the wait");
+    ScopedPrefsFolder base;
+    const fs::path folder = base.Folder() / "data";
+    fs::create_directories(folder);
+    const fs::path file = folder / PrefsStore::FileName;
+
+    // Opening: the other instance is still creating a file in the rollback journal, whose
+    // exclusive lock keeps even readers out.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE; CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, "
+                                  "type INTEGER NOT NULL, value) WITHOUT ROWID; "
+                                  "INSERT INTO prefs VALUES('theirs', 0, 5)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    {
+        std::thread holder(LetGoAfterAMoment, other);
+        ::testing::internal::CaptureStderr();
+        const bool opened = PlayerPrefs::SetDataFolder(folder);
+        const std::string stderrText = ::testing::internal::GetCapturedStderr();
+        holder.join();
+        EXPECT_TRUE(opened) << stderrText;
+        EXPECT_EQ(PlayerPrefs::Status().Error, PrefsError::None) << PlayerPrefs::Status().Message;
+        EXPECT_EQ(PlayerPrefs::GetInt("theirs"), 5);
+    }
+
+    // Writing: the other instance is in the middle of a write.
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT OR REPLACE INTO prefs VALUES('theirs', 0, 6)", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    {
+        std::thread holder(LetGoAfterAMoment, other);
+        PlayerPrefs::SetInt("mine", 1);
+        holder.join();
+        EXPECT_EQ(PlayerPrefs::Status().Error, PrefsError::None) << PlayerPrefs::Status().Message;
+    }
+    sqlite3_close(other);
+    ASSERT_TRUE(PlayerPrefs::SetDataFolder(folder));
+    EXPECT_EQ(PlayerPrefs::GetInt("mine"), 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("theirs"), 6);
+}
+
+TEST(PlayerPrefs, TheDataFolderAndItsFilesAreTheOwnersAloneWhateverTheUmask)
+{
+    ScopedPrefsFolder base;
+    const ::mode_t savedMask = ::umask(0);
+    const fs::path folder = base.Folder() / "new" / "data";
+    const bool opened = PlayerPrefs::SetDataFolder(folder);
+    PlayerPrefs::SetInt("written", 1); // the journal files exist from the first write
+    ::umask(savedMask);
+    ASSERT_TRUE(opened);
+
+    auto mode = [](const fs::path& path) {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+    };
+    EXPECT_EQ(mode(folder), 0700);
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        fs::path file = folder / PrefsStore::FileName;
+        file += suffix;
+        EXPECT_EQ(mode(file), 0600) << file;
+    }
+
+    // A file an older build left readable to others is taken back.
+    PlayerPrefs::Close();
+    fs::permissions(folder / PrefsStore::FileName, fs::perms(0644));
+    ASSERT_TRUE(PlayerPrefs::SetDataFolder(folder));
+    EXPECT_EQ(mode(folder / PrefsStore::FileName), 0600);
+    EXPECT_EQ(PlayerPrefs::GetInt("written"), 1);
 }
 
 TEST(PlayerPrefs, DefaultFolderAndScopedFolderRestore)
