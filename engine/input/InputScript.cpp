@@ -28,6 +28,9 @@ namespace {
 // that never ends or overflows.
 constexpr std::int64_t kMaxFrame = 100'000'000;
 constexpr int kMaxSwipeFrames = 100'000;
+// A whole script's events (an hour of play at one event every frame is 216,000): a few swipe
+// lines must not be able to fill the memory.
+constexpr std::size_t kMaxEvents = 1'000'000;
 
 class LineParser {
 public:
@@ -150,8 +153,10 @@ struct ScriptReader {
             if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size())
                 return "expected a frame number or +N, got '" + std::string(*frameWord) + "'";
             if (value < 0) return "frame must not be negative";
+            // Compared before adding: the sum of two large frame numbers would overflow.
+            if (value > kMaxFrame - (relative ? previousFrame : 0))
+                return "frame " + std::string(*frameWord) + " is too far (at most " + std::to_string(kMaxFrame) + ")";
             frame = relative ? previousFrame + value : value;
-            if (frame > kMaxFrame) return "frame " + std::to_string(frame) + " is too far (at most " + std::to_string(kMaxFrame) + ")";
         }
         auto command = p.Word();
         if (!command) return "missing command after the frame";
@@ -275,6 +280,8 @@ InputScriptParse InputScript::Parse(std::string_view text)
         LineParser parser(line);
         std::vector<ScriptedEvent> parsed;
         std::string error = reader.ReadLine(parser, parsed);
+        if (error.empty() && parsed.size() > kMaxEvents - reader.events.size())
+            error = "the script has more than " + std::to_string(kMaxEvents) + " events";
         if (!error.empty()) {
             reader.Fail(number, std::move(error));
             continue;

@@ -26,6 +26,9 @@
 //   tilt <x> <y> <z>               acceleration in units of g
 //   text <characters...>           typed text: the rest of the line after one blank (31 bytes at most)
 //
+// Frames go up to 100,000,000 and a script holds at most 1,000,000 events; a line past either
+// limit is reported and left out.
+//
 // Example:  0 touch 1 down 100 500 / +1 touch 1 move 200 500 / +1 touch 1 up
 
 #include "engine/input/InputEvent.h"

@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -113,6 +114,42 @@ TEST(InputScript, BadLinesAreReportedWithTheirNumbersAndSkipped)
         EXPECT_EQ(parsed.errors[0].ToString(), std::string("line 3: ") + c.message);
         EXPECT_EQ(parsed.script.Events().size(), 2u) << "the good lines stay: " << c.line;
     }
+}
+
+TEST(InputScript, RelativeFramesAndEventCountsStopAtTheirLimitsWithoutOverflow)
+{
+    const struct {
+        const char* name;
+        std::string text;
+        std::size_t events;
+        std::vector<std::string> errors;
+    } cases[] = {
+        {"a relative frame that would overflow", "1 wheel 0 0\n+9223372036854775807 wheel 0 0\n", 1,
+         {"line 2: frame +9223372036854775807 is too far (at most 100000000)"}},
+        {"the largest whole number", "9223372036854775807 wheel 0 0\n", 0,
+         {"line 1: frame 9223372036854775807 is too far (at most 100000000)"}},
+        {"one past the last frame", "100000000 wheel 0 0\n+1 wheel 0 0\n", 1,
+         {"line 2: frame +1 is too far (at most 100000000)"}},
+        {"up to the last frame", "99999999 wheel 0 0\n+1 wheel 0 0\n", 2, {}},
+    };
+    for (const auto& c : cases) {
+        InputScriptParse parsed = InputScript::Parse(c.text);
+        std::vector<std::string> errors;
+        for (const auto& e : parsed.errors) errors.push_back(e.ToString());
+        EXPECT_EQ(errors, c.errors) << c.name;
+        EXPECT_EQ(parsed.script.Events().size(), c.events) << c.name;
+    }
+
+    // Each swipe line makes 100,002 events: the tenth would pass the million a script may hold,
+    // and so would every one after it; shorter lines still fit.
+    std::string swipes;
+    for (int i = 0; i < 11; ++i) swipes += "+0 swipe 1 0 0 10 10 100000\n";
+    swipes += "+0 tap 1 5 5\n";
+    InputScriptParse parsed = InputScript::Parse(swipes);
+    ASSERT_EQ(parsed.errors.size(), 2u);
+    EXPECT_EQ(parsed.errors[0].ToString(), "line 10: the script has more than 1000000 events");
+    EXPECT_EQ(parsed.errors[1].line, 11);
+    EXPECT_EQ(parsed.script.Events().size(), 9u * 100'002u + 2u);
 }
 
 TEST(InputScript, ScriptedSourceHandsOutEventsFrameByFrame)
