@@ -167,7 +167,14 @@ public:
 
     friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
     friend bool operator==(const Ref& a, std::nullptr_t) { return a.Get() == nullptr; }
-    friend bool operator==(const Ref& a, const T* b) { return a.Get() == b; }
+    // A template, so that a plain T* matches it exactly: as a non-template taking const T* it
+    // ties (under C++20's reversed candidates) with converting the pointer to a Ref.
+    template <class U>
+        requires std::convertible_to<U*, const T*>
+    friend bool operator==(const Ref& a, U* b)
+    {
+        return a.Get() == static_cast<const T*>(b);
+    }
 
 private:
     template <class>
