@@ -119,7 +119,8 @@ engine::Task<bool> MessageBoxManager::WaitForMessagesToBeComplete()
     for (;;) {
         MessageBoxManager* manager = self.Get();
         if (!manager || !manager->HasPendingAnswer()) co_return true;
-        co_await engine::Delay(1.0, engine::DelayClock::Realtime);
+        engine::Task<void> second = engine::Delay(1.0, engine::DelayClock::Realtime);
+        co_await second;
     }
 }
 
@@ -248,7 +249,8 @@ engine::Task<void> MessageBoxManager::ShowLoadingPopupAsync(std::shared_ptr<Load
     engine::Ref<MessageBoxManager> self(this);
     try {
         if (!event) co_return;
-        co_await WaitForMessagesToBeComplete();
+        engine::Task<bool> waited = WaitForMessagesToBeComplete();
+        co_await waited;
         MessageBoxManager* manager = self.Get();
         if (LoadingMessageBoxPopup* popup = manager ? manager->loadingPopup.Get() : nullptr)
             popup->ShowPopup(manager, event);

@@ -13,7 +13,8 @@ engine::Task<bool> MessageBoxPopup::WaitForMessagesToBeComplete()
     for (;;) {
         MessageBoxManager* current = manager.Get();
         if (!current || !current->HasPendingAnswer()) co_return true;
-        co_await engine::Delay(1.0, engine::DelayClock::Realtime);
+        engine::Task<void> second = engine::Delay(1.0, engine::DelayClock::Realtime);
+        co_await second;
     }
 }
 
@@ -31,7 +32,8 @@ engine::Task<bool> MessageBoxPopup::ShowWhenNoAnswerIsPending(MessageBoxManager*
     engine::Ref<MessageBoxManager> owner(manager);
     // The box's own wait looks at the manager it is about to be shown for.
     if (manager) _manager = manager;
-    co_await WaitForMessagesToBeComplete();
+    engine::Task<bool> waited = WaitForMessagesToBeComplete();
+    co_await waited;
     MessageBoxPopup* box = self.Get();
     if (!box) throw engine::OperationCanceledException();
     // Named, not a temporary of the co_await: g++ 12 gets those lifetimes wrong.

@@ -63,9 +63,11 @@ TEST_F(TaskDelayTest, AScaledDelayStandsStillAtTimeScaleZeroWhileARealDelayFinis
 
 Task<int> TwoZeroDelays(int* resumed)
 {
-    co_await Delay(0);
+    Task<void> first = Delay(0);
+    co_await first;
     ++*resumed;
-    co_await Delay(0); // started inside a Pump: waits for the next one
+    Task<void> second = Delay(0); // started inside a Pump: waits for the next one
+    co_await second;
     ++*resumed;
     co_return *resumed;
 }
@@ -83,7 +85,8 @@ TEST_F(TaskDelayTest, ADelayStartedByAResumedAwaiterWaitsForALaterFrame)
 Task<std::string> AwaitDelay(double seconds, DelayClock clock, CancellationToken token)
 {
     try {
-        co_await Delay(seconds, clock, token);
+        Task<void> delay = Delay(seconds, clock, token);
+        co_await delay;
         co_return "elapsed";
     } catch (const OperationCanceledException&) {
         co_return "canceled at " + std::to_string(Time::FrameCount());
@@ -130,7 +133,8 @@ Task<void> WaitsLong(bool* unwound)
         bool* flag;
         ~Unwind() { *flag = true; }
     } guard{unwound};
-    co_await Delay(100.0);
+    Task<void> delay = Delay(100.0);
+    co_await delay;
 }
 
 TEST_F(TaskDelayTest, ResetCancelsPendingDelaysSoTheirAwaitersUnwind)

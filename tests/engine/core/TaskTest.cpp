@@ -21,14 +21,16 @@ Task<int> Leaf(Task<int> source)
 
 Task<int> Middle(Task<int> source)
 {
-    const int value = co_await Leaf(std::move(source));
+    Task<int> leaf = Leaf(std::move(source));
+    const int value = co_await leaf;
     co_return value + 1;
 }
 
 Task<int> Recovering(Task<int> source)
 {
     try {
-        co_return co_await Middle(std::move(source));
+        Task<int> middle = Middle(std::move(source));
+        co_return co_await middle;
     } catch (const std::runtime_error&) {
         co_return -1;
     }
@@ -37,10 +39,8 @@ Task<int> Recovering(Task<int> source)
 Task<std::string> Top(Task<int> source, bool recover)
 {
     int value = 0;
-    if (recover)
-        value = co_await Recovering(std::move(source));
-    else
-        value = co_await Middle(std::move(source));
+    Task<int> inner = recover ? Recovering(std::move(source)) : Middle(std::move(source));
+    value = co_await inner;
     co_return "value " + std::to_string(value);
 }
 
@@ -92,7 +92,8 @@ TEST_F(TaskTest, OutcomesPropagateThroughChainsOfAwaits)
 
 Task<void> ThrowsCanceled()
 {
-    co_await CompletedTask();
+    Task<void> completed = CompletedTask();
+    co_await completed;
     throw OperationCanceledException();
 }
 
@@ -208,7 +209,8 @@ Task<std::unique_ptr<int>> ProduceUnique()
 
 Task<int> ConsumeUnique()
 {
-    std::unique_ptr<int> value = co_await ProduceUnique();
+    Task<std::unique_ptr<int>> produced = ProduceUnique();
+    std::unique_ptr<int> value = co_await std::move(produced);
     co_return *value;
 }
 
@@ -269,7 +271,8 @@ TEST_F(TaskTest, ACompletionSourceCompletesOnceAndCancelsWhenDroppedUnanswered)
 
 Task<void> AwaitEmpty()
 {
-    co_await Task<int>();
+    Task<int> empty;
+    co_await empty;
 }
 
 TEST_F(TaskTest, AnEmptyTaskIsReportedNotAwaitedForever)
@@ -291,7 +294,8 @@ TEST_F(TaskTest, AnEmptyTaskIsReportedNotAwaitedForever)
 
 Task<void> FailsAfterDelay()
 {
-    co_await Delay(0.2);
+    Task<void> delay = Delay(0.2);
+    co_await delay;
     throw std::runtime_error("late failure");
 }
 

@@ -27,7 +27,8 @@ Task<int> Inner(Task<int> task)
 
 Task<void> Outer(Task<int> task, Resumption* where)
 {
-    const int value = co_await Inner(std::move(task));
+    Task<int> inner = Inner(std::move(task));
+    const int value = co_await inner;
     where->resumed = true;
     where->thread = std::this_thread::get_id();
     where->onMainThread = MainThread::IsMainThread();
@@ -67,7 +68,8 @@ TEST_F(TaskThreadTest, ATaskCompletedByACallbackResumesItsAwaiterOnTheMainThread
 Task<std::string> AwaitCanceled(CancellationToken token)
 {
     try {
-        co_await Delay(10.0, token);
+        Task<void> delay = Delay(10.0, token);
+        co_await delay;
         co_return "elapsed";
     } catch (const OperationCanceledException&) {
         co_return MainThread::IsMainThread() ? "canceled on main" : "canceled elsewhere";
