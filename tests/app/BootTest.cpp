@@ -42,7 +42,7 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        if (!server->Running()) GTEST_SKIP() << server->SkipReason();
+        WNX_REQUIRE_TEST_SERVER(server->Running(), server->SkipReason());
         server->Control("POST", "reset", {{"state", true}});
         Lobby::Server::ServerResolver::CurrentSettings().FileHostUrl = server->Origin();
         RegisterGameScenes();

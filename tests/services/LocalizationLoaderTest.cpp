@@ -201,7 +201,7 @@ protected:
     void SetUp() override
     {
         LocalizationLoaderTest::SetUp();
-        if (!_skipReason.empty()) GTEST_SKIP() << "local test server not available: " << _skipReason;
+        WNX_REQUIRE_TEST_SERVER(_skipReason.empty(), _skipReason);
         auto reset = _server->Control("POST", "reset");
         ASSERT_TRUE(reset.value("ok", false));
     }

@@ -21,10 +21,24 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 extern char** environ;
+
+// In a test or its SetUp: skips it when `running` is false, or fails it under CI (a fatal
+// failure in SetUp keeps the body from running).
+#define WNX_REQUIRE_TEST_SERVER(running, reason)                                                     \
+    do {                                                                                             \
+        if (!(running)) {                                                                            \
+            if (::wnx::test::TestServerRequired())                                                   \
+                GTEST_FAIL() << "the local test server is required under CI and did not start: "     \
+                             << (reason);                                                            \
+            else                                                                                     \
+                GTEST_SKIP() << "local test server not available: " << (reason);                     \
+        }                                                                                            \
+    } while (0)
 
 namespace wnx::test {
 
@@ -38,6 +52,14 @@ inline std::filesystem::path SourceDir()
     return std::filesystem::current_path();
 }
 
+// Under CI (CI=true) every test that needs the local test server must run: a server that
+// cannot start fails the test there instead of skipping it.
+inline bool TestServerRequired()
+{
+    const char* ci = std::getenv("CI");
+    return ci && (std::string_view(ci) == "true" || std::string_view(ci) == "1");
+}
+
 class TestServer {
 public:
     TestServer() = default;
@@ -46,7 +68,8 @@ public:
     ~TestServer() { Stop(); }
 
     // Starts `node tests/server/index.js --port 0` and waits for its LISTENING line. False (with
-    // SkipReason) when node or the server's npm packages are missing or it does not start.
+    // SkipReason) when node or the server's npm packages are missing or it does not start; see
+    // WNX_REQUIRE_TEST_SERVER for what a test then does.
     bool Start(std::vector<std::string> extraArgs = {})
     {
         const std::filesystem::path root = SourceDir();
@@ -265,8 +288,7 @@ protected:
     void SetUp() override
     {
         engine::Engine::Reset();
-        if (!_server || !_server->Running())
-            GTEST_SKIP() << (_server ? _server->SkipReason() : std::string("no test server"));
+        WNX_REQUIRE_TEST_SERVER(_server && _server->Running(), _server ? _server->SkipReason() : "no test server");
         _server->Control("POST", "reset", {{"state", true}});
     }
     void TearDown() override { engine::Engine::Reset(); }
