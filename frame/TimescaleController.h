@@ -20,7 +20,8 @@ public:
                                   std::function<void()> onComplete = {});
 
 private:
-    // Developer shortcuts of the original tool; nothing reads them.
+    // Developer time-scale shortcuts (the digit keys 0, 9, 8 and 7, and the step a key would
+    // change the time scale by); kept as settings, but no key handling reads them.
     std::array<char, 4> _developerKeys{'0', '9', '8', '7'};
     float _developerStep = 0.05f;
 };
