@@ -32,9 +32,14 @@ fi
 command -v clang++ >/dev/null || { echo "clang++ not found (apt install clang)" >&2; exit 1; }
 
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
+# The sanitizers and libFuzzer's coverage on every object. clang 14 cannot emit UBSan's function-type check in
+# coroutines that also carry coverage ("Cannot represent a difference across sections"), so that
+# one check is left out.
+flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function -fno-sanitize-recover=undefined"
+flags+=" -fno-omit-frame-pointer"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DWNX_SANITIZE=ON \
-  -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link" -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" \
+  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DWNX_SANITIZE=OFF \
+  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DWNX_TESTS=OFF -DWNX_BENCH=OFF -DWNX_FUZZ=ON >/dev/null
 if [ -n "$target" ]; then
   cmake --build "$build" --parallel "$jobs" --target "${target}_fuzzer"
