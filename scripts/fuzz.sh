@@ -61,5 +61,5 @@ cp -n "$seeds"/* "$corpus/" 2>/dev/null || true
 cd "$build"
 export ASAN_OPTIONS="detect_leaks=1:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
-exec "$build/${target}_fuzzer" -runs="$runs" -timeout=10 -rss_limit_mb=4096 \
+exec "$build/fuzz/${target}_fuzzer" -runs="$runs" -timeout=10 -rss_limit_mb=4096 \
   -artifact_prefix="$findings/" -print_final_stats=1 "${dict[@]}" "${extra[@]}" "$corpus"
