@@ -18,6 +18,9 @@ using detail::ToGlm;
 
 namespace detail {
 
+ColliderRuntime::ColliderRuntime() = default;
+ColliderRuntime::ColliderRuntime(const ColliderRuntime&) : ColliderRuntime() {}
+
 ColliderRuntime::~ColliderRuntime()
 {
     // Normally the collider left its world in OnDisable; this only guards the world's pointers.

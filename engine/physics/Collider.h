@@ -27,8 +27,9 @@ struct PhysicsAccess;
 
 // Engine bookkeeping of a collider or body: never copied with the component.
 struct ColliderRuntime {
-    ColliderRuntime() = default;
-    ColliderRuntime(const ColliderRuntime&) {}
+    // Out of line, where the Bullet types are complete.
+    ColliderRuntime();
+    ColliderRuntime(const ColliderRuntime&);
     ColliderRuntime& operator=(const ColliderRuntime&) { return *this; }
     ~ColliderRuntime();
 

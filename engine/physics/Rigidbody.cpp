@@ -16,6 +16,9 @@ using detail::ToGlm;
 
 namespace detail {
 
+BodyRuntime::BodyRuntime() = default;
+BodyRuntime::BodyRuntime(const BodyRuntime&) : BodyRuntime() {}
+
 BodyRuntime::~BodyRuntime()
 {
     if (body && world && body->isInWorld()) world->Bullet().removeRigidBody(body.get());

@@ -32,8 +32,9 @@ struct PhysicsAccess;
 struct BodyMotionState;
 
 struct BodyRuntime {
-    BodyRuntime() = default;
-    BodyRuntime(const BodyRuntime&) {}
+    // Out of line, where the Bullet types are complete.
+    BodyRuntime();
+    BodyRuntime(const BodyRuntime&);
     BodyRuntime& operator=(const BodyRuntime&) { return *this; }
     ~BodyRuntime();
 
