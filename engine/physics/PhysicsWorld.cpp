@@ -534,12 +534,17 @@ void PhysicsWorld::DeliverEvents()
 {
     _delivering = true;
     auto deliverSide = [](const PairRecord& r, bool receiverIsA, Phase phase) {
-        Collider* receiver = receiverIsA ? r.a.Get() : r.b.Get();
-        Collider* other = receiverIsA ? r.b.Get() : r.a.Get();
-        if (!Receptive(receiver) || !other) return;
-        if (phase != Phase::Exit && !Receptive(other)) return;
-        const auto& handlers = HandlersOf(*receiver);
-        if (handlers.empty()) return;
+        const Ref<Collider>& receiverRef = receiverIsA ? r.a : r.b;
+        const Ref<Collider>& otherRef = receiverIsA ? r.b : r.a;
+        // Checked again before every handler: one may have destroyed (even at once) or switched
+        // off the receiver, the other or the next handler.
+        auto live = [&] {
+            return Receptive(receiverRef.Get()) && (phase == Phase::Exit ? otherRef.Get() != nullptr : Receptive(otherRef.Get()));
+        };
+        if (!live()) return;
+        Collider* receiver = receiverRef.Get();
+        Collider* other = otherRef.Get();
+        if (HandlersOf(*receiver).empty()) return;
         Collision collision;
         if (!r.trigger) {
             collision.collider = other;
@@ -558,11 +563,12 @@ void PhysicsWorld::DeliverEvents()
                 cp.otherCollider = other;
             }
         }
-        // By index: a handler may add components, which rebuilds the cache on the next event.
-        const std::size_t count = handlers.size();
-        for (std::size_t i = 0; i < count && i < handlers.size(); ++i) {
-            // A handler may have destroyed or switched off the receiver, the other or the next handler.
-            if (!Receptive(receiver) || (phase != Phase::Exit && !Receptive(other))) return;
+        const std::size_t count = PhysicsAccess::Of(*receiver).handlers.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!live()) return;
+            // By index into the cache as it is now: a handler may add components to the object.
+            const auto& handlers = PhysicsAccess::Of(*receiver).handlers;
+            if (i >= handlers.size()) return;
             Component* owner = handlers[i].owner.Get();
             if (!owner || !owner->IsActiveAndEnabled() || owner->IsDestroyRequested()) continue;
             ICollisionHandler* h = handlers[i].handler;

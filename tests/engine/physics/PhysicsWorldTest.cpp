@@ -308,6 +308,12 @@ TEST_F(PhysicsWorldTest, BodyDestroyedInItsOwnContactCallbackHearsNoMore)
                 Object::Destroy(GetGameObject());
         }
     };
+    // A second handler on the ball, after the one that destroys it.
+    struct Bystander : Component, ICollisionHandler {
+        int* heard = nullptr;
+        void OnCollisionEnter(const Collision&) override { ++*heard; }
+        void OnCollisionStay(const Collision&) override { ++*heard; }
+    };
     for (bool immediate : {false, true}) {
         SCOPED_TRACE(immediate ? "DestroyImmediate" : "Destroy");
         Engine::Reset();
@@ -319,9 +325,12 @@ TEST_F(PhysicsWorldTest, BodyDestroyedInItsOwnContactCallbackHearsNoMore)
         self->immediate = immediate;
         int selfEvents = 0;
         self->heard = &selfEvents;
+        int bystanderEvents = 0;
+        ball->GetGameObject()->AddComponent<Bystander>()->heard = &bystanderEvents;
         Ref<SelfDestroyer> alive = self;
         Frames(10, 5 * kStep); // five fixed steps per frame
         EXPECT_EQ(selfEvents, 1);
+        EXPECT_EQ(bystanderEvents, 0);
         EXPECT_FALSE(alive);
         EXPECT_EQ(groundLog->Count("enter"), 1);
         EXPECT_EQ(groundLog->Count("stay"), 0);
