@@ -93,7 +93,9 @@ struct RaycastHit {
 // component of the collider's object that implements it, and those of the body's object when the
 // collider sits on a child of its body. Handlers may destroy, deactivate, re-layer or move any
 // object: the step's events are a snapshot, and an object whose destroy has fallen due (or that
-// is inactive) receives no further events.
+// is inactive) receives no further events and leaves the simulation at the next step. A pair that
+// ends because one side left (deactivated, disabled, destroyed) still ends with an exit for the
+// side that stayed, as long as the other still exists.
 class ICollisionHandler {
 public:
     virtual ~ICollisionHandler() = default;

@@ -348,6 +348,12 @@ void PhysicsWorld::SyncTransforms()
     _syncFixedTime = Time::FixedTime();
     _syncInFixed = Time::InFixedStep();
     ApplySettings();
+    // Objects whose destroy fell due leave the simulation now, not at the end of the frame: the
+    // frame's later steps must not collide with them. Backwards, as leaving swaps in the last.
+    for (std::size_t i = _bodies.size(); i-- > 0;)
+        if (i < _bodies.size() && _bodies[i]->IsDestroyRequested()) PhysicsAccess::Unregister(*_bodies[i]);
+    for (std::size_t i = _colliders.size(); i-- > 0;)
+        if (i < _colliders.size() && _colliders[i]->IsDestroyRequested()) PhysicsAccess::Unregister(*_colliders[i]);
     for (std::size_t i = 0; i < _bodies.size(); ++i) {
         Rigidbody& b = *_bodies[i];
         auto& rt = PhysicsAccess::Of(b);

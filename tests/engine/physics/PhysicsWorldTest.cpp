@@ -6,8 +6,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/render/Mesh.h"
 #include "tests/support/EngineTest.h"
 
 #include <gtest/gtest.h>
@@ -463,6 +465,136 @@ TEST_F(PhysicsWorldTest, TriggerFlagAndDeactivationSwitchAtRunTime)
     Steps(1);
     ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit, 10.f, Physics::AllLayers));
     EXPECT_NEAR(hit.point.y, 2.5f, 1e-3f);
+}
+
+// Every shape comes to rest on the ground at its own height (rotation frozen, so none topples).
+TEST_F(PhysicsWorldTest, ShapesComeToRestAtTheirOwnHeight)
+{
+    struct Case {
+        const char* name;
+        void (*make)(GameObject*);
+        float restY; // of the object's origin
+    };
+    const Case cases[] = {
+        {"sphere", [](GameObject* go) { go->AddComponent<SphereCollider>()->SetRadius(0.5f); }, 0.5f},
+        {"offset sphere", [](GameObject* go) { go->AddComponent<SphereCollider>()->SetCenter({0, 1, 0}); }, -0.5f},
+        {"box", [](GameObject* go) { go->AddComponent<BoxCollider>()->SetSize({1, 2, 1}); }, 1.f},
+        {"capsule", [](GameObject* go) {
+             auto* c = go->AddComponent<CapsuleCollider>();
+             c->SetRadius(0.5f);
+             c->SetHeight(3.f);
+         }, 1.5f},
+        {"lying capsule", [](GameObject* go) {
+             auto* c = go->AddComponent<CapsuleCollider>();
+             c->SetHeight(3.f);
+             c->SetDirection(CapsuleCollider::X);
+         }, 0.5f},
+        {"scaled convex cube", [](GameObject* go) {
+             go->GetTransform()->SetLocalScale(glm::vec3(2.f));
+             auto* m = go->AddComponent<MeshCollider>();
+             m->SetSharedMesh(Mesh::GetPrimitive(PrimitiveType::Cube));
+             m->SetConvex(true);
+         }, 1.f},
+        {"two boxes", [](GameObject* go) {
+             go->AddComponent<BoxCollider>();
+             GameObject* top = GameObject::Create("Top", go->GetTransform());
+             top->GetTransform()->SetLocalPosition({0, 1, 0});
+             top->AddComponent<BoxCollider>();
+         }, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::Reset();
+        PhysicsSettings::SetGravity({0, -10, 0});
+        Box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+        GameObject* go = GameObject::Create(c.name);
+        go->GetTransform()->SetPosition({0, 4, 0});
+        c.make(go);
+        go->AddComponent<Rigidbody>()->SetConstraints(RigidbodyConstraints::FreezeRotation);
+        Steps(150);
+        EXPECT_NEAR(go->GetTransform()->Position().y, c.restY, 0.06f);
+    }
+}
+
+TEST_F(PhysicsWorldTest, TriangleMeshIsSolidForBodiesAndRays)
+{
+    PhysicsSettings::SetGravity({0, -10, 0});
+    GameObject* ground = GameObject::Create("MeshGround");
+    ground->AddComponent<MeshCollider>()->SetSharedMesh(Mesh::GetPrimitive(PrimitiveType::Plane));
+    Rigidbody* ball = Ball("Ball", {1, 3, 1});
+    Steps(150);
+    EXPECT_NEAR(ball->GetTransform()->Position().y, 0.5f, 0.06f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({-3, 5, -3}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider->GetGameObject(), ground);
+    EXPECT_NEAR(hit.distance, 5.f, 1e-3f);
+    // A mesh with indices beyond its vertices loses those triangles, not the program.
+    int errors = 0;
+    Log::SetSink([&](LogLevel level, std::string_view) { errors += level == LogLevel::Error; });
+    Mesh broken;
+    broken.vertices = {{0, 0.5f, 0}, {1, 0.5f, 0}, {0, 0.5f, 1}};
+    broken.triangles = {0, 1, 2, 0, 1, 7};
+    GameObject::Create("Broken")->AddComponent<MeshCollider>()->SetSharedMesh(&broken);
+    Steps(1);
+    EXPECT_EQ(errors, 1);
+    ASSERT_TRUE(Physics::Raycast({0.2f, 1, 0.2f}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider->Name(), "Broken");
+    EXPECT_NEAR(hit.distance, 0.5f, 1e-3f);
+}
+
+// Within one step: enters, then stays, then exits, whatever order the objects were made in.
+TEST_F(PhysicsWorldTest, OneStepDeliversEntersThenStaysThenExits)
+{
+    std::vector<std::string> heard;
+    struct Log : Component, ICollisionHandler {
+        std::vector<std::string>* out = nullptr;
+        void OnTriggerEnter(Collider* o) override { out->push_back("enter " + o->Name()); }
+        void OnTriggerStay(Collider* o) override { out->push_back("stay " + o->Name()); }
+        void OnTriggerExit(Collider* o) override { out->push_back("exit " + o->Name()); }
+    };
+    Rigidbody* leaving = Ball("Leaving", {0, 0, 0}, 0.2f);
+    Rigidbody* entering = Ball("Entering", {10, 0, 0}, 0.2f);
+    Rigidbody* staying = Ball("Staying", {0.3f, 0, 0}, 0.2f);
+    for (Rigidbody* b : {leaving, entering, staying}) b->SetUseGravity(false);
+    BoxCollider* gate = Box("Gate", {0, 0, 0}, {2, 2, 2});
+    gate->SetIsTrigger(true);
+    gate->GetGameObject()->AddComponent<Log>()->out = &heard;
+    Steps(2);
+    heard.clear();
+    leaving->SetPosition({-10, 0, 0});
+    entering->SetPosition({-0.3f, 0, 0});
+    Steps(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"enter Entering", "stay Staying", "exit Leaving"}));
+}
+
+// A pool takes a ball back inside the trigger's own callback and later sends it again.
+TEST_F(PhysicsWorldTest, ObjectPooledInsideACallbackComesBackCleanly)
+{
+    struct Catcher : Recorder {
+        void OnTriggerEnter(Collider* o) override
+        {
+            Recorder::OnTriggerEnter(o);
+            o->GetGameObject()->SetActive(false);
+        }
+    };
+    BoxCollider* net = Box("Net", {0, 0, 0}, {1, 4, 4});
+    net->SetIsTrigger(true);
+    auto* catcher = net->GetGameObject()->AddComponent<Catcher>();
+    Rigidbody* ball = Ball("Ball", {-3, 0, 0}, 0.25f);
+    ball->SetUseGravity(false);
+    ball->SetVelocity({10, 0, 0});
+    Steps(30);
+    EXPECT_FALSE(ball->GetGameObject()->ActiveSelf());
+    EXPECT_EQ(catcher->Count("trigger-enter"), 1);
+    EXPECT_EQ(catcher->Count("trigger-stay"), 0);
+    EXPECT_EQ(catcher->Count("trigger-exit"), 1); // the ball left the world: the pair ended
+    ball->GetTransform()->SetPosition({-3, 0, 0});
+    ball->GetGameObject()->SetActive(true);
+    EXPECT_NEAR(ball->Velocity().x, 10.f, 1e-3f); // kept while pooled
+    Steps(30);
+    EXPECT_EQ(catcher->Count("trigger-enter"), 2);
+    EXPECT_FALSE(ball->GetGameObject()->ActiveSelf()); // caught again
+    EXPECT_EQ(World().BodyCount(), 0);
 }
 
 TEST_F(PhysicsWorldTest, StepHooksRunInOrderBeforeTheSimulation)
