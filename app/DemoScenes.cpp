@@ -1,4 +1,9 @@
 #include "app/DemoScenes.h"
 
+#include "engine/physics/PhysicsDemo.h"
+
 // Each demo lives beside what it shows and registers its own scene names here.
-void RegisterDemoScenes() {}
+void RegisterDemoScenes()
+{
+    engine::RegisterPhysicsDemoScene();
+}

@@ -66,6 +66,8 @@ public:
     void SetEnabled(bool enabled);
     // Enabled, on an object active in its hierarchy, in a running scene.
     bool IsActiveAndEnabled() const { return _enabledState; }
+    // True once a Destroy of it or of its object falls due (both live until the end of the frame).
+    bool IsDestroyRequested() const;
 
     template <class T>
     T* GetComponent() const;
@@ -120,6 +122,7 @@ private:
     bool _enabledState = false;
     bool _started = false;
     bool _destroying = false;
+    bool _destroyRequested = false;
 };
 
 namespace detail {

@@ -9,6 +9,7 @@
 #include "engine/rx/FrameScheduler.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace engine {
@@ -122,7 +123,11 @@ void Engine::Step(float dt, double realDt)
     EngineState& e = E();
     e.fixedAccumulator = std::min<double>(e.fixedAccumulator + Time::DeltaTime(), Time::MaximumDeltaTime());
     const double fixedStep = Time::FixedDeltaTime();
-    while (e.fixedAccumulator + 1e-7 >= fixedStep) {
+    for (int steps = 0; e.fixedAccumulator + 1e-7 >= fixedStep; ++steps) {
+        if (steps == Time::MaximumFixedStepsPerFrame()) {
+            e.fixedAccumulator = std::fmod(e.fixedAccumulator + 1e-7, fixedStep);
+            break;
+        }
         e.fixedAccumulator -= fixedStep;
         Time::Driver::BeginFixedStep();
         CoreAccess::RunPass(detail::kFixedUpdateList, [](Component* c) { c->FixedUpdate(); });

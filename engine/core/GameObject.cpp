@@ -383,6 +383,11 @@ void CoreAccess::TeardownScene(Scene* scene)
 void CoreAccess::Schedule(Object* o, double due)
 {
     State().destroys.push_back({o, o->_slot, o->_generation, due});
+    if (due > Time::TimeSinceStart()) return;
+    if (auto* go = dynamic_cast<GameObject*>(o))
+        go->_destroyRequested = true;
+    else if (auto* c = dynamic_cast<Component*>(o))
+        c->_destroyRequested = true;
 }
 
 void CoreAccess::RunDeferredDestroys()
@@ -412,6 +417,18 @@ using detail::CoreAccess;
 using detail::State;
 
 // GameObject --------------------------------------------------------------------------------------
+
+bool GameObject::IsDestroyRequested() const
+{
+    for (const GameObject* go = this; go; go = go->_parent)
+        if (go->_destroyRequested || go->_destroying) return true;
+    return false;
+}
+
+bool Component::IsDestroyRequested() const
+{
+    return _destroyRequested || _destroying || (_gameObject && _gameObject->IsDestroyRequested());
+}
 
 GameObject::GameObject(std::string name, bool withTransform) : Object(std::move(name))
 {

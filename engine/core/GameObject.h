@@ -30,6 +30,9 @@ public:
     // Active and every ancestor active.
     bool ActiveInHierarchy() const { return _activeInHierarchy; }
     void SetActive(bool active);
+    // True from the moment a Destroy of it (or of an ancestor) falls due, though the object lives
+    // until the end of the frame: code that must not touch a dying object asks this.
+    bool IsDestroyRequested() const;
 
     // 0..31; other values are refused (logged).
     int Layer() const { return _layer; }
@@ -89,6 +92,7 @@ private:
     bool _activeSelf = true;
     bool _activeInHierarchy = true;
     bool _destroying = false;
+    bool _destroyRequested = false;
     // Part of a tree still being built (scene builder, prefab factory, copy): no lifecycle yet.
     bool _building = false;
 };

@@ -29,6 +29,10 @@ public:
     // Most scaled time one frame may feed into fixed steps (a long frame drops the excess).
     static float MaximumDeltaTime() { return _maximumDeltaTime; }
     static void SetMaximumDeltaTime(float seconds) { if (seconds > 0.f) _maximumDeltaTime = seconds; }
+    // Most fixed steps one frame runs (16 unless set); whole steps beyond it are dropped, so a
+    // slow frame cannot make the next one slower still.
+    static int MaximumFixedStepsPerFrame() { return _maximumFixedSteps; }
+    static void SetMaximumFixedStepsPerFrame(int steps) { if (steps > 0) _maximumFixedSteps = steps; }
     // True while the fixed-step phase runs (DeltaTime reads FixedDeltaTime then).
     static bool InFixedStep() { return _inFixedStep; }
 
@@ -48,6 +52,7 @@ private:
     static inline double _fixedTime = 0.0;
     static inline bool _inFixedStep = false;
     static inline float _maximumDeltaTime = 1.f / 3.f;
+    static inline int _maximumFixedSteps = 16;
 };
 
 struct Time::Driver {
@@ -60,6 +65,7 @@ struct Time::Driver {
         Time::_fixedDeltaTime = 0.02f;
         Time::_inFixedStep = false;
         Time::_maximumDeltaTime = 1.f / 3.f;
+        Time::_maximumFixedSteps = 16;
     }
     // Starts a frame of unscaled length `dt`; `realDt` is the real time that passed.
     static void BeginFrame(float dt, double realDt)
