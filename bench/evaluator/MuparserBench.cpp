@@ -1,0 +1,114 @@
+// The offer condition measured with muparser in the same run as our evaluator, and the ratios
+// that matter printed after the table: a replay against muparser's bytecode, and compiling a new
+// text against muparser's construct, parse and evaluate.
+
+#include <benchmark/benchmark.h>
+#include <muParser.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "bench/support/AllocationCounter.h"
+
+namespace {
+
+using wnx::bench::Allocations;
+using wnx::bench::CountAllocations;
+
+constexpr const char* kCondition = "Tickets<3&&Spins>=1";
+
+void BM_MuparserReplay(benchmark::State& state)
+{
+    double tickets = 2;
+    double spins = 1;
+    mu::Parser parser;
+    parser.DefineVar("Tickets", &tickets);
+    parser.DefineVar("Spins", &spins);
+    parser.SetExpr(kCondition);
+    parser.Eval(); // the first evaluation builds the bytecode
+    const std::int64_t before = Allocations();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(parser.Eval());
+    CountAllocations(state, before);
+}
+BENCHMARK(BM_MuparserReplay);
+
+void BM_MuparserConstructParseEvaluate(benchmark::State& state)
+{
+    double tickets = 2;
+    double spins = 1;
+    const std::int64_t before = Allocations();
+    for (auto _ : state) {
+        mu::Parser parser;
+        parser.DefineVar("Tickets", &tickets);
+        parser.DefineVar("Spins", &spins);
+        parser.SetExpr(kCondition);
+        benchmark::DoNotOptimize(parser.Eval());
+    }
+    CountAllocations(state, before);
+}
+BENCHMARK(BM_MuparserConstructParseEvaluate);
+
+void BM_MuparserParseEvaluate(benchmark::State& state)
+{
+    double tickets = 2;
+    double spins = 1;
+    mu::Parser parser;
+    parser.DefineVar("Tickets", &tickets);
+    parser.DefineVar("Spins", &spins);
+    const std::int64_t before = Allocations();
+    for (auto _ : state) {
+        parser.SetExpr(kCondition);
+        benchmark::DoNotOptimize(parser.Eval());
+    }
+    CountAllocations(state, before);
+}
+BENCHMARK(BM_MuparserParseEvaluate);
+
+// The console table as usual, keeping each run's time per iteration for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                _nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime()
+                    * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    }
+
+    // "ours / theirs" where both ran (a filter may have left one out).
+    void PrintRatio(const char* what, const std::string& ours, const std::string& theirs) const
+    {
+        auto a = _nanoseconds.find(ours);
+        auto b = _nanoseconds.find(theirs);
+        if (a == _nanoseconds.end() || b == _nanoseconds.end() || b->second <= 0)
+            return;
+        std::printf("%-52s %10.1f ns / %10.1f ns = %6.2fx\n", what, a->second, b->second, a->second / b->second);
+    }
+
+private:
+    std::map<std::string, double> _nanoseconds;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nOurs against muparser on \"%s\" (time per operation):\n", kCondition);
+    reporter.PrintRatio("replay / muparser bytecode", "BM_OfferConditionReplay", "BM_MuparserReplay");
+    reporter.PrintRatio("compile+evaluate / muparser construct+parse+eval", "BM_OfferConditionCompileAndEvaluate",
+        "BM_MuparserConstructParseEvaluate");
+    reporter.PrintRatio("compile+evaluate / muparser parse+eval", "BM_OfferConditionCompileAndEvaluate",
+        "BM_MuparserParseEvaluate");
+    reporter.PrintRatio("new expression / muparser construct+parse+eval", "BM_OfferConditionNewExpression",
+        "BM_MuparserConstructParseEvaluate");
+    benchmark::Shutdown();
+    return 0;
+}
