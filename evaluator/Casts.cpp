@@ -22,9 +22,8 @@ int MPTypeCast::Match(std::u16string_view expression, const PreviousToken& previ
     return MatchPattern(*_pattern, expression);
 }
 
-void MPTypeCast::Execute(ValueStack& output)
+void MPTypeCast::ApplyUnary(ValueStack& output, const Value& operand) const
 {
-    Value operand = PopOrGet(output);
     if (operand.IsNone())
         throw NoneValueException();
     output.Push(Convert(operand));

@@ -19,7 +19,10 @@ public:
     ~MPTypeCast() override;
 
     int Match(std::u16string_view expression, const PreviousToken& previousToken) override;
-    void Execute(ValueStack& output) override;
+    CharacterSet StartCharacters() const override { return CharacterSet::Of("("); }
+    void Execute(ValueStack& output) final { PopAndApply(output); }
+    int OperandCount() const override { return 1; }
+    void ApplyUnary(ValueStack& output, const Value& operand) const override;
 
     const std::string& ErrorName() const { return _errorName; }
 

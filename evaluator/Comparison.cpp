@@ -64,13 +64,6 @@ int MPComparison::Match(std::u16string_view expression, const PreviousToken& pre
     return static_cast<int>(key.size());
 }
 
-void MPComparison::Execute(ValueStack& output)
-{
-    Value right = PopOrGet(output);
-    Value left = PopOrGet(output);
-    Compare(output, _comparison, key, left, right);
-}
-
 void MPComparison::Compare(ValueStack& output, ComparisonKind comparison, const std::string& key, const Value& left,
     const Value& right)
 {

@@ -26,6 +26,22 @@ public:
             throw EmptyStackException();
         return _items.back();
     }
+    // The entry under `depth` others; throws EmptyStackException when there are not that many.
+    const Value& FromTop(std::size_t depth) const
+    {
+        if (depth >= _items.size())
+            throw EmptyStackException();
+        return _items[_items.size() - 1 - depth];
+    }
+    // Removes the `count` entries under the top, keeping the top.
+    void DropUnderTop(std::size_t count)
+    {
+        if (count == 0)
+            return;
+        _items[_items.size() - 1 - count] = std::move(_items.back());
+        _items.resize(_items.size() - count);
+    }
+    void Reserve(std::size_t count) { _items.reserve(count); }
     std::size_t Count() const { return _items.size(); }
     bool Empty() const { return _items.empty(); }
     void Clear() { _items.clear(); }
