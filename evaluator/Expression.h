@@ -137,6 +137,7 @@ private:
         const Value* inPlace; // null: the operand must be on the stack
     };
     std::vector<PendingOperand> replayOperands; // BuildReplay's model of the value stack
+    Value replayScratch[2]; // operands that a variable on the stack stands for
     ValueStack outputStack;
     std::vector<std::shared_ptr<Token>> operatorStack;
     std::vector<int> argumentCounts;

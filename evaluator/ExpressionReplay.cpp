@@ -84,7 +84,7 @@ Value Expression::Execute()
     using Kind = ReplayStep::Kind;
     outputStack.Clear();
     operatorStack.clear();
-    Value scratch[2];
+    Value (&scratch)[2] = replayScratch;
     for (const ReplayStep& step : replaySteps) {
         switch (step.kind) {
         case Kind::Push:
@@ -93,8 +93,8 @@ Value Expression::Execute()
         case Kind::Unary: {
             std::size_t taken = 0;
             const Value& operand = step.left ? *step.left : StackOperand(taken, scratch[0]);
+            outputStack.Discard(taken); // the result is pushed over the operand
             step.op->ApplyUnary(outputStack, operand);
-            outputStack.DropUnderTop(taken);
             break;
         }
         case Kind::Binary: {
@@ -102,8 +102,8 @@ Value Expression::Execute()
             std::size_t taken = 0;
             const Value& right = step.right ? *step.right : StackOperand(taken, scratch[1]);
             const Value& left = step.left ? *step.left : StackOperand(taken, scratch[0]);
+            outputStack.Discard(taken); // the result is pushed over the operands
             step.op->ApplyBinary(outputStack, left, right);
-            outputStack.DropUnderTop(taken);
             break;
         }
         case Kind::Recorded: {
