@@ -70,13 +70,21 @@ void Expression::BuildReplay()
     outputStack.Reserve(compiledQueue.size() + 1);
 }
 
-const Value& Expression::StackOperand(std::size_t& taken, Value& scratch)
+namespace {
+
+// A variable on the stack (pushed for a step that needs the instance) read as PopOrGet reads it.
+[[gnu::noinline]] const Value& VariableValue(const Value& entry, Value& scratch)
 {
-    const Value& entry = outputStack.FromTop(taken++);
-    if (!entry.IsVariable())
-        return entry;
     scratch = entry.Variable() ? entry.Variable()->Get() : Value{};
     return scratch;
+}
+
+} // namespace
+
+inline const Value& Expression::StackOperand(std::size_t& taken, Value& scratch)
+{
+    const Value& entry = outputStack.FromTop(taken++);
+    return entry.IsVariable() ? VariableValue(entry, scratch) : entry;
 }
 
 Value Expression::Execute()

@@ -46,8 +46,8 @@ public:
     }
     std::size_t Count() const { return _count; }
     bool Empty() const { return _count == 0; }
-    // Releases what the slots share (strings, variables, foreign values); plain contents stay
-    // as they are, to be overwritten.
+    // Releases what the slots used so far share (strings, variables, foreign values); plain
+    // contents stay as they are, to be overwritten.
     void Clear()
     {
         _count = 0;
@@ -55,11 +55,8 @@ public:
             if (slot.Kind() == ValueKind::String || slot.Kind() == ValueKind::Variable || slot.Kind() == ValueKind::Other)
                 slot = Value{};
     }
-    void Reserve(std::size_t count)
-    {
-        if (_slots.size() < count)
-            _slots.resize(count);
-    }
+    // Room for `count` entries, so that pushing up to that depth allocates nothing.
+    void Reserve(std::size_t count) { _slots.reserve(count); }
 
 private:
     Value& Slot()

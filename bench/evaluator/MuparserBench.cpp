@@ -66,16 +66,23 @@ void BM_MuparserParseEvaluate(benchmark::State& state)
 }
 BENCHMARK(BM_MuparserParseEvaluate);
 
-// The console table as usual, keeping each run's time per iteration for the ratios.
+// The console table as usual, keeping each benchmark's fastest time per iteration for the
+// ratios: on a shared machine the fastest of several repetitions (--benchmark_repetitions)
+// is the one least disturbed.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                _nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime()
-                    * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+                continue;
+            const double ns = run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond)
+                / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            auto [it, added] = _nanoseconds.emplace(run.run_name.function_name, ns);
+            if (!added && ns < it->second)
+                it->second = ns;
+        }
     }
 
     // "ours / theirs" where both ran (a filter may have left one out).
