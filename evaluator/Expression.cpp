@@ -42,7 +42,8 @@ Value Expression::Evaluate(std::u16string_view text)
 
 Value Expression::Evaluate(std::string_view utf8Text)
 {
-    return Evaluate(std::u16string_view(FromUtf8(utf8Text)));
+    SetParseExpression(utf8Text);
+    return Compile();
 }
 
 Value Expression::Evaluate()
@@ -50,15 +51,18 @@ Value Expression::Evaluate()
     return isCompiled ? Execute() : Compile();
 }
 
+// Both forms reuse the text's storage, so a kept expression given a new text of no greater
+// length allocates nothing.
 void Expression::SetParseExpression(std::u16string_view text)
 {
-    expression = std::u16string(text);
     isCompiled = false;
+    expression.assign(text);
 }
 
 void Expression::SetParseExpression(std::string_view utf8Text)
 {
-    SetParseExpression(std::u16string_view(FromUtf8(utf8Text)));
+    isCompiled = false;
+    FromUtf8(utf8Text, expression);
 }
 
 OperatorList& Expression::Operators()

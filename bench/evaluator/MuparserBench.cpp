@@ -67,15 +67,17 @@ void BM_MuparserParseEvaluate(benchmark::State& state)
 BENCHMARK(BM_MuparserParseEvaluate);
 
 // The console table as usual, keeping each benchmark's fastest time per iteration for the
-// ratios: on a shared machine the fastest of several repetitions (--benchmark_repetitions)
-// is the one least disturbed.
+// ratios: on a shared machine the fastest of several repetitions (--benchmark_repetitions) is
+// the one least disturbed.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+            // With --benchmark_report_aggregates_only only the aggregates arrive: the median serves.
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if ((run.run_type != Run::RT_Iteration && !median) || run.error_occurred)
                 continue;
             const double ns = run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond)
                 / benchmark::GetTimeUnitMultiplier(run.time_unit);
@@ -108,7 +110,7 @@ int main(int argc, char** argv)
         return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nOurs against muparser on \"%s\" (time per operation):\n", kCondition);
+    std::printf("\nOurs against muparser on \"%s\", time per operation (below 1x: ours is faster):\n", kCondition);
     reporter.PrintRatio("replay / muparser bytecode", "BM_OfferConditionReplay", "BM_MuparserReplay");
     reporter.PrintRatio("compile+evaluate / muparser construct+parse+eval", "BM_OfferConditionCompileAndEvaluate",
         "BM_MuparserConstructParseEvaluate");
