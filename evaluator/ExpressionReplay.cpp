@@ -25,7 +25,8 @@ const Value* InPlace(const Value& pushed)
     const auto& instance = pushed.Variable();
     if (!instance)
         return &NoValue();
-    if (typeid(*instance) != typeid(MPVariableInstance))
+    const MPVariableInstance& held = *instance;
+    if (typeid(held) != typeid(MPVariableInstance))
         return nullptr;
     return &instance->Stored();
 }
