@@ -16,6 +16,8 @@ public:
     // `pattern` matches the whole cast text at the start of the rest; `errorName` names the cast
     // in messages ("(Int32)").
     MPTypeCast(std::string key, std::u16string_view pattern, std::string errorName);
+    // The same with the pattern compiled already (the built-in casts keep theirs).
+    MPTypeCast(std::string key, std::shared_ptr<const Regex> pattern, std::string errorName);
     ~MPTypeCast() override;
 
     int Match(std::u16string_view expression, const PreviousToken& previousToken) override;

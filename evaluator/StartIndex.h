@@ -27,12 +27,14 @@ public:
             return;
         _seen.assign(list.begin(), list.end());
         std::array<std::uint32_t, kBuckets + 1> counts{};
-        ForEachStart(list, [&](std::size_t bucket, std::uint32_t) { ++counts[bucket + 1]; });
+        std::array<CharacterSet, 64> kept;
+        ForEachStart(list, kept, true, [&](std::size_t bucket, std::uint32_t) { ++counts[bucket + 1]; });
         for (std::size_t b = 0; b < kBuckets; ++b)
             counts[b + 1] += counts[b];
         _offsets = counts;
         _positions.resize(counts[kBuckets]);
-        ForEachStart(list, [&](std::size_t bucket, std::uint32_t position) { _positions[counts[bucket]++] = position; });
+        ForEachStart(list, kept, false,
+            [&](std::size_t bucket, std::uint32_t position) { _positions[counts[bucket]++] = position; });
     }
 
     // Positions in the list of the matchers that may begin at `c`, ascending.
@@ -57,13 +59,17 @@ private:
     }
 
     // Calls fn(bucket, position) for every character bucket of every matcher, position ascending.
+    // The sets of the first matchers are kept from the first call, so each is asked once.
     template <class Fn>
-    static void ForEachStart(const List& list, Fn&& fn)
+    static void ForEachStart(const List& list, std::array<CharacterSet, 64>& kept, bool first, Fn&& fn)
     {
         for (std::size_t i = 0; i < list.size(); ++i) {
             if (!list[i])
                 continue;
-            const CharacterSet set = list[i]->StartCharacters();
+            const bool keep = i < kept.size();
+            const CharacterSet set = keep && !first ? kept[i] : list[i]->StartCharacters();
+            if (keep && first)
+                kept[i] = set;
             const auto position = static_cast<std::uint32_t>(i);
             for (int w = 0; w < 2; ++w)
                 for (std::uint64_t bits = set.AsciiWord(w); bits != 0; bits &= bits - 1)

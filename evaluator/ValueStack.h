@@ -52,7 +52,7 @@ public:
     {
         _count = 0;
         for (Value& slot : _slots)
-            if (slot.Kind() == ValueKind::String || slot.Kind() == ValueKind::Variable || slot.Kind() == ValueKind::Other)
+            if (const ValueKind k = slot.Kind(); k == ValueKind::String || k == ValueKind::Variable || k == ValueKind::Other)
                 slot = Value{};
     }
     // Room for `count` entries, so that pushing up to that depth allocates nothing.
