@@ -18,13 +18,22 @@ using wnx::bench::CountAllocations;
 
 constexpr const char* kCondition = "Tickets<3&&Spins>=1";
 
-void BM_MuparserReplay(benchmark::State& state)
-{
+// The balances ExpressionBench gives our evaluator, as muparser's variables.
+struct Balances {
     double tickets = 2;
     double spins = 1;
+    void DefineIn(mu::Parser& parser)
+    {
+        parser.DefineVar("Tickets", &tickets);
+        parser.DefineVar("Spins", &spins);
+    }
+};
+
+void BM_MuparserReplay(benchmark::State& state)
+{
+    Balances balances;
     mu::Parser parser;
-    parser.DefineVar("Tickets", &tickets);
-    parser.DefineVar("Spins", &spins);
+    balances.DefineIn(parser);
     parser.SetExpr(kCondition);
     parser.Eval(); // the first evaluation builds the bytecode
     const std::int64_t before = Allocations();
@@ -36,13 +45,11 @@ BENCHMARK(BM_MuparserReplay);
 
 void BM_MuparserConstructParseEvaluate(benchmark::State& state)
 {
-    double tickets = 2;
-    double spins = 1;
+    Balances balances;
     const std::int64_t before = Allocations();
     for (auto _ : state) {
         mu::Parser parser;
-        parser.DefineVar("Tickets", &tickets);
-        parser.DefineVar("Spins", &spins);
+        balances.DefineIn(parser);
         parser.SetExpr(kCondition);
         benchmark::DoNotOptimize(parser.Eval());
     }
@@ -52,11 +59,9 @@ BENCHMARK(BM_MuparserConstructParseEvaluate);
 
 void BM_MuparserParseEvaluate(benchmark::State& state)
 {
-    double tickets = 2;
-    double spins = 1;
+    Balances balances;
     mu::Parser parser;
-    parser.DefineVar("Tickets", &tickets);
-    parser.DefineVar("Spins", &spins);
+    balances.DefineIn(parser);
     const std::int64_t before = Allocations();
     for (auto _ : state) {
         parser.SetExpr(kCondition);
