@@ -129,13 +129,6 @@ int MPAddition::Match(std::u16string_view expression, const PreviousToken& previ
     return IsUnary(previousToken) ? -1 : MatchSingle(u'+', expression);
 }
 
-void MPAddition::Execute(ValueStack& output)
-{
-    Value right = PopOrGet(output);
-    Value left = PopOrGet(output);
-    Add(output, left, right);
-}
-
 void MPAddition::Add(ValueStack& output, const Value& left, const Value& right)
 {
     RequireKinds(left, right);
@@ -151,13 +144,6 @@ int MPSubtraction::Match(std::u16string_view expression, const PreviousToken& pr
     return IsUnary(previousToken) ? -1 : MatchSingle(u'-', expression);
 }
 
-void MPSubtraction::Execute(ValueStack& output)
-{
-    Value right = PopOrGet(output);
-    Value left = PopOrGet(output);
-    Subtract(output, left, right);
-}
-
 void MPSubtraction::Subtract(ValueStack& output, const Value& left, const Value& right)
 {
     Compute(output, "-", left, right, SubtractOp{});
@@ -166,13 +152,6 @@ void MPSubtraction::Subtract(ValueStack& output, const Value& left, const Value&
 int MPMultiplication::Match(std::u16string_view expression, const PreviousToken& previousToken)
 {
     return IsUnary(previousToken) ? -1 : MatchSingle(u'*', expression);
-}
-
-void MPMultiplication::Execute(ValueStack& output)
-{
-    Value right = PopOrGet(output);
-    Value left = PopOrGet(output);
-    Multiply(output, left, right);
 }
 
 void MPMultiplication::Multiply(ValueStack& output, const Value& left, const Value& right)
@@ -185,13 +164,6 @@ int MPDivision::Match(std::u16string_view expression, const PreviousToken& previ
     return IsUnary(previousToken) ? -1 : MatchSingle(u'/', expression);
 }
 
-void MPDivision::Execute(ValueStack& output)
-{
-    Value right = PopOrGet(output);
-    Value left = PopOrGet(output);
-    Divide(output, left, right);
-}
-
 void MPDivision::Divide(ValueStack& output, const Value& left, const Value& right)
 {
     Compute(output, "/", left, right, DivideOp{});
@@ -200,13 +172,6 @@ void MPDivision::Divide(ValueStack& output, const Value& left, const Value& righ
 int MPModulo::Match(std::u16string_view expression, const PreviousToken& previousToken)
 {
     return IsUnary(previousToken) ? -1 : MatchSingle(u'%', expression);
-}
-
-void MPModulo::Execute(ValueStack& output)
-{
-    Value right = PopOrGet(output);
-    Value left = PopOrGet(output);
-    Modulo(output, left, right);
 }
 
 void MPModulo::Modulo(ValueStack& output, const Value& left, const Value& right)

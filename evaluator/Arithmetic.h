@@ -15,7 +15,7 @@ class MPAddition : public MPOperator {
 public:
     MPAddition() : MPOperator("+", PrecedenceAdditive, true) {}
     int Match(std::u16string_view expression, const PreviousToken& previousToken) override;
-    void Execute(ValueStack& output) override;
+    EVALUATOR_BINARY_IN_PLACE(Add, "+")
     static void Add(ValueStack& output, const Value& left, const Value& right);
 };
 
@@ -23,7 +23,7 @@ class MPSubtraction : public MPOperator {
 public:
     MPSubtraction() : MPOperator("-", PrecedenceAdditive, true) {}
     int Match(std::u16string_view expression, const PreviousToken& previousToken) override;
-    void Execute(ValueStack& output) override;
+    EVALUATOR_BINARY_IN_PLACE(Subtract, "-")
     static void Subtract(ValueStack& output, const Value& left, const Value& right);
 };
 
@@ -31,7 +31,7 @@ class MPMultiplication : public MPOperator {
 public:
     MPMultiplication() : MPOperator("*", PrecedenceMultiplicative, true) {}
     int Match(std::u16string_view expression, const PreviousToken& previousToken) override;
-    void Execute(ValueStack& output) override;
+    EVALUATOR_BINARY_IN_PLACE(Multiply, "*")
     static void Multiply(ValueStack& output, const Value& left, const Value& right);
 };
 
@@ -39,7 +39,7 @@ class MPDivision : public MPOperator {
 public:
     MPDivision() : MPOperator("/", PrecedenceMultiplicative, true) {}
     int Match(std::u16string_view expression, const PreviousToken& previousToken) override;
-    void Execute(ValueStack& output) override;
+    EVALUATOR_BINARY_IN_PLACE(Divide, "/")
     static void Divide(ValueStack& output, const Value& left, const Value& right);
 };
 
@@ -47,7 +47,7 @@ class MPModulo : public MPOperator {
 public:
     MPModulo() : MPOperator("%", PrecedenceMultiplicative, true) {}
     int Match(std::u16string_view expression, const PreviousToken& previousToken) override;
-    void Execute(ValueStack& output) override;
+    EVALUATOR_BINARY_IN_PLACE(Modulo, "%")
     static void Modulo(ValueStack& output, const Value& left, const Value& right);
 };
 

@@ -56,13 +56,6 @@ int MPLogicalAnd::Match(std::u16string_view expression, const PreviousToken& pre
     return IsUnary(previousToken) ? -1 : MatchSingle(u'&', expression);
 }
 
-void MPLogicalAnd::Execute(ValueStack& output)
-{
-    Value right = PopOrGet(output);
-    Value left = PopOrGet(output);
-    LogicalAnd(output, left, right);
-}
-
 void MPLogicalAnd::LogicalAnd(ValueStack& output, const Value& left, const Value& right)
 {
     Compute<BitOp::And>(output, "&", left, right);
@@ -73,13 +66,6 @@ int MPLogicalOr::Match(std::u16string_view expression, const PreviousToken& prev
     return IsUnary(previousToken) ? -1 : MatchSingle(u'|', expression);
 }
 
-void MPLogicalOr::Execute(ValueStack& output)
-{
-    Value right = PopOrGet(output);
-    Value left = PopOrGet(output);
-    LogicalOr(output, left, right);
-}
-
 void MPLogicalOr::LogicalOr(ValueStack& output, const Value& left, const Value& right)
 {
     Compute<BitOp::Or>(output, "|", left, right);
@@ -88,13 +74,6 @@ void MPLogicalOr::LogicalOr(ValueStack& output, const Value& left, const Value& 
 int MPLogicalXOr::Match(std::u16string_view expression, const PreviousToken& previousToken)
 {
     return IsUnary(previousToken) ? -1 : MatchSingle(u'^', expression);
-}
-
-void MPLogicalXOr::Execute(ValueStack& output)
-{
-    Value right = PopOrGet(output);
-    Value left = PopOrGet(output);
-    LogicalXOr(output, left, right);
 }
 
 void MPLogicalXOr::LogicalXOr(ValueStack& output, const Value& left, const Value& right)

@@ -14,7 +14,7 @@ class MPLogicalAnd : public MPOperator {
 public:
     MPLogicalAnd() : MPOperator("&", PrecedenceLogicalAnd, true) {}
     int Match(std::u16string_view expression, const PreviousToken& previousToken) override;
-    void Execute(ValueStack& output) override;
+    EVALUATOR_BINARY_IN_PLACE(LogicalAnd, "&")
     static void LogicalAnd(ValueStack& output, const Value& left, const Value& right);
 };
 
@@ -22,7 +22,7 @@ class MPLogicalOr : public MPOperator {
 public:
     MPLogicalOr() : MPOperator("|", PrecedenceLogicalOr, true) {}
     int Match(std::u16string_view expression, const PreviousToken& previousToken) override;
-    void Execute(ValueStack& output) override;
+    EVALUATOR_BINARY_IN_PLACE(LogicalOr, "|")
     static void LogicalOr(ValueStack& output, const Value& left, const Value& right);
 };
 
@@ -30,7 +30,7 @@ class MPLogicalXOr : public MPOperator {
 public:
     MPLogicalXOr() : MPOperator("^", PrecedenceLogicalXOr, true) {}
     int Match(std::u16string_view expression, const PreviousToken& previousToken) override;
-    void Execute(ValueStack& output) override;
+    EVALUATOR_BINARY_IN_PLACE(LogicalXOr, "^")
     static void LogicalXOr(ValueStack& output, const Value& left, const Value& right);
 };
 

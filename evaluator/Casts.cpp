@@ -8,10 +8,26 @@
 namespace evaluator {
 
 MPTypeCast::MPTypeCast(std::string key, std::u16string_view pattern, std::string errorName)
-    : MPOperator(std::move(key), PrecedenceUnary, false), _pattern(Regex::Shared(pattern)),
-      _errorName(std::move(errorName))
+    : MPTypeCast(std::move(key), Regex::Shared(pattern), std::move(errorName))
 {
 }
+
+MPTypeCast::MPTypeCast(std::string key, std::shared_ptr<const Regex> pattern, std::string errorName)
+    : MPOperator(std::move(key), PrecedenceUnary, false), _pattern(std::move(pattern)), _errorName(std::move(errorName))
+{
+}
+
+namespace {
+
+// One look-up of the shared pattern per cast class, not one per expression.
+template <class Cast>
+std::shared_ptr<const Regex> PatternOf(std::u16string_view pattern)
+{
+    static const std::shared_ptr<const Regex> compiled = Regex::Shared(pattern);
+    return compiled;
+}
+
+} // namespace
 
 MPTypeCast::~MPTypeCast() = default;
 
@@ -22,9 +38,8 @@ int MPTypeCast::Match(std::u16string_view expression, const PreviousToken& previ
     return MatchPattern(*_pattern, expression);
 }
 
-void MPTypeCast::Execute(ValueStack& output)
+void MPTypeCast::ApplyUnary(ValueStack& output, const Value& operand) const
 {
-    Value operand = PopOrGet(output);
     if (operand.IsNone())
         throw NoneValueException();
     output.Push(Convert(operand));
@@ -139,7 +154,7 @@ template std::optional<double> ConvertNumeric<double>(const Value&);
 template std::optional<Decimal> ConvertNumeric<Decimal>(const Value&);
 
 #define EVALUATOR_NUMERIC_CAST(Name, Target, Key, Pattern, ErrorName)                                               \
-    Name::Name() : MPTypeCast(Key, Pattern, ErrorName) {}                                                           \
+    Name::Name() : MPTypeCast(Key, PatternOf<Name>(Pattern), ErrorName) {}                                          \
     Value Name::Convert(const Value& operand) const                                                                 \
     {                                                                                                               \
         auto converted = ConvertNumeric<Target>(operand);                                                          \
@@ -163,7 +178,10 @@ EVALUATOR_NUMERIC_CAST(MPDecimalCast, Decimal, "(decimal)", uR"(^\([dD]ecimal\))
 
 #undef EVALUATOR_NUMERIC_CAST
 
-MPBooleanCast::MPBooleanCast() : MPTypeCast("(bool)", uR"(^\((bool|Boolean)\))", "(Boolean)") {}
+MPBooleanCast::MPBooleanCast()
+    : MPTypeCast("(bool)", PatternOf<MPBooleanCast>(uR"(^\((bool|Boolean)\))"), "(Boolean)")
+{
+}
 
 Value MPBooleanCast::Convert(const Value& operand) const
 {
@@ -172,7 +190,7 @@ Value MPBooleanCast::Convert(const Value& operand) const
     return operand;
 }
 
-MPStringCast::MPStringCast() : MPTypeCast("(string)", uR"(^\([sS]tring\))", "(String)") {}
+MPStringCast::MPStringCast() : MPTypeCast("(string)", PatternOf<MPStringCast>(uR"(^\([sS]tring\))"), "(String)") {}
 
 Value MPStringCast::Convert(const Value& operand) const
 {

@@ -16,10 +16,15 @@ public:
     // `pattern` matches the whole cast text at the start of the rest; `errorName` names the cast
     // in messages ("(Int32)").
     MPTypeCast(std::string key, std::u16string_view pattern, std::string errorName);
+    // The same with the pattern compiled already (the built-in casts keep theirs).
+    MPTypeCast(std::string key, std::shared_ptr<const Regex> pattern, std::string errorName);
     ~MPTypeCast() override;
 
     int Match(std::u16string_view expression, const PreviousToken& previousToken) override;
-    void Execute(ValueStack& output) override;
+    CharacterSet StartCharacters() const override { return CharacterSet::Of("("); }
+    void Execute(ValueStack& output) final { PopAndApply(output); }
+    int OperandCount() const override { return 1; }
+    void ApplyUnary(ValueStack& output, const Value& operand) const override;
 
     const std::string& ErrorName() const { return _errorName; }
 

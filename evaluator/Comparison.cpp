@@ -64,13 +64,6 @@ int MPComparison::Match(std::u16string_view expression, const PreviousToken& pre
     return static_cast<int>(key.size());
 }
 
-void MPComparison::Execute(ValueStack& output)
-{
-    Value right = PopOrGet(output);
-    Value left = PopOrGet(output);
-    Compare(output, _comparison, key, left, right);
-}
-
 void MPComparison::Compare(ValueStack& output, ComparisonKind comparison, const std::string& key, const Value& left,
     const Value& right)
 {
@@ -79,7 +72,10 @@ void MPComparison::Compare(ValueStack& output, ComparisonKind comparison, const 
     const ValueKind lk = left.Kind();
     const ValueKind rk = right.Kind();
     Order order = Order::Unordered;
-    if (IsNumericKind(lk) && IsNumericKind(rk)) {
+    if (lk == ValueKind::Int32 && rk == ValueKind::Int32) {
+        // The balances' kind, promoted to itself.
+        order = OrderOf{}(left.Get<std::int32_t>(), right.Get<std::int32_t>());
+    } else if (IsNumericKind(lk) && IsNumericKind(rk)) {
         ValueKind kind = PromotedKind(lk, rk);
         if (kind == ValueKind::None)
             throw InvalidOperatorTypesException(key, left, right);

@@ -27,8 +27,11 @@ Expression::Expression(MPDefault::DataTypes datatypes)
 Expression::Expression(const Expression& e)
     : compiledQueue(e.isCompiled ? e.compiledQueue : std::vector<CompiledAction>{}), bracketOpen(e.bracketOpen),
       bracketClose(e.bracketClose), functionSeparator(e.functionSeparator), isCompiled(e.isCompiled),
-      expression(e.expression), operatorList(e.operatorList), typeList(e.typeList), functionList(e.functionList)
+      expression(e.expression), operatorList(e.operatorList), typeList(e.typeList), functionList(e.functionList),
+      operatorIndex(e.operatorIndex), typeIndex(e.typeIndex), functionIndex(e.functionIndex)
 {
+    if (isCompiled)
+        BuildReplay();
 }
 
 Value Expression::Evaluate(std::u16string_view text)
@@ -39,7 +42,8 @@ Value Expression::Evaluate(std::u16string_view text)
 
 Value Expression::Evaluate(std::string_view utf8Text)
 {
-    return Evaluate(std::u16string_view(FromUtf8(utf8Text)));
+    SetParseExpression(utf8Text);
+    return Compile();
 }
 
 Value Expression::Evaluate()
@@ -47,15 +51,18 @@ Value Expression::Evaluate()
     return isCompiled ? Execute() : Compile();
 }
 
+// Both forms reuse the text's storage, so a kept expression given a new text of no greater
+// length allocates nothing.
 void Expression::SetParseExpression(std::u16string_view text)
 {
-    expression = std::u16string(text);
     isCompiled = false;
+    expression.assign(text);
 }
 
 void Expression::SetParseExpression(std::string_view utf8Text)
 {
-    SetParseExpression(std::u16string_view(FromUtf8(utf8Text)));
+    isCompiled = false;
+    FromUtf8(utf8Text, expression);
 }
 
 OperatorList& Expression::Operators()
@@ -102,11 +109,15 @@ Value Expression::Compile()
     argumentCounts.push_back(1);
     compiledQueue.clear();
     lastToken = PreviousToken{};
+    operatorIndex.Refresh(operatorList);
+    typeIndex.Refresh(typeList);
+    functionIndex.Refresh(functionList);
     std::u16string_view rest = expression;
     while (!rest.empty() && !IsWhiteSpaceOnly(rest))
         ReadToken(rest);
     ExecuteStack();
     Value result = TakeResult();
+    BuildReplay();
     isCompiled = true;
     return result;
 }
@@ -122,9 +133,10 @@ void Expression::ReadToken(std::u16string_view& rest)
         lastToken = PreviousToken::OfToken(functionSeparator.get());
         return;
     }
-    for (const auto& function : functionList) {
-        if (!function)
-            continue;
+    // Only the matchers that can begin at this character are asked, in list order.
+    const char16_t first = rest[0];
+    for (std::uint32_t i : functionIndex.At(first)) {
+        const auto& function = functionList[i];
         if (int n = function->Match(rest, lastToken); n > 0) {
             consume(n);
             operatorStack.push_back(function);
@@ -132,18 +144,16 @@ void Expression::ReadToken(std::u16string_view& rest)
             return;
         }
     }
-    for (const auto& op : operatorList) {
-        if (!op)
-            continue;
+    for (std::uint32_t i : operatorIndex.At(first)) {
+        const auto& op = operatorList[i];
         if (int n = op->Match(rest, lastToken); n > 0) {
             consume(n);
             ReadOperator(op);
             return;
         }
     }
-    for (const auto& type : typeList) {
-        if (!type)
-            continue;
+    for (std::uint32_t i : typeIndex.At(first)) {
+        const auto& type = typeList[i];
         Value converted;
         if (int n = type->Match(rest, lastToken, converted); n > 0) {
             consume(n);
@@ -170,19 +180,20 @@ void Expression::ReadOperator(const std::shared_ptr<MPOperator>& op)
 {
     while (!operatorStack.empty() && !IsOpenBracket(operatorStack.back().get())) {
         const Token* top = operatorStack.back().get();
-        if (dynamic_cast<const BracketClose*>(top))
+        if (top->Kind() == TokenKind::BracketClose)
             throw ParseException("Closing parenthesis found on the operator stack. Programming error.");
-        if (dynamic_cast<const FunctionSeparator*>(top))
+        if (top->Kind() == TokenKind::FunctionSeparator)
             throw ParseException("Function separator found on the operator stack. Programming error.");
-        auto topOp = std::dynamic_pointer_cast<MPOperator>(operatorStack.back());
-        if (!topOp)
+        if (!top->IsOperator())
             break; // a marker of another kind waits for its own closing
+        const auto* topOp = static_cast<const MPOperator*>(top);
         bool runTop = (op->LeftAssociative() && op->Precedence() == topOp->Precedence())
             || op->Precedence() < topOp->Precedence();
         if (!runTop)
             break;
+        auto run = std::static_pointer_cast<MPOperator>(std::move(operatorStack.back()));
         operatorStack.pop_back();
-        RunOperator(topOp);
+        RunOperator(run);
     }
     operatorStack.push_back(op);
     lastToken = PreviousToken::OfToken(op.get());
@@ -194,14 +205,14 @@ void Expression::ReadClosingBracket()
         // Empty brackets: a function before them runs with no argument (and, having none to
         // take, reports its own count error); plain empty brackets are an error.
         operatorStack.pop_back(); // the '(' just pushed
-        auto function = operatorStack.empty() ? nullptr : std::dynamic_pointer_cast<MPFunction>(operatorStack.back());
+        auto function = TopFunction();
         if (!function)
             throw ParseException("Empty brackets without function found");
         operatorStack.pop_back();
         RunFunction(function, 0);
     } else {
         CompileToBracket(true);
-        auto function = operatorStack.empty() ? nullptr : std::dynamic_pointer_cast<MPFunction>(operatorStack.back());
+        auto function = TopFunction();
         if (function) {
             operatorStack.pop_back();
             RunFunction(function, argumentCounts.back());
@@ -213,61 +224,46 @@ void Expression::ReadClosingBracket()
     lastToken = PreviousToken::OfToken(bracketClose.get());
 }
 
+std::shared_ptr<MPFunction> Expression::TopFunction() const
+{
+    if (operatorStack.empty() || operatorStack.back()->Kind() != TokenKind::Function)
+        return nullptr;
+    return std::static_pointer_cast<MPFunction>(operatorStack.back());
+}
+
 void Expression::CompileToBracket(bool popBracket)
 {
     for (;;) {
         if (operatorStack.empty())
             throw ParseException("Empty stack. Invalid expression.");
-        std::shared_ptr<Token> top = operatorStack.back();
+        std::shared_ptr<Token> top = std::move(operatorStack.back());
         operatorStack.pop_back();
         if (IsOpenBracket(top.get())) {
             if (!popBracket)
                 operatorStack.push_back(top);
             return;
         }
-        if (dynamic_cast<const BracketClose*>(top.get()))
+        if (top->Kind() == TokenKind::BracketClose)
             throw ParseException("Closing bracket found on the operator stack. Programming error.");
-        if (dynamic_cast<const MPFunction*>(top.get()))
+        if (top->Kind() == TokenKind::Function)
             throw ParseException("Function found without matching brackets.");
-        auto op = std::dynamic_pointer_cast<MPOperator>(top);
-        if (!op)
+        if (!top->IsOperator())
             throw ParseException("Invalid parsing token found on the stack.");
-        RunOperator(op);
+        RunOperator(std::static_pointer_cast<MPOperator>(std::move(top)));
     }
 }
 
 void Expression::ExecuteStack()
 {
     while (!operatorStack.empty()) {
-        std::shared_ptr<Token> top = operatorStack.back();
+        std::shared_ptr<Token> top = std::move(operatorStack.back());
         operatorStack.pop_back();
         if (IsOpenBracket(top.get()))
             throw ParseException("Parenthesis mismatch. Too many '('");
-        auto op = std::dynamic_pointer_cast<MPOperator>(top);
-        if (!op || dynamic_cast<const MPFunction*>(top.get()))
+        if (top->Kind() != TokenKind::Operator)
             throw ParseException("Invalid parsing token found on the stack.");
-        RunOperator(op);
+        RunOperator(std::static_pointer_cast<MPOperator>(std::move(top)));
     }
-}
-
-Value Expression::Execute()
-{
-    outputStack.Clear();
-    operatorStack.clear();
-    for (const CompiledAction& step : compiledQueue) {
-        switch (step.kind) {
-        case CompiledAction::Kind::Push:
-            outputStack.Push(step.value);
-            break;
-        case CompiledAction::Kind::Operator:
-            step.op->Execute(outputStack);
-            break;
-        case CompiledAction::Kind::Function:
-            step.function->Execute(outputStack, step.arguments);
-            break;
-        }
-    }
-    return TakeResult();
 }
 
 Value Expression::TakeResult()

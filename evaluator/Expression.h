@@ -4,6 +4,7 @@
 // operator runs when one that binds less tightly arrives or its bracket closes) and records it,
 // so a later Evaluate() replays the steps against the current variable values without parsing.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "evaluator/MPDefault.h"
 #include "evaluator/MPFunction.h"
 #include "evaluator/MPOperator.h"
+#include "evaluator/StartIndex.h"
 #include "evaluator/Token.h"
 #include "evaluator/ValueStack.h"
 
@@ -100,6 +102,8 @@ private:
     void ReadOperator(const std::shared_ptr<MPOperator>& op);
     void ReadClosingBracket();
     void CompileToBracket(bool popBracket);
+    // The function on top of the operator stack, or null.
+    std::shared_ptr<MPFunction> TopFunction() const;
     void ExecuteStack();
     Value Execute();
     Value TakeResult();
@@ -110,7 +114,30 @@ private:
 
     bool IsOpenBracket(const Token* t) const { return t == bracketOpen.get(); }
 
+    // The recorded steps as a replay runs them: an operand that an operator with an in-place form
+    // consumes is read where it lives (the recorded literal, the variable instance's value)
+    // instead of being pushed and popped; every other step runs as recorded.
+    struct ReplayStep {
+        enum class Kind : std::uint8_t { Push, Unary, Binary, Recorded, Dropped };
+        Kind kind = Kind::Push;
+        const MPOperator* op = nullptr; // Unary, Binary
+        const Value* left = nullptr; // Push: the value; Unary: the operand; Binary: the left one; null: popped
+        const Value* right = nullptr; // Binary: the right operand; null: popped
+        const CompiledAction* recorded = nullptr; // Recorded
+    };
+    // Builds the replay from compiledQueue, into which it points: after every change of the queue.
+    void BuildReplay();
+    // The operand under `taken` others on the stack, a variable replaced by its value in `scratch`.
+    const Value& StackOperand(std::size_t& taken, Value& scratch);
+
     std::vector<CompiledAction> compiledQueue;
+    std::vector<ReplayStep> replaySteps;
+    struct PendingOperand {
+        std::size_t step; // in replaySteps
+        const Value* inPlace; // null: the operand must be on the stack
+    };
+    std::vector<PendingOperand> replayOperands; // BuildReplay's model of the value stack
+    Value replayScratch[2]; // operands that a variable on the stack stands for
     ValueStack outputStack;
     std::vector<std::shared_ptr<Token>> operatorStack;
     std::vector<int> argumentCounts;
@@ -123,6 +150,9 @@ private:
     OperatorList operatorList;
     DataTypeList typeList;
     FunctionList functionList;
+    StartIndex<MPOperator> operatorIndex;
+    StartIndex<MPDataType> typeIndex;
+    StartIndex<MPFunction> functionIndex;
 };
 
 } // namespace evaluator

@@ -17,6 +17,9 @@ public:
     // Characters consumed (> 0) with the operand in `convertedToken`, or -1 with
     // `convertedToken` none.
     virtual int Match(std::u16string_view expression, const PreviousToken& previousToken, Value& convertedToken) = 0;
+    // The characters Match can accept (or throw) at; the engine does not ask at any other. Every
+    // character unless a type says otherwise.
+    virtual CharacterSet StartCharacters() const { return CharacterSet::Any(); }
 
     // The same operand-position test as the operators'.
     static bool IsUnary(const PreviousToken& previousToken) { return MPOperator::IsUnary(previousToken); }

@@ -30,6 +30,7 @@ std::shared_ptr<Base> Create()
 template <class Flags, class List, std::size_t N>
 void Register(List& list, Flags chosen, const Entry<Flags, List> (&entries)[N])
 {
+    list.reserve(list.size() + N);
     for (const auto& e : entries)
         if (HasFlag(chosen, e.flag))
             list.push_back(e.create());

@@ -3,6 +3,7 @@
 // with the number of arguments the engine counted.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "evaluator/MPOperator.h"
@@ -19,6 +20,8 @@ public:
     // The name's length when the rest starts with the name and "(" (the bracket is left for the
     // engine); -1 otherwise. The position is not tested.
     int Match(std::u16string_view expression, const PreviousToken& previousToken) override;
+    // The first letter of a plain name; any character for other patterns.
+    CharacterSet StartCharacters() const override;
     // A function runs only with its argument count: ParseException.
     void Execute(ValueStack& output) override;
     // Checks the count, pops the arguments (the last first), pushes one result.
@@ -28,7 +31,16 @@ public:
     virtual std::string DisplayName() const;
 
 private:
-    std::shared_ptr<const Regex> _pattern;
+    // A name of letters, digits and '_' whose first letter may be written as "[aA]" is matched
+    // by comparing characters; any other pattern by the regular expression.
+    struct PlainName {
+        char16_t first[2] = {0, 0}; // the first letter's accepted forms
+        std::u16string rest;
+    };
+    static std::optional<PlainName> ReadPlainName(const std::string& key);
+
+    std::optional<PlainName> _plain;
+    std::shared_ptr<const Regex> _pattern; // only when the name is not plain
 };
 
 } // namespace evaluator

@@ -1,5 +1,7 @@
 #include "evaluator/MPOperator.h"
 
+#include <stdexcept>
+
 #include "evaluator/MPVariable.h"
 #include "evaluator/Numeric.h"
 #include "evaluator/Regex.h"
@@ -17,8 +19,40 @@ bool MPOperator::IsUnary(const PreviousToken& previousToken)
         break;
     }
     const Token* t = previousToken.token;
-    return dynamic_cast<const MPOperator*>(t) || dynamic_cast<const BracketOpen*>(t)
-        || dynamic_cast<const FunctionSeparator*>(t);
+    if (!t)
+        return false;
+    switch (t->Kind()) {
+    case TokenKind::Operator:
+    case TokenKind::Function:
+    case TokenKind::BracketOpen:
+    case TokenKind::FunctionSeparator:
+        return true;
+    case TokenKind::Other:
+    case TokenKind::BracketClose:
+        break;
+    }
+    return false;
+}
+
+void MPOperator::ApplyUnary(ValueStack&, const Value&) const
+{
+    throw std::logic_error("Operator '" + key + "' takes no operand in place. Programming error.");
+}
+
+void MPOperator::ApplyBinary(ValueStack&, const Value&, const Value&) const
+{
+    throw std::logic_error("Operator '" + key + "' takes no operands in place. Programming error.");
+}
+
+void MPOperator::PopAndApply(ValueStack& output) const
+{
+    if (OperandCount() == 1) {
+        ApplyUnary(output, PopOrGet(output));
+        return;
+    }
+    Value right = PopOrGet(output);
+    Value left = PopOrGet(output);
+    ApplyBinary(output, left, right);
 }
 
 Value MPOperator::PopOrGet(ValueStack& output)

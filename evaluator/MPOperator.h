@@ -33,7 +33,7 @@ public:
     static constexpr int PrecedenceFunction = INT_MAX;
 
     MPOperator(std::string key, int precedence, bool leftAssociative)
-        : precedence(precedence), leftAssociative(leftAssociative), key(std::move(key))
+        : MPOperator(TokenKind::Operator, std::move(key), precedence, leftAssociative)
     {
     }
 
@@ -45,6 +45,19 @@ public:
     virtual int Match(std::u16string_view expression, const PreviousToken& previousToken) = 0;
     // Runs the operator on the value stack.
     virtual void Execute(ValueStack& output) = 0;
+
+    // The characters Match can accept at; the engine does not ask at any other. Every character
+    // unless an operator says otherwise.
+    virtual CharacterSet StartCharacters() const { return CharacterSet::Any(); }
+
+    // A replay reads the operands in place rather than popping copies. An operator whose Execute
+    // pops one or two operands with PopOrGet (the right one first) and pushes one result answers
+    // their count and computes in ApplyUnary or ApplyBinary (its Execute is then PopAndApply,
+    // final, so the two cannot part); 0, the default, for one that works on the stack itself.
+    virtual int OperandCount() const { return 0; }
+    // Push the result for the operands given (a variable already replaced by its value).
+    virtual void ApplyUnary(ValueStack& output, const Value& operand) const;
+    virtual void ApplyBinary(ValueStack& output, const Value& left, const Value& right) const;
 
     // True where the text expects an operand: at the start, after any operator, cast or function
     // name, after '(' and after ','.
@@ -71,6 +84,14 @@ public:
     static bool CastImplicit(const Value& value, Decimal& result);
 
 protected:
+    MPOperator(TokenKind kind, std::string key, int precedence, bool leftAssociative)
+        : Token(kind), precedence(precedence), leftAssociative(leftAssociative), key(std::move(key))
+    {
+    }
+
+    // Execute of an operator that computes in ApplyUnary or ApplyBinary.
+    void PopAndApply(ValueStack& output) const;
+
     // Helpers for Match: the regex at the start of the rest, or a plain prefix test; both answer
     // the characters consumed or -1.
     static int MatchPattern(const Regex& pattern, std::u16string_view expression);
@@ -83,5 +104,22 @@ protected:
     bool leftAssociative;
     std::string key;
 };
+
+// The members of a built-in operator computed by its static `Compute` on one or two operands read
+// with PopOrGet, whose text begins with one of the characters `first`.
+#define EVALUATOR_UNARY_IN_PLACE(Compute, first)                                                                     \
+    CharacterSet StartCharacters() const override { return CharacterSet::Of(first); }                                \
+    void Execute(ValueStack& output) final { PopAndApply(output); }                                                  \
+    int OperandCount() const override { return 1; }                                                                  \
+    void ApplyUnary(ValueStack& output, const Value& operand) const override { Compute(output, operand); }
+
+#define EVALUATOR_BINARY_IN_PLACE(Compute, first)                                                                    \
+    CharacterSet StartCharacters() const override { return CharacterSet::Of(first); }                                \
+    void Execute(ValueStack& output) final { PopAndApply(output); }                                                  \
+    int OperandCount() const override { return 2; }                                                                  \
+    void ApplyBinary(ValueStack& output, const Value& left, const Value& right) const override                        \
+    {                                                                                                                \
+        Compute(output, left, right);                                                                                \
+    }
 
 } // namespace evaluator

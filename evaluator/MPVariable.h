@@ -30,6 +30,8 @@ public:
     // itself, so instances cannot hold one another.
     void Assign(Value value) override;
     Value Get() const override { return value; }
+    // The stored value in place: what Get returns for this class (a subclass may compute Get).
+    const Value& Stored() const { return value; }
 
 protected:
     Value value;
@@ -42,6 +44,10 @@ public:
     // A name followed by neither a word character, '.', '(' nor '['; unknown names get a new
     // unassigned instance while AutoGenerate is true, otherwise the type declines.
     int Match(std::u16string_view expression, const PreviousToken& previousToken, Value& convertedToken) override;
+    CharacterSet StartCharacters() const override
+    {
+        return CharacterSet::Of("_").AddRange('a', 'z').AddRange('A', 'Z');
+    }
 
     // Names are compared exactly and case-sensitively.
     VariableMap& Variables() { return variables; }

@@ -4,7 +4,6 @@
 
 #include "evaluator/MPVariable.h"
 #include "evaluator/Numeric.h"
-#include "evaluator/Regex.h"
 
 namespace evaluator {
 
@@ -37,13 +36,6 @@ bool AsSmallInt32(const Value& v, std::int32_t& out)
 int MPLeftShift::Match(std::u16string_view expression, const PreviousToken& previousToken)
 {
     return IsUnary(previousToken) ? -1 : MatchPrefix(u"<<", expression);
-}
-
-void MPLeftShift::Execute(ValueStack& output)
-{
-    Value right = PopOrGet(output);
-    Value left = PopOrGet(output);
-    LeftShift(output, left, right);
 }
 
 namespace {
@@ -99,13 +91,6 @@ int MPRightShift::Match(std::u16string_view expression, const PreviousToken& pre
     return IsUnary(previousToken) ? -1 : MatchPrefix(u">>", expression);
 }
 
-void MPRightShift::Execute(ValueStack& output)
-{
-    Value right = PopOrGet(output);
-    Value left = PopOrGet(output);
-    RightShift(output, left, right);
-}
-
 void MPRightShift::RightShift(ValueStack& output, const Value& left, const Value& right)
 {
     Shift<false>(output, ">>", left, right);
@@ -116,13 +101,6 @@ void MPRightShift::RightShift(ValueStack& output, const Value& left, const Value
 int MPConditionalAnd::Match(std::u16string_view expression, const PreviousToken& previousToken)
 {
     return IsUnary(previousToken) ? -1 : MatchPrefix(u"&&", expression);
-}
-
-void MPConditionalAnd::Execute(ValueStack& output)
-{
-    Value right = PopOrGet(output);
-    Value left = PopOrGet(output);
-    ConditionalAnd(output, left, right);
 }
 
 void MPConditionalAnd::ConditionalAnd(ValueStack& output, const Value& left, const Value& right)
@@ -139,13 +117,6 @@ int MPConditionalOr::Match(std::u16string_view expression, const PreviousToken& 
     return IsUnary(previousToken) ? -1 : MatchPrefix(u"||", expression);
 }
 
-void MPConditionalOr::Execute(ValueStack& output)
-{
-    Value right = PopOrGet(output);
-    Value left = PopOrGet(output);
-    ConditionalOr(output, left, right);
-}
-
 void MPConditionalOr::ConditionalOr(ValueStack& output, const Value& left, const Value& right)
 {
     RequireKind(left);
@@ -159,13 +130,7 @@ void MPConditionalOr::ConditionalOr(ValueStack& output, const Value& left, const
 
 int MPPositive::Match(std::u16string_view expression, const PreviousToken& previousToken)
 {
-    static const Regex pattern(uR"(^\+(?![\+\=]))");
-    return IsUnary(previousToken) ? MatchPattern(pattern, expression) : -1;
-}
-
-void MPPositive::Execute(ValueStack& output)
-{
-    Positive(output, PopOrGet(output));
+    return IsUnary(previousToken) ? MatchSingle(u'+', expression) : -1;
 }
 
 void MPPositive::Positive(ValueStack& output, const Value& operand)
@@ -192,13 +157,7 @@ void MPPositive::Positive(ValueStack& output, const Value& operand)
 
 int MPNegative::Match(std::u16string_view expression, const PreviousToken& previousToken)
 {
-    static const Regex pattern(uR"(^-(?![-\=]))");
-    return IsUnary(previousToken) ? MatchPattern(pattern, expression) : -1;
-}
-
-void MPNegative::Execute(ValueStack& output)
-{
-    Negative(output, PopOrGet(output));
+    return IsUnary(previousToken) ? MatchSingle(u'-', expression) : -1;
 }
 
 void MPNegative::Negative(ValueStack& output, const Value& operand)
@@ -232,13 +191,7 @@ void MPNegative::Negative(ValueStack& output, const Value& operand)
 
 int MPNot::Match(std::u16string_view expression, const PreviousToken& previousToken)
 {
-    static const Regex pattern(uR"(^\!(?![\!\=]))");
-    return IsUnary(previousToken) ? MatchPattern(pattern, expression) : -1;
-}
-
-void MPNot::Execute(ValueStack& output)
-{
-    Not(output, PopOrGet(output));
+    return IsUnary(previousToken) ? MatchSingle(u'!', expression) : -1;
 }
 
 void MPNot::Not(ValueStack& output, const Value& operand)
@@ -251,13 +204,7 @@ void MPNot::Not(ValueStack& output, const Value& operand)
 
 int MPComplement::Match(std::u16string_view expression, const PreviousToken& previousToken)
 {
-    static const Regex pattern(uR"(^\~(?![\~\=]))");
-    return IsUnary(previousToken) ? MatchPattern(pattern, expression) : -1;
-}
-
-void MPComplement::Execute(ValueStack& output)
-{
-    Complement(output, PopOrGet(output));
+    return IsUnary(previousToken) ? MatchSingle(u'~', expression) : -1;
 }
 
 void MPComplement::Complement(ValueStack& output, const Value& operand)
@@ -287,8 +234,8 @@ void MPComplement::Complement(ValueStack& output, const Value& operand)
 
 int MPAssignment::Match(std::u16string_view expression, const PreviousToken&)
 {
-    static const Regex pattern(uR"(^\=(?!\=))");
-    return MatchPattern(pattern, expression);
+    // "^\=(?!\=)": the one-character pattern, whose doubled character is "=" itself.
+    return MatchSingle(u'=', expression);
 }
 
 void MPAssignment::Execute(ValueStack& output)

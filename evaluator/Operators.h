@@ -14,7 +14,7 @@ class MPLeftShift : public MPOperator {
 public:
     MPLeftShift() : MPOperator("<<", PrecedenceShift, true) {}
     int Match(std::u16string_view expression, const PreviousToken& previousToken) override;
-    void Execute(ValueStack& output) override;
+    EVALUATOR_BINARY_IN_PLACE(LeftShift, "<")
     static void LeftShift(ValueStack& output, const Value& left, const Value& right);
 };
 
@@ -22,7 +22,7 @@ class MPRightShift : public MPOperator {
 public:
     MPRightShift() : MPOperator(">>", PrecedenceShift, true) {}
     int Match(std::u16string_view expression, const PreviousToken& previousToken) override;
-    void Execute(ValueStack& output) override;
+    EVALUATOR_BINARY_IN_PLACE(RightShift, ">")
     static void RightShift(ValueStack& output, const Value& left, const Value& right);
 };
 
@@ -30,7 +30,7 @@ class MPConditionalAnd : public MPOperator {
 public:
     MPConditionalAnd() : MPOperator("&&", PrecedenceConditionalAnd, true) {}
     int Match(std::u16string_view expression, const PreviousToken& previousToken) override;
-    void Execute(ValueStack& output) override;
+    EVALUATOR_BINARY_IN_PLACE(ConditionalAnd, "&")
     static void ConditionalAnd(ValueStack& output, const Value& left, const Value& right);
 };
 
@@ -38,7 +38,7 @@ class MPConditionalOr : public MPOperator {
 public:
     MPConditionalOr() : MPOperator("||", PrecedenceConditionalOr, true) {}
     int Match(std::u16string_view expression, const PreviousToken& previousToken) override;
-    void Execute(ValueStack& output) override;
+    EVALUATOR_BINARY_IN_PLACE(ConditionalOr, "|")
     static void ConditionalOr(ValueStack& output, const Value& left, const Value& right);
 };
 
@@ -46,7 +46,7 @@ class MPPositive : public MPOperator {
 public:
     MPPositive() : MPOperator("+", PrecedenceUnary, false) {}
     int Match(std::u16string_view expression, const PreviousToken& previousToken) override;
-    void Execute(ValueStack& output) override;
+    EVALUATOR_UNARY_IN_PLACE(Positive, "+")
     static void Positive(ValueStack& output, const Value& operand);
 };
 
@@ -54,7 +54,7 @@ class MPNegative : public MPOperator {
 public:
     MPNegative() : MPOperator("-", PrecedenceUnary, false) {}
     int Match(std::u16string_view expression, const PreviousToken& previousToken) override;
-    void Execute(ValueStack& output) override;
+    EVALUATOR_UNARY_IN_PLACE(Negative, "-")
     static void Negative(ValueStack& output, const Value& operand);
 };
 
@@ -62,7 +62,7 @@ class MPNot : public MPOperator {
 public:
     MPNot() : MPOperator("!", PrecedenceUnary, false) {}
     int Match(std::u16string_view expression, const PreviousToken& previousToken) override;
-    void Execute(ValueStack& output) override;
+    EVALUATOR_UNARY_IN_PLACE(Not, "!")
     static void Not(ValueStack& output, const Value& operand);
 };
 
@@ -70,7 +70,7 @@ class MPComplement : public MPOperator {
 public:
     MPComplement() : MPOperator("~", PrecedenceUnary, false) {}
     int Match(std::u16string_view expression, const PreviousToken& previousToken) override;
-    void Execute(ValueStack& output) override;
+    EVALUATOR_UNARY_IN_PLACE(Complement, "~")
     static void Complement(ValueStack& output, const Value& operand);
 };
 
@@ -79,6 +79,7 @@ class MPAssignment : public MPOperator {
 public:
     MPAssignment() : MPOperator("=", PrecedenceAssignment, false) {}
     int Match(std::u16string_view expression, const PreviousToken& previousToken) override;
+    CharacterSet StartCharacters() const override { return CharacterSet::Of("="); }
     void Execute(ValueStack& output) override;
 };
 

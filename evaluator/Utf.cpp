@@ -41,6 +41,13 @@ void AppendUtf8(std::string& out, char32_t cp)
 std::u16string FromUtf8(std::string_view text)
 {
     std::u16string out;
+    FromUtf8(text, out);
+    return out;
+}
+
+void FromUtf8(std::string_view text, std::u16string& out)
+{
+    out.clear();
     out.reserve(text.size());
     std::size_t i = 0;
     const std::size_t n = text.size();
@@ -91,7 +98,6 @@ std::u16string FromUtf8(std::string_view text)
             i += static_cast<std::size_t>(std::max(taken, 1));
         }
     }
-    return out;
 }
 
 std::string ToUtf8(std::u16string_view text)

@@ -8,6 +8,8 @@ namespace evaluator {
 
 // Malformed UTF-8 sequences become U+FFFD, so any byte string gives a text.
 std::u16string FromUtf8(std::string_view text);
+// The same into `out`, reusing its storage.
+void FromUtf8(std::string_view text, std::u16string& out);
 // Unpaired surrogates become U+FFFD, so any code-unit string gives valid UTF-8.
 std::string ToUtf8(std::u16string_view text);
 

@@ -61,6 +61,14 @@ public:
     virtual std::u16string Text() const = 0;
 };
 
+// The content types held by value (no sharing): Value's plain kinds.
+template <class T>
+concept PlainContent = std::is_same_v<T, bool> || std::is_same_v<T, char16_t> || std::is_same_v<T, std::int8_t>
+    || std::is_same_v<T, std::uint8_t> || std::is_same_v<T, std::int16_t> || std::is_same_v<T, std::uint16_t>
+    || std::is_same_v<T, std::int32_t> || std::is_same_v<T, std::uint32_t> || std::is_same_v<T, std::int64_t>
+    || std::is_same_v<T, std::uint64_t> || std::is_same_v<T, float> || std::is_same_v<T, double>
+    || std::is_same_v<T, Decimal> || std::is_same_v<T, DateTime>;
+
 class Value {
 public:
     using StringPtr = std::shared_ptr<const std::u16string>;
@@ -73,14 +81,16 @@ public:
     // None.
     Value() = default;
     // Exactly one of the content types; no conversion picks a kind behind the caller's back.
-    template <class T>
-        requires(std::is_same_v<T, bool> || std::is_same_v<T, char16_t> || std::is_same_v<T, std::int8_t>
-            || std::is_same_v<T, std::uint8_t> || std::is_same_v<T, std::int16_t> || std::is_same_v<T, std::uint16_t>
-            || std::is_same_v<T, std::int32_t> || std::is_same_v<T, std::uint32_t> || std::is_same_v<T, std::int64_t>
-            || std::is_same_v<T, std::uint64_t> || std::is_same_v<T, float> || std::is_same_v<T, double>
-            || std::is_same_v<T, Decimal> || std::is_same_v<T, DateTime>)
+    template <PlainContent T>
     Value(T content) : _content(content)
     {
+    }
+    // Replaces the content with a plain one; a content of the kind already held is overwritten
+    // in place (what the value stack's reused slots rely on).
+    template <PlainContent T>
+    void Assign(T content)
+    {
+        _content = content;
     }
     Value(std::u16string text) : _content(std::make_shared<const std::u16string>(std::move(text))) {}
     Value(const char16_t* text) : Value(std::u16string(text)) {}

@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/AllocationCounter.h"
 #include "evaluator/Expression.h"
 #include "evaluator/MPVariable.h"
 
@@ -13,6 +14,8 @@ using evaluator::Expression;
 using evaluator::MPVariable;
 using evaluator::MPVariableInstance;
 using evaluator::Value;
+using wnx::bench::Allocations;
+using wnx::bench::CountAllocations;
 
 void Preset(Expression& e)
 {
@@ -24,20 +27,24 @@ void Preset(Expression& e)
 
 void BM_ConstructExpression(benchmark::State& state)
 {
+    const std::int64_t before = Allocations();
     for (auto _ : state) {
         Expression e;
         benchmark::DoNotOptimize(e);
     }
+    CountAllocations(state, before);
 }
 BENCHMARK(BM_ConstructExpression);
 
 void BM_NewExpressionPerCondition(benchmark::State& state)
 {
+    const std::int64_t before = Allocations();
     for (auto _ : state) {
         Expression e;
         Preset(e);
         benchmark::DoNotOptimize(e.Evaluate("!a&&b||true"));
     }
+    CountAllocations(state, before);
 }
 BENCHMARK(BM_NewExpressionPerCondition);
 
@@ -45,8 +52,10 @@ void BM_CompileAndEvaluate(benchmark::State& state)
 {
     Expression e;
     Preset(e);
+    const std::int64_t before = Allocations();
     for (auto _ : state)
         benchmark::DoNotOptimize(e.Evaluate("!a&&b||true"));
+    CountAllocations(state, before);
 }
 BENCHMARK(BM_CompileAndEvaluate);
 
@@ -55,8 +64,10 @@ void BM_Replay(benchmark::State& state)
     Expression e;
     Preset(e);
     e.Evaluate("!a&&b||true");
+    const std::int64_t before = Allocations();
     for (auto _ : state)
         benchmark::DoNotOptimize(e.Evaluate());
+    CountAllocations(state, before);
 }
 BENCHMARK(BM_Replay);
 
@@ -70,10 +81,12 @@ void PresetBalances(Expression& e)
 // The lobby's way: the balances written into the text, a new expression for each check.
 void BM_OfferConditionNewExpression(benchmark::State& state)
 {
+    const std::int64_t before = Allocations();
     for (auto _ : state) {
         Expression e;
         benchmark::DoNotOptimize(e.Evaluate("2<3&&1>=1"));
     }
+    CountAllocations(state, before);
 }
 BENCHMARK(BM_OfferConditionNewExpression);
 
@@ -81,8 +94,10 @@ void BM_OfferConditionCompileAndEvaluate(benchmark::State& state)
 {
     Expression e;
     PresetBalances(e);
+    const std::int64_t before = Allocations();
     for (auto _ : state)
         benchmark::DoNotOptimize(e.Evaluate("Tickets<3&&Spins>=1"));
+    CountAllocations(state, before);
 }
 BENCHMARK(BM_OfferConditionCompileAndEvaluate);
 
@@ -91,8 +106,10 @@ void BM_OfferConditionReplay(benchmark::State& state)
     Expression e;
     PresetBalances(e);
     e.Evaluate("Tickets<3&&Spins>=1");
+    const std::int64_t before = Allocations();
     for (auto _ : state)
         benchmark::DoNotOptimize(e.Evaluate());
+    CountAllocations(state, before);
 }
 BENCHMARK(BM_OfferConditionReplay);
 
@@ -101,8 +118,10 @@ void BM_ArithmeticAndFunctionsReplay(benchmark::State& state)
     Expression e;
     PresetBalances(e);
     e.Evaluate("Max(Tickets,Spins)*2+1>Sqrt(16)&&Tickets%2==0");
+    const std::int64_t before = Allocations();
     for (auto _ : state)
         benchmark::DoNotOptimize(e.Evaluate());
+    CountAllocations(state, before);
 }
 BENCHMARK(BM_ArithmeticAndFunctionsReplay);
 
