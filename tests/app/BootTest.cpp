@@ -42,6 +42,7 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
+        if (!server->Running() && wnx::test::UnderCi()) GTEST_FAIL() << "local test server did not start: " << server->SkipReason();
         if (!server->Running()) GTEST_SKIP() << server->SkipReason();
         server->Control("POST", "reset", {{"state", true}});
         Lobby::Server::ServerResolver::CurrentSettings().FileHostUrl = server->Origin();

@@ -201,6 +201,7 @@ protected:
     void SetUp() override
     {
         LocalizationLoaderTest::SetUp();
+        if (!_skipReason.empty() && wnx::test::UnderCi()) GTEST_FAIL() << "local test server did not start: " << _skipReason;
         if (!_skipReason.empty()) GTEST_SKIP() << "local test server not available: " << _skipReason;
         auto reset = _server->Control("POST", "reset");
         ASSERT_TRUE(reset.value("ok", false));

@@ -21,6 +21,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -216,6 +217,14 @@ private:
     engine::net::HttpClient _client;
 };
 
+// A build machine (CI=true) must run the tests that need the local test server: there a server
+// that cannot start fails them instead of skipping them.
+inline bool UnderCi()
+{
+    const char* ci = std::getenv("CI");
+    return ci && std::string_view(ci) == "true";
+}
+
 // Runs frames until `condition` holds or `limit` of wall-clock time has passed. Each frame is
 // as long as the wall-clock time since the previous one (at most 50 ms), so the game's clocks
 // keep pace with the network.
@@ -265,8 +274,12 @@ protected:
     void SetUp() override
     {
         engine::Engine::Reset();
-        if (!_server || !_server->Running())
-            GTEST_SKIP() << (_server ? _server->SkipReason() : std::string("no test server"));
+        if (!_server || !_server->Running()) {
+            const std::string reason = _server ? _server->SkipReason() : std::string("no test server");
+            if (UnderCi())
+                GTEST_FAIL() << "the local test server did not start: " << reason;
+            GTEST_SKIP() << reason;
+        }
         _server->Control("POST", "reset", {{"state", true}});
     }
     void TearDown() override { engine::Engine::Reset(); }
