@@ -56,6 +56,14 @@ TEST_F(StringHelperTest, CompositeFormatting)
         {"{1:D3}", "ab"},
     };
     for (const auto& [format, text] : cases) EXPECT_EQ(StringHelper::Format(format, values), text) << format;
+
+    // The number format without a digit count shows two decimals.
+    const std::pair<const char*, const char*> numbers[] = {
+        {"{0:N}", "1,234.00"}, {"{1:n}", "-1,234.00"}, {"{0:N1}", "1,234.0"}, {"{2:N}", "0.00"}, {"{3:N3}", "999.000"},
+    };
+    for (const auto& [format, text] : numbers)
+        EXPECT_EQ(StringHelper::Format(format, {FormatArg(1234), FormatArg(-1234), FormatArg(0), FormatArg(999)}), text)
+            << format;
 }
 
 TEST_F(StringHelperTest, LocalizedDates)

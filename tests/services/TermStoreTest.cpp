@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -108,6 +109,28 @@ TEST_F(TermStoreTest, MergeUpdatesAndAddsTermsAndLanguages)
     EXPECT_EQ(TextProvider::Translate("B"), "b-fr");
     EXPECT_EQ(LocalizationManager::Sources().size(), 1u);
     EXPECT_EQ(LocalizationManager::Sources().front()->TermCount(), 3u);
+}
+
+TEST_F(TermStoreTest, ReplaceKeepsOnlyTheNewTablesTermsAndLanguages)
+{
+    ASSERT_EQ(Import("Key,Type,Desc,English,French\nA,Text,,a1,a-fr\nB,Text,,b1,b-fr\n"), "");
+    ASSERT_TRUE(LocalizationManager::SetCurrentLanguage("French"));
+    Localization::TermSource& source = *LocalizationManager::Sources().front();
+    EXPECT_NE(source.ImportCsv("", "Key,Kind,Desc,English\nB,Text,,b2\n", ImportMode::Replace), "");
+    EXPECT_EQ(source.TermCount(), 2u) << "a refused table replaces nothing";
+
+    ASSERT_EQ(source.ImportCsv("", "Key,Type,Desc,English\nB,Text,,b2\nC,Text,,c2\n", ImportMode::Replace), "");
+    LocalizationManager::LocalizeAll();
+    std::vector<std::string> terms = source.GetTermsList();
+    std::sort(terms.begin(), terms.end());
+    EXPECT_EQ(terms, (std::vector<std::string>{"B", "C"}));
+    EXPECT_EQ(source.GetTermData("A"), nullptr);
+    EXPECT_EQ(LocalizationManager::GetAllLanguages(), std::vector<std::string>{"English"});
+    EXPECT_EQ(LocalizationManager::CurrentLanguage(), "English") << "French went with the old table";
+    EXPECT_EQ(TextProvider::Translate("A"), ">A<");
+    EXPECT_EQ(TextProvider::Translate("B"), "b2");
+    ASSERT_NE(source.GetTermData("B"), nullptr);
+    EXPECT_EQ(source.GetTermData("B")->Languages, std::vector<std::string>{"b2"}) << "no text left of a dropped language";
 }
 
 TEST_F(TermStoreTest, LanguageHeadersMayCarryACode)

@@ -93,7 +93,7 @@ protected:
     void SetUp() override
     {
         ServerTest::SetUp();
-        if (IsSkipped())
+        if (IsSkipped() || HasFatalFailure())
             return;
         _key = Server().Login("transport-device");
         Server().Control("POST", "reset", {});

@@ -23,7 +23,7 @@ protected:
     void SetUp() override
     {
         ServerTest::SetUp();
-        if (IsSkipped())
+        if (IsSkipped() || HasFatalFailure())
             return;
         _key = Server().Login("queue-device", &_playerId);
         Server().Control("POST", "reset", {});
@@ -216,6 +216,26 @@ TEST_F(NetworkConnectionTest, AStuckRequestCancelsTheSharedTokenAndLaterJobsEndA
     EXPECT_EQ(SharedHttpClient::Get()->PendingCount(), 0u) << "nothing was sent";
 }
 
+TEST_F(NetworkConnectionTest, AStuckRequestThatRunsOnIsReportedAgainOnlyAfterAnotherThirtySeconds)
+{
+    auto connection = ConnectAndWaitForOpen();
+    int stuck = 0;
+    connection->SetCancellationCallback([&] { ++stuck; }); // does not cancel anything
+    Server().Control("POST", "delay", {{"ms", 20000}});
+    engine::Task<Result> slow = Query(*connection);
+    ASSERT_TRUE(PumpUntil([&] { return connection->IsRequestRunning(); }));
+    Advance(30.0);
+    ASSERT_EQ(stuck, 1);
+    for (int frame = 0; frame < 116; ++frame)
+        Advance(0.25);
+    EXPECT_EQ(stuck, 1) << "29 s of frames after the report";
+    Advance(1.0);
+    EXPECT_EQ(stuck, 2);
+    EXPECT_TRUE(connection->IsRequestRunning());
+    connection->Dispose();
+    EXPECT_TRUE(Answer(slow).Error);
+}
+
 TEST_F(NetworkConnectionTest, ASocketConnectingForThirtySecondsGives408AndIsReplaced)
 {
     Server().Control("POST", "stall-sockets", {{"holdMs", 60000}});
@@ -271,6 +291,30 @@ TEST_F(NetworkConnectionTest, ReconnectsWithADoublingDelayCappedAtTwoMinutes)
     // The fraction of a second comes from the random source.
     NetworkConnection::Settings settings;
     EXPECT_FALSE(settings.RandomHundredths) << "random by default";
+}
+
+TEST_F(NetworkConnectionTest, TheRandomHundredthsAreAddedToEachReconnectDelay)
+{
+    const struct {
+        int hundredths;
+        double first;
+        double second;
+    } cases[] = {{50, 1.5, 2.5}, {99, 1.99, 2.99}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hundredths);
+        Server().Control("POST", "reset", {});
+        Server().Control("POST", "refuse-sockets", {{"count", 2}, {"status", 503}});
+        _settings.RandomHundredths = [&c] { return c.hundredths; };
+        auto connection = Connect();
+        std::vector<double> delays;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            ASSERT_TRUE(PumpUntil([&] { return connection->IsReconnectScheduled(); })) << attempt;
+            delays.push_back(connection->LastReconnectDelay());
+            Advance(delays.back() + 0.01);
+        }
+        EXPECT_NEAR(delays[0], c.first, 1e-9);
+        EXPECT_NEAR(delays[1], c.second, 1e-9);
+    }
 }
 
 TEST_F(NetworkConnectionTest, AfterTheServerClosesEverySocketSubscriptionsComeBackAndNothingIsLost)

@@ -179,6 +179,71 @@ TEST_F(PhoenixSocketTest, RejoinsAfterAFailedOrTimedOutJoinAndAfterTheSocketReop
     EXPECT_EQ(reopened[0].Event, "phx_join");
 }
 
+TEST_F(PhoenixSocketTest, AJoinStillPendingWhenTheSocketClosesIsSentAgainAsSoonAsItReopens)
+{
+    ScriptedTransport& t = Open();
+    Channel& channel = socket.MakeChannel("room");
+    channel.Join();
+    ASSERT_EQ(t.Take().size(), 1u);
+    EXPECT_EQ(channel.GetState(), Channel::State::Joining);
+    Tick(2.0);
+    t.Drop();
+    socket.Connect("access_key=k");
+    ScriptedTransport& second = *factory.built.back();
+    second.Open();
+    std::vector<Message> rejoin = second.Take();
+    ASSERT_EQ(rejoin.size(), 1u) << "not left to the old join's time-out";
+    EXPECT_EQ(rejoin[0].Event, "phx_join");
+    second.Reply(rejoin[0], "ok");
+    EXPECT_TRUE(channel.IsJoined());
+}
+
+TEST_F(PhoenixSocketTest, APushWithItsOwnTimeOutExpiresAfterItAndOthersAfterTheSocketsTimeOut)
+{
+    ScriptedTransport& t = Open();
+    Channel& channel = socket.MakeChannel("room");
+    channel.Join();
+    t.Reply(t.Take().at(0), "ok");
+    std::vector<std::string> outcomes;
+    auto record = [&](const char* name) {
+        return [&outcomes, name](std::string_view status, const JsonValue&) {
+            outcomes.push_back(std::string(name) + " " + std::string(status));
+        };
+    };
+    channel.Push("short", JsonValue::object(), record("short"), 2.0);
+    channel.Push("long", JsonValue::object(), record("long"), 25.0);
+    channel.Push("default", JsonValue::object(), record("default"));
+    ASSERT_EQ(t.Take().size(), 3u);
+    const struct {
+        double after;
+        std::vector<std::string> outcomes;
+    } steps[] = {
+        {1.9, {}},
+        {0.2, {"short timeout"}},
+        {7.8, {"short timeout"}},
+        {0.2, {"short timeout", "default timeout"}},
+        {14.7, {"short timeout", "default timeout"}},
+        {0.3, {"short timeout", "default timeout", "long timeout"}},
+    };
+    for (const auto& step : steps) {
+        Tick(step.after);
+        EXPECT_EQ(outcomes, step.outcomes) << "at " << now - 100.0 << " s";
+    }
+}
+
+TEST_F(PhoenixSocketTest, PollingEveryFrameStillBeatsOnlyEveryThirtySeconds)
+{
+    ScriptedTransport& t = Open();
+    int beats = 0;
+    // Frames of a sixtieth of a second for about 65 s.
+    for (int frame = 0; frame < 65 * 60; ++frame) {
+        Tick(1.0 / 60.0);
+        for (const Message& m : t.Take())
+            beats += m.Topic == "phoenix" && m.Event == "heartbeat";
+    }
+    EXPECT_EQ(beats, 2);
+}
+
 TEST_F(PhoenixSocketTest, BeatsEveryThirtySecondsWhileOpen)
 {
     ScriptedTransport& t = Open();

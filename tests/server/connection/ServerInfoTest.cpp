@@ -90,6 +90,9 @@ TEST(ServerDisabledReason, InitDerivesKindTextAndHash)
         {"maintenance", Type::Maintenance, "Back soon"}, {"UPDATE", Type::Update, "Please update"},
         {"2", Type::Maintenance, "Back soon"},           {"closed", Type::Invalid, "Something is wrong"},
         {"7", Type::Invalid, "Something is wrong"},      {"", Type::Invalid, "Something is wrong"},
+        {"0", Type::Invalid, "Something is wrong"},      {"1", Type::Update, "Please update"},
+        {"3", Type::Notification, "ServerMessage_Notification"}, {"4", Type::Invalid, "Something is wrong"},
+        {"-1", Type::Invalid, "Something is wrong"},
         // No term for notifications here: the key stands in for the text.
         {"Notification", Type::Notification, "ServerMessage_Notification"},
     };

@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         ServerTest::SetUp();
-        if (IsSkipped())
+        if (IsSkipped() || HasFatalFailure())
             return;
         _key = Server().Login("socket-device", &_playerId);
     }
@@ -114,6 +114,7 @@ TEST_F(WebSocketConnectionTest, SendsOneDocumentPerFieldAndReSendsAllAfterReopen
     EXPECT_EQ(Server().Control("POST", "close-sockets", Json::object())["closed"], 1);
     ASSERT_TRUE(PumpUntil([&] { return connection->SocketState() == SocketState::Closed; }));
     connection->Connect();
+    ASSERT_TRUE(PumpUntil([&] { return ReceivedFrames(Server(), "doc").size() == 2; }));
     ASSERT_TRUE(WaitForFields({"newReward", "launchTimer"})) << "both documents again, in the order first subscribed";
     const std::vector<Json> docs = ReceivedFrames(Server(), "doc");
     ASSERT_EQ(docs.size(), 2u);
@@ -194,6 +195,26 @@ TEST_F(WebSocketConnectionTest, RefusesPlainWsToHostsThatAreNotLoopback)
             return line.find("plain ws is allowed to loopback hosts only") != std::string::npos;
         }));
     }
+}
+
+TEST_F(WebSocketConnectionTest, AShutDownErrorStartsANewSocketAtOnceWhileOtherErrorsOnlyLog)
+{
+    auto connection = Connect();
+    const rx::Observable<WebSocketConnection::SocketEvent> rewards = connection->Subscribe(NewRewardSubscription());
+    ASSERT_TRUE(WaitForFields({"newReward"}));
+    const Phoenix::Socket* first = connection->CurrentSocket();
+    connection->OnError("read: connection reset by peer");
+    EXPECT_EQ(connection->CurrentSocket(), first);
+    EXPECT_EQ(connection->SocketState(), SocketState::Open);
+
+    connection->OnError("Error: The socket has been shut down.");
+    EXPECT_NE(connection->CurrentSocket(), first);
+    EXPECT_EQ(connection->SocketState(), SocketState::Connecting) << "replaced without waiting for a reconnect";
+    // The old socket may still be listed while it closes: wait for the second one's document.
+    ASSERT_TRUE(PumpUntil([&] { return ReceivedFrames(Server(), "doc").size() == 2; }));
+    ASSERT_TRUE(WaitForFields({"newReward"})) << "the new socket subscribes again";
+    EXPECT_EQ(connection->SocketState(), SocketState::Open);
+    EXPECT_EQ(Server().Log("socket-attempts").size(), 2u);
 }
 
 TEST_F(WebSocketConnectionTest, DisposalEndsTheStreamsAndTheSocket)

@@ -282,6 +282,12 @@ TEST(BuilderRender, Values)
         {"decimal", *Decimal::FromUnits(150, 2), "1.50"},
         {"small decimal", *Decimal::FromUnits(-5, 3), "-0.005"},
         {"whole decimal", Decimal(-12), "-12"},
+        // GraphQL refuses a number that begins with its point (".5").
+        {"half", *Decimal::FromUnits(5, 1), "0.5"},
+        {"half, two places", *Decimal::FromUnits(50, 2), "0.50"},
+        {"negative below one", *Decimal::FromUnits(-5, 2), "-0.05"},
+        {"thousandths", *Decimal::FromUnits(5, 3), "0.005"},
+        {"zero with places", *Decimal::FromUnits(0, 2), "0.00"},
         {"text", "ads", "\"ads\""},
         {"enum", GraphQlEnumValue{"GOOGLE_PLAY"}, "GOOGLE_PLAY"},
         {"date-time", date + 7h + 5min + 9s + 999ms, "\"2024-03-09T07:05:09Z\""},
@@ -336,6 +342,9 @@ TEST(BuilderRender, TextsAreEscaped)
         }
     }
     EXPECT_EQ(Value("a\"b\\c\nd\x01"), "\"a\\\"b\\\\c\\nd\\u0001\"");
+    // DEL is a control character like the others, though GraphQL would take it raw.
+    EXPECT_EQ(Value("del\x7F~"), "\"del\\u007F~\"");
+    EXPECT_EQ(Value("\x1F\x20"), "\"\\u001F \"");
 }
 
 TEST(BuilderRender, MalformedUtf8IsReplaced)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 
 namespace Lobby::Model::Generated {
@@ -135,6 +136,13 @@ TEST(JsonReader, ReadsPresentAbsentAndNullMembersOfEveryKind)
              EXPECT_EQ(s.Number, 3);
              EXPECT_EQ(s.Maybe, -100);
          }},
+        {"whole numbers with a fraction at the ends of their range",
+         R"({"number":-2147483648.0,"maybe":2147483647.0,"wide":-9223372036854775808.0})",
+         [](const Sample& s) {
+             EXPECT_EQ(s.Number, std::numeric_limits<int>::min());
+             EXPECT_EQ(s.Maybe, std::numeric_limits<int>::max());
+             EXPECT_EQ(s.Wide, std::numeric_limits<std::int64_t>::min());
+         }},
         {"decimals from numbers keep the digits written", R"({"amount":4.99})",
          [](const Sample& s) { EXPECT_EQ(s.Amount.ToString(), "4.99"); }},
         {"decimals from integers", R"({"amount":-12})", [](const Sample& s) { EXPECT_EQ(s.Amount.ToString(), "-12"); }},
@@ -161,6 +169,12 @@ TEST(JsonReader, WrongTypedMembersGiveAnErrorNamingTheMember)
         {R"({"number":2147483648})", "number", "expected a 32-bit integer, got 2147483648"},
         {R"({"number":18446744073709551615})", "number", "expected a 32-bit integer, got 18446744073709551615"},
         {R"({"wide":1e19})", "wide", "expected a 64-bit integer, got 1e+19"},
+        // Just outside the range, in each form a number may take: never wrapped or converted.
+        {R"({"number":-3000000000})", "number", "expected a 32-bit integer, got -3000000000"},
+        {R"({"number":2147483648.0})", "number", "expected a 32-bit integer, got 2147483648.0"},
+        {R"({"number":-2147483649.0})", "number", "expected a 32-bit integer, got -2147483649.0"},
+        {R"({"wide":9223372036854775808})", "wide", "expected a 64-bit integer, got 9223372036854775808"},
+        {R"({"wide":9223372036854775808.0})", "wide", "expected a 64-bit integer, got 9.223372036854776e+18"},
         {R"({"number":true})", "number", "expected a 32-bit integer, got a boolean"},
         {R"({"flag":1})", "flag", "expected a boolean, got an integer"},
         {R"({"flag":"true"})", "flag", "expected a boolean, got a string"},
