@@ -1,4 +1,6 @@
 #include "app/DemoScenes.h"
 
+#include "frame/ui/UiToolkitDemo.h"
+
 // Each demo lives beside what it shows and registers its own scene names here.
-void RegisterDemoScenes() {}
+void RegisterDemoScenes() { RegisterUiToolkitDemoScenes(); }

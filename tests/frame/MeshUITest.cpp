@@ -4,6 +4,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
 #include "frame/MeshUI.h"
+#include "tests/frame/GraphicMeshKit.h"
 #include "tests/support/EngineTest.h"
 
 #include <gtest/gtest.h>
@@ -28,11 +29,7 @@ std::unique_ptr<engine::Mesh> Quad(bool coloured)
 std::vector<glm::vec2> Positions(const engine::Graphic& g)
 {
     std::vector<glm::vec2> out;
-    engine::UIVertex v;
-    for (int i = 0; i < g.Mesh().CurrentVertCount(); ++i) {
-        g.Mesh().PopulateUIVertex(v, i);
-        out.emplace_back(v.position);
-    }
+    for (const glm::vec3& p : wnx::test::VertexPositions(g)) out.emplace_back(p);
     return out;
 }
 

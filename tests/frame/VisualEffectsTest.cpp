@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/UiFactory.h"
 #include "frame/VisualEffects.h"
+#include "tests/frame/GraphicMeshKit.h"
 #include "tests/support/EngineTest.h"
 
 #include <gtest/gtest.h>
@@ -176,6 +177,47 @@ TEST_F(VisualEffectsTest, AnimPlayerPlaysEachClipOncePerEnable)
         go->SetActive(false);
     }
     EXPECT_EQ(player->animClips[0]->Events().size(), 1u) << "one end event however often enabled";
+}
+
+} // namespace
+
+namespace {
+
+using wnx::test::VertexPositions;
+
+TEST_F(VisualEffectsTest, CurvedTextRaisesLettersByTheCurveAndStops)
+{
+    engine::Canvas* canvas = engine::UiFactory::CreateCanvas("Canvas");
+    engine::Text* label = engine::UiFactory::CreateText(canvas->GetTransform(), "Title", "WAVE");
+    label->Rebuild();
+    const std::vector<glm::vec3> flat = VertexPositions(*label);
+    ASSERT_GE(flat.size(), 16u);
+
+    auto* curve = label->GetGameObject()->AddComponent<TextAnimateCurve>();
+    curve->VertexCurve = engine::AnimationCurve::Constant(0.f, 1.f, 2.f);
+    curve->_curveScale = 10.f;
+    label->SetVerticesDirty();
+    label->Rebuild();
+    const std::vector<glm::vec3> raised = VertexPositions(*label);
+    ASSERT_EQ(raised.size(), flat.size());
+    for (std::size_t i = 0; i < flat.size(); ++i) {
+        EXPECT_NEAR(raised[i].x, flat[i].x, 1e-3f) << i;
+        EXPECT_NEAR(raised[i].y, flat[i].y + 20.f, 1e-3f) << i << ": a flat curve only lifts";
+    }
+
+    Frames(30);
+    EXPECT_NEAR(curve->Offset(), 0.5f, 1e-3f);
+    curve->Pause();
+    Frames(10);
+    EXPECT_NEAR(curve->Offset(), 0.5f, 1e-3f);
+    curve->Play();
+    Frames(6);
+    EXPECT_NEAR(curve->Offset(), 0.6f, 1e-3f);
+    curve->Stop();
+    EXPECT_EQ(curve->Offset(), 0.f);
+    EXPECT_FALSE(curve->IsEnabled());
+    label->Rebuild();
+    EXPECT_NEAR(VertexPositions(*label)[0].y, flat[0].y, 1e-3f) << "a stopped curve leaves the text flat";
 }
 
 } // namespace
