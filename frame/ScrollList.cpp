@@ -2,6 +2,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/RectTransform.h"
@@ -236,7 +238,12 @@ void ScrollListItemOcclusion::UpdateView()
     engine::RectTransform* view = cachedScrollRectTransform.Get();
     engine::GameObject* root = viewRoot.Get();
     if (!scroll || !own || !view || !root) return;
-    const glm::vec3 p = view->InverseTransformPoint(own->Position());
+    const glm::mat4& world = view->LocalToWorldMatrix();
+    if (world != _viewWorld) {
+        _viewWorld = world;
+        _viewInverse = glm::inverse(world);
+    }
+    const glm::vec3 p = glm::vec3(_viewInverse * glm::vec4(own->Position(), 1.f));
     bool visible;
     if (scroll->Horizontal()) {
         disableMarginX = view->GetRect().width * 0.5f + own->SizeDelta().x;
@@ -248,4 +255,84 @@ void ScrollListItemOcclusion::UpdateView()
         return;
     }
     if (root->ActiveSelf() != visible) root->SetActive(visible);
+}
+
+// RecycledScrollList -----------------------------------------------------------------------------
+
+void RecycledScrollList::Awake()
+{
+    _scroll = GetComponent<engine::ScrollRect>();
+    if (engine::ScrollRect* scroll = _scroll.Get())
+        _listener = scroll->OnValueChanged().AddListener(this, &RecycledScrollList::OnScroll);
+    if (engine::GameObject* t = rowTemplate.Get()) t->SetActive(false);
+}
+
+void RecycledScrollList::OnDestroy()
+{
+    if (engine::ScrollRect* scroll = _scroll.Get()) scroll->OnValueChanged().RemoveListener(_listener);
+}
+
+void RecycledScrollList::SetItemCount(int count)
+{
+    engine::ScrollRect* scroll = _scroll.Get();
+    engine::RectTransform* content = scroll ? scroll->Content() : nullptr;
+    engine::GameObject* original = rowTemplate.Get();
+    if (!content || !original) return;
+    HideSceneObject(original);
+    _count = count < 0 ? 0 : count;
+    engine::GameObject* contentGo = content->GetGameObject();
+    if (auto* group = contentGo->GetComponent<engine::VerticalLayoutGroup>()) group->SetEnabled(false);
+    if (auto* fitter = contentGo->GetComponent<engine::ContentSizeFitter>()) fitter->SetEnabled(false);
+    content->SetAnchors({0.f, 1.f}, {1.f, 1.f});
+    content->SetPivot({0.5f, 1.f});
+    content->SetSizeDelta({0.f, std::max(0.f, _count * Pitch() - spacing)});
+
+    const engine::RectTransform* viewport = scroll->Viewport();
+    const float visible = viewport ? viewport->GetRect().height : 0.f;
+    const int wanted = std::min(_count, static_cast<int>(std::ceil(visible / Pitch())) + 1);
+    while (static_cast<int>(_rows.size()) < wanted) {
+        engine::GameObject* go = engine::Object::Instantiate(original, content, false);
+        if (!go) break;
+        go->SetActive(true);
+        Row row;
+        row.object = go;
+        row.rect = dynamic_cast<engine::RectTransform*>(go->GetTransform());
+        row.row = go->GetComponent<IRecycledRow>();
+        if (row.rect) {
+            row.rect->SetAnchors({0.5f, 1.f}, {0.5f, 1.f});
+            row.rect->SetPivot({0.5f, 1.f});
+        }
+        _rows.push_back(row);
+    }
+    Place(true);
+}
+
+void RecycledScrollList::Refresh() { Place(true); }
+
+void RecycledScrollList::Place(bool rebindAll)
+{
+    engine::ScrollRect* scroll = _scroll.Get();
+    engine::RectTransform* content = scroll ? scroll->Content() : nullptr;
+    if (!content || _rows.empty()) return;
+    const int rows = static_cast<int>(_rows.size());
+    const float offset = content->AnchoredPosition().y;
+    int first = static_cast<int>(std::floor(offset / Pitch()));
+    first = std::clamp(first, 0, std::max(0, _count - rows));
+    if (first == _first && !rebindAll) return;
+    _first = first;
+    // Row objects form a ring over the indices: a scroll by one row re-binds one object.
+    for (int index = first; index < first + rows; ++index) {
+        Row& row = _rows[static_cast<std::size_t>(index % rows)];
+        const bool used = index < _count;
+        engine::GameObject* go = row.object.Get();
+        if (!go) continue;
+        if (go->ActiveSelf() != used) go->SetActive(used);
+        if (!used || (row.index == index && !rebindAll)) {
+            if (!used) row.index = -1;
+            continue;
+        }
+        row.index = index;
+        if (row.rect) row.rect->SetAnchoredPosition({0.f, -static_cast<float>(index) * Pitch()});
+        if (row.row) row.row->BindRow(index);
+    }
 }

@@ -206,6 +206,64 @@ private:
     engine::Ref<engine::RectTransform> cachedScrollRectTransform;
     engine::ScrollRect::ScrollRectEvent::Id _listener = 0;
     engine::Ref<engine::ScrollRect> _subscribed;
+    // The view's world matrix and its inverse as last seen: a list's items all ask on every
+    // scroll, and the view itself seldom moves.
+    glm::mat4 _viewWorld{0.f};
+    glm::mat4 _viewInverse{1.f};
+};
+
+// A row of a recycled list: shows the data row `index` of whatever its screen lists.
+class IRecycledRow {
+public:
+    virtual ~IRecycledRow() = default;
+    virtual void BindRow(int index) = 0;
+};
+
+// A vertical list of many data rows of one height that keeps only the rows in sight (and one more)
+// as objects, and hands each row a new index as the view scrolls. The list sizes the scroll view's
+// content itself, so a layout group or fitter on the content is turned off.
+class RecycledScrollList : public engine::Component {
+public:
+    engine::Ref<engine::GameObject> rowTemplate;
+    float rowHeight = 60.f;
+    float spacing = 0.f;
+
+    RecycledScrollList() = default;
+    RecycledScrollList(const RecycledScrollList& other)
+        : engine::Component(other), rowTemplate(other.rowTemplate), rowHeight(other.rowHeight), spacing(other.spacing)
+    {
+    }
+
+    // Sizes the content for `count` rows, makes the row objects still missing and binds them.
+    void SetItemCount(int count);
+    int ItemCount() const { return _count; }
+    // Binds every row again (the data behind the indices changed).
+    void Refresh();
+    // Index bound to each row object (-1 for an unused one), in creation order.
+    int RowIndex(std::size_t row) const { return _rows[row].index; }
+    std::size_t RowCount() const { return _rows.size(); }
+    engine::GameObject* RowObject(std::size_t row) const { return _rows[row].object.Get(); }
+    int FirstVisibleIndex() const { return _first; }
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    struct Row {
+        engine::Ref<engine::GameObject> object;
+        engine::RectTransform* rect = nullptr;
+        IRecycledRow* row = nullptr;
+        int index = -1;
+    };
+    void OnScroll(glm::vec2) { Place(false); }
+    void Place(bool rebindAll);
+    float Pitch() const { return rowHeight + spacing; }
+
+    engine::Ref<engine::ScrollRect> _scroll;
+    engine::ScrollRect::ScrollRectEvent::Id _listener = 0;
+    std::vector<Row> _rows;
+    int _count = 0;
+    int _first = -1;
 };
 
 class ScrollDragHandler : public engine::Component,

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -202,6 +204,97 @@ TEST_F(ScrollListTest, OcclusionHidesOnlyBeyondTheMargin)
         EXPECT_TRUE(rect->GetGameObject()->ActiveSelf()) << "the item itself stays in the layout";
     }
     EXPECT_FLOAT_EQ(occlusion->DisableMarginY(), 250.f);
+}
+
+} // namespace
+
+namespace {
+
+// Shows "Row <index>" of a list of many.
+class IndexRow : public engine::Component, public IRecycledRow {
+public:
+    int bound = -1;
+    int binds = 0;
+    void BindRow(int index) override
+    {
+        bound = index;
+        ++binds;
+    }
+};
+
+class RecycledScrollListTest : public ScrollListTest {
+protected:
+    void SetUp() override
+    {
+        ScrollListTest::SetUp();
+        // A second view, 12 rows of 60 high.
+        view = engine::UiFactory::CreateScrollView(canvas->GetTransform(), "Long", {600.f, 720.f});
+        list = view->GetGameObject()->AddComponent<RecycledScrollList>();
+        list->rowTemplate = MakeRow<IndexRow>("IndexTemplate");
+        Frames(1);
+    }
+    // Bound index -> row, for the rows in use.
+    std::vector<std::pair<int, float>> Shown() const
+    {
+        std::vector<std::pair<int, float>> out;
+        for (std::size_t i = 0; i < list->RowCount(); ++i) {
+            GameObject* go = list->RowObject(i);
+            if (!go->ActiveSelf()) continue;
+            auto* rect = static_cast<engine::RectTransform*>(go->GetTransform());
+            out.emplace_back(go->GetComponent<IndexRow>()->bound, rect->AnchoredPosition().y);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    engine::ScrollRect* view = nullptr;
+    RecycledScrollList* list = nullptr;
+};
+
+TEST_F(RecycledScrollListTest, ThousandRowsWithThirteenObjects)
+{
+    list->SetItemCount(1000);
+    EXPECT_EQ(list->RowCount(), 13u) << "12 in sight and one more";
+    EXPECT_FLOAT_EQ(view->Content()->SizeDelta().y, 60000.f);
+    std::vector<std::pair<int, float>> top = Shown();
+    ASSERT_EQ(top.size(), 13u);
+    for (int i = 0; i < 13; ++i) EXPECT_EQ(top[static_cast<std::size_t>(i)], std::make_pair(i, -60.f * i));
+
+    // Down by 100 rows and a half: rows 100..112, each bound once.
+    view->Content()->SetAnchoredPosition({0.f, 100.5f * 60.f});
+    Frames(1);
+    EXPECT_EQ(list->FirstVisibleIndex(), 100);
+    std::vector<std::pair<int, float>> middle = Shown();
+    ASSERT_EQ(middle.size(), 13u);
+    for (int i = 0; i < 13; ++i) EXPECT_EQ(middle[static_cast<std::size_t>(i)].first, 100 + i);
+    EXPECT_FLOAT_EQ(middle[0].second, -6000.f);
+
+    // One row further re-binds one object only.
+    int bindsBefore = 0;
+    for (std::size_t i = 0; i < list->RowCount(); ++i) bindsBefore += list->RowObject(i)->GetComponent<IndexRow>()->binds;
+    view->Content()->SetAnchoredPosition({0.f, 101.5f * 60.f});
+    Frames(1);
+    int bindsAfter = 0;
+    for (std::size_t i = 0; i < list->RowCount(); ++i) bindsAfter += list->RowObject(i)->GetComponent<IndexRow>()->binds;
+    EXPECT_EQ(bindsAfter - bindsBefore, 1);
+
+    view->SetVerticalNormalizedPosition(0.f);
+    Frames(1);
+    EXPECT_EQ(Shown().back().first, 999) << "the bottom row is in sight at the end";
+}
+
+TEST_F(RecycledScrollListTest, FewerRowsThanTheViewHoldsLeaveTheRestUnused)
+{
+    list->SetItemCount(20);
+    list->SetItemCount(5);
+    std::vector<std::pair<int, float>> shown = Shown();
+    ASSERT_EQ(shown.size(), 5u);
+    EXPECT_EQ(shown.back().first, 4);
+    for (std::size_t i = 0; i < list->RowCount(); ++i)
+        if (!list->RowObject(i)->ActiveSelf()) {
+            EXPECT_EQ(list->RowIndex(i), -1);
+        }
+    list->SetItemCount(0);
+    EXPECT_TRUE(Shown().empty());
 }
 
 } // namespace
