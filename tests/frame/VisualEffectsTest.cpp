@@ -6,6 +6,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
 #include "frame/VisualEffects.h"
 #include "tests/frame/GraphicMeshKit.h"

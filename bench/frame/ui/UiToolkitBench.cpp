@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <string>
 
@@ -126,5 +127,54 @@ void BM_MovingPoints_30InFlight(benchmark::State& state)
     engine::Engine::Reset();
 }
 BENCHMARK(BM_MovingPoints_30InFlight);
+
+} // namespace
+
+namespace {
+
+class BenchIndexRow : public engine::Component, public IRecycledRow {
+public:
+    engine::Ref<engine::Text> label;
+    char text[16] = {};
+    BenchIndexRow() = default;
+    BenchIndexRow(const BenchIndexRow& other) : engine::Component(other), label(other.label) {}
+    void BindRow(int index) override
+    {
+        // Short texts stay within the string's own storage: binding allocates nothing.
+        std::snprintf(text, sizeof text, "Row %d", index);
+        if (engine::Text* l = label.Get()) l->SetText(text);
+    }
+};
+
+// The same 1,000 data rows in a recycled list: 13 row objects re-bound as the view scrolls.
+void BM_RecycledList_1000Rows_ScrollingEveryFrame(benchmark::State& state)
+{
+    MakeScene();
+    engine::Canvas* canvas = engine::UiFactory::CreateCanvas("Canvas");
+    engine::ScrollRect* scroll = engine::UiFactory::CreateScrollView(canvas->GetTransform(), "List", {480.f, 720.f});
+    engine::Image* row = engine::UiFactory::CreateImage(canvas->GetTransform(), "Row", {460.f, 60.f});
+    engine::Text* label = engine::UiFactory::CreateText(row->GetTransform(), "Label", "", 28, {420.f, 56.f});
+    row->GetGameObject()->AddComponent<BenchIndexRow>()->label = label;
+    auto* list = scroll->GetGameObject()->AddComponent<RecycledScrollList>();
+    list->rowTemplate = row->GetGameObject();
+    list->SetItemCount(1000);
+    engine::Engine::RunFrames(3);
+
+    int frame = 0;
+    auto position = [&frame] { return 0.5f + 0.5f * std::sin(static_cast<float>(frame) * 0.01f); };
+    for (int i = 0; i < 700; ++i, ++frame) {
+        scroll->SetVerticalNormalizedPosition(position());
+        engine::Engine::Step(1.f / 60.f);
+    }
+    const std::int64_t before = Allocations();
+    for (auto _ : state) {
+        scroll->SetVerticalNormalizedPosition(position());
+        engine::Engine::Step(1.f / 60.f);
+        ++frame;
+    }
+    CountAllocations(state, before);
+    engine::Engine::Reset();
+}
+BENCHMARK(BM_RecycledList_1000Rows_ScrollingEveryFrame);
 
 } // namespace
