@@ -117,7 +117,8 @@ private:
                                                             engine::Color(0.25f, 0.45f, 0.75f, 1.f));
         GameObject* rowGo = row->GetGameObject();
         rowGo->AddComponent<ScrollListItem>();
-        engine::Text* label = engine::UiFactory::CreateText(row->GetTransform(), "Label", "", 30, {420.f, 60.f});
+        engine::Text* label = engine::UiFactory::CreateText(row->GetTransform(), "Label", "", 40, {420.f, 60.f});
+        label->SetColor(engine::Color::White());
         rowGo->AddComponent<DemoRow>()->label = label;
         auto* occlusion = rowGo->AddComponent<ScrollListItemOcclusion>();
         occlusion->viewRoot = label->GetGameObject();
