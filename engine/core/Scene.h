@@ -22,6 +22,8 @@ public:
     // Unique for the run; a scene loaded twice under one name has two handles.
     int Handle() const { return _handle; }
     bool IsLoaded() const { return _loaded; }
+    // False for the holder of prefab templates, whose objects get no lifecycle calls.
+    bool IsLive() const { return _live; }
 
     int RootCount() const { return static_cast<int>(_roots.size()); }
     // Null when out of range.

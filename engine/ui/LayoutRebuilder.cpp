@@ -122,6 +122,13 @@ void LayoutRebuilder::MarkLayoutForRebuild(RectTransform* rect)
     s.dirty.push_back({root, Depth(root)});
 }
 
+void LayoutRebuilder::MarkChildrenChanged(RectTransform* parent)
+{
+    if (!parent) return;
+    const GameObject* go = parent->GetGameObject();
+    if (HasEnabled<ILayoutGroup>(go) || HasEnabled<ILayoutController>(go)) MarkLayoutForRebuild(parent);
+}
+
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* root)
 {
     RebuildState& s = S();

@@ -14,6 +14,9 @@ class RectTransform;
 class LayoutRebuilder {
 public:
     static void MarkLayoutForRebuild(RectTransform* rect);
+    // A child of `parent` came or went: only a parent that lays out its children (a layout group
+    // or controller) changes; a plain parent, such as a list row whose visuals are hidden, does not.
+    static void MarkChildrenChanged(RectTransform* parent);
     // Rebuilds the layout under `root` now.
     static void ForceRebuildLayoutImmediate(RectTransform* root);
     // Rebuilds every dirty root (what the frame loop runs).

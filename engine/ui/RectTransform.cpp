@@ -231,7 +231,7 @@ void RectTransform::OnEnable()
 void RectTransform::OnDisable()
 {
     UISystem::MarkHierarchyDirty();
-    if (auto* parent = FastCast<RectTransform>(Parent())) LayoutRebuilder::MarkLayoutForRebuild(parent);
+    if (auto* parent = FastCast<RectTransform>(Parent())) LayoutRebuilder::MarkChildrenChanged(parent);
 }
 
 void RectTransform::OnTransformParentChanged()

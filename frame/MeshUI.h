@@ -1,0 +1,154 @@
+#pragma once
+// UI graphics that draw a mesh inside their rectangle instead of a sprite: stretched like a
+// nine-slice with slanted sides, scaled to fill, or a 3D mesh fitted to the rectangle; and a helper
+// feeding a UI image's own material with its placement.
+
+#include "engine/render/Color.h"
+#include "engine/render/Mesh.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+
+#include <glm/glm.hpp>
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class Camera;
+class Material;
+} // namespace engine
+
+// A cached copy of what a geometry build reads of a mesh.
+struct MeshUiCache {
+    const engine::Mesh* mesh = nullptr;
+    std::vector<engine::Color32> colors;
+    std::vector<glm::vec2> uv;
+    std::vector<glm::vec3> vertices;
+    std::vector<int> triangles;
+    engine::Bounds bounds;
+
+    // Re-reads the mesh when it is not the cached one.
+    void Refresh(const engine::Mesh* m, bool withUv);
+    engine::Color32 VertexColor(std::size_t i, const engine::Color& tint) const;
+    void AddTriangles(engine::VertexHelper& vh) const;
+};
+
+class MeshUI : public engine::MaskableGraphic {
+public:
+    engine::Ref<engine::Mesh> _mesh;
+    float _rightAngle = 90.f;
+    float _leftAngle = 90.f;
+    glm::vec2 _scale{1.f, 1.f};
+
+    MeshUI() = default;
+    MeshUI(const MeshUI& other)
+        : engine::MaskableGraphic(other), _mesh(other._mesh), _rightAngle(other._rightAngle),
+          _leftAngle(other._leftAngle), _scale(other._scale)
+    {
+    }
+
+    void ChangeMesh(engine::Mesh* mesh)
+    {
+        _mesh = mesh;
+        SetVerticesDirty();
+    }
+    bool IsRaycastLocationValid(const glm::vec2& screenPoint, const engine::Camera* eventCamera) const override;
+    // Inside the slanted outline, in the rectangle's local coordinates.
+    bool IsLocalPointInside(const glm::vec2& local) const;
+    static bool IsLeftOfTheLine(const glm::vec2& a, const glm::vec2& b, const glm::vec2& p);
+
+    glm::vec2 LeftDownEdge() const { return _leftDownEdge; }
+    glm::vec2 LeftUpEdge() const { return _leftUpEdge; }
+    glm::vec2 RightUpEdge() const { return _rightUpEdge; }
+    glm::vec2 RightDownEdge() const { return _rightDownEdge; }
+
+protected:
+    void OnPopulateMesh(engine::VertexHelper& vh) override;
+
+private:
+    glm::vec2 _leftDownEdge{0.f}, _leftUpEdge{0.f}, _rightUpEdge{0.f}, _rightDownEdge{0.f};
+    MeshUiCache _cache;
+};
+
+namespace UI::UILibrary {
+
+class MeshUiImage : public engine::MaskableGraphic {
+public:
+    engine::Ref<engine::Mesh> _mesh;
+    glm::vec2 _scale{1.f, 1.f};
+    bool _preserveAspectRation = false;
+
+    MeshUiImage() = default;
+    MeshUiImage(const MeshUiImage& other)
+        : engine::MaskableGraphic(other), _mesh(other._mesh), _scale(other._scale),
+          _preserveAspectRation(other._preserveAspectRation)
+    {
+    }
+
+protected:
+    void OnPopulateMesh(engine::VertexHelper& vh) override;
+
+private:
+    MeshUiCache _cache;
+};
+
+} // namespace UI::UILibrary
+
+class CanvasMeshRenderer : public engine::Image {
+public:
+    engine::Ref<engine::Mesh> mesh;
+    engine::Ref<engine::Material> m_material;
+    bool flipX = false, flipY = false, flipZ = false;
+    bool preserveAspect = true;
+    bool IgnoreRectTransformOffset = false;
+    bool IgnoreRectTransformScale = false;
+    bool RecenterPivot = false;
+    glm::vec3 offset{0.f};
+    glm::vec3 scale{1.f, 1.f, 1.f};
+
+    CanvasMeshRenderer() = default;
+    CanvasMeshRenderer(const CanvasMeshRenderer& other)
+        : engine::Image(other), mesh(other.mesh), m_material(other.m_material), flipX(other.flipX),
+          flipY(other.flipY), flipZ(other.flipZ), preserveAspect(other.preserveAspect),
+          IgnoreRectTransformOffset(other.IgnoreRectTransformOffset),
+          IgnoreRectTransformScale(other.IgnoreRectTransformScale), RecenterPivot(other.RecenterPivot),
+          offset(other.offset), scale(other.scale)
+    {
+    }
+
+    engine::Material* material() const;
+    void setMaterial(engine::Material* m) { m_material = m; }
+    glm::vec2 CalculateDimensions() const;
+    void apply() {}
+    // The scale the last build used on each axis.
+    const glm::vec3& LastScale() const { return _lastScale; }
+
+protected:
+    void OnPopulateMesh(engine::VertexHelper& vh) override;
+
+private:
+    std::vector<glm::vec3> positions;
+    std::vector<engine::Color32> colours;
+    std::vector<glm::vec3> normals;
+    std::vector<glm::vec2> uv;
+    std::vector<int> indx;
+    std::string lastMeshName;
+    bool _cached = false;
+    glm::vec3 _lastScale{0.f};
+};
+
+class NineSliceShaderhelper : public engine::Component {
+public:
+    std::string objectPositionPropertyName;
+    std::string objectZRotationPropertyName;
+    std::string extraTextureName;
+    std::string textureRatioName;
+    engine::Ref<engine::Image> image;
+
+    void Start() override;
+    void Update() override;
+
+private:
+    // Resolved once: the frame's work looks nothing up by name.
+    int _positionId = -1, _rotationId = -1, _extraTextureId = -1, _ratioId = -1;
+};

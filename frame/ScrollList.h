@@ -1,0 +1,371 @@
+#pragma once
+// Long UI lists inside scroll views: a controller keeping one item per data value (made from a
+// template chosen by the data's type) and reusable placeholder rows; the item handle; a scroll view
+// that only scrolls once its content outgrows its parent; hiding the visuals of items scrolled out
+// of sight; and a drag-end relay.
+
+#include "engine/core/Object.h"
+#include "engine/ui/EventData.h"
+#include "engine/ui/EventInterfaces.h"
+#include "engine/ui/LayoutElement.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/UIEvent.h"
+#include "frame/Dependency.h"
+#include "frame/ExtendedComponent.h"
+
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace MinigameCommons {
+class DependancyContainer;
+}
+
+// The data side of a list item, for data of type T.
+template <class T>
+class IScrollListItem {
+public:
+    virtual ~IScrollListItem() = default;
+    virtual void SetData(T data) = 0;
+    virtual T GetData() = 0;
+};
+
+class ScrollListItem : public engine::Component {
+public:
+    engine::Ref<engine::GameObject> view;
+
+    ScrollListItem() = default;
+    ScrollListItem(const ScrollListItem& other) : engine::Component(other), view(other.view) {}
+
+    engine::LayoutElement* Layout()
+    {
+        if (!layoutElement) layoutElement = GetComponent<engine::LayoutElement>();
+        return layoutElement.Get();
+    }
+    engine::Component* DataItem() const { return _dataItem.Get(); }
+
+    template <class T>
+    void Init(T data)
+    {
+        _dataItem = nullptr;
+        auto* item = GetComponent<IScrollListItem<T>>();
+        if (!item) return;
+        item->SetData(std::move(data));
+        _dataItem = dynamic_cast<engine::Component*>(item);
+    }
+    void SetActiveView(bool active)
+    {
+        if (engine::GameObject* v = view.Get()) v->SetActive(active);
+    }
+    // A hidden item also leaves the layout, so it leaves no gap.
+    void SetActive(bool active);
+
+private:
+    engine::Ref<engine::LayoutElement> layoutElement;
+    engine::Ref<engine::Component> _dataItem;
+};
+
+class ScrollListController : public engine::Component, public MinigameCommons::IDependency, public engine::IDragHandler {
+public:
+    engine::Ref<engine::GameObject> template_;
+    engine::Ref<engine::GameObject> placeholderTemplate;
+    std::vector<engine::Ref<engine::GameObject>> templates;
+    std::unordered_map<std::type_index, engine::Ref<engine::GameObject>> templatesDict;
+
+    ScrollListController() = default;
+    ScrollListController(const ScrollListController& other)
+        : engine::Component(other), MinigameCommons::IDependency(), template_(other.template_),
+          placeholderTemplate(other.placeholderTemplate), templates(other.templates), templatesDict(other.templatesDict)
+    {
+    }
+
+    engine::ScrollRect* ScrollRect()
+    {
+        if (!rect) rect = GetComponent<engine::ScrollRect>();
+        return rect.Get();
+    }
+
+    void DependencyInitialize(MinigameCommons::IDependencyContainer* container,
+                              rx::CompositeDisposable* lifetime) override;
+    void StopAllRoutines() override { StopAllCoroutines(); }
+    void Dispose() override {}
+
+    template <class T>
+    engine::GameObject* GetTemplate();
+    template <class T>
+    engine::GameObject* CreateTemplateInstance();
+    // Null (and nothing added) without a template for T, or when `data` is already listed.
+    template <class T>
+    engine::GameObject* AddItem(T data, int index);
+    template <class T>
+    engine::GameObject* AddItem(T data) { return AddItem<T>(std::move(data), ItemCount()); }
+    template <class T>
+    std::vector<engine::GameObject*> AddItems(const std::vector<T>& dataList, int startIndex);
+    template <class T>
+    std::vector<engine::GameObject*> AddItems(const std::vector<T>& dataList) { return AddItems(dataList, ItemCount()); }
+    template <class T>
+    engine::GameObject* GetItem(const T& data) const;
+    template <class T>
+    void RemoveItem(const T& data);
+    // The item at that child position of the content, found by its data.
+    template <class T>
+    void RemoveItemAt(int itemIndex);
+
+    void Clear();
+    void RefreshItems(const std::vector<engine::GameObject*>& sortedItems);
+    void AddPlaceholders(int count);
+    void ClearPlaceholders();
+    const std::vector<engine::Ref<engine::GameObject>>& Placeholders() const { return placeholders; }
+    int ItemCount() const { return static_cast<int>(items.size()); }
+
+    // On the scroll view's object it hears the view's drags: a drag more sideways than along the
+    // list is handed away (what enables the view again is the owning screen's business).
+    void OnDrag(engine::PointerEventData& eventData) override;
+
+private:
+    // One listed value; the data is kept here so the item is found even without a data component.
+    struct Entry {
+        std::type_index type;
+        std::shared_ptr<const void> data;
+        engine::Ref<engine::GameObject> object;
+    };
+    template <class T>
+    std::ptrdiff_t Find(const T& data) const;
+    engine::GameObject* Instance(const engine::GameObject* original);
+    void Parent(engine::GameObject* go);
+    void DestroyItem(std::size_t index);
+
+    engine::Ref<engine::ScrollRect> rect;
+    MinigameCommons::DependancyContainer* container = nullptr;
+    std::vector<engine::Ref<engine::GameObject>> placeholders;
+    std::vector<Entry> items;
+};
+
+class ScrollLayoutElement : public engine::LayoutElement {
+public:
+    bool isVertical = true;
+    bool isHorizontal = false;
+    float scrollPreferredHeight = 100.f;
+    float scrollPreferredWidth = 100.f;
+
+    ScrollLayoutElement() = default;
+    ScrollLayoutElement(const ScrollLayoutElement& other)
+        : engine::LayoutElement(other), isVertical(other.isVertical), isHorizontal(other.isHorizontal),
+          scrollPreferredHeight(other.scrollPreferredHeight), scrollPreferredWidth(other.scrollPreferredWidth)
+    {
+    }
+
+    float PreferredHeight() const override;
+    float PreferredWidth() const override;
+    bool IsScrollEnabled() const { return isScrollEnabled; }
+    engine::RectTransform* Transfom() const;
+    engine::RectTransform* ParentLayoutTransform() const;
+    float ParentSize() const;
+    float PreferredValue() const;
+    float CurrentValue() const;
+    float CurrentPosition() const;
+    void SetScrollState(bool enabled);
+
+    void Awake() override;
+    void OnEnable() override;
+    void Update() override;
+
+private:
+    engine::Ref<engine::ScrollRect> scrollRect;
+    bool isScrollEnabled = false;
+    bool nextScrollEnableValue = false;
+};
+
+class ScrollListItemOcclusion : public engine::Component {
+public:
+    engine::Ref<engine::GameObject> viewRoot;
+    engine::Ref<engine::ScrollRect> scrollRect;
+
+    ScrollListItemOcclusion() = default;
+    ScrollListItemOcclusion(const ScrollListItemOcclusion& other)
+        : engine::Component(other), viewRoot(other.viewRoot), scrollRect(other.scrollRect)
+    {
+    }
+
+    void Start() override;
+    void OnEnable() override;
+    void OnDestroy() override;
+    void OnScroll(glm::vec2) { UpdateView(); }
+    void UpdateViewExternal() { UpdateView(); }
+    float DisableMarginX() const { return disableMarginX; }
+    float DisableMarginY() const { return disableMarginY; }
+
+private:
+    void UpdateView();
+
+    float disableMarginX = 0.f;
+    float disableMarginY = 0.f;
+    engine::Ref<engine::RectTransform> cachedRectTransform;
+    engine::Ref<engine::RectTransform> cachedScrollRectTransform;
+    engine::ScrollRect::ScrollRectEvent::Id _listener = 0;
+    engine::Ref<engine::ScrollRect> _subscribed;
+    // The view's world matrix and its inverse as last seen: a list's items all ask on every
+    // scroll, and the view itself seldom moves.
+    glm::mat4 _viewWorld{0.f};
+    glm::mat4 _viewInverse{1.f};
+};
+
+// A row of a recycled list: shows the data row `index` of whatever its screen lists.
+class IRecycledRow {
+public:
+    virtual ~IRecycledRow() = default;
+    virtual void BindRow(int index) = 0;
+};
+
+// A vertical list of many data rows of one height that keeps only the rows in sight (and one more)
+// as objects, and hands each row a new index as the view scrolls. The list sizes the scroll view's
+// content itself, so a layout group or fitter on the content is turned off.
+class RecycledScrollList : public engine::Component {
+public:
+    engine::Ref<engine::GameObject> rowTemplate;
+    float rowHeight = 60.f;
+    float spacing = 0.f;
+
+    RecycledScrollList() = default;
+    RecycledScrollList(const RecycledScrollList& other)
+        : engine::Component(other), rowTemplate(other.rowTemplate), rowHeight(other.rowHeight), spacing(other.spacing)
+    {
+    }
+
+    // Sizes the content for `count` rows, makes the row objects still missing and binds them.
+    void SetItemCount(int count);
+    int ItemCount() const { return _count; }
+    // Binds every row again (the data behind the indices changed).
+    void Refresh();
+    // Index bound to each row object (-1 for an unused one), in creation order.
+    int RowIndex(std::size_t row) const { return _rows[row].index; }
+    std::size_t RowCount() const { return _rows.size(); }
+    engine::GameObject* RowObject(std::size_t row) const { return _rows[row].object.Get(); }
+    int FirstVisibleIndex() const { return _first; }
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    struct Row {
+        engine::Ref<engine::GameObject> object;
+        engine::RectTransform* rect = nullptr;
+        IRecycledRow* row = nullptr;
+        int index = -1;
+    };
+    void OnScroll(glm::vec2) { Place(false); }
+    void Place(bool rebindAll);
+    float Pitch() const { return rowHeight + spacing; }
+
+    engine::Ref<engine::ScrollRect> _scroll;
+    engine::ScrollRect::ScrollRectEvent::Id _listener = 0;
+    std::vector<Row> _rows;
+    int _count = 0;
+    int _first = -1;
+};
+
+class ScrollDragHandler : public engine::Component,
+                          public engine::IBeginDragHandler,
+                          public engine::IDragHandler,
+                          public engine::IEndDragHandler {
+public:
+    using DragEvent = engine::UIEvent<>;
+    DragEvent OnEndDragEvent;
+
+    ScrollDragHandler() = default;
+    ScrollDragHandler(const ScrollDragHandler& other) : engine::Component(other), OnEndDragEvent(other.OnEndDragEvent) {}
+
+    void OnBeginDrag(engine::PointerEventData&) override {}
+    void OnDrag(engine::PointerEventData&) override {}
+    void OnEndDrag(engine::PointerEventData&) override { OnEndDragEvent.Invoke(); }
+};
+
+// Templates --------------------------------------------------------------------------------------
+
+template <class T>
+engine::GameObject* ScrollListController::GetTemplate()
+{
+    const std::type_index type(typeid(T));
+    if (auto it = templatesDict.find(type); it != templatesDict.end() && it->second) return it->second.Get();
+    engine::GameObject* chosen = nullptr;
+    if (engine::GameObject* t = template_.Get(); t && t->GetComponent<IScrollListItem<T>>())
+        chosen = t;
+    else
+        for (const auto& candidate : templates)
+            if (engine::GameObject* t = candidate.Get(); t && t->GetComponent<IScrollListItem<T>>()) {
+                chosen = t;
+                break;
+            }
+    if (chosen) templatesDict[type] = chosen;
+    return chosen;
+}
+
+template <class T>
+engine::GameObject* ScrollListController::CreateTemplateInstance()
+{
+    engine::GameObject* original = GetTemplate<T>();
+    return original ? Instance(original) : nullptr;
+}
+
+template <class T>
+std::ptrdiff_t ScrollListController::Find(const T& data) const
+{
+    const std::type_index type(typeid(T));
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (items[i].type == type && *static_cast<const T*>(items[i].data.get()) == data)
+            return static_cast<std::ptrdiff_t>(i);
+    return -1;
+}
+
+template <class T>
+engine::GameObject* ScrollListController::AddItem(T data, int index)
+{
+    if (Find(data) >= 0) return nullptr;
+    engine::GameObject* go = CreateTemplateInstance<T>();
+    if (!go) return nullptr;
+    Parent(go);
+    go->GetTransform()->SetSiblingIndex(index);
+    if (auto* item = go->GetComponent<ScrollListItem>()) item->Init<T>(data);
+    items.push_back({std::type_index(typeid(T)), std::make_shared<const T>(std::move(data)), engine::Ref(go)});
+    return go;
+}
+
+template <class T>
+std::vector<engine::GameObject*> ScrollListController::AddItems(const std::vector<T>& dataList, int startIndex)
+{
+    std::vector<engine::GameObject*> out;
+    out.reserve(dataList.size());
+    for (const T& data : dataList)
+        if (engine::GameObject* go = AddItem<T>(data, startIndex)) {
+            out.push_back(go);
+            ++startIndex;
+        }
+    return out;
+}
+
+template <class T>
+engine::GameObject* ScrollListController::GetItem(const T& data) const
+{
+    const std::ptrdiff_t i = Find(data);
+    return i < 0 ? nullptr : items[static_cast<std::size_t>(i)].object.Get();
+}
+
+template <class T>
+void ScrollListController::RemoveItem(const T& data)
+{
+    const std::ptrdiff_t i = Find(data);
+    if (i >= 0) DestroyItem(static_cast<std::size_t>(i));
+}
+
+template <class T>
+void ScrollListController::RemoveItemAt(int itemIndex)
+{
+    engine::ScrollRect* scroll = ScrollRect();
+    engine::Transform* content = scroll ? static_cast<engine::Transform*>(scroll->Content()) : nullptr;
+    if (!content || itemIndex < 0 || itemIndex >= content->ChildCount()) return;
+    auto* item = content->GetChild(itemIndex)->GetGameObject()->GetComponent<ScrollListItem>();
+    auto* data = item ? dynamic_cast<IScrollListItem<T>*>(item->DataItem()) : nullptr;
+    if (data) RemoveItem<T>(data->GetData());
+}
