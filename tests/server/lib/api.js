@@ -146,6 +146,25 @@ class ApiHandler {
       case 'malformedJson':
         send(res, 200, `${replyText.slice(0, Math.max(1, replyText.length - 2))},,}`, JSON_TYPE);
         break;
+      case 'nullMember': {
+        // The member is null beside an error, as when a resolver fails.
+        const body = realBody && typeof realBody === 'object' ? realBody : {};
+        const data = body.data && typeof body.data === 'object' ? body.data : {};
+        const errors = [...(body.errors || []), {
+          message: fault.message, code: fault.code, details: { code: 'injected' }, path: [fault.match],
+        }];
+        send(res, 200, { data: { ...data, [fault.match]: null }, errors }, JSON_TYPE);
+        break;
+      }
+      case 'omitMember': {
+        const body = realBody && typeof realBody === 'object' ? { ...realBody } : {};
+        if (body.data && typeof body.data === 'object') {
+          body.data = { ...body.data };
+          delete body.data[fault.match];
+        }
+        send(res, 200, body, JSON_TYPE);
+        break;
+      }
       case 'truncated':
         sendTruncated(res, 200, replyText, JSON_TYPE);
         break;

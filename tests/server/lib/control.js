@@ -36,6 +36,10 @@ function describePlayer(p) {
     timers: Object.values(p.timers).map((t) => ({ ...t, finishAt: new Date(t.finishAt).toISOString() })),
     inboxMessages: p.inboxMessages,
     actionTransactions: p.actionTransactions,
+    purchasesCount: p.purchasesCount,
+    friends: [...(p.friends || new Map())].map(([id, f]) => ({ id, provider: f.provider, nextGiftTime: f.nextGiftTime == null ? null : new Date(f.nextGiftTime).toISOString() })),
+    authSystems: p.authSystems || [],
+    ftueKeys: [...(p.ftueKeys || [])],
     hashes: [...p.hashes.values()].map((h) => ({ ...h, issuedAt: new Date(h.issuedAt).toISOString() })),
     unconfirmedEvents: [...p.outbox.values()].map((e) => ({ field: e.field, eventUuid: e.event.eventUuid, deliveries: e.deliveries })),
   };
@@ -71,6 +75,8 @@ class ControlApi {
       'POST reward': (b) => this._reward(b),
       'POST push': (b) => this._push(b),
       'POST timer': (b) => this._timer(b),
+      'POST player': (b) => this._seedPlayer(b),
+      'POST leaderboard': (b) => this._seedLeaderboard(b),
       'POST socket-frame': (b) => this._socketFrame(b),
       'POST close-sockets': (b) => this._closeSockets(b),
       'POST refuse-sockets': (b) => ({ fault: this.faults.addSocketRefusal(b) }),
@@ -202,6 +208,59 @@ class ControlApi {
       eventUuid: e.eventUuid, data: e.data ?? null, reward, timer,
     });
     return { eventUuid: entry.event.eventUuid, deliveries: entry.deliveries };
+  }
+
+  // Seeds a player's state: balance (replaced), nickname, email, rewards, inbox messages,
+  // friends (player ids), auth systems.
+  _seedPlayer(body) {
+    const player = this._player(body);
+    if (body.balance !== undefined) player.balance = this._balance(body.balance, 'balance');
+    for (const name of ['nickname', 'email']) {
+      if (body[name] !== undefined) {
+        if (body[name] !== null && typeof body[name] !== 'string') throw new ControlError(`${name} must be a text or null`);
+        player[name] = body[name];
+      }
+    }
+    const list = (name) => {
+      if (body[name] === undefined) return [];
+      if (!Array.isArray(body[name])) throw new ControlError(`${name} must be a list`);
+      return body[name];
+    };
+    for (const r of list('rewards')) {
+      if (!isObject(r)) throw new ControlError('rewards must be objects');
+      this.state._addReward(player, { ...r, balance: this._balance(r.balance ?? {}, 'rewards[].balance') });
+    }
+    for (const m of list('inboxMessages')) {
+      if (!isObject(m) || typeof m.name !== 'string') throw new ControlError('inboxMessages need a name');
+      player.inboxMessages.push({
+        id: this.state._id('inbox'), userId: player.id, name: m.name, status: m.status ?? 'new', uniqKey: m.uniqKey ?? `${m.name}-${player.inboxMessages.length + 1}`, data: m.data ?? {},
+      });
+    }
+    for (const f of list('friends')) {
+      const id = isObject(f) ? f.id : f;
+      if (!Number.isInteger(id) || !this.state.playerById(id)) throw new ControlError(`friend ${id} is no player`);
+      this.state.addFriends(player, [String(id)], isObject(f) && f.provider ? f.provider : 'SOCIAL_SDK');
+      if (isObject(f) && f.nextGiftTime != null) {
+        this.state._friendList(player).get(id).nextGiftTime = parseTime(f.nextGiftTime, 'friends[].nextGiftTime');
+      }
+    }
+    for (const a of list('authSystems')) {
+      if (!isObject(a) || typeof a.type !== 'string') throw new ControlError('authSystems need a type');
+      this.state.addAuthSystem(player, a);
+    }
+    return { player: describePlayer(player) };
+  }
+
+  // Replaces the standing rows of a challenge's leaderboards (the seed's bots by default).
+  _seedLeaderboard(body) {
+    const challenge = this.state.challenges.find((c) => c.id === body.challengeId || (body.type && c.type === body.type));
+    if (!challenge) throw new ControlError('name a challenge by challengeId or type');
+    if (!Array.isArray(body.rows)) throw new ControlError('rows must be a list of {id, nickname, totalPoints, maxPoints}');
+    challenge.standing = body.rows.map((r) => {
+      if (!isObject(r) || !Number.isInteger(r.id) || !Number.isInteger(r.totalPoints)) throw new ControlError('a row needs an integer id and totalPoints');
+      return { id: r.id, nickname: r.nickname ?? null, avatar: r.avatar ?? null, totalPoints: r.totalPoints, maxPoints: r.maxPoints ?? r.totalPoints };
+    });
+    return { challengeId: challenge.id, rows: challenge.standing.length };
   }
 
   _timer(body) {

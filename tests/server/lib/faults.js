@@ -7,7 +7,9 @@ const MAX_TTL_MS = 600000;
 const MAX_COUNT = 1000;
 const MAX_DELAY_MS = 120000;
 
-const FAIL_MODES = ['http500', 'graphqlErrors', 'malformedJson', 'truncated'];
+const FAIL_MODES = ['http500', 'graphqlErrors', 'malformedJson', 'truncated', 'nullMember', 'omitMember'];
+// Modes that spoil a reply the operation really produced: they always execute it.
+const EXECUTING_MODES = ['nullMember', 'omitMember'];
 const TARGETS = ['api', 'endpoint', 'localization'];
 
 class ControlError extends Error {}
@@ -66,11 +68,12 @@ class Faults {
     const mode = options.mode;
     if (!FAIL_MODES.includes(mode)) throw new ControlError(`mode must be one of ${FAIL_MODES.join(', ')}`);
     const target = this._target(options);
-    if (mode === 'graphqlErrors' && target !== 'api') throw new ControlError('graphqlErrors applies to the api target only');
+    if ((mode === 'graphqlErrors' || EXECUTING_MODES.includes(mode)) && target !== 'api') throw new ControlError(`${mode} applies to the api target only`);
+    if (EXECUTING_MODES.includes(mode) && !options.match) throw new ControlError(`${mode} needs match: the member to spoil`);
     const code = boundedInt(options.code, 'code', { min: 0, max: 999999, fallback: 500 });
     if (options.execute !== undefined && typeof options.execute !== 'boolean') throw new ControlError('execute must be a boolean');
     return this._add('fail', options, {
-      mode, target, code, match: this._match(options), execute: Boolean(options.execute), message: typeof options.message === 'string' ? options.message : 'injected failure',
+      mode, target, code, match: this._match(options), execute: Boolean(options.execute) || EXECUTING_MODES.includes(mode), message: typeof options.message === 'string' ? options.message : 'injected failure',
     });
   }
 

@@ -3,6 +3,8 @@
 // (/version/prod-<version>/version_v2.json) and the localisation CSV.
 
 const fs = require('node:fs');
+const crypto = require('node:crypto');
+const zlib = require('node:zlib');
 const { ControlError } = require('./faults');
 const { send, sendTruncated, sleep } = require('./http');
 
@@ -71,6 +73,43 @@ function validateLocalizationOverride(options) {
   return out;
 }
 
+const PICTURE_PATH = /^\/pictures\/([A-Za-z0-9_.-]+)$/;
+
+function crc32(buf) {
+  let c;
+  let crc = 0xffffffff;
+  for (let n = 0; n < buf.length; n++) {
+    c = (crc ^ buf[n]) & 0xff;
+    for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    crc = (crc >>> 8) ^ c;
+  }
+  return (crc ^ 0xffffffff) >>> 0;
+}
+
+function pngChunk(type, data) {
+  const length = Buffer.alloc(4);
+  length.writeUInt32BE(data.length);
+  const body = Buffer.concat([Buffer.from(type, 'ascii'), data]);
+  const crc = Buffer.alloc(4);
+  crc.writeUInt32BE(crc32(body));
+  return Buffer.concat([length, body, crc]);
+}
+
+/** A width x height PNG of one RGBA colour. */
+function solidPng(width, height, rgba) {
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header[8] = 8;
+  header[9] = 6;
+  const row = Buffer.concat([Buffer.from([0]), Buffer.alloc(width * 4).map((_, i) => rgba[i % 4])]);
+  const raw = Buffer.concat(Array.from({ length: height }, () => row));
+  return Buffer.concat([
+    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+    pngChunk('IHDR', header), pngChunk('IDAT', zlib.deflateSync(raw)), pngChunk('IEND', Buffer.alloc(0)),
+  ]);
+}
+
 class FileRoutes {
   constructor({
     faults, recorder, endpointOverride, localizationOverride, localizationPath, adNetworkName,
@@ -98,11 +137,34 @@ class FileRoutes {
       await this._serveLocalization(req, res);
       return true;
     }
+    const picture = PICTURE_PATH.exec(url.pathname);
+    if (picture) {
+      this._servePicture(req, res, picture[1]);
+      return true;
+    }
     if (url.pathname === '/terms') {
       send(res, 200, '<html><head><title>Terms</title></head><body><h1>Terms and conditions</h1><p>Local test server.</p></body></html>', 'text/html; charset=utf-8');
       return true;
     }
     return false;
+  }
+
+  // Remote pictures: any name under /pictures/ is a small PNG of a colour derived from the name;
+  // "missing" answers 404 and "broken" a body that is no picture.
+  _servePicture(req, res, name) {
+    const entry = { method: req.method, path: req.url, target: 'picture' };
+    if (name.startsWith('missing')) {
+      entry.status = 404;
+      send(res, 404, 'not found', 'text/plain; charset=utf-8');
+    } else if (name.startsWith('broken')) {
+      entry.status = 200;
+      send(res, 200, 'this is not a picture', 'image/png');
+    } else {
+      entry.status = 200;
+      const hash = crypto.createHash('sha256').update(name).digest();
+      send(res, 200, solidPng(2, 2, [hash[0], hash[1], hash[2], 255]), 'image/png');
+    }
+    this.recorder.file(entry);
   }
 
   async _withFaults(target, res, entry, serve) {

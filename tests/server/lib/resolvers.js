@@ -140,7 +140,20 @@ const queryResolvers = {
     return paginate(list, limit, offset).map(inboxView);
   },
   actionTransactions: ({ limit, offset }, ctx) => paginate(player(ctx).actionTransactions, limit, offset),
+  friendships: (_, ctx) => ctx.state.friendships(player(ctx)).map((f) => ({
+    friend: f.friend ? userView(ctx.state, f.friend, false) : null,
+    nextGiftTime: f.nextGiftTime,
+    provider: f.provider,
+  })),
+  authSystems: ({ limit, offset }, ctx) => {
+    const me = player(ctx);
+    return paginate(me.authSystems || [], limit, offset).map((a) => authSystemView(ctx.state, me, a));
+  },
 };
+
+function authSystemView(state, p, a) {
+  return { ...a, user: userView(state, p, true) };
+}
 
 function parseDevice(device) {
   if (typeof device === 'string') {
@@ -162,6 +175,27 @@ const mutationResolvers = {
   reduceBalance: ({ extra }, ctx) => ctx.state.reduceBalance(player(ctx), extra),
   collectReward: ({ id }, ctx) => rewardView(ctx.state.collectReward(player(ctx), id)),
   collectTimer: ({ type }, ctx) => timerView(ctx.state.collectTimer(player(ctx), type)),
+  updateAuthSystem: ({ entity, id }, ctx) => {
+    const me = player(ctx);
+    return authSystemView(ctx.state, me, ctx.state.updateAuthSystem(me, id, entity));
+  },
+  socialConnect: ({ extra, type }, ctx) => {
+    const me = player(ctx);
+    return authSystemView(ctx.state, me, ctx.state.socialConnect(me, extra, type));
+  },
+  addFriends: ({ ids, provider }, ctx) => ctx.state.addFriends(player(ctx), ids, provider),
+  removeFriends: ({ ids }, ctx) => ctx.state.removeFriends(player(ctx), ids),
+  giveGift: ({ friendId }, ctx) => ctx.state.giveGift(player(ctx), friendId),
+  giveFtueReward: ({ ftueKey }, ctx) => ctx.state.giveFtueReward(player(ctx), ftueKey),
+  useReferralLink: ({ inviterId }, ctx) => ctx.state.useReferralLink(player(ctx), inviterId),
+  useSmartLink: (args, ctx) => ctx.state.useSmartLink(player(ctx), args),
+  processInboxMessages: (_, ctx) => {
+    const answer = ctx.state.processInboxMessages(player(ctx));
+    return { inboxMessages: answer.inboxMessages.map(inboxView), rewards: answer.rewards.map(rewardView) };
+  },
+  collectInboxMessages: ({ ids }, ctx) => ctx.state.collectInboxMessages(player(ctx), ids).map(inboxView),
+  spinRoulette: (args, ctx) => ctx.state.spinRoulette(player(ctx), args),
+  buyShopItem: (args, ctx) => ctx.state.buyShopItem(player(ctx), args).map(rewardView),
   updateRecord: (args, ctx) => {
     const me = player(ctx);
     return challengeView(ctx.state, ctx.state.updateRecord(me, args), me);

@@ -17,6 +17,7 @@ const { FileRoutes } = require('./files');
 const { ControlApi } = require('./control');
 const { parseScoreKey } = require('./score');
 const { send } = require('./http');
+const { ServerError } = require('./errors');
 
 const HOST = '127.0.0.1';
 const DATA = path.resolve(__dirname, '..', 'data');
@@ -66,11 +67,32 @@ async function startServer(options = {}) {
     schema, state, faults, recorder, hub, endpointOverride, localizationOverride, scoreKey, log,
   });
 
+  // The ad network's callback for a watched rewarded video (also sent by the client itself when
+  // it skips the video); its query carries the user, the offered lots and an optional boost.
+  const adCallback = (req, res, url) => {
+    const params = Object.fromEntries(url.searchParams);
+    const entry = { method: req.method, path: req.url, params };
+    try {
+      if (req.method !== 'GET') throw new ServerError(405, 'the ad callback takes GET requests only');
+      const reward = state.adCallback(params);
+      entry.status = 200;
+      entry.rewardId = reward ? reward.id : null;
+      send(res, 200, { ok: true, rewardId: entry.rewardId });
+    } catch (e) {
+      if (!(e instanceof ServerError)) throw e;
+      entry.status = e.code >= 400 && e.code < 600 ? e.code : 400;
+      send(res, entry.status, { ok: false, error: e.message });
+    }
+    recorder.file(entry);
+    log(`GET /ads ${entry.status}`);
+  };
+
   const server = http.createServer(async (req, res) => {
     try {
       const url = new URL(req.url, `http://${HOST}`);
       if (url.pathname === '/api') await api.handle(req, res);
       else if (control.matches(url)) await control.handle(req, res, url);
+      else if (url.pathname === '/ads') adCallback(req, res, url);
       else if (!(await files.handle(req, res, url))) send(res, 404, 'not found', 'text/plain; charset=utf-8');
     } catch (e) {
       log(`request failure: ${e.stack || e}`);

@@ -109,7 +109,10 @@ class GameState extends EventEmitter {
     this.players = new Map();
     this._byAccessKey = new Map();
     this._byDeviceId = new Map();
-    this._ids = { player: 1000, reward: 0, timer: 0, inbox: 0 };
+    this._ids = { player: 1000, reward: 0, timer: 0, inbox: 0, authSystem: 0 };
+    this.smartLinks = new Map();
+    this.adEvents = new Set();
+    this.transactions = new Set();
     this.lastPlayer = null;
     const s = this.seed;
     this.configuration = structuredClone(s.configuration);
@@ -370,7 +373,7 @@ class GameState extends EventEmitter {
       totals.set(s.userId, t);
     }
     let rows = [];
-    for (const bot of this.bots) {
+    for (const bot of challenge.standing || this.bots) {
       rows.push({ id: bot.id, nickname: bot.nickname, avatar: bot.avatar, totalPoints: bot.totalPoints, maxPoints: bot.maxPoints });
     }
     for (const [userId, t] of totals) {
@@ -382,9 +385,10 @@ class GameState extends EventEmitter {
       avatar: r.avatar, cursors: null, extra: null, id: r.id, maxPoints: r.maxPoints, nickname: r.nickname,
       position: i + 1, shift: 0, totalPoints: r.totalPoints, wonAt: null,
     }));
-    // A friends sector asks for the player's friends; the local server knows no friendships.
+    // A friends sector keeps the player and the player's friends.
     if (Array.isArray(sectors) && sectors.some((s) => s && s.type === 'FRIENDS')) {
-      rows = rows.filter((r) => viewer && r.id === viewer.id);
+      const friends = viewer ? this._friendList(viewer) : new Map();
+      rows = rows.filter((r) => viewer && (r.id === viewer.id || friends.has(r.id)));
     }
     return rows.slice(0, 100);
   }
@@ -424,6 +428,268 @@ class GameState extends EventEmitter {
     player.timers[kind.key] = timer;
     this.pushEvent(player, 'launchTimer', { data: { timerId: timer.id }, timer });
     return timer;
+  }
+
+  // ------------------------------------------------------------ friends and social
+
+  _friendList(player) {
+    if (!player.friends) player.friends = new Map();
+    return player.friends;
+  }
+
+  /** Adds friendships both ways; ids are player ids as texts or external ids of auth systems. */
+  addFriends(player, ids, provider) {
+    const list = Array.isArray(ids) ? ids : [];
+    let added = 0;
+    for (const raw of list) {
+      if (raw == null) continue;
+      const other = this._playerByFriendId(String(raw));
+      if (!other || other === player) continue;
+      for (const [a, b] of [[player, other], [other, player]]) {
+        const friends = this._friendList(a);
+        if (!friends.has(b.id)) {
+          friends.set(b.id, { provider: provider || 'SOCIAL_SDK', nextGiftTime: null });
+          if (a === player) added += 1;
+        }
+      }
+    }
+    return String(added);
+  }
+
+  removeFriends(player, ids) {
+    let removed = 0;
+    for (const raw of Array.isArray(ids) ? ids : []) {
+      if (raw == null) continue;
+      const other = this._playerByFriendId(String(raw));
+      if (!other) continue;
+      if (this._friendList(player).delete(other.id)) removed += 1;
+      this._friendList(other).delete(player.id);
+    }
+    return String(removed);
+  }
+
+  _playerByFriendId(text) {
+    if (/^\d+$/.test(text)) {
+      const byId = this.players.get(Number(text));
+      if (byId) return byId;
+    }
+    for (const p of this.players.values()) {
+      if ((p.authSystems || []).some((a) => a.externalId === text)) return p;
+    }
+    return null;
+  }
+
+  friendships(player) {
+    return [...this._friendList(player)].map(([id, f]) => ({ friend: this.players.get(id), ...f }));
+  }
+
+  /** A gift to a friend: the friend gets a "friend_gift" reward; one gift a day per friend. */
+  giveGift(player, friendId) {
+    const friendship = this._friendList(player).get(friendId);
+    const friend = this.players.get(friendId);
+    if (!friendship || !friend) throw new ServerError(404, `player ${friendId} is not a friend`, { code: 'not_a_friend', friendId });
+    const now = this.now();
+    if (friendship.nextGiftTime != null && friendship.nextGiftTime > now) {
+      throw new ServerError(409, 'a gift to this friend was sent recently', {
+        code: 'cool_down_limit', friendId, nextGiftTime: new Date(friendship.nextGiftTime).toISOString(),
+      });
+    }
+    this.grantReward(friend, { source: 'friend_gift', type: 'gift', balance: { friendGift: 1 }, sourceData: { friendId: player.id } });
+    friendship.nextGiftTime = now + 86400000;
+    return friendship.nextGiftTime;
+  }
+
+  giveFtueReward(player, ftueKey) {
+    if (typeof ftueKey !== 'string' || !ftueKey) throw new ServerError(400, 'ftueKey is required', { code: 'invalid_argument', ftueKey });
+    if (!player.ftueKeys) player.ftueKeys = new Set();
+    if (player.ftueKeys.has(ftueKey)) throw new ServerError(409, `the tutorial reward ${ftueKey} was already given`, { code: 'ftue_used', ftueKey });
+    player.ftueKeys.add(ftueKey);
+    this.grantReward(player, { source: 'ftue', type: 'balance', balance: { ticket: 1 }, sourceData: { ftueKey } });
+    return true;
+  }
+
+  useReferralLink(player, inviterId) {
+    const inviter = /^\d+$/.test(String(inviterId)) ? this.players.get(Number(inviterId)) : null;
+    if (!inviter || inviter === player) throw new ServerError(404, 'no such inviter', { code: 'invalid_inviter', inviterId });
+    if (player.referredBy != null) throw new ServerError(409, 'a referral link was already used', { code: 'referral_used' });
+    player.referredBy = inviter.id;
+    this.grantReward(player, { source: 'referral_link', type: 'balance', balance: { ticket: 1 }, sourceData: { inviterId: inviter.id } });
+    this.grantReward(inviter, { source: 'referral_link_received', type: 'balance', balance: { ticket: 1 }, sourceData: { userId: player.id } });
+    return true;
+  }
+
+  /** A smart link grants its reward once per player, at most maxUses times, until it expires. */
+  useSmartLink(player, { channelId, uniqKey, expirationDateTime, maxUses, reward }) {
+    if (typeof uniqKey !== 'string' || !uniqKey) throw new ServerError(400, 'uniqKey is required', { code: 'invalid_argument' });
+    const now = this.now();
+    if (expirationDateTime && expirationDateTime.getTime() <= now) throw new ServerError(410, 'the smart link has expired', { code: 'link_expired', uniqKey });
+    if (!this.smartLinks) this.smartLinks = new Map();
+    const uses = this.smartLinks.get(uniqKey) || new Set();
+    if (uses.has(player.id)) throw new ServerError(409, 'the smart link was already used', { code: 'link_used', uniqKey });
+    if (maxUses != null && uses.size >= maxUses) throw new ServerError(409, 'the smart link is used up', { code: 'link_exhausted', uniqKey });
+    uses.add(player.id);
+    this.smartLinks.set(uniqKey, uses);
+    const balance = Object.fromEntries(Object.entries(reward || {}).filter(([, v]) => v != null));
+    this.grantReward(player, { source: 'smart_link', type: 'balance', balance, sourceData: { channelId: channelId ?? null, uniqKey } });
+    return true;
+  }
+
+  // ------------------------------------------------------------ auth systems
+
+  _authSystems(player) {
+    if (!player.authSystems) player.authSystems = [];
+    return player.authSystems;
+  }
+
+  addAuthSystem(player, { type, externalId = null, firebaseId = null, extra = null }) {
+    const entry = { id: this._id('authSystem'), type, externalId, firebaseId, extra, userId: player.id };
+    this._authSystems(player).push(entry);
+    return entry;
+  }
+
+  updateAuthSystem(player, id, entity) {
+    const entry = this._authSystems(player).find((a) => a.id === id);
+    if (!entry) throw new ServerError(404, `no auth system ${id} for this player`, { code: 'not_found', id });
+    for (const name of ['externalId', 'firebaseId', 'type', 'extra']) {
+      if (entity && entity[name] != null) entry[name] = entity[name];
+    }
+    return entry;
+  }
+
+  socialConnect(player, extra, type) {
+    if (!type) throw new ServerError(400, 'socialConnect needs a type', { code: 'invalid_argument', argument: 'type' });
+    const key = type.toLowerCase();
+    let entry = this._authSystems(player).find((a) => a.type === key);
+    if (!entry) entry = this.addAuthSystem(player, { type: key });
+    entry.extra = { ...(entry.extra || {}), ...(extra || {}) };
+    if (extra && extra.playerId) entry.externalId = extra.playerId;
+    return entry;
+  }
+
+  // ------------------------------------------------------------ inbox
+
+  /** Opens every new message: each one's data.rewards becomes an "inbox" reward of the reply. */
+  processInboxMessages(player) {
+    const messages = [];
+    const rewards = [];
+    for (const m of player.inboxMessages) {
+      if (m.status !== 'new') continue;
+      m.status = 'processed';
+      messages.push(m);
+      if (m.data && typeof m.data.rewards === 'object' && m.data.rewards) {
+        rewards.push(this._addReward(player, { source: 'inbox', type: 'balance', balance: m.data.rewards, sourceData: { inboxMessageId: m.id } }));
+      }
+    }
+    return { inboxMessages: messages, rewards };
+  }
+
+  collectInboxMessages(player, ids) {
+    const wanted = (Array.isArray(ids) ? ids : []).filter((id) => id != null);
+    const out = [];
+    for (const id of wanted) {
+      const m = player.inboxMessages.find((x) => x.id === id);
+      if (!m) throw new ServerError(404, `no inbox message ${id} for this player`, { code: 'not_found', id });
+      m.status = 'collected';
+      out.push(m);
+    }
+    return out;
+  }
+
+  // ------------------------------------------------------------ roulette and store
+
+  /** The balance a prize grants: its material as a counter ("training_ticket" is trainingTicket). */
+  lotBalance(lot) {
+    const camel = String(lot.material || '').replace(/_([a-z])/g, (_, c) => c.toUpperCase());
+    const name = BALANCE_COUNTERS.includes(camel) ? camel : (BALANCE_COUNTERS.includes(`${camel}0`) ? `${camel}0` : null);
+    return name ? { [name]: lot.count ?? 1 } : {};
+  }
+
+  // A weighted draw among the offered lots, reproducible from the seed.
+  _drawLot(wheel, lotIds) {
+    const offered = this.rouletteLots(wheel).filter((l) => !Array.isArray(lotIds) || lotIds.length === 0 || lotIds.includes(l.id));
+    if (offered.length === 0) throw new ServerError(400, `no lot of the ${wheel} wheel matches`, { code: 'invalid_lots', lotIds });
+    const total = offered.reduce((sum, l) => sum + Math.max(0, l.weight || 0), 0);
+    let pick = total > 0 ? parseInt(this.tokens.next(`spin:${wheel}`, 4), 16) % total : 0;
+    for (const lot of offered) {
+      pick -= Math.max(0, lot.weight || 0);
+      if (pick < 0) return lot;
+    }
+    return offered[0];
+  }
+
+  _spendHash(player, hash, kind, field) {
+    const entry = hash ? player.hashes.get(hash) : null;
+    if (!entry || entry.kind !== kind) throw new ServerError(403, `${field} was not issued to this player`, { code: 'invalid_hash', hash });
+    if (entry.usedForSpin) throw new ServerError(409, `${field} was already used`, { code: 'hash_used', hash });
+    return entry;
+  }
+
+  /** A premium spin: a spin hash from reduceBalance, optionally boosted by a premium training hash. */
+  spinRoulette(player, { boostedHash, hash, lotIds }) {
+    const spin = this._spendHash(player, hash, 'spin', 'hash');
+    let boost = null;
+    if (boostedHash) {
+      boost = this._spendHash(player, boostedHash, 'trainingTicket', 'boostedHash');
+      if (boost.rouletteType !== 'premium') throw new ServerError(403, 'boostedHash belongs to the other wheel', { code: 'invalid_hash', hash: boostedHash });
+    }
+    const lot = this._drawLot('premium', lotIds);
+    spin.usedForSpin = true;
+    if (boost) boost.usedForSpin = true;
+    this._grantLot(player, lot, 'premium_roulette', Boolean(boost));
+    return lot;
+  }
+
+  _grantLot(player, lot, source, boosted) {
+    const balance = this.lotBalance(lot);
+    if (boosted) for (const k of Object.keys(balance)) balance[k] *= 2;
+    return this.grantReward(player, { source, type: 'roulette', balance, sourceData: { id: lot.id, boosted } });
+  }
+
+  /** The ad network's server-to-server callback of a watched video: an "ads_roulette" prize. */
+  adCallback(params) {
+    const eventId = params.event_id;
+    if (!eventId) throw new ServerError(400, 'event_id is required', { code: 'invalid_argument' });
+    if (!this.adEvents) this.adEvents = new Set();
+    if (this.adEvents.has(eventId)) return null;
+    const player = /^\d+$/.test(params.custom_user_id || '') ? this.players.get(Number(params.custom_user_id)) : null;
+    if (!player) throw new ServerError(404, 'no such user', { code: 'not_found' });
+    this.adEvents.add(eventId);
+    const lotIds = String(params.custom_lot_ids || '').split(/[^0-9]+/).filter(Boolean).map(Number);
+    if (lotIds.length === 0) return null;
+    let boosted = false;
+    const boostedHash = params.custom_boosted_hash;
+    if (boostedHash) {
+      const entry = player.hashes.get(boostedHash);
+      if (entry && entry.kind === 'trainingTicket' && entry.rouletteType === 'ads' && !entry.usedForSpin) {
+        entry.usedForSpin = true;
+        boosted = true;
+      }
+    }
+    return this._grantLot(player, this._drawLot('ads', lotIds), 'ads_roulette', boosted);
+  }
+
+  /**
+   * A store purchase: the receipt names the product (androidId or iosId) and its transaction;
+   * the shop item's rewards are granted once per transaction.
+   */
+  buyShopItem(player, { platform, receipt, token }) {
+    let r = receipt;
+    if (typeof r === 'string') {
+      try { r = JSON.parse(r); } catch { throw new ServerError(400, 'the receipt is not JSON', { code: 'invalid_receipt' }); }
+    }
+    if (!r || typeof r !== 'object') throw new ServerError(400, 'the receipt must be an object', { code: 'invalid_receipt' });
+    const productId = r.productId ?? r.ProductId;
+    const transactionId = String(r.transactionId ?? r.TransactionID ?? '');
+    const idMember = platform === 'IOS' ? 'iosId' : 'androidId';
+    const item = this.shopItems.find((i) => i[idMember] === productId || (platform === 'EDITOR' && i.androidId === productId));
+    if (!item) throw new ServerError(404, `no shop item for product ${productId}`, { code: 'unknown_product', productId });
+    if (!transactionId) throw new ServerError(400, 'the receipt lacks a transactionId', { code: 'invalid_receipt' });
+    if (!this.transactions) this.transactions = new Set();
+    if (this.transactions.has(transactionId)) throw new ServerError(409, 'the transaction is already completed', { code: 'already_completed', transactionId });
+    this.transactions.add(transactionId);
+    player.purchasesCount += 1;
+    player.purchases = [...(player.purchases || []), { productId, transactionId, platform, token: token ?? null }];
+    return [this.grantReward(player, { source: 'shop_item', type: 'shop', balance: item.rewards || {}, sourceData: { id: item.id } })];
   }
 
   // ------------------------------------------------------------ shared data

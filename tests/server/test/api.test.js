@@ -134,8 +134,8 @@ test('every operation but login needs a known access key in "Authorization", exa
 
 test('operations the local server does not serve answer a 501 error on a null member', async () => {
   const { accessKey } = await h.login('device-501');
-  const res = await h.send('query', [text.field('friendships', { sub: [text.field('provider')] })], accessKey);
-  assert.deepEqual(res.json.data, { friendships: null });
+  const res = await h.send('query', [text.field('minigames', { sub: [text.field('id')] })], accessKey);
+  assert.deepEqual(res.json.data, { minigames: null });
   assertErrorShape(res.json.errors[0], 501);
 });
 

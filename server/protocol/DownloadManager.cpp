@@ -1,0 +1,193 @@
+#include "server/protocol/DownloadManager.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Task.h"
+#include "server/connection/SharedHttpClient.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace Lobby::Server {
+
+namespace {
+
+bool IsKept(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.';
+}
+
+// Pixels of a decoded picture; bottom row first, as textures hold them.
+std::unique_ptr<engine::Texture2D> TextureFromSurface(SDL_Surface* loaded, const std::string& name)
+{
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba)
+        return nullptr;
+    auto texture = std::make_unique<engine::Texture2D>(rgba->w, rgba->h, engine::Color32(), name);
+    SDL_LockSurface(rgba);
+    auto& pixels = texture->MutablePixels();
+    for (int row = 0; row < rgba->h; ++row) {
+        const auto* src = static_cast<const engine::Color32*>(
+            static_cast<const void*>(static_cast<const std::uint8_t*>(rgba->pixels) + row * rgba->pitch));
+        std::copy(src, src + rgba->w, pixels.begin() + static_cast<std::ptrdiff_t>((rgba->h - 1 - row) * rgba->w));
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    texture->Apply();
+    return texture;
+}
+
+std::unique_ptr<engine::Texture2D> DecodePicture(const std::string& bytes, const std::string& name)
+{
+    if (bytes.empty())
+        return nullptr;
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    SDL_Surface* loaded = source ? IMG_Load_RW(source, 1) : nullptr;
+    return loaded ? TextureFromSurface(loaded, name) : nullptr;
+}
+
+// Written beside the target and renamed over it, so a crash never leaves half a file under the
+// name a later run would trust.
+bool WritePng(const engine::Texture2D& texture, const std::filesystem::path& path)
+{
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, texture.Width(), texture.Height(), 32,
+                                                          SDL_PIXELFORMAT_ABGR8888);
+    if (!surface)
+        return false;
+    SDL_LockSurface(surface);
+    const auto& pixels = texture.Pixels32();
+    for (int row = 0; row < texture.Height(); ++row) {
+        auto* dst = static_cast<engine::Color32*>(
+            static_cast<void*>(static_cast<std::uint8_t*>(surface->pixels) + row * surface->pitch));
+        const auto* src = pixels.data() + static_cast<std::ptrdiff_t>((texture.Height() - 1 - row) * texture.Width());
+        std::copy(src, src + texture.Width(), dst);
+    }
+    SDL_UnlockSurface(surface);
+    std::filesystem::path temporary = path;
+    temporary += ".part";
+    const bool saved = IMG_SavePNG(surface, temporary.string().c_str()) == 0;
+    SDL_FreeSurface(surface);
+    std::error_code error;
+    if (saved)
+        std::filesystem::rename(temporary, path, error);
+    if (!saved || error) {
+        std::filesystem::remove(temporary, error);
+        return false;
+    }
+    return true;
+}
+
+engine::Task<engine::net::HttpResponse> Download(std::string address)
+{
+    auto client = SharedHttpClient::Get();
+    engine::TaskCompletionSource<engine::net::HttpResponse> done;
+    engine::Task<engine::net::HttpResponse> answer = done.Task();
+    engine::net::HttpRequest request;
+    request.Url = std::move(address);
+    client->Send(std::move(request), [done](engine::net::HttpRequestId, engine::net::HttpResponse&& response) mutable {
+        done.TrySetResult(std::move(response));
+    });
+    co_return co_await answer;
+}
+
+} // namespace
+
+std::string DownloadManager::GetDirectoryPath() const
+{
+    return engine::Application::PersistentDataPath().string() + "/" + std::string(FOLDER_DIRECTORY) + "/";
+}
+
+std::string DownloadManager::RemoveSpecialCharacters(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+        if (IsKept(c))
+            out.push_back(c);
+    return out;
+}
+
+bool DownloadManager::DoesFileExist(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
+std::string DownloadManager::MemoryKey(const std::string& cacheName)
+{
+    return std::filesystem::path(cacheName).stem().string();
+}
+
+engine::Texture2D* DownloadManager::CacheTexture(std::unique_ptr<engine::Texture2D> texture, const std::string& address)
+{
+    const std::string name = RemoveSpecialCharacters(address);
+    const std::string key = MemoryKey(name);
+    if (auto found = _textures.find(key); found != _textures.end())
+        return found->second.get();
+    if (!texture)
+        return nullptr;
+    engine::Texture2D* kept = texture.get();
+    _textures.emplace(key, std::shared_ptr<engine::Texture2D>(std::move(texture)));
+    std::error_code error;
+    std::filesystem::create_directories(GetDirectoryPath(), error);
+    if (error || !WritePng(*kept, GetDirectoryPath() + name))
+        engine::Log::Error("DownloadManager: the picture could not be written to the cache folder.");
+    return kept;
+}
+
+void DownloadManager::FetchTexture(const std::string& address, Callback callback)
+{
+    const std::string name = RemoveSpecialCharacters(address);
+    const std::string file = GetDirectoryPath() + name;
+    if (DoesFileExist(file)) {
+        if (auto found = _textures.find(MemoryKey(name)); found != _textures.end()) {
+            if (callback)
+                callback(found->second.get());
+            return;
+        }
+        // Read back from its file, the picture is kept under the address's own key, so the next
+        // fetch of the address answers from memory and no second file is written.
+        std::unique_ptr<engine::Texture2D> texture = engine::Texture2D::LoadFromFile(file);
+        engine::Texture2D* kept = nullptr;
+        if (texture)
+            kept = _textures.emplace(MemoryKey(name), std::shared_ptr<engine::Texture2D>(std::move(texture))).first->second.get();
+        if (callback)
+            callback(kept);
+        return;
+    }
+    ++_downloads;
+    std::weak_ptr<DownloadManager*> alive = _alive;
+    [](std::string address, Callback callback, std::weak_ptr<DownloadManager*> alive) -> engine::Task<> {
+        engine::Task<engine::net::HttpResponse> request = Download(address);
+        engine::net::HttpResponse response;
+        try {
+            response = co_await request;
+        } catch (...) {
+            response.Error = engine::net::HttpError::Cancelled;
+        }
+        const std::shared_ptr<DownloadManager*> self = alive.lock();
+        engine::Texture2D* picture = nullptr;
+        if (self && response.Error == engine::net::HttpError::None && response.Status >= 200 && response.Status < 300) {
+            std::unique_ptr<engine::Texture2D> texture = DecodePicture(response.Body, RemoveSpecialCharacters(address));
+            if (texture)
+                picture = (*self)->CacheTexture(std::move(texture), address);
+            else
+                engine::Log::Error("DownloadManager: the downloaded picture cannot be read.");
+        }
+        if (callback)
+            callback(picture);
+    }(address, std::move(callback), std::move(alive))
+                                                           .Forget();
+}
+
+void DownloadManager::DeInit()
+{
+    _alive.reset();
+    _textures.clear();
+}
+
+} // namespace Lobby::Server

@@ -1,0 +1,150 @@
+#include "server/protocol/DownloadManager.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/Object.h"
+#include "tests/support/TestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+
+namespace Lobby::Server {
+namespace {
+
+using wnx::test::PumpUntil;
+
+TEST(DownloadManagerNames, TheCacheNameKeepsLettersDigitsUnderscoresAndDots)
+{
+    struct Case {
+        const char* address;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"https://cdn.example.com/img/a_b-1.png?v=2", "httpscdn.example.comimga_b1.pngv2"},
+        {"http://x/y/../z.png", "httpxy..z.png"},
+        {"ünï/cödé.png", "ncd.png"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DownloadManager::RemoveSpecialCharacters(c.address), c.name) << c.address;
+}
+
+class DownloadManagerTest : public wnx::test::ServerTest {
+protected:
+    void SetUp() override
+    {
+        ServerTest::SetUp();
+        if (IsSkipped()) {
+            const char* ci = std::getenv("CI");
+            if (ci && std::string_view(ci) == "true")
+                ADD_FAILURE() << "the local test server is required under CI";
+            return;
+        }
+        _folder = std::filesystem::temp_directory_path() / ("wnx-downloads-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(_folder);
+        engine::Application::SetPersistentDataPath(_folder);
+        _manager = DownloadManager::instance();
+    }
+    void TearDown() override
+    {
+        ServerTest::TearDown();
+        std::error_code error;
+        std::filesystem::remove_all(_folder, error);
+    }
+    // Fetches and waits for the callback; the picture's first pixel, or none for a null answer.
+    std::optional<engine::Texture2D*> Fetch(const std::string& address)
+    {
+        bool called = false;
+        engine::Texture2D* picture = nullptr;
+        _manager->FetchTexture(address, [&](engine::Texture2D* t) {
+            called = true;
+            picture = t;
+        });
+        EXPECT_TRUE(PumpUntil([&] { return called; })) << address;
+        return picture ? std::optional<engine::Texture2D*>(picture) : std::nullopt;
+    }
+    std::size_t PictureRequests()
+    {
+        std::size_t n = 0;
+        for (const auto& entry : Server().Log("files"))
+            n += entry.value("target", std::string()) == "picture";
+        return n;
+    }
+    std::size_t CachedFiles()
+    {
+        std::size_t n = 0;
+        std::error_code error;
+        for (auto it = std::filesystem::directory_iterator(_folder / "Cached", error);
+             !error && it != std::filesystem::directory_iterator(); ++it)
+            ++n;
+        return n;
+    }
+
+    std::filesystem::path _folder;
+    DownloadManager* _manager = nullptr;
+};
+
+TEST_F(DownloadManagerTest, APictureIsDownloadedOnceThenAnsweredFromMemory)
+{
+    const std::string address = Server().Origin() + "/pictures/avatar-1.png";
+    const auto first = Fetch(address);
+    ASSERT_TRUE(first);
+    EXPECT_EQ((*first)->Width(), 2);
+    EXPECT_EQ(PictureRequests(), 1u);
+    const std::string file = _manager->GetDirectoryPath() + DownloadManager::RemoveSpecialCharacters(address);
+    EXPECT_TRUE(DownloadManager::DoesFileExist(file));
+    EXPECT_EQ(_manager->GetDirectoryPath(), _folder.string() + "/Cached/");
+
+    const auto second = Fetch(address);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(*second, *first);
+    EXPECT_EQ(PictureRequests(), 1u);
+    EXPECT_EQ(CachedFiles(), 1u);
+}
+
+TEST_F(DownloadManagerTest, ALaterRunReadsTheFileAndKeepsItUnderTheAddress)
+{
+    const std::string address = Server().Origin() + "/pictures/avatar-2.png";
+    const auto downloaded = Fetch(address);
+    ASSERT_TRUE(downloaded);
+    const engine::Color32 pixel = (*downloaded)->GetPixel32(0, 0);
+
+    // A new run: the memory is empty, the file stays.
+    engine::Object::Destroy(_manager->GetGameObject());
+    engine::Engine::Step(0.016f, 0.016);
+    _manager = DownloadManager::instance();
+    const auto fromFile = Fetch(address);
+    ASSERT_TRUE(fromFile);
+    EXPECT_EQ((*fromFile)->GetPixel32(0, 0), pixel);
+    const auto again = Fetch(address);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(*again, *fromFile) << "answered from memory";
+    EXPECT_EQ(PictureRequests(), 1u);
+    EXPECT_EQ(CachedFiles(), 1u) << "no second file named after the cache path";
+}
+
+TEST_F(DownloadManagerTest, AFailedDownloadAnswersNoneAndWritesNothing)
+{
+    for (const std::string name : {"missing.png", "broken.png"}) {
+        EXPECT_FALSE(Fetch(Server().Origin() + "/pictures/" + name)) << name;
+    }
+    EXPECT_FALSE(Fetch("http://127.0.0.1:1/pictures/none.png"));
+    EXPECT_EQ(CachedFiles(), 0u);
+}
+
+TEST_F(DownloadManagerTest, AddressesDifferingOnlyInDroppedCharactersShareOneFile)
+{
+    const std::string a = Server().Origin() + "/pictures/shared-1.png";
+    const std::string b = Server().Origin() + "/pictures/shared1.png";
+    ASSERT_EQ(DownloadManager::RemoveSpecialCharacters(a), DownloadManager::RemoveSpecialCharacters(b));
+    const auto first = Fetch(a);
+    const auto second = Fetch(b);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(*first, *second);
+    EXPECT_EQ(PictureRequests(), 1u);
+    EXPECT_EQ(CachedFiles(), 1u);
+}
+
+} // namespace
+} // namespace Lobby::Server

@@ -1,0 +1,108 @@
+'use strict';
+
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const { start, text } = require('./support/harness');
+
+let h;
+test.before(async () => { h = await start(); });
+test.after(() => h.close());
+
+async function playerState(id) {
+  return (await h.control('GET', 'players')).json.players.find((p) => p.id === id);
+}
+
+function spend(accessKey, pairs) {
+  return h.send('mutation', [text.field('reduceBalance', { args: [['extra', text.input(pairs)]] })], accessKey);
+}
+
+test('a premium spin takes an unused spin hash once and grants the drawn prize as a pushed reward', async () => {
+  const { accessKey, id } = await h.login('rewards-spin');
+  await h.control('POST', 'player', { playerId: id, balance: { spin: 1 } });
+  const hash = (await spend(accessKey, [['spin', 1]])).json.data.reduceBalance.spin.hash;
+  const spin = () => h.send('mutation', [text.field('spinRoulette', {
+    args: [['hash', hash], ['lotIds', [9, 11]]], sub: [text.field('id'), text.field('type')],
+  })], accessKey);
+  const first = await spin();
+  assert.ok([9, 11].includes(first.json.data.spinRoulette.id));
+  assert.equal(first.json.data.spinRoulette.type, 'premium');
+  const p = await playerState(id);
+  assert.equal(p.rewards.at(-1).source, 'premium_roulette');
+  assert.equal(p.rewards.at(-1).sourceData.id, first.json.data.spinRoulette.id);
+  assert.equal(p.unconfirmedEvents.at(-1).field, 'newReward');
+  const again = await spin();
+  assert.equal(again.json.data.spinRoulette, null);
+  assert.equal(again.json.errors[0].details.code, 'hash_used');
+});
+
+test('a purchase is granted once per transaction', async () => {
+  const { accessKey, id } = await h.login('rewards-buy');
+  // The test renderer writes texts as they are, so the receipt's quotes are escaped here.
+  const buy = (receipt) => h.send('mutation', [text.field('buyShopItem', {
+    args: [['platform', text.enumValue('ANDROID')], ['receipt', receipt.replace(/"/g, '\\"')]], sub: [text.field('source'), text.field('sourceData')],
+  })], accessKey);
+  const receipt = JSON.stringify({ productId: 'tickets_small', transactionId: 'tx-1' });
+  const first = await buy(receipt);
+  assert.deepEqual(first.json.data.buyShopItem, [{ source: 'shop_item', sourceData: { id: 1 } }]);
+  assert.equal((await playerState(id)).purchasesCount, 1);
+  const again = await buy(receipt);
+  assert.equal(again.json.data.buyShopItem, null);
+  assert.equal(again.json.errors[0].details.code, 'already_completed');
+  const unknown = await buy(JSON.stringify({ productId: 'nothing', transactionId: 'tx-2' }));
+  assert.equal(unknown.json.errors[0].details.code, 'unknown_product');
+});
+
+test('the ad callback grants an ads wheel prize once per event', async () => {
+  const { id } = await h.login('rewards-ads');
+  const url = `${h.origin}/ads?provider=ad_network&event_id=ev-1&custom_user_id=${id}&custom_lot_ids=1,2&custom_boosted_hash=&custom_shop_item_name=`;
+  const first = await (await fetch(url)).json();
+  assert.ok(first.rewardId);
+  const second = await (await fetch(url)).json();
+  assert.equal(second.rewardId, null);
+  const p = await playerState(id);
+  assert.equal(p.rewards.filter((r) => r.source === 'ads_roulette').length, 1);
+  assert.ok([1, 2].includes(p.rewards.at(-1).sourceData.id));
+  assert.equal((await fetch(`${h.origin}/ads?event_id=ev-2&custom_user_id=999999`)).status, 404);
+});
+
+test('a gift to a friend is allowed once a day and its refusal names the friend', async () => {
+  const a = await h.login('rewards-gift-a');
+  const b = await h.login('rewards-gift-b');
+  await h.control('POST', 'player', { playerId: a.id, friends: [b.id] });
+  const give = () => h.send('mutation', [text.field('giveGift', { args: [['friendId', b.id]] })], a.accessKey);
+  const first = await give();
+  assert.ok(Date.parse(first.json.data.giveGift) > Date.now());
+  assert.equal((await playerState(b.id)).rewards.at(-1).source, 'friend_gift');
+  const second = await give();
+  assert.equal(second.json.data.giveGift, null);
+  assert.deepEqual([second.json.errors[0].details.code, second.json.errors[0].details.friendId], ['cool_down_limit', b.id]);
+});
+
+test('inbox messages are opened into rewards and then collected', async () => {
+  const { accessKey, id } = await h.login('rewards-inbox');
+  const processed = await h.send('mutation', [text.field('processInboxMessages', {
+    sub: [text.field('inboxMessages', { sub: [text.field('id'), text.field('status')] }), text.field('rewards', { sub: [text.field('source')] })],
+  })], accessKey);
+  const answer = processed.json.data.processInboxMessages;
+  assert.equal(answer.inboxMessages.length, 1);
+  assert.deepEqual(answer.rewards, [{ source: 'inbox' }]);
+  const collected = await h.send('mutation', [text.field('collectInboxMessages', {
+    args: [['ids', [answer.inboxMessages[0].id]]], sub: [text.field('status')],
+  })], accessKey);
+  assert.deepEqual(collected.json.data.collectInboxMessages, [{ status: 'collected' }]);
+  assert.equal((await playerState(id)).inboxMessages.find((m) => m.id === answer.inboxMessages[0].id).status, 'collected');
+});
+
+test('a reply member can be nulled beside an error or left out', async () => {
+  const { accessKey } = await h.login('rewards-faults');
+  const query = () => h.send('query', [text.field('currentTime'), text.field('rewards', { sub: [text.field('id')] })], accessKey);
+  await h.control('POST', 'fail', { mode: 'nullMember', match: 'rewards', code: 409 });
+  const nulled = await query();
+  assert.equal(nulled.json.data.rewards, null);
+  assert.ok(nulled.json.data.currentTime);
+  assert.deepEqual(nulled.json.errors[0].path, ['rewards']);
+  await h.control('POST', 'fail', { mode: 'omitMember', match: 'rewards' });
+  const omitted = await query();
+  assert.deepEqual(Object.keys(omitted.json.data), ['currentTime']);
+  assert.equal((await h.control('POST', 'fail', { mode: 'omitMember' })).status, 400);
+});
