@@ -412,12 +412,9 @@ ChallengeQueryBuilder& ChallengeQueryBuilder::WithLeaderboard(LeaderboardUserQue
     GraphQlArguments args;
     args.AddIfSet("minigameKey", std::move(minigameKey));
     args.Add("periodKey", std::move(periodKey));
-    if (previousPeriodAt)
-        args.Add("previousPeriodAt", *previousPeriodAt);
-    if (sections)
-        args.Add("sections", *sections);
-    if (sectors)
-        args.Add("sectors", *sectors);
+    args.AddIfSet("previousPeriodAt", std::move(previousPeriodAt));
+    args.AddIfSet("sections", std::move(sections));
+    args.AddIfSet("sectors", std::move(sectors));
     return WithObjectField("leaderboard", std::move(leaderboardUserQueryBuilder), std::move(args));
 }
 
@@ -1614,8 +1611,7 @@ UserQueryBuilder& UserQueryBuilder::WithAuthSystems(AuthSystemQueryBuilder authS
 UserQueryBuilder& UserQueryBuilder::WithAvatar(std::optional<AvatarVersions> version)
 {
     GraphQlArguments args;
-    if (version)
-        args.Add("version", *version);
+    args.AddIfSet("version", std::move(version));
     return WithScalarField("avatar", std::move(args));
 }
 
