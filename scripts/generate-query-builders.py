@@ -16,6 +16,8 @@ import re
 import sys
 
 COLUMNS = 120
+GENERATED_NOTE = ("// Written by scripts/generate-query-builders.py from server/model/schema.graphql and "
+                  "query-builder-exceptions.txt.")
 
 
 class Argument:
@@ -85,6 +87,12 @@ def parse_schema(text):
     for kind, name in schema.roots.items():
         if name not in schema.objects:
             raise SchemaError(f"schema: the {kind} root names the unknown type {name}")
+    known = schema.scalars | schema.enums | schema.inputs | set(schema.objects)
+    for type_name, fields in schema.objects.items():
+        for field in fields:
+            for name in [field.type_name] + [a.type_name for a in field.arguments]:
+                if name not in known:
+                    raise SchemaError(f"schema: {type_name}.{field.name} uses the unknown type {name}")
     return schema
 
 
@@ -497,11 +505,13 @@ def main(argv):
             "RootQueryBuilders.h": generator.roots_header(),
             "RootQueryBuilders.cpp": generator.roots_source(),
         }
-    except SchemaError as error:
+    except (SchemaError, OSError) as error:
         print(f"generate-query-builders: {error}", file=sys.stderr)
         return 1
     os.makedirs(output, exist_ok=True)
     for name, lines in files.items():
+        at = 1 if lines[0] == "#pragma once" else 0
+        lines[at:at] = [GENERATED_NOTE]
         text = "\n".join(lines) + "\n"
         path = os.path.join(output, name)
         # An unchanged file keeps its time stamp, so the sources that include it do not rebuild.
