@@ -1,5 +1,6 @@
 #include "engine/core/GameObject.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/CoreInternal.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -88,13 +89,49 @@ bool CoreAccess::IsRunning(const GameObject* go)
     return go->_activeInHierarchy && !go->_building && !go->_destroying && go->_scene && go->_scene->_live;
 }
 
+namespace {
+
+constexpr int kSettleTransitions = 16;
+
+// Hooks that keep undoing each other (OnEnable disabling the component, OnDisable enabling it)
+// never settle: the component is left in the state it has, which stops every enclosing refresh.
+void GiveUpSettling(Component* c, bool& enabled, bool enabledState)
+{
+    const std::string message = "the enable and disable hooks of a component on \"" + c->Name() +
+                                "\" keep changing its state; left as it is after " +
+                                std::to_string(kSettleTransitions) + " transitions";
+    WNX_ASSERT(false, message);
+    Log::Error(message);
+    enabled = enabledState;
+}
+
+} // namespace
+
 void CoreAccess::RefreshComponent(Component* c)
 {
     const std::uint32_t slot = c->_slot, generation = c->_generation;
+    if (c->_refreshDepth == kSettleTransitions) {
+        GiveUpSettling(c, c->_enabled, c->_enabledState);
+        return;
+    }
+    // Hooks refresh the same component again from inside (SetEnabled), so nested refreshes count.
+    struct Depth {
+        Component* c;
+        std::uint32_t slot, generation;
+        ~Depth()
+        {
+            if (IsLive(slot, generation)) --c->_refreshDepth;
+        }
+    } depth{c, slot, generation};
+    ++c->_refreshDepth;
     // One transition per round; a hook may change the state again (disable itself, deactivate
     // its object, destroy it), so every round starts by re-reading it.
-    for (int round = 0; round < 16; ++round) {
+    for (int round = 0;; ++round) {
         if (!IsLive(slot, generation)) return;
+        if (round == kSettleTransitions) {
+            GiveUpSettling(c, c->_enabled, c->_enabledState);
+            return;
+        }
         GameObject* go = c->_gameObject;
         const bool running = !c->_destroying && IsRunning(go);
         if (!running) {
