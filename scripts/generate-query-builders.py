@@ -14,26 +14,16 @@ the parenthesis), computed here so that the build needs no formatter.
 import os
 import re
 import sys
+from collections import namedtuple
 
 COLUMNS = 120
 GENERATED_NOTE = ("// Written by scripts/generate-query-builders.py from server/model/schema.graphql and "
                   "query-builder-exceptions.txt.")
 
 
-class Argument:
-    def __init__(self, name, type_name, is_list, required):
-        self.name = name
-        self.type_name = type_name
-        self.is_list = is_list
-        self.required = required
-
-
-class Field:
-    def __init__(self, name, type_name, is_list, arguments):
-        self.name = name
-        self.type_name = type_name
-        self.is_list = is_list
-        self.arguments = arguments
+# An argument (required: "!") or a field (arguments: [Argument]); lists of lists do not occur.
+Argument = namedtuple("Argument", "name type_name is_list required")
+Field = namedtuple("Field", "name type_name is_list arguments")
 
 
 class Schema:
