@@ -123,6 +123,8 @@ private:
     bool _started = false;
     bool _destroying = false;
     bool _destroyRequested = false;
+    // Refreshes of this component under way (a hook may refresh it again from inside).
+    std::uint8_t _refreshDepth = 0;
 };
 
 namespace detail {

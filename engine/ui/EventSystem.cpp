@@ -121,8 +121,6 @@ EventSystem::EventSystem(const EventSystem& other)
 void EventSystem::OnEnable()
 {
     UISystem::EnsureInstalled();
-    // Handlers run while a pointer's state is referenced; no reallocation under them.
-    _pointers.reserve(16);
     // While a scene replaces another both may be on for a frame; the older one stays current.
     Systems().push_back(this);
     if (_firstSelected && !_selected) SetSelectedGameObject(_firstSelected.Get());
@@ -337,7 +335,9 @@ void EventSystem::ProcessKey(UiKey key)
 
 void EventSystem::ReleaseAllPointers()
 {
-    for (Pointer& p : _pointers) {
+    // By index: a handler may bring in a new pointer meanwhile.
+    for (std::size_t i = 0; i < _pointers.size(); ++i) {
+        Pointer& p = _pointers[i];
         PointerEventData& e = p.data;
         if (p.pressed) {
             if (GameObject* pressedGo = e.pointerPress.Get())

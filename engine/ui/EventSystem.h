@@ -12,6 +12,7 @@
 #include "engine/ui/EventInterfaces.h"
 #include "engine/ui/UIBehaviour.h"
 
+#include <deque>
 #include <string_view>
 #include <vector>
 
@@ -94,7 +95,9 @@ private:
     Ref<GameObject> _firstSelected;
     Ref<GameObject> _lastClicked;
     long long _clicks = 0;
-    std::vector<Pointer> _pointers;
+    // A deque: handlers run while a pointer's state is referenced, and may bring in new pointers
+    // (a press of another finger), which must not move the ones in use.
+    std::deque<Pointer> _pointers;
     std::vector<RaycastResult> _results;
 };
 

@@ -16,6 +16,7 @@
 
 #include <simdjson.h>
 
+#include "engine/core/Assert.h"
 #include "server/model/Enums.h"
 #include "server/model/JsonValue.h"
 #include "server/model/Scalars.h"
@@ -44,18 +45,30 @@ public:
     explicit operator bool() const { return Ok(); }
 
     // Only on success.
-    T& Value() & { return *_value; }
-    const T& Value() const& { return *_value; }
-    T&& Value() && { return std::move(*_value); }
-    T* operator->() { return &*_value; }
-    const T* operator->() const { return &*_value; }
-    T& operator*() & { return *_value; }
-    const T& operator*() const& { return *_value; }
+    T& Value() & { return Checked(); }
+    const T& Value() const& { return Checked(); }
+    T&& Value() && { return std::move(Checked()); }
+    T* operator->() { return &Checked(); }
+    const T* operator->() const { return &Checked(); }
+    T& operator*() & { return Checked(); }
+    const T& operator*() const& { return Checked(); }
 
     // Only on failure.
     const JsonError& Error() const { return _error; }
 
 private:
+    T& Checked()
+    {
+        CheckOk();
+        return *_value;
+    }
+    const T& Checked() const
+    {
+        CheckOk();
+        return *_value;
+    }
+    void CheckOk() const { WNX_ASSERT(_value.has_value(), "the value of a failed read: " + _error.Message()); }
+
     std::optional<T> _value;
     JsonError _error;
 };

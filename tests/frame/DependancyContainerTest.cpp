@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Transform.h"
 #include "tests/support/EngineTest.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace MinigameCommons {
@@ -22,6 +24,18 @@ struct IFoo {
 };
 struct IBar {
     virtual ~IBar() = default;
+};
+
+// The engine log's warnings while it lives; forgiven misuse is reported there.
+struct WarningLog {
+    std::vector<std::string> lines;
+    WarningLog()
+    {
+        engine::Log::SetSink([this](engine::LogLevel level, std::string_view m) {
+            if (level == engine::LogLevel::Warning) lines.emplace_back(m);
+        });
+    }
+    ~WarningLog() { engine::Log::SetSink({}); }
 };
 
 std::vector<std::string>& Events()
@@ -239,7 +253,14 @@ TEST_F(DependancyContainerTest, AdoptingTwiceInitialisesTwiceButDisposesOnce)
     root->Load();
     auto* p = MakeProbe("p");
     root->Appropriate(p->GetGameObject());
-    root->Appropriate(p->GetGameObject());
+    {
+        WarningLog warnings;
+        root->Appropriate(p->GetGameObject());
+        ASSERT_EQ(warnings.lines.size(), 1u);
+        EXPECT_TRUE(warnings.lines[0].starts_with("FixMe: DependancyContainer: component initialised twice ("))
+            << warnings.lines[0];
+        EXPECT_NE(warnings.lines[0].find("DependancyContainer.cpp:"), std::string::npos) << "says where";
+    }
     EXPECT_EQ(Events(), (std::vector<std::string>{"init p", "init p"}));
     Events().clear();
 
@@ -267,7 +288,11 @@ TEST_F(DependancyContainerTest, DisposingAComponentNeverInitialisedDoesNothing)
     auto* root = MakeContainer("root");
     root->Load();
     auto* p = MakeProbe("p");
+    WarningLog warnings;
     root->DisposeDependancy(p);
+    EXPECT_EQ(warnings.lines.size(), 1u);
+    EXPECT_TRUE(warnings.lines.empty() ||
+                warnings.lines[0].starts_with("FixMe: DependancyContainer: disposing a component it never initialised"));
     EXPECT_TRUE(Events().empty());
     EXPECT_EQ(p->Disposals, 0);
 }

@@ -57,6 +57,23 @@ public:
     void OnPointerClick(PointerEventData&) override { g_log.push_back("Item:click"); }
 };
 
+// Presses a crowd of other fingers from inside its own press, as a script driving several
+// pointers from one handler would; the press being delivered must survive them.
+class CrowdPresser : public Component, public IPointerDownHandler, public IPointerClickHandler {
+public:
+    EventSystem* events = nullptr;
+    glm::vec2 elsewhere{0.f};
+    void OnPointerDown(PointerEventData& e) override
+    {
+        for (int id = 100; id < 140; ++id) events->ProcessPointer(id, elsewhere, true);
+        g_log.push_back("down at " + std::to_string(static_cast<int>(e.pressPosition.x)));
+    }
+    void OnPointerClick(PointerEventData& e) override
+    {
+        g_log.push_back("click " + std::to_string(e.pointerId));
+    }
+};
+
 class EventSystemTest : public wnx::test::EngineTest {
 protected:
     void SetUp() override
@@ -227,6 +244,22 @@ TEST_F(EventSystemTest, PointersAreIndependent)
     EXPECT_THAT(Take(), ElementsAre("A:enter", "A:down", "B:enter", "B:down", "A:up", "A:click", "A:exit", "B:up", "B:click",
                                     "B:exit"));
     EXPECT_FALSE(events->IsPointerOverGameObject());
+}
+
+TEST_F(EventSystemTest, PointersBroughtInByAHandlerLeaveThePressInUseIntact)
+{
+    Image* target = Box("A", nullptr, {0.f, 0.f});
+    auto* presser = target->GetGameObject()->AddComponent<CrowdPresser>();
+    presser->events = events;
+    presser->elsewhere = At({400.f, 800.f});
+    events->ProcessPointer(0, At({0.f, 0.f}), true);
+    events->ProcessPointer(0, At({0.f, 0.f}), false);
+    std::vector<std::string> log = Take();
+    std::erase_if(log, [](const std::string& line) { return line.starts_with("A:"); });
+    EXPECT_THAT(log, ElementsAre("down at 540", "click 0"));
+    // Releasing everything reaches pointers added mid-press as well.
+    events->SetEnabled(false);
+    for (int id : {0, 100, 139}) EXPECT_EQ(events->GetPointerData(id)->pointerPress.Get(), nullptr) << id;
 }
 
 } // namespace

@@ -214,6 +214,16 @@ TEST(JsonReader, ErrorMessageJoinsPathAndProblem)
     EXPECT_EQ(result.Error().Message(), "friendships[0].friend.balance.ticket: expected a 32-bit integer, got a string");
 }
 
+#if defined(WNX_ASSERTS)
+TEST(JsonReaderDeathTest, TheValueOfAFailedReadStopsADebugBuild)
+{
+    const auto result = ParseJson<Timer>(R"({"id":"seven"})");
+    ASSERT_FALSE(result.Ok());
+    EXPECT_DEATH((void)result.Value(), "assertion failed: .*the value of a failed read: id: expected a 32-bit integer");
+    EXPECT_DEATH((void)result->Id, "the value of a failed read");
+}
+#endif
+
 TEST(JsonReader, MalformedTextIsAnErrorResult)
 {
     std::string deep(5000, '[');

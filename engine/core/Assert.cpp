@@ -1,0 +1,20 @@
+#include "engine/core/Assert.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace engine::detail {
+
+void AssertFailed(std::string_view condition, std::string_view message, const char* file, int line,
+                  const char* function) noexcept
+{
+    // Straight to standard error, not through the replaceable log sink: a test's sink may be
+    // gone or be the very code that broke.
+    std::fprintf(stderr, "%s:%d: %s: assertion failed: %.*s: %.*s\n", file, line, function,
+                 static_cast<int>(condition.size()), condition.data(), static_cast<int>(message.size()),
+                 message.data());
+    std::fflush(stderr);
+    std::abort();
+}
+
+} // namespace engine::detail
