@@ -23,6 +23,8 @@ jobs=$(( ${available_kb:-0} / (2 * 1024 * 1024) ))
 if (( jobs > cores )); then jobs=$cores; fi
 if (( jobs < 1 )); then jobs=1; fi
 build="$root/build/test"
+# Paths relative to the checkout, so that compiler-cache entries serve every clone of it.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DWNX_SANITIZE=ON -DWNX_WERROR=ON >/dev/null
 cmake --build "$build" --parallel "$jobs"
