@@ -1,8 +1,9 @@
-// Per-frame costs of the engine core: component hooks and routine resumes.
+// Per-frame costs of the engine core: component hooks, enabling and routine resumes.
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
+#include "bench/support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -92,6 +93,29 @@ void BM_RoutineResume(benchmark::State& state)
     Engine::Reset();
 }
 BENCHMARK(BM_RoutineResume)->Unit(benchmark::kMicrosecond);
+
+struct Toggled : Component {
+    std::uint64_t transitions = 0;
+    void OnEnable() override { ++transitions; }
+    void OnDisable() override { ++transitions; }
+};
+
+// Disabling and enabling again: two lifecycle transitions with their hooks, no frame.
+void BM_ToggleEnabled(benchmark::State& state)
+{
+    Engine::Reset();
+    auto* c = GameObject::Create("toggled")->AddComponent<Toggled>();
+    Engine::Step(1.f / 60.f);
+    const std::int64_t before = wnx::bench::Allocations();
+    for (auto _ : state) {
+        c->SetEnabled(false);
+        c->SetEnabled(true);
+    }
+    wnx::bench::CountAllocations(state, before);
+    benchmark::DoNotOptimize(c->transitions);
+    Engine::Reset();
+}
+BENCHMARK(BM_ToggleEnabled);
 
 // An empty frame, to read the figures above net of the loop itself.
 void BM_EmptyFrame(benchmark::State& state)
