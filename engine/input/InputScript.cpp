@@ -27,10 +27,11 @@ namespace {
 // The frame of the farthest event a script line may name; keeps a typo from making a script
 // that never ends or overflows.
 constexpr std::int64_t kMaxFrame = 100'000'000;
-constexpr int kMaxSwipeFrames = 100'000;
-// A whole script's events (an hour of play at one event every frame is 216,000): a few swipe
-// lines must not be able to fill the memory.
-constexpr std::size_t kMaxEvents = 1'000'000;
+// Nearly three minutes at 60 frames a second; real swipes last a fraction of a second.
+constexpr int kMaxSwipeFrames = 10'000;
+// A whole script's events (nearly an hour of play at one event every frame): a few swipe lines
+// must not be able to fill the memory, nor make reading a script take seconds.
+constexpr std::size_t kMaxEvents = 200'000;
 
 class LineParser {
 public:

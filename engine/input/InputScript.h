@@ -26,8 +26,8 @@
 //   tilt <x> <y> <z>               acceleration in units of g
 //   text <characters...>           typed text: the rest of the line after one blank (31 bytes at most)
 //
-// Frames go up to 100,000,000 and a script holds at most 1,000,000 events; a line past either
-// limit is reported and left out.
+// Frames go up to 100,000,000, a swipe lasts at most 10,000 frames and a script holds at most
+// 200,000 events; a line past a limit is reported and left out.
 //
 // Example:  0 touch 1 down 100 500 / +1 touch 1 move 200 500 / +1 touch 1 up
 

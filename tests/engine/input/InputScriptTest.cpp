@@ -98,7 +98,8 @@ TEST(InputScript, BadLinesAreReportedWithTheirNumbersAndSkipped)
         {"1 key warp down", "unknown key 'warp'"},
         {"1 key a sideways", "key needs 'down' or 'up'"},
         {"1 mouse 5 down", "unknown mouse button '5' (0, 1, 2, left, right, middle or move)"},
-        {"1 swipe 0 0 0 1 1 0", "swipe frame count must be 1 to 100000"},
+        {"1 swipe 0 0 0 1 1 0", "swipe frame count must be 1 to 10000"},
+        {"1 swipe 0 0 0 1 1 10001", "swipe frame count must be 1 to 10000"},
         {"1 tilt 1 2", "missing z"},
         {"1 text", "text needs characters"},
         {"1 text 0123456789012345678901234567890123", "text is longer than 31 bytes"},
@@ -140,16 +141,16 @@ TEST(InputScript, RelativeFramesAndEventCountsStopAtTheirLimitsWithoutOverflow)
         EXPECT_EQ(parsed.script.Events().size(), c.events) << c.name;
     }
 
-    // Each swipe line makes 100,002 events: the tenth would pass the million a script may hold,
-    // and so would every one after it; shorter lines still fit.
+    // Each swipe line makes 10,002 events: the twentieth would pass the 200,000 a script may
+    // hold, and so would every one after it; shorter lines still fit.
     std::string swipes;
-    for (int i = 0; i < 11; ++i) swipes += "+0 swipe 1 0 0 10 10 100000\n";
+    for (int i = 0; i < 21; ++i) swipes += "+0 swipe 1 0 0 10 10 10000\n";
     swipes += "+0 tap 1 5 5\n";
     InputScriptParse parsed = InputScript::Parse(swipes);
     ASSERT_EQ(parsed.errors.size(), 2u);
-    EXPECT_EQ(parsed.errors[0].ToString(), "line 10: the script has more than 1000000 events");
-    EXPECT_EQ(parsed.errors[1].line, 11);
-    EXPECT_EQ(parsed.script.Events().size(), 9u * 100'002u + 2u);
+    EXPECT_EQ(parsed.errors[0].ToString(), "line 20: the script has more than 200000 events");
+    EXPECT_EQ(parsed.errors[1].line, 21);
+    EXPECT_EQ(parsed.script.Events().size(), 19u * 10'002u + 2u);
 }
 
 TEST(InputScript, ScriptedSourceHandsOutEventsFrameByFrame)
