@@ -229,7 +229,8 @@ TEST_F(NetworkConnectionTest, AStuckRequestThatRunsOnIsReportedAgainOnlyAfterAno
     for (int frame = 0; frame < 116; ++frame)
         Advance(0.25);
     EXPECT_EQ(stuck, 1) << "29 s of frames after the report";
-    Advance(1.0);
+    // A little over the second: the clock is a sum of frame times, rounded at every frame.
+    Advance(1.01);
     EXPECT_EQ(stuck, 2);
     EXPECT_TRUE(connection->IsRequestRunning());
     connection->Dispose();

@@ -231,6 +231,22 @@ TEST_F(PhoenixSocketTest, APushWithItsOwnTimeOutExpiresAfterItAndOthersAfterTheS
     }
 }
 
+TEST_F(PhoenixSocketTest, AChannelTheServerClosedIsNotJoinedAgain)
+{
+    ScriptedTransport& t = Open();
+    Channel& channel = socket.MakeChannel("room");
+    channel.Join();
+    t.Reply(t.Take().at(0), "ok");
+    t.Receive(Message{"room", "phx_close", JsonValue::object(), std::nullopt});
+    EXPECT_EQ(channel.GetState(), Channel::State::Closed);
+    t.Drop();
+    socket.Connect("access_key=k");
+    ScriptedTransport& second = *factory.built.back();
+    second.Open();
+    Tick(5.0);
+    EXPECT_TRUE(second.Take().empty()) << "no join after the reopening nor after the rejoin interval";
+}
+
 TEST_F(PhoenixSocketTest, PollingEveryFrameStillBeatsOnlyEveryThirtySeconds)
 {
     ScriptedTransport& t = Open();

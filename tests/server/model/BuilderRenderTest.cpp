@@ -235,6 +235,33 @@ TEST(BuilderRender, LargeSelectionKeepsOrderAndReplacesInPlace)
     EXPECT_EQ(None(root), expected);
 }
 
+// Around the size where the map starts to keep an index, replacing the first or the last field
+// must neither add a field nor move one.
+TEST(BuilderRender, ReplacesInPlaceAtEverySizeAroundTheIndexThreshold)
+{
+    for (int size = 1; size <= 16; ++size)
+    {
+        SCOPED_TRACE(size);
+        QueryRoot root;
+        for (int i = 0; i < size; ++i)
+            root.WithScalarField("f" + std::to_string(i));
+        root.WithScalarField("f0", GraphQlArguments{{"id", 1}});
+        root.WithScalarField("f" + std::to_string(size - 1), GraphQlArguments{{"id", 2}});
+        std::string expected = "{";
+        for (int i = 0; i < size; ++i)
+        {
+            expected += (i ? ",f" : "f") + std::to_string(i);
+            if (i == size - 1)
+                expected += "(id:2)";
+            else if (i == 0)
+                expected += "(id:1)";
+        }
+        expected += "}";
+        EXPECT_EQ(root.CountCriteria(), size);
+        EXPECT_EQ(None(root), expected);
+    }
+}
+
 // A sub-builder is held by reference: later changes reach the text, and one sub-builder may
 // serve several fields.
 TEST(BuilderRender, SubBuilderIsShared)
