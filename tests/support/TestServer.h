@@ -21,6 +21,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -265,8 +266,13 @@ protected:
     void SetUp() override
     {
         engine::Engine::Reset();
-        if (!_server || !_server->Running())
-            GTEST_SKIP() << (_server ? _server->SkipReason() : std::string("no test server"));
+        if (!_server || !_server->Running()) {
+            const std::string reason = _server ? _server->SkipReason() : std::string("no test server");
+            // Under CI a server-facing test that cannot reach its server fails, never skips.
+            if (const char* ci = std::getenv("CI"); ci && std::string_view(ci) == "true")
+                FAIL() << reason;
+            GTEST_SKIP() << reason;
+        }
         _server->Control("POST", "reset", {{"state", true}});
     }
     void TearDown() override { engine::Engine::Reset(); }
