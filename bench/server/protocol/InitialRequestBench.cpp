@@ -56,16 +56,17 @@ std::string MakeReply()
     Json rewards = Json::array();
     for (int i = 0; i < 30; ++i)
         rewards.push_back({{"balance", Balance(i)}, {"id", 500 + i}, {"source", i % 2 ? "manual" : "free_timer"},
-                           {"sourceData", {{"id", i}, {"message", "A reward for you"}, {"adminId", 1}}},
+                           {"sourceData", {{"id", i}, {"message", "A reward for you, with thanks for playing"}, {"adminId", 1},
+                                           {"periodKey", "2026-02-03 00:00/2026-02-04 00:00"}}},
                            {"status", "new"}, {"type", "balance"}});
     data["rewards"] = rewards;
     Json boosters = Json::array();
-    for (int i = 0; i < 24; ++i)
+    for (int i = 0; i < 48; ++i)
         boosters.push_back({{"boosterName", "trayGamePowerWave"}, {"enabled", true}, {"id", i},
                             {"minigameKey", "TrayGame"}, {"name", "Power wave " + std::to_string(i)}, {"tier", i % 2}});
     Json configLots = Json::array();
-    for (int i = 1; i <= 16; ++i)
-        configLots.push_back(Lot(i, i <= 8 ? "ads" : "premium"));
+    for (int i = 1; i <= 40; ++i)
+        configLots.push_back(Lot(i, i <= 20 ? "ads" : "premium"));
     data["configuration"] = {
         {"boosters", boosters},
         {"configVersions", Json::array({{{"attachment", "v1.json"}, {"id", 1}, {"name", "v1"}, {"status", "active"}}})},
@@ -109,7 +110,9 @@ std::string MakeReply()
                         {"iosId", "item_ios_" + std::to_string(i)}, {"name", "Tickets " + std::to_string(i)},
                         {"priority", i}, {"rewards", {{"ticket", 5 + i}, {"spin", i % 3}}}, {"sorting", i},
                         {"type", "consumable"},
-                        {"visualStyling", {{"color", "blue"}, {"badge", i % 5 ? "none" : "best"}, {"scale", 1.25}}}});
+                        {"visualStyling", {{"color", "blue"}, {"badge", i % 5 ? "none" : "best"}, {"scale", 1.25},
+                                           {"background", "shop/backgrounds/gradient_" + std::to_string(i % 4)},
+                                           {"subtitle", "The best value for the ticket collector"}}}});
     data["shopItems"] = shop;
     Json ads = Json::array(), premium = Json::array();
     for (int i = 1; i <= 8; ++i) {
@@ -121,12 +124,13 @@ std::string MakeReply()
     Json nicknames = Json::array();
     for (int i = 0; i < 100; ++i)
         nicknames.push_back({{"availableSince", "2026-01-01T00:00:00Z"}, {"id", 38 + i},
-                             {"value", "Nickname" + std::to_string(i)}});
+                             {"value", "Nickname of player number " + std::to_string(i)}});
     data["nicknames"] = nicknames;
     Json inbox = Json::array();
     for (int i = 0; i < 20; ++i)
         inbox.push_back({{"data", {{"type", "reward"}, {"title", "Message " + std::to_string(i)},
-                                   {"body", "A longer text of an inbox message that a player reads once."},
+                                   {"body", "A longer text of an inbox message that a player reads once, with a second sentence "
+                                            "that tells what the reward is for and until when it can be collected."},
                                    {"rewards", {{"ticket", 1}}}}},
                          {"id", 300 + i}, {"name", "news"}, {"status", i % 2 ? "new" : "read"},
                          {"uniqKey", "news-" + std::to_string(i)}, {"userId", 1001}});
@@ -137,7 +141,8 @@ std::string MakeReply()
     return Json{{"data", data}}.dump();
 }
 
-void RenderAndReadInitialRequest(benchmark::State& state)
+// The reply read as the transport reads it, with or without rendering the query text first.
+void InitialRequest(benchmark::State& state, bool render)
 {
     HttpTransport::Response response;
     response.Data = MakeReply();
@@ -145,8 +150,11 @@ void RenderAndReadInitialRequest(benchmark::State& state)
     ReplyReader<ServerProtocol::InitialRequest> reader;
     const std::int64_t before = wnx::bench::Allocations();
     for (auto _ : state) {
-        std::string text = ServerProtocol::InitialRequestBuilder(37).Build(Lobby::Model::Generated::Formatting::Indented, 2);
-        benchmark::DoNotOptimize(text);
+        if (render) {
+            std::string text =
+                ServerProtocol::InitialRequestBuilder(37).Build(Lobby::Model::Generated::Formatting::Indented, 2);
+            benchmark::DoNotOptimize(text);
+        }
         reader.Read(&response, false, "");
         if (reader.Summary().Error) {
             state.SkipWithError("the reply could not be read");
@@ -158,23 +166,8 @@ void RenderAndReadInitialRequest(benchmark::State& state)
     wnx::bench::CountAllocations(state, before);
     state.counters["reply_bytes"] = static_cast<double>(response.Data->size());
 }
-BENCHMARK(RenderAndReadInitialRequest)->Unit(benchmark::kMicrosecond);
-
-void ReadInitialRequestOnly(benchmark::State& state)
-{
-    HttpTransport::Response response;
-    response.Data = MakeReply();
-    response.Code = 200;
-    ReplyReader<ServerProtocol::InitialRequest> reader;
-    const std::int64_t before = wnx::bench::Allocations();
-    for (auto _ : state) {
-        reader.Read(&response, false, "");
-        auto result = reader.Take();
-        benchmark::DoNotOptimize(result);
-    }
-    wnx::bench::CountAllocations(state, before);
-}
-BENCHMARK(ReadInitialRequestOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(InitialRequest, RenderAndRead, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(InitialRequest, ReadOnly, false)->Unit(benchmark::kMicrosecond);
 
 // The floor: simdjson's DOM parse of the same bytes with a parser kept across iterations.
 void BareDomParse(benchmark::State& state)

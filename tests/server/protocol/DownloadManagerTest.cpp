@@ -35,12 +35,8 @@ protected:
     void SetUp() override
     {
         ServerTest::SetUp();
-        if (IsSkipped()) {
-            const char* ci = std::getenv("CI");
-            if (ci && std::string_view(ci) == "true")
-                ADD_FAILURE() << "the local test server is required under CI";
+        if (IsSkipped() || HasFatalFailure())
             return;
-        }
         _folder = std::filesystem::temp_directory_path() / ("wnx-downloads-" + std::to_string(::getpid()));
         std::filesystem::remove_all(_folder);
         engine::Application::SetPersistentDataPath(_folder);
