@@ -1,8 +1,9 @@
 #pragma once
 // The client's one live connection to the game server for a logged-in player: the GraphQL
 // transport, the subscription socket, a first-in first-out queue that runs one request at a
-// time (only while the game is not paused and the socket is open) with three tries, the
-// network-error property, and the socket's reconnection with a growing delay.
+// time (only while the game is not paused and the socket is open) with three tries (for a
+// mutation only while none of it reached the server), the network-error property, and the
+// socket's reconnection with a growing delay.
 
 #include "engine/core/Cancellation.h"
 #include "engine/core/Task.h"
