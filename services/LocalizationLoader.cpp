@@ -152,11 +152,14 @@ engine::Task<std::string> LocalizationLoader::InitRemote()
         SaveLocal(response->Body);
         co_return std::move(response->Body);
     }
-    WNX_LOGGER_WARNING("Localization", !response ? std::string("the localisation download did not complete")
-                                       : response->Error != engine::net::HttpError::None
-                                           ? std::string("the localisation download failed: ") + engine::net::ToString(response->Error)
-                                       : !succeeded ? "the localisation download answered status " + std::to_string(response->Status)
-                                           : std::string("the downloaded localisation does not import"));
+    [[maybe_unused]] std::string why = "the downloaded localisation does not import";
+    if (!response)
+        why = "the localisation download did not complete";
+    else if (response->Error != engine::net::HttpError::None)
+        why = std::string("the localisation download failed: ") + engine::net::ToString(response->Error);
+    else if (!succeeded)
+        why = "the localisation download answered status " + std::to_string(response->Status);
+    WNX_LOGGER_WARNING("Localization", why);
     engine::PlayerPrefs::SetString(LocalizationUrlKey, "");
     InitFromResources();
     co_return std::string();
