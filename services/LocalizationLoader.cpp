@@ -10,6 +10,10 @@
 #include "engine/net/HttpClient.h"
 #include "engine/prefs/PlayerPrefs.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -55,6 +59,30 @@ engine::Task<HttpResponse> Get(std::string url)
     return task;
 }
 
+bool WriteDurably(const std::filesystem::path& path, std::string_view bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = true;
+    for (std::size_t done = 0; ok && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<std::size_t>(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
+// So the rename itself survives a crash; a failure here loses nothing already written.
+void SyncFolder(const std::filesystem::path& folder)
+{
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    (void)::fsync(fd);
+    ::close(fd);
+}
+
 std::optional<std::string> ReadFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -87,7 +115,8 @@ engine::Task<void> LocalizationLoader::Init(std::string currentUrl)
         WNX_LOGGER_WARNING("Localization", "the cached localisation does not import; downloading it again");
     }
     engine::PlayerPrefs::SetString(LocalizationUrlKey, currentUrl);
-    co_await InitRemote();
+    engine::Task<std::string> remote = InitRemote();
+    co_await remote;
 }
 
 void LocalizationLoader::InitFromResources()
@@ -111,18 +140,26 @@ engine::Task<std::string> LocalizationLoader::InitRemote()
     const std::string url = engine::PlayerPrefs::GetString(LocalizationUrlKey);
     std::optional<HttpResponse> response;
     try {
-        response = co_await Get(url);
+        engine::Task<HttpResponse> download = Get(url);
+        response = co_await download;
     } catch (...) {
         response.reset(); // the request did not complete
     }
-    if (response && response->Error == engine::net::HttpError::None && InitSource(response->Body)) {
+    // An error page is no localisation, however well it reads as CSV.
+    const bool succeeded = response && response->Error == engine::net::HttpError::None && response->Status >= 200
+                           && response->Status <= 299;
+    if (succeeded && InitSource(response->Body)) {
         SaveLocal(response->Body);
         co_return std::move(response->Body);
     }
-    WNX_LOGGER_WARNING("Localization", !response ? std::string("the localisation download did not complete")
-                                       : response->Error != engine::net::HttpError::None
-                                           ? std::string("the localisation download failed: ") + engine::net::ToString(response->Error)
-                                           : std::string("the downloaded localisation does not import"));
+    [[maybe_unused]] std::string why = "the downloaded localisation does not import";
+    if (!response)
+        why = "the localisation download did not complete";
+    else if (response->Error != engine::net::HttpError::None)
+        why = std::string("the localisation download failed: ") + engine::net::ToString(response->Error);
+    else if (!succeeded)
+        why = "the localisation download answered status " + std::to_string(response->Status);
+    WNX_LOGGER_WARNING("Localization", why);
     engine::PlayerPrefs::SetString(LocalizationUrlKey, "");
     InitFromResources();
     co_return std::string();
@@ -157,17 +194,14 @@ void LocalizationLoader::SaveLocal(std::string_view csv)
     const std::filesystem::path path = GetLocalFilePath();
     std::filesystem::path temporary = path;
     temporary += ".part";
-    bool written = false;
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (out) {
-            out.write(csv.data(), static_cast<std::streamsize>(csv.size()));
-            out.flush();
-            written = bool(out);
-        }
-    }
+    // On disk before the rename: otherwise a crash just after it can leave an empty cache
+    // under the name of a good one.
+    const bool written = WriteDurably(temporary, csv);
     std::error_code ec;
-    if (written) std::filesystem::rename(temporary, path, ec);
+    if (written) {
+        std::filesystem::rename(temporary, path, ec);
+        if (!ec) SyncFolder(path.parent_path());
+    }
     if (!written || ec) {
         std::filesystem::remove(temporary, ec);
         WNX_LOGGER_WARNING("Localization", "the localisation cache could not be written");

@@ -128,6 +128,14 @@ struct HttpClient::Transfer {
     char ErrorBuffer[CURL_ERROR_SIZE] = {};
 
     // The handle must be out of the multi handle before this runs.
+    // Whether any byte of the request went out, read before the handle goes.
+    void NoteWhetherSent()
+    {
+        long size = 0;
+        if (Easy && curl_easy_getinfo(Easy, CURLINFO_REQUEST_SIZE, &size) == CURLE_OK)
+            Response.RequestSent = size > 0;
+    }
+
     void Release()
     {
         if (Easy)
@@ -325,6 +333,7 @@ void HttpClient::Finish(std::unique_ptr<Transfer> transfer, int code)
     curl_easy_getinfo(t.Easy, CURLINFO_RESPONSE_CODE, &status);
     t.Response.Status = status;
     t.Response.TransportCode = code;
+    t.NoteWhetherSent();
     if (curlCode == CURLE_OK) {
         t.Release();
         _finished.push_back(std::move(transfer));
@@ -345,6 +354,7 @@ bool HttpClient::Cancel(HttpRequestId id)
     std::unique_ptr<Transfer> transfer = std::move(it->second);
     _transfers.erase(it);
     curl_multi_remove_handle(static_cast<CURLM*>(_multi), transfer->Easy);
+    transfer->NoteWhetherSent();
     transfer->Response.Body.clear();
     transfer->Response.Headers.clear();
     Fail(std::move(transfer), HttpError::Cancelled, "cancelled");

@@ -61,6 +61,9 @@ struct HttpResponse {
     std::vector<HttpHeader> Headers; // of the final reply, in arrival order
     HttpError Error = HttpError::None;
     int TransportCode = 0; // curl's code, 0 when none
+    // Whether any of the request went out. When false the server cannot have acted on it, so
+    // even a request that changes something may be sent again.
+    bool RequestSent = false;
     std::string ErrorMessage; // addresses in it are redacted
 
     // The first header of that name, compared without regard to case; nullptr when absent.

@@ -75,6 +75,7 @@ struct WebSocketClient::Io {
     std::unique_ptr<ssl::context> Tls;
     asio::io_context Context;
     std::deque<Event> Events;
+    std::size_t QueuedBytes = 0; // message bytes in Events
     std::uint64_t Pongs = 0;
 };
 
@@ -88,6 +89,8 @@ public:
     virtual void Close(std::uint16_t code, std::string reason) = 0;
     virtual void Abort() = 0; // drops the connection without emitting anything
     virtual std::size_t Queued() const = 0;
+    // Reading paused because enough waits for delivery goes on.
+    virtual void Resume() = 0;
 };
 
 namespace {
@@ -110,9 +113,11 @@ class SessionImpl final : public WebSocketClient::Session {
 
 public:
     template <class... StreamArgs>
-    SessionImpl(std::deque<Event>& events, std::uint64_t& pongs, ParsedUrl url, std::string where,
-                const WebSocketOptions& options, asio::io_context& context, StreamArgs&&... streamArgs)
+    SessionImpl(std::deque<Event>& events, std::size_t& queuedBytes, std::uint64_t& pongs, ParsedUrl url,
+                std::string where, const WebSocketOptions& options, asio::io_context& context,
+                StreamArgs&&... streamArgs)
         : _events(events)
+        , _queuedBytes(queuedBytes)
         , _pongs(pongs)
         , _url(std::move(url))
         , _options(options)
@@ -188,6 +193,14 @@ public:
     {
         _phase = Phase::Done;
         Shutdown();
+    }
+
+    void Resume() override
+    {
+        if (!_readPaused || _phase != Phase::Open)
+            return;
+        _readPaused = false;
+        Read();
     }
 
     std::size_t Queued() const override
@@ -353,7 +366,12 @@ private:
         const auto data = _readBuffer.cdata();
         std::string bytes(static_cast<const char*>(data.data()), data.size());
         _readBuffer.consume(_readBuffer.size());
+        _queuedBytes += bytes.size();
         Emit({_ws.got_text() ? Event::Kind::Text : Event::Kind::Binary, std::move(bytes), 0, {}});
+        if (_events.size() >= _options.MaxMessagesPerPoll || _queuedBytes >= _options.MaxBytesPerPoll) {
+            _readPaused = true; // the next Poll() reads on, once these are delivered
+            return;
+        }
         Read();
     }
 
@@ -442,6 +460,7 @@ private:
     }
 
     std::deque<Event>& _events;
+    std::size_t& _queuedBytes;
     std::uint64_t& _pongs;
     ParsedUrl _url;
     WebSocketOptions _options;
@@ -459,6 +478,7 @@ private:
     Frame _inFlight;
     bool _writing = false;
     bool _pingQueued = false;
+    bool _readPaused = false;
     Clock::time_point _lastReceive = Clock::now();
 };
 
@@ -490,6 +510,11 @@ std::string WebSocketClient::RedactedUrl() const
 std::size_t WebSocketClient::QueuedFrames() const
 {
     return _session ? _session->Queued() : 0;
+}
+
+std::size_t WebSocketClient::PendingEvents() const
+{
+    return _io->Events.size();
 }
 
 std::uint64_t WebSocketClient::PongsReceived() const
@@ -532,11 +557,11 @@ bool WebSocketClient::Connect()
                 return refuse(WebSocketErrorCode::TlsFailed, "cannot load trusted certificates: " + ec.message());
             _io->Tls = std::move(tls);
         }
-        _session = std::make_shared<SessionImpl<TlsStream>>(_io->Events, _io->Pongs, std::move(*url), where, _options,
-                                                             _io->Context, *_io->Tls);
+        _session = std::make_shared<SessionImpl<TlsStream>>(_io->Events, _io->QueuedBytes, _io->Pongs, std::move(*url),
+                                                             where, _options, _io->Context, *_io->Tls);
     } else {
-        _session = std::make_shared<SessionImpl<PlainStream>>(_io->Events, _io->Pongs, std::move(*url), where, _options,
-                                                               _io->Context);
+        _session = std::make_shared<SessionImpl<PlainStream>>(_io->Events, _io->QueuedBytes, _io->Pongs,
+                                                               std::move(*url), where, _options, _io->Context);
     }
     _session->Start();
     return true;
@@ -562,13 +587,19 @@ void WebSocketClient::Close(std::uint16_t code, std::string reason)
 void WebSocketClient::Poll()
 {
     _io->Context.restart();
-    _io->Context.poll();
+    if (_session)
+        _session->Resume();
+    // Bounded: a peer that keeps data coming (control frames too) cannot keep one call going.
+    for (std::size_t handlers = 0; handlers < _options.MaxHandlersPerPoll && _io->Context.poll_one(); ++handlers) {
+    }
 
     const std::weak_ptr<int> alive = _alive;
     // Only what is queued now: a callback that reconnects cannot keep this call going.
     for (std::size_t pending = _io->Events.size(); pending > 0 && !_io->Events.empty(); --pending) {
         Event event = std::move(_io->Events.front());
         _io->Events.pop_front();
+        if (event.What == Event::Kind::Text || event.What == Event::Kind::Binary)
+            _io->QueuedBytes -= std::min(_io->QueuedBytes, event.Data.size());
         switch (event.What) {
         case Event::Kind::Open:
             if (_state == WebSocketState::Connecting)

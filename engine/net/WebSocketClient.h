@@ -53,6 +53,13 @@ struct WebSocketOptions {
     // How long a close handshake may take before the connection is dropped.
     std::chrono::milliseconds CloseTimeout{3000};
     std::size_t MaxMessageBytes = 16u << 20;
+    // Work of one Poll(): at most this many network handlers run, and reading stops for the
+    // rest of the call once this many messages, or bytes, wait for delivery (a message already
+    // begun is read whole). A peer that sends faster is held back by TCP until the next Poll(),
+    // so what waits stays bounded whatever the peer does.
+    std::size_t MaxHandlersPerPoll = 1024;
+    std::size_t MaxMessagesPerPoll = 256;
+    std::size_t MaxBytesPerPoll = 4u << 20;
     // Extra headers of the upgrade request.
     std::vector<std::pair<std::string, std::string>> Headers;
     // PEM certificates to trust instead of the system store (a private CA, or a test's own).
@@ -90,6 +97,7 @@ public:
     const std::string& Url() const { return _url; } // may carry a key: log RedactedUrl() instead
     std::string RedactedUrl() const;
     std::size_t QueuedFrames() const; // text frames waiting to be written
+    std::size_t PendingEvents() const; // received and waiting for the next Poll() to deliver
     std::uint64_t PongsReceived() const;
 
     // Implementation types, named here only so the source file's helpers can use them.

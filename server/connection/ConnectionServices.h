@@ -10,7 +10,8 @@
 namespace Lobby::Server {
 
 // The bus event of the connection's state: false whenever a reconnect is requested, true when
-// the subscription socket opens.
+// the subscription socket opens, or when a reconnect was requested while it stayed open and the
+// connection can serve requests again.
 using ::NetworkConnectionEvent;
 
 struct ConnectionServices {

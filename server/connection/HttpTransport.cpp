@@ -210,19 +210,33 @@ std::string HttpTransport::BuildBody(RequestType type, std::string_view text)
     return body;
 }
 
+namespace {
+
+// What a request that was cancelled answers: no reply, but whether it went out.
+HttpTransport::Response Cancelled(const HttpTransport::Response& response)
+{
+    HttpTransport::Response cancelled;
+    cancelled.RequestSent = response.RequestSent;
+    return cancelled;
+}
+
+} // namespace
+
 engine::Task<HttpTransport::Response> HttpTransport::PerformQuery(std::string text, engine::CancellationToken token)
 {
-    Response response = co_await PerformPostRequest(BuildBody(RequestType::Query, text), token);
+    engine::Task<Response> post = PerformPostRequest(BuildBody(RequestType::Query, text), token);
+    Response response = co_await post;
     if (token.IsCancellationRequested())
-        co_return Response{};
+        co_return Cancelled(response);
     co_return response;
 }
 
 engine::Task<HttpTransport::Response> HttpTransport::PerformMutation(std::string text, engine::CancellationToken token)
 {
-    Response response = co_await PerformPostRequest(BuildBody(RequestType::Mutation, text), token);
+    engine::Task<Response> post = PerformPostRequest(BuildBody(RequestType::Mutation, text), token);
+    Response response = co_await post;
     if (token.IsCancellationRequested())
-        co_return Response{};
+        co_return Cancelled(response);
     co_return response;
 }
 
@@ -252,28 +266,33 @@ engine::Task<HttpTransport::Response> HttpTransport::PerformPostRequest(std::str
             c->Cancel(id);
     });
 
-    engine::net::HttpResponse reply = co_await done.Task();
+    engine::Task<engine::net::HttpResponse> pending = done.Task();
+    engine::net::HttpResponse reply = co_await pending;
     registration.Dispose();
+    Response response;
+    response.RequestSent = reply.RequestSent;
     if (token.IsCancellationRequested())
-        co_return Response{};
+        co_return response;
     // The reply text counts whatever the status, also after a transport failure (then empty).
-    co_return Response{std::move(reply.Body), reply.Status};
+    response.Data = std::move(reply.Body);
+    response.Code = reply.Status;
+    co_return response;
 }
 
-engine::Task<void> HttpTransport::PerformRequestInto(RequestType type, std::string text, engine::CancellationToken token,
+engine::Task<bool> HttpTransport::PerformRequestInto(RequestType type, std::string text, engine::CancellationToken token,
                                                      std::string firstCriteria, std::shared_ptr<IReplyReader> reader)
 {
     Response response;
     bool failed = false;
     try {
-        if (type == RequestType::Query)
-            response = co_await PerformQuery(std::move(text), token);
-        else
-            response = co_await PerformMutation(std::move(text), token);
+        engine::Task<Response> request = type == RequestType::Query ? PerformQuery(std::move(text), token)
+                                                                    : PerformMutation(std::move(text), token);
+        response = co_await request;
     } catch (...) {
         failed = true;
     }
     reader->Read(failed ? nullptr : &response, token.IsCancellationRequested(), firstCriteria);
+    co_return failed || response.RequestSent;
 }
 
 namespace TransportDetail {
@@ -339,42 +358,6 @@ void ReportUnreadableValue(std::string_view firstCriteria, const Lobby::Model::G
 {
     ConnectionLog::Warning(std::string(skipped ? "HttpTransport: skipped a member of \"" : "HttpTransport: cannot read \"")
                            + std::string(firstCriteria.empty() ? "data" : firstCriteria) + "\": " + error.Message());
-}
-
-bool NullOut(Lobby::Model::Generated::JsonValue& root, std::string_view path)
-{
-    Lobby::Model::Generated::JsonValue* at = &root;
-    std::size_t i = 0;
-    while (i < path.size()) {
-        if (path[i] == '[') {
-            const std::size_t close = path.find(']', i);
-            if (close == std::string_view::npos || !at->is_array())
-                return false;
-            std::size_t index = 0;
-            const auto [end, error] = std::from_chars(path.data() + i + 1, path.data() + close, index);
-            if (error != std::errc() || end != path.data() + close || index >= at->size())
-                return false;
-            at = &(*at)[index];
-            i = close + 1;
-        } else {
-            if (path[i] == '.')
-                ++i;
-            std::size_t stop = i;
-            while (stop < path.size() && path[stop] != '.' && path[stop] != '[')
-                ++stop;
-            if (!at->is_object())
-                return false;
-            const auto member = at->find(std::string(path.substr(i, stop - i)));
-            if (member == at->end())
-                return false;
-            at = &*member;
-            i = stop;
-        }
-    }
-    if (at == &root || at->is_null())
-        return false;
-    *at = nullptr;
-    return true;
 }
 
 } // namespace TransportDetail

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +44,8 @@ public:
     struct Response {
         std::optional<std::string> Data; // the reply text; none when cancelled
         std::int64_t Code = 0;           // the HTTP status; 0 when none
+        // False only when none of the request went out, so the server cannot have acted on it.
+        bool RequestSent = false;
     };
 
     struct ErrorLocation {
@@ -100,7 +103,8 @@ public:
     engine::Task<Result<T>> PerformTypedRequest(RequestType type, std::string text, engine::CancellationToken token,
                                                 std::string firstCriteria);
     // The same with the reading left to `reader` (shared by whoever retries the request).
-    engine::Task<void> PerformRequestInto(RequestType type, std::string text, engine::CancellationToken token,
+    // Answers whether the request may have reached the server (true also when unknown).
+    engine::Task<bool> PerformRequestInto(RequestType type, std::string text, engine::CancellationToken token,
                                           std::string firstCriteria, std::shared_ptr<IReplyReader> reader);
 
     // The exact body: {"query" :<literal>} for a query, with a blank after the colon for a
@@ -155,40 +159,21 @@ ParsedReply ParseReply(const HttpTransport::Response* response, bool cancelled, 
 void ReportUnreadableValue(std::string_view firstCriteria, const Lobby::Model::Generated::JsonError& error,
                            bool skipped);
 
-// Sets the member or element at `path` ("timers[0].id", as a JsonError names it) to null;
-// false when there is no such place.
-bool NullOut(Lobby::Model::Generated::JsonValue& root, std::string_view path);
-
 // At most this many members of one value are skipped before it counts as unreadable.
 inline constexpr int kMaxSkippedMembers = 32;
 
-// Reads `node` as T the lenient way: a member that cannot be converted keeps its default
-// (it is read as null) and the rest is read. Only a value that is wrong as a whole (or has
-// too many bad members) fails.
+// Reads `node` as T the lenient way, in one pass: a member that cannot be converted keeps its
+// default (it is read as null) and the rest is read. Only a value that is wrong as a whole (or
+// has too many bad members) fails.
 template <class T>
 Lobby::Model::Generated::JsonResult<T> ReadLeniently(const Lobby::Model::Generated::JsonNode& node,
                                                     std::string_view firstCriteria)
 {
     using namespace Lobby::Model::Generated;
-    JsonResult<T> value = ReadJson<T>(node);
-    if (value)
-        return value;
-    std::optional<JsonValue> copy;
-    for (int skipped = 0; !value && skipped < kMaxSkippedMembers; ++skipped) {
-        const JsonError error = value.Error();
-        if (error.Path.empty())
-            break;
-        if (!copy)
-            copy = node.ToJsonValue();
-        if (!NullOut(*copy, error.Path))
-            break;
+    const std::function<void(const JsonError&)> report = [firstCriteria](const JsonError& error) {
         ReportUnreadableValue(firstCriteria, error, true);
-        auto document = JsonDocument::Parse(copy->dump(-1, ' ', false, JsonValue::error_handler_t::replace));
-        if (!document)
-            break;
-        value = ReadJson<T>(document->Root());
-    }
-    return value;
+    };
+    return ReadJsonLeniently<T>(node, kMaxSkippedMembers, report);
 }
 
 } // namespace TransportDetail
@@ -233,7 +218,9 @@ engine::Task<HttpTransport::Result<T>> HttpTransport::PerformTypedRequest(Reques
     auto reader = std::make_shared<ReplyReader<T>>();
     reader->SetFailed(0);
     try {
-        co_await PerformRequestInto(type, std::move(text), std::move(token), std::move(firstCriteria), reader);
+        engine::Task<bool> request =
+            PerformRequestInto(type, std::move(text), std::move(token), std::move(firstCriteria), reader);
+        co_await request;
     } catch (...) {
         reader->SetFailed(200);
     }

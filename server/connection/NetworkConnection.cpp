@@ -1,5 +1,6 @@
 #include "server/connection/NetworkConnection.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/Time.h"
 #include "engine/rx/FrameScheduler.h"
 #include "server/connection/ConnectionLog.h"
@@ -33,6 +34,11 @@ NetworkConnection::NetworkConnection(const ServerInfo& serverInfo, std::string a
     : _settings(std::move(settings)), _services(std::move(services))
 {
     _currentTaskTimeLimit = _settings.TaskTimeLimit;
+    _lastPumpTime = Now();
+    // The application may be away without a single frame passing (a suspended mobile app):
+    // the interval around such a change never counts towards the time limits.
+    _focusListener = engine::Application::FocusChanged().Add([this](bool) { _awaySinceLastPump = true; });
+    _pauseListener = engine::Application::PauseChanged().Add([this](bool) { _awaySinceLastPump = true; });
     _httpTransport = std::make_shared<HttpTransport>(
         serverInfo.ApiUrl, std::vector<engine::net::HttpHeader>{{"Content-Type", "application/json; charset=utf-8"},
                                                                 {"Authorization", accessKey}});
@@ -60,14 +66,38 @@ double NetworkConnection::Now() const
     return _settings.Clock ? _settings.Clock() : engine::Time::RealtimeSinceStartup();
 }
 
+void NetworkConnection::AdvanceActiveTime(bool paused)
+{
+    const double now = Now();
+    if (!paused && !_pausedAtLastPump && !_awaySinceLastPump && now > _lastPumpTime)
+        _activeTime += now - _lastPumpTime;
+    _lastPumpTime = now;
+    _pausedAtLastPump = paused;
+    _awaySinceLastPump = false;
+}
+
+ConnectionServices NetworkConnection::SocketServices()
+{
+    // The socket's own "connected" posts settle what the connection still owes the frame.
+    ConnectionServices services = _services;
+    std::weak_ptr<int> alive = _alive;
+    services.AddToEventStream = [this, alive, post = _services.AddToEventStream](const NetworkConnectionEvent& event) {
+        if (!alive.expired())
+            _connectedOwed = !event.connected;
+        if (post)
+            post(event);
+    };
+    return services;
+}
+
 bool NetworkConnection::CreateSocketConnection()
 {
     if (_webSocketUrl.empty() || _accessToken.empty())
         return false;
     try {
-        _lastSocketConnectAttemptTime = Now();
+        _lastSocketConnectAttemptTime = _activeTime;
         _webSocketConnection =
-            std::make_unique<WebSocketConnection>(_webSocketUrl, _accessToken, _services, _settings.Socket);
+            std::make_unique<WebSocketConnection>(_webSocketUrl, _accessToken, SocketServices(), _settings.Socket);
         return true;
     } catch (...) {
         return false;
@@ -107,7 +137,8 @@ engine::Task<bool> NetworkConnection::WaitForWebsocket()
             co_return false;
         if (!_services.Paused() && IsWebsocketConnected())
             co_return true;
-        co_await engine::Delay(interval, engine::DelayClock::Realtime, lifetime);
+        engine::Task<void> delay = engine::Delay(interval, engine::DelayClock::Realtime, lifetime);
+        co_await delay;
     }
 }
 
@@ -123,7 +154,8 @@ engine::Task<void> NetworkConnection::PerformRequest(HttpTransport::RequestType 
 {
     bool ready = false;
     try {
-        ready = co_await WaitForWebsocket();
+        engine::Task<bool> wait = WaitForWebsocket();
+        ready = co_await wait;
     } catch (...) {
         ready = false;
     }
@@ -162,8 +194,11 @@ engine::Task<void> NetworkConnection::RunJob(HttpTransport::RequestType requestT
     engine::CancellationTokenSource linked =
         engine::CancellationTokenSource::CreateLinkedTokenSource({token, _lifetime.Token()});
     for (int attempt = 0; attempt < 3; ++attempt) {
+        bool mayHaveArrived = true;
         try {
-            co_await transport->PerformRequestInto(requestType, text, linked.Token(), firstCriteria, reader);
+            engine::Task<bool> request =
+                transport->PerformRequestInto(requestType, text, linked.Token(), firstCriteria, reader);
+            mayHaveArrived = co_await request;
         } catch (...) {
             reader->SetFailed(200);
         }
@@ -174,6 +209,10 @@ engine::Task<void> NetworkConnection::RunJob(HttpTransport::RequestType requestT
             co_return;
         }
         if (!reader->Summary().Error)
+            break;
+        // A mutation whose reply was lost may have been applied: sending it again could apply
+        // it twice. Only one that never went out is tried again.
+        if (requestType == HttpTransport::RequestType::Mutation && mayHaveArrived)
             break;
     }
     linked.Dispose();
@@ -190,7 +229,11 @@ engine::Task<void> NetworkConnection::RunJob(HttpTransport::RequestType requestT
 
 void NetworkConnection::ProcessQueue()
 {
-    if (_disposed || _services.Paused())
+    if (_disposed)
+        return;
+    const bool paused = _services.Paused();
+    AdvanceActiveTime(paused);
+    if (paused)
         return;
     if (!_webSocketConnection) {
         CreateSocketConnection();
@@ -199,6 +242,14 @@ void NetworkConnection::ProcessQueue()
     switch (_webSocketConnection->SocketState()) {
     case SocketState::Open:
         _reconnectAttempts = 0;
+        if (_connectedOwed) {
+            // A reconnect was asked for while the socket stayed open: it can serve requests.
+            std::weak_ptr<int> alive = _alive;
+            _connectedOwed = false;
+            _services.Post(true);
+            if (alive.expired() || _disposed)
+                return;
+        }
         StartTaskIfComplete();
         break;
     case SocketState::Closed:
@@ -206,7 +257,7 @@ void NetworkConnection::ProcessQueue()
         break;
     case SocketState::Connecting:
     case SocketState::Closing: {
-        const double waited = Now() - _lastSocketConnectAttemptTime;
+        const double waited = _activeTime - _lastSocketConnectAttemptTime;
         if (waited >= _settings.SocketTimeToReconnect) {
             Error error = Error::Failure(408);
             error.Message = "Websocket took too long to connect, reconnecting: " + SecondsText(waited) + "s";
@@ -232,17 +283,17 @@ void NetworkConnection::StartTaskIfComplete()
             return;
         Job job = std::move(_tasks.front());
         _tasks.pop_front();
-        _currentTaskStarted = Now();
+        _currentTaskStarted = _activeTime;
         _currentTask = job();
         return;
     }
-    if (Now() - _currentTaskStarted >= _currentTaskTimeLimit)
+    if (_activeTime - _currentTaskStarted >= _currentTaskTimeLimit)
         TaskError();
 }
 
 void NetworkConnection::TaskError()
 {
-    _currentTaskStarted = Now();
+    _currentTaskStarted = _activeTime;
     ConnectionLog::Warning("NetworkConnection: a request has run for " + SecondsText(_currentTaskTimeLimit)
                            + " s; cancelling");
     if (_cancellationCallback)
@@ -286,6 +337,7 @@ void NetworkConnection::LogError(const Error& error) const
 void NetworkConnection::Reconnect()
 {
     std::weak_ptr<int> alive = _alive;
+    _connectedOwed = true;
     _services.Post(false);
     if (alive.expired() || _disposed || _reconnectScheduled)
         return;
@@ -300,7 +352,7 @@ void NetworkConnection::Reconnect()
         _reconnectScheduled = false;
         if (_disposed || !_webSocketConnection)
             return;
-        _lastSocketConnectAttemptTime = Now();
+        _lastSocketConnectAttemptTime = _activeTime;
         _webSocketConnection->Connect();
     }));
     _reconnectAttempts += 1;
@@ -311,6 +363,8 @@ void NetworkConnection::Dispose()
     if (_disposed)
         return;
     _disposed = true;
+    engine::Application::FocusChanged().Remove(_focusListener);
+    engine::Application::PauseChanged().Remove(_pauseListener);
     // Waiting callers and the request in flight end now; queued jobs are dropped, which
     // answers their callers as failed.
     _lifetime.Cancel();

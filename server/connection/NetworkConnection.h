@@ -1,8 +1,9 @@
 #pragma once
 // The client's one live connection to the game server for a logged-in player: the GraphQL
 // transport, the subscription socket, a first-in first-out queue that runs one request at a
-// time (only while the game is not paused and the socket is open) with three tries, the
-// network-error property, and the socket's reconnection with a growing delay.
+// time (only while the game is not paused and the socket is open) with three tries (for a
+// mutation only while none of it reached the server), the network-error property, and the
+// socket's reconnection with a growing delay.
 
 #include "engine/core/Cancellation.h"
 #include "engine/core/Task.h"
@@ -62,7 +63,9 @@ private:
 
 // Durations and sources of the connection; the defaults are the game's.
 struct NetworkConnectionSettings {
-    // Seconds a running request may take before it is reported stuck.
+    // Seconds a running request may take before it is reported stuck. This limit and the
+    // connecting socket's count only time while the game is not paused and the application
+    // is present, so neither runs on in the background.
     double TaskTimeLimit = 30.0;
     double SocketTimeToReconnect = 30.0;
     // Reconnect delays: 2^attempts seconds plus a fraction, at most this.
@@ -106,6 +109,9 @@ public:
     // in flight is aborted, and every request still waiting or queued is answered as failed.
     void Dispose() override;
 
+    // Seconds that counted towards the time limits so far.
+    double ActiveTime() const { return _activeTime; }
+
     // Diagnostics and tests.
     WebSocketConnection* Socket() const { return _webSocketConnection.get(); }
     HttpTransport& Transport() const { return *_httpTransport; }
@@ -126,6 +132,8 @@ private:
     using Job = std::function<engine::Task<void>()>;
 
     double Now() const;
+    void AdvanceActiveTime(bool paused);
+    ConnectionServices SocketServices();
     bool CreateSocketConnection();
     void ProcessQueue();
     void StartTaskIfComplete();
@@ -157,6 +165,17 @@ private:
     bool _reconnectScheduled = false;
     double _lastReconnectDelay = 0.0;
     std::mt19937 _random{std::random_device{}()};
+
+    // The clock of the time limits: real time between two pumps that both found the game
+    // unpaused, with no focus or pause change of the application in between.
+    double _activeTime = 0.0;
+    double _lastPumpTime = 0.0;
+    bool _pausedAtLastPump = false;
+    bool _awaySinceLastPump = false;
+    std::uint32_t _focusListener = 0;
+    std::uint32_t _pauseListener = 0;
+    // A "connected" false was posted and no true has followed yet.
+    bool _connectedOwed = false;
 
     // Cancelled by Dispose: ends the waits for the socket and aborts the request in flight.
     engine::CancellationTokenSource _lifetime;

@@ -12,6 +12,31 @@ const JsonValue& NullJson()
     return null;
 }
 
+// Whether arrays and objects in `text` nest deeper than `limit`, brackets inside strings aside.
+// Looked at before parsing, so a frame of nothing but brackets costs one scan and no memory.
+bool NestsDeeperThan(std::string_view text, std::size_t limit)
+{
+    std::size_t depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit)
+                return true;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 std::string Encode(const Message& message)
@@ -27,6 +52,8 @@ std::string Encode(const Message& message)
 
 std::optional<Message> Decode(std::string_view text)
 {
+    if (NestsDeeperThan(text, MaxFrameDepth))
+        return std::nullopt;
     JsonValue frame = JsonValue::parse(text.begin(), text.end(), nullptr, false);
     if (frame.is_discarded() || !frame.is_object())
         return std::nullopt;
@@ -76,10 +103,14 @@ void Channel::SendJoin()
 void Channel::Push(std::string event, JsonValue payload, PushCallback onReply, std::optional<double> timeout)
 {
     PendingPush push{std::move(event), std::move(payload), std::move(onReply), timeout, {}, 0.0};
-    if (_state == State::Joined && _socket.IsConnected())
+    if (_state == State::Joined && _socket.IsConnected()) {
         Send(std::move(push));
-    else
+    } else if (_buffer.size() < _socket.Settings().MaxBufferedPushes) {
         _buffer.push_back(std::move(push));
+    } else if (push.OnReply) {
+        // A channel that never joins must not hold pushes without end.
+        push.OnReply("error", JsonValue{{"reason", "buffer full"}});
+    }
 }
 
 void Channel::Send(PendingPush push)

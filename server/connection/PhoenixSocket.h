@@ -40,9 +40,13 @@ struct Message {
     std::optional<std::string> Ref; // a number sent as a ref is kept as its decimal text
 };
 
+// Deepest nesting of arrays and objects a frame may have, as for replies.
+inline constexpr std::size_t MaxFrameDepth = 1024;
+
 // {"topic":…,"event":…,"payload":…,"ref":…} (ref null when none).
 std::string Encode(const Message& message);
-// None unless `text` is one JSON object with text "topic" and "event"; a missing payload is {}.
+// None unless `text` is one JSON object with text "topic" and "event", nested no deeper than
+// MaxFrameDepth; a missing payload is {}.
 std::optional<Message> Decode(std::string_view text);
 
 // The text connection underneath (a WebSocket): what the socket needs of it.
@@ -77,6 +81,8 @@ struct SocketSettings {
     double PushTimeout = 10.0;       // seconds a push (and a join) waits for its reply
     double RejoinInterval = 1.0;     // seconds before a failed channel joins again
     double HeartbeatInterval = 30.0; // seconds between heartbeats while open
+    // Pushes a channel holds while it is not joined; one more is refused (answered "error").
+    std::size_t MaxBufferedPushes = 256;
     // Seconds on the clock the timers count; empty: the engine's real time since start.
     std::function<double()> Clock;
 };
@@ -99,7 +105,9 @@ public:
     // socket is open, and after the socket opens again. `onReply` hears every join's outcome.
     void Join(PushCallback onReply = {});
     // Sends at once when joined; otherwise holds the push (without a time-out) and sends it
-    // once the channel has joined, in the order pushed. The time-out runs from the sending.
+    // once the channel has joined, in the order pushed. The time-out runs from the sending. A
+    // push beyond MaxBufferedPushes is dropped and answered at once with "error" and
+    // {"reason": "buffer full"}.
     void Push(std::string event, JsonValue payload, PushCallback onReply = {}, std::optional<double> timeout = {});
     // Leaves the topic; the channel is Closed from then on and holds nothing.
     void Leave();

@@ -51,7 +51,8 @@ std::string ServerResolver::FetchCorrectUrlVersion(std::string_view prefix, bool
 engine::Task<std::optional<ServerInfo>> ServerResolver::ResolveServerInfo(bool pFallbackToMajor,
                                                                          engine::CancellationToken token)
 {
-    const std::string prefix = co_await ResolveServerPrefix();
+    engine::Task<std::string> resolving = ResolveServerPrefix();
+    const std::string prefix = co_await resolving;
     const std::string url = FetchCorrectUrlVersion(prefix, pFallbackToMajor);
     if (url.empty() || token.IsCancellationRequested())
         co_return std::nullopt;

@@ -166,6 +166,36 @@ JsonError Context::TakeError()
     return error;
 }
 
+void Context::BeLenient(int maxSkipped, const std::function<void(const JsonError&)>* onSkip)
+{
+    _skipsLeft = maxSkipped < 0 ? 0 : maxSkipped;
+    _onSkip = onSkip;
+}
+
+bool Context::Skip()
+{
+    if (_skipsLeft <= 0) return false;
+    --_skipsLeft;
+    JsonError error;
+    for (const Segment& segment : _where) {
+        if (segment.Member.empty()) {
+            error.Path += '[';
+            error.Path += std::to_string(segment.Index);
+            error.Path += ']';
+        } else {
+            if (!error.Path.empty()) error.Path += '.';
+            error.Path += segment.Member;
+        }
+    }
+    // Deeper places recover by themselves, so normally nothing was gathered on the way up.
+    for (auto it = _innermostFirst.rbegin(); it != _innermostFirst.rend(); ++it) error.Path += *it;
+    error.Problem = std::move(_problem);
+    _problem.clear();
+    _innermostFirst.clear();
+    if (_onSkip && *_onSkip) (*_onSkip)(error);
+    return true;
+}
+
 bool Fail(const JsonNode& node, std::string_view expected, Context& context)
 {
     return context.Fail("expected " + std::string(expected) + ", got " + std::string(DescribeJsonKind(node.Kind())));

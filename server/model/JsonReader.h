@@ -5,6 +5,7 @@
 // out of here. Unknown members are ignored, and null reads like a missing member.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -134,9 +135,30 @@ public:
     bool AtIndex(std::size_t index);
     JsonError TakeError();
 
+    // Lenient reading: a member or element that cannot be read is left as it was (as if it were
+    // null, so a list drops it) and handed to `onSkip` with its path, at most `maxSkipped`
+    // times; the next one fails the read. `onSkip` must outlive the reading.
+    void BeLenient(int maxSkipped, const std::function<void(const JsonError&)>* onSkip);
+    bool Lenient() const { return _skipsLeft >= 0; }
+    // Where a lenient reader is; only called while Lenient().
+    void Enter(std::string_view member) { _where.push_back({member, 0}); }
+    void Enter(std::size_t index) { _where.push_back({{}, index}); }
+    void Leave() { _where.pop_back(); }
+    // Reports the failure at the current place as skipped and clears it; false (the failure
+    // stands) when not lenient or no skip is left.
+    bool Skip();
+
 private:
+    struct Segment {
+        std::string_view Member; // empty for an index
+        std::size_t Index = 0;
+    };
+
     std::string _problem;
     std::vector<std::string> _innermostFirst;
+    int _skipsLeft = -1;
+    const std::function<void(const JsonError&)>* _onSkip = nullptr;
+    std::vector<Segment> _where;
 };
 
 bool Fail(const JsonNode& node, std::string_view expected, Context& context);
@@ -168,7 +190,11 @@ bool Read(const JsonNode& node, T& out, Context& context);
 template <typename Record, typename Field>
 bool ReadField(const JsonNode& value, Record& record, const Field& field, Context& context)
 {
-    return Read(value, record.*(field.Pointer), context) || context.AtMember(field.Name);
+    if (!context.Lenient()) return Read(value, record.*(field.Pointer), context) || context.AtMember(field.Name);
+    context.Enter(field.Name);
+    const bool ok = Read(value, record.*(field.Pointer), context) || context.Skip();
+    context.Leave();
+    return ok || context.AtMember(field.Name);
 }
 
 template <JsonRecord T>
@@ -223,8 +249,14 @@ bool Read(const JsonNode& node, T& out, Context& context)
             // that every reader of the list would have to step around.
             if (!item.IsNull()) {
                 typename T::value_type value{};
-                if (!Read(item, value, context)) return context.AtIndex(index);
-                list.push_back(std::move(value));
+                const bool lenient = context.Lenient();
+                if (lenient) context.Enter(index);
+                const bool ok = Read(item, value, context);
+                // A skipped element is dropped, like a null one.
+                const bool kept = ok || (lenient && context.Skip());
+                if (lenient) context.Leave();
+                if (!kept) return context.AtIndex(index);
+                if (ok) list.push_back(std::move(value));
             }
             ++index;
         }
@@ -262,6 +294,26 @@ JsonResult<T> ReadJson(const JsonNode& node)
         return value;
     } catch (const std::exception& e) {
         // Only allocation can throw here; a reply too large to hold is still a result.
+        return JsonError{{}, std::string("cannot hold the value: ") + e.what()};
+    }
+}
+
+// Reads a value into T the lenient way: a member or element that cannot be converted is read
+// as null (it keeps its default, a list drops it), is reported to `onSkip` and the rest is read,
+// in one pass. Only a value wrong as a whole, or with more than `maxSkipped` bad members, fails.
+template <typename T>
+JsonResult<T> ReadJsonLeniently(const JsonNode& node, int maxSkipped,
+                                const std::function<void(const JsonError&)>& onSkip)
+{
+    JsonResult<T> strict = ReadJson<T>(node);
+    if (strict || strict.Error().Path.empty() || maxSkipped <= 0) return strict;
+    try {
+        T value{};
+        JsonReading::Context context;
+        context.BeLenient(maxSkipped, &onSkip);
+        if (!JsonReading::Read(node, value, context)) return context.TakeError();
+        return value;
+    } catch (const std::exception& e) {
         return JsonError{{}, std::string("cannot hold the value: ") + e.what()};
     }
 }

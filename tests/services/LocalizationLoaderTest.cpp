@@ -320,12 +320,26 @@ TEST_F(LocalizationLoaderServerTest, FailedOrMalformedDownloadsFallBackToTheBuil
     }
 }
 
-TEST_F(LocalizationLoaderServerTest, TheStatusCodeIsNotExamined)
+TEST_F(LocalizationLoaderServerTest, OnlyASuccessStatusImportsAndIsCached)
 {
-    Serve(kRemote, 503);
-    ASSERT_TRUE(Run(LocalizationLoader::Init(Url())));
-    EXPECT_EQ(Road(), "remote");
-    EXPECT_EQ(PlayerPrefs::GetString(kUrlKey), Url());
+    // A valid CSV in every reply: only the status tells an error page from the file.
+    const struct {
+        int status;
+        bool imports;
+    } cases[] = {{200, true}, {203, true}, {299, true}, {404, false}, {500, false}, {503, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        _server->Control("POST", "reset");
+        Localization::LocalizationManager::Reset();
+        PlayerPrefs::SetString(kUrlKey, "http://127.0.0.1:1/old.csv");
+        WriteAll(CachePath(), kCached);
+        Serve(kRemote, c.status);
+        engine::Task<void> init = LocalizationLoader::Init(Url());
+        ASSERT_TRUE(Run(init));
+        EXPECT_EQ(Road(), c.imports ? "remote" : "builtin");
+        EXPECT_EQ(PlayerPrefs::GetString(kUrlKey), c.imports ? Url() : "");
+        EXPECT_EQ(ReadAll(CachePath()), c.imports ? kRemote : kCached) << "an error page never replaces the cache";
+    }
 }
 
 TEST_F(LocalizationLoaderServerTest, SameAddressWithTheCacheDeletedDownloadsAgain)

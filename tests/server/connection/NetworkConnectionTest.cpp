@@ -169,7 +169,7 @@ TEST_F(NetworkConnectionTest, AServerErrorCodeIsLoggedResetAndRequestsAReconnect
     EXPECT_EQ(Requests(), 3u);
     EXPECT_EQ(_errors, (std::vector<std::int64_t>{-1, 401, -1}));
     EXPECT_EQ(connection->NetworkError().Value(), HttpTransport::Error::NoError());
-    EXPECT_EQ(_services.connectionEvents.back(), false);
+    EXPECT_GE(_services.Count(false), 1) << "the reconnect was asked for (the open socket then reports connected again)";
     EXPECT_TRUE(connection->IsReconnectScheduled());
     EXPECT_EQ(connection->Socket()->SocketState(), SocketState::Open) << "an open socket stays open";
     if (ConnectionLog::IsEnabled()) {
