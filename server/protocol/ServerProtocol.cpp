@@ -407,13 +407,12 @@ std::optional<ServerProtocol::EncryptedPoints> ServerProtocol::EncryptPoints(std
         return std::nullopt;
     }
     std::vector<std::uint8_t> iv;
-    std::vector<std::uint8_t> cipher;
-    try {
-        cipher = WNX::Encryption::Encryption::Encrypt(points, iv);
-    } catch (const std::exception& e) {
-        engine::Log::Error(std::string("ServerProtocol: the score could not be encrypted: ") + e.what());
+    WNX::Encryption::EncryptionResult encryption = WNX::Encryption::Encryption::Encrypt(points, iv);
+    if (!encryption) {
+        engine::Log::Error("ServerProtocol: the score could not be encrypted; it is not sent.");
         return std::nullopt;
     }
+    const std::vector<std::uint8_t>& cipher = encryption.Value();
     constexpr std::size_t block = WNX::Encryption::Encryption::BLOCK_SIZE / 8;
     if (cipher.empty() || cipher.size() % block != 0 || iv.size() != block) {
         engine::Log::Error("ServerProtocol: the score could not be encrypted; it is not sent.");
