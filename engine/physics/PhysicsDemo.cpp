@@ -39,7 +39,8 @@ void BuildScene(Scene&)
 {
     GameObject* cameraObject = GameObject::Create("Main Camera");
     cameraObject->SetTag("MainCamera");
-    cameraObject->GetTransform()->SetPosition({0.f, 0.f, -13.f});
+    // Far enough back that the drum fits a portrait screen as well.
+    cameraObject->GetTransform()->SetPosition({0.f, 0.f, -21.f});
     auto* camera = cameraObject->AddComponent<Camera>();
     camera->SetBackgroundColor(Color(0.08f, 0.09f, 0.12f, 1.f));
     camera->SetFieldOfView(50.f);

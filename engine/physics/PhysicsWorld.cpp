@@ -195,6 +195,13 @@ void RemoveFromBullet(PhysicsWorld& w, btCollisionObject* o)
         w.Bullet().removeCollisionObject(o);
 }
 
+// Files the object again under its (new) layer: Bullet pairs it afresh by the current masks.
+void Refile(PhysicsWorld& w, btCollisionObject* o, int layer, std::uint32_t mask)
+{
+    RemoveFromBullet(w, o);
+    AddToBullet(w, o, layer, mask);
+}
+
 } // namespace
 
 // World ------------------------------------------------------------------------------------------
@@ -324,15 +331,10 @@ void PhysicsWorld::ApplySettings()
     // pairs now allowed between objects already overlapping are found.
     for (Rigidbody* b : _bodies) {
         auto& rt = PhysicsAccess::Of(*b);
-        RemoveFromBullet(*this, rt.body.get());
-        AddToBullet(*this, rt.body.get(), rt.layer, _masks[rt.layer]);
+        Refile(*this, rt.body.get(), rt.layer, _masks[rt.layer]);
     }
-    for (Collider* c : _colliders) {
-        auto& rt = PhysicsAccess::Of(*c);
-        if (!rt.object) continue;
-        RemoveFromBullet(*this, rt.object.get());
-        AddToBullet(*this, rt.object.get(), rt.layer, _masks[rt.layer]);
-    }
+    for (Collider* c : _colliders)
+        if (auto& rt = PhysicsAccess::Of(*c); rt.object) Refile(*this, rt.object.get(), rt.layer, _masks[rt.layer]);
 }
 
 void PhysicsWorld::SyncIfStale()
@@ -361,8 +363,7 @@ void PhysicsWorld::SyncTransforms()
         GameObject* go = b.GetGameObject();
         if (go->Layer() != rt.layer) {
             rt.layer = go->Layer();
-            RemoveFromBullet(*this, rt.body.get());
-            AddToBullet(*this, rt.body.get(), rt.layer, _masks[rt.layer]);
+            Refile(*this, rt.body.get(), rt.layer, _masks[rt.layer]);
         }
         Transform* t = go->GetTransform();
         const glm::vec3 p = t->Position();
@@ -394,8 +395,7 @@ void PhysicsWorld::SyncTransforms()
         GameObject* go = c.GetGameObject();
         if (go->Layer() != rt.layer) {
             rt.layer = go->Layer();
-            RemoveFromBullet(*this, rt.object.get());
-            AddToBullet(*this, rt.object.get(), rt.layer, _masks[rt.layer]);
+            Refile(*this, rt.object.get(), rt.layer, _masks[rt.layer]);
         }
         Transform* t = go->GetTransform();
         const glm::vec3 p = t->Position();
