@@ -93,6 +93,12 @@ void MPComparison::Compare(ValueStack& output, ComparisonKind comparison, const 
     output.Push(Holds(comparison, order));
 }
 
+// Beside Compare, so that the replay's call reaches the comparison without a second call.
+void MPComparison::ApplyBinary(ValueStack& output, const Value& left, const Value& right) const
+{
+    Compare(output, _comparison, key, left, right);
+}
+
 void MPEquality::Equals(ValueStack& output, const Value& left, const Value& right)
 {
     Compare(output, ComparisonKind::Equal, "==", left, right);

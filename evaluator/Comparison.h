@@ -23,10 +23,7 @@ public:
     CharacterSet StartCharacters() const override { return CharacterSet().Add(static_cast<char16_t>(key[0])); }
     void Execute(ValueStack& output) final { PopAndApply(output); }
     int OperandCount() const override { return 2; }
-    void ApplyBinary(ValueStack& output, const Value& left, const Value& right) const override
-    {
-        Compare(output, _comparison, key, left, right);
-    }
+    void ApplyBinary(ValueStack& output, const Value& left, const Value& right) const override;
 
     // Pushes the Boolean outcome of `left` against `right`, or throws
     // InvalidOperatorTypesException(key, left, right) for a pair the comparison refuses.
