@@ -61,7 +61,7 @@ void SimpleTemplatesPool::ReturnToPool(PoolableObject* obj)
 {
     if (!obj) return;
     // Returned twice, it would be handed out twice.
-    if (std::find(pool.begin(), pool.end(), obj) != pool.end()) return;
+    if (std::any_of(pool.begin(), pool.end(), [obj](const auto& idle) { return idle.Get() == obj; })) return;
     obj->OnReturnToPool();
     if (!ForceObjectsStayActive) obj->GetGameObject()->SetActive(false);
     pool.emplace_back(obj);
@@ -148,7 +148,9 @@ void EffectsPool::ReturnToPool(PoolableEffect* effectInstance)
     if (!effectInstance) return;
     auto it = _effectsPool.find(effectInstance->TemplateReference.Get());
     if (it == _effectsPool.end()) return;
-    if (std::find(it->second.begin(), it->second.end(), effectInstance) != it->second.end()) return;
+    if (std::any_of(it->second.begin(), it->second.end(),
+                    [effectInstance](const auto& idle) { return idle.Get() == effectInstance; }))
+        return;
     it->second.emplace_back(effectInstance);
     effectInstance->GetGameObject()->SetActive(false);
     effectInstance->GetTransform()->SetParent(GetTransform(), true);

@@ -23,6 +23,11 @@ public:
 
     UIEvent() = default;
     UIEvent(const UIEvent& other) { CopyBound(other); }
+    ~UIEvent()
+    {
+        // Tells every Invoke still running on this event that it is gone.
+        for (InvokeFrame* f = _frames; f; f = f->outer) f->alive = false;
+    }
     UIEvent& operator=(const UIEvent& other)
     {
         if (this != &other) {
@@ -90,8 +95,13 @@ public:
     void Invoke(Args... args)
     {
         if (_entries.empty()) return;
-        // A snapshot, so that listeners may change the list or destroy the widget that owns it.
-        std::vector<Entry> snapshot = _entries;
+        // A snapshot, so that listeners may change the list or destroy the widget that owns it. It
+        // lives in storage the last call handed back, so an event raised every frame (a scroll
+        // view's) allocates nothing; a nested call finds none and makes its own.
+        std::vector<Entry> snapshot = std::move(_spare);
+        snapshot.assign(_entries.begin(), _entries.end());
+        InvokeFrame frame{this, true, _frames};
+        _frames = &frame;
         for (Entry& e : snapshot) {
             if (e.invoke) {
                 if (Object* o = e.target.Get()) e.invoke(o, e.method, args...);
@@ -99,6 +109,9 @@ public:
                 e.call(args...);
             }
         }
+        if (!frame.alive) return;
+        snapshot.clear();
+        if (snapshot.capacity() > _spare.capacity()) _spare = std::move(snapshot);
     }
 
 private:
@@ -118,8 +131,22 @@ private:
         _nextId = other._nextId;
     }
 
+    // One running Invoke; it unlinks itself when it ends, by return or by a listener's exception.
+    struct InvokeFrame {
+        UIEvent* event;
+        bool alive;
+        InvokeFrame* outer;
+        ~InvokeFrame()
+        {
+            if (alive) event->_frames = outer;
+        }
+    };
+
     std::vector<Entry> _entries;
     Id _nextId = 0;
+    // Never copied: they belong to this event's own calls.
+    std::vector<Entry> _spare;
+    InvokeFrame* _frames = nullptr;
 };
 
 } // namespace engine

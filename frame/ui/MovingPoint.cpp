@@ -191,7 +191,8 @@ void MovingPointsReceptacle::Submit(MovingPoint* point)
     OnSubmit(point);
     point->StartMoving(target->Position());
 
-    if (!Lifetime) return;
+    rx::CompositeDisposable* subscriptions = SubscriptionsOf(point);
+    if (!subscriptions) return;
     engine::Ref<MovingPointsReceptacle> self(this);
     engine::Ref<MovingPoint> ref(point);
     point->OnMovingCompleteObservable()
@@ -215,7 +216,7 @@ void MovingPointsReceptacle::Submit(MovingPoint* point)
                         break;
                     }
             })
-        .AddTo(*Lifetime);
+        .AddTo(*subscriptions);
 }
 
 int MovingPointsReceptacle::GetSumOfDeltas() const
@@ -230,23 +231,23 @@ void MovingPointsReceptacle::OnSubmit(MovingPoint* point)
 {
     if (_movingPoints.Count() == 1)
         CanvasExtension::AddCanvas(GetGameObject(), LiftSortingOrder, false, LiftSortingLayer);
-    if (Lifetime) {
+    if (rx::CompositeDisposable* subscriptions = SubscriptionsOf(point)) {
         engine::Ref<MovingPointsReceptacle> self(this);
         point->OnFirstDeltaStartObservable()
             .Subscribe([self] {
                 if (auto* r = self.Get()) r->OnFirstPieceStart();
             })
-            .AddTo(*Lifetime);
+            .AddTo(*subscriptions);
         point->OnDeltaStartObservable()
             .Subscribe([self](int d) {
                 if (auto* r = self.Get()) r->OnPieceStart(d);
             })
-            .AddTo(*Lifetime);
+            .AddTo(*subscriptions);
         point->OnDeltaCompleteObservable()
             .Subscribe([self](int d) {
                 if (auto* r = self.Get()) r->OnPieceComplete(d);
             })
-            .AddTo(*Lifetime);
+            .AddTo(*subscriptions);
     }
     PlaySound(_startSubmitSoundName1);
 }

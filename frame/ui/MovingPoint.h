@@ -68,6 +68,8 @@ public:
     // floor(rest / k), the last takes what remains, so smaller shares fly first.
     static void SplitIntoPieces(int amount, int pieces, std::vector<int>& shares);
 
+    // The lifetime the container gave it (null before it was adopted).
+    rx::CompositeDisposable* PointLifetime() const { return LifeTime; }
     const glm::vec3& StartPosition() const { return _startPosition; }
     const glm::vec3& TargetPosition() const { return _targetPosition; }
 
@@ -165,6 +167,12 @@ protected:
     virtual void OnMovingPointsCountChange() {}
 
     void PlaySound(const SoundRegistryBind& sound);
+    // Where the subscriptions to a point go: the point's own lifetime, so they leave with it
+    // instead of piling up in the receptacle's for the whole scene.
+    rx::CompositeDisposable* SubscriptionsOf(MovingPoint* point) const
+    {
+        return point->PointLifetime() ? point->PointLifetime() : Lifetime;
+    }
 
     MinigameCommons::DependancyContainer* Container = nullptr;
     rx::CompositeDisposable* Lifetime = nullptr;

@@ -60,6 +60,23 @@ MinigameCommons::DependancyContainer* MakeScene()
     return GameObject::Create("SceneRoot")->AddComponent<MinigameCommons::DependancyContainer>();
 }
 
+// A sweep over the whole list and back, one step a frame: a warm-up sweep first, so that the
+// measured frames are steady scrolling.
+void ScrollEveryFrame(benchmark::State& state, engine::ScrollRect* scroll)
+{
+    engine::Engine::RunFrames(3);
+    int frame = 0;
+    auto step = [&frame, scroll] {
+        scroll->SetVerticalNormalizedPosition(0.5f + 0.5f * std::sin(static_cast<float>(frame++) * 0.01f));
+        engine::Engine::Step(1.f / 60.f);
+    };
+    for (int i = 0; i < 700; ++i) step();
+    const std::int64_t before = Allocations();
+    for (auto _ : state) step();
+    CountAllocations(state, before);
+    engine::Engine::Reset();
+}
+
 // 1,000 rows of 60 units in a viewport 12 rows high, scrolled a little every frame; the rows out of
 // sight hide their visuals.
 void BM_ScrollList_1000Rows_ScrollingEveryFrame(benchmark::State& state)
@@ -76,23 +93,7 @@ void BM_ScrollList_1000Rows_ScrollingEveryFrame(benchmark::State& state)
     controller->template_ = row->GetGameObject();
     container->Appropriate(scroll->GetGameObject());
     for (int i = 0; i < 1000; ++i) controller->AddItem(i);
-    engine::Engine::RunFrames(3);
-
-    // A sweep over the whole list and back, one step a frame.
-    int frame = 0;
-    auto position = [&frame] { return 0.5f + 0.5f * std::sin(static_cast<float>(frame) * 0.01f); };
-    for (int i = 0; i < 700; ++i, ++frame) {
-        scroll->SetVerticalNormalizedPosition(position());
-        engine::Engine::Step(1.f / 60.f);
-    }
-    const std::int64_t before = Allocations();
-    for (auto _ : state) {
-        scroll->SetVerticalNormalizedPosition(position());
-        engine::Engine::Step(1.f / 60.f);
-        ++frame;
-    }
-    CountAllocations(state, before);
-    engine::Engine::Reset();
+    ScrollEveryFrame(state, scroll);
 }
 BENCHMARK(BM_ScrollList_1000Rows_ScrollingEveryFrame);
 
@@ -128,10 +129,6 @@ void BM_MovingPoints_30InFlight(benchmark::State& state)
 }
 BENCHMARK(BM_MovingPoints_30InFlight);
 
-} // namespace
-
-namespace {
-
 class BenchIndexRow : public engine::Component, public IRecycledRow {
 public:
     engine::Ref<engine::Text> label;
@@ -158,22 +155,7 @@ void BM_RecycledList_1000Rows_ScrollingEveryFrame(benchmark::State& state)
     auto* list = scroll->GetGameObject()->AddComponent<RecycledScrollList>();
     list->rowTemplate = row->GetGameObject();
     list->SetItemCount(1000);
-    engine::Engine::RunFrames(3);
-
-    int frame = 0;
-    auto position = [&frame] { return 0.5f + 0.5f * std::sin(static_cast<float>(frame) * 0.01f); };
-    for (int i = 0; i < 700; ++i, ++frame) {
-        scroll->SetVerticalNormalizedPosition(position());
-        engine::Engine::Step(1.f / 60.f);
-    }
-    const std::int64_t before = Allocations();
-    for (auto _ : state) {
-        scroll->SetVerticalNormalizedPosition(position());
-        engine::Engine::Step(1.f / 60.f);
-        ++frame;
-    }
-    CountAllocations(state, before);
-    engine::Engine::Reset();
+    ScrollEveryFrame(state, scroll);
 }
 BENCHMARK(BM_RecycledList_1000Rows_ScrollingEveryFrame);
 
