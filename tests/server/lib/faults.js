@@ -68,9 +68,11 @@ class Faults {
     const target = this._target(options);
     if (mode === 'graphqlErrors' && target !== 'api') throw new ControlError('graphqlErrors applies to the api target only');
     const code = boundedInt(options.code, 'code', { min: 0, max: 999999, fallback: 500 });
+    // graphqlErrors: an earlier error with this code in the same reply, before the main one.
+    const firstCode = boundedInt(options.firstCode, 'firstCode', { min: 0, max: 999999, fallback: undefined });
     if (options.execute !== undefined && typeof options.execute !== 'boolean') throw new ControlError('execute must be a boolean');
     return this._add('fail', options, {
-      mode, target, code, match: this._match(options), execute: Boolean(options.execute), message: typeof options.message === 'string' ? options.message : 'injected failure',
+      mode, target, code, firstCode, match: this._match(options), execute: Boolean(options.execute), message: typeof options.message === 'string' ? options.message : 'injected failure',
     });
   }
 
