@@ -186,6 +186,17 @@ TEST_F(NetworkConnectionTest, AServerErrorCodeIsLoggedResetAndRequestsAReconnect
     EXPECT_EQ(Server().Log("socket-attempts").size(), attempts);
 }
 
+TEST_F(NetworkConnectionTest, OfSeveralErrorsInTheLastReplyTheLastOneIsReported)
+{
+    auto connection = ConnectAndWaitForOpen();
+    Server().Control("POST", "fail", {{"mode", "graphqlErrors"}, {"count", 3}, {"firstCode", 500}, {"code", 401}});
+    const Result failed = Answer(Query(*connection));
+    ASSERT_TRUE(failed.Errors);
+    ASSERT_EQ(failed.Errors->size(), 2u);
+    EXPECT_EQ(failed.Errors->front().Code, 500);
+    EXPECT_EQ(_errors, (std::vector<std::int64_t>{-1, 401, -1}));
+}
+
 TEST_F(NetworkConnectionTest, AStuckRequestCancelsTheSharedTokenAndLaterJobsEndAtOnce)
 {
     auto connection = ConnectAndWaitForOpen();

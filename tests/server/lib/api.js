@@ -141,7 +141,13 @@ class ApiHandler {
         break;
       }
       case 'graphqlErrors':
-        send(res, 200, { data: null, errors: [{ message: fault.message, code: fault.code, details: { code: 'injected' } }] }, JSON_TYPE);
+        send(res, 200, {
+          data: null,
+          errors: [
+            ...(fault.firstCode === undefined ? [] : [{ message: 'earlier error', code: fault.firstCode }]),
+            { message: fault.message, code: fault.code, details: { code: 'injected' } },
+          ],
+        }, JSON_TYPE);
         break;
       case 'malformedJson':
         send(res, 200, `${replyText.slice(0, Math.max(1, replyText.length - 2))},,}`, JSON_TYPE);

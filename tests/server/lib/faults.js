@@ -71,9 +71,11 @@ class Faults {
     if ((mode === 'graphqlErrors' || EXECUTING_MODES.includes(mode)) && target !== 'api') throw new ControlError(`${mode} applies to the api target only`);
     if (EXECUTING_MODES.includes(mode) && !options.match) throw new ControlError(`${mode} needs match: the member to spoil`);
     const code = boundedInt(options.code, 'code', { min: 0, max: 999999, fallback: 500 });
+    // graphqlErrors: an earlier error with this code in the same reply, before the main one.
+    const firstCode = boundedInt(options.firstCode, 'firstCode', { min: 0, max: 999999, fallback: undefined });
     if (options.execute !== undefined && typeof options.execute !== 'boolean') throw new ControlError('execute must be a boolean');
     return this._add('fail', options, {
-      mode, target, code, match: this._match(options), execute: Boolean(options.execute) || EXECUTING_MODES.includes(mode), message: typeof options.message === 'string' ? options.message : 'injected failure',
+      mode, target, code, firstCode, match: this._match(options), execute: Boolean(options.execute) || EXECUTING_MODES.includes(mode), message: typeof options.message === 'string' ? options.message : 'injected failure',
     });
   }
 
