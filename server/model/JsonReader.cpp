@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <vector>
 
 namespace Lobby::Model::Generated {
 
@@ -89,6 +91,7 @@ JsonValue JsonNode::ToJsonValue() const
     case simdjson::dom::element_type::ARRAY: {
         JsonValue array = JsonValue::array();
         const simdjson::dom::array elements = _element.get_array().value_unsafe();
+        array.get_ref<JsonValue::array_t&>().reserve(elements.size());
         for (const auto element : elements) {
             array.push_back(JsonNode(element).ToJsonValue());
         }
@@ -97,6 +100,7 @@ JsonValue JsonNode::ToJsonValue() const
     case simdjson::dom::element_type::OBJECT: {
         JsonValue object = JsonValue::object();
         const simdjson::dom::object members = _element.get_object().value_unsafe();
+        object.get_ref<JsonValue::object_t&>().reserve(members.size());
         for (const auto member : members) {
             // A repeated member keeps its first position and its last value.
             object[std::string(member.key)] = JsonNode(member.value).ToJsonValue();
@@ -113,11 +117,60 @@ JsonValue JsonNode::ToJsonValue() const
     return nullptr;
 }
 
+namespace {
+
+// Parsers whose documents are gone, kept for the next parse (any thread). Never destroyed, so a
+// document that outlives the program's statics can still hand its parser back.
+struct ParserPool {
+    static constexpr std::size_t Kept = 4;
+    std::mutex Lock;
+    std::vector<simdjson::dom::parser*> Free;
+};
+
+ParserPool& Pool()
+{
+    static ParserPool* pool = new ParserPool();
+    return *pool;
+}
+
+simdjson::dom::parser* TakeParser()
+{
+    ParserPool& pool = Pool();
+    {
+        std::lock_guard<std::mutex> guard(pool.Lock);
+        if (!pool.Free.empty()) {
+            simdjson::dom::parser* parser = pool.Free.back();
+            pool.Free.pop_back();
+            return parser;
+        }
+    }
+    return new simdjson::dom::parser();
+}
+
+} // namespace
+
+void JsonDocument::ParserReturn::operator()(simdjson::dom::parser* parser) const noexcept
+{
+    if (!parser) return;
+    ParserPool& pool = Pool();
+    {
+        std::lock_guard<std::mutex> guard(pool.Lock);
+        if (pool.Free.size() < ParserPool::Kept) {
+            try {
+                pool.Free.push_back(parser);
+                return;
+            } catch (...) {
+            }
+        }
+    }
+    delete parser;
+}
+
 JsonResult<JsonDocument> JsonDocument::Parse(std::string_view text)
 {
     try {
         JsonDocument document;
-        document._parser = std::make_unique<simdjson::dom::parser>();
+        document._parser.reset(TakeParser());
         const auto error = document._parser->parse(text.data(), text.size()).get(document._root);
         if (error != simdjson::SUCCESS) {
             return JsonError{{}, std::string("malformed JSON: ") + simdjson::error_message(error)};

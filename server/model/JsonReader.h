@@ -4,6 +4,7 @@
 // malformed text and wrong-typed members give a JsonError naming the member, nothing throws
 // out of here. Unknown members are ignored, and null reads like a missing member.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -120,7 +121,12 @@ public:
 private:
     JsonDocument() = default;
 
-    std::unique_ptr<simdjson::dom::parser> _parser;
+    // Hands the parser back for the next document: its buffers then need not be made anew.
+    struct ParserReturn {
+        void operator()(simdjson::dom::parser* parser) const noexcept;
+    };
+
+    std::unique_ptr<simdjson::dom::parser, ParserReturn> _parser;
     simdjson::dom::element _root;
 };
 
@@ -197,6 +203,43 @@ bool ReadField(const JsonNode& value, Record& record, const Field& field, Contex
     return ok || context.AtMember(field.Name);
 }
 
+// A record's member table as two arrays: the JSON names, and one reader per entry, so a member
+// is found by index rather than by trying every entry in turn.
+template <JsonRecord T>
+struct RecordTable {
+    static constexpr auto Fields = T::JsonFields();
+    static constexpr std::size_t Count = std::tuple_size_v<decltype(Fields)>;
+    using Reader = bool (*)(const JsonNode&, T&, Context&);
+
+    template <std::size_t I>
+    static bool ReadAt(const JsonNode& value, T& out, Context& context)
+    {
+        return ReadField(value, out, std::get<I>(Fields), context);
+    }
+    template <std::size_t... I>
+    static constexpr std::array<std::string_view, Count> MakeNames(std::index_sequence<I...>)
+    {
+        return {std::get<I>(Fields).Name...};
+    }
+    template <std::size_t... I>
+    static constexpr std::array<Reader, Count> MakeReaders(std::index_sequence<I...>)
+    {
+        return {&ReadAt<I>...};
+    }
+    static constexpr std::array<std::string_view, Count> Names = MakeNames(std::make_index_sequence<Count>{});
+    static constexpr std::array<Reader, Count> Readers = MakeReaders(std::make_index_sequence<Count>{});
+
+    // The entry named `key`, trying `hint` first; Count when no entry names it.
+    static std::size_t Find(std::string_view key, std::size_t hint)
+    {
+        if (hint < Count && Names[hint] == key) return hint;
+        for (std::size_t i = 0; i < Count; ++i) {
+            if (Names[i] == key) return i;
+        }
+        return Count;
+    }
+};
+
 template <JsonRecord T>
 bool ReadRecord(const JsonNode& node, T& out, Context& context)
 {
@@ -204,18 +247,15 @@ bool ReadRecord(const JsonNode& node, T& out, Context& context)
     if (node.Element().get_object().get(object) != simdjson::SUCCESS) {
         return Fail(node, "an object", context);
     }
-    static constexpr auto fields = T::JsonFields();
+    using Table = RecordTable<T>;
+    // Replies mostly list members in one order, so the entry after the last match is tried first.
+    std::size_t hint = 0;
     for (const auto member : object) {
-        const std::string_view key = member.key;
-        const JsonNode value(member.value);
-        bool ok = true;
         // The entry named like the member reads it; a member no entry names is skipped.
-        std::apply(
-            [&](const auto&... field) {
-                (void)((key == field.Name ? (ok = ReadField(value, out, field, context), true) : false) || ...);
-            },
-            fields);
-        if (!ok) return false;
+        const std::size_t index = Table::Find(member.key, hint);
+        if (index == Table::Count) continue;
+        if (!Table::Readers[index](JsonNode(member.value), out, context)) return false;
+        hint = index + 1;
     }
     if constexpr (requires { out.AfterRead(); }) {
         out.AfterRead();
@@ -242,21 +282,21 @@ bool Read(const JsonNode& node, T& out, Context& context)
             return Fail(node, "an array", context);
         }
         T list;
+        list.reserve(array.size());
         std::size_t index = 0;
         for (const auto element : array) {
             const JsonNode item(element);
             // A null element stands for nothing; it is dropped rather than kept as a hole
             // that every reader of the list would have to step around.
             if (!item.IsNull()) {
-                typename T::value_type value{};
                 const bool lenient = context.Lenient();
                 if (lenient) context.Enter(index);
-                const bool ok = Read(item, value, context);
+                const bool ok = Read(item, list.emplace_back(), context);
                 // A skipped element is dropped, like a null one.
                 const bool kept = ok || (lenient && context.Skip());
                 if (lenient) context.Leave();
                 if (!kept) return context.AtIndex(index);
-                if (ok) list.push_back(std::move(value));
+                if (!ok) list.pop_back();
             }
             ++index;
         }

@@ -253,8 +253,10 @@ std::optional<Decimal> Decimal::FromDouble(double value)
 {
     if (!std::isfinite(value)) return std::nullopt;
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.15g", value);
-    auto parsed = Parse(buffer);
+    // The same text as "%.15g", without the locale and format-string machinery of printf.
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    if (written.ec != std::errc()) return std::nullopt;
+    auto parsed = Parse(std::string_view(buffer, std::size_t(written.ptr - buffer)));
     if (!parsed) return std::nullopt;
     // "%.15g" of a whole number never writes a point, so nothing needs trimming; a
     // fraction keeps only the digits the double stood for.

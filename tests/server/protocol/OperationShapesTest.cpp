@@ -1,4 +1,4 @@
-// Every operation's answer when its request fails (three server failures), when the context is
+// Every operation's answer when its request fails (server failures on every try), when the context is
 // cancelled before the call, and when the reply's member is null beside a GraphQL error: each
 // kind answers its own value, which the table writes out by hand.
 
@@ -40,7 +40,7 @@ using Run = std::function<engine::Task<Answer>(ServerProtocol&)>;
 struct OperationCase {
     std::string rootField;
     Run run;
-    Answer failed;     // three failed tries, or a cancelled context
+    Answer failed;     // a failed request after its tries, or a cancelled context
     Answer nullMember; // the member null beside an error
 };
 
@@ -99,14 +99,19 @@ protected:
     }
 };
 
-TEST_F(OperationShapesTest, AFailedRequestAnswersTheKindsFailureValueAfterThreeTries)
+// A query is tried three times; a mutation that reached the server may have been applied, so it
+// is sent once.
+TEST_F(OperationShapesTest, AFailedRequestAnswersTheKindsFailureValueAfterItsTries)
 {
     for (const OperationCase& c : Cases()) {
         Server().Control("POST", "reset", {});
         Server().Control("POST", "fail", {{"mode", "http500"}, {"count", 3}, {"match", c.rootField}});
         const Answer answer = Call(c);
         EXPECT_EQ(answer, c.failed) << c.rootField << ": got " << Name(answer) << ", want " << Name(c.failed);
-        EXPECT_EQ(Received(c.rootField).size(), 3u) << c.rootField;
+        const std::vector<ReceivedRequest> received = Received(c.rootField);
+        ASSERT_FALSE(received.empty()) << c.rootField;
+        const bool mutation = received.front().Document.operation == "mutation";
+        EXPECT_EQ(received.size(), mutation ? 1u : 3u) << c.rootField;
     }
 }
 
