@@ -22,4 +22,13 @@ public:
     static void SetSink(Sink sink);
 };
 
+// Called inside a catch handler that ends a failure on purpose: logs what is being handled (the
+// what() of a std::exception) and where, so a swallowed failure still leaves a trace. A
+// cancellation is an expected end and logs as Info; anything else as Error. Use it through
+// WNX_LOG_SWALLOWED().
+void LogSwallowed(const char* file, int line, const char* function) noexcept;
+
 } // namespace engine
+
+// catch (...) { WNX_LOG_SWALLOWED(); }
+#define WNX_LOG_SWALLOWED() ::engine::LogSwallowed(__FILE__, __LINE__, __func__)

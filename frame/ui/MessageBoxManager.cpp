@@ -1,6 +1,7 @@
 #include "frame/ui/MessageBoxManager.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/Camera.h"
@@ -51,9 +52,8 @@ void MessageBoxManager::Awake()
     if (_messageBoxCamera) {
         auto& changed = engine::SceneManager::ActiveSceneChanged();
         if (_sceneChangedListener) changed.Remove(_sceneChangedListener);
-        _sceneChangedListener = changed.Add([this](engine::Scene* previous, engine::Scene* next) {
-            OnSceneChanged(previous, next);
-        });
+        _sceneChangedListener =
+            changed.Add([this](engine::Scene* previous, engine::Scene* next) { OnSceneChanged(previous, next); });
     }
 
     if (MainEventHandler::Initialize() && MainEventHandler::Instance()) {
@@ -61,9 +61,8 @@ void MessageBoxManager::Awake()
             .Subscribe([this](const std::shared_ptr<MessageEvent>& event) { HandleNewMessageEvent(event); })
             .AddTo(_lifetime);
         MainEventHandler::EventStream<NetworkConnectionEvent>()
-            .Subscribe([this](const std::shared_ptr<NetworkConnectionEvent>& event) {
-                HandleNetworkConnectionEvent(event);
-            })
+            .Subscribe(
+                [this](const std::shared_ptr<NetworkConnectionEvent>& event) { HandleNetworkConnectionEvent(event); })
             .AddTo(_lifetime);
     }
 
@@ -119,7 +118,7 @@ engine::Task<bool> MessageBoxManager::WaitForMessagesToBeComplete()
     for (;;) {
         MessageBoxManager* manager = self.Get();
         if (!manager || !manager->HasPendingAnswer()) co_return true;
-        engine::Task<void> second = engine::Delay(1.0, engine::DelayClock::Realtime);
+        engine::Task<void> second = engine::Delay(AnswerPollSeconds, engine::DelayClock::Realtime);
         co_await second;
     }
 }
@@ -195,66 +194,49 @@ engine::Task<bool> MessageBoxManager::ShowPausePopup()
 
 void MessageBoxManager::ShowRewardPopup(std::shared_ptr<RewardInboxMessageEvent> event)
 {
-    ShowRewardPopupAsync(std::move(event)).Forget();
-}
-
-engine::Task<void> MessageBoxManager::ShowRewardPopupAsync(std::shared_ptr<RewardInboxMessageEvent> event)
-{
-    engine::Ref<MessageBoxManager> self(this);
-    try {
-        if (!event) co_return;
-        if (!event->forceShow) {
-            engine::Task<bool> waited = WaitForMessagesToBeComplete();
-            co_await waited;
-        }
-        MessageBoxManager* manager = self.Get();
-        RewardMessageBoxPopup* popup = manager ? manager->rewardPopup.Get() : nullptr;
-        if (!popup) co_return;
-        // Awaited tasks are named: g++ 12 gets the lifetime of co_await temporaries wrong.
-        engine::Task<bool> answer = popup->ShowPopup(manager, event);
-        co_await answer;
-    } catch (...) {
-        // Runs on its own: nobody is there to hear of a failure.
-    }
+    if (!event) return;
+    const bool waitForAnswer = !event->forceShow;
+    ShowWhenFreeAsync(waitForAnswer, [event = std::move(event)](MessageBoxManager& manager) {
+        RewardMessageBoxPopup* popup = manager.rewardPopup.Get();
+        return popup ? popup->ShowPopup(&manager, event) : engine::FromResult(false);
+    }).Forget();
 }
 
 void MessageBoxManager::ShowSocialGiftPopup(std::shared_ptr<SocialGiftMessageEvent> event)
 {
-    ShowSocialGiftPopupAsync(std::move(event)).Forget();
-}
-
-engine::Task<void> MessageBoxManager::ShowSocialGiftPopupAsync(std::shared_ptr<SocialGiftMessageEvent> event)
-{
-    engine::Ref<MessageBoxManager> self(this);
-    try {
-        if (!event) co_return;
-        engine::Task<bool> waited = WaitForMessagesToBeComplete();
-        co_await waited;
-        MessageBoxManager* manager = self.Get();
-        SocialGiftMessageBoxPopup* popup = manager ? manager->socialGiftPopup.Get() : nullptr;
-        if (!popup) co_return;
-        engine::Task<bool> answer = popup->ShowPopup(manager, event);
-        co_await answer;
-    } catch (...) {
-    }
+    if (!event) return;
+    ShowWhenFreeAsync(true, [event = std::move(event)](MessageBoxManager& manager) {
+        SocialGiftMessageBoxPopup* popup = manager.socialGiftPopup.Get();
+        return popup ? popup->ShowPopup(&manager, event) : engine::FromResult(false);
+    }).Forget();
 }
 
 void MessageBoxManager::ShowLoadingPopup(std::shared_ptr<LoadingMessageEvent> event)
 {
-    ShowLoadingPopupAsync(std::move(event)).Forget();
+    if (!event) return;
+    ShowWhenFreeAsync(true, [event = std::move(event)](MessageBoxManager& manager) {
+        // The loading box gives no answer: it stays until closed.
+        if (LoadingMessageBoxPopup* popup = manager.loadingPopup.Get()) popup->ShowPopup(&manager, event);
+        return engine::FromResult(true);
+    }).Forget();
 }
 
-engine::Task<void> MessageBoxManager::ShowLoadingPopupAsync(std::shared_ptr<LoadingMessageEvent> event)
+engine::Task<void> MessageBoxManager::ShowWhenFreeAsync(bool waitForAnswer, ShowBox show)
 {
     engine::Ref<MessageBoxManager> self(this);
     try {
-        if (!event) co_return;
-        engine::Task<bool> waited = WaitForMessagesToBeComplete();
-        co_await waited;
+        if (waitForAnswer) {
+            engine::Task<bool> waited = WaitForMessagesToBeComplete();
+            co_await waited;
+        }
         MessageBoxManager* manager = self.Get();
-        if (LoadingMessageBoxPopup* popup = manager ? manager->loadingPopup.Get() : nullptr)
-            popup->ShowPopup(manager, event);
+        if (!manager) co_return;
+        // Awaited tasks are named: g++ 12 gets the lifetime of co_await temporaries wrong.
+        engine::Task<bool> answer = show(*manager);
+        co_await answer;
     } catch (...) {
+        // Runs on its own: nobody is there to hear of a failure but the log.
+        WNX_LOG_SWALLOWED();
     }
 }
 
@@ -311,10 +293,12 @@ engine::Task<void> MessageBoxManager::HandleNewMessageEventAsync(std::shared_ptr
         case MessageBoxType::Inbox:
         case MessageBoxType::Reconnecting:
         case MessageBoxType::FinishGame:
-        default: break;
+        default:
+            break;
         }
     } catch (...) {
         // A box replaced by a newer one ends its caller's wait here: no answer, no onComplete.
+        WNX_LOG_SWALLOWED();
     }
 }
 
@@ -327,6 +311,7 @@ void MessageBoxManager::HandleNetworkConnectionEvent(std::shared_ptr<NetworkConn
         else
             ShowReconnectingPopup();
     } catch (...) {
+        WNX_LOG_SWALLOWED();
     }
 }
 

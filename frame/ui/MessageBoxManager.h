@@ -14,6 +14,7 @@
 #include "frame/ui/MessageBoxEvents.h"
 #include "services/ErrorCode.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,7 +30,7 @@ namespace Lobby::Server {
 class ServerDisabledReason;
 }
 namespace MinigameCommons {
-class GameFlowController;
+class IGameFlow;
 }
 
 class MessageBoxPopup;
@@ -45,6 +46,8 @@ public:
     // The scene of the loader's passage between two scenes; boxes keep their layer there.
     static constexpr std::string_view EmptySceneName = "EmptyScene";
     static constexpr std::string_view MessageBoxLayerName = "MessageBox";
+    // How often a box waiting for the pending answer looks again (real time).
+    static constexpr double AnswerPollSeconds = 1.0;
 
     engine::Ref<engine::GameObject> inputBlocker;
     engine::Ref<MessageBoxPopup> simplePopup;
@@ -67,11 +70,11 @@ public:
 
     static MessageBoxManager* GetMessageBoxManager() { return _instance; }
 
-    void SetGameFlowController(MinigameCommons::GameFlowController* gameFlowController)
+    void SetGameFlowController(MinigameCommons::IGameFlow* gameFlowController)
     {
         _gameFlowController = gameFlowController;
     }
-    MinigameCommons::GameFlowController* GameFlowController() const { return _gameFlowController; }
+    MinigameCommons::IGameFlow* GameFlowController() const { return _gameFlowController; }
 
     engine::Task<bool> ShowSimplePopupAsync(std::string text, std::string buttonText);
     void ShowSimplePopup(std::string text, std::string buttonText);
@@ -110,15 +113,16 @@ public:
 
 private:
     engine::Task<void> HandleNewMessageEventAsync(std::shared_ptr<MessageEvent> event);
-    engine::Task<void> ShowRewardPopupAsync(std::shared_ptr<RewardInboxMessageEvent> event);
-    engine::Task<void> ShowSocialGiftPopupAsync(std::shared_ptr<SocialGiftMessageEvent> event);
-    engine::Task<void> ShowLoadingPopupAsync(std::shared_ptr<LoadingMessageEvent> event);
+    // Shows a box once no answer is pending (at once when `waitForAnswer` is false) and waits
+    // for its answer; `show` picks the box from the manager still alive by then.
+    using ShowBox = std::function<engine::Task<bool>(MessageBoxManager&)>;
+    engine::Task<void> ShowWhenFreeAsync(bool waitForAnswer, ShowBox show);
     void OnSceneChanged(engine::Scene* previous, engine::Scene* next);
     void UpdateChildrenLayers(std::string_view sceneName);
 
     static inline MessageBoxManager* _instance = nullptr;
 
-    MinigameCommons::GameFlowController* _gameFlowController = nullptr;
+    MinigameCommons::IGameFlow* _gameFlowController = nullptr;
     engine::Ref<MessageBoxPopup> _pendingAnswerHolder;
     rx::CompositeDisposable _lifetime;
     engine::Event<engine::Scene*, engine::Scene*>::Id _sceneChangedListener = 0;

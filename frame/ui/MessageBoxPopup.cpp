@@ -13,7 +13,7 @@ engine::Task<bool> MessageBoxPopup::WaitForMessagesToBeComplete()
     for (;;) {
         MessageBoxManager* current = manager.Get();
         if (!current || !current->HasPendingAnswer()) co_return true;
-        engine::Task<void> second = engine::Delay(1.0, engine::DelayClock::Realtime);
+        engine::Task<void> second = engine::Delay(MessageBoxManager::AnswerPollSeconds, engine::DelayClock::Realtime);
         co_await second;
     }
 }

@@ -4,6 +4,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
+#include "tests/support/RunUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ protected:
     }
 
     // Advances `frames` frames of `dt` seconds.
-    static void Frames(int frames, float dt = 1.f / 60.f) { engine::Engine::RunFrames(frames, dt); }
+    static void Frames(int frames, float dt = kFrameTime) { engine::Engine::RunFrames(frames, dt); }
 
     const std::filesystem::path& DataDir() const { return _dataDir; }
 

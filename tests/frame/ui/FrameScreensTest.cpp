@@ -83,7 +83,7 @@ TEST_F(FrameScreensTest, TheDefaultViewFadesInShowsTheProgressAndFadesOut)
     EXPECT_EQ(view->progressLabel->GetText(), std::to_string(std::lround(progress * 100.f)) + "%");
     EXPECT_NEAR(view->progressBar->FillAmount(), progress, 0.006f);
 
-    for (int i = 0; i < 200 && !load.IsCompleted(); ++i) Frames(1);
+    ASSERT_TRUE(wnx::test::RunUntil([&] { return load.IsCompleted(); }, 200, "the load to complete"));
     ASSERT_TRUE(load.IsCompleted());
     EXPECT_FALSE(view->IsVisible());
     EXPECT_EQ(engine::SceneManager::GetActiveScene()->Name(), "MainScene");
@@ -99,7 +99,7 @@ TEST_F(FrameScreensTest, AnInstantViewSkipsItsFade)
     EXPECT_FALSE(manager->GetViewByType(LoadingViewTypes::Default)->IsShowing);
     Frames(1);
     EXPECT_FLOAT_EQ(manager->LoadingProgress().Value(), 0.1f);
-    for (int i = 0; i < 200 && !load.IsCompleted(); ++i) Frames(1);
+    EXPECT_TRUE(wnx::test::RunUntil([&] { return load.IsCompleted(); }, 200, "the load to complete"));
     EXPECT_TRUE(load.IsCompleted());
 }
 

@@ -209,14 +209,17 @@ protected:
         manager->Init(nullptr, sound, analytics.get());
     }
 
-    // Runs frames until the task completes; fails rather than hangs.
+    // Runs frames until the task completes, noting the progress after each; fails rather than hangs.
     void RunUntil(const engine::Task<>& task, std::vector<float>* progress = nullptr)
     {
-        for (int i = 0; i < 200 && !task.IsCompleted(); ++i) {
-            Frames(1);
-            if (progress) progress->push_back(manager->LoadingProgress().Value());
-        }
-        ASSERT_TRUE(task.IsCompleted());
+        bool stepped = false;
+        ASSERT_TRUE(wnx::test::RunUntil(
+            [&] {
+                if (stepped && progress) progress->push_back(manager->LoadingProgress().Value());
+                stepped = true;
+                return task.IsCompleted();
+            },
+            200, "the load to complete"));
     }
 
     bool LobbyMusicPlaying() const

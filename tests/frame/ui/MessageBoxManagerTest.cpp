@@ -3,20 +3,26 @@
 
 #include "tests/frame/ui/MessageBoxTestKit.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
-#include "frame/BusEvents.h"
 #include "engine/physics/Layers.h"
+#include "frame/BusEvents.h"
 #include "frame/ScenePhysicsSettings.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
+using wnx::test::FramesIn;
 using wnx::test::MessageBoxTest;
+using wnx::test::RunUntil;
 
 // A request of any kind, including those that no class of the game carries.
 struct KindEvent : MessageEvent {
@@ -56,7 +62,7 @@ TEST_F(MessageBoxTest, TwoOneButtonBoxesInOneFrameLeaveOnlyTheSecond)
     engine::Task<bool> second = manager->ShowSimplePopupAsync("Second", "Got it");
     EXPECT_TRUE(first.IsCanceled());
     EXPECT_FALSE(second.IsCompleted());
-    Frames(20);
+    ASSERT_TRUE(UntilUp(kSimple));
     EXPECT_TRUE(Shown(kSimple));
     EXPECT_EQ(Label(kSimple, "Text"), "Second");
     EXPECT_EQ(Label(kSimple, "OkButton"), "Got it");
@@ -65,7 +71,7 @@ TEST_F(MessageBoxTest, TwoOneButtonBoxesInOneFrameLeaveOnlyTheSecond)
     ASSERT_TRUE(second.IsCompletedSuccessfully());
     EXPECT_TRUE(second.Result());
     EXPECT_FALSE(manager->HasPendingAnswer());
-    Frames(30);
+    EXPECT_TRUE(UntilNoBoxIsOpen());
     EXPECT_TRUE(NoBoxIsOpen());
     EXPECT_FALSE(Shown(kSimple));
     EXPECT_FALSE(driver.Click(At(kSimple, "OkButton"))) << "a closed box cannot be pressed";
@@ -74,10 +80,11 @@ TEST_F(MessageBoxTest, TwoOneButtonBoxesInOneFrameLeaveOnlyTheSecond)
 TEST_F(MessageBoxTest, ABoxThatOpensAtOnceClosesTheBoxWhoseAnswerItTookOver)
 {
     engine::Task<bool> first = manager->ShowSimplePopupAsync("Network error", "OK");
-    Frames(20);
+    ASSERT_TRUE(UntilUp(kSimple));
     engine::Task<bool> second = manager->ShowTwoButtonsPopupAsync("Retry?", "Yes", "No", false);
     EXPECT_TRUE(first.IsCanceled());
-    Frames(30);
+    EXPECT_TRUE(RunUntil([] { return StateOf(kSimple) == PopupState::Hided && IsUp(kTwoButtons); }, FadeFrames(),
+                         "the one-button box to close and the two-button one to open"));
     EXPECT_FALSE(Shown(kSimple)) << "its question was withdrawn";
     EXPECT_TRUE(Shown(kTwoButtons));
     EXPECT_TRUE(manager->PopupShowing.Value());
@@ -91,18 +98,16 @@ TEST_F(MessageBoxTest, AForcedTwoButtonBoxOpensWithinASecondOfTheOpenBoxBeingAns
 {
     engine::Task<bool> first = manager->ShowSimplePopupAsync("Notice", "OK");
     engine::Task<bool> forced = manager->ShowTwoButtonsPopupAsync("Connect?", "Yes", "No", true);
-    Frames(150);
+    // Two polls and more go by with the first box unanswered.
+    Frames(FramesIn(2.5 * MessageBoxManager::AnswerPollSeconds));
     EXPECT_FALSE(first.IsCompleted()) << "a waiting box cancels nothing";
     EXPECT_EQ(manager->twoButtonsPopup->State().Value(), PopupState::Hided);
 
     ASSERT_TRUE(Press(kSimple, "OkButton"));
     EXPECT_TRUE(first.Result());
-    int frames = 0;
-    while (manager->twoButtonsPopup->State().Value() == PopupState::Hided && frames < 120) {
-        Frames(1);
-        ++frames;
-    }
-    EXPECT_LE(frames, 62) << "polled once a second";
+    EXPECT_TRUE(RunUntil([this] { return manager->twoButtonsPopup->State().Value() != PopupState::Hided; },
+                         FramesIn(MessageBoxManager::AnswerPollSeconds) + 2, "the forced box's next poll"))
+        << "polled once a second";
     EXPECT_TRUE(manager->HasPendingAnswer());
     ASSERT_TRUE(Press(kTwoButtons, "OkButton"));
     ASSERT_TRUE(forced.IsCompletedSuccessfully());
@@ -125,7 +130,8 @@ TEST_F(MessageBoxTest, AForcedRewardOpensOverAPendingBoxAndCancelsItsAnswer)
     reward->onComplete = {[&] { ++collected; }};
     Post(reward);
     EXPECT_TRUE(pending.IsCanceled()) << "left pending, its caller would wait for good";
-    Frames(20);
+    EXPECT_TRUE(RunUntil([] { return IsUp(kReward) && StateOf(kSimple) == PopupState::Hided; }, FadeFrames(),
+                         "the reward to replace the one-button box"));
     EXPECT_TRUE(Shown(kReward));
     EXPECT_FALSE(Shown(kSimple));
     EXPECT_EQ(Label(kReward, "Text"), "You won");
@@ -139,7 +145,8 @@ TEST_F(MessageBoxTest, AForcedRewardOpensOverAPendingBoxAndCancelsItsAnswer)
 TEST_F(MessageBoxTest, ARewardReplacingAPendingAnswerCancelsTheEarlierOne)
 {
     engine::Task<bool> first = manager->ShowTwoButtonsPopupAsync("Quit?", "Yes", "No", false);
-    engine::Task<bool> rewardAnswer = manager->rewardPopup->ShowPopup(manager, Event<RewardInboxMessageEvent>("Gift", {"Take"}));
+    engine::Task<bool> rewardAnswer =
+        manager->rewardPopup->ShowPopup(manager, Event<RewardInboxMessageEvent>("Gift", {"Take"}));
     EXPECT_TRUE(first.IsCanceled());
     EXPECT_FALSE(rewardAnswer.IsCompleted());
     // Pressing the reward answers the reward, nothing else.
@@ -152,10 +159,10 @@ TEST_F(MessageBoxTest, AnUnforcedRewardWaitsForThePendingAnswer)
 {
     engine::Task<bool> pending = manager->ShowSimplePopupAsync("Notice", "OK");
     Post(Event<RewardInboxMessageEvent>("You won", {"Collect"}));
-    Frames(120);
+    Frames(FramesIn(2 * MessageBoxManager::AnswerPollSeconds));
     EXPECT_EQ(manager->rewardPopup->State().Value(), PopupState::Hided);
     ASSERT_TRUE(Press(kSimple, "OkButton"));
-    Frames(70);
+    EXPECT_TRUE(RunUntil([] { return Shown(kReward); }, PollAndFadeFrames(), "the reward at the next poll"));
     EXPECT_TRUE(Shown(kReward));
     EXPECT_TRUE(pending.Result());
 }
@@ -166,7 +173,7 @@ TEST_F(MessageBoxTest, ALostConnectionShowsOneReconnectingBoxUntilItReturns)
     Post(std::make_shared<NetworkConnectionEvent>(false));
     EXPECT_EQ(manager->loadingPopup->State().Value(), PopupState::Appearing) << "it does not wait";
     EXPECT_FALSE(pending.IsCompleted()) << "the loading box holds no answer";
-    Frames(30);
+    EXPECT_TRUE(UntilUp(kLoading));
     EXPECT_EQ(Label(kLoading, "Text"), "Reconnecting");
     EXPECT_EQ(manager->loadingPopup->State().Value(), PopupState::Appeared);
 
@@ -177,7 +184,8 @@ TEST_F(MessageBoxTest, ALostConnectionShowsOneReconnectingBoxUntilItReturns)
         EXPECT_EQ(manager->loadingPopup->State().Value(), PopupState::Appeared);
     }
     Post(std::make_shared<NetworkConnectionEvent>(true));
-    Frames(30);
+    EXPECT_TRUE(
+        RunUntil([] { return StateOf(kLoading) == PopupState::Hided; }, FadeFrames(), "the loading box to close"));
     EXPECT_EQ(manager->loadingPopup->State().Value(), PopupState::Hided);
     EXPECT_FALSE(Shown(kLoading));
     EXPECT_EQ(Label(kLoading, "Text"), "");
@@ -186,7 +194,7 @@ TEST_F(MessageBoxTest, ALostConnectionShowsOneReconnectingBoxUntilItReturns)
 
     // A second loss after the return shows the box again.
     Post(std::make_shared<NetworkConnectionEvent>(false));
-    Frames(30);
+    EXPECT_TRUE(UntilUp(kLoading));
     EXPECT_TRUE(Shown(kLoading));
 }
 
@@ -194,15 +202,15 @@ TEST_F(MessageBoxTest, ABusLoadingRequestWaitsForThePendingAnswer)
 {
     engine::Task<bool> pending = manager->ShowSimplePopupAsync("Notice", "OK");
     Post(Event<LoadingMessageEvent>("Loading the shop", {"-"}));
-    Frames(120);
+    Frames(FramesIn(2 * MessageBoxManager::AnswerPollSeconds));
     EXPECT_EQ(manager->loadingPopup->State().Value(), PopupState::Hided);
     ASSERT_TRUE(Press(kSimple, "OkButton"));
-    Frames(70);
+    EXPECT_TRUE(RunUntil([] { return Shown(kLoading); }, PollAndFadeFrames(), "the loading box at the next poll"));
     EXPECT_TRUE(Shown(kLoading));
     EXPECT_EQ(Label(kLoading, "Text"), "Loading the shop");
     EXPECT_FALSE(manager->PopupShowing.Value()) << "the loading box leaves the blocker alone";
     manager->CloseLoadingPopup();
-    Frames(30);
+    EXPECT_TRUE(UntilNoBoxIsOpen());
     EXPECT_TRUE(NoBoxIsOpen());
 }
 
@@ -212,7 +220,7 @@ TEST_F(MessageBoxTest, AFinishEventIsAOneButtonBoxWhoseActionRunsAfterThePress)
     auto finish = Event<FinishMessageEvent>("Run over", {"Continue"});
     finish->onComplete = [&] { ++completed; };
     Post(finish);
-    Frames(20);
+    ASSERT_TRUE(UntilUp(kSimple));
     EXPECT_EQ(Label(kSimple, "Text"), "Run over");
     EXPECT_EQ(Label(kSimple, "OkButton"), "Continue");
     EXPECT_EQ(completed, 0);
@@ -231,7 +239,8 @@ TEST_F(MessageBoxTest, AnActionThatAsksTheNextQuestionKeepsItsBoxOpen)
     };
     Post(first);
     ASSERT_TRUE(Press(kSimple, "OkButton"));
-    Frames(30);
+    EXPECT_TRUE(RunUntil([] { return IsUp(kSimple) && Label(kSimple, "Text") == "New record!"; }, 2 * FadeFrames(),
+                         "the next question"));
     EXPECT_TRUE(Shown(kSimple));
     EXPECT_EQ(Label(kSimple, "Text"), "New record!");
     ASSERT_TRUE(Press(kSimple, "OkButton"));
@@ -254,7 +263,7 @@ TEST_F(MessageBoxTest, ATwoButtonEventRunsItsActionOnlyForOk)
         EXPECT_EQ(Label(kTwoButtons, "CancelButton"), "Keep");
         ASSERT_TRUE(Press(kTwoButtons, c.button));
         EXPECT_EQ(completed, c.completions);
-        Frames(30);
+        EXPECT_TRUE(UntilNoBoxIsOpen());
     }
 }
 
@@ -267,6 +276,18 @@ TEST_F(MessageBoxTest, AReplacedBusBoxCallsNothing)
     Post(Event<MessageEvent>("Second", {"OK"}));
     ASSERT_TRUE(Press(kSimple, "OkButton"));
     EXPECT_EQ(completed, 0);
+}
+
+TEST_F(MessageBoxTest, AReplacedBusBoxLeavesATraceOfItsEndedWait)
+{
+    std::vector<std::pair<engine::LogLevel, std::string>> logged;
+    engine::Log::SetSink([&](engine::LogLevel level, std::string_view line) { logged.emplace_back(level, line); });
+    Post(Event<MessageEvent>("First", {"OK"}));
+    Post(Event<MessageEvent>("Second", {"OK"}));
+    engine::Log::SetSink({});
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].first, engine::LogLevel::Info) << "an ended wait is no error";
+    EXPECT_THAT(logged[0].second, testing::ContainsRegex("MessageBoxManager\\.cpp:[0-9]+: .*canceled"));
 }
 
 TEST_F(MessageBoxTest, RequestsWithoutTextOrLabelsAndUnshownKindsShowNothing)
@@ -294,7 +315,8 @@ TEST_F(MessageBoxTest, RequestsWithoutTextOrLabelsAndUnshownKindsShowNothing)
         int completed = 0;
         event->onComplete = [&] { ++completed; };
         Post(event);
-        Frames(90);
+        // Long enough for a waiting box to look again and fade in.
+        Frames(PollAndFadeFrames() + FadeFrames());
         EXPECT_TRUE(NoBoxIsOpen());
         EXPECT_FALSE(manager->HasPendingAnswer());
         EXPECT_FALSE(manager->PopupShowing.Value());
@@ -307,7 +329,7 @@ TEST_F(MessageBoxTest, PopupShowingFollowsTheBoxesAndDrivesTheInputBlocker)
     std::vector<bool> seen;
     auto subscription = manager->PopupShowing.Subscribe([&](bool showing) { seen.push_back(showing); });
     engine::Task<bool> answer = manager->ShowSimplePopupAsync("Notice", "OK");
-    Frames(20);
+    ASSERT_TRUE(UntilUp(kSimple));
     EXPECT_TRUE(engine::UiTestDriver::IsShown(kBlocker));
     EXPECT_TRUE(manager->inputBlocker->ActiveSelf());
     ASSERT_TRUE(Press(kSimple, "OkButton"));
@@ -332,10 +354,10 @@ TEST_F(MessageBoxTest, TheBlockerCatchesTouchesMeantForTheSceneBelow)
     Frames(2);
     ASSERT_TRUE(driver.Click("SceneCanvas/Play")) << driver.LastFailure();
     engine::Task<bool> answer = manager->ShowSimplePopupAsync("Notice", "OK");
-    Frames(20);
+    ASSERT_TRUE(UntilUp(kSimple));
     EXPECT_FALSE(driver.Click("SceneCanvas/Play"));
     ASSERT_TRUE(Press(kSimple, "OkButton"));
-    Frames(30);
+    EXPECT_TRUE(UntilNoBoxIsOpen());
     EXPECT_TRUE(driver.Click("SceneCanvas/Play")) << driver.LastFailure();
     EXPECT_EQ(plays, 2);
 }
@@ -359,11 +381,10 @@ TEST_F(MessageBoxTest, BoxesTakeTheScenesMessageBoxLayerExceptInTheEmptyScene)
     engine::SceneManager::LoadScene("MainScene");
     Frames(1);
     ASSERT_EQ(MessageBoxManager::GetMessageBoxManager(), manager) << "the manager outlives scenes";
-    for (GUIPopup* popup : {static_cast<GUIPopup*>(manager->simplePopup.Get()),
-                            static_cast<GUIPopup*>(manager->twoButtonsPopup.Get()),
-                            static_cast<GUIPopup*>(manager->rewardPopup.Get()),
-                            static_cast<GUIPopup*>(manager->socialGiftPopup.Get()),
-                            static_cast<GUIPopup*>(manager->loadingPopup.Get())})
+    for (GUIPopup* popup :
+         {static_cast<GUIPopup*>(manager->simplePopup.Get()), static_cast<GUIPopup*>(manager->twoButtonsPopup.Get()),
+          static_cast<GUIPopup*>(manager->rewardPopup.Get()), static_cast<GUIPopup*>(manager->socialGiftPopup.Get()),
+          static_cast<GUIPopup*>(manager->loadingPopup.Get())})
         EXPECT_EQ(popup->GetGameObject()->Layer(), messageBoxLayer) << popup->Name();
     EXPECT_EQ(engine::UiTestDriver::Find(At(kSimple, "OkButton"))->Layer(), before) << "only the box's own object";
     EXPECT_EQ(manager->inputBlocker->Layer(), before);
@@ -376,8 +397,8 @@ TEST_F(MessageBoxTest, WithoutACameraTheBoxesKeepTheirLayers)
         MessageBoxPrefab::Build(root);
         root.GetComponent<MessageBoxManager>()->_messageBoxCamera = nullptr;
     });
-    engine::GameObject* copy =
-        engine::Object::Instantiate(engine::Resources::Load<engine::GameObject>("Prefabs/Test/MessageBoxManagerWithoutCamera"));
+    engine::GameObject* copy = engine::Object::Instantiate(
+        engine::Resources::Load<engine::GameObject>("Prefabs/Test/MessageBoxManagerWithoutCamera"));
     auto* withoutCamera = copy->GetComponent<MessageBoxManager>();
     const int before = withoutCamera->simplePopup->GetGameObject()->Layer();
     engine::SceneManager::RegisterScene("MainScene", [](engine::Scene&) {});
@@ -393,7 +414,8 @@ TEST_F(MessageBoxTest, ADestroyedManagerCancelsWhoeverWaits)
     engine::Object::DestroyImmediate(manager->GetGameObject());
     EXPECT_TRUE(open.IsCanceled());
     EXPECT_EQ(MessageBoxManager::GetMessageBoxManager(), nullptr);
-    Frames(70);
+    EXPECT_TRUE(RunUntil([&] { return waiting.IsCompleted(); }, FramesIn(MessageBoxManager::AnswerPollSeconds) + 2,
+                         "the waiting box's next poll"));
     EXPECT_TRUE(waiting.IsCanceled());
     EXPECT_TRUE(MainEventHandler::AddToEventStream(Event<MessageEvent>("Nobody listens", {"OK"})));
 }

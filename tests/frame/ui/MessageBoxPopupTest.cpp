@@ -18,7 +18,9 @@
 
 namespace {
 
+using wnx::test::FramesIn;
 using wnx::test::MessageBoxTest;
+using wnx::test::RunUntil;
 using Codes = WNX::Errors::ErrorCode::ErrorCodes;
 
 std::optional<std::string> Term(std::string_view key)
@@ -52,11 +54,10 @@ TEST_F(MessageBoxTest, TheFixedBoxesShowTheirTranslatedTexts)
          "Your account has a game", "Keep the account's", "Start anew there"},
         {"quit without error", [](MessageBoxManager& m) { return m.ShowQuitGamePopup(Codes::NoError); }, kSimple,
          "Quit the game?", "OK", ""},
-        {"quit, error handled", [](MessageBoxManager& m) { return m.ShowQuitGamePopup(Codes::ErrorHandled); },
-         kSimple, "Quit the game?", "OK", ""},
-        {"quit with error",
-         [](MessageBoxManager& m) { return m.ShowQuitGamePopup(Codes::SocialConnectCancelled); }, kSimple,
-         "Something went wrong: sign-in cancelled. Bye.", "OK", ""},
+        {"quit, error handled", [](MessageBoxManager& m) { return m.ShowQuitGamePopup(Codes::ErrorHandled); }, kSimple,
+         "Quit the game?", "OK", ""},
+        {"quit with error", [](MessageBoxManager& m) { return m.ShowQuitGamePopup(Codes::SocialConnectCancelled); },
+         kSimple, "Something went wrong: sign-in cancelled. Bye.", "OK", ""},
         {"pause", [](MessageBoxManager& m) { return m.ShowPausePopup(); }, kSimple, "Game paused", "", ""},
         {"server disabled", [&](MessageBoxManager& m) { return m.ShowServerDisabledPopup(maintenance); }, kSimple,
          "Back soon", "Update now", ""},
@@ -67,7 +68,7 @@ TEST_F(MessageBoxTest, TheFixedBoxesShowTheirTranslatedTexts)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         engine::Task<bool> answer = c.show(*manager);
-        Frames(20);
+        ASSERT_TRUE(UntilUp(c.box));
         EXPECT_EQ(Label(c.box, "Text"), c.text);
         EXPECT_EQ(Label(c.box, "OkButton"), c.ok);
         if (c.box == kTwoButtons) {
@@ -76,14 +77,15 @@ TEST_F(MessageBoxTest, TheFixedBoxesShowTheirTranslatedTexts)
         ASSERT_TRUE(Press(c.box, "OkButton"));
         ASSERT_TRUE(answer.IsCompletedSuccessfully());
         EXPECT_TRUE(answer.Result()) << "OK (the old user's button) answers true";
-        Frames(30);
+        EXPECT_TRUE(UntilNoBoxIsOpen());
     }
 }
 
 TEST_F(MessageBoxTest, ButtonLabelsPreferTheRichTextLabelAndFallBackToThePlainOne)
 {
     // A button as the engine's factory makes it: its only label is a plain one.
-    engine::Transform* window = engine::UiTestDriver::Find(std::string(kSimple).substr(0, kSimple.size() - 1))->GetTransform();
+    engine::Transform* window =
+        engine::UiTestDriver::Find(std::string(kSimple).substr(0, kSimple.size() - 1))->GetTransform();
     engine::Button* plain = engine::UiFactory::CreateButton(window, "PlainButton", "before");
     plain->GetRectTransform()->SetAnchoredPosition({0.f, -170.f});
     engine::Object::DestroyImmediate(manager->simplePopup->okButton->GetGameObject());
@@ -96,7 +98,8 @@ TEST_F(MessageBoxTest, ButtonLabelsPreferTheRichTextLabelAndFallBackToThePlainOn
 
     // With both kinds below it, the rich-text label takes the text.
     engine::Button* both = engine::UiFactory::CreateButton(window, "BothButton", "plain");
-    auto* rich = engine::UiFactory::CreateRect(both->GetTransform(), "Rich")->GetGameObject()->AddComponent<CustomText>();
+    auto* rich =
+        engine::UiFactory::CreateRect(both->GetTransform(), "Rich")->GetGameObject()->AddComponent<CustomText>();
     MessageBoxPopup::SetButtonLabel(both, "Go");
     EXPECT_EQ(rich->GetText(), "Go");
     EXPECT_EQ(both->GetComponentInChildren<engine::Text>()->GetText(), "plain");
@@ -106,10 +109,10 @@ TEST_F(MessageBoxTest, BoxesOpenAndCloseWhileTheGameIsPaused)
 {
     engine::Time::SetTimeScale(0.f);
     engine::Task<bool> answer = manager->ShowPausePopup();
-    Frames(20);
+    EXPECT_TRUE(UntilUp(kSimple));
     EXPECT_EQ(manager->simplePopup->State().Value(), PopupState::Appeared);
     ASSERT_TRUE(Press(kSimple, "OkButton"));
-    Frames(20);
+    EXPECT_TRUE(UntilNoBoxIsOpen());
     EXPECT_TRUE(NoBoxIsOpen());
     EXPECT_TRUE(answer.Result());
 }
@@ -134,7 +137,7 @@ TEST_F(MessageBoxTest, TheRewardBoxShowsWhatItsEventHolds)
         reward->bottom_text = c.bottom;
         reward->buttonLabels = c.labels;
         engine::Task<bool> answer = manager->rewardPopup->ShowPopup(manager, reward);
-        Frames(20);
+        ASSERT_TRUE(UntilUp(kReward));
         EXPECT_EQ(Shown(kReward, "Text"), c.textShown);
         EXPECT_EQ(Shown(kReward, "BottomText"), c.bottomShown);
         EXPECT_EQ(Shown(kReward, "OkButton"), c.okShown);
@@ -149,7 +152,7 @@ TEST_F(MessageBoxTest, TheRewardBoxShowsWhatItsEventHolds)
         manager->rewardPopup->HidePopup();
         ASSERT_TRUE(answer.IsCompletedSuccessfully()) << "a reward box reports no cancellation";
         EXPECT_FALSE(answer.Result());
-        Frames(30);
+        EXPECT_TRUE(UntilNoBoxIsOpen());
     }
 }
 
@@ -172,7 +175,7 @@ TEST_F(MessageBoxTest, TheRewardBoxesButtonsRunTheMatchingAction)
         ASSERT_TRUE(answer.IsCompletedSuccessfully());
         EXPECT_EQ(answer.Result(), c.answer);
         EXPECT_EQ(runs, c.runs);
-        Frames(30);
+        EXPECT_TRUE(UntilNoBoxIsOpen());
     }
 }
 
@@ -193,7 +196,7 @@ TEST_F(MessageBoxTest, OpeningAGiftAnswersAndHandsOverToTheRewardItPosts)
     }};
     EXPECT_EQ(gift->MessageType(), MessageBoxType::SocialGift);
     Post(gift);
-    Frames(20);
+    ASSERT_TRUE(UntilUp(kGift));
     EXPECT_TRUE(Shown(kGift));
     EXPECT_EQ(Label(kGift, "Text"), "A gift from Ann");
     EXPECT_EQ(Label(kGift, "BottomText"), "Open it!");
@@ -202,7 +205,8 @@ TEST_F(MessageBoxTest, OpeningAGiftAnswersAndHandsOverToTheRewardItPosts)
     EXPECT_TRUE(manager->HasPendingAnswer());
 
     ASSERT_TRUE(Press(kGift, "GiftBox"));
-    Frames(30);
+    EXPECT_TRUE(RunUntil([] { return StateOf(kGift) == PopupState::Hided && IsUp(kReward); }, FadeFrames(),
+                         "the reward to take the gift's place"));
     EXPECT_FALSE(Shown(kGift));
     EXPECT_TRUE(Shown(kReward));
     EXPECT_TRUE(manager->PopupShowing.Value()) << "the gift's close leaves the reward's blocker up";
@@ -223,15 +227,16 @@ TEST_F(MessageBoxTest, TheLoadingBoxTurnsItsSpinnerWhileItShows)
     ASSERT_TRUE(loading->IsSpinning());
     engine::Transform* spinner = loading->spinnerImage->GetTransform();
     const float start = spinner->LocalEulerAngles().z;
-    Frames(30, 1.f / 60.f);
+    constexpr double kSpinSeconds = 0.5;
+    Frames(FramesIn(kSpinSeconds));
     float turned = spinner->LocalEulerAngles().z - start;
     turned = std::fmod(turned - 360.f, 360.f); // clockwise: negative degrees
-    EXPECT_NEAR(turned, -25.f * 30.f / 60.f, 0.05f);
+    EXPECT_NEAR(turned, -25.f * kSpinSeconds, 0.05f);
 
     loading->HidePopup();
     EXPECT_FALSE(loading->IsSpinning());
     const float stopped = spinner->LocalEulerAngles().z;
-    Frames(10);
+    Frames(FramesIn(kSpinSeconds));
     EXPECT_FLOAT_EQ(spinner->LocalEulerAngles().z, stopped);
     EXPECT_EQ(Label(kLoading, "Text"), "");
 }

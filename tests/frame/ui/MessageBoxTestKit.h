@@ -5,8 +5,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/UiTestDriver.h"
 #include "frame/MainEventHandler.h"
@@ -61,8 +61,8 @@ protected:
     {
         EngineTest::SetUp();
         Localization::LocalizationManager::UpdateSources();
-        ASSERT_EQ(Localization::LocalizationManager::Sources().front()->ImportCsv(
-                      "", kMessageBoxTerms, Localization::ImportMode::Merge, ','),
+        ASSERT_EQ(Localization::LocalizationManager::Sources().front()->ImportCsv("", kMessageBoxTerms,
+                                                                                  Localization::ImportMode::Merge, ','),
                   "");
         Localization::LocalizationManager::LocalizeAll();
         engine::UiFactory::CreateEventSystem();
@@ -79,19 +79,55 @@ protected:
     static bool Shown(std::string_view box, std::string_view part = "")
     {
         std::string path(box);
-        if (part.empty()) path.pop_back(); // the window itself
-        else path += part;
+        if (part.empty())
+            path.pop_back(); // the window itself
+        else
+            path += part;
         return engine::UiTestDriver::IsShown(path);
     }
-    // Presses the button after letting a box fade in.
+    // Frames for a box to fade in or out, and a few for the tween to start and its end to be heard.
+    static int FadeFrames() { return FramesIn(MessageBoxPrefab::FadeDuration) + 3; }
+    // Frames until a box waiting for the pending answer looks again, and has faded in.
+    static int PollAndFadeFrames() { return FramesIn(MessageBoxManager::AnswerPollSeconds) + FadeFrames(); }
+
+    // The box whose window is at `box`.
+    static GUIPopup* Box(std::string_view box)
+    {
+        std::string path(box.substr(0, box.size() - std::string_view("/Window/").size()));
+        engine::GameObject* go = engine::UiTestDriver::Find(path);
+        return go ? go->GetComponent<GUIPopup>() : nullptr;
+    }
+    static PopupState StateOf(std::string_view box)
+    {
+        GUIPopup* popup = Box(box);
+        return popup ? popup->State().Value() : PopupState::Hided;
+    }
+    // Faded in and on screen: its buttons take presses.
+    static bool IsUp(std::string_view box) { return StateOf(box) == PopupState::Appeared && Shown(box); }
+    [[nodiscard]] static ::testing::AssertionResult UntilUp(std::string_view box, int maxFrames = FadeFrames())
+    {
+        return RunUntil([box] { return IsUp(box); }, maxFrames, std::string(box) + " to fade in");
+    }
+    [[nodiscard]] ::testing::AssertionResult UntilNoBoxIsOpen(int maxFrames = FadeFrames()) const
+    {
+        return RunUntil([this] { return NoBoxIsOpen(); }, maxFrames, "every box to close");
+    }
+
+    // Presses the button once its box is up.
     bool Press(std::string_view box, std::string_view button)
     {
-        Frames(20);
+        if (::testing::AssertionResult up = UntilUp(box); !up) {
+            ADD_FAILURE() << up.message();
+            return false;
+        }
         const bool pressed = driver.Click(At(box, button));
         EXPECT_TRUE(pressed) << driver.LastFailure();
         return pressed;
     }
-    static void Post(std::shared_ptr<IMainEvent> event) { ASSERT_TRUE(MainEventHandler::AddToEventStream(std::move(event))); }
+    static void Post(std::shared_ptr<IMainEvent> event)
+    {
+        ASSERT_TRUE(MainEventHandler::AddToEventStream(std::move(event)));
+    }
     // True when no box is on screen or on its way.
     bool NoBoxIsOpen() const
     {

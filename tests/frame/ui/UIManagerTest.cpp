@@ -105,13 +105,8 @@ protected:
     // Frames until no show or hide runs; fails rather than hangs.
     void RunUntilIdle()
     {
-        for (int i = 0; i < 300 && manager->IsAsyncOperationExists(); ++i) Frames(1);
-        ASSERT_FALSE(manager->IsAsyncOperationExists());
-    }
-    void RunUntil(const std::function<bool()>& done)
-    {
-        for (int i = 0; i < 300 && !done(); ++i) Frames(1);
-        ASSERT_TRUE(done());
+        ASSERT_TRUE(wnx::test::RunUntil([this] { return !manager->IsAsyncOperationExists(); }, 300,
+                                        "every show and hide to end"));
     }
 
     const rx::IReadOnlyReactiveCollection<UIManager::PopupInfo>& Stack() const { return manager->PopupStack(); }
@@ -220,7 +215,9 @@ TEST_F(UIManagerTest, InsteadWithoutClosingThenBackShowsThePreviousOneAgainWithI
 
     int completed = 0;
     manager->Back([&] { ++completed; }, UIManager::BackButtonCloseSource);
-    RunUntil([&] { return settings->State().Value() == PopupState::Appeared && Stack().Count() == 1; });
+    ASSERT_TRUE(
+        wnx::test::RunUntil([&] { return settings->State().Value() == PopupState::Appeared && Stack().Count() == 1; },
+                            300, "the settings popup alone on the stack, appeared"));
     EXPECT_EQ(completed, 1);
     EXPECT_EQ(Top(), settings);
     EXPECT_EQ(languages->State().Value(), PopupState::Hided);
@@ -407,7 +404,8 @@ TEST_F(UIManagerTest, FadeColourFollowsTransparencyAndTheBackgroundDelay)
     const Case cases[] = {{"dark", false, -1.f}, {"transparent", true, -1.f}, {"delayed", false, 0.2f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.settingsDelay >= 0.f) settings->GetGameObject()->AddComponent<BackgroundFadeSettings>()->delay = c.settingsDelay;
+        if (c.settingsDelay >= 0.f)
+            settings->GetGameObject()->AddComponent<BackgroundFadeSettings>()->delay = c.settingsDelay;
         manager->ShowPopupOverlay("SettingsPopup", {}, c.transparent);
         engine::GameObject* fade = manager->GetTransform()->Find("SettingsPopupPauseFade")->GetGameObject();
         const engine::Color start = fade->GetComponent<MBTweenColor>()->StartColor();
