@@ -1,6 +1,7 @@
 #include "server/connection/NetworkConnection.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/rx/FrameScheduler.h"
 #include "server/connection/ConnectionLog.h"
@@ -50,6 +51,8 @@ NetworkConnection::NetworkConnection(const ServerInfo& serverInfo, std::string a
     try {
         rx::EveryUpdate().Subscribe([this](std::int64_t) { ProcessQueue(); }).AddTo(_compositeDisposable);
     } catch (...) {
+        // Without this subscription no queued request is ever sent: say so rather than go quiet.
+        WNX_LOG_SWALLOWED();
     }
     // The first subscriber: it sees every value, before anyone else.
     _networkError.Subscribe([this](const Error& error) { HandleNetworkError(error); }).AddTo(_compositeDisposable);
