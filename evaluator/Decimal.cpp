@@ -135,7 +135,7 @@ U256 Pow10(int n)
     return r;
 }
 
-constexpr u128 kCoefficientLimit = static_cast<u128>(1) << 96;
+[[maybe_unused]] constexpr u128 kCoefficientLimit = static_cast<u128>(1) << 96;
 
 const char* const kOverflowMessage = "Decimal overflow: the value is outside the decimal range.";
 

@@ -22,6 +22,6 @@ public:
 private:
     // Developer time-scale shortcuts (the digit keys 0, 9, 8 and 7, and the step a key would
     // change the time scale by); kept as settings, but no key handling reads them.
-    std::array<char, 4> _developerKeys{'0', '9', '8', '7'};
-    float _developerStep = 0.05f;
+    [[maybe_unused]] std::array<char, 4> _developerKeys{'0', '9', '8', '7'};
+    [[maybe_unused]] float _developerStep = 0.05f;
 };

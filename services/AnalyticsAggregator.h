@@ -80,7 +80,9 @@ public:
 // g++ 12 reports the payload of an empty std::optional as "maybe uninitialised" on the branch
 // that only runs when it holds a value.
 #pragma GCC diagnostic push
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
         template <class T>
         static std::string TextOf(const T& value)
         {

@@ -107,7 +107,9 @@ public:
     Event<const AnimatorStateEvent&>& StateEntered() { return _entered; }
     Event<const AnimatorStateEvent&>& StateExited() { return _exited; }
 
-    // Advances by `seconds` (what the frame loop does each frame).
+    // Advances by `seconds` (what the frame loop does each frame). The component's own Update
+    // stays visible beside it rather than hidden.
+    using Component::Update;
     void Update(float seconds);
 
     void OnEnable() override;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <typeinfo>
+
 #include "evaluator/Arithmetic.h"
 #include "evaluator/Bitwise.h"
 #include "evaluator/Casts.h"
@@ -17,6 +19,16 @@
 
 namespace evaluator {
 namespace {
+
+// The dynamic type of what `p` points to; read through a named reference, since an operand of
+// typeid with a call in it is evaluated, which clang warns of.
+template <class P>
+const std::type_info& DynamicType(const P& p)
+{
+    const auto& object = *p;
+    return typeid(object);
+}
+
 
 using testing::GetVariable;
 using testing::Outcome;
@@ -252,7 +264,7 @@ TEST(ExpressionRegistration, ListsFollowFlagsAndOrder)
         &typeid(MPVariable)};
     ASSERT_EQ(types.size(), std::size(typeOrder));
     for (std::size_t i = 0; i < types.size(); ++i)
-        EXPECT_TRUE(typeid(*types[i]) == *typeOrder[i]) << i;
+        EXPECT_TRUE(DynamicType(types[i]) == *typeOrder[i]) << i;
 
     const OperatorList& ops = all.Operators();
     const std::type_info* castOrder[] = {&typeid(MPBooleanCast), &typeid(MPByteCast), &typeid(MPCharCast),
@@ -261,7 +273,7 @@ TEST(ExpressionRegistration, ListsFollowFlagsAndOrder)
         &typeid(MPUInt16Cast), &typeid(MPUInt32Cast), &typeid(MPUInt64Cast)};
     ASSERT_GE(ops.size(), std::size(castOrder));
     for (std::size_t i = 0; i < std::size(castOrder); ++i)
-        EXPECT_TRUE(typeid(*ops[i]) == *castOrder[i]) << i;
+        EXPECT_TRUE(DynamicType(ops[i]) == *castOrder[i]) << i;
     // Then every operator in its order of trial.
     const std::type_info* operatorOrder[] = {&typeid(MPLeftShift), &typeid(MPRightShift),
         &typeid(MPRelationalSmallerEqual), &typeid(MPRelationalLargerEqual), &typeid(MPRelationalSmaller),
@@ -272,7 +284,7 @@ TEST(ExpressionRegistration, ListsFollowFlagsAndOrder)
         &typeid(MPAssignment)};
     ASSERT_EQ(ops.size(), std::size(castOrder) + std::size(operatorOrder));
     for (std::size_t i = 0; i < std::size(operatorOrder); ++i)
-        EXPECT_TRUE(typeid(*ops[std::size(castOrder) + i]) == *operatorOrder[i]) << i;
+        EXPECT_TRUE(DynamicType(ops[std::size(castOrder) + i]) == *operatorOrder[i]) << i;
 
     const FunctionList& functions = all.Functions();
     const std::type_info* functionOrder[] = {&typeid(MPAbs), &typeid(MPAcos), &typeid(MPAsin), &typeid(MPAtan),
@@ -281,25 +293,25 @@ TEST(ExpressionRegistration, ListsFollowFlagsAndOrder)
         &typeid(MPSign), &typeid(MPSin), &typeid(MPSqrt), &typeid(MPTan), &typeid(MPTanh), &typeid(MPTruncate)};
     ASSERT_EQ(functions.size(), std::size(functionOrder));
     for (std::size_t i = 0; i < functions.size(); ++i)
-        EXPECT_TRUE(typeid(*functions[i]) == *functionOrder[i]) << i;
+        EXPECT_TRUE(DynamicType(functions[i]) == *functionOrder[i]) << i;
     Expression two(MPDefault::DataTypes::None, MPDefault::Operators::None,
         MPDefault::Functions::Sqrt | MPDefault::Functions::Max);
     ASSERT_EQ(two.Functions().size(), 2u);
-    EXPECT_TRUE(typeid(*two.Functions()[0]) == typeid(MPMax));
-    EXPECT_TRUE(typeid(*two.Functions()[1]) == typeid(MPSqrt));
+    EXPECT_TRUE(DynamicType(two.Functions()[0]) == typeid(MPMax));
+    EXPECT_TRUE(DynamicType(two.Functions()[1]) == typeid(MPSqrt));
 
     // Data-type flags choose the literals and the casts; Variable adds no cast.
     Expression some(MPDefault::DataTypes::Int32 | MPDefault::DataTypes::Variable);
     EXPECT_EQ(some.DataTypes().size(), 2u);
     ASSERT_EQ(some.Operators().size(), 1u);
-    EXPECT_TRUE(typeid(*some.Operators()[0]) == typeid(MPInt32Cast));
+    EXPECT_TRUE(DynamicType(some.Operators()[0]) == typeid(MPInt32Cast));
     EXPECT_TRUE(some.Functions().empty());
 
     Expression shifts(MPDefault::DataTypes::Int32, MPDefault::Operators::LeftShift | MPDefault::Operators::Not,
         MPDefault::Functions::None);
     ASSERT_EQ(shifts.Operators().size(), 3u);
-    EXPECT_TRUE(typeid(*shifts.Operators()[1]) == typeid(MPLeftShift));
-    EXPECT_TRUE(typeid(*shifts.Operators()[2]) == typeid(MPNot));
+    EXPECT_TRUE(DynamicType(shifts.Operators()[1]) == typeid(MPLeftShift));
+    EXPECT_TRUE(DynamicType(shifts.Operators()[2]) == typeid(MPNot));
 
     EXPECT_EQ(all.FindDataType<MPVariable>().size(), 1u);
     EXPECT_EQ(all.FindOperator<MPNegative>().size(), 1u);
@@ -311,7 +323,7 @@ TEST(ExpressionRegistration, CallersMayRemoveMatchers)
 {
     Expression e;
     auto& types = e.DataTypes();
-    std::erase_if(types, [](const auto& t) { return typeid(*t) == typeid(MPVariable); });
+    std::erase_if(types, [](const auto& t) { return DynamicType(t) == typeid(MPVariable); });
     EXPECT_EQ(Outcome(e, "x"), "Parse: Invalid token found for 'x'");
 }
 

@@ -31,14 +31,32 @@ struct Value
     std::vector<Value> list;
     std::vector<std::pair<std::string, Value>> object;
 
-    const Value* Member(std::string_view name) const
-    {
-        for (const auto& [key, value] : object)
-            if (key == name)
-                return &value;
-        return nullptr;
-    }
+    // Declared here and defined below, where Value is complete: clang 14 otherwise instantiates
+    // the members' destructors while Value is still incomplete.
+    Value();
+    Value(const Value&);
+    Value(Value&&) noexcept;
+    Value& operator=(const Value&);
+    Value& operator=(Value&&) noexcept;
+    ~Value();
+
+    const Value* Member(std::string_view name) const;
 };
+
+inline Value::Value() = default;
+inline Value::Value(const Value&) = default;
+inline Value::Value(Value&&) noexcept = default;
+inline Value& Value::operator=(const Value&) = default;
+inline Value& Value::operator=(Value&&) noexcept = default;
+inline Value::~Value() = default;
+
+inline const Value* Value::Member(std::string_view name) const
+{
+    for (const auto& [key, value] : object)
+        if (key == name)
+            return &value;
+    return nullptr;
+}
 
 struct Field
 {
