@@ -23,46 +23,12 @@ using namespace Lobby::Server::test;
 using wnx::test::Advance;
 using wnx::test::PumpFor;
 using wnx::test::PumpUntil;
-using TimeResult = HttpTransport::Result<Model::DateTime>;
 using JsonResult = HttpTransport::Result<Model::JsonValue>;
 
-class HardeningTest : public wnx::test::ServerTest {
+class HardeningTest : public ConnectionTest {
 protected:
-    void SetUp() override
-    {
-        ServerTest::SetUp();
-        if (IsSkipped())
-            return;
-        _key = Server().Login("hardening-device", &_playerId);
-        Server().Control("POST", "reset", {});
-        _info.ApiUrl = Server().Origin() + "/api";
-        _info.SessionsUrl = Server().Origin() + "/sessions";
-        _info.WebSocketUrl = Server().SocketBase();
-        _settings.RandomHundredths = [] { return 0; };
-        engine::Log::SetSink([this](engine::LogLevel, std::string_view line) { _lines.emplace_back(line); });
-    }
+    HardeningTest() : ConnectionTest("hardening-device") {}
 
-    std::unique_ptr<NetworkConnection> Connect()
-    {
-        auto connection = std::make_unique<NetworkConnection>(_info, _key, _services.Services(), _settings);
-        connection->NetworkError()
-            .Subscribe([this](const HttpTransport::Error& e) { _errors.push_back(e.Code); })
-            .AddTo(_lifetime);
-        return connection;
-    }
-    std::unique_ptr<NetworkConnection> ConnectAndWaitForOpen()
-    {
-        auto connection = Connect();
-        EXPECT_TRUE(PumpUntil([&] { return connection->IsWebsocketConnected(); }));
-        return connection;
-    }
-
-    static engine::Task<TimeResult> Query(NetworkConnection& connection, engine::CancellationToken token = {})
-    {
-        Model::RootQueryTypeQueryBuilder builder;
-        builder.WithCurrentTime();
-        return connection.PerformTypedQuery<Model::DateTime>(builder, std::move(token));
-    }
     static engine::Task<JsonResult> SpendOneTicket(NetworkConnection& connection)
     {
         Model::BalanceParams ticket;
@@ -71,14 +37,6 @@ protected:
         builder.WithReduceBalance(ticket);
         return connection.PerformTypedMutation<Model::JsonValue>(builder, {});
     }
-    template <class Result>
-    static Result Answer(const engine::Task<Result>& task)
-    {
-        EXPECT_TRUE(PumpUntil([&] { return task.IsCompleted(); }));
-        EXPECT_TRUE(task.IsCompletedSuccessfully()) << "a typed request always answers with a result";
-        return task.IsCompletedSuccessfully() ? task.Result() : Result{};
-    }
-    std::size_t Requests() { return Server().Log("requests").size(); }
     std::int64_t Tickets()
     {
         const Json reply = Server().Control("GET", "players");
@@ -89,15 +47,6 @@ protected:
         ADD_FAILURE() << "the player is unknown to the server";
         return -1;
     }
-
-    std::string _key;
-    int _playerId = 0;
-    ServerInfo _info;
-    NetworkConnection::Settings _settings;
-    RecordingServices _services;
-    std::vector<std::int64_t> _errors;
-    std::vector<std::string> _lines;
-    rx::CompositeDisposable _lifetime;
 };
 
 TEST_F(HardeningTest, AMutationWhoseReplyWasLostIsAppliedOnce)

@@ -16,66 +16,16 @@ using namespace Lobby::Server::test;
 using wnx::test::Advance;
 using wnx::test::PumpFor;
 using wnx::test::PumpUntil;
-using Result = HttpTransport::Result<Model::DateTime>;
+using Result = TimeResult;
 
-class NetworkConnectionTest : public wnx::test::ServerTest {
+class NetworkConnectionTest : public ConnectionTest {
 protected:
-    void SetUp() override
-    {
-        ServerTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        _key = Server().Login("queue-device", &_playerId);
-        Server().Control("POST", "reset", {});
-        _info.ApiUrl = Server().Origin() + "/api";
-        _info.SessionsUrl = Server().Origin() + "/sessions";
-        _info.WebSocketUrl = Server().SocketBase();
-        _settings.RandomHundredths = [] { return 0; };
-        engine::Log::SetSink([this](engine::LogLevel level, std::string_view line) {
-            if (level == engine::LogLevel::Error)
-                _errorLines.emplace_back(line);
-        });
-    }
+    NetworkConnectionTest() : ConnectionTest("queue-device") {}
 
-    std::unique_ptr<NetworkConnection> Connect()
-    {
-        auto connection = std::make_unique<NetworkConnection>(_info, _key, _services.Services(), _settings);
-        connection->NetworkError().Subscribe([this](const HttpTransport::Error& e) { _errors.push_back(e.Code); }).AddTo(_lifetime);
-        return connection;
-    }
-    std::unique_ptr<NetworkConnection> ConnectAndWaitForOpen()
-    {
-        auto connection = Connect();
-        EXPECT_TRUE(PumpUntil([&] { return connection->IsWebsocketConnected(); }));
-        return connection;
-    }
-
-    static engine::Task<Result> Query(NetworkConnection& connection, engine::CancellationToken token = {})
-    {
-        Model::RootQueryTypeQueryBuilder builder;
-        builder.WithCurrentTime();
-        return connection.PerformTypedQuery<Model::DateTime>(builder, std::move(token));
-    }
-    static Result Answer(const engine::Task<Result>& task)
-    {
-        EXPECT_TRUE(PumpUntil([&] { return task.IsCompleted(); }));
-        EXPECT_TRUE(task.IsCompletedSuccessfully()) << "a typed request always answers with a result";
-        return task.IsCompletedSuccessfully() ? task.Result() : Result{};
-    }
-    std::size_t Requests() { return Server().Log("requests").size(); }
     bool Logged(std::string_view line) const
     {
         return std::find(_errorLines.begin(), _errorLines.end(), line) != _errorLines.end();
     }
-
-    std::string _key;
-    int _playerId = 0;
-    ServerInfo _info;
-    NetworkConnection::Settings _settings;
-    RecordingServices _services;
-    std::vector<std::int64_t> _errors;
-    std::vector<std::string> _errorLines;
-    rx::CompositeDisposable _lifetime;
 };
 
 TEST_F(NetworkConnectionTest, RequestsWaitForAnOpenSocketAndAnUnpausedGame)
