@@ -5,6 +5,8 @@
 #include "server/connection/UrlText.h"
 #include "server/model/JsonReader.h"
 
+#include <algorithm>
+
 namespace Lobby::Server {
 
 namespace {
@@ -14,6 +16,8 @@ using Lobby::Model::Generated::JsonNode;
 using Lobby::Model::Generated::ReadJson;
 
 constexpr std::string_view kShutDownMessage = "The socket has been shut down";
+// Far more than the server can hold unacknowledged for one player at a time.
+constexpr std::size_t kRememberedEventUuids = 64;
 
 } // namespace
 
@@ -216,6 +220,13 @@ void WebSocketConnection::OnMessage(std::string_view text, std::string_view topi
     acknowledgement["eventUuid"] = event->EventUuid ? Phoenix::JsonValue(*event->EventUuid) : Phoenix::JsonValue();
     _controlChannel->Push(std::string(ControlTopic), std::move(acknowledgement));
 
+    if (event->EventUuid) {
+        if (std::find(_recentEventUuids.begin(), _recentEventUuids.end(), *event->EventUuid) != _recentEventUuids.end())
+            return;
+        if (_recentEventUuids.size() == kRememberedEventUuids)
+            _recentEventUuids.pop_front();
+        _recentEventUuids.push_back(*event->EventUuid);
+    }
     if (auto found = _activeSubscriptions.find(name); found != _activeSubscriptions.end()) {
         found->second->OnNext(*event);
     }

@@ -15,6 +15,7 @@
 #include "server/model/RecordsInbox.h"
 #include "server/model/RootQueryBuilders.h"
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -80,6 +81,9 @@ private:
     std::map<std::string, std::unique_ptr<rx::Subject<SocketEvent>>, std::less<>> _activeSubscriptions;
     Phoenix::Channel* _controlChannel = nullptr; // belongs to _socket
     std::vector<std::string> _cachedSubscriptionRequests;
+    // The server sends an event again until it hears our acknowledgement; one lost in a cut
+    // connection must not hand the same reward to the game twice.
+    std::deque<std::string> _recentEventUuids;
 
     ConnectionServices _services;
     Settings _settings;

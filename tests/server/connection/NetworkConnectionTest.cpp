@@ -293,6 +293,15 @@ TEST_F(NetworkConnectionTest, AfterTheServerClosesEverySocketSubscriptionsComeBa
     ASSERT_TRUE(PumpUntil([&] { return fields() == std::vector<std::vector<std::string>>{{"newReward", "launchTimer"}}; }));
     Server().Control("POST", "reward", {{"source", "manual"}, {"balance", {{"ticket", 1}}}});
     ASSERT_TRUE(PumpUntil([&] { return sources.size() == 1; }));
+    // The acknowledgement must reach the server before the cut, or the reward is rightly sent again.
+    const auto allAcknowledged = [&] {
+        const Json reply = Server().Control("GET", "players");
+        for (const Json& player : reply["players"])
+            if (!player["unconfirmedEvents"].empty())
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(PumpUntil(allAcknowledged));
 
     EXPECT_EQ(Server().Control("POST", "close-sockets", {{"mode", "drop"}})["closed"], 1);
     ASSERT_TRUE(PumpUntil([&] { return connection->IsReconnectScheduled(); }));
@@ -302,14 +311,12 @@ TEST_F(NetworkConnectionTest, AfterTheServerClosesEverySocketSubscriptionsComeBa
     Server().Control("POST", "reward", {{"source", "daily_gold"}, {"balance", {{"spin", 1}}}});
     Advance(1.0);
     ASSERT_TRUE(PumpUntil([&] { return fields() == std::vector<std::vector<std::string>>{{"newReward", "launchTimer"}}; }));
-    ASSERT_TRUE(PumpUntil([&] { return sources.size() == 2; }));
+    ASSERT_TRUE(PumpUntil([&] { return sources.size() >= 2; }));
     Server().Control("POST", "reward", {{"source", "ftue"}, {"balance", {{"ticket", 2}}}});
-    ASSERT_TRUE(PumpUntil([&] { return sources.size() == 3; }));
+    ASSERT_TRUE(PumpUntil([&] { return sources.size() >= 3; }));
     EXPECT_EQ(sources, (std::vector<std::string>{"manual", "daily_gold", "ftue"}));
     EXPECT_EQ(_services.connectionEvents.back(), true);
-    const Json players = Server().Control("GET", "players")["players"];
-    for (const Json& player : players)
-        EXPECT_TRUE(player["unconfirmedEvents"].empty()) << "every event was acknowledged";
+    EXPECT_TRUE(PumpUntil(allAcknowledged)) << "every event was acknowledged";
 }
 
 TEST_F(NetworkConnectionTest, DisposalAnswersEveryWaitingQueuedAndRunningRequest)

@@ -127,7 +127,7 @@ TEST_F(WebSocketConnectionTest, SendsOneDocumentPerFieldAndReSendsAllAfterReopen
     EXPECT_EQ(rewardIds, std::vector<int>{granted["reward"]["id"].get<int>()}) << "the same stream across reopening";
 }
 
-TEST_F(WebSocketConnectionTest, HandlesOnlyTheSubscriptionTopicsAndAcknowledgesEvenWithoutAStream)
+TEST_F(WebSocketConnectionTest, HandlesOnlyTheSubscriptionTopicsAcknowledgesEveryEventAndHandsOnEachOnce)
 {
     auto connection = Connect();
     std::vector<std::string> uuids;
@@ -149,16 +149,20 @@ TEST_F(WebSocketConnectionTest, HandlesOnlyTheSubscriptionTopicsAndAcknowledgesE
     frame("__absinthe__:doc:abc", {{"newReward", nullptr}});                     // no event: dropped
     frame("__absinthe__:doc:def", {{"wonGold", {{"data", {{"prize", "gold"}}}}}}); // no stream, no event id
     frame("__absinthe__:doc:abc", {{"newReward", {{"eventUuid", "u-2"}}}});
-    ASSERT_TRUE(PumpUntil([&] { return uuids.size() == 2; }));
-    EXPECT_EQ(uuids, (std::vector<std::string>{"u-1", "u-2"}));
+    frame("__absinthe__:doc:abc", {{"newReward", {{"eventUuid", "u-1"}}}}); // sent again: our ack was lost
+    frame("__absinthe__:doc:abc", {{"newReward", {{"eventUuid", "u-3"}}}});
+    ASSERT_TRUE(PumpUntil([&] { return uuids.size() >= 3; }));
+    EXPECT_EQ(uuids, (std::vector<std::string>{"u-1", "u-2", "u-3"})) << "a repeated event reaches the game once";
 
-    ASSERT_TRUE(PumpUntil([&] { return Server().Log("acks").size() == 3; }));
+    ASSERT_TRUE(PumpUntil([&] { return Server().Log("acks").size() >= 5; }));
     std::vector<Json> payloads;
     for (const Json& ack : Server().Log("acks"))
         payloads.push_back(ack["payload"]);
     EXPECT_EQ(payloads, (std::vector<Json>{{{"event", "confirmed"}, {"name", "newReward"}, {"eventUuid", "u-1"}},
                                            {{"event", "confirmed"}, {"name", "wonGold"}, {"eventUuid", nullptr}},
-                                           {{"event", "confirmed"}, {"name", "newReward"}, {"eventUuid", "u-2"}}}));
+                                           {{"event", "confirmed"}, {"name", "newReward"}, {"eventUuid", "u-2"}},
+                                           {{"event", "confirmed"}, {"name", "newReward"}, {"eventUuid", "u-1"}},
+                                           {{"event", "confirmed"}, {"name", "newReward"}, {"eventUuid", "u-3"}}}));
 }
 
 TEST_F(WebSocketConnectionTest, EncodesTheAccessKeyAndKeepsItOutOfTheLog)
