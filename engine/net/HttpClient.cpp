@@ -194,7 +194,7 @@ HttpClient::HttpClient(HttpClientOptions options)
 
 HttpClient::~HttpClient()
 {
-    _alive.reset();
+    _life.End();
     for (auto& [id, transfer] : _transfers)
         if (transfer->Easy)
             curl_multi_remove_handle(_multi, transfer->Easy);
@@ -399,12 +399,12 @@ void HttpClient::Poll()
         return;
     std::vector<std::unique_ptr<Transfer>> done = std::move(_finished);
     _finished.clear();
-    const std::weak_ptr<int> alive = _alive;
+    const engine::LifeToken::Watcher life = _life.Watch();
     for (auto& transfer : done) {
         HttpCallback callback = std::move(transfer->Callback);
         if (callback)
             callback(transfer->Id, std::move(transfer->Response));
-        if (alive.expired())
+        if (life.Expired())
             return; // the client was destroyed by the callback
     }
 }

@@ -4,6 +4,8 @@
 // on the calling thread. Peers of https are verified against the system CA store; plain http is
 // accepted only for loopback hosts, anything else fails without connecting.
 
+#include "engine/core/LifeToken.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -111,7 +113,7 @@ private:
     HttpRequestId _nextId = 1;
     std::unordered_map<HttpRequestId, std::unique_ptr<Transfer>> _transfers;
     std::vector<std::unique_ptr<Transfer>> _finished; // delivered by the next Poll()
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+    engine::LifeToken _life;
 };
 
 } // namespace engine::net

@@ -493,7 +493,7 @@ WebSocketClient::WebSocketClient(std::string url, WebSocketOptions options)
 
 WebSocketClient::~WebSocketClient()
 {
-    _alive.reset();
+    _life.End();
     if (_session)
         _session->Abort();
     // Let the aborted handlers run (they see the session done) so the session goes before the context.
@@ -593,7 +593,7 @@ void WebSocketClient::Poll()
     for (std::size_t handlers = 0; handlers < _options.MaxHandlersPerPoll && _io->Context.poll_one(); ++handlers) {
     }
 
-    const std::weak_ptr<int> alive = _alive;
+    const engine::LifeToken::Watcher life = _life.Watch();
     // Only what is queued now: a callback that reconnects cannot keep this call going.
     for (std::size_t pending = _io->Events.size(); pending > 0 && !_io->Events.empty(); --pending) {
         Event event = std::move(_io->Events.front());
@@ -625,7 +625,7 @@ void WebSocketClient::Poll()
                 callback(event.Code, event.Data);
             break;
         }
-        if (alive.expired())
+        if (life.Expired())
             return; // a callback destroyed the client
     }
 }

@@ -6,6 +6,8 @@
 // Host names are resolved by Asio's resolver, which runs the lookup on a thread of its own;
 // address literals connect directly.
 
+#include "engine/core/LifeToken.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -112,7 +114,7 @@ private:
     WebSocketState _state = WebSocketState::Closed;
     std::unique_ptr<Io> _io;
     std::shared_ptr<Session> _session;
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+    engine::LifeToken _life;
 };
 
 } // namespace engine::net

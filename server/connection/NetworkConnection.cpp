@@ -61,7 +61,7 @@ NetworkConnection::NetworkConnection(const ServerInfo& serverInfo, std::string a
 NetworkConnection::~NetworkConnection()
 {
     Dispose();
-    _alive.reset();
+    _life.End();
 }
 
 double NetworkConnection::Now() const
@@ -83,9 +83,9 @@ ConnectionServices NetworkConnection::SocketServices()
 {
     // The socket's own "connected" posts settle what the connection still owes the frame.
     ConnectionServices services = _services;
-    std::weak_ptr<int> alive = _alive;
-    services.AddToEventStream = [this, alive, post = _services.AddToEventStream](const NetworkConnectionEvent& event) {
-        if (!alive.expired())
+    const engine::LifeToken::Watcher life = _life.Watch();
+    services.AddToEventStream = [this, life, post = _services.AddToEventStream](const NetworkConnectionEvent& event) {
+        if (!life.Expired())
             _connectedOwed = !event.connected;
         if (post)
             post(event);
@@ -127,7 +127,7 @@ bool NetworkConnection::IsWebsocketConnected() const
 
 engine::Task<bool> NetworkConnection::WaitForWebsocket()
 {
-    std::weak_ptr<int> alive = _alive;
+    const engine::LifeToken::Watcher life = _life.Watch();
     const engine::CancellationToken lifetime = _lifetime.Token();
     const double interval = _settings.SocketWaitInterval;
     if (_webSocketUrl.empty() || _accessToken.empty()) {
@@ -136,7 +136,7 @@ engine::Task<bool> NetworkConnection::WaitForWebsocket()
         co_return false;
     }
     for (;;) {
-        if (alive.expired() || _disposed)
+        if (life.Expired() || _disposed)
             co_return false;
         if (!_services.Paused() && IsWebsocketConnected())
             co_return true;
@@ -191,7 +191,7 @@ engine::Task<void> NetworkConnection::RunJob(HttpTransport::RequestType requestT
         completion.TrySetCanceled();
         co_return;
     }
-    std::weak_ptr<int> alive = _alive;
+    const engine::LifeToken::Watcher life = _life.Watch();
     std::shared_ptr<HttpTransport> transport = _httpTransport;
     // Disposal aborts the request too.
     engine::CancellationTokenSource linked =
@@ -205,7 +205,7 @@ engine::Task<void> NetworkConnection::RunJob(HttpTransport::RequestType requestT
         } catch (...) {
             reader->SetFailed(200);
         }
-        if (alive.expired() || _disposed) {
+        if (life.Expired() || _disposed) {
             linked.Dispose();
             reader->SetFailed(0);
             completion.TrySetResult(true);
@@ -221,7 +221,7 @@ engine::Task<void> NetworkConnection::RunJob(HttpTransport::RequestType requestT
     linked.Dispose();
     if (reader->Summary().Error) {
         _networkError.SetValue(GetError(reader->Summary()));
-        if (alive.expired()) {
+        if (life.Expired()) {
             completion.TrySetResult(true);
             co_return;
         }
@@ -247,10 +247,10 @@ void NetworkConnection::ProcessQueue()
         _reconnectAttempts = 0;
         if (_connectedOwed) {
             // A reconnect was asked for while the socket stayed open: it can serve requests.
-            std::weak_ptr<int> alive = _alive;
+            const engine::LifeToken::Watcher life = _life.Watch();
             _connectedOwed = false;
             _services.Post(true);
-            if (alive.expired() || _disposed)
+            if (life.Expired() || _disposed)
                 return;
         }
         StartTaskIfComplete();
@@ -264,12 +264,12 @@ void NetworkConnection::ProcessQueue()
         if (waited >= _settings.SocketTimeToReconnect) {
             Error error = Error::Failure(408);
             error.Message = "Websocket took too long to connect, reconnecting: " + SecondsText(waited) + "s";
-            std::weak_ptr<int> alive = _alive;
+            const engine::LifeToken::Watcher life = _life.Watch();
             _networkError.SetValue(std::move(error));
-            if (alive.expired())
+            if (life.Expired())
                 return;
             ResetError();
-            if (alive.expired() || _disposed)
+            if (life.Expired() || _disposed)
                 return;
             _webSocketConnection->Disconnect();
         }
@@ -339,10 +339,10 @@ void NetworkConnection::LogError(const Error& error) const
 
 void NetworkConnection::Reconnect()
 {
-    std::weak_ptr<int> alive = _alive;
+    const engine::LifeToken::Watcher life = _life.Watch();
     _connectedOwed = true;
     _services.Post(false);
-    if (alive.expired() || _disposed || _reconnectScheduled)
+    if (life.Expired() || _disposed || _reconnectScheduled)
         return;
     const int hundredths =
         _settings.RandomHundredths ? _settings.RandomHundredths() : std::uniform_int_distribution<int>(0, 99)(_random);

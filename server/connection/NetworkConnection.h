@@ -6,6 +6,7 @@
 // socket's reconnection with a growing delay.
 
 #include "engine/core/Cancellation.h"
+#include "engine/core/LifeToken.h"
 #include "engine/core/Task.h"
 #include "engine/rx/Disposable.h"
 #include "engine/rx/ReactiveProperty.h"
@@ -180,7 +181,7 @@ private:
     // Cancelled by Dispose: ends the waits for the socket and aborts the request in flight.
     engine::CancellationTokenSource _lifetime;
     bool _disposed = false;
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+    engine::LifeToken _life;
 };
 
 // Templates ---------------------------------------------------------------------------------------

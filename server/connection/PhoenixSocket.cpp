@@ -253,9 +253,9 @@ void Socket::Connect(std::string query)
         _retired.push_back(std::move(_transport));
 
     // Callbacks of a transport that has been replaced are ignored.
-    std::weak_ptr<int> alive = _alive;
-    auto current = [this, alive](ISocketTransport* const* slot) {
-        return !alive.expired() && *slot != nullptr && *slot == _transport.get();
+    const engine::LifeToken::Watcher life = _life.Watch();
+    auto current = [this, life](ISocketTransport* const* slot) {
+        return !life.Expired() && *slot != nullptr && *slot == _transport.get();
     };
     auto slot = std::make_shared<ISocketTransport*>(nullptr);
     SocketConfiguration configuration;
@@ -309,11 +309,11 @@ bool Socket::Push(const Message& message)
 
 void Socket::Poll()
 {
-    std::weak_ptr<int> alive = _alive;
+    const engine::LifeToken::Watcher life = _life.Watch();
     // Transports replaced earlier finish their close here; their callbacks are ignored.
     for (std::size_t i = 0; i < _retired.size();) {
         _retired[i]->Poll();
-        if (alive.expired())
+        if (life.Expired())
             return;
         if (_retired[i]->State() == SocketState::Closed)
             _retired.erase(_retired.begin() + static_cast<std::ptrdiff_t>(i));
@@ -323,7 +323,7 @@ void Socket::Poll()
     if (_transport) {
         ISocketTransport* transport = _transport.get();
         transport->Poll();
-        if (alive.expired())
+        if (life.Expired())
             return;
     }
     const double now = Now();
@@ -333,7 +333,7 @@ void Socket::Poll()
     }
     for (std::size_t i = 0; i < _channels.size(); ++i) {
         _channels[i]->Tick(now);
-        if (alive.expired())
+        if (life.Expired())
             return;
     }
 }
@@ -341,10 +341,10 @@ void Socket::Poll()
 void Socket::HandleOpen()
 {
     _nextHeartbeat = Now() + _settings.HeartbeatInterval;
-    std::weak_ptr<int> alive = _alive;
+    const engine::LifeToken::Watcher life = _life.Watch();
     for (std::size_t i = 0; i < _channels.size(); ++i) {
         _channels[i]->OnSocketOpen();
-        if (alive.expired())
+        if (life.Expired())
             return;
     }
     if (OnOpen)
@@ -371,16 +371,16 @@ void Socket::HandleMessage(std::string_view text)
     std::optional<Message> message = Decode(text);
     if (!message)
         return;
-    std::weak_ptr<int> alive = _alive;
+    const engine::LifeToken::Watcher life = _life.Watch();
     if (OnMessage) {
         OnMessage(text, *message);
-        if (alive.expired())
+        if (life.Expired())
             return;
     }
     for (std::size_t i = 0; i < _channels.size(); ++i) {
         if (_channels[i]->Topic() == message->Topic) {
             _channels[i]->Deliver(*message);
-            if (alive.expired())
+            if (life.Expired())
                 return;
         }
     }

@@ -5,6 +5,7 @@
 // the owner calls once per frame on the main thread; its timers count the clock it is given.
 // The socket never reconnects by itself: its owner decides when to open a new one.
 
+#include "engine/core/LifeToken.h"
 #include "server/model/JsonValue.h"
 
 #include <cstdint>
@@ -201,7 +202,7 @@ private:
     std::vector<std::unique_ptr<Channel>> _channels;
     std::uint64_t _ref = 0;
     std::optional<double> _nextHeartbeat;
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+    engine::LifeToken _life;
 };
 
 } // namespace Phoenix

@@ -34,7 +34,7 @@ WebSocketConnection::~WebSocketConnection()
 {
     Dispose();
     engine::Engine::RemoveHook(_hook);
-    _alive.reset();
+    _life.End();
 }
 
 Lobby::Server::SocketState WebSocketConnection::SocketState() const
@@ -112,15 +112,15 @@ void WebSocketConnection::CheckConnection()
 
 void WebSocketConnection::Poll()
 {
-    std::weak_ptr<int> alive = _alive;
+    const engine::LifeToken::Watcher life = _life.Watch();
     if (Phoenix::Socket* socket = _socket.get()) {
         socket->Poll();
-        if (alive.expired())
+        if (life.Expired())
             return;
     }
     for (std::size_t i = 0; i < _retired.size();) {
         _retired[i]->Poll();
-        if (alive.expired())
+        if (life.Expired())
             return;
         if (_retired[i]->State() == Lobby::Server::SocketState::Closed)
             _retired.erase(_retired.begin() + static_cast<std::ptrdiff_t>(i));
@@ -143,12 +143,12 @@ void WebSocketConnection::OnOpen()
     ConnectionLog::Warning("WebSocketConnection OnOpen", _accessKey);
     _controlChannel = &_socket->MakeChannel(std::string(ControlTopic));
     _controlChannel->Join();
-    std::weak_ptr<int> alive = _alive;
+    const engine::LifeToken::Watcher life = _life.Watch();
     _services.CloseLoading();
-    if (alive.expired() || !_controlChannel)
+    if (life.Expired() || !_controlChannel)
         return;
     _services.Post(true);
-    if (alive.expired() || !_controlChannel)
+    if (life.Expired() || !_controlChannel)
         return;
     // Held by the channel until its join is answered.
     for (const std::string& text : _cachedSubscriptionRequests)

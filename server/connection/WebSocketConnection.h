@@ -6,6 +6,7 @@
 // (the network connection).
 
 #include "engine/core/Engine.h"
+#include "engine/core/LifeToken.h"
 #include "engine/rx/Disposable.h"
 #include "engine/rx/Observable.h"
 #include "engine/rx/Subject.h"
@@ -91,7 +92,7 @@ private:
     std::vector<std::unique_ptr<Phoenix::Socket>> _retired; // finishing their close
     engine::Engine::HookId _hook = 0;
     bool _disposed = false;
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+    engine::LifeToken _life;
 };
 
 } // namespace Lobby::Server

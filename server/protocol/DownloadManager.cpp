@@ -160,8 +160,8 @@ void DownloadManager::FetchTexture(const std::string& address, Callback callback
         return;
     }
     ++_downloads;
-    std::weak_ptr<DownloadManager*> alive = _alive;
-    [](std::string address, Callback callback, std::weak_ptr<DownloadManager*> alive) -> engine::Task<> {
+    [](DownloadManager* self, engine::LifeToken::Watcher life, std::string address,
+       Callback callback) -> engine::Task<> {
         engine::Task<engine::net::HttpResponse> request = Download(address);
         engine::net::HttpResponse response;
         try {
@@ -169,24 +169,24 @@ void DownloadManager::FetchTexture(const std::string& address, Callback callback
         } catch (...) {
             response.Error = engine::net::HttpError::Cancelled;
         }
-        const std::shared_ptr<DownloadManager*> self = alive.lock();
         engine::Texture2D* picture = nullptr;
-        if (self && response.Error == engine::net::HttpError::None && response.Status >= 200 && response.Status < 300) {
+        if (!life.Expired() && response.Error == engine::net::HttpError::None && response.Status >= 200
+            && response.Status < 300) {
             std::unique_ptr<engine::Texture2D> texture = DecodePicture(response.Body, RemoveSpecialCharacters(address));
             if (texture)
-                picture = (*self)->CacheTexture(std::move(texture), address);
+                picture = self->CacheTexture(std::move(texture), address);
             else
                 engine::Log::Error("DownloadManager: the downloaded picture cannot be read.");
         }
         if (callback)
             callback(picture);
-    }(address, std::move(callback), std::move(alive))
+    }(this, _life.Watch(), address, std::move(callback))
                                                            .Forget();
 }
 
 void DownloadManager::DeInit()
 {
-    _alive.reset();
+    _life.End();
     _textures.clear();
 }
 

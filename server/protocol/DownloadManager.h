@@ -2,6 +2,7 @@
 // Remote pictures fetched once: kept in memory by cache name and written as PNG files under the
 // persistent data folder, so a later run reads the file instead of the network.
 
+#include "engine/core/LifeToken.h"
 #include "engine/render/Texture.h"
 #include "frame/Singleton.h"
 
@@ -44,7 +45,7 @@ private:
     std::unordered_map<std::string, std::shared_ptr<engine::Texture2D>> _textures;
     std::size_t _downloads = 0;
     // Requests in flight look here before they touch the manager.
-    std::shared_ptr<DownloadManager*> _alive = std::make_shared<DownloadManager*>(this);
+    engine::LifeToken _life;
 };
 
 } // namespace Lobby::Server
