@@ -125,7 +125,7 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t i)
 
 HttpTransport::Error HttpTransport::Error::NoError()
 {
-    return Failure(-1);
+    return Failure(Codes::NoError);
 }
 
 HttpTransport::Error HttpTransport::Error::Failure(std::int64_t code)
@@ -301,11 +301,11 @@ ParsedReply ParseReply(const HttpTransport::Response* response, bool cancelled, 
 {
     ParsedReply out;
     out.Summary.Error = true;
-    out.Summary.ErrorCode = 0;
+    out.Summary.ErrorCode = HttpTransport::Codes::NoStatus;
     if (cancelled)
         return out;
     if (!response) {
-        out.Summary.ErrorCode = 200;
+        out.Summary.ErrorCode = HttpTransport::Codes::Exception;
         return out;
     }
     out.Summary.ErrorCode = response->Code;

@@ -43,7 +43,7 @@ public:
 
     struct Response {
         std::optional<std::string> Data; // the reply text; none when cancelled
-        std::int64_t Code = 0;           // the HTTP status; 0 when none
+        std::int64_t Code = Codes::NoStatus; // the HTTP status
         // False only when none of the request went out, so the server cannot have acted on it.
         bool RequestSent = false;
     };
@@ -54,18 +54,28 @@ public:
         friend bool operator==(const ErrorLocation&, const ErrorLocation&) = default;
     };
 
+    // The codes the client gives failures of its own, in Error::Code and ResultBase::ErrorCode,
+    // beside the HTTP statuses and the server's codes that share those fields. The values are
+    // what callers compare against (a code <= 0 is no server failure), so they stay as they are.
+    struct Codes {
+        static constexpr std::int64_t NoError = -1;    // the connection's network error at rest
+        static constexpr std::int64_t NoStatus = 0;    // cancelled, never sent, or no HTTP status
+        static constexpr std::int64_t Exception = 200; // the exchange ended in an exception before a reply was read
+        static constexpr std::int64_t TimedOut = 408;  // a request stuck, or the socket too long connecting
+    };
+
     // One GraphQL error object of a reply.
     struct Error {
-        std::int64_t Code = 0;
+        std::int64_t Code = Codes::NoStatus;
         std::vector<std::pair<std::string, JsonValue>> Details; // in the reply's order
         std::string Message;
         std::vector<ErrorLocation> Locations;
         JsonValue Path;
 
-        // The value of the connection's network error at rest: code -1, nothing else.
+        // The value of the connection's network error at rest: Codes::NoError, nothing else.
         static Error NoError();
         // A failure that carries no server code.
-        static Error Failure(std::int64_t code = 0);
+        static Error Failure(std::int64_t code = Codes::NoStatus);
         const JsonValue* FindDetail(std::string_view key) const;
         friend bool operator==(const Error&, const Error&) = default;
     };
@@ -74,7 +84,7 @@ public:
     struct ResultBase {
         bool Error = true;                                       // no record could be produced
         std::optional<std::vector<HttpTransport::Error>> Errors; // the reply's "errors", when it had them
-        std::int64_t ErrorCode = 0;                              // HTTP status; 0 when cancelled
+        std::int64_t ErrorCode = Codes::NoStatus;                // HTTP status, or one of Codes
     };
 
     template <class T>
@@ -216,13 +226,13 @@ engine::Task<HttpTransport::Result<T>> HttpTransport::PerformTypedRequest(Reques
                                                                           std::string firstCriteria)
 {
     auto reader = std::make_shared<ReplyReader<T>>();
-    reader->SetFailed(0);
+    reader->SetFailed(Codes::NoStatus);
     try {
         engine::Task<bool> request =
             PerformRequestInto(type, std::move(text), std::move(token), std::move(firstCriteria), reader);
         co_await request;
     } catch (...) {
-        reader->SetFailed(200);
+        reader->SetFailed(Codes::Exception);
     }
     co_return reader->Take();
 }

@@ -163,7 +163,7 @@ engine::Task<void> NetworkConnection::PerformRequest(HttpTransport::RequestType 
         ready = false;
     }
     if (!ready) {
-        reader->SetFailed(0);
+        reader->SetFailed(HttpTransport::Codes::NoStatus);
         co_return;
     }
     std::string text = builder.Build(Lobby::Model::Generated::Formatting::Indented, 2);
@@ -178,7 +178,7 @@ engine::Task<void> NetworkConnection::PerformRequest(HttpTransport::RequestType 
     try {
         co_await done;
     } catch (...) {
-        reader->SetFailed(0);
+        reader->SetFailed(HttpTransport::Codes::NoStatus);
     }
 }
 
@@ -203,11 +203,11 @@ engine::Task<void> NetworkConnection::RunJob(HttpTransport::RequestType requestT
                 transport->PerformRequestInto(requestType, text, linked.Token(), firstCriteria, reader);
             mayHaveArrived = co_await request;
         } catch (...) {
-            reader->SetFailed(200);
+            reader->SetFailed(HttpTransport::Codes::Exception);
         }
         if (life.Expired() || _disposed) {
             linked.Dispose();
-            reader->SetFailed(0);
+            reader->SetFailed(HttpTransport::Codes::NoStatus);
             completion.TrySetResult(true);
             co_return;
         }
@@ -262,7 +262,7 @@ void NetworkConnection::ProcessQueue()
     case SocketState::Closing: {
         const double waited = _activeTime - _lastSocketConnectAttemptTime;
         if (waited >= _settings.SocketTimeToReconnect) {
-            Error error = Error::Failure(408);
+            Error error = Error::Failure(HttpTransport::Codes::TimedOut);
             error.Message = "Websocket took too long to connect, reconnecting: " + SecondsText(waited) + "s";
             const engine::LifeToken::Watcher life = _life.Watch();
             _networkError.SetValue(std::move(error));
@@ -306,17 +306,17 @@ void NetworkConnection::TaskError()
 NetworkConnection::Error NetworkConnection::GetError(const HttpTransport::ResultBase& result) const
 {
     if (!result.Error || !result.Errors)
-        return Error::Failure(0);
+        return Error::Failure();
     for (const Error& error : *result.Errors)
         LogError(error);
     if (result.Errors->empty())
-        return Error::Failure(0);
+        return Error::Failure();
     return result.Errors->back();
 }
 
 void NetworkConnection::HandleNetworkError(const Error& error)
 {
-    if (error.Code <= 0)
+    if (error.Code <= HttpTransport::Codes::NoStatus)
         return;
     ConnectionLog::Error("HandleNetworkError: ", _accessToken);
     LogError(error);
@@ -327,7 +327,7 @@ void NetworkConnection::HandleNetworkError(const Error& error)
 
 void NetworkConnection::LogError(const Error& error) const
 {
-    if (error.Code < 0)
+    if (error.Code < HttpTransport::Codes::NoStatus)
         return;
     ConnectionLog::Error("****Error Details******", _accessToken);
     ConnectionLog::Error("Error:  " + error.Message + ":(" + std::to_string(error.Code) + ")", _accessToken);

@@ -7,6 +7,7 @@
 
 #include "engine/core/Cancellation.h"
 #include "engine/core/LifeToken.h"
+#include "engine/core/LifeToken.h"
 #include "engine/core/Task.h"
 #include "engine/rx/Disposable.h"
 #include "engine/rx/ReactiveProperty.h"
@@ -193,7 +194,7 @@ engine::Task<HttpTransport::Result<T>> INetworkConnection::Await(engine::Task<vo
     try {
         co_await request;
     } catch (...) {
-        reader->SetFailed(0);
+        reader->SetFailed(HttpTransport::Codes::NoStatus);
     }
     co_return reader->Take();
 }
@@ -204,7 +205,7 @@ engine::Task<HttpTransport::Result<T>> INetworkConnection::PerformTypedQuery(con
                                                                              bool useRootObject)
 {
     auto reader = std::make_shared<ReplyReader<T>>();
-    reader->SetFailed(0);
+    reader->SetFailed(HttpTransport::Codes::NoStatus);
     std::string criteria = useRootObject ? std::string() : std::string(builder.FirstCriteria());
     return Await<T>(PerformRequest(HttpTransport::RequestType::Query, builder, std::move(criteria), std::move(token),
                                    reader),
@@ -216,7 +217,7 @@ engine::Task<HttpTransport::Result<T>> INetworkConnection::PerformTypedMutation(
                                                                                 engine::CancellationToken token)
 {
     auto reader = std::make_shared<ReplyReader<T>>();
-    reader->SetFailed(0);
+    reader->SetFailed(HttpTransport::Codes::NoStatus);
     return Await<T>(PerformRequest(HttpTransport::RequestType::Mutation, builder, std::string(builder.FirstCriteria()),
                                    std::move(token), reader),
                     reader);

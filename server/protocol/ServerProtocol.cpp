@@ -29,7 +29,7 @@ HttpTransport::Result<T> Cancelled()
 {
     HttpTransport::Result<T> result;
     result.Error = true;
-    result.ErrorCode = 0;
+    result.ErrorCode = HttpTransport::Codes::NoStatus;
     return result;
 }
 
@@ -101,7 +101,7 @@ ServerProtocol::ServerProtocol(INetworkConnection& networkConnection,
         if (wasCancelled)
             return;
         // Without this the game would go on unable to reach the server and nobody would know.
-        HttpTransport::Error error = HttpTransport::Error::Failure(408);
+        HttpTransport::Error error = HttpTransport::Error::Failure(HttpTransport::Codes::TimedOut);
         error.Message = "A server request did not finish in time; the server context's requests are cancelled.";
         engine::Log::Error("ServerProtocol: " + error.Message);
         if (shared->Options.OnRequestStuck)
@@ -348,7 +348,7 @@ engine::Task<ServerProtocol::SendFriendGiftResult> ServerProtocol::SendFriendGif
         }
     } catch (const std::exception& e) {
         HttpTransport::Error error;
-        error.Code = -1;
+        error.Code = HttpTransport::Codes::NoError;
         error.Message = e.what();
         gift.error = std::move(error);
     }

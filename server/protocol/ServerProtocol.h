@@ -28,7 +28,7 @@ namespace Model = Lobby::Model::Generated;
 struct ServerProtocolSettings {
     // Told when a request was reported stuck and the context's requests were cancelled, so the
     // player hears of it (the server context shows the network-error display here). The error
-    // carries code 408. Without a handler the event is still logged as an error.
+    // carries HttpTransport::Codes::TimedOut. Without a handler the event is still logged as an error.
     std::function<void(const HttpTransport::Error& error)> OnRequestStuck;
     // The nicknames offset of the start-up query, a whole number from 0 to 1999; empty: random.
     std::function<int()> NicknamesOffset;

@@ -14,6 +14,13 @@ namespace Model = Lobby::Model::Generated;
 using wnx::test::Json;
 using RequestType = HttpTransport::RequestType;
 
+// The client's own codes share their fields with HTTP statuses and the server's codes, and
+// callers compare against these values: naming them must not move them.
+static_assert(HttpTransport::Codes::NoError == -1);
+static_assert(HttpTransport::Codes::NoStatus == 0);
+static_assert(HttpTransport::Codes::Exception == 200);
+static_assert(HttpTransport::Codes::TimedOut == 408);
+
 TEST(HttpTransportBody, IsExactlyTheQueryOrMutationObject)
 {
     EXPECT_EQ(HttpTransport::BuildBody(RequestType::Query, "{currentTime}"), R"({ "query" :"query {currentTime}"})");
