@@ -11,6 +11,7 @@
 #include "app/GameScenes.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
@@ -23,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -102,6 +104,9 @@ int main(int argc, char** argv)
     }
 
     using namespace engine;
+    // Each run of the game draws its own stream (tests and replays seed theirs): players who lose
+    // the server together must not all reconnect on the same schedule.
+    Random::InitState(std::random_device{}());
     PlayerPrefs::SetDataFolder(Application::PersistentDataPath());
     RegisterGameScenes();
     RegisterDemoScenes();

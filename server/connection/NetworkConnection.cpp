@@ -2,6 +2,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/rx/FrameScheduler.h"
 #include "server/connection/ConnectionLog.h"
@@ -344,8 +345,7 @@ void NetworkConnection::Reconnect()
     _services.Post(false);
     if (life.Expired() || _disposed || _reconnectScheduled)
         return;
-    const int hundredths =
-        _settings.RandomHundredths ? _settings.RandomHundredths() : std::uniform_int_distribution<int>(0, 99)(_random);
+    const int hundredths = _settings.RandomHundredths ? _settings.RandomHundredths() : engine::Random::Range(0, 100);
     const double exponent = std::min(_reconnectAttempts, 30);
     double delay = std::pow(2.0, exponent) + std::clamp(hundredths, 0, 99) / 100.0;
     delay = std::clamp(delay, 0.0, _settings.MaxReconnectDelay);

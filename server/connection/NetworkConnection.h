@@ -7,7 +7,6 @@
 
 #include "engine/core/Cancellation.h"
 #include "engine/core/LifeToken.h"
-#include "engine/core/LifeToken.h"
 #include "engine/core/Task.h"
 #include "engine/rx/Disposable.h"
 #include "engine/rx/ReactiveProperty.h"
@@ -23,7 +22,6 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <random>
 #include <string>
 
 namespace Lobby::Server {
@@ -76,7 +74,8 @@ struct NetworkConnectionSettings {
     double SocketWaitInterval = 0.1;
     // The overall time-out of each HTTP request.
     std::chrono::milliseconds RequestTimeout = HttpTransport::DefaultRequestTimeout;
-    // A whole number from 0 to 99: the hundredths added to each reconnect delay. Empty: random.
+    // A whole number from 0 to 99: the hundredths added to each reconnect delay. Empty: drawn from the
+    // engine's seeded stream (engine::Random), so a seeded run reconnects on the same schedule.
     std::function<int()> RandomHundredths;
     // Real seconds since start; empty: the engine's real time.
     std::function<double()> Clock;
@@ -166,7 +165,6 @@ private:
     rx::SerialDisposable _reconnectAttemptSubscription;
     bool _reconnectScheduled = false;
     double _lastReconnectDelay = 0.0;
-    std::mt19937 _random{std::random_device{}()};
 
     // The clock of the time limits: real time between two pumps that both found the game
     // unpaused, with no focus or pause change of the application in between.

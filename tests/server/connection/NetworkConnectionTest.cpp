@@ -1,6 +1,7 @@
 #include "server/connection/NetworkConnection.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "server/connection/ConnectionLog.h"
 #include "server/connection/SharedHttpClient.h"
 #include "tests/server/connection/ConnectionTestSupport.h"
@@ -277,6 +278,18 @@ TEST_F(NetworkConnectionTest, TheRandomHundredthsAreAddedToEachReconnectDelay)
         EXPECT_NEAR(delays[0], c.first, 1e-9);
         EXPECT_NEAR(delays[1], c.second, 1e-9);
     }
+}
+
+TEST_F(NetworkConnectionTest, WithoutARandomSourceTheHundredthsComeFromTheEnginesSeededStream)
+{
+    engine::Random::InitState(43);
+    const int expected = engine::Random::Range(0, 100);
+    Server().Control("POST", "refuse-sockets", {{"count", 1}, {"status", 503}});
+    _settings.RandomHundredths = nullptr;
+    engine::Random::InitState(43);
+    auto connection = Connect();
+    ASSERT_TRUE(PumpUntil([&] { return connection->IsReconnectScheduled(); }));
+    EXPECT_NEAR(connection->LastReconnectDelay(), 1.0 + expected / 100.0, 1e-9);
 }
 
 TEST_F(NetworkConnectionTest, AfterTheServerClosesEverySocketSubscriptionsComeBackAndNothingIsLost)
