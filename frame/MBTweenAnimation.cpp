@@ -8,14 +8,6 @@
 
 // Tween animation ------------------------------------------------------------------------------
 
-MBTweenAnimation::MBTweenAnimation(const MBTweenAnimation& other)
-    : MBTweenAnimationAbstract(other), rootToDeactivate(other.rootToDeactivate),
-      renderersToDeactivate(other.renderersToDeactivate), additionalsToDeactivate(other.additionalsToDeactivate),
-      tweens(other.tweens), looping(other.looping), totalDuration(other.totalDuration),
-      durationScale(other.durationScale), isAnimationRunning(other.isAnimationRunning)
-{
-}
-
 float MBTweenAnimation::TotalDuration()
 {
     if (totalDuration < 0.f) {

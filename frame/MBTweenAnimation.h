@@ -46,8 +46,6 @@ public:
     bool isAnimationRunning = false;
 
     MBTweenAnimation() = default;
-    // Copies the editor data; listeners stay with the original.
-    MBTweenAnimation(const MBTweenAnimation& other);
 
     std::vector<TweenEntry>& Tweens() { return tweens; }
     void SetTweens(std::vector<TweenEntry> entries) { tweens = std::move(entries); totalDuration = -100.f; }

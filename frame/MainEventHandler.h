@@ -14,6 +14,7 @@ public:
     MainEventHandler() = default;
     // A copy is a new, empty bus (which then removes itself when a bus already exists).
     MainEventHandler(const MainEventHandler&) = delete;
+    static constexpr bool CopyStartsFresh = true;
 
     // True when the bus exists; otherwise creates the persistent "MainEventHandler" object.
     static bool Initialize();

@@ -10,6 +10,9 @@
 
 class PauseManager : public engine::Component {
 public:
+    // Owns its subscriptions: a copy starts with none.
+    static constexpr bool CopyStartsFresh = true;
+
     static constexpr std::string_view PrefabPath = "Prefabs/UI/Popups/PauseManager";
 
     // True when the pause manager exists; otherwise instantiates the template at PrefabPath and

@@ -275,7 +275,6 @@ public:
     DragEvent OnEndDragEvent;
 
     ScrollDragHandler() = default;
-    ScrollDragHandler(const ScrollDragHandler& other) : engine::Component(other), OnEndDragEvent(other.OnEndDragEvent) {}
 
     void OnBeginDrag(engine::PointerEventData&) override {}
     void OnDrag(engine::PointerEventData&) override {}

@@ -23,6 +23,7 @@ public:
 
     UILibraryLayoutManager() = default;
     UILibraryLayoutManager(const UILibraryLayoutManager&) = delete;
+    static constexpr bool CopyStartsFresh = true;
 
     void Start() override { ReInitialize(); }
     // Another layout pass at the end of this frame: initialise, then size.

@@ -29,6 +29,7 @@ public:
 
     UISnapshotManager() = default;
     UISnapshotManager(const UISnapshotManager&) = delete;
+    static constexpr bool CopyStartsFresh = true;
 
     void Start() override;
     void OnDestroy() override;

@@ -51,6 +51,7 @@ class ImageSequencePlayer : public MinigameCommons::Singleton<ImageSequencePlaye
 public:
     ImageSequencePlayer() = default;
     ImageSequencePlayer(const ImageSequencePlayer&) = delete;
+    static constexpr bool CopyStartsFresh = true;
 
     void Play(IImageSequenceUpdater* updater);
     void Stop(IImageSequenceUpdater* updater);

@@ -16,6 +16,7 @@ class SessionTracker : public engine::Component {
 public:
     SessionTracker() = default;
     SessionTracker(const SessionTracker&) = delete;
+    static constexpr bool CopyStartsFresh = true;
 
     // The persistent object "SessionTracker" carrying a tracker given `analytics`.
     static SessionTracker* Create(std::shared_ptr<AnalyticsAggregator> analytics);

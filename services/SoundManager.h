@@ -35,6 +35,7 @@ public:
 
     SoundManager() = default;
     SoundManager(const SoundManager&) = delete;
+    static constexpr bool CopyStartsFresh = true;
 
     // The persistent object "SoundManager" carrying the manager, initialised at once.
     static SoundManager* Create();

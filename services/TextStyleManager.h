@@ -16,6 +16,7 @@ public:
 
     TextStyleManager() = default;
     TextStyleManager(const TextStyleManager&) = delete;
+    static constexpr bool CopyStartsFresh = true;
 
     // The style item of `name` for `language`; null for a name the registry does not hold.
     const TextStyleItem* GetStyle(std::string_view name, std::string_view language) const;

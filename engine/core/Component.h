@@ -3,9 +3,14 @@
 // enabled flag, component look-ups on its object and routines started on it.
 //
 // Override the hooks in a public section: AddComponent<T> checks at compile time which of Start,
-// Update, LateUpdate and FixedUpdate T overrides and calls only those. A component is copied by
-// Instantiate through its copy constructor (or default-constructed when it has none); declare the
-// copy constructor deleted when a member cannot be copied.
+// Update, LateUpdate and FixedUpdate T overrides and calls only those.
+//
+// Instantiate copies a component through its copy constructor, so let the compiler write it: a
+// field added later is then copied too. A component that cannot be copied (it owns subscriptions,
+// a pool, a subject) declares
+//     static constexpr bool CopyStartsFresh = true;
+// and its copies are default-constructed; AddComponent<T> refuses at compile time a component
+// that can neither be copied nor says so.
 
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
@@ -34,17 +39,26 @@ template <class T>
 constexpr std::uint8_t PhasesOf();
 
 template <class T>
+concept CopyStartsFresh = requires { requires T::CopyStartsFresh; };
+
+// What Instantiate can copy: through the copy constructor, or afresh when the type says so.
+template <class T>
+concept CopyableComponent =
+    std::is_copy_constructible_v<T> || (CopyStartsFresh<T> && std::is_default_constructible_v<T>);
+
+template <class T>
 constexpr auto CloneFunctionOf()
 {
     using Fn = std::unique_ptr<Component> (*)(const Component&);
-    if constexpr (std::is_copy_constructible_v<T>)
+    if constexpr (std::is_copy_constructible_v<T>) {
         return Fn([](const Component& c) -> std::unique_ptr<Component> {
             return std::make_unique<T>(static_cast<const T&>(c));
         });
-    else if constexpr (std::is_default_constructible_v<T>)
+    } else {
+        static_assert(CopyableComponent<T>, "a component that cannot be copied declares `static constexpr bool "
+                                            "CopyStartsFresh = true;` and a default constructor");
         return Fn([](const Component&) -> std::unique_ptr<Component> { return std::make_unique<T>(); });
-    else
-        return Fn(nullptr);
+    }
 }
 
 template <class T>

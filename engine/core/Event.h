@@ -1,6 +1,10 @@
 #pragma once
 // A plain callback list for engine notifications (scene changes, focus, pause). Listeners may
 // add or remove listeners, themselves included, while the event is being raised.
+//
+// A copy starts with no listeners: the listeners were added for the original (a component's
+// event, say, when Instantiate copies the component), and calling them for the copy would tell
+// them of an object they never subscribed to. Moving keeps them.
 
 #include <cstdint>
 #include <functional>
@@ -15,6 +19,13 @@ class Event {
 public:
     using Listener = std::function<void(Args...)>;
     using Id = std::uint32_t;
+
+    Event() = default;
+    Event(const Event&) noexcept {}
+    Event(Event&&) noexcept = default;
+    // Assigning would have to choose between two sets of listeners; neither choice is obvious.
+    Event& operator=(const Event&) = delete;
+    Event& operator=(Event&&) noexcept = default;
 
     // Returns an id for Remove; listeners run in the order they were added.
     Id Add(Listener listener)

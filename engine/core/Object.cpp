@@ -146,11 +146,6 @@ GameObject* CoreAccess::InstantiateTree(const GameObject* original, Transform* p
             copies.push_back(copy.get());
             for (const auto& component : source->_components) {
                 const ComponentType* type = component->_type;
-                if (!type->clone) {
-                    Log::Error("Object::Instantiate: a component of '" + source->_name +
-                               "' can be neither copied nor default-constructed; the copy lacks it.");
-                    continue;
-                }
                 std::unique_ptr<Component> c = type->clone(*component);
                 c->_gameObject = copy.get();
                 c->_type = type;

@@ -22,22 +22,7 @@ Camera::RenderHandler g_renderHandler = nullptr;
 
 } // namespace
 
-Camera::Camera(const Camera& other)
-    : Component(other),
-      _orthographic(other._orthographic),
-      _fieldOfView(other._fieldOfView),
-      _orthographicSize(other._orthographicSize),
-      _near(other._near),
-      _far(other._far),
-      _aspect(other._aspect),
-      _rect(other._rect),
-      _depth(other._depth),
-      _clearFlags(other._clearFlags),
-      _backgroundColor(other._backgroundColor),
-      _cullingMask(other._cullingMask),
-      _targetTexture(other._targetTexture)
-{
-}
+Camera::Camera(const Camera& other) = default;
 
 void Camera::OnEnable() { Cameras().push_back(this); }
 

@@ -28,6 +28,7 @@ enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 class Camera : public Component {
 public:
     Camera() = default;
+    // Defaulted where RenderTexture is complete (a Ref copy needs the whole type).
     Camera(const Camera& other);
 
     void OnEnable() override;

@@ -118,8 +118,6 @@ Material::Material(std::string shaderName, std::string name) : Object(std::move(
     _values.SetColor(kColorId, Color::White());
 }
 
-Material::Material(const Material& other) : Object(other), _shaderName(other._shaderName), _values(other._values) {}
-
 Color Material::GetColorValue() const { return GetColor(kColorId); }
 void Material::SetColorValue(const Color& color) { SetColor(kColorId, color); }
 Texture* Material::MainTexture() const { return GetTexture(kMainTexId); }

@@ -74,8 +74,6 @@ private:
 class Material : public Object {
 public:
     explicit Material(std::string shaderName = "UI/Default", std::string name = "Material");
-    // A copy with its own values (as when a component needs its own instance).
-    Material(const Material& other);
 
     const std::string& ShaderName() const { return _shaderName; }
     void SetShaderName(std::string name) { _shaderName = std::move(name); }

@@ -44,17 +44,6 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
 
 // Scrollbar ---------------------------------------------------------------------------------------
 
-Scrollbar::Scrollbar(const Scrollbar& other)
-    : Selectable(other),
-      _value(other._value),
-      _size(other._size),
-      _steps(other._steps),
-      _direction(other._direction),
-      _handle(other._handle),
-      _onValueChanged(other._onValueChanged)
-{
-}
-
 void Scrollbar::OnEnable()
 {
     Selectable::OnEnable();

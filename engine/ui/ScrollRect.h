@@ -23,7 +23,6 @@ public:
     using ScrollEvent = UIEvent<float>;
 
     Scrollbar() = default;
-    Scrollbar(const Scrollbar& other);
 
     void OnEnable() override;
     void OnRectTransformDimensionsChange() override { UpdateVisuals(); }

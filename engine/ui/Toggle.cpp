@@ -7,11 +7,6 @@
 
 namespace engine {
 
-Toggle::Toggle(const Toggle& other)
-    : Selectable(other), _isOn(other._isOn), _graphic(other._graphic), _group(other._group), _onValueChanged(other._onValueChanged)
-{
-}
-
 void Toggle::OnEnable()
 {
     Selectable::OnEnable();

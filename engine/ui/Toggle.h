@@ -17,7 +17,6 @@ public:
     using ToggleEvent = UIEvent<bool>;
 
     Toggle() = default;
-    Toggle(const Toggle& other);
 
     void OnEnable() override;
     void OnDisable() override;

@@ -24,6 +24,7 @@ using engine::GameObject;
 
 class DemoCounter : public IntMovingPointsReceptacle {
 public:
+    static constexpr bool CopyStartsFresh = true;
     rx::ReactiveProperty<int> value{120};
 
 protected:
@@ -47,6 +48,7 @@ public:
 // Builds the demo's scene on its first frame and launches a reward every few seconds.
 class UiDemoDirector : public engine::Component {
 public:
+    static constexpr bool CopyStartsFresh = true;
     void Start() override
     {
         _container = GetGameObject()->AddComponent<MinigameCommons::DependancyContainer>();

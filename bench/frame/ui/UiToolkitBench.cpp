@@ -45,6 +45,7 @@ public:
 
 class BenchCounter : public IntMovingPointsReceptacle {
 public:
+    static constexpr bool CopyStartsFresh = true;
     rx::ReactiveProperty<int> value{0};
 
 protected:

@@ -3,6 +3,7 @@
 
 #include "TestComponents.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Resources.h"
@@ -11,6 +12,9 @@
 #include "tests/support/EngineTest.h"
 
 #include <gmock/gmock.h>
+
+#include <type_traits>
+#include <vector>
 
 namespace engine::test {
 namespace {
@@ -44,8 +48,24 @@ struct Linker : Component {
 struct Unique : Component {
     Unique() = default;
     Unique(const Unique&) = delete;
+    static constexpr bool CopyStartsFresh = true;
     std::unique_ptr<int> data = std::make_unique<int>(7);
 };
+
+// Cannot be copied and does not say how its copies start: AddComponent refuses it.
+struct Unsaid : Component {
+    Unsaid() = default;
+    Unsaid(const Unsaid&) = delete;
+};
+static_assert(!detail::CopyableComponent<Unsaid>);
+static_assert(detail::CopyableComponent<Unique>);
+
+// Its copy is written by the compiler, events included.
+struct Announcer : Component {
+    int loudness = 3;
+    Event<int> said;
+};
+static_assert(std::is_copy_constructible_v<Announcer>);
 
 class InstantiateTest : public wnx::test::EngineTest {
 protected:
@@ -190,6 +210,36 @@ TEST_F(InstantiateTest, UncopyableComponentStartsFresh)
     GameObject* copy = Object::Instantiate(original);
     ASSERT_NE(copy->GetComponent<Unique>(), nullptr);
     EXPECT_EQ(*copy->GetComponent<Unique>()->data, 7);
+}
+
+TEST_F(InstantiateTest, ACopiedEventHearsNoneOfTheOriginalsListeners)
+{
+    auto* original = GameObject::Create("A");
+    auto* announcer = original->AddComponent<Announcer>();
+    announcer->loudness = 9;
+    std::vector<int> heard;
+    announcer->said.Add([&heard](int value) { heard.push_back(value); });
+    auto* copy = Object::Instantiate(original)->GetComponent<Announcer>();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->loudness, 9);
+    EXPECT_EQ(copy->said.Count(), 0u);
+    copy->said.Invoke(1);
+    announcer->said.Invoke(2);
+    EXPECT_THAT(heard, ElementsAre(2));
+}
+
+TEST(EventTest, AMovedEventKeepsItsListenersAndACopyStartsWithNone)
+{
+    int calls = 0;
+    Event<> original;
+    const Event<>::Id id = original.Add([&calls] { ++calls; });
+    Event<> copy(original);
+    Event<> moved(std::move(original));
+    copy.Invoke();
+    moved.Invoke();
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(moved.Remove(id));
+    EXPECT_NE(copy.Add([] {}), 0u);
 }
 
 TEST_F(InstantiateTest, InactiveOriginalGivesInactiveCopy)

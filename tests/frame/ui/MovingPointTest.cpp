@@ -24,6 +24,7 @@ using MinigameCommons::DependancyContainer;
 // A counter whose real value the test sets, as a balance field would be.
 class TestCounter : public IntMovingPointsReceptacle {
 public:
+    static constexpr bool CopyStartsFresh = true;
     rx::ReactiveProperty<int> value{0};
 
 protected:
