@@ -1,13 +1,13 @@
 #include "server/protocol/ServerProtocol.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "frame/Base64.h"
 #include "frame/BusEvents.h"
 #include "frame/Encryption.h"
 #include "frame/MainEventHandler.h"
 
 #include <algorithm>
-#include <random>
 #include <stdexcept>
 
 namespace Lobby::Server {
@@ -185,8 +185,7 @@ engine::Task<std::optional<ServerProtocol::InitialRequest>> ServerProtocol::Perf
     if (_shared->Options.NicknamesOffset) {
         offset = std::clamp(_shared->Options.NicknamesOffset(), 0, 1999);
     } else {
-        static thread_local std::mt19937 random{std::random_device{}()};
-        offset = std::uniform_int_distribution<int>(0, 1999)(random);
+        offset = engine::Random::Range(0, 2000);
     }
     engine::Task<Result<InitialRequest>> request = Query<InitialRequest>(InitialRequestBuilder(offset), true);
     Result<InitialRequest> result = co_await request;
