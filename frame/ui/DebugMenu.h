@@ -64,7 +64,10 @@ public:
     void SetAction(std::function<void()> newAction) { action = std::move(newAction); }
     void OnAction() override
     {
-        if (action) action();
+        // The action may rebuild the page and so destroy this entry: it runs from a copy.
+        if (!action) return;
+        const std::function<void()> run = action;
+        run();
     }
 
 private:

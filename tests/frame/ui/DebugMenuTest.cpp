@@ -174,6 +174,27 @@ TEST_F(DebugMenuTest, ANamedPageClosesAndGoesBackButTheRootStays)
     EXPECT_EQ(page->Elements().size(), 2u);
 }
 
+TEST_F(DebugMenuTest, AnEntryMayRebuildItsOwnPage)
+{
+    DebugSubMenu* page = menu->Root()->Add(std::make_unique<DebugSubMenu>(menu, "Tools"));
+    int rebuilt = 0;
+    std::function<void()> rebuild = [&] {
+        ++rebuilt;
+        page->ClearExceptReturnButton();
+        page->AddButton("Rebuild", rebuild);
+    };
+    page->AddButton("Rebuild", rebuild);
+    menu->IsBuildMenuAvailable = true;
+    DevGui::Press("D");
+    Frames(1);
+    DevGui::Press("Tools");
+    Frames(1);
+    DevGui::Press("Rebuild");
+    Frames(2);
+    EXPECT_EQ(rebuilt, 1);
+    EXPECT_EQ(page->Elements().size(), 3u);
+}
+
 TEST_F(DebugMenuTest, TheAdNetworkPageAsksTheSdkDirectly)
 {
     menu->AdNetworkDebug();
