@@ -6,10 +6,13 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputEvent.h"
 #include "engine/prefs/ScopedPrefsFolder.h"
 #include "frame/ApplicationInitializer.h"
 #include "frame/MainEventHandler.h"
 #include "frame/PauseManager.h"
+#include "frame/ui/DevelopmentComponents.h"
 #include "services/AnalyticsAggregator.h"
 #include "services/SoundManager.h"
 #include "services/SoundsEnum.h"
@@ -429,6 +432,30 @@ TEST(ApplicationInitializerTest, WaitsThreeFramesThenFixesTheFrameRateAndStartsT
     EXPECT_EQ(initialized, 1);
     ApplicationInitializer::SetGameFlowInitialize({});
     engine::Engine::Reset();
+}
+
+} // namespace
+} // namespace MinigameCommons
+
+namespace MinigameCommons {
+namespace {
+
+TEST_F(LoadingManagerTest, TheReloadKeyReloadsTheActiveSceneThroughTheLoader)
+{
+    auto first = manager->LoadScene("MainScene", {});
+    RunUntil(first);
+    auto* helper = GameObject::Create("DebugHelper")->AddComponent<DebugHelper>();
+    Frames(1);
+    Journal().clear();
+
+    engine::Input::Inject(engine::InputEvent::KeyDown(engine::KeyCode::R));
+    Frames(1);
+    engine::Input::Inject(engine::InputEvent::KeyUp(engine::KeyCode::R));
+    ASSERT_TRUE(wnx::test::RunUntil([&] { return Before("start MainScene", "hidden"); }, 200, "the scene to load again"));
+    // The old scene's container goes and the new one is bound, as on every scene change.
+    EXPECT_TRUE(Before("dispose MainScene", "build EmptyScene"));
+    EXPECT_TRUE(Before("build EmptyScene", "build MainScene"));
+    EXPECT_EQ(DebugHelper::Instance(), helper) << "the helper survives the reload";
 }
 
 } // namespace

@@ -1,0 +1,110 @@
+#pragma once
+// Components developers place in scenes to measure, navigate and try things out: a frame-rate
+// counter (which also narrows the message-box camera after scene changes), the scene-reload key,
+// a page switcher for developer screens and a spawner of object templates at the pointer. The
+// reload key and the spawner act only in development builds (WNX_DEV): in a release a stray key
+// or tap must not reload a scene or litter it.
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+#include "engine/core/Task.h"
+#include "engine/imgui/DevGui.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Camera;
+class GameObject;
+} // namespace engine
+
+namespace MinigameCommons {
+
+constexpr bool IsDevelopmentBuild =
+#if defined(WNX_DEV)
+    true;
+#else
+    false;
+#endif
+
+class FPSCounter : public engine::Component {
+public:
+    static constexpr double MessageBoxCameraDelaySeconds = 1.5;
+
+    int frameRange = 60;
+    float currentUpdateInterval = 1.f;
+    engine::Ref<engine::Camera> _messageBoxCamera;
+
+    int AverageFPS() const { return _averageFPS; }
+    int HighestFPS() const { return _highestFPS; }
+    int LowestFPS() const { return _lowestFPS; }
+    int CurrentFPS() const { return _currentFPS; }
+
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    engine::Routine NarrowMessageBoxCamera();
+
+    int _averageFPS = 0;
+    int _highestFPS = 0;
+    int _lowestFPS = 0;
+    int _currentFPS = 0;
+    std::vector<int> fpsBuffer;
+    int fpsBufferIndex = 0;
+    float currentUpdateElapsed = 0.f;
+    std::optional<engine::Event<engine::Scene*, engine::Scene*>::Id> _sceneChanged;
+};
+
+class DebugHelper : public engine::Component {
+public:
+    static DebugHelper* Instance() { return _instance.Get(); }
+
+    void Awake() override;
+    void Update() override;
+    // Reloads the active scene through the scene loader, so the scene's root container is
+    // disposed and its parameters bound again as on every scene change.
+    void ReloadScene();
+
+private:
+    static inline engine::Ref<DebugHelper> _instance;
+    std::optional<engine::Task<>> _reload;
+};
+
+class DevPages : public engine::Component {
+public:
+    std::vector<engine::Ref<engine::GameObject>> pages;
+
+    void Start() override { ShowPage(0); }
+    void OnCloseServerPage() { ShowPage(1); }
+    void OnCloseUserPage() { ShowPage(2); }
+    // Activates page `index` only; an index outside the list deactivates every page.
+    void ShowPage(int index);
+};
+
+class Spawner : public engine::Component {
+public:
+    static constexpr float MaxRayDistance = 100.f;
+
+    std::vector<engine::Ref<engine::GameObject>> TextFloat;
+    int index = 0;
+    float LifeTime = 5.f;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+    // The copy made by the last pointer press, while it lives.
+    engine::GameObject* LastSpawned() const { return _lastSpawned.Get(); }
+
+private:
+    void OnGUI();
+
+    engine::DevGui::PassId _pass = 0;
+    engine::Ref<engine::GameObject> _lastSpawned;
+};
+
+} // namespace MinigameCommons
