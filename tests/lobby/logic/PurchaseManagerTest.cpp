@@ -1,10 +1,14 @@
 #include "lobby/logic/PurchaseManager.h"
 
+#include "engine/core/Application.h"
 #include "engine/platform/CallRecorder.h"
+#include "server/model/Enums.h"
+#include "tests/server/protocol/ProtocolTestSupport.h"
 #include "tests/support/EngineTest.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -205,6 +209,83 @@ TEST_F(PurchaseManagerTest, DisposalCompletesTheStreamsAndTheStoreCallsNoMore)
     EXPECT_TRUE(completed);
     Frames(2);
     EXPECT_FALSE(_manager->StoreReady().Value());
+}
+
+} // namespace
+} // namespace Lobby::Logic
+
+namespace Lobby::Logic {
+namespace {
+
+// Purchases the stand-in hands over, forwarded to the local test server as the store controller
+// will forward them.
+class PurchaseForwardingTest : public Server::test::ProtocolTest {
+protected:
+    void SetUp() override
+    {
+        ProtocolTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        std::string pattern = (std::filesystem::temp_directory_path() / "wnx-test-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        _dataDir = pattern;
+        engine::Application::SetPersistentDataPath(_dataDir);
+        StoreStandIn::SetCatalogue({{"tickets_small", "Tickets", 4.99, "$4.99", "USD", true}});
+        Start();
+    }
+    void TearDown() override
+    {
+        if (_manager)
+            _manager->Dispose();
+        _manager.reset();
+        ProtocolTest::TearDown();
+        std::error_code ec;
+        if (!_dataDir.empty())
+            std::filesystem::remove_all(_dataDir, ec);
+    }
+
+    // A start of the application: a new manager, initialised with the catalogue.
+    void Start()
+    {
+        if (_manager)
+            _manager->Dispose();
+        StoreStandIn::Stop();
+        _manager = std::make_unique<PurchaseManager>();
+        _manager->FetchAdditionalProducts(Products({"tickets_small"}), {}, {});
+        ASSERT_TRUE(wnx::test::PumpUntil([&] { return _manager->StoreReady().Value(); }));
+    }
+    Server::HttpTransport::Result<std::vector<Model::Generated::Reward>> Forward(const PurchaseManager::Product& product)
+    {
+        auto buy = _protocol->BuyShopItem(Model::Generated::PlatformType::Android, product.Receipt, std::nullopt);
+        return Await(buy);
+    }
+
+    std::filesystem::path _dataDir;
+    std::unique_ptr<PurchaseManager> _manager;
+};
+
+TEST_F(PurchaseForwardingTest, APurchaseCreditedButNotConfirmedComesAgainAfterARestartAndIsCreditedOnce)
+{
+    _manager->InitiatePurchase("tickets_small", R"({"androidId":"tickets_small","id":1})");
+    ASSERT_TRUE(wnx::test::PumpUntil([&] { return _manager->PendingPurchases().Count() == 1; }));
+    const auto first = Forward(_manager->PendingPurchases()[0].PurchasedProduct);
+    ASSERT_TRUE(first.Value) << "the server reads the stand-in's receipt";
+    EXPECT_EQ(first.Value->size(), 1u);
+
+    // Stopped before the store heard the confirmation.
+    Start();
+    ASSERT_TRUE(wnx::test::PumpUntil([&] { return _manager->PendingPurchases().Count() == 1; }));
+    const auto product = _manager->PendingPurchases()[0].PurchasedProduct;
+    const auto again = Forward(product);
+    EXPECT_FALSE(again.Value);
+    ASSERT_TRUE(again.Errors && !again.Errors->empty());
+    EXPECT_EQ(again.Errors->front().Code, 409);
+    _manager->ConfirmPendingPurchase(product);
+
+    Start();
+    wnx::test::PumpFor(std::chrono::milliseconds(100));
+    EXPECT_TRUE(_manager->PendingPurchases().IsEmpty());
+    EXPECT_EQ(PlayerState()["purchasesCount"], 1);
 }
 
 } // namespace
