@@ -254,7 +254,8 @@ protected:
         _manager->FetchAdditionalProducts(Products({"tickets_small"}), {}, {});
         ASSERT_TRUE(wnx::test::PumpUntil([&] { return _manager->StoreReady().Value(); }));
     }
-    Server::HttpTransport::Result<std::vector<Model::Generated::Reward>> Forward(const PurchaseManager::Product& product)
+    using BuyResult = Server::HttpTransport::Result<std::vector<Model::Generated::Reward>>;
+    BuyResult Forward(const PurchaseManager::Product& product)
     {
         auto buy = _protocol->BuyShopItem(Model::Generated::PlatformType::Android, product.Receipt, std::nullopt);
         return Await(buy);

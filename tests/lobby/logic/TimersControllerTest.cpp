@@ -181,9 +181,10 @@ TEST_F(TimersControllerTest, ASecondLaunchBeforeTheFirstExpiryCancelsIt)
     EXPECT_TRUE(Current(TimerType::Ticket)) << "the first end no longer applies";
     EXPECT_EQ(Count(Finish), 0);
     const auto left = _controller->GetFreeTicketTimeLeft();
-    // Both the finish time and the start-up clock are whole seconds.
+    // Both the finish time and the start-up clock are whole seconds, and the client's clock
+    // stands still while a test waits for the control API.
     EXPECT_GT(left, 2s);
-    EXPECT_LT(left, 5s);
+    EXPECT_LT(left, 5500ms);
 
     Hurry(6);
     EXPECT_FALSE(Current(TimerType::Ticket));
