@@ -165,6 +165,36 @@ constexpr std::optional<E> FromName(std::string_view name)
     return std::nullopt;
 }
 
+namespace detail {
+constexpr bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace detail
+
+// The member whose name or wire name equals `text` ignoring ASCII case, or none: records carry
+// the server's own spelling, which may be either ("friendGift", "FriendGift", "FRIEND_GIFT").
+template <ModelEnum E>
+constexpr std::optional<E> FromAnyNameIgnoringCase(std::string_view text)
+{
+    for (const auto& member : EnumInfo<E>::Members) {
+        if (detail::EqualsIgnoringAsciiCase(member.Name, text)
+            || detail::EqualsIgnoringAsciiCase(ToWireName(member.Value), text)) {
+            return member.Value;
+        }
+    }
+    return std::nullopt;
+}
+
 // The tables list each member once, in the order of their numbers, which the look-ups and the
 // round-trip tests rely on.
 template <ModelEnum E>

@@ -75,6 +75,8 @@ class ControlApi {
       'POST reward': (b) => this._reward(b),
       'POST push': (b) => this._push(b),
       'POST timer': (b) => this._timer(b),
+      'POST clock': (b) => this._advanceClock(b),
+      'GET clock': () => this._clockView(),
       'POST player': (b) => this._seedPlayer(b),
       'POST leaderboard': (b) => this._seedLeaderboard(b),
       'POST socket-frame': (b) => this._socketFrame(b),
@@ -275,6 +277,18 @@ class ControlApi {
     if (body.push !== undefined && typeof body.push !== 'boolean') throw new ControlError('push must be a boolean');
     const timer = this.state.setTimer(player, body.type, finishAt, body.push ?? true);
     return { timer: { ...timer, finishAt: new Date(timer.finishAt).toISOString() } };
+  }
+
+  _advanceClock(body) {
+    if (typeof body.advanceSeconds !== 'number' || !Number.isFinite(body.advanceSeconds) || body.advanceSeconds < 0) {
+      throw new ControlError('advanceSeconds must be a number of seconds, 0 or more');
+    }
+    this.state.advanceClock(body.advanceSeconds * 1000);
+    return this._clockView();
+  }
+
+  _clockView() {
+    return { now: new Date(this.state.now()).toISOString(), offsetMs: this.state.clockOffsetMs };
   }
 
   _socketFrame(body) {

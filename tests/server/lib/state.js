@@ -114,6 +114,7 @@ class GameState extends EventEmitter {
     this.adEvents = new Set();
     this.transactions = new Set();
     this.lastPlayer = null;
+    this.clockOffsetMs = 0;
     const s = this.seed;
     this.configuration = structuredClone(s.configuration);
     this.minigames = structuredClone(s.minigames);
@@ -132,7 +133,15 @@ class GameState extends EventEmitter {
     return pool;
   }
 
-  now() { return this.clock(); }
+  /** The game's clock: the server's clock plus what the control API hurried it on by. */
+  now() { return this.clock() + this.clockOffsetMs; }
+
+  /** Moves the game's clock on, so timers run out (and hashes, periods and the current time move) at once. */
+  advanceClock(ms) {
+    if (!Number.isFinite(ms) || ms < 0) throw new ServerError(400, 'the clock only moves on', { code: 'invalid_argument' });
+    this.clockOffsetMs += Math.round(ms);
+    return this.now();
+  }
 
   _id(kind) { this._ids[kind] += 1; return this._ids[kind]; }
 

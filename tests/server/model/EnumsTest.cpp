@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -85,6 +86,25 @@ TEST(EnumWireNames, MembersCarryTheSchemaNumbersAndNames)
         EXPECT_EQ(std::get<0>(c.Actual), c.Number) << c.WireName;
         EXPECT_EQ(std::get<1>(c.Actual), c.WireName);
     }
+}
+
+TEST(EnumWireNames, RecordTextsMatchNamesAndWireNamesIgnoringCase)
+{
+    const struct {
+        std::string_view Text;
+        std::optional<TimerType> Expected;
+    } cases[] = {
+        {"ticket", TimerType::Ticket},          {"Ticket", TimerType::Ticket},
+        {"TICKET", TimerType::Ticket},          {"friendGift", TimerType::FriendGift},
+        {"FriendGift", TimerType::FriendGift},  {"FRIEND_GIFT", TimerType::FriendGift},
+        {"friend_gift", TimerType::FriendGift}, {"FRIENDGIFT", TimerType::FriendGift},
+        {"friend gift", std::nullopt},          {"tickets", std::nullopt},
+        {"", std::nullopt},                     {"ticket\n", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FromAnyNameIgnoringCase<TimerType>(c.Text), c.Expected) << c.Text;
+    EXPECT_EQ(FromAnyNameIgnoringCase<SystemTypes>("game_center"), SystemTypes::GameCenter);
+    EXPECT_EQ(FromAnyNameIgnoringCase<SystemTypes>("gameCenter"), SystemTypes::GameCenter);
 }
 
 static_assert(ToWireName(TimerType::Ticket) == "TICKET", "wire names are usable at compile time");
