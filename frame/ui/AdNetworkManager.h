@@ -32,6 +32,8 @@ namespace Ads {
 
 class AdNetworkManager : public engine::Component, public rx::IDisposable, private engine::platform::IAdNetworkListener {
 public:
+    // A persistent service holding streams and SDK state: a copy starts as a new, uninitialised manager.
+    static constexpr bool CopyStartsFresh = true;
     static constexpr std::string_view CallbackProvider = "ad_network";
     static constexpr std::string_view RewardedVideoPlacementName = "DefaultRewardedVideo";
     static constexpr std::string_view ObjectName = "AdNetworkManager";

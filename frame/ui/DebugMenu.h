@@ -133,6 +133,8 @@ private:
 
 class DebugMenu : public Singleton<DebugMenu>, public IDebugMenu {
 public:
+    // Pages and their entries own callbacks into the live menu: a copy starts with none.
+    static constexpr bool CopyStartsFresh = true;
     static constexpr engine::DevGuiRect buttonRect{0.f, 0.f, 0.1f, 0.04f};
 
     static void InitDebugMenu(IDebugMenuGameFlow* gameFlowController);
