@@ -29,9 +29,14 @@ AndroidGameServicesManager::AndroidGameServicesManager()
 engine::Task<bool> AndroidGameServicesManager::Authenticate()
 {
     if (_isAuthenticateProcessCompleted) co_return GameServices::Local().Authenticated;
-    engine::TaskCompletionSource<bool> signIn;
-    GameServices::Authenticate([signIn](bool success) { signIn.TrySetResult(success); });
-    engine::Task<bool> waiting = signIn.Task();
+    engine::Task<bool> waiting;
+    {
+        // Only the platform's callback holds the source, so a callback that is dropped ends the
+        // wait as cancelled instead of leaving it for good.
+        engine::TaskCompletionSource<bool> signIn;
+        waiting = signIn.Task();
+        GameServices::Authenticate([signIn](bool success) { signIn.TrySetResult(success); });
+    }
     std::shared_ptr<bool> alive = _alive;
     bool success = false;
     try {
