@@ -68,6 +68,7 @@ public:
     engine::Task<bool> Authenticate() override;
     engine::Task<std::optional<SocialAuthData>> GetAuthData() override;
     const std::string& UserName() const { return _userName; }
+    bool IsAuthenticateProcessCompleted() const { return _isAuthenticateProcessCompleted; }
 
 private:
     std::string _userName;

@@ -64,8 +64,9 @@ private:
 
     static inline SocialSdkManager* _instance = nullptr;
 
-    Server::ServerProtocol* _serverProtocol;
-    ChallengesController* _challengesController;
+    // For the friend and leaderboard operations, which come with the challenges controller.
+    [[maybe_unused]] Server::ServerProtocol* _serverProtocol;
+    [[maybe_unused]] ChallengesController* _challengesController;
     rx::ReactiveProperty<bool> _isInitialized{false};
     std::shared_ptr<SocialSdkManager*> _alive;
 };
