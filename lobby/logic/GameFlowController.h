@@ -73,7 +73,7 @@ public:
     // The login's account-conflict question; true for the button that keeps the player the
     // platform account belongs to.
     engine::Task<bool> ShowRemoteUserConflict(bool isLocalConflict);
-    // The platform sign-in error, forced over any box: true for Quit, false for Retry (and when
+    // The platform sign-in error, shown with force (after the pending answer): true for Quit, false for Retry (and when
     // another box replaced it).
     engine::Task<bool> ShowSocialConnectError();
     // The missed ad reward; a box replaced by another is ignored.

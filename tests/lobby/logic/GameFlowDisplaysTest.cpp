@@ -73,22 +73,30 @@ TEST_F(GameFlowDisplaysTest, TheConflictQuestionAnswersTrueForTheAccountsPlayer)
     }
 }
 
-TEST_F(GameFlowDisplaysTest, ThePlatformSignInErrorIsForcedOverAnOpenBoxAndOffersQuitOrRetry)
+TEST_F(GameFlowDisplaysTest, ThePlatformSignInErrorWaitsForTheOpenBoxAndOffersQuitOrRetry)
 {
-    engine::Task<bool> earlier = _flow->ShowRemoteUserConflict(false);
-    for (int i = 0; i < 120 && !engine::UiTestDriver::IsShown(kTwo); ++i) Frames(1);
-    engine::Task<bool> error = _flow->ShowSocialConnectError();
-    for (int i = 0; i < 120 && engine::UiTestDriver::LabelText(std::string(kTwo) + "/Text")
-                                   != TextProvider::Translate("NetworkError_GooglePlay");
-         ++i)
-        Frames(1);
-    EXPECT_EQ(engine::UiTestDriver::LabelText(std::string(kTwo) + "/Text"), TextProvider::Translate("NetworkError_GooglePlay"));
-    EXPECT_EQ(engine::UiTestDriver::LabelText(std::string(kTwo) + "/OkButton"), TextProvider::Translate("Button_Quit"));
-    EXPECT_EQ(engine::UiTestDriver::LabelText(std::string(kTwo) + "/CancelButton"), TextProvider::Translate("Button_Retry"));
-    ASSERT_TRUE(Press(std::string(kTwo) + "/CancelButton"));
-    ASSERT_TRUE(Settle(error));
-    EXPECT_FALSE(error.Result()) << "Retry";
-    EXPECT_TRUE(earlier.IsCompleted()) << "the replaced box no longer waits";
+    const std::string errorText = TextProvider::Translate("NetworkError_GooglePlay");
+    for (const auto& [button, quit] : {std::pair{"OkButton", true}, std::pair{"CancelButton", false}}) {
+        SCOPED_TRACE(button);
+        engine::Task<bool> earlier = _flow->ShowRemoteUserConflict(false);
+        for (int i = 0; i < 120 && !engine::UiTestDriver::IsShown(kTwo); ++i) Frames(1);
+        engine::Task<bool> error = _flow->ShowSocialConnectError();
+        Frames(10);
+        EXPECT_NE(engine::UiTestDriver::LabelText(std::string(kTwo) + "/Text"), errorText) << "the open box stays";
+        ASSERT_TRUE(Press(std::string(kTwo) + "/OkButton"));
+        ASSERT_TRUE(Settle(earlier));
+        for (int i = 0; i < 300 && engine::UiTestDriver::LabelText(std::string(kTwo) + "/Text") != errorText; ++i)
+            Frames(1);
+        EXPECT_EQ(engine::UiTestDriver::LabelText(std::string(kTwo) + "/Text"), errorText);
+        EXPECT_EQ(engine::UiTestDriver::LabelText(std::string(kTwo) + "/OkButton"), TextProvider::Translate("Button_Quit"));
+        EXPECT_EQ(engine::UiTestDriver::LabelText(std::string(kTwo) + "/CancelButton"),
+                  TextProvider::Translate("Button_Retry"));
+        for (int i = 0; i < 120 && !engine::UiTestDriver::IsShown(kTwo); ++i) Frames(1);
+        ASSERT_TRUE(Press(std::string(kTwo) + "/" + button));
+        ASSERT_TRUE(Settle(error));
+        EXPECT_EQ(error.Result(), quit);
+        for (int i = 0; i < 120 && engine::UiTestDriver::IsShown(kTwo); ++i) Frames(1);
+    }
 }
 
 TEST_F(GameFlowDisplaysTest, TheControllerHoldsThePlatformSignInAndTheQuitsEndTheApplication)

@@ -88,8 +88,8 @@ protected:
     void ExpectNoSecretInTheLog()
     {
         std::vector<std::string> secrets{"auth-code-1"};
-        for (const Json& p : Server().Control("GET", "players")["players"])
-            secrets.push_back(p["accessKey"].get<std::string>());
+        const Json players = Server().Control("GET", "players");
+        for (const Json& p : players["players"]) secrets.push_back(p["accessKey"].get<std::string>());
         for (const std::string& line : _logLines)
             for (const std::string& secret : secrets)
                 EXPECT_EQ(line.find(secret), std::string::npos) << "a secret in the log: " << line;
@@ -106,7 +106,8 @@ protected:
 
     Json Player(const std::string& deviceId)
     {
-        for (const Json& p : Server().Control("GET", "players")["players"])
+        const Json players = Server().Control("GET", "players");
+        for (const Json& p : players["players"])
             if (p["deviceId"] == deviceId) return p;
         return Json();
     }
@@ -121,7 +122,19 @@ protected:
                 out.push_back(entry);
         return out;
     }
-    static std::string Authorization(const Json& entry) { return entry["headers"].value("authorization", std::string()); }
+    static std::string Authorization(const Json& entry)
+    {
+        const Json& header = entry["headers"]["authorization"];
+        return header.is_string() ? header.get<std::string>() : std::string();
+    }
+    // The external ids of the player's accounts of `type`.
+    static std::vector<std::string> Accounts(const Json& player, const std::string& type)
+    {
+        std::vector<std::string> ids;
+        for (const Json& a : player["authSystems"])
+            if (a["type"] == type && a["externalId"].is_string()) ids.push_back(a["externalId"]);
+        return ids;
+    }
     static GraphQlSyntax::Field Root(const Json& entry)
     {
         const Json body = Json::parse(entry.value("body", std::string()), nullptr, false);
@@ -164,7 +177,7 @@ TEST_F(LoginRoadTest, AFirstStartLogsInBindsTheAccountWithoutAQuestionAndKeepsTh
     EXPECT_FALSE(engine::UiTestDriver::IsShown(kBox)) << "no question on a first start";
 
     const Json player = Player("device-1");
-    ASSERT_TRUE(player.is_object());
+    ASSERT_TRUE(player.is_object() && player["accessKey"].is_string()) << player.dump();
     const std::string key = player["accessKey"];
     EXPECT_EQ(ConnectionKey(*_connection), key);
     EXPECT_EQ(Stored(Factory::PrefsAccessTokenString), key);
@@ -198,11 +211,13 @@ TEST_F(LoginRoadTest, AFirstStartLogsInBindsTheAccountWithoutAQuestionAndKeepsTh
     ASSERT_EQ(reassigns.size(), 1u);
     EXPECT_EQ(Authorization(reassigns[0]), key);
     EXPECT_EQ(ArgumentText(Root(reassigns[0]), "externalId"), "gp-1");
-    EXPECT_EQ(Server::test::SelectionNames(Root(reassigns[0])), (std::vector<std::string>{"externalId", "user"}));
-    bool bound = false;
-    for (const Json& a : player["authSystems"])
-        bound = bound || (a["type"] == "google_play" && a["externalId"] == "gp-1");
-    EXPECT_TRUE(bound);
+    const GraphQlSyntax::Field reassign = Root(reassigns[0]);
+    EXPECT_EQ(Server::test::SelectionNames(reassign), (std::vector<std::string>{"externalId", "user"}));
+    ASSERT_EQ(reassign.selections.size(), 2u);
+    EXPECT_EQ(Server::test::SelectionNames(reassign.selections[1]), (std::vector<std::string>{"accessKey", "id"}))
+        << "the settled player's id is asked for too";
+    EXPECT_EQ(Accounts(player, "google_play"), std::vector<std::string>{"gp-1"});
+    EXPECT_EQ(Accounts(player, "social_sdk"), std::vector<std::string>{"sdk-user"});
     EXPECT_EQ(engine::PlayerPrefs::GetString(SocialSdkManager::SocialSdkIdPreferenceKey), "sdk-user");
 }
 
@@ -248,9 +263,11 @@ TEST_F(LoginRoadTest, ALaterStartWithTheAccountHeldByAnotherPlayerAsksAndEachAns
         EXPECT_EQ(Stored(Factory::PrefsPreviousSocialPlayerKey), settled);
         EXPECT_EQ(Stored(Factory::PrefsAccessTokenString), deviceKey) << "the device's own login stays stored";
         const Json holder = Player(c.keepsTheAccountsPlayer ? "other-device" : "device-1");
-        ASSERT_EQ(holder["authSystems"].size(), 1u);
-        EXPECT_EQ(holder["authSystems"][0]["externalId"], "gp-1");
+        const Json other = Player(c.keepsTheAccountsPlayer ? "device-1" : "other-device");
+        EXPECT_EQ(Accounts(holder, "google_play"), std::vector<std::string>{"gp-1"});
+        EXPECT_TRUE(Accounts(other, "google_play").empty());
         connection->Dispose();
+        ASSERT_TRUE(PumpUntil([] { return !engine::UiTestDriver::IsShown(kBox); }));
     }
 }
 
@@ -300,7 +317,7 @@ TEST_F(LoginRoadTest, AProofWithAnErrorBindsNothingAndRecordsNoError)
         EXPECT_EQ(factory.LastError(), Factory::ErrorCodes::NoError);
         EXPECT_EQ(Requests("socialConnect").size(), 1u) << "only the social SDK identity";
         EXPECT_TRUE(Requests("socialReassign").empty());
-        EXPECT_TRUE(Player("device-1")["authSystems"].size() <= 1u);
+        EXPECT_TRUE(Accounts(Player("device-1"), "google_play").empty());
         _connection->Dispose();
         _connection.reset();
     }
