@@ -64,7 +64,10 @@ const DeviceInformation::Description& DeviceInformation::Current()
     return State().current ? *State().current : System();
 }
 
-void DeviceInformation::SetCurrent(Description description) { State().current = std::move(description); }
+void DeviceInformation::SetCurrent(Description description)
+{
+    State().current = std::move(description);
+}
 
 void DeviceInformation::ScriptAdvertisingId(AdvertisingOutcome outcome, std::string identifier)
 {

@@ -39,7 +39,10 @@ std::string HolderOf(const SocialSdk::Identity& identity)
 }
 } // namespace
 
-bool SocialSdk::IsInitialized() { return State().initialized; }
+bool SocialSdk::IsInitialized()
+{
+    return State().initialized;
+}
 void SocialSdk::SetInitialized(bool initialized)
 {
     State().initialized = initialized;
@@ -58,8 +61,14 @@ void SocialSdk::WhenInitialized(std::function<void()> listener)
     }
     State().initializedListeners.push_back(std::move(listener));
 }
-const std::string& SocialSdk::CurrentUserId() { return State().user; }
-void SocialSdk::SetCurrentUser(std::string userId) { State().user = std::move(userId); }
+const std::string& SocialSdk::CurrentUserId()
+{
+    return State().user;
+}
+void SocialSdk::SetCurrentUser(std::string userId)
+{
+    State().user = std::move(userId);
+}
 void SocialSdk::GiveIdentity(const std::string& sdkUserId, Identity identity)
 {
     State().identities[sdkUserId].push_back(std::move(identity));
@@ -69,9 +78,18 @@ std::vector<SocialSdk::Identity> SocialSdk::IdentitiesOf(const std::string& sdkU
     auto found = State().identities.find(sdkUserId);
     return found == State().identities.end() ? std::vector<Identity>{} : found->second;
 }
-void SocialSdk::ScriptAdd(AddOutcome outcome) { State().addScript = outcome; }
-void SocialSdk::ScriptSwitch(SwitchOutcome outcome) { State().switchScript = outcome; }
-int SocialSdk::AddCount() { return State().addCount; }
+void SocialSdk::ScriptAdd(AddOutcome outcome)
+{
+    State().addScript = outcome;
+}
+void SocialSdk::ScriptSwitch(SwitchOutcome outcome)
+{
+    State().switchScript = outcome;
+}
+int SocialSdk::AddCount()
+{
+    return State().addCount;
+}
 
 void SocialSdk::AddIdentity(Identity identity, std::function<void()> onAdded,
                             std::function<void(std::string conflictingUserId)> onConflict,
@@ -80,8 +98,10 @@ void SocialSdk::AddIdentity(Identity identity, std::function<void()> onAdded,
     ++State().addCount;
     AddOutcome outcome = AddOutcome::Added;
     const std::string holder = HolderOf(identity);
-    if (State().addScript) outcome = *State().addScript;
-    else if (!holder.empty() && holder != State().user) outcome = AddOutcome::Conflict;
+    if (State().addScript)
+        outcome = *State().addScript;
+    else if (!holder.empty() && holder != State().user)
+        outcome = AddOutcome::Conflict;
     if (outcome == AddOutcome::Silent) return;
     MainThread::Post([outcome, holder, identity = std::move(identity), onAdded = std::move(onAdded),
                       onConflict = std::move(onConflict), onFailure = std::move(onFailure)]() mutable {

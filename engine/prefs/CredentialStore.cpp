@@ -40,11 +40,20 @@ void AppendEscaped(std::string& out, std::string_view text)
 {
     for (char c : text) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
         }
     }
 }
@@ -59,11 +68,20 @@ bool Unescape(std::string_view text, std::string& out)
         }
         if (++i == text.size()) return false;
         switch (text[i]) {
-        case '\\': out += '\\'; break;
-        case 't': out += '\t'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        default: return false;
+        case '\\':
+            out += '\\';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        default:
+            return false;
         }
     }
     return true;
@@ -90,8 +108,8 @@ std::map<std::string, std::string, std::less<>> FileCredentialStore::Load() cons
         const std::size_t tab = line.find('\t');
         std::string key;
         std::string value;
-        if (tab == std::string::npos || !Unescape(std::string_view(line).substr(0, tab), key)
-            || !Unescape(std::string_view(line).substr(tab + 1), value)) {
+        if (tab == std::string::npos || !Unescape(std::string_view(line).substr(0, tab), key) ||
+            !Unescape(std::string_view(line).substr(tab + 1), value)) {
             Log::Warning("credential store: a malformed line was skipped");
             continue;
         }
@@ -129,8 +147,10 @@ bool FileCredentialStore::Write(const std::map<std::string, std::string, std::le
     while (ok && written < text.size()) {
         const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else written += std::size_t(n);
+        if (n <= 0)
+            ok = false;
+        else
+            written += std::size_t(n);
     }
     ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
@@ -181,7 +201,10 @@ std::shared_ptr<ICredentialStore>& Installed()
 }
 } // namespace
 
-ICredentialStore& CredentialStore::Current() { return *Installed(); }
+ICredentialStore& CredentialStore::Current()
+{
+    return *Installed();
+}
 
 void CredentialStore::Use(std::shared_ptr<ICredentialStore> store)
 {

@@ -18,7 +18,8 @@ engine::Task<std::string> DebugServerResolver::GetServerPrefix()
     _toggles.clear();
     if (engine::ToggleGroup* group = _toggleGroup.Get()) {
         engine::Ref<DebugServerResolver> self(this);
-        const std::vector<engine::Toggle*> toggles = group->GetGameObject()->GetComponentsInChildren<engine::Toggle>(true);
+        const std::vector<engine::Toggle*> toggles =
+            group->GetGameObject()->GetComponentsInChildren<engine::Toggle>(true);
         for (std::size_t i = 0; i < toggles.size(); ++i) {
             _toggles.emplace_back(toggles[i]);
             toggles[i]->OnValueChanged().AddListener([self, i](bool on) {
@@ -27,8 +28,10 @@ engine::Task<std::string> DebugServerResolver::GetServerPrefix()
         }
         const int stored = engine::PlayerPrefs::GetInt(DebugServerIndexKey, DefaultServerIndex);
         if (stored >= 0 && std::size_t(stored) < toggles.size()) {
-            if (toggles[std::size_t(stored)]->IsOn()) OnToggleChanged(std::size_t(stored), true);
-            else toggles[std::size_t(stored)]->SetIsOn(true);
+            if (toggles[std::size_t(stored)]->IsOn())
+                OnToggleChanged(std::size_t(stored), true);
+            else
+                toggles[std::size_t(stored)]->SetIsOn(true);
         }
     }
     return answer;
@@ -48,7 +51,8 @@ void DebugServerResolver::OnSubmit()
     engine::InputField* key = _accessKeyField.Get();
     engine::InputField* id = _playerIdField.Get();
     if (key && id && !key->GetText().empty() && !id->GetText().empty())
-        NetworkConnectionFactory::SetUser(id->GetText(), key->GetText(), std::string(NetworkConnectionFactory::ForceAttempt));
+        NetworkConnectionFactory::SetUser(id->GetText(), key->GetText(),
+                                          std::string(NetworkConnectionFactory::ForceAttempt));
     if (!_selectedPrefix.empty() && _prefixTCS) {
         auto pending = std::move(*_prefixTCS);
         _prefixTCS.reset();
@@ -56,6 +60,9 @@ void DebugServerResolver::OnSubmit()
     }
 }
 
-void DebugServerResolver::OnReset() { engine::PlayerPrefs::DeleteAll(); }
+void DebugServerResolver::OnReset()
+{
+    engine::PlayerPrefs::DeleteAll();
+}
 
 } // namespace Lobby::Logic

@@ -126,15 +126,15 @@ engine::Task<std::string> NetworkConnectionFactory::GetAdvertisingId()
     engine::TaskCompletionSource<std::string> answer;
     engine::platform::DeviceInformation::RequestAdvertisingId(
         [answer](std::string identifier) { answer.TrySetResult(std::move(identifier)); });
-    engine::Task<std::optional<std::string>> waiting =
-        WaitAtMost(answer.Task(), _settings.AdvertisingIdTimeoutSeconds);
+    engine::Task<std::optional<std::string>> waiting = WaitAtMost(answer.Task(), _settings.AdvertisingIdTimeoutSeconds);
     std::optional<std::string> identifier = co_await waiting;
     co_return identifier.value_or(std::string());
 }
 
-engine::Task<std::unique_ptr<Server::NetworkConnection>> NetworkConnectionFactory::CreateConnection(
-    MinigameCommons::GameFlowController* gameFlowController, Server::ServerInfo serverInfo,
-    ISocialManager* socialManager, engine::CancellationToken token)
+engine::Task<std::unique_ptr<Server::NetworkConnection>>
+NetworkConnectionFactory::CreateConnection(MinigameCommons::GameFlowController* gameFlowController,
+                                           Server::ServerInfo serverInfo, ISocialManager* socialManager,
+                                           engine::CancellationToken token)
 {
     engine::Task<std::optional<LoginResponse>> login = RequestAccessToken(serverInfo, token);
     std::optional<LoginResponse> response = co_await login;
@@ -149,7 +149,8 @@ engine::Task<std::unique_ptr<Server::NetworkConnection>> NetworkConnectionFactor
         co_await sdkBinding;
     }
 
-    engine::Task<bool> platform = SetUpSocialConnections(gameFlowController, *response, serverInfo, socialManager, token);
+    engine::Task<bool> platform =
+        SetUpSocialConnections(gameFlowController, *response, serverInfo, socialManager, token);
     if (!co_await platform) co_return nullptr;
 
     engine::PlayerPrefs::SetInt(PrefsFirstConnection, 1);
@@ -173,8 +174,9 @@ engine::Task<std::optional<LoginResponse>> NetworkConnectionFactory::RequestAcce
     co_return response;
 }
 
-engine::Task<std::optional<LoginResponse>> NetworkConnectionFactory::OnlyRequestAccessToken(
-    Server::ServerInfo serverInfo, std::string deviceId, int configurationId, engine::CancellationToken token)
+engine::Task<std::optional<LoginResponse>>
+NetworkConnectionFactory::OnlyRequestAccessToken(Server::ServerInfo serverInfo, std::string deviceId,
+                                                 int configurationId, engine::CancellationToken token)
 {
     engine::Task<std::string> advertising = GetAdvertisingId();
     std::string advertisingId = co_await advertising;
@@ -212,7 +214,8 @@ engine::Task<std::optional<LoginResponse>> NetworkConnectionFactory::OnlyRequest
     }
     if (token.IsCancellationRequested()) co_return std::nullopt;
     if (result.Error || !result.Value || !result.Value->AccessKey || result.Value->AccessKey->empty()) {
-        engine::Log::Warning("NetworkConnectionFactory: the login failed with status " + std::to_string(result.ErrorCode));
+        engine::Log::Warning("NetworkConnectionFactory: the login failed with status " +
+                             std::to_string(result.ErrorCode));
         co_return std::nullopt;
     }
     co_return LoginResponse{*result.Value->AccessKey, std::to_string(result.Value->Id)};
@@ -221,9 +224,8 @@ engine::Task<std::optional<LoginResponse>> NetworkConnectionFactory::OnlyRequest
 engine::Task<bool> NetworkConnectionFactory::SetUpSocialSdkConnection(std::optional<LoginResponse> response)
 {
     engine::TaskCompletionSource<std::string> identity;
-    if (!SocialSdkManager::SetSocialSdkIdentity(response, [identity](const std::string& user) {
-            identity.TrySetResult(user);
-        }))
+    if (!SocialSdkManager::SetSocialSdkIdentity(response,
+                                                [identity](const std::string& user) { identity.TrySetResult(user); }))
         co_return false;
     engine::Task<std::string> waiting = identity.Task();
     try {
@@ -235,9 +237,9 @@ engine::Task<bool> NetworkConnectionFactory::SetUpSocialSdkConnection(std::optio
     co_return true;
 }
 
-engine::Task<std::optional<NetworkConnectionFactory::AuthSystem>> NetworkConnectionFactory::SocialConnection(
-    std::string accessKey, std::string externalId, Server::ServerInfo serverInfo, engine::CancellationToken token,
-    SystemTypes type)
+engine::Task<std::optional<NetworkConnectionFactory::AuthSystem>>
+NetworkConnectionFactory::SocialConnection(std::string accessKey, std::string externalId, Server::ServerInfo serverInfo,
+                                           engine::CancellationToken token, SystemTypes type)
 {
     Gen::ExtraParams extra;
     extra.PlayerId = std::move(externalId);
@@ -250,9 +252,10 @@ engine::Task<std::optional<NetworkConnectionFactory::AuthSystem>> NetworkConnect
     co_return binding;
 }
 
-engine::Task<bool> NetworkConnectionFactory::SetUpSocialConnections(
-    MinigameCommons::GameFlowController* gameFlowController, LoginResponse& response, Server::ServerInfo serverInfo,
-    ISocialManager* socialManager, engine::CancellationToken token)
+engine::Task<bool>
+NetworkConnectionFactory::SetUpSocialConnections(MinigameCommons::GameFlowController* gameFlowController,
+                                                 LoginResponse& response, Server::ServerInfo serverInfo,
+                                                 ISocialManager* socialManager, engine::CancellationToken token)
 {
     engine::Task<std::optional<AuthSystem>> connecting =
         TrySocialConnect(response.AccessKey, serverInfo, token, gameFlowController, socialManager);
@@ -337,14 +340,14 @@ NetworkConnectionFactory::AndroidGameServicesSocialConnection(std::string access
     co_return binding;
 }
 
-engine::Task<std::optional<NetworkConnectionFactory::AuthSystem>> NetworkConnectionFactory::SocialReassign(
-    std::string accessKey, std::string externalId, Server::ServerInfo serverInfo, engine::CancellationToken token,
-    SystemTypes type)
+engine::Task<std::optional<NetworkConnectionFactory::AuthSystem>>
+NetworkConnectionFactory::SocialReassign(std::string accessKey, std::string externalId, Server::ServerInfo serverInfo,
+                                         engine::CancellationToken token, SystemTypes type)
 {
     Gen::RootMutationTypeQueryBuilder builder;
     builder.WithSocialReassign(BindingSelection(), std::move(externalId), type);
-    engine::Task<std::optional<AuthSystem>> request =
-        SendBinding(std::move(builder), "socialReassign", std::move(accessKey), std::move(serverInfo), std::move(token));
+    engine::Task<std::optional<AuthSystem>> request = SendBinding(
+        std::move(builder), "socialReassign", std::move(accessKey), std::move(serverInfo), std::move(token));
     std::optional<AuthSystem> binding = co_await request;
     co_return binding;
 }
@@ -361,9 +364,10 @@ NetworkConnectionFactory::ReassignSocialAndroidGameServices(bool isLocalConflict
     engine::Task<bool> question = gameFlowController->ShowRemoteUserConflict(isLocalConflict);
     const bool keepAccountPlayer = co_await question;
     engine::Task<std::optional<AuthSystem>> reassigning =
-        keepAccountPlayer ? SocialReassign(UserAccessKey(remote), remote.ExternalId.value_or(std::string()), serverInfo,
-                                           token, SystemTypes::GooglePlay)
-                          : SocialReassign(std::move(accessKey), proof.PlayerID, serverInfo, token, SystemTypes::GooglePlay);
+        keepAccountPlayer
+            ? SocialReassign(UserAccessKey(remote), remote.ExternalId.value_or(std::string()), serverInfo, token,
+                             SystemTypes::GooglePlay)
+            : SocialReassign(std::move(accessKey), proof.PlayerID, serverInfo, token, SystemTypes::GooglePlay);
     std::optional<AuthSystem> settled = co_await reassigning;
     if (settled) {
         if (const auto& analytics = gameFlowController->AnalyticsAggregator())

@@ -73,14 +73,15 @@ public:
 
     explicit NetworkConnectionFactory(Settings settings = {});
 
-    engine::Task<std::unique_ptr<Server::NetworkConnection>> CreateConnection(
-        MinigameCommons::GameFlowController* gameFlowController, Server::ServerInfo serverInfo,
-        ISocialManager* socialManager, engine::CancellationToken token);
+    engine::Task<std::unique_ptr<Server::NetworkConnection>>
+    CreateConnection(MinigameCommons::GameFlowController* gameFlowController, Server::ServerInfo serverInfo,
+                     ISocialManager* socialManager, engine::CancellationToken token);
 
     engine::Task<std::optional<LoginResponse>> RequestAccessToken(Server::ServerInfo serverInfo,
                                                                   engine::CancellationToken token);
-    engine::Task<std::optional<LoginResponse>> OnlyRequestAccessToken(Server::ServerInfo serverInfo, std::string deviceId,
-                                                                      int configurationId, engine::CancellationToken token);
+    engine::Task<std::optional<LoginResponse>> OnlyRequestAccessToken(Server::ServerInfo serverInfo,
+                                                                      std::string deviceId, int configurationId,
+                                                                      engine::CancellationToken token);
     static engine::Task<bool> SetUpSocialSdkConnection(std::optional<LoginResponse> response);
     static engine::Task<std::optional<AuthSystem>> SocialConnection(std::string accessKey, std::string externalId,
                                                                     Server::ServerInfo serverInfo,
@@ -99,10 +100,10 @@ public:
     static engine::Task<std::optional<AuthSystem>> SocialReassign(std::string accessKey, std::string externalId,
                                                                   Server::ServerInfo serverInfo,
                                                                   engine::CancellationToken token, SystemTypes type);
-    engine::Task<std::optional<AuthSystem>> ReassignSocialAndroidGameServices(
-        bool isLocalConflict, std::string accessKey, AuthSystem remote, SocialAuthData proof,
-        MinigameCommons::GameFlowController* gameFlowController, Server::ServerInfo serverInfo,
-        engine::CancellationToken token);
+    engine::Task<std::optional<AuthSystem>>
+    ReassignSocialAndroidGameServices(bool isLocalConflict, std::string accessKey, AuthSystem remote,
+                                      SocialAuthData proof, MinigameCommons::GameFlowController* gameFlowController,
+                                      Server::ServerInfo serverInfo, engine::CancellationToken token);
     // The platform's advertising identifier; empty when it has none or does not answer in time.
     engine::Task<std::string> GetAdvertisingId();
 

@@ -100,7 +100,10 @@ void AndroidGameServicesManager::OnFailed(std::string error)
     pending.TrySetResult(std::optional<SocialAuthData>(std::move(data)));
 }
 
-engine::Task<bool> iOSGameServicesManager::Authenticate() { return engine::FromResult(false); }
+engine::Task<bool> iOSGameServicesManager::Authenticate()
+{
+    return engine::FromResult(false);
+}
 
 engine::Task<std::optional<SocialAuthData>> iOSGameServicesManager::GetAuthData()
 {

@@ -12,10 +12,8 @@ using engine::platform::SocialSdk;
 
 SocialSdkManager::SocialSdkManager(Server::ServerProtocol& serverProtocol, ChallengesController* challengesController,
                                    const Model::Generated::Configuration& configuration)
-    : BaseController(serverProtocol, configuration),
-      _serverProtocol(&serverProtocol),
-      _challengesController(challengesController),
-      _alive(std::make_shared<SocialSdkManager*>(this))
+    : BaseController(serverProtocol, configuration), _serverProtocol(&serverProtocol),
+      _challengesController(challengesController), _alive(std::make_shared<SocialSdkManager*>(this))
 {
     std::weak_ptr<SocialSdkManager*> alive = _alive;
     SocialSdk::WhenInitialized([alive] {
@@ -43,7 +41,10 @@ void SocialSdkManager::Dispose(bool disposing)
     BaseController::Dispose(disposing);
 }
 
-std::string SocialSdkManager::User() { return SocialSdk::CurrentUserId(); }
+std::string SocialSdkManager::User()
+{
+    return SocialSdk::CurrentUserId();
+}
 
 void SocialSdkManager::SetSocialSdkId(const std::string& id)
 {
@@ -86,8 +87,8 @@ bool SocialSdkManager::SetSocialSdkIdentity(const std::optional<LoginResponse>& 
         identity, [identity, callOnce] { SocialSdkIdentityAdded(identity, callOnce); },
         [identity, callOnce](const std::string& conflictingUserId) {
             SocialSdkHandleConflict(
-                identity, conflictingUserId, [callOnce](const Identity& added) { SocialSdkIdentityAdded(added, callOnce); },
-                callOnce);
+                identity, conflictingUserId,
+                [callOnce](const Identity& added) { SocialSdkIdentityAdded(added, callOnce); }, callOnce);
         },
         [callOnce](const std::string&) { callOnce(User()); });
     [](UserIdCallback callOnce, std::shared_ptr<UserIdCallback> once) -> engine::Task<> {
@@ -97,7 +98,8 @@ bool SocialSdkManager::SetSocialSdkIdentity(const std::optional<LoginResponse>& 
             engine::Log::Warning("SocialSdkManager: no answer to the identity request; going on without it");
             callOnce(User());
         }
-    }(callOnce, once).Forget();
+    }(callOnce, once)
+                                                                             .Forget();
     return true;
 }
 

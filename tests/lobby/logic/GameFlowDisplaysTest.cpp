@@ -88,7 +88,8 @@ TEST_F(GameFlowDisplaysTest, ThePlatformSignInErrorWaitsForTheOpenBoxAndOffersQu
         for (int i = 0; i < 300 && engine::UiTestDriver::LabelText(std::string(kTwo) + "/Text") != errorText; ++i)
             Frames(1);
         EXPECT_EQ(engine::UiTestDriver::LabelText(std::string(kTwo) + "/Text"), errorText);
-        EXPECT_EQ(engine::UiTestDriver::LabelText(std::string(kTwo) + "/OkButton"), TextProvider::Translate("Button_Quit"));
+        EXPECT_EQ(engine::UiTestDriver::LabelText(std::string(kTwo) + "/OkButton"),
+                  TextProvider::Translate("Button_Quit"));
         EXPECT_EQ(engine::UiTestDriver::LabelText(std::string(kTwo) + "/CancelButton"),
                   TextProvider::Translate("Button_Retry"));
         for (int i = 0; i < 120 && !engine::UiTestDriver::IsShown(kTwo); ++i) Frames(1);

@@ -2,6 +2,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/TaskRuntime.h"
 #include "engine/platform/DeviceInformation.h"
 #include "engine/platform/GameServices.h"
 #include "engine/platform/SocialSdk.h"
@@ -56,6 +57,8 @@ protected:
         _keys = std::make_shared<engine::MemoryCredentialStore>();
         engine::CredentialStore::Use(_keys);
         engine::Log::SetSink([this](engine::LogLevel, std::string_view line) { _logLines.emplace_back(line); });
+        _previousTaskLog =
+            engine::TaskRuntime::SetLogSink([this](std::string_view line) { _logLines.emplace_back(line); });
 
         DeviceInformation::SetCurrent({"device-1", kDeviceName, "Model X", "Android OS 13 / API-33"});
         GameServices::ScriptSignIn({GameServices::SignInOutcome::Succeeds, {true, "g-1", "Gamer"}, "auth-code-1"});
@@ -77,6 +80,7 @@ protected:
         if (!IsSkipped() && _flow) ExpectNoSecretInTheLog();
         _flow.reset();
         engine::Log::SetSink({});
+        engine::TaskRuntime::SetLogSink(std::move(_previousTaskLog));
         engine::CredentialStore::Use(nullptr);
         _prefs.reset();
         std::error_code ec;
@@ -117,8 +121,8 @@ protected:
     {
         std::vector<Json> out;
         for (const Json& entry : Server().Log("requests"))
-            if (entry.contains("rootFields") && entry["rootFields"].is_array() && !entry["rootFields"].empty()
-                && entry["rootFields"][0] == rootField)
+            if (entry.contains("rootFields") && entry["rootFields"].is_array() && !entry["rootFields"].empty() &&
+                entry["rootFields"][0] == rootField)
                 out.push_back(entry);
         return out;
     }
@@ -160,6 +164,7 @@ protected:
     std::unique_ptr<engine::ScopedPrefsFolder> _prefs;
     std::shared_ptr<engine::MemoryCredentialStore> _keys;
     std::vector<std::string> _logLines;
+    engine::TaskRuntime::LogSink _previousTaskLog;
     Server::ServerInfo _info;
     std::unique_ptr<MinigameCommons::GameFlowController> _flow;
     AndroidGameServicesManager _social;
@@ -228,12 +233,14 @@ TEST_F(LoginRoadTest, ALaterStartWithTheAccountHeldByAnotherPlayerAsksAndEachAns
         const char* button;
         bool keepsTheAccountsPlayer;
     };
-    for (const Case c : {Case{"keep the account's player", "OkButton", true}, Case{"this device's player", "CancelButton", false}}) {
+    for (const Case c :
+         {Case{"keep the account's player", "OkButton", true}, Case{"this device's player", "CancelButton", false}}) {
         SCOPED_TRACE(c.what);
         Server().Control("POST", "reset", {{"state", true}});
         int otherId = 0;
         const std::string otherKey = Server().Login("other-device", &otherId);
-        Server().Control("POST", "player", {{"playerId", otherId}, {"authSystems", {{{"type", "google_play"}, {"externalId", "gp-1"}}}}});
+        Server().Control("POST", "player",
+                         {{"playerId", otherId}, {"authSystems", {{{"type", "google_play"}, {"externalId", "gp-1"}}}}});
         engine::PlayerPrefs::SetInt(Factory::PrefsFirstConnection, 1);
         engine::CredentialStore::Current().Set(Factory::PrefsPreviousSocialPlayerKey, "the-last-player");
 
@@ -281,7 +288,8 @@ TEST_F(LoginRoadTest, ARefusedOrFailedLoginDeletesTheKeysAndIsRepeatedAfterAPaus
         Factory factory(_settings);
         const auto started = std::chrono::steady_clock::now();
         engine::Task<std::optional<LoginResponse>> task = factory.RequestAccessToken(_info, {});
-        ASSERT_TRUE(PumpUntil([&] { return Requests("login").size() == 1 && !engine::PlayerPrefs::HasKey(Factory::PrefsIdString); }));
+        ASSERT_TRUE(PumpUntil(
+            [&] { return Requests("login").size() == 1 && !engine::PlayerPrefs::HasKey(Factory::PrefsIdString); }));
         EXPECT_EQ(Stored(Factory::PrefsAccessTokenString), "<none>") << "deleted before the repeat";
         EXPECT_FALSE(engine::PlayerPrefs::HasKey(Factory::PrefsPreviousApiURLString));
         ASSERT_TRUE(PumpUntil([&] { return task.IsCompleted(); }));
@@ -337,7 +345,8 @@ TEST_F(LoginRoadTest, AFailedSignInRecordsTheAuthenticationFailureAndTheStartGoe
     const int signIns = GameServices::SignInCount();
     iOSGameServicesManager none;
     Factory other(_settings);
-    engine::Task<std::unique_ptr<Server::NetworkConnection>> task = other.CreateConnection(_flow.get(), _info, &none, {});
+    engine::Task<std::unique_ptr<Server::NetworkConnection>> task =
+        other.CreateConnection(_flow.get(), _info, &none, {});
     ASSERT_TRUE(PumpUntil([&] { return task.IsCompleted(); }));
     EXPECT_EQ(other.LastError(), Factory::ErrorCodes::SocialConnectAuthenticationFailed);
     EXPECT_EQ(GameServices::SignInCount(), signIns);
@@ -351,7 +360,8 @@ TEST_F(LoginRoadTest, ACancelledTokenDuringTheBindingEndsTheStartWithTheCancella
     Factory factory(_settings);
     engine::Task<std::unique_ptr<Server::NetworkConnection>> task =
         factory.CreateConnection(_flow.get(), _info, &_social, source.Token());
-    ASSERT_TRUE(PumpUntil([&] { return !Requests("login").empty() && Stored(Factory::PrefsAccessTokenString) != "<none>"; }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return !Requests("login").empty() && Stored(Factory::PrefsAccessTokenString) != "<none>"; }));
     source.Cancel();
     ASSERT_TRUE(PumpUntil([&] { return task.IsCompleted(); }));
     ASSERT_TRUE(task.IsCompletedSuccessfully());
@@ -386,8 +396,9 @@ TEST_F(LoginRoadTest, WaitsThatNeverEndGoOnAsTheEmptyAnswerAfterTheirTimeOuts)
 TEST(DeviceInfoTest, TheRecordIsCompactJsonInItsMemberOrderAndTheOsTextLosesItsPlatformName)
 {
     Factory::DeviceInfo info{"id\"1", "a\\b", "Android", "13", "M", std::nullopt};
-    EXPECT_EQ(info.ToString(),
-              R"({"deviceId":"id\"1","deviceName":"a\\b","osFamily":"Android","osVersion":"13","deviceModel":"M","advertisingId":null})");
+    EXPECT_EQ(
+        info.ToString(),
+        R"({"deviceId":"id\"1","deviceName":"a\\b","osFamily":"Android","osVersion":"13","deviceModel":"M","advertisingId":null})");
     info.AdvertisingId = "ad";
     EXPECT_NE(info.ToString().find(R"("advertisingId":"ad")"), std::string::npos);
     EXPECT_EQ(Factory::DeviceInfo::OsVersionOf("Android OS 14 / API-34 (AndroId os)"), " 14 / api-34 ()");

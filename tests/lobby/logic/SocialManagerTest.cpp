@@ -80,7 +80,8 @@ TEST_F(GameServicesSignInTest, TheProofIsTheAppServicesUserWithTheAuthCodeOrAnEr
     const Case cases[] = {
         {AppServicesAuth::Outcome::Succeeds, "app-7", "", "code-7"},
         {AppServicesAuth::Outcome::Fails, "", "no such user", ""},
-        {AppServicesAuth::Outcome::Cancelled, "", std::string(AndroidGameServicesManager::CredentialSignInCancelled), ""},
+        {AppServicesAuth::Outcome::Cancelled, "", std::string(AndroidGameServicesManager::CredentialSignInCancelled),
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.outcome));

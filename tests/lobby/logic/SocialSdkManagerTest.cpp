@@ -46,7 +46,10 @@ protected:
         return calls;
     }
 
-    static std::string StoredId() { return engine::PlayerPrefs::GetString(SocialSdkManager::SocialSdkIdPreferenceKey, "<none>"); }
+    static std::string StoredId()
+    {
+        return engine::PlayerPrefs::GetString(SocialSdkManager::SocialSdkIdPreferenceKey, "<none>");
+    }
 
     engine::ScopedPrefsFolder _prefs;
     double _savedTimeout = 0;
@@ -56,7 +59,8 @@ TEST_F(SocialSdkIdentityTest, WithoutAPlayerIdNothingIsAskedAndTheAnswerIsFalse)
 {
     bool called = false;
     EXPECT_FALSE(SocialSdkManager::SetSocialSdkIdentity(std::nullopt, [&](const std::string&) { called = true; }));
-    EXPECT_FALSE(SocialSdkManager::SetSocialSdkIdentity(LoginResponse{"key", ""}, [&](const std::string&) { called = true; }));
+    EXPECT_FALSE(
+        SocialSdkManager::SetSocialSdkIdentity(LoginResponse{"key", ""}, [&](const std::string&) { called = true; }));
     Frames(3);
     EXPECT_FALSE(called);
     EXPECT_EQ(SocialSdk::AddCount(), 0);
@@ -76,9 +80,12 @@ TEST_F(SocialSdkIdentityTest, EveryRoadOfTheSdkCallsBackExactlyOnceWithTheUserIt
         {"added", std::nullopt, SocialSdk::SwitchOutcome::Switches, false, "sdk-user", "sdk-user"},
         {"conflict, switched to the owner", std::nullopt, SocialSdk::SwitchOutcome::Switches, true, "owner", "owner"},
         {"conflict, the switch fails", std::nullopt, SocialSdk::SwitchOutcome::Fails, true, "sdk-user", "<none>"},
-        {"conflict, the switch never answers", std::nullopt, SocialSdk::SwitchOutcome::Silent, true, "sdk-user", "<none>"},
-        {"the SDK fails", SocialSdk::AddOutcome::Fails, SocialSdk::SwitchOutcome::Switches, false, "sdk-user", "<none>"},
-        {"the SDK never answers", SocialSdk::AddOutcome::Silent, SocialSdk::SwitchOutcome::Switches, false, "sdk-user", "<none>"},
+        {"conflict, the switch never answers", std::nullopt, SocialSdk::SwitchOutcome::Silent, true, "sdk-user",
+         "<none>"},
+        {"the SDK fails", SocialSdk::AddOutcome::Fails, SocialSdk::SwitchOutcome::Switches, false, "sdk-user",
+         "<none>"},
+        {"the SDK never answers", SocialSdk::AddOutcome::Silent, SocialSdk::SwitchOutcome::Switches, false, "sdk-user",
+         "<none>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
