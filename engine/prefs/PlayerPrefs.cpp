@@ -1,5 +1,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 
+#include "engine/prefs/CredentialStore.h"
+
 #include <cstdlib>
 
 namespace engine {
@@ -43,7 +45,12 @@ std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaul
 void PlayerPrefs::SetString(std::string_view key, std::string_view value) { Store().SetString(key, value); }
 bool PlayerPrefs::HasKey(std::string_view key) { return Store().HasKey(key); }
 void PlayerPrefs::DeleteKey(std::string_view key) { Store().DeleteKey(key); }
-void PlayerPrefs::DeleteAll() { Store().DeleteAll(); }
+void PlayerPrefs::DeleteAll()
+{
+    Store().DeleteAll();
+    // A reset forgets the credentials kept beside the preferences as well.
+    CredentialStore::Current().Clear();
+}
 bool PlayerPrefs::Save() { return Store().Save(); }
 
 bool PlayerPrefs::SetDataFolder(const std::filesystem::path& folder)

@@ -24,6 +24,7 @@ public:
     static void SetString(std::string_view key, std::string_view value);
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);
+    // Also clears the credential store (CredentialStore.h).
     static void DeleteAll();
     static bool Save();
 

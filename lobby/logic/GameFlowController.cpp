@@ -15,7 +15,9 @@
 #include "frame/ui/LoadingManager.h"
 #include "frame/ui/MessageBoxManager.h"
 #include "frame/ui/MessageBoxPrefab.h"
+#include "lobby/logic/SocialManager.h"
 #include "server/connection/ServerResolver.h"
+#include "services/LocalizationKeys.h"
 #include "services/AnalyticsAdapters.h"
 #include "services/AnalyticsAggregator.h"
 #include "services/LocalizationLoader.h"
@@ -84,6 +86,7 @@ GameFlowController::GameFlowController() : _alive(std::make_shared<GameFlowContr
         _messageBoxManager = boxes;
     }
 
+    _socialManager = std::make_unique<Lobby::Logic::AndroidGameServicesManager>();
     _soundManager = Audio::SoundManager::Create();
     _spriteManager = SpriteManager::Create();
     _sessionTracker = Analytics::SessionTracker::Create(_analyticsAggregator);
@@ -246,6 +249,60 @@ engine::Task<> GameFlowController::ShowNetworkError(int code, const std::string&
     }
     Quit();
 }
+
+engine::Task<> GameFlowController::ShowNetworkError(const Lobby::Server::HttpTransport::Error& error)
+{
+    return ShowNetworkError(static_cast<int>(error.Code), error.Message);
+}
+
+engine::Task<bool> GameFlowController::ShowRemoteUserConflict(bool isLocalConflict)
+{
+    ::MessageBoxManager* boxes = _messageBoxManager.Get();
+    if (!boxes) {
+        engine::Log::Error("GameFlowController: no message boxes to ask about the account conflict");
+        co_return false;
+    }
+    engine::Task<bool> answer = boxes->ShowRemoteUserConflict(isLocalConflict);
+    const bool keepAccountPlayer = co_await answer;
+    co_return keepAccountPlayer;
+}
+
+engine::Task<bool> GameFlowController::ShowSocialConnectError()
+{
+    using Keys = LocalizationKeys;
+    if (_analyticsAggregator)
+        _analyticsAggregator->GetEvent("google_play_sign_in").AddParam("google_play_sign_in_result", false).Send();
+    ::MessageBoxManager* boxes = _messageBoxManager.Get();
+    if (!boxes) co_return false;
+    engine::Task<bool> answer =
+        boxes->ShowTwoButtonsPopupAsync(TextProvider::Translate(Keys::NetworkError_GooglePlay),
+                                        TextProvider::Translate(Keys::Button_Quit),
+                                        TextProvider::Translate(Keys::Button_Retry), true);
+    try {
+        const bool quit = co_await answer;
+        co_return quit;
+    } catch (...) {
+        WNX_LOG_SWALLOWED();
+    }
+    co_return false;
+}
+
+engine::Task<> GameFlowController::ShowAdNetworkError()
+{
+    ::MessageBoxManager* boxes = _messageBoxManager.Get();
+    if (!boxes) co_return;
+    engine::Task<bool> answer = boxes->ShowSimplePopupAsync(TextProvider::Translate(AdNetworkErrorTerm),
+                                                            TextProvider::Translate(LocalizationKeys::Button_OK));
+    try {
+        co_await answer;
+    } catch (...) {
+        WNX_LOG_SWALLOWED();
+    }
+}
+
+// The server context's quit (re-scheduling the come-back notifications) joins here with it.
+void GameFlowController::QuitGame() { Quit(); }
+void GameFlowController::ReStartApp() { Quit(); }
 
 void GameFlowController::Quit() { engine::Application::Quit(); }
 

@@ -9,6 +9,7 @@
 #include "engine/rx/ReactiveProperty.h"
 #include "frame/SceneParameter.h"
 #include "frame/ui/LoadingView.h"
+#include "server/connection/HttpTransport.h"
 #include "server/connection/ServerInfo.h"
 
 #include <memory>
@@ -25,6 +26,9 @@ class SoundManager;
 }
 class SpriteManager;
 class MessageBoxManager;
+namespace Lobby::Logic {
+class ISocialManager;
+}
 
 namespace MinigameCommons {
 
@@ -65,6 +69,19 @@ public:
     // The fatal network error: waits for the box on screen, shows the error, then quits. The code
     // and message are logged, not shown.
     engine::Task<> ShowNetworkError(int code, const std::string& message);
+    engine::Task<> ShowNetworkError(const Lobby::Server::HttpTransport::Error& error);
+    // The login's account-conflict question; true for the button that keeps the player the
+    // platform account belongs to.
+    engine::Task<bool> ShowRemoteUserConflict(bool isLocalConflict);
+    // The platform sign-in error, shown with force (after the pending answer): true for Quit, false for Retry (and when
+    // another box replaced it).
+    engine::Task<bool> ShowSocialConnectError();
+    // The missed ad reward; a box replaced by another is ignored.
+    engine::Task<> ShowAdNetworkError();
+    // Both end the application; neither restarts anything.
+    void QuitGame();
+    void ReStartApp();
+    static constexpr std::string_view AdNetworkErrorTerm = "NetworkError_AdReward";
     void LoadingViewShowing(bool ready) override { _ready.SetValue(ready); }
 
     rx::ReadOnlyReactiveProperty<bool> Ready() const { return _ready; }
@@ -81,6 +98,7 @@ public:
     ::MessageBoxManager* GetMessageBoxManager() const { return _messageBoxManager.Get(); }
     Audio::SoundManager* GetSoundManager() const { return _soundManager.Get(); }
     const std::optional<Lobby::Server::ServerInfo>& ServerInfo() const { return _serverInfo; }
+    Lobby::Logic::ISocialManager* SocialManager() const { return _socialManager.get(); }
 
 private:
     void FirstTimePlay();
@@ -97,6 +115,7 @@ private:
     engine::Ref<LoadingManager> _loadingManager;
     engine::Ref<::MessageBoxManager> _messageBoxManager;
     std::shared_ptr<Analytics::AnalyticsAggregator> _analyticsAggregator;
+    std::unique_ptr<Lobby::Logic::ISocialManager> _socialManager;
     engine::Ref<Audio::SoundManager> _soundManager;
     engine::Ref<Analytics::SessionTracker> _sessionTracker;
     engine::Ref<SpriteManager> _spriteManager;

@@ -132,8 +132,15 @@ class ApiHandler {
 
   _sendFault(res, fault, realBody, entry) {
     const replyText = realBody ? JSON.stringify(realBody) : JSON.stringify({ data: null });
-    entry.status = fault.mode === 'http500' ? fault.code : 200;
+    entry.status = fault.mode === 'http500' || fault.mode === 'httpStatus' ? fault.code : 200;
     switch (fault.mode) {
+      case 'httpStatus': {
+        // Any refusal status (403 included), with a GraphQL error body.
+        const status = fault.code >= 400 && fault.code <= 599 ? fault.code : 500;
+        entry.status = status;
+        send(res, status, { data: null, errors: [{ message: fault.message, code: status, details: { code: 'injected' } }] }, JSON_TYPE);
+        break;
+      }
       case 'http500': {
         const status = fault.code >= 500 && fault.code <= 599 ? fault.code : 500;
         entry.status = status;

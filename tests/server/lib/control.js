@@ -28,6 +28,7 @@ function describePlayer(p) {
     id: p.id,
     accessKey: p.accessKey,
     deviceId: p.deviceId,
+    device: p.device ?? null,
     nickname: p.nickname,
     email: p.email,
     timezoneOffset: p.timezoneOffset,

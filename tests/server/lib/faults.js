@@ -7,7 +7,7 @@ const MAX_TTL_MS = 600000;
 const MAX_COUNT = 1000;
 const MAX_DELAY_MS = 120000;
 
-const FAIL_MODES = ['http500', 'graphqlErrors', 'malformedJson', 'truncated', 'nullMember', 'omitMember'];
+const FAIL_MODES = ['http500', 'httpStatus', 'graphqlErrors', 'malformedJson', 'truncated', 'nullMember', 'omitMember'];
 // Modes that spoil a reply the operation really produced: they always execute it.
 const EXECUTING_MODES = ['nullMember', 'omitMember'];
 const TARGETS = ['api', 'endpoint', 'localization'];

@@ -180,8 +180,12 @@ const mutationResolvers = {
     return authSystemView(ctx.state, me, ctx.state.updateAuthSystem(me, id, entity));
   },
   socialConnect: ({ extra, type }, ctx) => {
-    const me = player(ctx);
-    return authSystemView(ctx.state, me, ctx.state.socialConnect(me, extra, type));
+    const bound = ctx.state.socialConnect(player(ctx), extra, type);
+    return authSystemView(ctx.state, bound.player, bound.entry);
+  },
+  socialReassign: ({ externalId, type }, ctx) => {
+    const bound = ctx.state.socialReassign(player(ctx), externalId, type);
+    return authSystemView(ctx.state, bound.player, bound.entry);
   },
   addFriends: ({ ids, provider }, ctx) => ctx.state.addFriends(player(ctx), ids, provider),
   removeFriends: ({ ids }, ctx) => ctx.state.removeFriends(player(ctx), ids),

@@ -5,6 +5,7 @@
 
 const { EventEmitter } = require('node:events');
 const { ServerError } = require('./errors');
+const accounts = require('./accounts');
 const { TokenSource } = require('./tokens');
 const { decryptScore } = require('./score');
 
@@ -565,15 +566,10 @@ class GameState extends EventEmitter {
     return entry;
   }
 
-  socialConnect(player, extra, type) {
-    if (!type) throw new ServerError(400, 'socialConnect needs a type', { code: 'invalid_argument', argument: 'type' });
-    const key = type.toLowerCase();
-    let entry = this._authSystems(player).find((a) => a.type === key);
-    if (!entry) entry = this.addAuthSystem(player, { type: key });
-    entry.extra = { ...(entry.extra || {}), ...(extra || {}) };
-    if (extra && extra.playerId) entry.externalId = extra.playerId;
-    return entry;
-  }
+  /** Answers { player, entry }: the binding and the player holding it (lib/accounts.js). */
+  socialConnect(player, extra, type) { return accounts.socialConnect(this, player, extra, type); }
+
+  socialReassign(player, externalId, type) { return accounts.socialReassign(this, player, externalId, type); }
 
   // ------------------------------------------------------------ inbox
 
