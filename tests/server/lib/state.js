@@ -307,6 +307,9 @@ class GameState extends EventEmitter {
       });
       answer.trainingTicket = { hash: entry.hash, roulette_type: wheel, periodKey };
     }
+    // A scripted reply (tests): its members replace the issued ones; they are not registered.
+    const scripted = player.spendReplies && player.spendReplies.shift();
+    if (scripted) Object.assign(answer, structuredClone(scripted));
     return answer;
   }
 

@@ -137,3 +137,14 @@ test('a reply member can be nulled beside an error or left out', async () => {
   assert.deepEqual(Object.keys(omitted.json.data), ['currentTime']);
   assert.equal((await h.control('POST', 'fail', { mode: 'omitMember' })).status, 400);
 });
+
+test('a scripted spend reply replaces the issued members of one spend', async () => {
+  const { accessKey, id } = await h.login('rewards-scripted-spend');
+  await h.control('POST', 'player', { playerId: id, spendReplies: [{ spin: { hash: 'scripted' } }] });
+  const first = (await spend(accessKey, [['ticket', 1]])).json.data.reduceBalance;
+  assert.equal(first.spin.hash, 'scripted');
+  assert.ok(first.ticket.hash);
+  const second = (await spend(accessKey, [['ticket', 1]])).json.data.reduceBalance;
+  assert.equal(second.spin, undefined);
+  assert.equal((await playerState(id)).spendReplies.length, 0);
+});
