@@ -253,13 +253,13 @@ void GameFlowController::InitAppServices()
     try {
         engine::platform::AppAnalytics::CheckDependenciesAsync(
             [alive](std::shared_ptr<engine::platform::AppAnalytics> instance) {
-                if (!instance) {
-                    engine::Log::Warning("GameFlowController: the app services are unavailable; no remote values this run");
-                    return;
-                }
                 engine::MainThread::Post([alive, instance = std::move(instance)]() mutable {
                     auto self = alive.lock();
                     if (!self || !*self) return;
+                    if (!instance) {
+                        engine::Log::Warning("GameFlowController: the app services are unavailable; no remote values this run");
+                        return;
+                    }
                     (*self)->_appServices.SetValue(std::move(instance));
                     (*self)->SyncRemoteConfig().Forget();
                 });

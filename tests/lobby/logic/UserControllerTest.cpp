@@ -104,7 +104,8 @@ TEST_F(UserControllerTest, ATicketSpendLowersTheMirrorOnlyOnTheServersAnswerAndI
 {
     UserController& user = Start();
     ASSERT_EQ(Ticket(), 5);
-    Server().Control("POST", "delay", {{"ms", 400}, {"match", "reduceBalance"}});
+    // The server charges at once and holds its answer back.
+    Server().Control("POST", "delay", {{"ms", 1500}, {"match", "reduceBalance"}, {"afterExecute", true}});
 
     auto spend = user.SpentTicket();
     ASSERT_TRUE(PumpUntil([&] { return PlayerState()["balance"]["ticket"] == 4; })) << "the server never took the ticket";
