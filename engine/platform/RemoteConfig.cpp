@@ -11,10 +11,10 @@ namespace engine::platform {
 namespace {
 void Merge(RemoteConfig::Values& into, const RemoteConfig::Values& from)
 {
-    for (const auto& [key, value] : from) {
-        auto found = std::find_if(into.begin(), into.end(), [&](const auto& entry) { return entry.first == key; });
-        if (found == into.end()) into.emplace_back(key, value);
-        else found->second = value;
+    for (const auto& pair : from) {
+        auto found = std::find_if(into.begin(), into.end(), [&](const auto& entry) { return entry.first == pair.first; });
+        if (found == into.end()) into.push_back(pair);
+        else found->second = pair.second;
     }
 }
 } // namespace

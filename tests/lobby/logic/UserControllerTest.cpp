@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <type_traits>
 
 namespace Lobby::Logic {
 namespace {
@@ -74,7 +75,8 @@ protected:
     {
         EXPECT_TRUE(PumpUntil([&] { return task.IsCompleted(); }, std::chrono::seconds(20))) << "the operation never answered";
         EXPECT_TRUE(task.IsCompletedSuccessfully());
-        return task.IsCompletedSuccessfully() ? task.Result() : T{};
+        if constexpr (std::is_void_v<T>) return;
+        else return task.IsCompletedSuccessfully() ? task.Result() : T{};
     }
     // Every counter of the mirror against the server's copy.
     void ExpectMirrorEqualsServer()
