@@ -1,8 +1,8 @@
 #include "engine/platform/AppAnalytics.h"
 
-#include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/CallRecorder.h"
+#include "engine/platform/SdkThreads.h"
 
 #include <mutex>
 #include <thread>
@@ -10,43 +10,55 @@
 namespace engine::platform {
 
 namespace {
-struct Checks {
+struct Script {
     std::mutex lock;
-    std::vector<std::thread> threads;
+    AppAnalytics::DependencyScript value;
 };
-Checks& C()
+Script& S()
 {
-    static Checks checks;
+    static Script script;
     static const bool hooked = [] {
-        Engine::ResetEvent().Add([] { AppAnalytics::JoinPendingChecks(); });
-        Application::Quitting().Add([] { AppAnalytics::JoinPendingChecks(); });
+        Engine::ResetEvent().Add([] {
+            std::lock_guard<std::mutex> guard(S().lock);
+            S().value = {};
+        });
         return true;
     }();
     (void)hooked;
-    return checks;
+    return script;
 }
-} // namespace
 
-void AppAnalytics::CheckDependenciesAsync(std::function<void(std::shared_ptr<AppAnalytics>)> onReady, bool succeed)
+void RunCheck(std::function<void(std::shared_ptr<AppAnalytics>)> onReady, bool succeed, std::chrono::milliseconds delay)
 {
-    Checks& checks = C();
-    std::lock_guard<std::mutex> guard(checks.lock);
-    checks.threads.emplace_back([onReady = std::move(onReady), succeed] {
+    RunOnSdkThread([onReady = std::move(onReady), succeed, delay] {
+        if (delay.count() > 0) std::this_thread::sleep_for(delay);
         if (onReady) onReady(succeed ? std::make_shared<AppAnalytics>() : nullptr);
     });
 }
+} // namespace
 
-void AppAnalytics::JoinPendingChecks()
+void AppAnalytics::ScriptDependencyCheck(DependencyScript script)
 {
-    std::vector<std::thread> threads;
-    {
-        Checks& checks = C();
-        std::lock_guard<std::mutex> guard(checks.lock);
-        threads.swap(checks.threads);
-    }
-    for (auto& t : threads)
-        if (t.joinable()) t.join();
+    std::lock_guard<std::mutex> guard(S().lock);
+    S().value = script;
 }
+
+void AppAnalytics::CheckDependenciesAsync(std::function<void(std::shared_ptr<AppAnalytics>)> onReady)
+{
+    DependencyScript script;
+    {
+        std::lock_guard<std::mutex> guard(S().lock);
+        script = S().value;
+    }
+    RunCheck(std::move(onReady), script.Available, script.Delay);
+}
+
+void AppAnalytics::CheckDependenciesAsync(std::function<void(std::shared_ptr<AppAnalytics>)> onReady, bool succeed)
+{
+    RunCheck(std::move(onReady), succeed, std::chrono::milliseconds(0));
+}
+
+void AppAnalytics::JoinPendingChecks() { JoinSdkThreads(); }
 
 void AppAnalytics::SetUserId(std::string_view userId)
 {

@@ -3,6 +3,7 @@
 // handed out by a start-up dependency check that completes on a worker thread; what it is sent
 // is recorded (CallRecorder, service "app_analytics").
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,10 +17,20 @@ class AppAnalytics {
 public:
     using Parameters = std::vector<std::pair<std::string, std::string>>;
 
+    // What the next dependency checks report, and how long they take: a device with the
+    // services (the default, restored by the engine's reset), one without them, or a slow one.
+    struct DependencyScript {
+        bool Available = true;
+        std::chrono::milliseconds Delay{0};
+    };
+    static void ScriptDependencyCheck(DependencyScript script);
+
     // Runs the check on a worker thread and calls `onReady` there with the instance (or null
-    // when `succeed` is false, as on a device without the services). The thread is joined at the
-    // next engine reset or shutdown.
-    static void CheckDependenciesAsync(std::function<void(std::shared_ptr<AppAnalytics>)> onReady, bool succeed = true);
+    // when the services are unavailable, as on a device without them). The thread is joined at
+    // the next engine reset or shutdown.
+    static void CheckDependenciesAsync(std::function<void(std::shared_ptr<AppAnalytics>)> onReady);
+    // The same with the outcome given, not scripted, and no delay.
+    static void CheckDependenciesAsync(std::function<void(std::shared_ptr<AppAnalytics>)> onReady, bool succeed);
     // Waits for the checks started so far (tests).
     static void JoinPendingChecks();
 

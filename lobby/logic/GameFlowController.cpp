@@ -8,6 +8,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/platform/RemoteConfig.h"
 #include "frame/MainEventHandler.h"
 #include "frame/PauseManager.h"
 #include "frame/RateUsBehaviour.h"
@@ -15,6 +16,7 @@
 #include "frame/ui/LoadingManager.h"
 #include "frame/ui/MessageBoxManager.h"
 #include "frame/ui/MessageBoxPrefab.h"
+#include "lobby/logic/RemoteConfigController.h"
 #include "lobby/logic/SocialManager.h"
 #include "server/connection/ServerResolver.h"
 #include "services/LocalizationKeys.h"
@@ -47,6 +49,7 @@ void GameFlowController::Shutdown() { _instance.reset(); }
 
 GameFlowController::GameFlowController() : _alive(std::make_shared<GameFlowController*>(this))
 {
+    _remoteConfigController = std::make_shared<Lobby::Logic::RemoteConfigController>();
     // The stored templates of the persistent services (a build that ships its own keeps them).
     FramePrefabs::Register();
     PauseManager::RegisterDefaultPrefab();
@@ -56,15 +59,7 @@ GameFlowController::GameFlowController() : _alive(std::make_shared<GameFlowContr
     // endpoint file) reads in words; the server's file is merged over them later.
     LocalizationLoader::InitFromResources();
 
-    // The app-analytics instance arrives on the thread that finished the check; it is handed to
-    // the main thread before anything of the game sees it, and only while this controller lives.
-    std::weak_ptr<GameFlowController*> alive = _alive;
-    engine::platform::AppAnalytics::CheckDependenciesAsync(
-        [alive](std::shared_ptr<engine::platform::AppAnalytics> instance) {
-            engine::MainThread::Post([alive, instance = std::move(instance)]() mutable {
-                if (auto self = alive.lock(); self && *self) (*self)->_appServices.SetValue(std::move(instance));
-            });
-        });
+    InitAppServices();
 
     if (auto* templ = engine::Resources::Load<engine::GameObject>(FramePrefabs::LoadingManagerPath)) {
         engine::GameObject* go = engine::Object::Instantiate(templ);
@@ -200,6 +195,7 @@ std::vector<SceneParameter> GameFlowController::GetDiParameters()
     if (::MessageBoxManager* boxes = _messageBoxManager.Get())
         parameters.push_back(SceneParameter::OfUnowned(boxes));
     parameters.push_back(SceneParameter::Of(_analyticsAggregator));
+    parameters.push_back(SceneParameter::Of(_remoteConfigController));
     return parameters;
 }
 
@@ -305,5 +301,45 @@ void GameFlowController::QuitGame() { Quit(); }
 void GameFlowController::ReStartApp() { Quit(); }
 
 void GameFlowController::Quit() { engine::Application::Quit(); }
+
+void GameFlowController::InitAppServices()
+{
+    // The instance arrives on the thread that finished the check; it is handed to the main
+    // thread before anything of the game sees it, and only while this controller lives.
+    std::weak_ptr<GameFlowController*> alive = _alive;
+    try {
+        engine::platform::AppAnalytics::CheckDependenciesAsync(
+            [alive](std::shared_ptr<engine::platform::AppAnalytics> instance) {
+                engine::MainThread::Post([alive, instance = std::move(instance)]() mutable {
+                    auto self = alive.lock();
+                    if (!self || !*self) return;
+                    if (!instance) {
+                        engine::Log::Warning("GameFlowController: the app services are unavailable; no remote values this run");
+                        return;
+                    }
+                    (*self)->_appServices.SetValue(std::move(instance));
+                    (*self)->SyncRemoteConfig().Forget();
+                });
+            });
+    } catch (...) {
+        // The game runs without remote values and without the app-analytics service.
+        WNX_LOG_SWALLOWED();
+    }
+}
+
+engine::Task<> GameFlowController::SyncRemoteConfig()
+{
+    std::shared_ptr<GameFlowController*> alive = _alive;
+    engine::platform::RemoteConfig& service = engine::platform::RemoteConfig::Default();
+    engine::TaskCompletionSource<bool> fetched;
+    service.FetchAsync(std::chrono::duration_cast<std::chrono::seconds>(RemoteConfigCacheExpiration),
+                       [fetched](bool ok) { fetched.TrySetResult(ok); });
+    engine::Task<bool> fetching = fetched.Task();
+    const bool ok = co_await fetching;
+    if (!*alive) co_return;
+    if (!ok) engine::Log::Warning("GameFlowController: the remote configuration fetch failed; copying the values held");
+    service.Activate();
+    _remoteConfigController->UpdateParams(service.AllValues());
+}
 
 } // namespace MinigameCommons

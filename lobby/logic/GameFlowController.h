@@ -12,6 +12,7 @@
 #include "server/connection/HttpTransport.h"
 #include "server/connection/ServerInfo.h"
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,9 @@ class SessionTracker;
 } // namespace Analytics
 namespace Audio {
 class SoundManager;
+}
+namespace Lobby::Logic {
+class RemoteConfigController;
 }
 class SpriteManager;
 class MessageBoxManager;
@@ -122,6 +126,20 @@ private:
     bool _isInstantShowLoadingView = false;
     // Continuations of the start-up check out of the main thread look here before they touch us.
     std::shared_ptr<GameFlowController*> _alive;
+
+    // Remote configuration: the app services' dependency check, then one fetch per run.
+public:
+    static constexpr std::chrono::minutes RemoteConfigCacheExpiration{20};
+    const std::shared_ptr<Lobby::Logic::RemoteConfigController>& RemoteConfig() const { return _remoteConfigController; }
+    // Starts the dependency check and returns at once; when it reports the services, they
+    // become AppServices and the sync starts. Without them nothing is ever synchronised.
+    void InitAppServices();
+    // Fetches (values younger than the cache expiration are reused), activates and copies every
+    // value the service holds into the remote configuration; a failed fetch still copies them.
+    engine::Task<> SyncRemoteConfig();
+
+private:
+    std::shared_ptr<Lobby::Logic::RemoteConfigController> _remoteConfigController;
 };
 
 } // namespace MinigameCommons

@@ -236,6 +236,17 @@ engine::Task<std::optional<User>> ServerProtocol::GetUser(int id)
     co_return std::move(result.Value);
 }
 
+engine::Task<std::optional<Balance>> ServerProtocol::GetUserBalance(int id)
+{
+    RootQueryTypeQueryBuilder builder;
+    builder.WithUser(UserQueryBuilder().WithId().WithBalance(BalanceQueryBuilder().WithAllFields()), id);
+    engine::Task<Result<User>> request = Query<User>(builder);
+    Result<User> result = co_await request;
+    if (!result.Value)
+        co_return std::nullopt;
+    co_return std::move(result.Value->Balance);
+}
+
 engine::Task<std::optional<JsonValue>> ServerProtocol::ReduceBalance(BalanceParams balanceParams)
 {
     RootMutationTypeQueryBuilder builder;
@@ -360,7 +371,8 @@ engine::Task<bool> ServerProtocol::SendFtueReward(std::string key)
     builder.WithGiveFtueReward(std::move(key));
     engine::Task<Result<JsonValue>> request = Mutation<JsonValue>(builder);
     const Result<JsonValue> result = co_await request;
-    co_return !result.Error;
+    // A refusal (a reward already given) is a null member beside an error, not a success.
+    co_return !result.Error && !(result.Errors && !result.Errors->empty());
 }
 
 engine::Task<bool> ServerProtocol::UseReferralLink(std::string referrerId)

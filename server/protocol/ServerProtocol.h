@@ -114,6 +114,9 @@ public:
     engine::Task<bool> SubmitEmail(std::string email, int id);
     engine::Task<bool> SubmitOffset(Model::Decimal offset, int id);
     engine::Task<std::optional<Model::User>> GetUser(int id);
+    // The player's balance as the server holds it (every counter): what a spend whose reply was
+    // lost is checked against.
+    engine::Task<std::optional<Model::Balance>> GetUserBalance(int id);
     engine::Task<std::optional<Model::JsonValue>> ReduceBalance(Model::BalanceParams balanceParams);
     engine::Task<std::optional<std::vector<Model::AuthSystem>>> GetAuthSystems();
     void UpdateAuthSystem(int systemId, std::string token);

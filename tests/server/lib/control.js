@@ -41,6 +41,7 @@ function describePlayer(p) {
     friends: [...(p.friends || new Map())].map(([id, f]) => ({ id, provider: f.provider, nextGiftTime: f.nextGiftTime == null ? null : new Date(f.nextGiftTime).toISOString() })),
     authSystems: p.authSystems || [],
     ftueKeys: [...(p.ftueKeys || [])],
+    spendReplies: p.spendReplies || [],
     hashes: [...p.hashes.values()].map((h) => ({ ...h, issuedAt: new Date(h.issuedAt).toISOString() })),
     unconfirmedEvents: [...p.outbox.values()].map((e) => ({ field: e.field, eventUuid: e.event.eventUuid, deliveries: e.deliveries })),
   };
@@ -246,6 +247,11 @@ class ControlApi {
       if (isObject(f) && f.nextGiftTime != null) {
         this.state._friendList(player).get(id).nextGiftTime = parseTime(f.nextGiftTime, 'friends[].nextGiftTime');
       }
+    }
+    for (const r of list('spendReplies')) {
+      if (!isObject(r)) throw new ControlError('spendReplies must be objects of reply members');
+      if (!player.spendReplies) player.spendReplies = [];
+      player.spendReplies.push(structuredClone(r));
     }
     for (const a of list('authSystems')) {
       if (!isObject(a) || typeof a.type !== 'string') throw new ControlError('authSystems need a type');

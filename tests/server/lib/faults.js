@@ -83,7 +83,11 @@ class Faults {
   addDelay(options) {
     const ms = boundedInt(options.ms, 'ms', { min: 0, max: MAX_DELAY_MS, fallback: undefined });
     if (ms === undefined) throw new ControlError('ms is required');
-    return this._add('delay', options, { target: this._target(options), ms, match: this._match(options) });
+    if (options.afterExecute !== undefined && typeof options.afterExecute !== 'boolean') throw new ControlError('afterExecute must be a boolean');
+    // afterExecute: the operation runs at once and only its reply waits (an answer on its way).
+    return this._add('delay', options, {
+      target: this._target(options), ms, match: this._match(options), afterExecute: Boolean(options.afterExecute),
+    });
   }
 
   /** The next `count` socket connection attempts are refused with an HTTP status. */

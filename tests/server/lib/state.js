@@ -32,6 +32,8 @@ const TIMER_KEYS = Object.values(TIMER_KINDS).map((k) => k.key);
 const TIMER_COLLECT_TOLERANCE_MS = 2000;
 
 const WHEELS = ['ads', 'premium'];
+// A friend holding this many unopened gifts is sent no more until they open some.
+const UNOPENED_GIFTS_LIMIT = 5;
 
 function fullBalance(partial = {}) {
   const balance = {};
@@ -315,6 +317,9 @@ class GameState extends EventEmitter {
       });
       answer.trainingTicket = { hash: entry.hash, roulette_type: wheel, periodKey };
     }
+    // A scripted reply (tests): its members replace the issued ones; they are not registered.
+    const scripted = player.spendReplies && player.spendReplies.shift();
+    if (scripted) Object.assign(answer, structuredClone(scripted));
     return answer;
   }
 
@@ -493,17 +498,30 @@ class GameState extends EventEmitter {
     return [...this._friendList(player)].map(([id, f]) => ({ friend: this.players.get(id), ...f }));
   }
 
-  /** A gift to a friend: the friend gets a "friend_gift" reward; one gift a day per friend. */
+  /**
+   * A gift to a friend: the friend gets a "friend_gift" reward; one gift a day per friend, only
+   * while the sender holds a friend gift and the friend has fewer than UNOPENED_GIFTS_LIMIT
+   * unopened gifts. The sender's counter is not lowered here: the client spends it afterwards.
+   * A refusal's "friendId" detail is the text the gifting list reads the reason from (a JSON
+   * object with a "message" when there is no such friend).
+   */
   giveGift(player, friendId) {
     const friendship = this._friendList(player).get(friendId);
     const friend = this.players.get(friendId);
-    if (!friendship || !friend) throw new ServerError(404, `player ${friendId} is not a friend`, { code: 'not_a_friend', friendId });
+    const refuse = (status, message, code, extra = {}) => {
+      throw new ServerError(status, message, { code, friendId: `code: ${code}`, friend: friendId, ...extra });
+    };
+    if (!friendship || !friend) {
+      const message = `player ${friendId} is not a friend`;
+      throw new ServerError(404, message, { code: 'not_a_friend', friendId: { code: 'not_a_friend', message }, friend: friendId });
+    }
     const now = this.now();
     if (friendship.nextGiftTime != null && friendship.nextGiftTime > now) {
-      throw new ServerError(409, 'a gift to this friend was sent recently', {
-        code: 'cool_down_limit', friendId, nextGiftTime: new Date(friendship.nextGiftTime).toISOString(),
-      });
+      refuse(409, 'a gift to this friend was sent recently', 'cool_down_limit', { nextGiftTime: new Date(friendship.nextGiftTime).toISOString() });
     }
+    if (!(player.balance.friendGift > 0)) refuse(409, 'no friend gift left to send', 'no_material');
+    const unopened = friend.rewards.filter((r) => r.status === 'new' && r.source === 'friend_gift').length;
+    if (unopened >= UNOPENED_GIFTS_LIMIT) refuse(409, 'the friend has too many unopened gifts', 'unopened_rewards_limit');
     this.grantReward(friend, { source: 'friend_gift', type: 'gift', balance: { friendGift: 1 }, sourceData: { friendId: player.id } });
     friendship.nextGiftTime = now + 86400000;
     return friendship.nextGiftTime;
@@ -751,5 +769,5 @@ class GameState extends EventEmitter {
 }
 
 module.exports = {
-  GameState, BALANCE_COUNTERS, TIMER_KINDS, WHEELS, challengePeriod, fullBalance, paginate,
+  GameState, BALANCE_COUNTERS, TIMER_KINDS, UNOPENED_GIFTS_LIMIT, WHEELS, challengePeriod, fullBalance, paginate,
 };

@@ -202,7 +202,8 @@ TEST_F(AccountOperationsTest, AGiftAnswersTheNextGiftTimeAndARefusalTheFriendsOn
     EXPECT_EQ(refused.nextGiftTime, sent.nextGiftTime);
     EXPECT_EQ(refused.error.Code, 409);
     EXPECT_EQ(refused.GetErrorMessage("code"), "cool_down_limit");
-    EXPECT_EQ(refused.GetErrorMessage(HttpTransport::HttpTransportKey_FriendId), std::to_string(other));
+    EXPECT_EQ(refused.GetErrorMessage(HttpTransport::HttpTransportKey_FriendId), "code: cool_down_limit");
+    EXPECT_EQ(refused.GetErrorMessage("friend"), std::to_string(other));
     EXPECT_EQ(refused.GetErrorMessage("no such key"), "");
     EXPECT_EQ(Received("friendships").size(), 1u);
 }

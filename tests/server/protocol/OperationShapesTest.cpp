@@ -65,7 +65,7 @@ const std::vector<OperationCase>& Cases()
              try { co_await t; } catch (...) { co_return Answer::Failed; }
              co_return Answer::Some; }, Answer::Failed, Answer::Failed},
         {"friendships", [](ServerProtocol& p) -> engine::Task<Answer> { auto t = p.GetAllFriends(); co_return Of(co_await t); }, Answer::None, Answer::None},
-        {"giveFtueReward", [](ServerProtocol& p) -> engine::Task<Answer> { auto t = p.SendFtueReward("k"); co_return Of(co_await t); }, Answer::False, Answer::True},
+        {"giveFtueReward", [](ServerProtocol& p) -> engine::Task<Answer> { auto t = p.SendFtueReward("k"); co_return Of(co_await t); }, Answer::False, Answer::False},
         {"useReferralLink", [](ServerProtocol& p) -> engine::Task<Answer> { auto t = p.UseReferralLink("1"); co_return Of(co_await t); }, Answer::True, Answer::False},
         {"useSmartLink", [](ServerProtocol& p) -> engine::Task<Answer> {
              auto t = p.UseSmartLink(Model::DateTime::FromUnixSeconds(4102444800), 3, OneTicket(), "u", "c");

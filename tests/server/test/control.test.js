@@ -53,6 +53,17 @@ test('a delay holds replies back for the given time', async () => {
   assert.ok(Date.now() - t1 < 250);
 });
 
+test('a delay after execution charges at once and holds only the reply back', async () => {
+  const { accessKey, id } = await h.login('control-delay-after');
+  await h.control('POST', 'delay', { ms: 600, match: 'reduceBalance', afterExecute: true });
+  const spent = h.send('mutation', [text.field('reduceBalance', { args: [['extra', text.input([['ticket', 1]])]] })], accessKey);
+  await new Promise((r) => setTimeout(r, 200));
+  const ticket = (await h.control('GET', 'players')).json.players.find((p) => p.id === id).balance.ticket;
+  assert.equal(ticket, 4, 'charged before the reply left');
+  assert.ok((await spent).json.data.reduceBalance.ticket.hash);
+  assert.equal((await h.control('POST', 'delay', { ms: 1, afterExecute: 'yes' })).status, 400);
+});
+
 test('faults end by themselves after their time to live', async () => {
   let now = Date.now();
   const timed = await start({ clock: () => now });

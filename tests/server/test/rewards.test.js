@@ -3,6 +3,7 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const { start, text } = require('./support/harness');
+const { UNOPENED_GIFTS_LIMIT } = require('../lib/state');
 
 let h;
 test.before(async () => { h = await start(); });
@@ -75,7 +76,37 @@ test('a gift to a friend is allowed once a day and its refusal names the friend'
   assert.equal((await playerState(b.id)).rewards.at(-1).source, 'friend_gift');
   const second = await give();
   assert.equal(second.json.data.giveGift, null);
-  assert.deepEqual([second.json.errors[0].details.code, second.json.errors[0].details.friendId], ['cool_down_limit', b.id]);
+  const { details } = second.json.errors[0];
+  assert.deepEqual([details.code, details.friend], ['cool_down_limit', b.id]);
+  assert.match(details.friendId, /code.*cool_down_limit/);
+});
+
+test('a refused gift names its reason in the friendId detail and grants nothing', async () => {
+  const a = await h.login('rewards-refuse-a');
+  const b = await h.login('rewards-refuse-b');
+  const c = await h.login('rewards-refuse-c');
+  await h.control('POST', 'player', { playerId: a.id, friends: [b.id] });
+  const give = (to) => h.send('mutation', [text.field('giveGift', { args: [['friendId', to]] })], a.accessKey);
+  const refusal = async (to) => {
+    const answer = await give(to);
+    assert.equal(answer.json.data.giveGift, null);
+    return answer.json.errors[0].details;
+  };
+
+  const stranger = await refusal(c.id);
+  assert.deepEqual(stranger.friendId, { code: 'not_a_friend', message: `player ${c.id} is not a friend` });
+
+  await h.control('POST', 'player', { playerId: a.id, balance: { friendGift: 0 } });
+  assert.equal((await refusal(b.id)).friendId, 'code: no_material');
+
+  await h.control('POST', 'player', { playerId: a.id, balance: { friendGift: 3 } });
+  for (let i = 0; i < UNOPENED_GIFTS_LIMIT; i++) {
+    await h.control('POST', 'reward', { playerId: b.id, source: 'friend_gift', type: 'gift', balance: { friendGift: 1 } });
+  }
+  assert.equal((await refusal(b.id)).friendId, 'code: unopened_rewards_limit');
+  const gifts = (await playerState(b.id)).rewards.filter((r) => r.source === 'friend_gift');
+  assert.equal(gifts.length, UNOPENED_GIFTS_LIMIT);
+  assert.equal((await playerState(a.id)).balance.friendGift, 3, 'a refusal spends nothing');
 });
 
 test('inbox messages are opened into rewards and then collected', async () => {
@@ -105,4 +136,15 @@ test('a reply member can be nulled beside an error or left out', async () => {
   const omitted = await query();
   assert.deepEqual(Object.keys(omitted.json.data), ['currentTime']);
   assert.equal((await h.control('POST', 'fail', { mode: 'omitMember' })).status, 400);
+});
+
+test('a scripted spend reply replaces the issued members of one spend', async () => {
+  const { accessKey, id } = await h.login('rewards-scripted-spend');
+  await h.control('POST', 'player', { playerId: id, spendReplies: [{ spin: { hash: 'scripted' } }] });
+  const first = (await spend(accessKey, [['ticket', 1]])).json.data.reduceBalance;
+  assert.equal(first.spin.hash, 'scripted');
+  assert.ok(first.ticket.hash);
+  const second = (await spend(accessKey, [['ticket', 1]])).json.data.reduceBalance;
+  assert.equal(second.spin, undefined);
+  assert.equal((await playerState(id)).spendReplies.length, 0);
 });

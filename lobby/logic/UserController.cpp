@@ -1,0 +1,337 @@
+#include "lobby/logic/UserController.h"
+
+#include "engine/core/Log.h"
+#include "engine/platform/GameServices.h"
+#include "frame/BusEvents.h"
+#include "frame/MainEventHandler.h"
+#include "services/AnalyticsAggregator.h"
+
+#include <algorithm>
+#include <cctype>
+#include <exception>
+#include <utility>
+
+namespace Lobby::Logic {
+
+namespace Model = Lobby::Model::Generated;
+
+namespace {
+
+bool SameName(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// The text form of a JSON member as the records keep it: a text as it is, a null as the empty
+// text, anything else as its JSON.
+std::string AsText(const Model::JsonValue& value)
+{
+    if (value.is_string()) return value.get<std::string>();
+    if (value.is_null()) return {};
+    return value.dump();
+}
+
+const Model::JsonValue* Member(const Model::JsonValue& object, std::string_view name)
+{
+    if (!object.is_object()) return nullptr;
+    auto found = object.find(name);
+    return found == object.end() ? nullptr : &*found;
+}
+
+// Both record kinds read their common members the same way; `extra` sees the others.
+template <class Extra>
+void ReadMembers(const Model::JsonValue& member, UserController::RewardHash& into, Extra&& extra)
+{
+    if (!member.is_object()) return;
+    for (auto it = member.begin(); it != member.end(); ++it) {
+        const std::string& name = it.key();
+        const Model::JsonValue& value = it.value();
+        if (SameName(name, "hash")) {
+            if (value.is_string()) into.Hash = value.get<std::string>();
+        } else if (SameName(name, "rewardType")) {
+            if (value.is_string()) into.rewardType = value.get<std::string>();
+        } else if (SameName(name, "valid")) {
+            if (value.is_boolean()) into.valid = value.get<bool>();
+        } else {
+            extra(name, value);
+        }
+    }
+}
+
+} // namespace
+
+UserController::UserController(Server::ServerProtocol& protocol, const Model::Configuration& configuration,
+                               const Model::User& user, Server::ServerTimeController& serverTimeController,
+                               const std::vector<Model::ActionTransaction>& actionTransactions,
+                               std::shared_ptr<Analytics::AnalyticsAggregator> analytics)
+    : BaseController(protocol, configuration), _serverTimeController(&serverTimeController),
+      _analytics(std::move(analytics))
+{
+    User.CopyFrom(user);
+    RestoreTrainingTicketHashes(actionTransactions);
+
+    const std::string& displayName = engine::platform::GameServices::Local().UserName;
+    if (!displayName.empty() && displayName != UninitializedName && (!user.Nickname || user.Nickname->empty()))
+        Rename(displayName).Forget();
+}
+
+UserController::~UserController() { *_alive = false; }
+
+void UserController::Dispose(bool disposing)
+{
+    if (disposing) {
+        *_alive = false;
+        User.Dispose();
+        _trainingTicketHashSpent.Dispose();
+        _trainingTicketHashes.Dispose();
+    }
+    BaseController::Dispose(disposing);
+}
+
+engine::Task<bool> UserController::Rename(std::string name)
+{
+    std::shared_ptr<bool> alive = _alive;
+    engine::Task<std::optional<Model::User>> request = Protocol().RenameUser(std::move(name), User.Id().Value());
+    std::optional<Model::User> renamed = co_await request;
+    if (!renamed) co_return false;
+    if (*alive) User.ChangeNickname(renamed->Nickname);
+    co_return true;
+}
+
+engine::Task<std::optional<std::vector<Model::Friendship>>> UserController::GetAllFriends()
+{
+    engine::Task<std::optional<std::vector<Model::Friendship>>> request = Protocol().GetAllFriends();
+    co_return co_await request;
+}
+
+engine::Task<std::optional<Model::User>> UserController::GetFriend(int id)
+{
+    engine::Task<std::optional<std::vector<Model::Friendship>>> request = GetAllFriends();
+    std::optional<std::vector<Model::Friendship>> friends = co_await request;
+    if (!friends) co_return std::nullopt;
+    for (const Model::Friendship& friendship : *friends)
+        if (friendship.Friend && friendship.Friend->Id == id) co_return friendship.Friend;
+    co_return std::nullopt;
+}
+
+engine::Task<Server::ServerProtocol::SendFriendGiftResult> UserController::SendFriendGift(Model::User friendUser)
+{
+    std::shared_ptr<bool> alive = _alive;
+    const int friendId = friendUser.Id;
+    engine::Task<Server::ServerProtocol::SendFriendGiftResult> request = Protocol().SendFriendGift(std::move(friendUser));
+    Server::ServerProtocol::SendFriendGiftResult result = co_await request;
+    if (!result.success || !*alive) co_return result;
+
+    Model::BalanceParams gift;
+    gift.FriendGift = 1;
+    engine::Task<bool> spend = ReduceBalance(std::move(gift));
+    co_await spend;
+    if (!*alive) co_return result;
+
+    if (_analytics) {
+        _analytics->GetEvent("gift_sent")
+            .AddParam("remaining_time", result.nextGiftTime ? std::optional<std::string>(result.nextGiftTime->ToString())
+                                                            : std::optional<std::string>())
+            .AddParam("remaining_count", User.Balance.FriendGift().Value())
+            .AddParam("recipient_id", friendId)
+            .Send();
+    }
+    co_return result;
+}
+
+engine::Task<bool> UserController::SendFTUEReward(std::string key)
+{
+    engine::Task<bool> request = Protocol().SendFtueReward(std::move(key));
+    co_return co_await request;
+}
+
+void UserController::UpdateFriendList() { MainEventHandler::AddToEventStream(std::make_shared<GetFriendEvent>()); }
+
+engine::Task<> UserController::ReadBalanceBack()
+{
+    std::shared_ptr<bool> alive = _alive;
+    engine::Task<std::optional<Model::Balance>> request = Protocol().GetUserBalance(User.Id().Value());
+    std::optional<Model::Balance> balance = co_await request;
+    if (!*alive) co_return;
+    if (!balance) {
+        engine::Log::Warning("UserController: the balance could not be read back after a failed spend; the mirror may differ from the server until the next start");
+        co_return;
+    }
+    User.Balance.CopyFrom(*balance);
+}
+
+engine::Task<std::optional<Model::JsonValue>> UserController::Spend(Model::BalanceParams balanceParams)
+{
+    std::shared_ptr<bool> alive = _alive;
+    std::optional<Model::JsonValue> reply;
+    std::exception_ptr failure;
+    try {
+        engine::Task<std::optional<Model::JsonValue>> request = Protocol().ReduceBalance(balanceParams);
+        reply = co_await request;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (*alive && (failure || !reply)) {
+        engine::Task<> readBack = ReadBalanceBack();
+        co_await readBack;
+    }
+    if (failure) std::rethrow_exception(failure);
+    if (!*alive || !reply) co_return std::nullopt;
+    User.Balance.ReduceBalance(balanceParams);
+    co_return reply;
+}
+
+engine::Task<bool> UserController::ReduceBalance(Model::BalanceParams balanceParams)
+{
+    std::optional<Model::JsonValue> reply;
+    try {
+        engine::Task<std::optional<Model::JsonValue>> spend = Spend(std::move(balanceParams));
+        reply = co_await spend;
+    } catch (...) {
+        WNX_LOG_SWALLOWED();
+        co_return false;
+    }
+    if (!reply) co_return false;
+    ExtractHash(*reply, HashKey_Spin, _spinHash);
+    ExtractHash(*reply, HashKey_Ticket, _ticketHash);
+    ExtractTrainingTicketHash(*reply);
+    co_return true;
+}
+
+engine::Task<std::shared_ptr<UserController::RewardHash>> UserController::SpentTicket()
+{
+    Model::BalanceParams ticket;
+    ticket.Ticket = 1;
+    engine::Task<std::optional<Model::JsonValue>> spend = Spend(std::move(ticket));
+    std::optional<Model::JsonValue> reply = co_await spend;
+    if (!reply) co_return nullptr;
+    co_return ExtractHash(*reply, HashKey_Ticket, _ticketHash);
+}
+
+engine::Task<std::shared_ptr<UserController::TrainingTicketHash>> UserController::SpentTrainingTicket()
+{
+    Model::BalanceParams trainingTicket;
+    trainingTicket.TrainingTicket = 1;
+    engine::Task<std::optional<Model::JsonValue>> spend = Spend(std::move(trainingTicket));
+    std::optional<Model::JsonValue> reply = co_await spend;
+    if (!reply) co_return nullptr;
+    co_return ExtractTrainingTicketHash(*reply);
+}
+
+engine::Task<> UserController::SpendBooster(std::string boosterName)
+{
+    Model::BalanceParams booster;
+    booster.SetCounter(boosterName, 1);
+    engine::Task<bool> spend = ReduceBalance(std::move(booster));
+    co_await spend;
+}
+
+std::string UserController::UseSpinHash()
+{
+    std::shared_ptr<RewardHash> taken = std::exchange(_spinHash, nullptr);
+    return taken ? taken->Hash : std::string();
+}
+
+std::string UserController::UseChallengeTicketHash()
+{
+    std::shared_ptr<RewardHash> taken = std::exchange(_ticketHash, nullptr);
+    return taken ? taken->Hash : std::string();
+}
+
+std::string UserController::UseTrainingTicketHash(const std::string& rouletteName)
+{
+    std::shared_ptr<TrainingTicketHash> taken;
+    if (!_trainingTicketHashes.TryGetValue(rouletteName, taken) || !taken) return {};
+    _trainingTicketHashes.Remove(rouletteName);
+    return taken->Hash;
+}
+
+void UserController::ResetTrainingTicketHashes(const std::string& periodKey)
+{
+    // A copy: dropping a hash changes the dictionary being walked.
+    const std::vector<TrainingTicketHashMap::Entry> entries = _trainingTicketHashes.Entries();
+    for (const TrainingTicketHashMap::Entry& entry : entries) {
+        std::shared_ptr<TrainingTicketHash> live;
+        if (!_trainingTicketHashes.TryGetValue(entry.Key, live) || !live) continue;
+        if (live->PeriodKey && live->PeriodKey->empty()) {
+            live->PeriodKey = periodKey;
+        } else if (live->PeriodKey != periodKey) {
+            _trainingTicketHashes.Remove(entry.Key);
+            _trainingTicketHashSpent.OnNext(rx::Unit{});
+        }
+    }
+}
+
+void UserController::ReadHash(const Model::JsonValue& member, RewardHash& into)
+{
+    ReadMembers(member, into, [](const std::string&, const Model::JsonValue&) {});
+}
+
+void UserController::ReadHash(const Model::JsonValue& member, TrainingTicketHash& into)
+{
+    ReadMembers(member, into, [&into](const std::string& name, const Model::JsonValue& value) {
+        if (SameName(name, "roulette_type")) {
+            if (value.is_string()) into.RouletteType = value.get<std::string>();
+        } else if (SameName(name, "PeriodKey")) {
+            if (value.is_string()) into.PeriodKey = value.get<std::string>();
+            else if (value.is_null()) into.PeriodKey.reset();
+        } else if (SameName(name, "IsFirstHash")) {
+            if (value.is_boolean()) into.IsFirstHash = value.get<bool>();
+        }
+    });
+}
+
+std::shared_ptr<UserController::RewardHash> UserController::ExtractHash(const Model::JsonValue& reply, std::string_view key,
+                                                                        std::shared_ptr<RewardHash>& kept)
+{
+    const Model::JsonValue* member = Member(reply, key);
+    if (!member || !member->is_object()) {
+        if (member) engine::Log::Warning("UserController: the spend's \"" + std::string(key) + "\" member is no object");
+        return std::make_shared<RewardHash>(std::string(key));
+    }
+    auto hash = std::make_shared<RewardHash>();
+    ReadHash(*member, *hash);
+    kept = hash;
+    return hash;
+}
+
+std::shared_ptr<UserController::TrainingTicketHash> UserController::ExtractTrainingTicketHash(const Model::JsonValue& reply)
+{
+    const Model::JsonValue* member = Member(reply, HashKey_TrainingTicket);
+    if (!member || !member->is_object()) {
+        if (member) engine::Log::Warning("UserController: the spend's \"trainingTicket\" member is no object");
+        return std::make_shared<TrainingTicketHash>(std::string(HashKey_TrainingTicket));
+    }
+    auto hash = std::make_shared<TrainingTicketHash>();
+    ReadHash(*member, *hash);
+    hash->IsFirstHash = !_trainingTicketHashes.ContainsKey(hash->RouletteType);
+    _trainingTicketHashes.Set(hash->RouletteType, hash);
+    return hash;
+}
+
+void UserController::RestoreTrainingTicketHashes(const std::vector<Model::ActionTransaction>& actionTransactions)
+{
+    static constexpr std::string_view Wheels[] = {"ads", "premium"};
+    const Model::ActionTransaction* found[2] = {nullptr, nullptr};
+    for (const Model::ActionTransaction& transaction : actionTransactions) {
+        if (found[0] && found[1]) break;
+        if (transaction.Status != "new" || transaction.Resource != "training_ticket" || !transaction.Extra) continue;
+        const Model::JsonValue* wheel = Member(*transaction.Extra, "roulette_type");
+        if (!wheel || !wheel->is_string()) continue;
+        for (std::size_t i = 0; i < 2; ++i)
+            if (!found[i] && wheel->get<std::string>() == Wheels[i]) found[i] = &transaction;
+    }
+    for (std::size_t i = 0; i < 2; ++i) {
+        if (!found[i]) continue;
+        auto hash = std::make_shared<TrainingTicketHash>();
+        hash->Hash = found[i]->Hash.value_or(std::string());
+        hash->RouletteType = std::string(Wheels[i]);
+        hash->IsFirstHash = true;
+        if (const Model::JsonValue* period = Member(*found[i]->Extra, "periodKey")) hash->PeriodKey = AsText(*period);
+        _trainingTicketHashes.Set(hash->RouletteType, hash);
+    }
+}
+
+} // namespace Lobby::Logic
