@@ -1,9 +1,9 @@
 #pragma once
-// What the run's manager needs of the universal boosters: the actor's states and the operations
-// it calls on an actor, the timings from which each actor gets its duration and cooldown, and the
-// operations it calls on the in-run boosters panel.
+// The universal boosters as the run sees them: the actor base with its state machine and timers,
+// and the timings from which each actor gets its duration and cooldown.
 
 #include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 #include "engine/rx/ReactiveProperty.h"
 #include "engine/rx/Subject.h"
 #include "frame/Dependency.h"
@@ -14,7 +14,13 @@
 #include <string_view>
 #include <vector>
 
+namespace Audio {
+class SoundManager;
+}
+
 namespace Minigames::Framework {
+
+class MinigameManager;
 
 struct BoosterTiming {
     std::string BoosterName;
@@ -31,63 +37,96 @@ struct MinigameBoosterTimmings {
     const BoosterTiming* Find(std::string_view boosterName) const;
 };
 
+// A power-up of a run: active for its duration, then cooling down until it is ready again. The
+// actor owns the state machine, the timers and the effect; the panel presses it, the manager
+// registers its modificators while it is active.
 class MinigameBoosterActor : public ExtendedComponent, public MinigameCommons::IDependency {
 public:
     enum class States : std::int32_t { Ready = 0, Active = 1, Cooldown = 2, Pause = 3 };
 
-    // Scene data.
-    std::string _boosterName;
+    // Template data.
     std::vector<MinigameModificators> _modificators;
+    std::string _gameName;
+    std::string _boosterName;
+    bool _canActWithOthers = false;
 
     MinigameBoosterActor() = default;
-    // Copies the scene data; the state and streams belong to each copy.
+    // Copies the template data; the state, timers and streams belong to each copy.
     MinigameBoosterActor(const MinigameBoosterActor& other)
-        : ExtendedComponent(other), _boosterName(other._boosterName), _modificators(other._modificators),
-          _minigameKey(other._minigameKey)
+        : ExtendedComponent(other), _modificators(other._modificators), _gameName(other._gameName),
+          _boosterName(other._boosterName), _canActWithOthers(other._canActWithOthers)
     {
     }
 
-    // Takes the duration and cooldown; null: no timing row, the actor stays inert.
-    virtual void Init(const BoosterTiming* timings) = 0;
-    // An active actor goes straight into its cooldown.
-    virtual void ForceChangeActiveStateToCooldown() = 0;
+    // Duration and cooldown from the record; without one the actor stays inert.
+    void Init(const BoosterTiming* timings);
+    // Restarts the activation; nothing for an inert actor (no duration).
+    void Activate();
+    void SetGameName(std::string gameName) { _gameName = std::move(gameName); }
+    void Pause(bool pause);
 
-    const std::string& BoosterName() const { return _boosterName; }
-    const std::string& MinigameKey() const { return _minigameKey; }
-    void SetMinigameKey(std::string key) { _minigameKey = std::move(key); }
-    rx::ReadOnlyReactiveProperty<States> State() const { return _state; }
     const std::vector<MinigameModificators>& Modificators() const { return _modificators; }
+    rx::ReadOnlyReactiveProperty<States> State() const { return _state; }
+    float Duration() const { return _duration; }
+    void SetDuration(float duration) { _duration = duration; }
+    float Cooldown() const { return _cooldown; }
+    rx::ReadOnlyReactiveProperty<float> DurationPercentLeft() const { return _durationPercentLeft; }
+    rx::ReadOnlyReactiveProperty<int> CooldownSecondsLeft() const { return _cooldownSecondsLeft; }
+    // The player's balance of this booster; null when the balance has no such entry.
+    const rx::ReactiveProperty<int>* Count() const { return _count; }
+    const std::string& GameName() const { return _gameName; }
+    const std::string& BoosterName() const { return _boosterName; }
+    bool CanActWithOthers() const { return _canActWithOthers; }
+    bool IsInert() const { return _duration <= 0.f; }
     rx::Observable<MinigameBoosterActor*> OnActivationStartAsObservable() const { return _onActivationStart.AsObservable(); }
     rx::Observable<MinigameBoosterActor*> OnActivationEndAsObservable() const { return _onActivationEnd.AsObservable(); }
+    rx::Observable<MinigameBoosterActor*> OnCooldownEndAsObservable() const { return _onCooldownEnd.AsObservable(); }
 
+    virtual void StateActive();
+    virtual void StatePause();
+    // The per-frame hook of the active phase.
+    virtual void ActiveStateUpdate() {}
+    virtual void StateCooldown();
+    virtual void StateReady();
+    // An active actor goes straight into its cooldown.
+    virtual void ForceChangeActiveStateToCooldown();
+    // Ready at once, without the cooldown.
+    virtual void ForceStateReadyOnContinue();
+    virtual void GamePaused(bool pause);
+    virtual void GamePausedFinished();
+
+    void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
     void Dispose() override;
+    void Update() override;
 
 protected:
+    void StopActivation();
+    MinigameManager* Manager() const { return _minigameManager; }
+    Audio::SoundManager* Sound() const { return _soundManager; }
+    float DurationLeft() const { return _durationLeft; }
+    void SetDurationLeft(float seconds) { _durationLeft = seconds; }
+
     rx::ReactiveProperty<States> _state{States::Ready};
     rx::Subject<MinigameBoosterActor*> _onActivationStart;
     rx::Subject<MinigameBoosterActor*> _onActivationEnd;
-    std::string _minigameKey;
-};
+    rx::Subject<MinigameBoosterActor*> _onCooldownEnd;
 
-class MinigameBoostersPopupItem : public ExtendedComponent {
-public:
-    // Forces the button's actors back to Ready.
-    virtual void ForceReady(bool value) = 0;
-    // Fires the button's booster once for free after a continue.
-    virtual void BoosterUseOnContinue() = 0;
-};
+private:
+    engine::Routine ActivationRoutine();
+    bool IsPaused() const { return _state.Value() == States::Pause; }
 
-class MinigameBoostersPopup : public ExtendedComponent {
-public:
-    // In creation order.
-    const std::vector<engine::Ref<MinigameBoostersPopupItem>>& GetBoosterItems() const { return _items; }
-    // Null outside the list.
-    MinigameBoostersPopupItem* GetBoosterItem(int index) const;
-    void AddBoosterItem(MinigameBoostersPopupItem* item) { _items.emplace_back(item); }
-
-protected:
-    std::vector<engine::Ref<MinigameBoostersPopupItem>> _items;
+    States _prePauseState = States::Ready;
+    float _duration = 0.f;
+    float _cooldown = 0.f;
+    rx::ReactiveProperty<float> _durationPercentLeft{0.f};
+    rx::ReactiveProperty<int> _cooldownSecondsLeft{0};
+    rx::ReactiveProperty<int>* _count = nullptr;
+    MinigameManager* _minigameManager = nullptr;
+    Audio::SoundManager* _soundManager = nullptr;
+    engine::RoutineHandle _activation;
+    float _durationLeft = 0.f;
+    float _cooldownLeft = 0.f;
 };
 
 } // namespace Minigames::Framework

@@ -191,7 +191,6 @@ public:
     // Fire and forget: a challenge run goes to the daily challenge, any other to the weekly one,
     // with the launch args' ticket hash.
     virtual void SubmitScore(const IMinigameLaunchArgs& launchArgs, const std::string& minigameName, int points) = 0;
-    virtual std::string GetChallengeTitle(std::string_view challengeType) const = 0;
 };
 
 // The player settings a run reads.
@@ -199,6 +198,14 @@ class IMinigamePlayerSettings {
 public:
     virtual ~IMinigamePlayerSettings() = default;
     virtual bool IsMinigameTutorialEnabled() const = 0;
+};
+
+// The user controller's booster spend.
+class IMinigameBoosterSpender {
+public:
+    virtual ~IMinigameBoosterSpender() = default;
+    // Fire and forget; the local balance drops when the server answers.
+    virtual void SpendBooster(std::string boosterName) = 0;
 };
 
 // The ads manager's interstitials.

@@ -85,7 +85,7 @@ void MinigameManager::AdoptInstance()
         if (_minigameName.empty()) engine::Log::Error("MinigameManager MinigameName is not set");
         for (auto& entry : BoosterActorsTemplates) {
             if (!entry) engine::Log::Error("MinigameManager InitializeProperties booster is null");
-            else entry->SetMinigameKey(std::string(MinigameName_Universal_Key));
+            else entry->SetGameName(std::string(MinigameName_Universal_Key));
         }
     } catch (const std::exception& e) {
         engine::Log::Error("MinigameManager failed to InitializeProperties: [" + std::string(e.what()) + "]");
@@ -122,6 +122,7 @@ void MinigameManager::DependencyInitialize(MinigameCommons::IDependencyContainer
         _mode.SetValue(args->Mode());
     }
     _adsManager = container->GetService<IMinigameAds>();
+    _boosterSpender = container->GetService<IMinigameBoosterSpender>();
     if (_adsManager) _adsManager->LoadInterstitial();
     if (_analyticsAggregator) _analyticsAggregator->ChangeSessionMinigameID(true);
 
@@ -158,15 +159,20 @@ void MinigameManager::CreateBoosterActors()
         if (definition.MinigameKey.value_or(std::string()) != MinigameName_Universal_Key) continue;
         const std::string name = definition.BoosterName.value_or(std::string());
         const MinigameBoosterActor* found = nullptr;
-        for (const auto& entry : BoosterActorsTemplates)
-            if (entry && entry->BoosterName() == name) {
+        std::size_t foundIndex = 0;
+        for (std::size_t i = 0; i < BoosterActorsTemplates.size() && !found; ++i)
+            if (const auto& entry = BoosterActorsTemplates[i]; entry && entry->BoosterName() == name) {
                 found = entry.Get();
-                break;
+                foundIndex = i;
             }
         if (!found || !container) continue;
+        // Before the copy is made: the copy looks its balance entry up by this name as it joins.
+        BoosterActorsTemplates[foundIndex]->SetGameName(std::string(MinigameName_Universal_Key));
         MinigameBoosterActor* actor = container->Instantiate(found);
         if (!actor) continue;
-        actor->SetMinigameKey(std::string(MinigameName_Universal_Key));
+        // Templates wait inactive; the run's copy plays.
+        actor->GetGameObject()->SetActive(true);
+        actor->SetGameName(std::string(MinigameName_Universal_Key));
         const BoosterTiming* timing = minigameBoosterTimmings ? minigameBoosterTimmings->Find(name) : nullptr;
         actor->Init(timing);
         actor->GetTransform()->SetParent(GetTransform(), false);
@@ -563,19 +569,16 @@ void MinigameManager::IncreaseGameDataParam(std::string_view paramName, int amou
 
 void MinigameManager::AddModificator(MinigameModificators modificator, const void* source)
 {
-    const ModificatorSource entry{source, false};
-    if (const auto* list = _modificators.Find(modificator)) {
-        auto copy = *list;
-        copy.push_back(entry);
-        _modificators.Set(modificator, std::move(copy));
-    } else {
-        _modificators.Add(modificator, {entry});
-    }
+    AddModificatorSource(modificator, {source, false});
 }
 
 void MinigameManager::AddModificator(MinigameModificators modificator, const MinigameBoosterActor* source)
 {
-    const ModificatorSource entry{static_cast<const void*>(source), true};
+    AddModificatorSource(modificator, {static_cast<const void*>(source), true});
+}
+
+void MinigameManager::AddModificatorSource(MinigameModificators modificator, ModificatorSource entry)
+{
     if (const auto* list = _modificators.Find(modificator)) {
         auto copy = *list;
         copy.push_back(entry);
@@ -630,6 +633,28 @@ void MinigameManager::ResetActiveBoostersOnDeath()
 {
     for (const auto& actor : _boosterActors)
         if (actor && actor->State().Value() == MinigameBoosterActor::States::Active) actor->ForceChangeActiveStateToCooldown();
+}
+
+MinigameBoosterActor* MinigameManager::GetBoosterActor(std::string_view boosterName, int) const
+{
+    for (const auto& actor : _boosterActors)
+        if (actor && actor->BoosterName() == boosterName) return actor.Get();
+    return nullptr;
+}
+
+bool MinigameManager::CanBoosterActivate(const MinigameBoosterActor* actor) const
+{
+    if (!actor || actor->State().Value() != MinigameBoosterActor::States::Ready) return false;
+    return actor->CanActWithOthers() || !IsAnyBoosterModificatorIsActive();
+}
+
+bool MinigameManager::TryToSpendBooster(std::string_view boosterShortName)
+{
+    const MinigameBoosterActor* actor = GetBoosterActor(boosterShortName, 0);
+    if (!actor || !actor->Count() || actor->Count()->Value() <= 0) return false;
+    if (_boosterSpender) _boosterSpender->SpendBooster(std::string(MinigameName_Universal_Key) + std::string(boosterShortName));
+    CollectBoosterActivationData(boosterShortName);
+    return true;
 }
 
 void MinigameManager::OnInvulnerabilityToggle(bool isInvincible, float duration)

@@ -14,6 +14,7 @@
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
 #include "minigames/framework/MinigameBoosterContract.h"
+#include "minigames/framework/MinigameBoostersPopup.h"
 #include "minigames/framework/MinigameContract.h"
 #include "server/model/Scalars.h"
 #include "services/SoundRegistry.h"
@@ -149,6 +150,13 @@ public:
     const std::vector<engine::Ref<MinigameBoosterActor>>& BoosterActors() const { return _boosterActors; }
     std::vector<MinigameBoosterActor*> GetBoosterActors(std::string_view boosterName) const;
     void ResetActiveBoostersOnDeath();
+    static std::string_view GetUniversalNameKeyForBoosters() { return MinigameName_Universal_Key; }
+    // The first actor of that name; the tier plays no part.
+    MinigameBoosterActor* GetBoosterActor(std::string_view boosterName, int tier) const;
+    // Ready, and either allowed to act beside others or no other booster is active.
+    bool CanBoosterActivate(const MinigameBoosterActor* actor) const;
+    // Spends one of the player's boosters of that name; false (nothing sent) without a balance.
+    bool TryToSpendBooster(std::string_view boosterShortName);
     void CollectBoosterActivationData(std::string_view boosterShortName);
 
     // ---- read-only views
@@ -184,6 +192,7 @@ private:
     void OnMinigameStateChanged(MinigameStates previous, MinigameStates current);
     void OnNetworkConnection(bool isConnected);
     void CreateBoosterActors();
+    void AddModificatorSource(MinigameModificators modificator, ModificatorSource entry);
     void PublishResults();
     std::shared_ptr<MinigameResult> BuildResult() const;
     void RecordFinish();
@@ -216,6 +225,7 @@ private:
     IMinigameChallenges* _challenges = nullptr;
     IMinigamePlayerSettings* _settings = nullptr;
     IMinigameAds* _adsManager = nullptr;
+    IMinigameBoosterSpender* _boosterSpender = nullptr;
     IUserBalanceSource* _userController = nullptr;
     Lobby::Model::Generated::ConfigurationReactive* _configuration = nullptr;
     Analytics::AnalyticsAggregator* _analyticsAggregator = nullptr;

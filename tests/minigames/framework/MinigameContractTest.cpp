@@ -1,7 +1,5 @@
 #include "tests/minigames/framework/MinigameTestKit.h"
 
-#include "server/model/JsonReader.h"
-#include "server/model/RecordsConfiguration.h"
 
 #include <gmock/gmock.h>
 
@@ -75,7 +73,7 @@ TEST_F(MinigameRunTest, InstanceAndManagerShareOneStateAndScore)
 {
     BuildScene();
     EXPECT_EQ(instance->MinigameState().Value(), MinigameStates::Countdown);
-    instance->Score(6);
+    instance->Earn(6);
     EXPECT_EQ(instance->Score().Value(), 6);
     EXPECT_EQ(manager->Score().Value(), 6);
     EXPECT_EQ(instance->MinigameManagerRef(), static_cast<IMinigameManager*>(manager));
@@ -89,10 +87,10 @@ TEST_F(MinigameRunTest, HandlersAreHeldOnce)
     instance->SubscribeToAttemptFailedEvent(manager, &MinigameManager::AttemptFailed);
     EXPECT_EQ(instance->AddScoreHandlerCount(), 1u);
     EXPECT_EQ(instance->AttemptFailedHandlerCount(), 1u);
-    instance->Score(1);
+    instance->Earn(1);
     EXPECT_EQ(manager->Score().Value(), 1);
     instance->UnsubscribeFromAddScoreEvent(manager, &MinigameManager::AddScores);
-    instance->Score(1);
+    instance->Earn(1);
     EXPECT_EQ(manager->Score().Value(), 1);
 }
 
@@ -139,16 +137,13 @@ protected:
     void SetUp() override
     {
         MinigameRunTest::SetUp();
-        const auto config = Lobby::Model::Generated::ParseJson<Lobby::Model::Generated::Configuration>(R"({
-            "boosters": [
+        LoadBoosters(R"([
                 {"boosterName": "TimeSlow", "minigameKey": "Universal", "tier": 0, "id": 1, "enabled": true},
                 {"boosterName": "DoubleScore", "minigameKey": "Universal", "tier": 0, "id": 2, "enabled": true},
                 {"boosterName": "Magnet", "minigameKey": "Universal", "tier": 0, "id": 3, "enabled": true},
                 {"boosterName": "DoubleScore", "minigameKey": "Universal", "tier": 1, "id": 4, "enabled": true},
                 {"boosterName": "TimeSlow", "minigameKey": "TrommelGame", "tier": 0, "id": 5, "enabled": true}
-            ]})");
-        ASSERT_TRUE(config.Ok()) << config.Error().Message();
-        configuration.CopyFrom(&config.Value());
+            ])");
 
         for (const char* name : {"TimeSlow", "DoubleScore"}) {
             auto* object = engine::GameObject::Create(std::string("Template") + name);
@@ -181,12 +176,11 @@ TEST_F(BoosterRunTest, ActorsForEveryUniversalDefinitionWithATemplate)
     // Trommel booster is not universal.
     ASSERT_EQ(manager->BoosterActors().size(), 3u);
     EXPECT_EQ(Actor(0)->BoosterName(), "TimeSlow");
-    ASSERT_NE(Actor(0)->timing, nullptr);
-    EXPECT_EQ(Actor(0)->timing->Duration, 5.f);
-    EXPECT_TRUE(Actor(1)->initialised);
-    EXPECT_EQ(Actor(1)->timing, nullptr); // no timing row
-    EXPECT_EQ(Actor(1)->MinigameKey(), "Universal");
-    EXPECT_EQ(Actor(0)->GetTransform()->GetParent(), manager->GetTransform());
+    EXPECT_EQ(Actor(0)->Duration(), 5.f);
+    EXPECT_EQ(Actor(0)->Cooldown(), 10.f);
+    EXPECT_TRUE(Actor(1)->IsInert()); // no timing row
+    EXPECT_EQ(Actor(1)->GameName(), "Universal");
+    EXPECT_EQ(Actor(0)->GetTransform()->Parent(), manager->GetTransform());
     EXPECT_EQ(manager->GetBoosterActors("DoubleScore").size(), 2u);
 }
 
@@ -195,13 +189,17 @@ TEST_F(BoosterRunTest, ActiveActorsRegisterModificatorsAndGoToCooldownOnAFailure
     BuildScene();
     CountdownToActive();
     Actor(0)->Activate();
-    Actor(1)->Activate();
+    Actor(2)->SetDuration(3.f);
+    Actor(2)->Activate();
+    Step();
     EXPECT_TRUE(manager->IsAnyBoosterModificatorIsActive());
     EXPECT_EQ(manager->Modificators().Find(MinigameModificators::TimeSlow)->size(), 2u);
     Fail();
     EXPECT_EQ(Actor(0)->forcedToCooldown, 1);
-    EXPECT_EQ(Actor(1)->forcedToCooldown, 1);
-    EXPECT_EQ(Actor(2)->forcedToCooldown, 0); // was Ready
+    EXPECT_EQ(Actor(2)->forcedToCooldown, 1);
+    EXPECT_EQ(Actor(1)->forcedToCooldown, 0); // inert, never active
+    Step();
+    EXPECT_EQ(Actor(0)->State().Value(), MinigameBoosterActor::States::Cooldown);
     EXPECT_FALSE(manager->Modificators().ContainsKey(MinigameModificators::TimeSlow));
     EXPECT_FALSE(manager->IsAnyBoosterModificatorIsActive());
 }

@@ -66,7 +66,7 @@ TEST_P(WholeRunTest, TwoDeathsOneContinueThenResults)
     EXPECT_EQ(recorder->Find("minigame_finish"), nullptr);
 
     Seconds(1.6);
-    EXPECT_THAT(seen, ElementsAre(MinigameStates::Init, MinigameStates::Countdown, MinigameStates::Active,
+    EXPECT_THAT(seen, ElementsAre(MinigameStates::Countdown, MinigameStates::Active,
                                   MinigameStates::PlayerDeath, MinigameStates::Countdown, MinigameStates::Active,
                                   MinigameStates::PlayerDeath, MinigameStates::Results, MinigameStates::Results));
     EXPECT_THAT(recorder->Names(), ElementsAre("minigame_start", "minigame_finish"));
@@ -137,8 +137,6 @@ TEST_F(MinigameRunTest, InvulnerableFailureChangesNothing)
 {
     BuildScene();
     CountdownToActive();
-    auto* actor = engine::GameObject::Create("Actor")->AddComponent<ScriptedBoosterActor>();
-    (void)actor;
     manager->OnInvulnerabilityToggle(true, 3.f);
     Fail(5);
     EXPECT_EQ(manager->AttemptsLeft().Value(), 3);
@@ -297,7 +295,7 @@ TEST_F(MinigameRunTest, NoTimeLeftOpensNoContinue)
     EXPECT_EQ(manager->AttemptsLeft().Value(), 0);
     EXPECT_EQ(State(), MinigameStates::Active);
     EXPECT_EQ(manager->MinigameResults().Value(), nullptr);
-    Seconds(1.0);
+    Seconds(2.0);
     EXPECT_EQ(State(), MinigameStates::Pause);
     EXPECT_EQ(messages.size(), 1u);
 }

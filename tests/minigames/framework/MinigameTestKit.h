@@ -6,20 +6,28 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiFactory.h"
 #include "frame/DependancyContainer.h"
+#include "frame/MBTweenAnimation.h"
+#include "frame/MBTweens.h"
 #include "frame/MainEventHandler.h"
 #include "frame/MessageEvent.h"
 #include "frame/ui/BoostersCollectBar.h"
 #include "minigames/framework/MinigameInstance.h"
 #include "minigames/framework/MinigameManager.h"
 #include "server/model/ReactiveBalance.h"
+#include "server/model/JsonReader.h"
 #include "server/model/ReactiveConfiguration.h"
+#include "server/model/RecordsConfiguration.h"
 #include "server/protocol/ServerTimeController.h"
 #include "services/AnalyticsAggregator.h"
 #include "tests/support/EngineTest.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -139,7 +147,7 @@ public:
         MinigameInstance::OnResumeGame();
     }
 
-    void Score(int amount) { OnAddScore(amount, nullptr); }
+    void Earn(int amount) { OnAddScore(amount, nullptr); }
     void Fail() { OnAttemptFailed(); }
 };
 
@@ -161,34 +169,25 @@ public:
         MinigameManager::StartGame();
         ++ownStarts;
     }
-    void Score(int amount) { AddScores(amount, nullptr); }
+    void Earn(int amount) { AddScores(amount, nullptr); }
     void Fail() { AttemptFailed(); }
 };
 
-// A universal booster actor that only records what the run does to it.
+// A universal booster actor that records what the run does to it.
 class ScriptedBoosterActor : public MinigameBoosterActor {
 public:
-    const BoosterTiming* timing = nullptr;
-    bool initialised = false;
     int forcedToCooldown = 0;
-
-    void DependencyInitialize(MinigameCommons::IDependencyContainer*, rx::CompositeDisposable*) override {}
-    void Init(const BoosterTiming* timings) override
-    {
-        initialised = true;
-        timing = timings;
-    }
     void ForceChangeActiveStateToCooldown() override
     {
         ++forcedToCooldown;
-        _state.SetValue(States::Cooldown);
-        _onActivationEnd.OnNext(this);
+        MinigameBoosterActor::ForceChangeActiveStateToCooldown();
     }
-    void Activate()
-    {
-        _state.SetValue(States::Active);
-        _onActivationStart.OnNext(this);
-    }
+};
+
+class TestSpender : public IMinigameBoosterSpender {
+public:
+    std::vector<std::string> spent;
+    void SpendBooster(std::string name) override { spent.push_back(std::move(name)); }
 };
 
 class ScriptedPopupItem : public MinigameBoostersPopupItem {
@@ -198,15 +197,49 @@ public:
     void BoosterUseOnContinue() override { ++freeUses; }
 };
 
+// ---- views
+
+// A fade on real time (the run's popups show while the time scale is 0), at its begin state.
+inline MBTweenAnimation* RunFade(engine::GameObject* go, float duration = 0.1f)
+{
+    MBTweenCanvasGroup* tween = MBTweenCanvasGroup::AddFade(go, duration);
+    tween->ignoreTimeScale = true;
+    auto* animation = go->AddComponent<MBTweenAnimation>();
+    animation->tweens = {{tween, 0.f, false}};
+    animation->SetBeginStateImmediately();
+    return animation;
+}
+
+// A label that lets presses through to the buttons beneath.
+inline engine::Text* Label(engine::Transform* parent, std::string name, std::string text = {})
+{
+    engine::Text* label = engine::UiFactory::CreateText(parent, std::move(name), std::move(text));
+    label->SetRaycastTarget(false);
+    return label;
+}
+
+// A popup of class T on a new UI object, hidden.
+template <class T>
+T* MakeRunPopup(const std::string& name, engine::Transform* parent, float duration = 0.1f)
+{
+    auto* go = engine::UiFactory::CreateRect(parent, name)->GetGameObject();
+    MBTweenAnimation* animation = RunFade(go, duration);
+    auto* popup = go->AddComponent<T>();
+    popup->showHideAnimation = animation;
+    return popup;
+}
+
 // ---- the scene
 
+// Public, so that tables of cases can reach the scene.
 class MinigameRunTest : public wnx::test::EngineTest {
-protected:
+public:
     static constexpr float Dt = 1.f / 60.f;
 
     void SetUp() override
     {
         EngineTest::SetUp();
+        engine::PlayerPrefs::DeleteAll();
         MinigameInstance::ResetFirstLaunch();
         MinigameManager::ResetFirstLaunch();
         MainEventHandler::Initialize();
@@ -236,6 +269,7 @@ protected:
         container = nullptr;
         challenges = TestChallenges{};
         settings = TestSettings{};
+        scriptedPanel = true;
         SetUp();
     }
 
@@ -260,20 +294,23 @@ protected:
         container->Bind<IUserBalanceSource>(&balance);
         container->Bind<Lobby::Model::Generated::ConfigurationReactive>(&configuration);
         container->Bind<MinigameLaunchArgs>(&launchArgs);
+        container->Bind<IMinigameBoosterSpender>(&spender);
 
         if (withInstance) {
             auto* game = engine::GameObject::Create("ScriptedGame");
             game->GetTransform()->SetParent(root->GetTransform(), false);
             instance = game->AddComponent<ScriptedMinigame>();
         }
-        auto* panelObject = engine::GameObject::Create("BoostersPanel");
-        panelObject->GetTransform()->SetParent(root->GetTransform(), false);
-        panel = panelObject->AddComponent<MinigameBoostersPopup>();
-        for (int i = 0; i < 2; ++i) {
-            auto* item = engine::GameObject::Create("Item" + std::to_string(i))->AddComponent<ScriptedPopupItem>();
-            item->GetTransform()->SetParent(panelObject->GetTransform(), false);
-            items.push_back(item);
-            panel->AddBoosterItem(item);
+        if (scriptedPanel) {
+            auto* panelObject = engine::GameObject::Create("BoostersPanel");
+            panelObject->GetTransform()->SetParent(root->GetTransform(), false);
+            panel = panelObject->AddComponent<MinigameBoostersPopup>();
+            for (int i = 0; i < 2; ++i) {
+                auto* item = engine::GameObject::Create("Item" + std::to_string(i))->AddComponent<ScriptedPopupItem>();
+                item->GetTransform()->SetParent(panelObject->GetTransform(), false);
+                items.push_back(item);
+                panel->AddBoosterItem(item);
+            }
         }
         auto* managerObject = engine::GameObject::Create("MinigameManager");
         managerObject->GetTransform()->SetParent(root->GetTransform(), false);
@@ -287,21 +324,32 @@ protected:
         return m;
     }
 
+    // False: the test brings its own boosters panel.
+    bool scriptedPanel = true;
     // More of the scene (views), adopted with it.
     std::vector<engine::GameObject*> sceneObjects;
     // A hook for the editor's fields of the manager, set before the scene loads.
     std::function<void(MinigameManager&)> prepare = [](MinigameManager&) {};
 
-    MinigameStates State() const { return manager->MinigameState().Value(); }
-    void Step(int frames = 1) { Frames(frames, Dt); }
-    void Seconds(double seconds)
+    // The server configuration's booster list, given as its JSON.
+    void LoadBoosters(std::string_view boostersJson)
     {
-        const int frames = static_cast<int>(seconds / Dt + 0.5);
+        const auto config = Lobby::Model::Generated::ParseJson<Lobby::Model::Generated::Configuration>(
+            "{\"boosters\": " + std::string(boostersJson) + "}");
+        ASSERT_TRUE(config.Ok()) << config.Error().Message();
+        configuration.CopyFrom(&config.Value());
+    }
+
+    MinigameStates State() const { return manager->MinigameState().Value(); }
+    // The server clock runs with the frames.
+    void Step(int frames = 1)
+    {
         for (int i = 0; i < frames; ++i) {
-            monotonicMicros += static_cast<std::int64_t>(Dt * 1e6);
             Frames(1, Dt);
+            monotonicMicros = std::llround(engine::Time::RealtimeSinceStartup() * 1e6);
         }
     }
+    void Seconds(double seconds) { Step(static_cast<int>(seconds / Dt + 0.5)); }
     // From the countdown to play, as the countdown popup does.
     void CountdownToActive()
     {
@@ -320,7 +368,7 @@ protected:
     }
     void Score(int amount)
     {
-        if (instance) instance->Score(amount);
+        if (instance) instance->Earn(amount);
         else manager->AddScores(amount, nullptr);
     }
 
@@ -337,6 +385,7 @@ protected:
     TestBalance balance;
     Lobby::Model::Generated::ConfigurationReactive configuration;
     MinigameLaunchArgs launchArgs;
+    TestSpender spender;
 
     MinigameCommons::DependancyContainer* container = nullptr;
     MinigameManager* manager = nullptr;

@@ -1,11 +1,11 @@
 #include "tests/minigames/framework/MinigameTestKit.h"
 
 #include "engine/ui/Canvas.h"
+#include "frame/BusEvents.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/UiTestDriver.h"
 #include "minigames/framework/MinigameViews.h"
-#include "tests/frame/ui/PopupKit.h"
 
 #include <gmock/gmock.h>
 
@@ -24,33 +24,37 @@ protected:
         sceneObjects.push_back(canvas->GetGameObject());
         auto* parent = canvas->GetTransform();
 
-        hud = wnx::test::MakePopup<MinigameHUD>("Hud", parent);
+        hud = MakeRunPopup<MinigameHUD>("Hud", parent);
         hud->pauseButton = engine::UiFactory::CreateButton(hud->GetTransform(), "PauseButton", "II");
 
-        rules = wnx::test::MakePopup<GameRulesPopup>("Rules", parent);
+        rules = MakeRunPopup<GameRulesPopup>("Rules", parent);
         rules->_playButton = engine::UiFactory::CreateButton(rules->GetTransform(), "PlayButton", "Play");
-        rules->_title = engine::UiFactory::CreateText(rules->GetTransform(), "Title", "");
+        rules->_title = Label(rules->GetTransform(), "Title", "");
 
-        countdown = wnx::test::MakePopup<GameStartCountdownPopup>("Countdown", parent);
-        countdown->_countdownText = engine::UiFactory::CreateText(countdown->GetTransform(), "Count", "");
+        countdown = MakeRunPopup<GameStartCountdownPopup>("Countdown", parent);
+        countdown->_countdownText = Label(countdown->GetTransform(), "Count", "");
 
-        paused = wnx::test::MakePopup<GamePausedPopup>("Paused", parent);
+        paused = MakeRunPopup<GamePausedPopup>("Paused", parent);
+        // Apart, so that no popup's labels cover another's button.
+        const float rows[] = {750.f, 250.f, -250.f, -750.f};
+        GUIPopup* popups[] = {hud, rules, countdown, paused};
+        for (int i = 0; i < 4; ++i) popups[i]->RectTransform()->SetAnchoredPosition({0.f, rows[i]});
 
         auto* attemptsRoot = engine::UiFactory::CreateRect(parent, "Attempts");
         attempts = attemptsRoot->GetGameObject()->AddComponent<GUIAttemptsCounterControl>();
         for (int i = 0; i < 5; ++i) {
             auto* go = engine::UiFactory::CreateRect(attemptsRoot, "Attempt" + std::to_string(i))->GetGameObject();
-            indicators.push_back(wnx::test::AddFadeAnimation(go, 0.1f));
+            indicators.push_back(RunFade(go, 0.1f));
             attempts->failAttemptsAnimations.emplace_back(indicators.back());
         }
 
         auto* clockRoot = engine::UiFactory::CreateRect(parent, "EndClock");
         clock = clockRoot->GetGameObject()->AddComponent<MinigameChallengeEndTimer>();
-        clock->_secondsLeftLabel = engine::UiFactory::CreateText(clockRoot, "Seconds", "");
+        clock->_secondsLeftLabel = Label(clockRoot, "Seconds", "");
         auto* showGo = engine::UiFactory::CreateRect(clockRoot, "Show")->GetGameObject();
         auto* alertGo = engine::UiFactory::CreateRect(clockRoot, "Alert")->GetGameObject();
-        clock->_showAnimation = showAnimation = wnx::test::AddFadeAnimation(showGo, 0.1f);
-        clock->_timeRunningOutAnimation = alertAnimation = wnx::test::AddFadeAnimation(alertGo, 0.1f);
+        clock->_showAnimation = showAnimation = RunFade(showGo, 0.1f);
+        clock->_timeRunningOutAnimation = alertAnimation = RunFade(alertGo, 0.1f);
     }
 
     bool Shown(const GUIPopup* popup) const { return popup->State().Value() == PopupState::Appeared; }
@@ -200,10 +204,12 @@ TEST_F(MinigameViewsTest, TheEndClockShowsAtTwoMinutesAndAlertsAtTenSeconds)
     BuildScene();
     CountdownToActive();
     EXPECT_EQ(clock->State(), MinigameChallengeEndTimer::States::Hided);
-    Seconds(1.0);
+    Seconds(0.9);
+    EXPECT_EQ(manager->GameTimeSecondsLeft().Value(), 120);
     EXPECT_EQ(clock->State(), MinigameChallengeEndTimer::States::Normal);
     EXPECT_FALSE(UiTestDriver::LabelText("RunCanvas/EndClock/Seconds").empty());
-    Seconds(109.0);
+    Seconds(108.5);
+    EXPECT_EQ(manager->GameTimeSecondsLeft().Value(), 11);
     EXPECT_EQ(clock->State(), MinigameChallengeEndTimer::States::Normal);
     Seconds(1.0);
     EXPECT_EQ(clock->State(), MinigameChallengeEndTimer::States::Alert);
