@@ -13,6 +13,7 @@
 #include "frame/FixMe.h"
 #include "frame/MainEventHandler.h"
 #include "frame/PauseManager.h"
+#include "frame/ScenePhysicsSettings.h"
 #include "frame/TimescaleController.h"
 #include "frame/ui/BoostersCollectBar.h"
 #include "minigames/framework/MinigameInstance.h"
@@ -38,7 +39,8 @@ MinigameManager::MinigameManager()
 }
 
 MinigameManager::MinigameManager(const MinigameManager& other)
-    : ExtendedComponent(other), backgroundMusicClipName1(other.backgroundMusicClipName1),
+    : ExtendedComponent(other), sceneMainCamera(other.sceneMainCamera),
+      backgroundMusicClipName1(other.backgroundMusicClipName1),
       BoosterActorsTemplates(other.BoosterActorsTemplates), minigameBoosterTimmings(other.minigameBoosterTimmings),
       _delayBeforeResults(other._delayBeforeResults), _debugFinishGame(other._debugFinishGame),
       _secondsOfNoInputForPause(other._secondsOfNoInputForPause),
@@ -62,6 +64,10 @@ void MinigameManager::Awake()
 void MinigameManager::InitializeProperties()
 {
     AdoptInstance();
+    if (engine::Camera* camera = sceneMainCamera.Get()) {
+        const int layer = ScenePhysicsSettings::NameToLayer(_minigameName, "UI");
+        if (layer >= 0 && layer < 32) camera->SetCullingMask(~(1 << layer));
+    }
     MainEventHandler::EventStream<NetworkConnectionEvent>()
         .Subscribe([this](const std::shared_ptr<NetworkConnectionEvent>& e) { OnNetworkConnection(!e || e->connected); })
         .AddTo(_busDisposable);

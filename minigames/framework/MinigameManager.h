@@ -7,6 +7,7 @@
 // its own manager from this class.
 
 #include "engine/core/Object.h"
+#include "engine/render/Camera.h"
 #include "engine/rx/Disposable.h"
 #include "engine/rx/ReactiveDictionary.h"
 #include "engine/rx/ReactiveProperty.h"
@@ -73,6 +74,8 @@ public:
     static constexpr int StartingAttempts = 3;
 
     // Scene data (the editor's fields; values belong to each minigame scene).
+    // The scene's main camera; the UI layer is hidden from it.
+    engine::Ref<engine::Camera> sceneMainCamera;
     SoundRegistryBind backgroundMusicClipName1;
     std::vector<engine::Ref<MinigameBoosterActor>> BoosterActorsTemplates;
     std::shared_ptr<const MinigameBoosterTimmings> minigameBoosterTimmings;

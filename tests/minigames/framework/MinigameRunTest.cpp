@@ -482,3 +482,20 @@ TEST_F(MinigameRunTest, ChallengeRunReadsTheLeaderboardRecords)
 
 } // namespace
 } // namespace Minigames::Framework::test
+
+namespace Minigames::Framework::test {
+namespace {
+
+TEST_F(MinigameRunTest, TheMainCameraHidesTheUiLayer)
+{
+    auto* camera = engine::GameObject::Create("Camera")->AddComponent<engine::Camera>();
+    auto* object = engine::GameObject::Create("MinigameManager");
+    object->SetActive(false);
+    auto* m = object->AddComponent<MinigameManager>();
+    m->sceneMainCamera = camera;
+    object->SetActive(true); // created as a scene object is: fields first, then awake
+    EXPECT_EQ(camera->CullingMask(), ~(1 << 5)) << "every layer but the global UI layer";
+}
+
+} // namespace
+} // namespace Minigames::Framework::test
