@@ -112,7 +112,10 @@ void DependancyContainer::InitializeObject(IDependency* d)
 {
     if (!d) return;
     auto existing = FindInitiated(d);
-    auto disposer = existing != initiatedList.end() ? existing->disposer : std::make_shared<DisposeOnce>(d);
+    // Taken now: a component that adopts objects while it initialises grows the list, which
+    // leaves `existing` dangling.
+    const bool wasInitiated = existing != initiatedList.end();
+    auto disposer = wasInitiated ? existing->disposer : std::make_shared<DisposeOnce>(d);
 
     auto lifetime = std::make_shared<rx::CompositeDisposable>();
     lifetime->Add(rx::Disposable::Share(disposer));
@@ -120,7 +123,7 @@ void DependancyContainer::InitializeObject(IDependency* d)
 
     d->DependencyInitialize(this, lifetime.get());
 
-    if (existing != initiatedList.end() || FindInitiated(d) != initiatedList.end()) {
+    if (wasInitiated || FindInitiated(d) != initiatedList.end()) {
         FixMe::Log("DependancyContainer: component initialised twice");
         return;
     }

@@ -185,6 +185,36 @@ TEST_F(DependancyContainerTest, ComponentsPullServicesAndStartAfterEveryInitiali
     EXPECT_EQ(c->Foo, &foo) << "a nested container sees the root's bindings";
 }
 
+// A component that makes objects through the container while it initialises (a run's manager
+// creating its booster actors), more than the list of initialised components has room for.
+class Spawner : public engine::Component, public IDependency {
+public:
+    const GameObject* Template = nullptr;
+    void DependencyInitialize(IDependencyContainer* container, rx::CompositeDisposable*) override
+    {
+        auto* scene = static_cast<DependancyContainer*>(container);
+        for (int i = 0; i < 40; ++i) scene->Instantiate(Template);
+    }
+    void StopAllRoutines() override {}
+    void Dispose() override {}
+};
+
+TEST_F(DependancyContainerTest, AComponentThatAdoptsObjectsWhileItInitialisesIsInitialisedOnce)
+{
+    WarningLog log;
+    DependancyContainer* root = MakeContainer("Root");
+    auto* templateObject = GameObject::Create("ProbeTemplate");
+    templateObject->SetActive(false);
+    templateObject->AddComponent<Probe>();
+    auto* spawner = GameObject::Create("Spawner")->AddComponent<Spawner>();
+    spawner->Template = templateObject;
+    root->Load();
+    root->Appropriate(spawner->GetGameObject());
+    EXPECT_TRUE(root->IsInitiated(spawner));
+    EXPECT_EQ(root->InitiatedCount(), 41u);
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+}
+
 TEST_F(DependancyContainerTest, AdoptedStartablesStartWithTheSceneOrAtOnce)
 {
     auto* root = MakeContainer("root");

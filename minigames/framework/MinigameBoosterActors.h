@@ -1,0 +1,64 @@
+#pragma once
+// The three universal boosters: double score, invulnerability and time slow.
+
+#include "engine/anim/AnimationCurve.h"
+#include "minigames/framework/MinigameBoosterContract.h"
+
+namespace Minigames::Framework {
+
+class MinigameDoubleScoreBooster : public MinigameBoosterActor {
+public:
+    static constexpr std::string_view ActivationSound = "shared_powerup_powerupScoreIn";
+    int multipler = 2;
+
+    MinigameDoubleScoreBooster() = default;
+    MinigameDoubleScoreBooster(const MinigameDoubleScoreBooster& other)
+        : MinigameBoosterActor(other), multipler(other.multipler)
+    {
+    }
+
+    void StateActive() override;
+    void StateCooldown() override;
+    void ForceChangeActiveStateToCooldown() override;
+};
+
+class MinigameInvulnerabilityBooster : public MinigameBoosterActor {
+public:
+    static constexpr std::string_view ActivationSound = "shared_powerup_powerupSpecialIn";
+
+    MinigameInvulnerabilityBooster() = default;
+    MinigameInvulnerabilityBooster(const MinigameInvulnerabilityBooster& other) : MinigameBoosterActor(other) {}
+
+    void StateActive() override;
+    void StateCooldown() override;
+};
+
+class MinigameTimeSlowBooster : public MinigameBoosterActor {
+public:
+    static constexpr std::string_view ActivationSound = "shared_powerup_powerupTimeIn";
+    static constexpr float NormalFixedStep = 0.02f;
+
+    // Time scale over the share of the active time used (0 to 1); template.
+    engine::AnimationCurve slowAffection = engine::AnimationCurve::Constant(0.f, 1.f, 0.5f);
+
+    MinigameTimeSlowBooster() = default;
+    MinigameTimeSlowBooster(const MinigameTimeSlowBooster& other)
+        : MinigameBoosterActor(other), slowAffection(other.slowAffection)
+    {
+    }
+
+    void StateActive() override;
+    void StatePause() override;
+    void StateCooldown() override;
+    void ForceChangeActiveStateToCooldown() override;
+    void ForceStateReadyOnContinue() override;
+    void Dispose() override;
+
+private:
+    engine::Routine TimeSlow();
+    void SetNormalParameters();
+
+    engine::RoutineHandle timeSlowCorr;
+};
+
+} // namespace Minigames::Framework

@@ -1,0 +1,140 @@
+#pragma once
+// The in-run boosters panel: one button per universal booster of the configuration, showing the
+// player's balance, the draining active time and the cooldown seconds, on the side the player
+// chose; shown only while the run is active and boosters may act.
+
+#include "engine/anim/Animator.h"
+#include "engine/anim/ParticleSystem.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+#include "engine/rx/Disposable.h"
+#include "engine/rx/ReactiveProperty.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "frame/Dependency.h"
+#include "frame/ui/GUIPopup.h"
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace Lobby::Model::Generated {
+class ConfigurationReactive;
+}
+class IUserBalanceSource;
+
+namespace Minigames::Framework {
+
+class MinigameManager;
+class MinigameBoosterActor;
+
+class MinigameBoostersPopupItem : public ExtendedComponent, public MinigameCommons::IDependency {
+public:
+    static constexpr std::string_view PressedState = "PowerupButtonPressed";
+    static constexpr std::string_view ResetState = "PowerupButtonReset";
+
+    // Template data.
+    engine::Ref<engine::Button> activationButton;
+    engine::Ref<engine::Text> timerText;
+    engine::Ref<engine::Text> countText;
+    engine::Ref<engine::Image> bonusIconImage;
+    engine::Ref<engine::Image> bonusBackImage;
+    engine::Ref<engine::GameObject> readyParticlesRoot, activationParticlesRoot, activeParticlesRoot;
+
+    MinigameBoostersPopupItem() = default;
+    MinigameBoostersPopupItem(const MinigameBoostersPopupItem& other)
+        : ExtendedComponent(other), activationButton(other.activationButton), timerText(other.timerText),
+          countText(other.countText), bonusIconImage(other.bonusIconImage), bonusBackImage(other.bonusBackImage),
+          readyParticlesRoot(other.readyParticlesRoot), activationParticlesRoot(other.activationParticlesRoot),
+          activeParticlesRoot(other.activeParticlesRoot)
+    {
+    }
+
+    // Set up right after the container has wired the new button.
+    void Init(std::string minigameName, std::string boosterName);
+    // The activation: the button's click passes false.
+    void ButtonPressHandler(bool freeUse);
+    void FreeUse() { ButtonPressHandler(true); }
+    // Every followed actor back to Ready, particles stopped.
+    virtual void ForceReady(bool isReadyToUse);
+    // The free use after a continue, once the run is active again; it runs its whole duration.
+    virtual void BoosterUseOnContinue();
+
+    void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
+    void StopAllRoutines() override { StopAllCoroutines(); }
+    void Dispose() override;
+    void OnEnable() override;
+
+    const std::string& BoosterName() const { return _boosterName; }
+    bool IsInteractable() const;
+    int Counter() const { return _counter; }
+
+private:
+    void RefreshButtonState();
+    void SetIcons();
+    void StartEffects();
+    void EndEffects();
+    void ReadyEffects();
+    MinigameBoosterActor* TierZeroActor() const;
+    engine::Routine UseOnContinue();
+    static void Restart(engine::ParticleSystem* particles);
+
+    engine::Ref<engine::ParticleSystem> readyParticles, activationParticles, activeParticles;
+    engine::Ref<engine::Animator> buttonPressed;
+    IUserBalanceSource* _userController = nullptr;
+    MinigameManager* _minigameManager = nullptr;
+    Lobby::Model::Generated::ConfigurationReactive* _configuration = nullptr;
+    rx::CompositeDisposable _activeBoosterDisposable;
+    std::vector<std::pair<int, engine::Ref<MinigameBoosterActor>>> _boosterActors;
+    engine::Ref<MinigameBoosterActor> _actor;
+    std::string _minigameName, _boosterName;
+    int _counter = 0;
+    rx::CompositeDisposable* lifetime = nullptr;
+};
+
+class MinigameBoostersPopup : public GUIPopup,
+                              public MinigameCommons::IDependency,
+                              public MinigameCommons::IDependencyStartable {
+public:
+    static constexpr std::string_view BoosterLocationLeftKey = "booster_location_left";
+
+    // Template data.
+    engine::Ref<engine::GameObject> _boosterItemTemplate;
+    engine::Ref<engine::RectTransform> _boosterItemsLeftRoot, _boosterItemsRightRoot;
+
+    MinigameBoostersPopup() = default;
+    MinigameBoostersPopup(const MinigameBoostersPopup& other)
+        : GUIPopup(other), _boosterItemTemplate(other._boosterItemTemplate),
+          _boosterItemsLeftRoot(other._boosterItemsLeftRoot), _boosterItemsRightRoot(other._boosterItemsRightRoot)
+    {
+    }
+
+    // In creation order.
+    const std::vector<engine::Ref<MinigameBoostersPopupItem>>& GetBoosterItems() const { return _items; }
+    // Null outside the list.
+    MinigameBoostersPopupItem* GetBoosterItem(int index) const;
+    MinigameBoostersPopupItem* GetBoosterItem(std::string_view boosterName) const;
+    // A button made elsewhere (tests, minigames' own panels).
+    void AddBoosterItem(MinigameBoostersPopupItem* item) { _items.emplace_back(item); }
+    void SetBoosterLocation(bool left);
+    rx::ReadOnlyReactiveProperty<bool> BoosterLocationLeft() const { return _boosterLocationLeft; }
+
+    void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
+    void StopAllRoutines() override { StopAllCoroutines(); }
+    void Dispose() override;
+    // The buttons, once the run's manager has made its booster actors.
+    void DependancyStart() override;
+
+private:
+    void Refresh();
+
+    rx::ReactiveProperty<bool> _boosterLocationLeft{true};
+    std::vector<engine::Ref<MinigameBoostersPopupItem>> _items;
+    MinigameCommons::IDependencyContainer* _container = nullptr;
+    MinigameManager* _minigameManager = nullptr;
+};
+
+} // namespace Minigames::Framework

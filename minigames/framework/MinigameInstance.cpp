@@ -1,0 +1,107 @@
+#include "minigames/framework/MinigameInstance.h"
+
+#include "engine/core/Time.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "minigames/framework/MinigameManager.h"
+
+#include <algorithm>
+
+namespace Minigames::Framework {
+
+MinigameInstance::MinigameInstance()
+    : _minigameState(std::make_shared<rx::ReactiveProperty<MinigameStates>>(MinigameStates::Init)),
+      _score(std::make_shared<rx::ReactiveProperty<int>>(0))
+{
+}
+
+MinigameInstance::MinigameInstance(const MinigameInstance& other)
+    : ExtendedComponent(other),
+      _minigameState(std::make_shared<rx::ReactiveProperty<MinigameStates>>(MinigameStates::Init)),
+      _score(std::make_shared<rx::ReactiveProperty<int>>(0))
+{
+}
+
+std::string MinigameInstance::MinigameName() const
+{
+    return _minigameManager ? _minigameManager->MinigameName() : std::string();
+}
+
+void MinigameInstance::OnPauseGame() { engine::Time::SetTimeScale(0.f); }
+
+void MinigameInstance::OnResumeGame() { engine::Time::SetTimeScale(1.f); }
+
+void MinigameInstance::OnMinigameStateHasChanged(MinigameStates pState)
+{
+    switch (pState) {
+    case MinigameStates::Active:
+    case MinigameStates::Continue: OnContinueGame(); break;
+    case MinigameStates::Rules:
+    case MinigameStates::Pause: OnPauseGame(); break;
+    default: break;
+    }
+}
+
+void MinigameInstance::OnAddScore(int pAmount, IMinigameScoresEmitter* pEmitter)
+{
+    // By index: a handler may unsubscribe itself while the event is raised.
+    for (std::size_t i = 0; i < _onAddScore.size(); ++i) {
+        const auto handler = _onAddScore[i];
+        (handler.target->*handler.method)(pAmount, pEmitter);
+    }
+}
+
+void MinigameInstance::OnAttemptFailed()
+{
+    for (std::size_t i = 0; i < _onAttemptFailed.size(); ++i) {
+        const auto handler = _onAttemptFailed[i];
+        (handler.target->*handler.method)();
+    }
+}
+
+void MinigameInstance::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
+                                            rx::CompositeDisposable* lifetime)
+{
+    _minigameManager = container->GetService<IMinigameManager>();
+    _minigameState->Subscribe([this](MinigameStates state) { OnMinigameStateHasChanged(state); }).AddTo(*lifetime);
+    if (_isFirstLaunch) {
+        _isFirstLaunch = false;
+        engine::PlayerPrefs::DeleteKey(MinigameName() + std::string(TotalScoreKey));
+    }
+}
+
+void MinigameInstance::Dispose() { UnsubscribeAll(); }
+
+std::vector<MinigameCommons::ServiceRef> MinigameInstance::GetTypes()
+{
+    return {MinigameCommons::ServiceRef::OfOwnClass(this), MinigameCommons::ServiceRef::Of<MinigameInstance>(this)};
+}
+
+void MinigameInstance::SubscribeToAddScoreEvent(MinigameManager* target, AddScoreHandler handler)
+{
+    UnsubscribeFromAddScoreEvent(target, handler);
+    _onAddScore.push_back({target, handler});
+}
+
+void MinigameInstance::SubscribeToAttemptFailedEvent(MinigameManager* target, AttemptFailedHandler handler)
+{
+    UnsubscribeFromAttemptFailedEvent(target, handler);
+    _onAttemptFailed.push_back({target, handler});
+}
+
+void MinigameInstance::UnsubscribeFromAddScoreEvent(MinigameManager* target, AddScoreHandler handler)
+{
+    std::erase(_onAddScore, Handler<AddScoreHandler>{target, handler});
+}
+
+void MinigameInstance::UnsubscribeFromAttemptFailedEvent(MinigameManager* target, AttemptFailedHandler handler)
+{
+    std::erase(_onAttemptFailed, Handler<AttemptFailedHandler>{target, handler});
+}
+
+void MinigameInstance::UnsubscribeAll()
+{
+    _onAddScore.clear();
+    _onAttemptFailed.clear();
+}
+
+} // namespace Minigames::Framework

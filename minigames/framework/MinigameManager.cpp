@@ -1,0 +1,734 @@
+#include "minigames/framework/MinigameManager.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/Screen.h"
+#include "engine/rx/FrameScheduler.h"
+#include "frame/BusEvents.h"
+#include "frame/DependancyContainer.h"
+#include "frame/FixMe.h"
+#include "frame/MainEventHandler.h"
+#include "frame/PauseManager.h"
+#include "frame/ScenePhysicsSettings.h"
+#include "frame/TimescaleController.h"
+#include "frame/ui/BoostersCollectBar.h"
+#include "minigames/framework/MinigameInstance.h"
+#include "server/model/ReactiveBalance.h"
+#include "server/model/ReactiveConfiguration.h"
+#include "server/protocol/ServerTimeController.h"
+#include "services/AnalyticsAggregator.h"
+#include "services/SoundManager.h"
+#include "services/StringHelper.h"
+#include "services/TextProvider.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace Minigames::Framework {
+
+using MinigameCommons::ServiceRef;
+
+MinigameManager::MinigameManager()
+    : _minigameState(std::make_shared<rx::ReactiveProperty<MinigameStates>>(MinigameStates::Init)),
+      _score(std::make_shared<rx::ReactiveProperty<int>>(0))
+{
+}
+
+MinigameManager::MinigameManager(const MinigameManager& other)
+    : ExtendedComponent(other), sceneMainCamera(other.sceneMainCamera),
+      backgroundMusicClipName1(other.backgroundMusicClipName1),
+      BoosterActorsTemplates(other.BoosterActorsTemplates), minigameBoosterTimmings(other.minigameBoosterTimmings),
+      _delayBeforeResults(other._delayBeforeResults), _debugFinishGame(other._debugFinishGame),
+      _secondsOfNoInputForPause(other._secondsOfNoInputForPause),
+      _useFreeBoostersOnContinue(other._useFreeBoostersOnContinue), _animationDuration(other._animationDuration),
+      _minigameName(other._minigameName),
+      _minigameState(std::make_shared<rx::ReactiveProperty<MinigameStates>>(MinigameStates::Init)),
+      _score(std::make_shared<rx::ReactiveProperty<int>>(0))
+{
+}
+
+MinigameManager::~MinigameManager() = default;
+
+// ---- creation
+
+void MinigameManager::Awake()
+{
+    _sceneLoadTime = engine::Time::TimeSinceStart();
+    InitializeProperties();
+}
+
+void MinigameManager::InitializeProperties()
+{
+    AdoptInstance();
+    if (engine::Camera* camera = sceneMainCamera.Get()) {
+        const int layer = ScenePhysicsSettings::NameToLayer(_minigameName, "UI");
+        if (layer >= 0 && layer < 32) camera->SetCullingMask(~(1 << layer));
+    }
+    MainEventHandler::EventStream<NetworkConnectionEvent>()
+        .Subscribe([this](const std::shared_ptr<NetworkConnectionEvent>& e) { OnNetworkConnection(!e || e->connected); })
+        .AddTo(_busDisposable);
+}
+
+void MinigameManager::AdoptInstance()
+{
+    if (_instanceLookedUp) return;
+    MinigameInstance* instance = engine::Object::FindObjectOfType<MinigameInstance>(true);
+    if (!instance) return;
+    _instanceLookedUp = true;
+    _minigameInstance = instance;
+    instance->SubscribeToAddScoreEvent(this, &MinigameManager::AddScores);
+    instance->SubscribeToAttemptFailedEvent(this, &MinigameManager::AttemptFailed);
+    try {
+        _score = instance->ScoreProperty() ? instance->ScoreProperty() : std::make_shared<rx::ReactiveProperty<int>>(0);
+        _minigameState = instance->StateProperty()
+                             ? instance->StateProperty()
+                             : std::make_shared<rx::ReactiveProperty<MinigameStates>>(MinigameStates::Init);
+        _minigameName = instance->MinigameName();
+        if (_minigameName.empty()) engine::Log::Error("MinigameManager MinigameName is not set");
+        for (auto& entry : BoosterActorsTemplates) {
+            if (!entry) engine::Log::Error("MinigameManager InitializeProperties booster is null");
+            else entry->SetGameName(std::string(MinigameName_Universal_Key));
+        }
+    } catch (const std::exception& e) {
+        engine::Log::Error("MinigameManager failed to InitializeProperties: [" + std::string(e.what()) + "]");
+    }
+}
+
+void MinigameManager::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
+                                           rx::CompositeDisposable* lifetime)
+{
+    _container = container;
+    _lifetime = lifetime;
+    AdoptInstance();
+    _configuration = container->GetService<Lobby::Model::Generated::ConfigurationReactive>();
+    _userController = container->GetService<IUserBalanceSource>();
+    _analyticsAggregator = container->GetService<Analytics::AnalyticsAggregator>();
+    _challenges = container->GetService<IMinigameChallenges>();
+    _settings = container->GetService<IMinigamePlayerSettings>();
+    _serverTimeController = container->GetService<Lobby::Server::ServerTimeController>();
+    _soundManager = container->GetService<Audio::SoundManager>();
+    _minigameBoosterPopup = engine::Object::FindObjectOfType<MinigameBoostersPopup>(true);
+
+    // Without a daily challenge (or a clock to measure it by) the run is untimed.
+    _gameEndTime.reset();
+    if (_challenges && _serverTimeController)
+        if (auto end = _challenges->EndTime(IMinigameChallenges::Daily))
+            _gameEndTime = Lobby::Model::Generated::DateTime::FromUnixMicroseconds(
+                end->UnixMicroseconds() + std::int64_t{GameTimeEndDeltaSeconds} * 1'000'000);
+    if (!_gameEndTime) _gameTimeSecondsLeft.SetValue(std::numeric_limits<int>::max());
+
+    if (_soundManager && !backgroundMusicClipName1.IsEmpty()) _soundManager->PlayMusic(backgroundMusicClipName1.GetValue());
+
+    if (auto* args = container->GetService<MinigameLaunchArgs>()) {
+        _launchArgs = args;
+        _mode.SetValue(args->Mode());
+    }
+    _adsManager = container->GetService<IMinigameAds>();
+    _boosterSpender = container->GetService<IMinigameBoosterSpender>();
+    if (_adsManager) _adsManager->LoadInterstitial();
+    if (_analyticsAggregator) _analyticsAggregator->ChangeSessionMinigameID(true);
+
+    CreateBoosterActors();
+
+    _currentDailyScore = 0;
+    _currentWeeklyScore = 0;
+    if (_challenges) {
+        if (_mode.Value() == MinigameMode::Challenge) {
+            if (auto daily = _challenges->CurrentUserRecord(IMinigameChallenges::Daily))
+                _currentDailyScore = daily->MaxPoints.value_or(0);
+            if (auto weekly = _challenges->CurrentUserRecord(IMinigameChallenges::Weekly))
+                _currentWeeklyScore = weekly->TotalPoints.value_or(0);
+        } else {
+            _currentDailyScore = _challenges->GetLocalScore(_minigameName);
+        }
+    }
+
+    if (PauseManager* pause = PauseManager::Instance())
+        pause->Paused().Subscribe([this](bool paused) { PauseGame(paused); }).AddTo(*lifetime);
+
+    _previousMinigameState = MinigameStates::Init;
+    _minigameState->SetValue(MinigameStates::Init);
+    _minigameState->Pairwise()
+        .Subscribe([this](const rx::Pair<MinigameStates>& change) { OnMinigameStateChanged(change.Previous, change.Current); })
+        .AddTo(*lifetime);
+}
+
+void MinigameManager::CreateBoosterActors()
+{
+    if (!_configuration) return;
+    auto* container = dynamic_cast<MinigameCommons::DependancyContainer*>(_container);
+    for (const Lobby::Model::Generated::Booster& definition : _configuration->Boosters()) {
+        if (definition.MinigameKey.value_or(std::string()) != MinigameName_Universal_Key) continue;
+        const std::string name = definition.BoosterName.value_or(std::string());
+        const MinigameBoosterActor* found = nullptr;
+        std::size_t foundIndex = 0;
+        for (std::size_t i = 0; i < BoosterActorsTemplates.size() && !found; ++i)
+            if (const auto& entry = BoosterActorsTemplates[i]; entry && entry->BoosterName() == name) {
+                found = entry.Get();
+                foundIndex = i;
+            }
+        if (!found || !container) continue;
+        // Before the copy is made: the copy looks its balance entry up by this name as it joins.
+        BoosterActorsTemplates[foundIndex]->SetGameName(std::string(MinigameName_Universal_Key));
+        MinigameBoosterActor* actor = container->Instantiate(found);
+        if (!actor) continue;
+        // Templates wait inactive; the run's copy plays.
+        actor->GetGameObject()->SetActive(true);
+        actor->SetGameName(std::string(MinigameName_Universal_Key));
+        const BoosterTiming* timing = minigameBoosterTimmings ? minigameBoosterTimmings->Find(name) : nullptr;
+        actor->Init(timing);
+        actor->GetTransform()->SetParent(GetTransform(), false);
+        actor->GetTransform()->SetLocalPosition(glm::vec3(0.f));
+        actor->GetTransform()->SetLocalRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
+        actor->OnActivationStartAsObservable()
+            .Subscribe([this](MinigameBoosterActor* a) { OnBoosterActorStart(a); })
+            .AddTo(_boosterActorsActiveDisposable);
+        actor->OnActivationEndAsObservable()
+            .Subscribe([this](MinigameBoosterActor* a) { OnBoosterActorEnd(a); })
+            .AddTo(_boosterActorsActiveDisposable);
+        _boosterActors.emplace_back(actor);
+    }
+}
+
+void MinigameManager::DependancyStart()
+{
+    if (_gameEndTime)
+        rx::Interval(1.0)
+            .Subscribe([this](std::int64_t) {
+                RefreshGameTimeLeft();
+                CheckFinishGameTime();
+            })
+            .AddTo(_gameTimeDisposable);
+    RefreshGameTimeLeft();
+    if (PauseManager* pause = PauseManager::Instance()) pause->SetControlTime(false);
+    StartGame();
+    CheckFinishGameTime();
+}
+
+std::vector<ServiceRef> MinigameManager::GetTypes()
+{
+    return {ServiceRef::OfOwnClass(this), ServiceRef::Of<MinigameManager>(this), ServiceRef::Of<IMinigameManager>(this)};
+}
+
+// ---- states
+
+void MinigameManager::StartGame()
+{
+    SetScreenNeverSleeps(true);
+    engine::Time::SetTimeScale(0.f);
+    _score->SetValue(0);
+    _gameTimeElapsed = 0.f;
+    _gameTimeSecondsElapsed.SetValue(0);
+    _attemptsLeft.SetValue(StartingAttempts);
+    _startingAttempts = StartingAttempts;
+    const std::string rulesKey = _minigameName + std::string(ShowGameRulesKey);
+    _rulesCount = engine::PlayerPrefs::GetInt(rulesKey, 0);
+    if (_settings && _settings->IsMinigameTutorialEnabled()) {
+        ++_rulesCount;
+        engine::PlayerPrefs::SetInt(rulesKey, _rulesCount);
+        if (_analyticsAggregator)
+            _analyticsAggregator->GetEvent("tutorial_popup_appear")
+                .AddParam("minigamename", _minigameName)
+                .AddParam("tutorial_count", _rulesCount)
+                .AddParam("token", TokenName())
+                .Send();
+        SetState(MinigameStates::Rules);
+    } else {
+        SetState(MinigameStates::Countdown);
+    }
+    if (MinigameInstance* instance = _minigameInstance.Get()) instance->OnStartGame();
+}
+
+void MinigameManager::GameRulesClosed()
+{
+    const MinigameStates state = _minigameState->Value();
+    if (state != MinigameStates::Init && state != MinigameStates::Rules) return;
+    if (_analyticsAggregator)
+        _analyticsAggregator->GetEvent("tutorial_popup_closed")
+            .AddParam("minigamename", _minigameName)
+            .AddParam("tutorial_count", _rulesCount)
+            .AddParam("token", TokenName())
+            .Send();
+    SetState(MinigameStates::Countdown);
+}
+
+void MinigameManager::GameCountDownClosed()
+{
+    if (_minigameState->Value() != MinigameStates::Countdown || !_lifetime) return;
+    rx::Timer(CountdownToActiveSeconds)
+        .Subscribe([this](std::int64_t) {
+            if (_previousMinigameState == MinigameStates::Pause)
+                if (MinigameInstance* instance = _minigameInstance.Get()) instance->OnResumeGame();
+            SetState(MinigameStates::Active);
+        })
+        .AddTo(*_lifetime);
+}
+
+void MinigameManager::OnMinigameStateChanged(MinigameStates previous, MinigameStates current)
+{
+    _previousMinigameState = previous;
+    if (current == MinigameStates::PlayerDeath) {
+        if (MinigameInstance* instance = _minigameInstance.Get()) instance->OnFinishGame();
+        _isInvulnerabilityActive.SetValue(false);
+    } else if (current == MinigameStates::Active) {
+        if (!_minigameStartAnalyticsSent) {
+            _minigameStartedTime = TimeSinceSceneLoad();
+            _minigameStartAnalyticsSent = true;
+            if (_analyticsAggregator) {
+                auto event = _analyticsAggregator->GetEvent("minigame_start");
+                event.AddParam("minigamename", _minigameName)
+                    .AddParam("minigames_count", engine::PlayerPrefs::GetInt(MinigamesCountKey, 0))
+                    .AddParam("token", TokenName());
+                AddBoosterCounts(event, MinigameName_Universal_Key);
+                event.Send();
+            }
+        }
+        RestartPauseTimer();
+        _inputWatcherRunning = true;
+    }
+}
+
+void MinigameManager::Update() { OnUpdate(); }
+
+void MinigameManager::OnUpdate()
+{
+    const MinigameStates state = _minigameState->Value();
+    if (state == MinigameStates::Active) {
+        _gameTimeElapsed += engine::Time::DeltaTime();
+        const int seconds = static_cast<int>(_gameTimeElapsed);
+        if (seconds != _gameTimeSecondsElapsed.Value() || !_playTimeSlot) {
+            _gameTimeSecondsElapsed.SetValue(seconds);
+            if (!_playTimeSlot) _playTimeSlot = &_minigameData[std::string(PlayTimeKey)];
+            *_playTimeSlot = seconds;
+        }
+    }
+    if (_inputWatcherRunning && (engine::Input::TouchCount() > 0 || engine::Input::AnyKey())) RestartPauseTimer();
+    if (_inactivityDeadline >= 0.0 && engine::Time::RealtimeSinceStartup() >= _inactivityDeadline) {
+        _inactivityDeadline = -1.0;
+        GameInactivity(0);
+    }
+}
+
+// ---- pause
+
+void MinigameManager::PauseGame(bool isPaused)
+{
+    const MinigameStates state = _minigameState->Value();
+    if (isPaused) {
+        if (state != MinigameStates::Active) return;
+        SetScreenNeverSleeps(false);
+        SetState(MinigameStates::Pause);
+    } else if (state == MinigameStates::Pause) {
+        SetScreenNeverSleeps(true);
+    }
+}
+
+void MinigameManager::RestartPauseTimer()
+{
+    _inactivityDeadline = engine::Time::RealtimeSinceStartup() + _secondsOfNoInputForPause;
+}
+
+void MinigameManager::GameInactivity(long)
+{
+    if (_minigameState->Value() == MinigameStates::Active) PauseGame(true);
+}
+
+void MinigameManager::OnUnpauseGame()
+{
+    if (_minigameState->Value() != MinigameStates::Pause) return;
+    SetState(_previousMinigameState == MinigameStates::Active ? MinigameStates::Countdown : _previousMinigameState);
+}
+
+void MinigameManager::OnNetworkConnection(bool isConnected)
+{
+    if (isConnected) return;
+    try {
+        const MinigameStates state = _minigameState->Value();
+        if (state == MinigameStates::Results || state == MinigameStates::Rules || state == MinigameStates::PlayerDeath ||
+            state == MinigameStates::Pause)
+            return;
+        SetState(MinigameStates::Pause);
+    } catch (...) {
+        WNX_LOG_SWALLOWED();
+    }
+}
+
+// ---- attempts and continue
+
+void MinigameManager::AttemptFailed()
+{
+    const MinigameStates state = _minigameState->Value();
+    // A failure reported while the continue is offered would open the offer a second time.
+    if (state == MinigameStates::Results || state == MinigameStates::PlayerDeath || _isInvulnerabilityActive.Value() ||
+        _easingToDeath)
+        return;
+    ResetActiveBoostersOnDeath();
+    _attemptsLeft.SetValue(_attemptsLeft.Value() - 1);
+    if (_attemptsLeft.Value() <= 0 && _gameTimeSecondsLeft.Value() > 0) ContinueGamePrompt();
+}
+
+void MinigameManager::ContinueGamePrompt()
+{
+    if (MinigameBoostersPopup* popup = _minigameBoosterPopup.Get())
+        for (const auto& item : popup->GetBoosterItems())
+            if (item) item->ForceReady(false);
+    _minigameResults.SetValue(BuildResult());
+    _easingToDeath = true;
+    engine::Ref<MinigameManager> self(this);
+    auto toDeath = [self]() {
+        MinigameManager* manager = self.Get();
+        if (!manager) return;
+        manager->_easingToDeath = false;
+        if (manager->_finished) return;
+        manager->SetState(MinigameStates::PlayerDeath);
+    };
+    if (_animationDuration <= 0.f) {
+        engine::Time::SetTimeScale(0.f);
+        toDeath();
+        return;
+    }
+    TimescaleController* timescale = TimescaleController::instance();
+    timescale->StartCoroutine(timescale->EaseTimeScale(0.f, _animationDuration, true, toDeath));
+}
+
+void MinigameManager::OnContinueTicketSuccess(bool isContinue)
+{
+    if (isContinue) OnContinueGameAccepted();
+    else FinishGame();
+}
+
+void MinigameManager::OnContinueGameAccepted()
+{
+    if (_finished) return;
+    _attemptsLeft.SetValue(_startingAttempts);
+    _continueAccepted.SetValue(true);
+    _continueAccepted.SetValue(false);
+    if (MinigameBoostersPopup* popup = _minigameBoosterPopup.Get())
+        for (int position : _useFreeBoostersOnContinue)
+            if (MinigameBoostersPopupItem* item = popup->GetBoosterItem(position)) item->BoosterUseOnContinue();
+    SetState(MinigameStates::Countdown);
+}
+
+// ---- clock
+
+void MinigameManager::RefreshGameTimeLeft()
+{
+    if (!_gameEndTime || !_serverTimeController) return;
+    const std::int64_t micros = _gameEndTime->UnixMicroseconds() - _serverTimeController->Now().UnixMicroseconds();
+    // Integer division truncates toward zero, as the clock's whole seconds do.
+    const std::int64_t seconds = micros / 1'000'000;
+    _gameTimeSecondsLeft.SetValue(static_cast<int>(std::clamp<std::int64_t>(
+        seconds, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
+}
+
+void MinigameManager::CheckFinishGameTime()
+{
+    if (!_debugFinishGame && !(_gameEndTime && _gameTimeSecondsLeft.Value() < 0 && _isGameTimeLeft.Value())) return;
+    // The debug switch ends the run once, as the clock would.
+    _debugFinishGame = false;
+    _isGameTimeLeft.SetValue(false);
+    _gameTimeDisposable.Clear();
+    if (_minigameState->Value() == MinigameStates::Results) return;
+    PauseGame(true);
+    auto message = std::make_shared<FinishMessageEvent>();
+    message->text = StringHelper::Format(TextProvider::Translate("ChallengeFinished_Notification_Text"),
+                                         {TextProvider::GetChallengeTitle(IMinigameChallenges::Daily)});
+    message->buttonLabels = {TextProvider::Translate("ChallengeFinished_Notification_Button")};
+    engine::Ref<MinigameManager> self(this);
+    message->onComplete = [self]() {
+        if (MinigameManager* manager = self.Get()) manager->FinishGame();
+    };
+    MainEventHandler::AddToEventStream(std::move(message));
+}
+
+void MinigameManager::TriggerEndChallenge()
+{
+    if (_serverTimeController) _gameEndTime = _serverTimeController->Now();
+}
+
+// ---- finish
+
+void MinigameManager::FinishGame()
+{
+    if (_finished) return;
+    _finished = true;
+    SetScreenNeverSleeps(false);
+    if (PauseManager* pause = PauseManager::Instance()) pause->SetControlTime(true);
+    engine::Time::SetTimeScale(1.f);
+    _inactivityDeadline = -1.0;
+    SetState(MinigameStates::Results);
+    if (_challenges) {
+        _challenges->SubmitLocalScore(_minigameName, _score->Value());
+        if (_launchArgs) _challenges->SubmitScore(*_launchArgs, _minigameName, _score->Value());
+    }
+    if (_soundManager && !backgroundMusicClipName1.IsEmpty()) _soundManager->StopSound(backgroundMusicClipName1.GetValue());
+    // Tied to the container, so that a scene left before the delay publishes nothing.
+    if (_lifetime)
+        rx::Timer(_delayBeforeResults).Subscribe([this](std::int64_t) { PublishResults(); }).AddTo(*_lifetime);
+}
+
+void MinigameManager::PublishResults()
+{
+    auto result = BuildResult();
+    RecordFinish();
+    if (_adsManager) _adsManager->TryShowInterstitial(_mode.Value(), "finish_minigame");
+    _minigameResults.SetValue(result);
+    _minigameState->SetValueAndForceNotify(MinigameStates::Results);
+    engine::Time::SetTimeScale(1.f);
+}
+
+std::shared_ptr<MinigameResult> MinigameManager::BuildResult() const
+{
+    auto result = std::make_shared<MinigameResult>();
+    result->SetMode(_mode.Value());
+    result->SetTokensCollected(_score->Value());
+    result->SetTokensBest(_currentDailyScore);
+    result->SetTotalWeeklyTokens(_currentWeeklyScore);
+    return result;
+}
+
+void MinigameManager::RecordFinish()
+{
+    const int score = _score->Value();
+    const std::string totalKey = _minigameName + std::string(TotalScoreKey);
+    const int total = engine::PlayerPrefs::GetInt(totalKey, 0) + score;
+    engine::PlayerPrefs::SetInt(totalKey, total);
+    const int count = engine::PlayerPrefs::GetInt(MinigamesCountKey, 0) + 1;
+    engine::PlayerPrefs::SetInt(MinigamesCountKey, count);
+    if (_analyticsAggregator) {
+        Lobby::Model::Generated::BalanceReactive* balance = _userController ? _userController->UserBalance() : nullptr;
+        auto event = _analyticsAggregator->GetEvent("minigame_finish");
+        event.AddParam("minigamename", _minigameName)
+            .AddParam("minigames_count", count)
+            .AddParam("minigame_score", score)
+            .AddParam("minigame_time", MinigameTimeSinceStarted())
+            .AddParam("booster_double_points_count", _tallyOfTimesTwoScoreCountFromBooster)
+            .AddParam(totalKey, total)
+            .AddParam("tickets_count", balance ? balance->Ticket().Value() : 0)
+            .AddParam("spins_count", balance ? balance->Spin().Value() : 0)
+            .AddParam("training_tickets_count", balance ? balance->TrainingTicket().Value() : 0)
+            .AddParam("score_daily", std::max(_currentDailyScore, score))
+            .AddParam("score_weekly", _currentWeeklyScore + score)
+            .AddParam("token", TokenName());
+        AddBoosterCounts(event, _minigameName);
+        event.Send();
+        _analyticsAggregator->ChangeSessionMinigameID(false);
+    }
+}
+
+template <class Event>
+void MinigameManager::AddBoosterCounts(Event& event, std::string_view minigameKey) const
+{
+    if (!_configuration || !_userController) return;
+    Lobby::Model::Generated::BalanceReactive* balance = _userController->UserBalance();
+    if (!balance) return;
+    for (const Lobby::Model::Generated::Booster& definition : _configuration->Boosters()) {
+        if (definition.Tier != 0 || definition.MinigameKey.value_or(std::string()) != minigameKey) continue;
+        const std::string name = definition.BoosterName.value_or(std::string());
+        if (rx::ReactiveProperty<int>* counter = balance->GetBoosterCount(minigameKey, name))
+            event.AddParam(name + "_count", counter->Value());
+    }
+}
+
+std::string MinigameManager::TokenName() const
+{
+    return _mode.Value() == MinigameMode::Challenge ? "ticket" : "training";
+}
+
+// ---- score, data, modificators
+
+void MinigameManager::AddScores(int amount, IMinigameScoresEmitter* emitter)
+{
+    if (_minigameState->Value() == MinigameStates::Results) return;
+    const int multiplier = _scoreMultiplier.Value();
+    if (multiplier >= 2) _tallyOfTimesTwoScoreCountFromBooster += amount / multiplier;
+    _score->SetValue(_score->Value() + amount * multiplier);
+    if (_onScoreEmitted) _onScoreEmitted->OnNext(MinigameScoreData{amount, emitter});
+}
+
+rx::Observable<MinigameScoreData> MinigameManager::OnScoreEmitted()
+{
+    if (!_onScoreEmitted) _onScoreEmitted = std::make_unique<rx::Subject<MinigameScoreData>>();
+    return _onScoreEmitted->AsObservable();
+}
+
+void MinigameManager::SetGameDataParam(std::string_view paramName, int amount)
+{
+    if (auto it = _minigameData.find(paramName); it != _minigameData.end()) it->second = amount;
+    else _minigameData.emplace(std::string(paramName), amount);
+}
+
+int MinigameManager::GetGameDataParam(std::string_view paramName) const
+{
+    auto it = _minigameData.find(paramName);
+    return it == _minigameData.end() ? 0 : it->second;
+}
+
+void MinigameManager::IncreaseGameDataParam(std::string_view paramName, int amount)
+{
+    SetGameDataParam(paramName, GetGameDataParam(paramName) + amount);
+}
+
+void MinigameManager::AddModificator(MinigameModificators modificator, const void* source)
+{
+    AddModificatorSource(modificator, {source, false});
+}
+
+void MinigameManager::AddModificator(MinigameModificators modificator, const MinigameBoosterActor* source)
+{
+    AddModificatorSource(modificator, {static_cast<const void*>(source), true});
+}
+
+void MinigameManager::AddModificatorSource(MinigameModificators modificator, ModificatorSource entry)
+{
+    if (const auto* list = _modificators.Find(modificator)) {
+        auto copy = *list;
+        copy.push_back(entry);
+        _modificators.Set(modificator, std::move(copy));
+    } else {
+        _modificators.Add(modificator, {entry});
+    }
+}
+
+void MinigameManager::RemoveModificator(MinigameModificators modificator, const void* source)
+{
+    const auto* list = _modificators.Find(modificator);
+    if (!list) return;
+    auto it = std::find(list->begin(), list->end(), ModificatorSource{source, false});
+    if (it == list->end()) return;
+    if (list->size() == 1) {
+        _modificators.Remove(modificator);
+        return;
+    }
+    auto copy = *list;
+    copy.erase(copy.begin() + (it - list->begin()));
+    _modificators.Set(modificator, std::move(copy));
+}
+
+bool MinigameManager::IsAnyBoosterModificatorIsActive() const
+{
+    for (const auto& entry : _modificators)
+        for (const ModificatorSource& source : entry.Value)
+            if (source.IsBoosterActor) return true;
+    return false;
+}
+
+void MinigameManager::OnBoosterActorStart(MinigameBoosterActor* actor)
+{
+    for (MinigameModificators m : actor->Modificators()) AddModificator(m, static_cast<const MinigameBoosterActor*>(actor));
+}
+
+void MinigameManager::OnBoosterActorEnd(MinigameBoosterActor* actor)
+{
+    for (MinigameModificators m : actor->Modificators()) RemoveModificator(m, actor);
+}
+
+std::vector<MinigameBoosterActor*> MinigameManager::GetBoosterActors(std::string_view boosterName) const
+{
+    std::vector<MinigameBoosterActor*> found;
+    for (const auto& actor : _boosterActors)
+        if (actor && actor->BoosterName() == boosterName) found.push_back(actor.Get());
+    return found;
+}
+
+void MinigameManager::ResetActiveBoostersOnDeath()
+{
+    for (const auto& actor : _boosterActors)
+        if (actor && actor->State().Value() == MinigameBoosterActor::States::Active) actor->ForceChangeActiveStateToCooldown();
+}
+
+MinigameBoosterActor* MinigameManager::GetBoosterActor(std::string_view boosterName, int) const
+{
+    for (const auto& actor : _boosterActors)
+        if (actor && actor->BoosterName() == boosterName) return actor.Get();
+    return nullptr;
+}
+
+bool MinigameManager::CanBoosterActivate(const MinigameBoosterActor* actor) const
+{
+    if (!actor || actor->State().Value() != MinigameBoosterActor::States::Ready) return false;
+    return actor->CanActWithOthers() || !IsAnyBoosterModificatorIsActive();
+}
+
+bool MinigameManager::TryToSpendBooster(std::string_view boosterShortName)
+{
+    const MinigameBoosterActor* actor = GetBoosterActor(boosterShortName, 0);
+    if (!actor || !actor->Count() || actor->Count()->Value() <= 0) return false;
+    if (_boosterSpender) _boosterSpender->SpendBooster(std::string(MinigameName_Universal_Key) + std::string(boosterShortName));
+    CollectBoosterActivationData(boosterShortName);
+    return true;
+}
+
+void MinigameManager::OnInvulnerabilityToggle(bool isInvincible, float duration)
+{
+    _isInvulnerabilityActive.SetValue(isInvincible);
+    if (MinigameInstance* instance = _minigameInstance.Get()) instance->OnInvulnerabilityToggle(isInvincible, duration);
+}
+
+void MinigameManager::CollectBoosterActivationData(std::string_view boosterShortName)
+{
+    if (!_analyticsAggregator) return;
+    int count = 0;
+    if (_configuration && _userController)
+        if (Lobby::Model::Generated::BalanceReactive* balance = _userController->UserBalance())
+            for (const Lobby::Model::Generated::Booster& definition : _configuration->Boosters()) {
+                if (definition.Tier != 0 || definition.MinigameKey.value_or(std::string()) != MinigameName_Universal_Key)
+                    continue;
+                if (auto* counter = balance->GetBoosterCount(MinigameName_Universal_Key,
+                                                             definition.BoosterName.value_or(std::string())))
+                    count += counter->Value();
+            }
+    count -= 1;
+    _analyticsAggregator->GetEvent("booster_bonus_used")
+        .AddParam("bonus_name", boosterShortName)
+        .AddParam("minigame_time", MinigameTimeSinceStarted())
+        .AddParam("life_count", _attemptsLeft.Value())
+        .AddParam("bonus_count", count)
+        .Send();
+}
+
+// ---- helpers and end
+
+double MinigameManager::TimeSinceSceneLoad() const { return engine::Time::TimeSinceStart() - _sceneLoadTime; }
+
+int MinigameManager::MinigameTimeSinceStarted() const
+{
+    return static_cast<int>(TimeSinceSceneLoad() - _minigameStartedTime);
+}
+
+void MinigameManager::SetScreenNeverSleeps(bool never)
+{
+    engine::Screen::SetSleepTimeout(never ? engine::Screen::kNeverSleep : engine::Screen::kSystemSetting);
+}
+
+void MinigameManager::Dispose()
+{
+    if (_disposed) return;
+    _disposed = true;
+    _gameTimeDisposable.Dispose();
+    _busDisposable.Dispose();
+    _boosterActorsActiveDisposable.Dispose();
+    _inactivityDeadline = -1.0;
+    _inputWatcherRunning = false;
+    _gameTimeSecondsElapsed.Dispose();
+    _score->Dispose();
+    _minigameResults.Dispose();
+    _attemptsLeft.Dispose();
+    _minigameState->Dispose();
+    _mode.Dispose();
+    _modificators.Dispose();
+    _boosterActors.clear();
+    if (_soundManager) _soundManager->StopAll();
+}
+
+void MinigameManager::OnDestroy()
+{
+    _busDisposable.Dispose();
+    _gameTimeDisposable.Dispose();
+}
+
+} // namespace Minigames::Framework

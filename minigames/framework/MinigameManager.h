@@ -1,0 +1,267 @@
+#pragma once
+// The per-scene controller of one run of one minigame: its states from the rules or countdown
+// through play, pauses, the continue offer and the results; the score, multiplier, attempts and
+// named counters; the clock against the daily challenge's end; the universal booster actors and
+// the modificators they and the minigame apply; the score submission and the run's analytics.
+// A minigame either puts a MinigameInstance into the scene, which the manager adopts, or derives
+// its own manager from this class.
+
+#include "engine/core/Object.h"
+#include "engine/render/Camera.h"
+#include "engine/rx/Disposable.h"
+#include "engine/rx/ReactiveDictionary.h"
+#include "engine/rx/ReactiveProperty.h"
+#include "engine/rx/Subject.h"
+#include "frame/Dependency.h"
+#include "frame/ExtendedComponent.h"
+#include "minigames/framework/MinigameBoosterContract.h"
+#include "minigames/framework/MinigameBoostersPopup.h"
+#include "minigames/framework/MinigameContract.h"
+#include "server/model/Scalars.h"
+#include "services/SoundRegistry.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Analytics {
+class AnalyticsAggregator;
+}
+namespace Audio {
+class SoundManager;
+}
+namespace Lobby::Model::Generated {
+class ConfigurationReactive;
+}
+namespace Lobby::Server {
+class ServerTimeController;
+}
+class IUserBalanceSource;
+
+namespace Minigames::Framework {
+
+class MinigameInstance;
+
+// One source of a modificator; a booster actor is told apart for IsAnyBoosterModificatorIsActive.
+struct ModificatorSource {
+    const void* Object = nullptr;
+    bool IsBoosterActor = false;
+    bool operator==(const ModificatorSource& other) const { return Object == other.Object; }
+};
+
+class MinigameManager : public ExtendedComponent,
+                        public IMinigameManager,
+                        public MinigameCommons::IDependency,
+                        public MinigameCommons::IDependencyStartable,
+                        public MinigameCommons::ITypeProvider {
+public:
+    static constexpr std::string_view MinigameName_Universal_Key = "Universal";
+    static constexpr std::string_view MinigameName_CitySmash = "CitySmash";
+    static constexpr std::string_view MinigameName_TrommelGame = "TrommelGame";
+    static constexpr std::string_view MinigameName_TrayGame = "TrayGame";
+    static constexpr std::string_view MinigameName_DropDown = "DropDown";
+    static constexpr std::string_view MinigameName_RollJump = "RollJump";
+    static constexpr std::string_view MinigameName_TargetHit = "TargetHit";
+    static constexpr std::string_view MinigameName_DunkMaster = "DunkMaster";
+    static constexpr std::string_view TotalScoreKey = "_total_score";
+    static constexpr std::string_view ShowGameRulesKey = "ShowGameRulesCount";
+    static constexpr std::string_view MinigamesCountKey = "minigames_count";
+    static constexpr std::string_view PlayTimeKey = "PLAYTIME";
+    static constexpr int GameTimeEndDeltaSeconds = -5;
+    static constexpr double CountdownToActiveSeconds = 0.25;
+    static constexpr int StartingAttempts = 3;
+
+    // Scene data (the editor's fields; values belong to each minigame scene).
+    // The scene's main camera; the UI layer is hidden from it.
+    engine::Ref<engine::Camera> sceneMainCamera;
+    SoundRegistryBind backgroundMusicClipName1;
+    std::vector<engine::Ref<MinigameBoosterActor>> BoosterActorsTemplates;
+    std::shared_ptr<const MinigameBoosterTimmings> minigameBoosterTimmings;
+    float _delayBeforeResults = 0.f;
+    bool _debugFinishGame = false;
+    int _secondsOfNoInputForPause = 30;
+    std::vector<int> _useFreeBoostersOnContinue;
+    float _animationDuration = 0.f;
+
+    MinigameManager();
+    // Copies the scene data; each copy has its own run.
+    MinigameManager(const MinigameManager& other);
+    ~MinigameManager() override;
+
+    // ---- IMinigameManager
+    rx::ReadOnlyReactiveProperty<std::shared_ptr<const IMinigameResult>> MinigameResults() const override { return _minigameResults; }
+    rx::ReadOnlyReactiveProperty<MinigameStates> MinigameState() const override { return *_minigameState; }
+    MinigameStates PreviousMinigameState() const override { return _previousMinigameState; }
+    rx::ReadOnlyReactiveProperty<int> AttemptsLeft() const override { return _attemptsLeft; }
+    rx::ReadOnlyReactiveProperty<bool> IsGameTimeLeft() const override { return _isGameTimeLeft; }
+    rx::ReadOnlyReactiveProperty<bool> IsBoosterInteractable() const override { return _isBoosterInteractable; }
+    rx::ReadOnlyReactiveProperty<bool> IsInvulnerabilityActive() const override { return _isInvulnerabilityActive; }
+    rx::ReadOnlyReactiveProperty<int> ScoreMultiplier() const override { return _scoreMultiplier; }
+    const MinigameDataMap& MinigameData() const override { return _minigameData; }
+    IMinigameLaunchArgs* LaunchArgs() const override { return _launchArgs; }
+    const std::string& MinigameName() const override { return _minigameName; }
+    void AttemptFailed() override;
+    void OnContinueTicketSuccess(bool isContinue) override;
+    void ToggleIsBoosterInteractable(bool isUsable) override { _isBoosterInteractable.SetValue(isUsable); }
+    void AnimationPlaying(float timeUntilFinished) override { _animationDuration = timeUntilFinished; }
+    int GameTimeSeconds() const override { return _gameTimeSecondsLeft.Value(); }
+
+    // ---- container
+    void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
+    void StopAllRoutines() override { StopAllCoroutines(); }
+    void Dispose() override;
+    void DependancyStart() override;
+    std::vector<MinigameCommons::ServiceRef> GetTypes() override;
+
+    // ---- the run
+    virtual void SetMinigameName(std::string name) { _minigameName = std::move(name); }
+    virtual void StartGame();
+    virtual void ContinueGamePrompt();
+    virtual void OnContinueGameAccepted();
+    // Acts once: a second call submits and publishes nothing.
+    virtual void FinishGame();
+    virtual void AddScores(int amount, IMinigameScoresEmitter* emitter);
+    virtual void OnInvulnerabilityToggle(bool isInvincible, float duration);
+    // True pauses an Active run; false only keeps the screen awake again while paused.
+    virtual void PauseGame(bool isPaused);
+    virtual void RestartPauseTimer();
+    virtual void GameInactivity(long tick);
+    void OnUnpauseGame();
+    void GameRulesClosed();
+    void GameCountDownClosed();
+    // Debug: the clock ends the run at a following check.
+    void TriggerEndChallenge();
+    void RefreshGameTimeLeft();
+    void CheckFinishGameTime();
+
+    // ---- score, data, modificators, boosters
+    void SetScoreMultiplier(int mult) { _scoreMultiplier.SetValue(mult); }
+    rx::ReactiveProperty<int>& ScoreMultiplierProperty() { return _scoreMultiplier; }
+    rx::Observable<MinigameScoreData> OnScoreEmitted();
+    void SetGameDataParam(std::string_view paramName, int amount);
+    int GetGameDataParam(std::string_view paramName) const;
+    void IncreaseGameDataParam(std::string_view paramName, int amount);
+    void AddModificator(MinigameModificators modificator, const void* source);
+    void AddModificator(MinigameModificators modificator, const MinigameBoosterActor* source);
+    void RemoveModificator(MinigameModificators modificator, const void* source);
+    const rx::ReactiveDictionary<MinigameModificators, std::vector<ModificatorSource>>& Modificators() const { return _modificators; }
+    bool IsAnyBoosterModificatorIsActive() const;
+    void OnBoosterActorStart(MinigameBoosterActor* actor);
+    void OnBoosterActorEnd(MinigameBoosterActor* actor);
+    const std::vector<engine::Ref<MinigameBoosterActor>>& BoosterActors() const { return _boosterActors; }
+    std::vector<MinigameBoosterActor*> GetBoosterActors(std::string_view boosterName) const;
+    void ResetActiveBoostersOnDeath();
+    static std::string_view GetUniversalNameKeyForBoosters() { return MinigameName_Universal_Key; }
+    // The first actor of that name; the tier plays no part.
+    MinigameBoosterActor* GetBoosterActor(std::string_view boosterName, int tier) const;
+    // Ready, and either allowed to act beside others or no other booster is active.
+    bool CanBoosterActivate(const MinigameBoosterActor* actor) const;
+    // Spends one of the player's boosters of that name; false (nothing sent) without a balance.
+    bool TryToSpendBooster(std::string_view boosterShortName);
+    void CollectBoosterActivationData(std::string_view boosterShortName);
+
+    // ---- read-only views
+    rx::ReadOnlyReactiveProperty<MinigameMode> Mode() const { return _mode; }
+    rx::ReadOnlyReactiveProperty<int> Score() const { return *_score; }
+    rx::ReadOnlyReactiveProperty<bool> ContinueAccepted() const { return _continueAccepted; }
+    rx::ReadOnlyReactiveProperty<int> GameTimeSecondsElapsed() const { return _gameTimeSecondsElapsed; }
+    rx::ReadOnlyReactiveProperty<int> GameTimeSecondsLeft() const { return _gameTimeSecondsLeft; }
+    int MinigameTimeSinceStarted() const;
+    Audio::SoundManager* soundManager() const { return _soundManager; }
+    MinigameInstance* Instance() const { return _minigameInstance.Get(); }
+    // False without a daily challenge: the run has no clock.
+    bool IsTimed() const { return _gameEndTime.has_value(); }
+    void SetLaunchArgs(IMinigameLaunchArgs* args) { _launchArgs = args; }
+
+    static bool IsFirstLaunch() { return _isFirstLaunch; }
+    static void ResetFirstLaunch() { _isFirstLaunch = true; }
+
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+protected:
+    // The creation hook: adopts the scene's instance and listens for the connection.
+    virtual void InitializeProperties();
+    virtual void OnUpdate();
+    void SetState(MinigameStates state) { _minigameState->SetValue(state); }
+    // Consulted by derived managers only, as the instance consults its own.
+    static inline bool _isFirstLaunch = true;
+
+private:
+    void AdoptInstance();
+    void OnMinigameStateChanged(MinigameStates previous, MinigameStates current);
+    void OnNetworkConnection(bool isConnected);
+    void CreateBoosterActors();
+    void AddModificatorSource(MinigameModificators modificator, ModificatorSource entry);
+    void PublishResults();
+    std::shared_ptr<MinigameResult> BuildResult() const;
+    void RecordFinish();
+    std::string TokenName() const;
+    template <class Event>
+    void AddBoosterCounts(Event& event, std::string_view minigameKey) const;
+    void SetScreenNeverSleeps(bool never);
+    double TimeSinceSceneLoad() const;
+
+    std::string _minigameName;
+    rx::ReactiveProperty<int> _attemptsLeft{StartingAttempts};
+    rx::ReactiveProperty<MinigameMode> _mode{MinigameMode::Training};
+    std::shared_ptr<rx::ReactiveProperty<MinigameStates>> _minigameState;
+    MinigameStates _previousMinigameState = MinigameStates::Init;
+    std::shared_ptr<rx::ReactiveProperty<int>> _score;
+    rx::ReactiveProperty<int> _scoreMultiplier{1};
+    rx::ReactiveProperty<bool> _continueAccepted{false};
+    rx::ReactiveProperty<std::shared_ptr<const IMinigameResult>> _minigameResults{nullptr};
+    rx::ReactiveDictionary<MinigameModificators, std::vector<ModificatorSource>> _modificators;
+    rx::ReactiveProperty<int> _gameTimeSecondsElapsed{0};
+    rx::ReactiveProperty<int> _gameTimeSecondsLeft{0};
+    rx::ReactiveProperty<bool> _isBoosterInteractable{true};
+    rx::ReactiveProperty<bool> _isInvulnerabilityActive{false};
+    rx::ReactiveProperty<bool> _isGameTimeLeft{true};
+    std::unique_ptr<rx::Subject<MinigameScoreData>> _onScoreEmitted;
+    std::vector<engine::Ref<MinigameBoosterActor>> _boosterActors;
+
+    MinigameCommons::IDependencyContainer* _container = nullptr;
+    rx::CompositeDisposable* _lifetime = nullptr;
+    IMinigameChallenges* _challenges = nullptr;
+    IMinigamePlayerSettings* _settings = nullptr;
+    IMinigameAds* _adsManager = nullptr;
+    IMinigameBoosterSpender* _boosterSpender = nullptr;
+    IUserBalanceSource* _userController = nullptr;
+    Lobby::Model::Generated::ConfigurationReactive* _configuration = nullptr;
+    Analytics::AnalyticsAggregator* _analyticsAggregator = nullptr;
+    Lobby::Server::ServerTimeController* _serverTimeController = nullptr;
+    Audio::SoundManager* _soundManager = nullptr;
+    IMinigameLaunchArgs* _launchArgs = nullptr;
+    engine::Ref<MinigameBoostersPopup> _minigameBoosterPopup;
+    engine::Ref<MinigameInstance> _minigameInstance;
+    bool _instanceLookedUp = false;
+
+    std::optional<Lobby::Model::Generated::DateTime> _gameEndTime;
+    rx::CompositeDisposable _gameTimeDisposable;
+    rx::CompositeDisposable _busDisposable;
+    rx::CompositeDisposable _boosterActorsActiveDisposable;
+    // The inactivity timer as a real-time deadline, so that input, which restarts it each frame,
+    // costs no allocation; below 0 while none runs.
+    double _inactivityDeadline = -1.0;
+    bool _inputWatcherRunning = false;
+    MinigameDataMap _minigameData;
+    int* _playTimeSlot = nullptr;
+
+    float _gameTimeElapsed = 0.f;
+    int _currentDailyScore = 0;
+    int _currentWeeklyScore = 0;
+    double _sceneLoadTime = 0.0;
+    double _minigameStartedTime = 0.0;
+    int _tallyOfTimesTwoScoreCountFromBooster = 0;
+    int _startingAttempts = StartingAttempts;
+    int _rulesCount = 0;
+    bool _minigameStartAnalyticsSent = false;
+    bool _finished = false;
+    bool _easingToDeath = false;
+    bool _disposed = false;
+};
+
+} // namespace Minigames::Framework

@@ -1,0 +1,88 @@
+#pragma once
+// Two table-driven services of the minigame scenes: the line of praise under a run's score (a
+// random fitting entry of a settings table, translated, its placeholders filled from random
+// percentages or the run's counters), and the difficulty milestones a minigame rolls its next
+// wave or chunk from.
+
+#include "engine/core/Component.h"
+#include "frame/Dependency.h"
+#include "minigames/framework/MinigameContract.h"
+
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace Minigames::Framework {
+
+class PlayerReinforcementMessageData {
+public:
+    struct DataEntry {
+        std::string Id;
+        // From x up to y inclusive; no upper bound when y <= x.
+        std::pair<int, int> ScoresRange{0, 0};
+        // Empty: every minigame.
+        std::vector<std::string> MinigameNames;
+        // Such entries are never chosen.
+        bool FriendsRequired = false;
+
+        bool IsScoresMatch(int curScores) const;
+    };
+
+    std::vector<DataEntry> _entries;
+    const std::vector<DataEntry>& Entries() const { return _entries; }
+};
+
+class PlayerReinforcementMessageManager : public engine::Component,
+                                          public MinigameCommons::IDependency,
+                                          public MinigameCommons::ITypeProvider {
+public:
+    std::shared_ptr<const PlayerReinforcementMessageData> _messageData;
+
+    PlayerReinforcementMessageManager() = default;
+    PlayerReinforcementMessageManager(const PlayerReinforcementMessageManager& other)
+        : engine::Component(other), _messageData(other._messageData)
+    {
+    }
+
+    void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
+    void StopAllRoutines() override { StopAllCoroutines(); }
+    void Dispose() override {}
+    std::vector<MinigameCommons::ServiceRef> GetTypes() override;
+
+    // Empty when no entry fits.
+    std::string GetMessage(int score) const;
+    // Each "{name}" becomes its value; a "{" without a "}" after it, and a "}" without a "{"
+    // before it, stay as they are.
+    std::string ReplaceParams(std::string sourceText) const;
+
+private:
+    int ValueOf(std::string_view name) const;
+
+    IMinigameManager* _minigameManager = nullptr;
+};
+
+enum class Difficulties : std::int32_t { Easy = 0, Normal = 1, Medium = 2, Hard = 3, Insane = 4, Impossible = 5 };
+
+struct DifficultyData {
+    Difficulties Difficulty = Difficulties::Easy;
+    int Weight = 0;
+};
+
+struct DifficultyMilestone {
+    int DurationSeconds = 0;
+    std::vector<DifficultyData> DifficultyDatas;
+};
+
+struct MinigameDifficultyMilestones {
+    std::vector<DifficultyMilestone> Milestones;
+
+    static int CalculateMilestonesDurationSum(std::span<const DifficultyMilestone> milestones);
+    static Difficulties RollDifficulty(std::span<const DifficultyMilestone> milestones, int playTime,
+                                       int& resultmilestoneIndex);
+    static Difficulties GetRandomDifficultyFromChunkDifficultyDatas(std::span<const DifficultyData> data);
+};
+
+} // namespace Minigames::Framework
