@@ -101,8 +101,9 @@ public:
     // The elements of an array in order; empty for anything else.
     std::vector<JsonNode> Elements() const;
 
-    // An owned copy of this value.
+    // An owned copy of this value, as a tree.
     JsonValue ToJsonValue() const;
+    JsonTree ToJsonTree() const;
 
     simdjson::dom::element Element() const { return _element; }
 
@@ -154,6 +155,10 @@ public:
     // stands) when not lenient or no skip is left.
     bool Skip();
 
+    // `node` as a value that keeps its minified text in this read's one text buffer, which the
+    // values read share with their copies; the buffer outlives the parsed document.
+    JsonValue KeepAsText(const JsonNode& node);
+
 private:
     struct Segment {
         std::string_view Member; // empty for an index
@@ -165,6 +170,7 @@ private:
     int _skipsLeft = -1;
     const std::function<void(const JsonError&)>* _onSkip = nullptr;
     std::vector<Segment> _where;
+    std::shared_ptr<std::string> _texts;
 };
 
 bool Fail(const JsonNode& node, std::string_view expected, Context& context);
