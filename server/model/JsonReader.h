@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -235,12 +237,16 @@ struct RecordTable {
     static constexpr std::array<std::string_view, Count> Names = MakeNames(std::make_index_sequence<Count>{});
     static constexpr std::array<Reader, Count> Readers = MakeReaders(std::make_index_sequence<Count>{});
 
+    static bool Same(std::string_view a, std::string_view b)
+    {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
+    }
     // The entry named `key`, trying `hint` first; Count when no entry names it.
     static std::size_t Find(std::string_view key, std::size_t hint)
     {
-        if (hint < Count && Names[hint] == key) return hint;
+        if (hint < Count && Same(Names[hint], key)) return hint;
         for (std::size_t i = 0; i < Count; ++i) {
-            if (Names[i] == key) return i;
+            if (Same(Names[i], key)) return i;
         }
         return Count;
     }
@@ -320,6 +326,15 @@ bool Read(const JsonNode& node, T& out, Context& context)
         }
         out = *value;
         return true;
+    } else if constexpr (std::is_same_v<T, int>) {
+        // Most members are small integers: those are read here, the rest with their errors below.
+        std::int64_t value = 0;
+        if (node.Element().get_int64().get(value) == simdjson::SUCCESS && value >= std::numeric_limits<int>::min() &&
+            value <= std::numeric_limits<int>::max()) {
+            out = static_cast<int>(value);
+            return true;
+        }
+        return ReadScalar(node, out, context);
     } else {
         return ReadScalar(node, out, context);
     }
