@@ -364,8 +364,9 @@ bool Context::Skip()
 JsonValue Context::KeepAsText(const JsonNode& node)
 {
     if (!_texts) {
+        // Kept small: every value read holds the whole buffer, and most reads keep one value.
         _texts = std::make_shared<std::string>();
-        _texts->reserve(4096);
+        _texts->reserve(256);
     }
     const std::size_t offset = _texts->size();
     AppendMinified(*_texts, node.Element());
