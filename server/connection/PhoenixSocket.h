@@ -24,7 +24,7 @@ enum class SocketState { Closed = 0, Closing = 1, Connecting = 2, Open = 3 };
 
 namespace Phoenix {
 
-using JsonValue = Lobby::Model::Generated::JsonValue;
+using JsonValue = Lobby::Model::Generated::JsonTree;
 
 inline constexpr std::string_view EventJoin = "phx_join";
 inline constexpr std::string_view EventLeave = "phx_leave";

@@ -1,9 +1,10 @@
 #include "server/model/GraphQlQueryBuilder.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
-#include <unordered_map>
+#include <functional>
 
 namespace Lobby::Model::Generated {
 
@@ -156,24 +157,61 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t i)
 
 struct GraphQlQueryBuilder::State
 {
-    // Small selections are searched linearly; larger ones keep an index from key to position,
-    // whose keys view the criteria's own names.
+    // Small selections are searched linearly; larger ones keep an open-addressing index from
+    // key to position: one array of positions, so a large type's selection costs one allocation
+    // for its index rather than one per field.
     static constexpr std::size_t IndexThreshold = 12;
 
     std::vector<std::unique_ptr<GraphQlFieldCriteria>> entries;
-    std::unordered_map<std::string_view, std::size_t> index;
+    // Position + 1 of the entry whose key hashes there (0: free); a power of two in size, at
+    // least twice the entries, or empty below the threshold.
+    std::vector<std::uint32_t> slots;
+
+    static std::size_t Hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
 
     std::unique_ptr<GraphQlFieldCriteria>* Find(std::string_view key)
     {
-        if (entries.size() < IndexThreshold)
+        if (slots.empty())
         {
             for (auto& entry : entries)
                 if (entry->Key() == key)
                     return &entry;
             return nullptr;
         }
-        const auto found = index.find(key);
-        return found == index.end() ? nullptr : &entries[found->second];
+        const std::size_t mask = slots.size() - 1;
+        for (std::size_t i = Hash(key) & mask;; i = (i + 1) & mask)
+        {
+            if (slots[i] == 0)
+                return nullptr;
+            auto& entry = entries[slots[i] - 1];
+            if (entry->Key() == key)
+                return &entry;
+        }
+    }
+
+    void Index(std::size_t position)
+    {
+        const std::size_t mask = slots.size() - 1;
+        std::size_t i = Hash(entries[position]->Key()) & mask;
+        while (slots[i] != 0)
+            i = (i + 1) & mask;
+        slots[i] = static_cast<std::uint32_t>(position + 1);
+    }
+
+    // Indexes the entry just appended, growing the index when it is due.
+    void Added()
+    {
+        const std::size_t count = entries.size();
+        if (count < IndexThreshold)
+            return;
+        if (slots.size() >= 2 * count)
+        {
+            Index(count - 1);
+            return;
+        }
+        slots.assign(std::bit_ceil(4 * count), 0);
+        for (std::size_t i = 0; i < count; ++i)
+            Index(i);
     }
 };
 
@@ -334,7 +372,7 @@ int GraphQlQueryBuilder::CountCriteria() const
 void GraphQlQueryBuilder::Clear()
 {
     _state->entries.clear();
-    _state->index.clear();
+    _state->slots.clear();
 }
 
 const GraphQlQueryBuilder::GraphQlFieldCriteria* GraphQlQueryBuilder::FindCriteria(std::string_view key) const
@@ -346,26 +384,14 @@ const GraphQlQueryBuilder::GraphQlFieldCriteria* GraphQlQueryBuilder::FindCriter
 void GraphQlQueryBuilder::Store(std::unique_ptr<GraphQlFieldCriteria> criteria)
 {
     State& state = *_state;
+    // A replacement has the same key, so the index stays as it is.
     if (auto* entry = state.Find(criteria->Key()))
     {
-        if (!state.index.empty())
-        {
-            const std::size_t position = state.index.at((*entry)->Key());
-            state.index.erase((*entry)->Key());
-            state.index.emplace(criteria->Key(), position);
-        }
         *entry = std::move(criteria);
         return;
     }
     state.entries.push_back(std::move(criteria));
-    if (state.entries.size() == State::IndexThreshold)
-    {
-        state.index.reserve(2 * State::IndexThreshold);
-        for (std::size_t i = 0; i < state.entries.size(); ++i)
-            state.index.emplace(state.entries[i]->Key(), i);
-    }
-    else if (state.entries.size() > State::IndexThreshold)
-        state.index.emplace(state.entries.back()->Key(), state.entries.size() - 1);
+    state.Added();
 }
 
 void GraphQlQueryBuilder::IncludeScalarField(std::string_view fieldName, GraphQlArguments args)

@@ -1,8 +1,11 @@
 #include "server/model/JsonReader.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 namespace Lobby::Model::Generated {
@@ -87,23 +90,28 @@ std::vector<JsonNode> JsonNode::Elements() const
 
 JsonValue JsonNode::ToJsonValue() const
 {
+    return ToJsonTree();
+}
+
+JsonTree JsonNode::ToJsonTree() const
+{
     switch (_element.type()) {
     case simdjson::dom::element_type::ARRAY: {
-        JsonValue array = JsonValue::array();
+        JsonTree array = JsonTree::array();
         const simdjson::dom::array elements = _element.get_array().value_unsafe();
-        array.get_ref<JsonValue::array_t&>().reserve(elements.size());
+        array.get_ref<JsonTree::array_t&>().reserve(elements.size());
         for (const auto element : elements) {
-            array.push_back(JsonNode(element).ToJsonValue());
+            array.push_back(JsonNode(element).ToJsonTree());
         }
         return array;
     }
     case simdjson::dom::element_type::OBJECT: {
-        JsonValue object = JsonValue::object();
+        JsonTree object = JsonTree::object();
         const simdjson::dom::object members = _element.get_object().value_unsafe();
-        object.get_ref<JsonValue::object_t&>().reserve(members.size());
+        object.get_ref<JsonTree::object_t&>().reserve(members.size());
         for (const auto member : members) {
             // A repeated member keeps its first position and its last value.
-            object[std::string(member.key)] = JsonNode(member.value).ToJsonValue();
+            object[std::string(member.key)] = JsonNode(member.value).ToJsonTree();
         }
         return object;
     }
@@ -181,6 +189,110 @@ JsonResult<JsonDocument> JsonDocument::Parse(std::string_view text)
     }
 }
 
+namespace {
+
+// Whether any of the eight bytes of `word` is a quote, a backslash or a control character.
+constexpr bool NeedsEscape(std::uint64_t word)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t highs = 0x8080808080808080u;
+    const auto hasZero = [](std::uint64_t x) { return ((x - ones) & ~x & highs) != 0; };
+    const bool control = ((word - ones * 0x20) & ~word & highs) != 0;
+    return control || hasZero(word ^ (ones * '"')) || hasZero(word ^ (ones * '\\'));
+}
+
+void AppendQuoted(std::string& out, std::string_view text)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    out += '"';
+    std::size_t plain = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        // Texts rarely hold anything to escape, so they are scanned a word at a time.
+        if (i + 8 <= text.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + i, sizeof word);
+            if (!NeedsEscape(word)) {
+                i += 8;
+                continue;
+            }
+        }
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c != '"' && c != '\\' && c >= 0x20) {
+            ++i;
+            continue;
+        }
+        out.append(text.data() + plain, i - plain);
+        plain = ++i;
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else {
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+        }
+    }
+    out.append(text.data() + plain, text.size() - plain);
+    out += '"';
+}
+
+template <typename Number>
+void AppendNumber(std::string& out, Number value)
+{
+    char buffer[40];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    (void)error;
+    out.append(buffer, end);
+    if constexpr (std::is_floating_point_v<Number>) {
+        // The shortest form that reads back as the same double; a whole one keeps a fraction so
+        // that it reads back as a double, not as an integer.
+        if (std::string_view(buffer, static_cast<std::size_t>(end - buffer)).find_first_of(".e") == std::string_view::npos)
+            out += ".0";
+    }
+}
+
+// Writes `element` as minified JSON that simdjson reads back as the same value, kind for kind.
+void AppendMinified(std::string& out, simdjson::dom::element element)
+{
+    switch (element.type()) {
+    case simdjson::dom::element_type::ARRAY: {
+        out += '[';
+        bool first = true;
+        const simdjson::dom::array items = element.get_array().value_unsafe();
+        for (const auto item : items) {
+            if (!first) out += ',';
+            first = false;
+            AppendMinified(out, item);
+        }
+        out += ']';
+        return;
+    }
+    case simdjson::dom::element_type::OBJECT: {
+        out += '{';
+        bool first = true;
+        const simdjson::dom::object members = element.get_object().value_unsafe();
+        for (const auto member : members) {
+            if (!first) out += ',';
+            first = false;
+            AppendQuoted(out, member.key);
+            out += ':';
+            AppendMinified(out, member.value);
+        }
+        out += '}';
+        return;
+    }
+    case simdjson::dom::element_type::INT64: AppendNumber(out, element.get_int64().value_unsafe()); return;
+    case simdjson::dom::element_type::UINT64: AppendNumber(out, element.get_uint64().value_unsafe()); return;
+    case simdjson::dom::element_type::DOUBLE: AppendNumber(out, element.get_double().value_unsafe()); return;
+    case simdjson::dom::element_type::STRING: AppendQuoted(out, element.get_string().value_unsafe()); return;
+    case simdjson::dom::element_type::BOOL: out += element.get_bool().value_unsafe() ? "true" : "false"; return;
+    case simdjson::dom::element_type::NULL_VALUE: out += "null"; return;
+    }
+}
+
+} // namespace
+
 namespace JsonReading {
 
 bool Context::Fail(std::string problem)
@@ -247,6 +359,18 @@ bool Context::Skip()
     _innermostFirst.clear();
     if (_onSkip && *_onSkip) (*_onSkip)(error);
     return true;
+}
+
+JsonValue Context::KeepAsText(const JsonNode& node)
+{
+    if (!_texts) {
+        // Kept small: every value read holds the whole buffer, and most reads keep one value.
+        _texts = std::make_shared<std::string>();
+        _texts->reserve(256);
+    }
+    const std::size_t offset = _texts->size();
+    AppendMinified(*_texts, node.Element());
+    return JsonValue::FromMinifiedText(_texts, offset, _texts->size() - offset);
 }
 
 bool Fail(const JsonNode& node, std::string_view expected, Context& context)
@@ -355,9 +479,9 @@ bool ReadScalar(const JsonNode& node, DateTime& out, Context& context)
     return true;
 }
 
-bool ReadScalar(const JsonNode& node, JsonValue& out, Context&)
+bool ReadScalar(const JsonNode& node, JsonValue& out, Context& context)
 {
-    out = node.ToJsonValue();
+    out = context.KeepAsText(node);
     return true;
 }
 

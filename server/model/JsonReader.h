@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -101,8 +103,9 @@ public:
     // The elements of an array in order; empty for anything else.
     std::vector<JsonNode> Elements() const;
 
-    // An owned copy of this value.
+    // An owned copy of this value, as a tree.
     JsonValue ToJsonValue() const;
+    JsonTree ToJsonTree() const;
 
     simdjson::dom::element Element() const { return _element; }
 
@@ -154,6 +157,10 @@ public:
     // stands) when not lenient or no skip is left.
     bool Skip();
 
+    // `node` as a value that keeps its minified text in this read's one text buffer, which the
+    // values read share with their copies; the buffer outlives the parsed document.
+    JsonValue KeepAsText(const JsonNode& node);
+
 private:
     struct Segment {
         std::string_view Member; // empty for an index
@@ -165,6 +172,7 @@ private:
     int _skipsLeft = -1;
     const std::function<void(const JsonError&)>* _onSkip = nullptr;
     std::vector<Segment> _where;
+    std::shared_ptr<std::string> _texts;
 };
 
 bool Fail(const JsonNode& node, std::string_view expected, Context& context);
@@ -229,12 +237,16 @@ struct RecordTable {
     static constexpr std::array<std::string_view, Count> Names = MakeNames(std::make_index_sequence<Count>{});
     static constexpr std::array<Reader, Count> Readers = MakeReaders(std::make_index_sequence<Count>{});
 
+    static bool Same(std::string_view a, std::string_view b)
+    {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
+    }
     // The entry named `key`, trying `hint` first; Count when no entry names it.
     static std::size_t Find(std::string_view key, std::size_t hint)
     {
-        if (hint < Count && Names[hint] == key) return hint;
+        if (hint < Count && Same(Names[hint], key)) return hint;
         for (std::size_t i = 0; i < Count; ++i) {
-            if (Names[i] == key) return i;
+            if (Same(Names[i], key)) return i;
         }
         return Count;
     }
@@ -314,6 +326,15 @@ bool Read(const JsonNode& node, T& out, Context& context)
         }
         out = *value;
         return true;
+    } else if constexpr (std::is_same_v<T, int>) {
+        // Most members are small integers: those are read here, the rest with their errors below.
+        std::int64_t value = 0;
+        if (node.Element().get_int64().get(value) == simdjson::SUCCESS && value >= std::numeric_limits<int>::min() &&
+            value <= std::numeric_limits<int>::max()) {
+            out = static_cast<int>(value);
+            return true;
+        }
+        return ReadScalar(node, out, context);
     } else {
         return ReadScalar(node, out, context);
     }

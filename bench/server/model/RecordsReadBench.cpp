@@ -23,13 +23,13 @@ std::string MakeReply()
     std::ifstream file(path);
     std::stringstream text;
     text << file.rdbuf();
-    auto reply = JsonValue::parse(text.str(), nullptr, false);
+    auto reply = JsonTree::parse(text.str(), nullptr, false);
     if (reply.is_discarded()) return {};
     auto& data = reply["data"];
-    const auto grow = [](JsonValue& list, int copies) {
-        const JsonValue first = list.at(0);
+    const auto grow = [](JsonTree& list, int copies) {
+        const JsonTree first = list.at(0);
         for (int i = 1; i < copies; ++i) {
-            JsonValue copy = first;
+            JsonTree copy = first;
             if (copy.is_object() && copy.contains("id")) copy["id"] = i + 1000;
             list.push_back(copy);
         }

@@ -1,0 +1,70 @@
+#include "server/model/JsonValue.h"
+
+#include <new>
+#include <ostream>
+
+#include "engine/core/Assert.h"
+#include "server/model/JsonReader.h"
+
+namespace Lobby::Model::Generated {
+
+namespace {
+
+JsonTree TreeOfText(const std::string& text, std::size_t offset, std::size_t length)
+{
+    auto document = JsonDocument::Parse(std::string_view(text).substr(offset, length));
+    // The text was written by the reader from a value it had parsed, so only memory can fail.
+    WNX_ASSERT(document.Ok(), "a kept JSON text no longer parses: " + document.Error().Message());
+    if (!document) throw std::bad_alloc();
+    return document->Root().ToJsonTree();
+}
+
+} // namespace
+
+JsonValue JsonValue::FromMinifiedText(std::shared_ptr<const std::string> text, std::size_t offset, std::size_t length)
+{
+    WNX_ASSERT(text && offset + length <= text->size() && length > 0, "a JSON text slice outside its buffer");
+    JsonValue value;
+    value._text = std::move(text);
+    value._offset = offset;
+    value._length = length;
+    return value;
+}
+
+const JsonTree& JsonValue::BuiltTree() const
+{
+    if (JsonTree* built = _built.load(std::memory_order_acquire)) return *built;
+    auto tree = std::make_unique<JsonTree>(TreeOfText(*_text, _offset, _length));
+    // Another reader may have built it meanwhile; the first one kept wins.
+    JsonTree* expected = nullptr;
+    if (_built.compare_exchange_strong(expected, tree.get(), std::memory_order_acq_rel, std::memory_order_acquire)) {
+        return *tree.release();
+    }
+    return *expected;
+}
+
+void JsonValue::Unshare()
+{
+    std::unique_ptr<JsonTree> built(_built.exchange(nullptr, std::memory_order_acq_rel));
+    _tree = built ? std::move(*built) : TreeOfText(*_text, _offset, _length);
+    _text.reset();
+    _offset = 0;
+    _length = 0;
+}
+
+void JsonValue::Swap(JsonValue& other) noexcept
+{
+    _tree.swap(other._tree);
+    _text.swap(other._text);
+    std::swap(_offset, other._offset);
+    std::swap(_length, other._length);
+    JsonTree* mine = _built.exchange(other._built.load(std::memory_order_acquire), std::memory_order_acq_rel);
+    other._built.store(mine, std::memory_order_release);
+}
+
+std::ostream& operator<<(std::ostream& out, const JsonValue& value)
+{
+    return out << value.Tree();
+}
+
+} // namespace Lobby::Model::Generated
