@@ -26,14 +26,14 @@ bool SameName(std::string_view a, std::string_view b)
 
 // The text form of a JSON member as the records keep it: a text as it is, a null as the empty
 // text, anything else as its JSON.
-std::string AsText(const Model::JsonValue& value)
+std::string AsText(const Model::JsonTree& value)
 {
     if (value.is_string()) return value.get<std::string>();
     if (value.is_null()) return {};
     return value.dump();
 }
 
-const Model::JsonValue* Member(const Model::JsonValue& object, std::string_view name)
+const Model::JsonTree* Member(const Model::JsonTree& object, std::string_view name)
 {
     if (!object.is_object()) return nullptr;
     auto found = object.find(name);
@@ -42,12 +42,12 @@ const Model::JsonValue* Member(const Model::JsonValue& object, std::string_view 
 
 // Both record kinds read their common members the same way; `extra` sees the others.
 template <class Extra>
-void ReadMembers(const Model::JsonValue& member, UserController::RewardHash& into, Extra&& extra)
+void ReadMembers(const Model::JsonTree& member, UserController::RewardHash& into, Extra&& extra)
 {
     if (!member.is_object()) return;
     for (auto it = member.begin(); it != member.end(); ++it) {
         const std::string& name = it.key();
-        const Model::JsonValue& value = it.value();
+        const Model::JsonTree& value = it.value();
         if (SameName(name, "hash")) {
             if (value.is_string()) into.Hash = value.get<std::string>();
         } else if (SameName(name, "rewardType")) {
@@ -264,14 +264,14 @@ void UserController::ResetTrainingTicketHashes(const std::string& periodKey)
     }
 }
 
-void UserController::ReadHash(const Model::JsonValue& member, RewardHash& into)
+void UserController::ReadHash(const Model::JsonTree& member, RewardHash& into)
 {
-    ReadMembers(member, into, [](const std::string&, const Model::JsonValue&) {});
+    ReadMembers(member, into, [](const std::string&, const Model::JsonTree&) {});
 }
 
-void UserController::ReadHash(const Model::JsonValue& member, TrainingTicketHash& into)
+void UserController::ReadHash(const Model::JsonTree& member, TrainingTicketHash& into)
 {
-    ReadMembers(member, into, [&into](const std::string& name, const Model::JsonValue& value) {
+    ReadMembers(member, into, [&into](const std::string& name, const Model::JsonTree& value) {
         if (SameName(name, "roulette_type")) {
             if (value.is_string()) into.RouletteType = value.get<std::string>();
         } else if (SameName(name, "PeriodKey")) {
@@ -283,10 +283,10 @@ void UserController::ReadHash(const Model::JsonValue& member, TrainingTicketHash
     });
 }
 
-std::shared_ptr<UserController::RewardHash> UserController::ExtractHash(const Model::JsonValue& reply, std::string_view key,
+std::shared_ptr<UserController::RewardHash> UserController::ExtractHash(const Model::JsonTree& reply, std::string_view key,
                                                                         std::shared_ptr<RewardHash>& kept)
 {
-    const Model::JsonValue* member = Member(reply, key);
+    const Model::JsonTree* member = Member(reply, key);
     if (!member || !member->is_object()) {
         if (member) engine::Log::Warning("UserController: the spend's \"" + std::string(key) + "\" member is no object");
         return std::make_shared<RewardHash>(std::string(key));
@@ -297,9 +297,9 @@ std::shared_ptr<UserController::RewardHash> UserController::ExtractHash(const Mo
     return hash;
 }
 
-std::shared_ptr<UserController::TrainingTicketHash> UserController::ExtractTrainingTicketHash(const Model::JsonValue& reply)
+std::shared_ptr<UserController::TrainingTicketHash> UserController::ExtractTrainingTicketHash(const Model::JsonTree& reply)
 {
-    const Model::JsonValue* member = Member(reply, HashKey_TrainingTicket);
+    const Model::JsonTree* member = Member(reply, HashKey_TrainingTicket);
     if (!member || !member->is_object()) {
         if (member) engine::Log::Warning("UserController: the spend's \"trainingTicket\" member is no object");
         return std::make_shared<TrainingTicketHash>(std::string(HashKey_TrainingTicket));
@@ -318,7 +318,7 @@ void UserController::RestoreTrainingTicketHashes(const std::vector<Model::Action
     for (const Model::ActionTransaction& transaction : actionTransactions) {
         if (found[0] && found[1]) break;
         if (transaction.Status != "new" || transaction.Resource != "training_ticket" || !transaction.Extra) continue;
-        const Model::JsonValue* wheel = Member(*transaction.Extra, "roulette_type");
+        const Model::JsonTree* wheel = Member(*transaction.Extra, "roulette_type");
         if (!wheel || !wheel->is_string()) continue;
         for (std::size_t i = 0; i < 2; ++i)
             if (!found[i] && wheel->get<std::string>() == Wheels[i]) found[i] = &transaction;
@@ -329,7 +329,7 @@ void UserController::RestoreTrainingTicketHashes(const std::vector<Model::Action
         hash->Hash = found[i]->Hash.value_or(std::string());
         hash->RouletteType = std::string(Wheels[i]);
         hash->IsFirstHash = true;
-        if (const Model::JsonValue* period = Member(*found[i]->Extra, "periodKey")) hash->PeriodKey = AsText(*period);
+        if (const Model::JsonTree* period = Member(*found[i]->Extra, "periodKey")) hash->PeriodKey = AsText(*period);
         _trainingTicketHashes.Set(hash->RouletteType, hash);
     }
 }

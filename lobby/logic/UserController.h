@@ -120,16 +120,16 @@ public:
 
     // Reading a reply member into a hash record: members matched by name without regard to
     // case; members of the wrong type are left out.
-    static void ReadHash(const Model::Generated::JsonValue& member, RewardHash& into);
-    static void ReadHash(const Model::Generated::JsonValue& member, TrainingTicketHash& into);
+    static void ReadHash(const Model::Generated::JsonTree& member, RewardHash& into);
+    static void ReadHash(const Model::Generated::JsonTree& member, TrainingTicketHash& into);
 
 protected:
     void Dispose(bool disposing) override;
 
 private:
-    std::shared_ptr<RewardHash> ExtractHash(const Model::Generated::JsonValue& reply, std::string_view key,
+    std::shared_ptr<RewardHash> ExtractHash(const Model::Generated::JsonTree& reply, std::string_view key,
                                             std::shared_ptr<RewardHash>& kept);
-    std::shared_ptr<TrainingTicketHash> ExtractTrainingTicketHash(const Model::Generated::JsonValue& reply);
+    std::shared_ptr<TrainingTicketHash> ExtractTrainingTicketHash(const Model::Generated::JsonTree& reply);
     void RestoreTrainingTicketHashes(const std::vector<Model::Generated::ActionTransaction>& actionTransactions);
     // The accepted reply with the mirror lowered; none when the request failed. A failure of
     // the wait is passed on, after the read-back.
