@@ -81,25 +81,12 @@ protected:
         if (!_dataDir.empty()) std::filesystem::remove_all(_dataDir, ec);
     }
 
-    // The ticket spend of the lobby's launch road: its hash and the daily period.
-    std::pair<std::string, std::string> SpendTicket()
-    {
-        Server().Control("POST", "player", {{"balance", {{"ticket", 3}, {"trainingTicket", 1}}}});
-        Model::BalanceParams spend;
-        spend.Ticket = 1;
-        spend.TrainingTicket = 1;
-        auto task = _protocol->ReduceBalance(spend);
-        const auto answer = Await(task);
-        if (!answer) return {};
-        return {(*answer)["ticket"]["hash"].get<std::string>(), (*answer)["trainingTicket"]["periodKey"].get<std::string>()};
-    }
-
     std::filesystem::path _dataDir;
 };
 
 TEST_F(MinigameServerRunTest, TheScoreIsSubmittedOnceWithThePlayHashAndRanked)
 {
-    const auto [hash, periodKey] = SpendTicket();
+    const auto [hash, periodKey] = SpendTicket(3);
     ASSERT_FALSE(hash.empty());
     Server().Control("POST", "reset", {});
 

@@ -35,19 +35,6 @@ protected:
         ProtocolTest::TearDown();
     }
 
-    // A ticket spent on the server: its single-use hash and the daily period it plays in.
-    std::pair<std::string, std::string> SpendTicket()
-    {
-        Server().Control("POST", "player", {{"balance", {{"ticket", 1}, {"trainingTicket", 1}}}});
-        Model::BalanceParams spend;
-        spend.Ticket = 1;
-        spend.TrainingTicket = 1;
-        auto task = _protocol->ReduceBalance(spend);
-        const auto answer = Await(task);
-        if (!answer)
-            return {};
-        return {(*answer)["ticket"]["hash"].get<std::string>(), (*answer)["trainingTicket"]["periodKey"].get<std::string>()};
-    }
     static std::vector<Model::Sector> CurrentSector()
     {
         Model::Sector sector;

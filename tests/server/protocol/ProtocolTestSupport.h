@@ -120,6 +120,21 @@ protected:
     }
     std::size_t RequestCount() { return Server().Log("requests").size(); }
 
+    // A ticket spent on the server, as the launch road spends it: its single-use hash and the
+    // daily period it plays in. The player is given `tickets` first.
+    std::pair<std::string, std::string> SpendTicket(int tickets = 1)
+    {
+        Server().Control("POST", "player", {{"balance", {{"ticket", tickets}, {"trainingTicket", 1}}}});
+        Model::BalanceParams spend;
+        spend.Ticket = 1;
+        spend.TrainingTicket = 1;
+        auto task = _protocol->ReduceBalance(spend);
+        const auto answer = Await(task);
+        if (!answer)
+            return {};
+        return {(*answer)["ticket"]["hash"].get<std::string>(), (*answer)["trainingTicket"]["periodKey"].get<std::string>()};
+    }
+
     Json PlayerState(int id = 0)
     {
         const Json reply = Server().Control("GET", "players");
