@@ -25,24 +25,23 @@ void Adapter::SendEnqueued()
 // ---- AppAnalyticsAdapter ------------------------------------------------------------------------
 
 AppAnalyticsAdapter::AppAnalyticsAdapter(const rx::Observable<std::shared_ptr<Service>>& appServices)
-    : _alive(std::make_shared<AppAnalyticsAdapter*>(this))
 {
-    std::weak_ptr<AppAnalyticsAdapter*> alive = _alive;
-    _appServicesSubscription = appServices.Subscribe([alive](const std::shared_ptr<Service>& instance) {
+    const engine::LifeToken::Watcher alive = _life.Watch();
+    _appServicesSubscription = appServices.Subscribe([this, alive](const std::shared_ptr<Service>& instance) {
         if (!instance) return;
         if (engine::MainThread::IsMainThread()) {
-            if (auto self = alive.lock()) (*self)->OnAppServices(instance);
+            if (!alive.Expired()) OnAppServices(instance);
             return;
         }
-        engine::MainThread::Post([alive, instance] {
-            if (auto self = alive.lock()) (*self)->OnAppServices(instance);
+        engine::MainThread::Post([this, alive, instance] {
+            if (!alive.Expired()) OnAppServices(instance);
         });
     });
 }
 
 AppAnalyticsAdapter::~AppAnalyticsAdapter()
 {
-    _alive.reset();
+    _life.End();
     _appServicesSubscription.Dispose();
 }
 

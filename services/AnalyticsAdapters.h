@@ -5,6 +5,7 @@
 
 #include "services/AnalyticsAggregator.h"
 
+#include "engine/core/LifeToken.h"
 #include "engine/platform/AppAnalytics.h"
 #include "engine/rx/Observable.h"
 
@@ -68,7 +69,7 @@ private:
     std::shared_ptr<Service> _appServices;
     std::string _userId;
     // Posted hand-overs check it, so none reaches an adapter that is gone.
-    std::shared_ptr<AppAnalyticsAdapter*> _alive;
+    engine::LifeToken _life;
 };
 
 class SocialNetworkAnalyticsAdapter final : public Adapter, public IAnalyticsAdapter {

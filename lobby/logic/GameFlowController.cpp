@@ -47,7 +47,7 @@ void GameFlowController::Initialize()
 
 void GameFlowController::Shutdown() { _instance.reset(); }
 
-GameFlowController::GameFlowController() : _alive(std::make_shared<GameFlowController*>(this))
+GameFlowController::GameFlowController()
 {
     _remoteConfigController = std::make_shared<Lobby::Logic::RemoteConfigController>();
     // The stored templates of the persistent services (a build that ships its own keeps them).
@@ -89,7 +89,7 @@ GameFlowController::GameFlowController() : _alive(std::make_shared<GameFlowContr
 
 GameFlowController::~GameFlowController()
 {
-    *_alive = nullptr;
+    _life.End();
     // The loader outlives the controller until the engine ends; it must not keep pointers to
     // what goes with it.
     if (LoadingManager* loader = _loadingManager.Get()) loader->Init(nullptr, nullptr, nullptr);
@@ -119,7 +119,7 @@ rx::ReadOnlyReactiveProperty<std::string> GameFlowController::CurrentSceneName()
 
 engine::Task<> GameFlowController::Play(bool force)
 {
-    std::shared_ptr<GameFlowController*> alive = _alive;
+    const engine::LifeToken::Watcher alive = _life.Watch();
     LoadingManager* loader = _loadingManager.Get();
     if (!loader) {
         engine::Log::Error("GameFlowController: no loading manager; the game cannot change scenes");
@@ -132,13 +132,13 @@ engine::Task<> GameFlowController::Play(bool force)
     if (force || !active || active->Name() != LoadingManager::InitialSceneName) {
         engine::Task<> reload = loader->LoadScene(std::string(LoadingManager::InitialSceneName), LoadingViewData{});
         co_await reload;
-        if (!*alive) co_return;
+        if (alive.Expired()) co_return;
     }
 
     if (!_serverInfo) {
         engine::Task<std::optional<Lobby::Server::ServerInfo>> resolving = ResolveServerInfo();
         std::optional<Lobby::Server::ServerInfo> info = co_await std::move(resolving);
-        if (!*alive) co_return;
+        if (alive.Expired()) co_return;
         _serverInfo = std::move(info);
         if (!_serverInfo) {
             ShowNetworkError(500, "Cannot retrieve server info.").Forget();
@@ -149,7 +149,7 @@ engine::Task<> GameFlowController::Play(bool force)
     _state.SetValue(ConnectionState::ResolvingLocalization);
     engine::Task<> texts = LocalizationLoader::Init(_serverInfo->LocalizationURL);
     co_await texts;
-    if (!*alive) co_return;
+    if (alive.Expired()) co_return;
 
     // The server context (login, the lobby's controllers) joins here; until it does, the lobby
     // opens without one.
@@ -157,7 +157,7 @@ engine::Task<> GameFlowController::Play(bool force)
 
     if (_hasSplashTask) {
         co_await _splashScreenShowingTask;
-        if (!*alive) co_return;
+        if (alive.Expired()) co_return;
         _hasSplashTask = false;
         if (LoadingManager* current = _loadingManager.Get()) current->ClearSplashScreen();
     }
@@ -166,14 +166,14 @@ engine::Task<> GameFlowController::Play(bool force)
 
 engine::Task<std::optional<Lobby::Server::ServerInfo>> GameFlowController::ResolveServerInfo()
 {
-    std::shared_ptr<GameFlowController*> alive = _alive;
+    const engine::LifeToken::Watcher alive = _life.Watch();
     _state.SetValue(ConnectionState::ResolvingUrl);
     int triesLeft = 3;
     // Tasks are held in named locals while awaited: g++ 12 mishandles temporaries that live
     // across a co_await.
     engine::Task<std::optional<Lobby::Server::ServerInfo>> exact = Lobby::Server::ServerResolver::ResolveServerInfo(false);
     std::optional<Lobby::Server::ServerInfo> info = co_await std::move(exact);
-    while (!info && *alive) {
+    while (!info && !alive.Expired()) {
         _state.SetValue(ConnectionState::Error);
         if (triesLeft == 0) co_return std::nullopt;
         --triesLeft;
@@ -223,12 +223,12 @@ void GameFlowController::PlayMinigame(const std::string& minigameName, LoadingVi
 engine::Task<> GameFlowController::ShowNetworkError(int code, const std::string& message)
 {
     engine::Log::Error("GameFlowController: network error " + std::to_string(code) + ": " + message);
-    std::shared_ptr<GameFlowController*> alive = _alive;
+    const engine::LifeToken::Watcher alive = _life.Watch();
     ::MessageBoxManager* boxes = _messageBoxManager.Get();
     if (boxes) {
         engine::Task<bool> waited = boxes->WaitForMessagesToBeComplete();
         co_await waited;
-        if (!*alive) co_return;
+        if (alive.Expired()) co_return;
     }
     if (boxes = _messageBoxManager.Get(); boxes) {
         const std::string text = TextProvider::Translate("NetworkError_HttpRequestError");
@@ -241,7 +241,7 @@ engine::Task<> GameFlowController::ShowNetworkError(int code, const std::string&
         } catch (...) {
             // Replaced by another box: the game still ends.
         }
-        if (!*alive) co_return;
+        if (alive.Expired()) co_return;
     }
     Quit();
 }
@@ -306,19 +306,18 @@ void GameFlowController::InitAppServices()
 {
     // The instance arrives on the thread that finished the check; it is handed to the main
     // thread before anything of the game sees it, and only while this controller lives.
-    std::weak_ptr<GameFlowController*> alive = _alive;
+    const engine::LifeToken::Watcher alive = _life.Watch();
     try {
         engine::platform::AppAnalytics::CheckDependenciesAsync(
-            [alive](std::shared_ptr<engine::platform::AppAnalytics> instance) {
-                engine::MainThread::Post([alive, instance = std::move(instance)]() mutable {
-                    auto self = alive.lock();
-                    if (!self || !*self) return;
+            [this, alive](std::shared_ptr<engine::platform::AppAnalytics> instance) {
+                engine::MainThread::Post([this, alive, instance = std::move(instance)]() mutable {
+                    if (alive.Expired()) return;
                     if (!instance) {
                         engine::Log::Warning("GameFlowController: the app services are unavailable; no remote values this run");
                         return;
                     }
-                    (*self)->_appServices.SetValue(std::move(instance));
-                    (*self)->SyncRemoteConfig().Forget();
+                    _appServices.SetValue(std::move(instance));
+                    SyncRemoteConfig().Forget();
                 });
             });
     } catch (...) {
@@ -329,14 +328,14 @@ void GameFlowController::InitAppServices()
 
 engine::Task<> GameFlowController::SyncRemoteConfig()
 {
-    std::shared_ptr<GameFlowController*> alive = _alive;
+    const engine::LifeToken::Watcher alive = _life.Watch();
     engine::platform::RemoteConfig& service = engine::platform::RemoteConfig::Default();
     engine::TaskCompletionSource<bool> fetched;
     service.FetchAsync(std::chrono::duration_cast<std::chrono::seconds>(RemoteConfigCacheExpiration),
                        [fetched](bool ok) { fetched.TrySetResult(ok); });
     engine::Task<bool> fetching = fetched.Task();
     const bool ok = co_await fetching;
-    if (!*alive) co_return;
+    if (alive.Expired()) co_return;
     if (!ok) engine::Log::Warning("GameFlowController: the remote configuration fetch failed; copying the values held");
     service.Activate();
     _remoteConfigController->UpdateParams(service.AllValues());

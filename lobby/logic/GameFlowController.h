@@ -3,6 +3,7 @@
 // The application root: created once by the first scene, it builds the persistent services, runs
 // the start-up from the splash screen to the lobby, and performs every scene change.
 
+#include "engine/core/LifeToken.h"
 #include "engine/core/Object.h"
 #include "engine/core/Task.h"
 #include "engine/platform/AppAnalytics.h"
@@ -125,7 +126,7 @@ private:
     engine::Ref<SpriteManager> _spriteManager;
     bool _isInstantShowLoadingView = false;
     // Continuations of the start-up check out of the main thread look here before they touch us.
-    std::shared_ptr<GameFlowController*> _alive;
+    engine::LifeToken _life;
 
     // Remote configuration: the app services' dependency check, then one fetch per run.
 public:
