@@ -6,14 +6,11 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
+#include "engine/core/PrivateFiles.h"
 #include "engine/core/Resources.h"
 #include "engine/net/HttpClient.h"
 #include "engine/prefs/PlayerPrefs.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -57,30 +54,6 @@ engine::Task<HttpResponse> Get(std::string url)
         source.TrySetResult(std::move(*download->response));
     });
     return task;
-}
-
-bool WriteDurably(const std::filesystem::path& path, std::string_view bytes)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool ok = true;
-    for (std::size_t done = 0; ok && done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += static_cast<std::size_t>(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    return ::close(fd) == 0 && ok;
-}
-
-// So the rename itself survives a crash; a failure here loses nothing already written.
-void SyncFolder(const std::filesystem::path& folder)
-{
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    (void)::fsync(fd);
-    ::close(fd);
 }
 
 std::optional<std::string> ReadFile(const std::filesystem::path& path)
@@ -192,19 +165,9 @@ bool LocalizationLoader::InitSource(std::string csv)
 void LocalizationLoader::SaveLocal(std::string_view csv)
 {
     const std::filesystem::path path = GetLocalFilePath();
-    std::filesystem::path temporary = path;
-    temporary += ".part";
-    // On disk before the rename: otherwise a crash just after it can leave an empty cache
-    // under the name of a good one.
-    const bool written = WriteDurably(temporary, csv);
     std::error_code ec;
-    if (written) {
-        std::filesystem::rename(temporary, path, ec);
-        if (!ec) SyncFolder(path.parent_path());
-    }
-    if (!written || ec) {
-        std::filesystem::remove(temporary, ec);
-        WNX_LOGGER_WARNING("Localization", "the localisation cache could not be written");
+    if (!engine::ReplaceFile(path, csv, engine::FileAccess::Shared, ec)) {
+        WNX_LOGGER_WARNING("Localization", "the localisation cache could not be written: " + ec.message());
         engine::PlayerPrefs::SetString(LocalizationUrlKey, "");
     }
 }

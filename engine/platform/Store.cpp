@@ -160,23 +160,9 @@ void SaveLedger(const Ledger& ledger)
                                      {"receipt", entry.Receipt},
                                      {"deferred", entry.Deferred}});
     const std::filesystem::path file = StoreStandIn::LedgerFile();
-    std::filesystem::path temporary = file;
-    temporary += ".new";
     std::error_code ec;
     CreatePrivateFolder(file.parent_path(), ec);
-    MakePrivateFile(temporary, ec);
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << json.dump(1, ' ', false, Json::error_handler_t::replace);
-        out.flush();
-        if (!out) {
-            Log::Error("Store stand-in: cannot write " + temporary.string());
-            return;
-        }
-    }
-    // Replaced in one step, so a stop in the middle leaves the old ledger or the new one.
-    std::filesystem::rename(temporary, file, ec);
-    if (ec)
+    if (!ReplaceFile(file, json.dump(1, ' ', false, Json::error_handler_t::replace), FileAccess::Private, ec))
         Log::Error("Store stand-in: cannot replace " + file.string() + " (" + ec.message() + ")");
 }
 

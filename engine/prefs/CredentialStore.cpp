@@ -4,16 +4,10 @@
 #include "engine/core/PrivateFiles.h"
 #include "engine/prefs/PlayerPrefs.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 #include <utility>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace engine {
 
@@ -134,32 +128,11 @@ bool FileCredentialStore::Write(const std::map<std::string, std::string, std::le
         AppendEscaped(text, value);
         text += '\n';
     }
-    const std::filesystem::path temporary = file.string() + ".tmp";
-    // Created private from the first byte, whatever the umask; a stale one is replaced.
-    ::unlink(temporary.c_str());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (fd < 0) {
-        Log::Error("credential store: cannot create " + temporary.string() + ": " + std::strerror(errno));
+    if (!ReplaceFile(file, text, FileAccess::Private, ec)) {
+        Log::Error("credential store: cannot write " + file.string() + ": " + ec.message());
         return false;
     }
-    bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
-    std::size_t written = 0;
-    while (ok && written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0)
-            ok = false;
-        else
-            written += std::size_t(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(temporary.c_str(), file.c_str()) != 0) ok = false;
-    if (!ok) {
-        Log::Error("credential store: cannot write " + file.string() + ": " + std::strerror(errno));
-        ::unlink(temporary.c_str());
-    }
-    return ok;
+    return true;
 }
 
 std::optional<std::string> FileCredentialStore::Get(std::string_view key) const
