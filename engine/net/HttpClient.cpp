@@ -161,7 +161,13 @@ struct HttpClient::Transfer {
             self->TooLarge = true;
             return 0; // aborts the transfer
         }
-        self->Response.Body.append(data, bytes);
+        // Room kept past the end, so that a JSON parser that reads whole words beyond the text
+        // parses the reply where it lies instead of copying it first.
+        constexpr size_t padding = 64;
+        std::string& body = self->Response.Body;
+        const size_t needed = body.size() + bytes + padding;
+        if (body.capacity() < needed) body.reserve(std::max(needed, 2 * body.capacity()));
+        body.append(data, bytes);
         return bytes;
     }
 

@@ -4,6 +4,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <forward_list>
 #include <functional>
 
 namespace Lobby::Model::Generated {
@@ -161,20 +162,26 @@ struct GraphQlQueryBuilder::State
     // key to position: one array of positions, so a large type's selection costs one allocation
     // for its index rather than one per field.
     static constexpr std::size_t IndexThreshold = 12;
+    // Room made at the first criterion when no field list says how many will come.
+    static constexpr std::size_t FirstRoom = 8;
 
-    std::vector<std::unique_ptr<GraphQlFieldCriteria>> entries;
+    // The criteria by value, in one array: a selection of a type costs one allocation for all
+    // its fields.
+    std::vector<GraphQlFieldCriteria> entries;
     // Position + 1 of the entry whose key hashes there (0: free); a power of two in size, at
     // least twice the entries, or empty below the threshold.
     std::vector<std::uint32_t> slots;
+    // Copies of the names that are no literals; a list, so that no copy ever moves.
+    std::forward_list<std::string> names;
 
     static std::size_t Hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
 
-    std::unique_ptr<GraphQlFieldCriteria>* Find(std::string_view key)
+    GraphQlFieldCriteria* Find(std::string_view key)
     {
         if (slots.empty())
         {
             for (auto& entry : entries)
-                if (entry->Key() == key)
+                if (entry.Key() == key)
                     return &entry;
             return nullptr;
         }
@@ -184,7 +191,7 @@ struct GraphQlQueryBuilder::State
             if (slots[i] == 0)
                 return nullptr;
             auto& entry = entries[slots[i] - 1];
-            if (entry->Key() == key)
+            if (entry.Key() == key)
                 return &entry;
         }
     }
@@ -192,7 +199,7 @@ struct GraphQlQueryBuilder::State
     void Index(std::size_t position)
     {
         const std::size_t mask = slots.size() - 1;
-        std::size_t i = Hash(entries[position]->Key()) & mask;
+        std::size_t i = Hash(entries[position].Key()) & mask;
         while (slots[i] != 0)
             i = (i + 1) & mask;
         slots[i] = static_cast<std::uint32_t>(position + 1);
@@ -212,6 +219,28 @@ struct GraphQlQueryBuilder::State
         slots.assign(std::bit_ceil(4 * count), 0);
         for (std::size_t i = 0; i < count; ++i)
             Index(i);
+    }
+
+    // The name as the selection keeps it: a literal as it is, any other text as a copy.
+    std::string_view Keep(GraphQlName name)
+    {
+        if (name.IsStatic() || name.Text().empty())
+            return name.Text();
+        return names.emplace_front(name.Text());
+    }
+};
+
+struct GraphQlQueryBuilder::ExpansionPath
+{
+    const GraphQlBuilderType* Type;
+    const ExpansionPath* Outer;
+
+    bool Holds(const GraphQlBuilderType* type) const
+    {
+        for (const ExpansionPath* at = this; at; at = at->Outer)
+            if (at->Type == type)
+                return true;
+        return false;
     }
 };
 
@@ -257,32 +286,17 @@ void GraphQlQueryBuilder::GraphQlFieldCriteria::AppendArguments(std::string& out
     }
 }
 
-void GraphQlQueryBuilder::GraphQlScalarFieldCriteria::AppendTo(std::string& out, Formatting formatting, int level,
-                                                               std::uint8_t indentationSize) const
+void GraphQlQueryBuilder::GraphQlFieldCriteria::AppendTo(std::string& out, Formatting formatting, int level,
+                                                         std::uint8_t indentationSize) const
 {
-    if (formatting == Formatting::Indented)
-        AppendBlanks(out, Blanks(level, indentationSize));
-    out += FieldName;
-    AppendArguments(out, formatting, level, indentationSize);
-}
-
-GraphQlQueryBuilder::GraphQlObjectFieldCriteria::GraphQlObjectFieldCriteria(std::string fieldName,
-                                                                            GraphQlQueryBuilder objectQueryBuilder,
-                                                                            GraphQlArguments args,
-                                                                            std::string requestName)
-    : GraphQlFieldCriteria(std::move(fieldName), std::move(args)), _objectQueryBuilder(std::move(objectQueryBuilder))
-{
-    RequestName = std::move(requestName);
-}
-
-bool GraphQlQueryBuilder::GraphQlObjectFieldCriteria::IsEmpty() const
-{
-    return _objectQueryBuilder.CountCriteria() == 0;
-}
-
-void GraphQlQueryBuilder::GraphQlObjectFieldCriteria::AppendTo(std::string& out, Formatting formatting, int level,
-                                                               std::uint8_t indentationSize) const
-{
+    if (!_object)
+    {
+        if (formatting == Formatting::Indented)
+            AppendBlanks(out, Blanks(level, indentationSize));
+        out += FieldName;
+        AppendArguments(out, formatting, level, indentationSize);
+        return;
+    }
     if (IsEmpty())
         return;
     if (!RequestName.empty())
@@ -299,14 +313,15 @@ void GraphQlQueryBuilder::GraphQlObjectFieldCriteria::AppendTo(std::string& out,
     else
         out += FieldName;
     AppendArguments(out, formatting, level, indentationSize);
-    _objectQueryBuilder.AppendTo(out, formatting, level + 1, indentationSize);
+    _object->AppendTo(out, formatting, level + 1, indentationSize);
 }
+
 
 // ---- builder --------------------------------------------------------------------------------
 
 std::string_view GraphQlQueryBuilder::KeyRange::iterator::operator*() const
 {
-    return _owner->_state->entries[_index]->Key();
+    return _owner->_state->entries[_index].Key();
 }
 
 GraphQlQueryBuilder::GraphQlQueryBuilder(const GraphQlBuilderType& type)
@@ -341,14 +356,14 @@ void GraphQlQueryBuilder::AppendTo(std::string& out, Formatting formatting, int 
     {
         if (indented)
         {
-            criteria->AppendTo(out, formatting, level, indentationSize);
+            criteria.AppendTo(out, formatting, level, indentationSize);
             out += '\n';
         }
-        else if (!criteria->IsEmpty())
+        else if (!criteria.IsEmpty())
         {
             if (!first)
                 out += ',';
-            criteria->AppendTo(out, formatting, level, indentationSize);
+            criteria.AppendTo(out, formatting, level, indentationSize);
         }
         first = false;
     }
@@ -361,7 +376,7 @@ std::string_view GraphQlQueryBuilder::FirstCriteria() const
 {
     if (_state->entries.empty())
         return {};
-    return _state->entries.front()->Key();
+    return _state->entries.front().Key();
 }
 
 int GraphQlQueryBuilder::CountCriteria() const
@@ -373,63 +388,61 @@ void GraphQlQueryBuilder::Clear()
 {
     _state->entries.clear();
     _state->slots.clear();
+    _state->names.clear();
 }
 
 const GraphQlQueryBuilder::GraphQlFieldCriteria* GraphQlQueryBuilder::FindCriteria(std::string_view key) const
 {
-    const auto* entry = _state->Find(key);
-    return entry ? entry->get() : nullptr;
+    return _state->Find(key);
 }
 
-void GraphQlQueryBuilder::Store(std::unique_ptr<GraphQlFieldCriteria> criteria)
+void GraphQlQueryBuilder::Store(GraphQlFieldCriteria criteria)
 {
     State& state = *_state;
     // A replacement has the same key, so the index stays as it is.
-    if (auto* entry = state.Find(criteria->Key()))
+    if (auto* entry = state.Find(criteria.Key()))
     {
         *entry = std::move(criteria);
         return;
     }
+    if (state.entries.capacity() == 0)
+        state.entries.reserve(std::clamp<std::size_t>(_type->Fields.size(), 1, State::FirstRoom));
     state.entries.push_back(std::move(criteria));
     state.Added();
 }
 
-void GraphQlQueryBuilder::IncludeScalarField(std::string_view fieldName, GraphQlArguments args)
+void GraphQlQueryBuilder::IncludeScalarField(GraphQlName fieldName, GraphQlArguments args)
 {
-    Store(std::make_unique<GraphQlScalarFieldCriteria>(std::string(fieldName), std::move(args)));
+    Store(GraphQlFieldCriteria(_state->Keep(fieldName), std::move(args), std::nullopt, {}));
 }
 
-void GraphQlQueryBuilder::IncludeObjectField(std::string_view fieldName, GraphQlQueryBuilder objectFieldQueryBuilder,
-                                             GraphQlArguments args, std::string_view requestName)
+void GraphQlQueryBuilder::IncludeObjectField(GraphQlName fieldName, GraphQlQueryBuilder objectFieldQueryBuilder,
+                                             GraphQlArguments args, GraphQlName requestName)
 {
-    Store(std::make_unique<GraphQlObjectFieldCriteria>(std::string(fieldName), std::move(objectFieldQueryBuilder),
-                                                       std::move(args), std::string(requestName)));
+    Store(GraphQlFieldCriteria(_state->Keep(fieldName), std::move(args), std::move(objectFieldQueryBuilder),
+                               _state->Keep(requestName)));
 }
 
 void GraphQlQueryBuilder::IncludeFields(std::span<const FieldMetadata> fields)
 {
-    std::vector<const GraphQlBuilderType*> path{_type};
-    IncludeFields(fields, path);
+    IncludeFields(fields, ExpansionPath{_type, nullptr});
 }
 
-void GraphQlQueryBuilder::IncludeFields(std::span<const FieldMetadata> fields,
-                                        std::vector<const GraphQlBuilderType*>& path)
+void GraphQlQueryBuilder::IncludeFields(std::span<const FieldMetadata> fields, const ExpansionPath& path)
 {
     _state->entries.reserve(_state->entries.size() + fields.size());
     for (const auto& field : fields)
     {
         if (!field.QueryBuilderType)
         {
-            IncludeScalarField(field.Name);
+            IncludeScalarField(TableName(field));
             continue;
         }
-        if (std::find(path.begin(), path.end(), field.QueryBuilderType) != path.end())
+        if (path.Holds(field.QueryBuilderType))
             continue;
         GraphQlQueryBuilder child(*field.QueryBuilderType);
-        path.push_back(field.QueryBuilderType);
-        child.IncludeFields(child.AllFields(), path);
-        path.pop_back();
-        IncludeObjectField(field.Name, std::move(child));
+        child.IncludeFields(child.AllFields(), ExpansionPath{field.QueryBuilderType, &path});
+        IncludeObjectField(TableName(field), std::move(child));
     }
 }
 

@@ -26,6 +26,8 @@ struct GraphQlBuilderType;
 
 // One field of a type: object fields name the builder of their type; complex scalars (JSON
 // values, some dates and lists) are selected like scalars but left out by WithAllScalarFields.
+// Like the tables that hold them, the names outlive every builder made from them, which
+// refers to them rather than copying them.
 struct FieldMetadata
 {
     std::string_view Name;
@@ -43,6 +45,32 @@ struct GraphQlBuilderType
     std::span<const FieldMetadata> Fields;
 };
 
+// A field name or alias as a selection is handed it. A string literal is kept by reference (a
+// constant expression makes it, so only text that lives as long as the program can); any
+// other text is copied into the selection.
+class GraphQlName
+{
+public:
+    constexpr GraphQlName() = default;
+    template <std::size_t N>
+    consteval GraphQlName(const char (&literal)[N]) : _text(literal), _static(true)
+    {
+    }
+    GraphQlName(std::string_view text) : _text(text) {}
+    GraphQlName(const std::string& text) : _text(text) {}
+
+    constexpr std::string_view Text() const { return _text; }
+    constexpr bool IsStatic() const { return _static; }
+
+private:
+    friend class GraphQlQueryBuilder;
+    struct FromTable {};
+    constexpr GraphQlName(FromTable, std::string_view text) : _text(text), _static(true) {}
+
+    std::string_view _text;
+    bool _static = false;
+};
+
 // Base of every selection builder. Builders are handles: copies share one selection, so a
 // sub-builder attached to a field may still be filled afterwards, and one sub-builder may
 // serve several fields. A builder must not (directly or through others) select itself.
@@ -50,8 +78,6 @@ class GraphQlQueryBuilder
 {
 public:
     class GraphQlFieldCriteria;
-    class GraphQlScalarFieldCriteria;
-    class GraphQlObjectFieldCriteria;
 
     // The keys of the criteria in insertion order.
     class KeyRange
@@ -123,76 +149,61 @@ public:
     // The criterion stored under a key, or none.
     const GraphQlFieldCriteria* FindCriteria(std::string_view key) const;
 
-    void IncludeScalarField(std::string_view fieldName, GraphQlArguments args = {});
+    void IncludeScalarField(GraphQlName fieldName, GraphQlArguments args = {});
     // Stored under the alias when one is given, else under the field name; a key that is
     // already present keeps its position and takes the new criterion.
-    void IncludeObjectField(std::string_view fieldName, GraphQlQueryBuilder objectFieldQueryBuilder,
-                            GraphQlArguments args = {}, std::string_view requestName = {});
+    void IncludeObjectField(GraphQlName fieldName, GraphQlQueryBuilder objectFieldQueryBuilder,
+                            GraphQlArguments args = {}, GraphQlName requestName = {});
     // Selects the given fields, object fields with every field of their own type. A type that
     // is already being expanded on the current path is not expanded again (the user and
     // auth-system types reach each other), so the recursion always ends.
     void IncludeFields(std::span<const FieldMetadata> fields);
     void IncludeAllFields() { IncludeFields(AllFields()); }
 
+protected:
+    static GraphQlName TableName(const FieldMetadata& field) { return {GraphQlName::FromTable{}, field.Name}; }
+
 private:
     struct State;
-    void Store(std::unique_ptr<GraphQlFieldCriteria> criteria);
-    void IncludeFields(std::span<const FieldMetadata> fields, std::vector<const GraphQlBuilderType*>& path);
+    // The types being expanded, innermost first: a chain through the expanding calls' frames.
+    struct ExpansionPath;
+    void Store(GraphQlFieldCriteria criteria);
+    void IncludeFields(std::span<const FieldMetadata> fields, const ExpansionPath& path);
 
     const GraphQlBuilderType* _type;
     std::shared_ptr<State> _state;
 };
 
 // One selected field: its schema name, its arguments and, for an object field, the builder of
-// its selection.
+// its selection. The names are the program's literals or the selection's own copies.
 class GraphQlQueryBuilder::GraphQlFieldCriteria
 {
 public:
-    GraphQlFieldCriteria(std::string fieldName, GraphQlArguments args)
-        : FieldName(std::move(fieldName)), _args(std::move(args))
-    {
-    }
-    virtual ~GraphQlFieldCriteria() = default;
-
-    std::string FieldName;
-    std::string RequestName;  // the alias; empty when none
+    std::string_view FieldName;
+    std::string_view RequestName;  // the alias; empty when none
 
     // The key the criterion is stored under: its alias, else its field name.
-    std::string_view Key() const { return RequestName.empty() ? std::string_view(FieldName) : RequestName; }
+    std::string_view Key() const { return RequestName.empty() ? FieldName : RequestName; }
 
     const GraphQlArguments& Args() const { return _args; }
+    // The builder of an object field's selection; null for a scalar field.
+    const GraphQlQueryBuilder* ObjectQueryBuilder() const { return _object ? &*_object : nullptr; }
     // True when the field contributes no text (an object field selecting nothing).
-    virtual bool IsEmpty() const = 0;
-    virtual void AppendTo(std::string& out, Formatting formatting, int level,
-                          std::uint8_t indentationSize) const = 0;
+    bool IsEmpty() const { return _object && _object->CountCriteria() == 0; }
+    void AppendTo(std::string& out, Formatting formatting, int level, std::uint8_t indentationSize) const;
     std::string Build(Formatting formatting, int level, std::uint8_t indentationSize) const;
 
-protected:
+private:
+    friend class GraphQlQueryBuilder;
+    GraphQlFieldCriteria(std::string_view fieldName, GraphQlArguments args, std::optional<GraphQlQueryBuilder> object,
+                         std::string_view requestName)
+        : FieldName(fieldName), RequestName(requestName), _args(std::move(args)), _object(std::move(object))
+    {
+    }
     void AppendArguments(std::string& out, Formatting formatting, int level, std::uint8_t indentationSize) const;
 
-private:
     GraphQlArguments _args;
-};
-
-class GraphQlQueryBuilder::GraphQlScalarFieldCriteria final : public GraphQlFieldCriteria
-{
-public:
-    using GraphQlFieldCriteria::GraphQlFieldCriteria;
-    bool IsEmpty() const override { return false; }
-    void AppendTo(std::string& out, Formatting formatting, int level, std::uint8_t indentationSize) const override;
-};
-
-class GraphQlQueryBuilder::GraphQlObjectFieldCriteria final : public GraphQlFieldCriteria
-{
-public:
-    GraphQlObjectFieldCriteria(std::string fieldName, GraphQlQueryBuilder objectQueryBuilder,
-                               GraphQlArguments args, std::string requestName);
-    const GraphQlQueryBuilder& ObjectQueryBuilder() const { return _objectQueryBuilder; }
-    bool IsEmpty() const override;
-    void AppendTo(std::string& out, Formatting formatting, int level, std::uint8_t indentationSize) const override;
-
-private:
-    GraphQlQueryBuilder _objectQueryBuilder;
+    std::optional<GraphQlQueryBuilder> _object;
 };
 
 // The typed base of every concrete builder: each With returns the concrete builder, so calls chain.
@@ -200,14 +211,13 @@ template <class TQueryBuilder>
 class GraphQlQueryBuilderOf : public GraphQlQueryBuilder
 {
 public:
-    TQueryBuilder& WithScalarField(std::string_view fieldName, GraphQlArguments args = {})
+    TQueryBuilder& WithScalarField(GraphQlName fieldName, GraphQlArguments args = {})
     {
         IncludeScalarField(fieldName, std::move(args));
         return Self();
     }
-    TQueryBuilder& WithObjectField(std::string_view fieldName, GraphQlQueryBuilder queryBuilder,
-                                   GraphQlArguments args = {},
-                                   std::string_view requestName = {})
+    TQueryBuilder& WithObjectField(GraphQlName fieldName, GraphQlQueryBuilder queryBuilder,
+                                   GraphQlArguments args = {}, GraphQlName requestName = {})
     {
         IncludeObjectField(fieldName, std::move(queryBuilder), std::move(args), requestName);
         return Self();
@@ -221,7 +231,7 @@ public:
     {
         for (const auto& field : AllFields())
             if (!field.IsComplex)
-                IncludeScalarField(field.Name);
+                IncludeScalarField(TableName(field));
         return Self();
     }
 

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <mutex>
 #include <type_traits>
@@ -174,12 +175,12 @@ void JsonDocument::ParserReturn::operator()(simdjson::dom::parser* parser) const
     delete parser;
 }
 
-JsonResult<JsonDocument> JsonDocument::Parse(std::string_view text)
+JsonResult<JsonDocument> JsonDocument::ParseText(const char* text, std::size_t size, bool padded)
 {
     try {
         JsonDocument document;
         document._parser.reset(TakeParser());
-        const auto error = document._parser->parse(text.data(), text.size()).get(document._root);
+        const auto error = document._parser->parse(text, size, !padded).get(document._root);
         if (error != simdjson::SUCCESS) {
             return JsonError{{}, std::string("malformed JSON: ") + simdjson::error_message(error)};
         }
@@ -187,6 +188,16 @@ JsonResult<JsonDocument> JsonDocument::Parse(std::string_view text)
     } catch (const std::exception& e) {
         return JsonError{{}, std::string("cannot parse the JSON text: ") + e.what()};
     }
+}
+
+JsonResult<JsonDocument> JsonDocument::Parse(std::string_view text)
+{
+    return ParseText(text.data(), text.size(), false);
+}
+
+JsonResult<JsonDocument> JsonDocument::Parse(const std::string& text)
+{
+    return ParseText(text.data(), text.size(), text.capacity() - text.size() >= simdjson::SIMDJSON_PADDING);
 }
 
 namespace {
@@ -201,95 +212,199 @@ constexpr bool NeedsEscape(std::uint64_t word)
     return control || hasZero(word ^ (ones * '"')) || hasZero(word ^ (ones * '\\'));
 }
 
-void AppendQuoted(std::string& out, std::string_view text)
+constexpr bool NeedsEscape(unsigned char c)
 {
-    static constexpr char hex[] = "0123456789abcdef";
-    out += '"';
-    std::size_t plain = 0;
+    return c == '"' || c == '\\' || c < 0x20;
+}
+
+std::uint64_t WordAt(std::string_view text, std::size_t at)
+{
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    return word;
+}
+
+// How many bytes from the start of `text` go out as they are. Texts rarely hold anything to
+// escape, so they are scanned a word at a time, the last word overlapping the one before.
+std::size_t PlainPrefix(std::string_view text)
+{
+    const std::size_t size = text.size();
     std::size_t i = 0;
-    while (i < text.size()) {
-        // Texts rarely hold anything to escape, so they are scanned a word at a time.
-        if (i + 8 <= text.size()) {
-            std::uint64_t word;
-            std::memcpy(&word, text.data() + i, sizeof word);
-            if (!NeedsEscape(word)) {
-                i += 8;
-                continue;
+    if (size >= 8) {
+        for (; i + 8 <= size; i += 8) {
+            if (NeedsEscape(WordAt(text, i))) break;
+        }
+        if (i + 8 > size && (i == size || !NeedsEscape(WordAt(text, size - 8)))) return size;
+    }
+    for (; i < size; ++i) {
+        if (NeedsEscape(static_cast<unsigned char>(text[i]))) return i;
+    }
+    return size;
+}
+
+// Appends minified JSON to a text through a pointer: the text is grown ahead of the pieces
+// (and cut back to what was written at the end), so a piece costs no append call per byte.
+class MinifiedWriter {
+public:
+    explicit MinifiedWriter(std::string& out) : _out(out), _used(out.size()) {}
+    ~MinifiedWriter() { _out.resize(_used); }
+    MinifiedWriter(const MinifiedWriter&) = delete;
+    MinifiedWriter& operator=(const MinifiedWriter&) = delete;
+
+    // Room for `count` bytes at the end of what is written; Advance says how many were used.
+    char* Room(std::size_t count)
+    {
+        if (_out.size() - _used < count) Grow(count);
+        return _out.data() + _used;
+    }
+    void Advance(std::size_t count) { _used += count; }
+    void Put(char c)
+    {
+        *Room(1) = c;
+        ++_used;
+    }
+
+    void PutQuoted(std::string_view text)
+    {
+        const std::size_t plain = PlainPrefix(text);
+        // Escaped, a byte takes at most six.
+        char* const start = Room(plain == text.size() ? text.size() + 2 : plain + 6 * (text.size() - plain) + 2);
+        char* p = start;
+        *p++ = '"';
+        std::memcpy(p, text.data(), plain);
+        p += plain;
+        for (std::size_t i = plain; i < text.size(); ++i) {
+            static constexpr char hex[] = "0123456789abcdef";
+            const auto c = static_cast<unsigned char>(text[i]);
+            if (!NeedsEscape(c)) {
+                *p++ = static_cast<char>(c);
+            } else if (c == '"' || c == '\\') {
+                *p++ = '\\';
+                *p++ = static_cast<char>(c);
+            } else {
+                std::memcpy(p, "\\u00", 4);
+                p[4] = hex[c >> 4];
+                p[5] = hex[c & 0xF];
+                p += 6;
             }
         }
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c != '"' && c != '\\' && c >= 0x20) {
-            ++i;
-            continue;
-        }
-        out.append(text.data() + plain, i - plain);
-        plain = ++i;
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else {
-            out += "\\u00";
-            out += hex[c >> 4];
-            out += hex[c & 0xF];
-        }
+        *p++ = '"';
+        Advance(static_cast<std::size_t>(p - start));
     }
-    out.append(text.data() + plain, text.size() - plain);
-    out += '"';
-}
 
-template <typename Number>
-void AppendNumber(std::string& out, Number value)
-{
-    char buffer[40];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    (void)error;
-    out.append(buffer, end);
-    if constexpr (std::is_floating_point_v<Number>) {
-        // The shortest form that reads back as the same double; a whole one keeps a fraction so
-        // that it reads back as a double, not as an integer.
-        if (std::string_view(buffer, static_cast<std::size_t>(end - buffer)).find_first_of(".e") == std::string_view::npos)
-            out += ".0";
+    // A double with at most three decimals (prices, scales) written without the search for the
+    // shortest form: the quotient of a whole number below 2^53 by a power of ten is rounded once,
+    // as the reading of the decimal text that it stands for is, so the text reads back as the
+    // same double. False for any other double (and for zeros, whose sign this would lose).
+    bool PutFewDecimals(double value)
+    {
+        if (!(std::fabs(value) < 1e12) || value == 0) return false;
+        static constexpr double scales[] = {1, 10, 100, 1000};
+        for (std::size_t decimals = 0; decimals < std::size(scales); ++decimals) {
+            const double whole = std::nearbyint(value * scales[decimals]);
+            if (whole / scales[decimals] != value) continue;
+            const auto units = static_cast<std::uint64_t>(std::fabs(whole));
+            const auto scale = static_cast<std::uint64_t>(scales[decimals]);
+            char* const start = Room(32);
+            char* p = start;
+            if (value < 0) *p++ = '-';
+            p = std::to_chars(p, start + 24, units / scale).ptr;
+            *p++ = '.';
+            if (decimals == 0) {
+                *p++ = '0';
+            } else {
+                std::uint64_t fraction = units % scale;
+                for (std::size_t i = decimals; i-- > 0;) {
+                    p[i] = static_cast<char>('0' + fraction % 10);
+                    fraction /= 10;
+                }
+                p += decimals;
+            }
+            Advance(static_cast<std::size_t>(p - start));
+            return true;
+        }
+        return false;
     }
-}
 
-// Writes `element` as minified JSON that simdjson reads back as the same value, kind for kind.
-void AppendMinified(std::string& out, simdjson::dom::element element)
-{
-    switch (element.type()) {
-    case simdjson::dom::element_type::ARRAY: {
-        out += '[';
-        bool first = true;
-        const simdjson::dom::array items = element.get_array().value_unsafe();
-        for (const auto item : items) {
-            if (!first) out += ',';
-            first = false;
-            AppendMinified(out, item);
+    template <typename Number>
+    void PutNumber(Number value)
+    {
+        if constexpr (std::is_floating_point_v<Number>) {
+            if (PutFewDecimals(value)) return;
         }
-        out += ']';
-        return;
-    }
-    case simdjson::dom::element_type::OBJECT: {
-        out += '{';
-        bool first = true;
-        const simdjson::dom::object members = element.get_object().value_unsafe();
-        for (const auto member : members) {
-            if (!first) out += ',';
-            first = false;
-            AppendQuoted(out, member.key);
-            out += ':';
-            AppendMinified(out, member.value);
+        // The longest shortest form of a double ("-2.2250738585072014e-308") and ".0" fit.
+        constexpr std::size_t longest = 32;
+        char* const start = Room(longest);
+        const auto [end, error] = std::to_chars(start, start + longest - 2, value);
+        (void)error;
+        char* p = end;
+        if constexpr (std::is_floating_point_v<Number>) {
+            // The shortest form that reads back as the same double; a whole one keeps a fraction
+            // so that it reads back as a double, not as an integer.
+            if (std::string_view(start, static_cast<std::size_t>(end - start)).find_first_of(".e") ==
+                std::string_view::npos) {
+                *p++ = '.';
+                *p++ = '0';
+            }
         }
-        out += '}';
-        return;
+        Advance(static_cast<std::size_t>(p - start));
     }
-    case simdjson::dom::element_type::INT64: AppendNumber(out, element.get_int64().value_unsafe()); return;
-    case simdjson::dom::element_type::UINT64: AppendNumber(out, element.get_uint64().value_unsafe()); return;
-    case simdjson::dom::element_type::DOUBLE: AppendNumber(out, element.get_double().value_unsafe()); return;
-    case simdjson::dom::element_type::STRING: AppendQuoted(out, element.get_string().value_unsafe()); return;
-    case simdjson::dom::element_type::BOOL: out += element.get_bool().value_unsafe() ? "true" : "false"; return;
-    case simdjson::dom::element_type::NULL_VALUE: out += "null"; return;
+
+    void PutLiteral(std::string_view text)
+    {
+        std::memcpy(Room(text.size()), text.data(), text.size());
+        Advance(text.size());
     }
-}
+
+    // `element` as minified JSON that simdjson reads back as the same value, kind for kind.
+    void PutElement(simdjson::dom::element element)
+    {
+        switch (element.type()) {
+        case simdjson::dom::element_type::ARRAY: {
+            Put('[');
+            bool first = true;
+            // Held here: a range over the result's own member would outlive the result.
+            const simdjson::dom::array items = element.get_array().value_unsafe();
+            for (const auto item : items) {
+                if (!first) Put(',');
+                first = false;
+                PutElement(item);
+            }
+            Put(']');
+            return;
+        }
+        case simdjson::dom::element_type::OBJECT: {
+            Put('{');
+            bool first = true;
+            const simdjson::dom::object members = element.get_object().value_unsafe();
+            for (const auto member : members) {
+                if (!first) Put(',');
+                first = false;
+                PutQuoted(member.key);
+                Put(':');
+                PutElement(member.value);
+            }
+            Put('}');
+            return;
+        }
+        case simdjson::dom::element_type::INT64: PutNumber(element.get_int64().value_unsafe()); return;
+        case simdjson::dom::element_type::UINT64: PutNumber(element.get_uint64().value_unsafe()); return;
+        case simdjson::dom::element_type::DOUBLE: PutNumber(element.get_double().value_unsafe()); return;
+        case simdjson::dom::element_type::STRING: PutQuoted(element.get_string().value_unsafe()); return;
+        case simdjson::dom::element_type::BOOL: PutLiteral(element.get_bool().value_unsafe() ? "true" : "false"); return;
+        case simdjson::dom::element_type::NULL_VALUE: PutLiteral("null"); return;
+        }
+    }
+
+private:
+    static constexpr std::size_t Ahead = 256;
+
+    // Ahead by a little more than asked, so most pieces find their room already there.
+    [[gnu::noinline]] void Grow(std::size_t count) { _out.resize(_used + count + Ahead); }
+
+    std::string& _out;
+    std::size_t _used;
+};
 
 } // namespace
 
@@ -369,7 +484,10 @@ JsonValue Context::KeepAsText(const JsonNode& node)
         _texts->reserve(256);
     }
     const std::size_t offset = _texts->size();
-    AppendMinified(*_texts, node.Element());
+    {
+        MinifiedWriter writer(*_texts);
+        writer.PutElement(node.Element());
+    }
     return JsonValue::FromMinifiedText(_texts, offset, _texts->size() - offset);
 }
 
@@ -445,7 +563,9 @@ bool ReadScalar(const JsonNode& node, std::string& out, Context& context)
 {
     const auto text = node.String();
     if (!text) return Fail(node, "a string", context);
-    out.assign(text->data(), text->size());
+    // Read into a fresh text mostly: appending skips assign's care for overlapping texts.
+    out.clear();
+    out.append(text->data(), text->size());
     return true;
 }
 

@@ -118,11 +118,18 @@ class JsonDocument {
 public:
     // Malformed text, including an empty one or invalid UTF-8, gives an error.
     static JsonResult<JsonDocument> Parse(std::string_view text);
+    // The same, parsed where it lies when the text's buffer has room for the parser's padding
+    // (a reply as the HTTP client leaves it), else from a padded copy. Nodes never refer to the
+    // text, so it may change or go once this returns.
+    static JsonResult<JsonDocument> Parse(const std::string& text);
+    static JsonResult<JsonDocument> Parse(const char* text) { return Parse(std::string_view(text)); }
 
     JsonNode Root() const { return JsonNode(_root); }
 
 private:
     JsonDocument() = default;
+    // `padded`: SIMDJSON_PADDING readable bytes follow the text, so it needs no copy.
+    static JsonResult<JsonDocument> ParseText(const char* text, std::size_t size, bool padded);
 
     // Hands the parser back for the next document: its buffers then need not be made anew.
     struct ParserReturn {
@@ -222,7 +229,18 @@ struct RecordTable {
     template <std::size_t I>
     static bool ReadAt(const JsonNode& value, T& out, Context& context)
     {
-        return ReadField(value, out, std::get<I>(Fields), context);
+        constexpr auto field = std::get<I>(Fields);
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(out.*(field.Pointer))>, int>) {
+            // Most members are small integers (every balance counter): read here, in the one call
+            // a member costs; anything else (null, other numbers, errors) goes the common way.
+            std::int64_t number = 0;
+            if (value.Element().get_int64().get(number) == simdjson::SUCCESS &&
+                number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max()) {
+                out.*(field.Pointer) = static_cast<int>(number);
+                return true;
+            }
+        }
+        return ReadField(value, out, field, context);
     }
     template <std::size_t... I>
     static constexpr std::array<std::string_view, Count> MakeNames(std::index_sequence<I...>)
@@ -237,9 +255,27 @@ struct RecordTable {
     static constexpr std::array<std::string_view, Count> Names = MakeNames(std::make_index_sequence<Count>{});
     static constexpr std::array<Reader, Count> Readers = MakeReaders(std::make_index_sequence<Count>{});
 
+    // Member names are short: compared in words (the last one overlapping) rather than through
+    // a call into the C library for each member.
     static bool Same(std::string_view a, std::string_view b)
     {
-        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
+        const std::size_t size = a.size();
+        if (size != b.size()) return false;
+        if (size < 8) {
+            for (std::size_t i = 0; i < size; ++i) {
+                if (a[i] != b[i]) return false;
+            }
+            return true;
+        }
+        const auto word = [](const char* at) {
+            std::uint64_t value;
+            std::memcpy(&value, at, sizeof value);
+            return value;
+        };
+        for (std::size_t i = 0; i + 8 < size; i += 8) {
+            if (word(a.data() + i) != word(b.data() + i)) return false;
+        }
+        return word(a.data() + size - 8) == word(b.data() + size - 8);
     }
     // The entry named `key`, trying `hint` first; Count when no entry names it.
     static std::size_t Find(std::string_view key, std::size_t hint)
@@ -284,6 +320,12 @@ bool Read(const JsonNode& node, T& out, Context& context)
         return true;
     }
     if constexpr (IsOptional<T>::value) {
+        if (!out) {
+            // Read where it will stay; a failed read leaves the member absent, as it was.
+            if (Read(node, out.emplace(), context)) return true;
+            out.reset();
+            return false;
+        }
         typename T::value_type value{};
         if (!Read(node, value, context)) return false;
         out = std::move(value);

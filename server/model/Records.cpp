@@ -10,7 +10,13 @@ char ToLowerInvariant(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(
 
 void FixName(std::optional<std::string>& name)
 {
-    if (name) *name = ConfigurationFix::UnderscoreToCamelCase(*name);
+    if (!name) return;
+    // Most names hold no underscore: their first letter is raised where they lie.
+    if (name->find('_') == std::string::npos) {
+        if (!name->empty()) (*name)[0] = ToUpperInvariant((*name)[0]);
+        return;
+    }
+    *name = ConfigurationFix::UnderscoreToCamelCase(*name);
 }
 
 } // namespace

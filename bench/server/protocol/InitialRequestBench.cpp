@@ -146,6 +146,8 @@ void InitialRequest(benchmark::State& state, bool render)
 {
     HttpTransport::Response response;
     response.Data = MakeReply();
+    // With the room past its end that the HTTP client leaves a reply.
+    response.Data->reserve(response.Data->size() + simdjson::SIMDJSON_PADDING);
     response.Code = 200;
     ReplyReader<ServerProtocol::InitialRequest> reader;
     const std::int64_t before = wnx::bench::Allocations();

@@ -218,6 +218,27 @@ TEST(BuilderRender, CriteriaKeysAliasesAndReplacement)
     EXPECT_EQ(None(root), "{}");
 }
 
+// Names and aliases that are no literals are the selection's own copies: the texts they came
+// from may change or go before the selection is rendered.
+TEST(BuilderRender, NamesFromOtherTextsAreCopied)
+{
+    QueryRoot root;
+    Timer timer;
+    {
+        std::string field = "aFieldNameLongerThanAnyInlineText";
+        std::string alias = "anAliasAsLongAsTheFieldNameAbove";
+        timer.WithScalarField(std::string_view(field));
+        root.WithScalarField(field).WithObjectField(field, timer, {}, alias);
+        field.assign(field.size(), 'x');
+        alias.assign(alias.size(), 'y');
+    }
+    EXPECT_EQ(None(root), "{aFieldNameLongerThanAnyInlineText,"
+                          "anAliasAsLongAsTheFieldNameAbove:aFieldNameLongerThanAnyInlineText"
+                          "{aFieldNameLongerThanAnyInlineText}}");
+    ASSERT_NE(root.FindCriteria("anAliasAsLongAsTheFieldNameAbove"), nullptr);
+    EXPECT_EQ(root.FindCriteria("anAliasAsLongAsTheFieldNameAbove")->FieldName, "aFieldNameLongerThanAnyInlineText");
+}
+
 // Many distinct fields go through the indexed path of the criteria map; replacements there
 // must still keep their positions.
 TEST(BuilderRender, LargeSelectionKeepsOrderAndReplacesInPlace)

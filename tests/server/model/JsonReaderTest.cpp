@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace Lobby::Model::Generated {
 namespace {
@@ -316,6 +317,57 @@ TEST(JsonReader, NodesNavigateAParsedDocument)
     EXPECT_EQ(elements[1].ToJsonValue(), JsonValue::parse(R"({"a":2})"));
     EXPECT_TRUE(elements[2].IsNull());
     EXPECT_FALSE(elements[0].String());
+}
+
+// An optional member that cannot be read is skipped the lenient way and stays absent, even
+// though it is read where it will stay.
+TEST(JsonReader, ALenientReadLeavesAnUnreadableOptionalMemberAbsent)
+{
+    auto document = JsonDocument::Parse(R"({"maybe":"x","nested":5,"text":7,"number":3,"timers":[{"id":1}]})");
+    ASSERT_TRUE(document.Ok());
+    std::vector<std::string> skipped;
+    const std::function<void(const JsonError&)> onSkip = [&](const JsonError& error) { skipped.push_back(error.Path); };
+    const auto read = ReadJsonLeniently<Sample>(document->Root(), 8, onSkip);
+    ASSERT_TRUE(read.Ok()) << read.Error().Message();
+    EXPECT_FALSE(read->Maybe.has_value());
+    EXPECT_FALSE(read->Nested.has_value());
+    EXPECT_FALSE(read->Text.has_value());
+    EXPECT_EQ(read->Number, 3);
+    ASSERT_TRUE(read->Timers.has_value());
+    EXPECT_EQ(read->Timers->size(), 1u);
+    EXPECT_EQ(skipped, (std::vector<std::string>{"maybe", "nested", "text"}));
+}
+
+// A text whose buffer has room past its end is parsed where it lies: whatever that room holds
+// must neither complete a cut-off document nor spoil a whole one, and the document must not
+// depend on the text once parsed.
+TEST(JsonReader, ParsesTextsWithRoomPastTheirEndAsTheyAre)
+{
+    struct Case {
+        const char* Text;
+        char Room; // what the bytes past the end hold
+        bool Parses;
+    };
+    const Case cases[] = {
+        {R"({"a":[1,2],"b":"x"})", '}', true},
+        {R"({"a":[1,2],"b":"x"})", '"', true},
+        {R"({"a":[1,2],"b":"x")", '}', false},
+        {R"({"a":[1,2],"b":"x)", '"', false},
+        {R"([1,2)", ']', false},
+        {"", '1', false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text);
+        std::string text = c.Text;
+        text.append(simdjson::SIMDJSON_PADDING + 8, c.Room);
+        text.resize(std::string_view(c.Text).size());
+        ASSERT_GE(text.capacity() - text.size(), simdjson::SIMDJSON_PADDING);
+        auto document = JsonDocument::Parse(text);
+        EXPECT_EQ(document.Ok(), c.Parses);
+        if (!document || !c.Parses) continue;
+        text.assign(text.size(), ' ');
+        EXPECT_EQ(document->Root().ToJsonTree().dump(), R"({"a":[1,2],"b":"x"})");
+    }
 }
 
 TEST(JsonReader, ReadsScalarsAndListsAtTheRoot)

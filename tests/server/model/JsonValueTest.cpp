@@ -39,6 +39,8 @@ TEST(JsonValue, ReadValuesBuildTheTreesOfAnEagerRead)
     const char* texts[] = {
         R"({"i":5,"n":-3,"u":18446744073709551615,"w":9223372036854775807})",
         R"({"d":1.0,"z":-0.0,"big":1e300,"tiny":5e-324,"tenth":0.1,"third":0.3333333333333333})",
+        R"({"price":0.99,"scale":1.25,"neg":-2.5,"whole":-7.0,"milli":0.001,"less":0.0001,"e":2.5e3})",
+        R"({"large":123456789012.5,"edge":999999999999.999,"over":1000000000000.5,"sum":0.30000000000000004})",
         R"({"escapes":"q\"b\\s\/\n\t\r\b\f\u0001\u001f\u007f","utf8":"é 😀 \u00e9 \ud83d\ude00"})",
         R"({"nested":{"a":[true,false,null,[],{},[[1]]],"b":{"c":{"d":"deep"}}}})",
         R"({"dup":1,"other":2,"dup":3})",
