@@ -59,22 +59,22 @@ engine::Text* Label(engine::Transform* parent, std::string name, std::string tex
     return label;
 }
 
-RectTransform* TopAnchored(engine::Transform* parent, std::string name, glm::vec2 size, glm::vec2 position)
+// A rect anchored at the middle of its parent's top (anchorY 1) or bottom (0) edge.
+RectTransform* EdgeAnchored(engine::Transform* parent, std::string name, glm::vec2 size, float anchorY, glm::vec2 position)
 {
     RectTransform* rect = UiFactory::CreateRect(parent, std::move(name), size);
-    rect->SetAnchorMin({0.5f, 1.f});
-    rect->SetAnchorMax({0.5f, 1.f});
+    rect->SetAnchorMin({0.5f, anchorY});
+    rect->SetAnchorMax({0.5f, anchorY});
     rect->SetAnchoredPosition(position);
     return rect;
 }
-
+RectTransform* TopAnchored(engine::Transform* parent, std::string name, glm::vec2 size, glm::vec2 position)
+{
+    return EdgeAnchored(parent, std::move(name), size, 1.f, position);
+}
 RectTransform* BottomAnchored(engine::Transform* parent, std::string name, glm::vec2 size, glm::vec2 position)
 {
-    RectTransform* rect = UiFactory::CreateRect(parent, std::move(name), size);
-    rect->SetAnchorMin({0.5f, 0.f});
-    rect->SetAnchorMax({0.5f, 0.f});
-    rect->SetAnchoredPosition(position);
-    return rect;
+    return EdgeAnchored(parent, std::move(name), size, 0.f, position);
 }
 
 template <class TCounter>

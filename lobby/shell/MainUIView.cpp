@@ -16,9 +16,9 @@
 namespace Lobby::Shell {
 namespace {
 
-constexpr std::array<std::string_view, 5> PartNames = {"shop", "spin", "game", "leaders", "social"};
-constexpr std::array<std::string_view, 5> OpenEventNames = {"shop_open", "spin_open", "game_open", "leaders_open",
-                                                            "social_open"};
+constexpr std::array<std::string_view, 6> PartNames = {"shop", "spin", "game", "leaders", "social", "count"};
+constexpr std::array<std::string_view, 6> OpenEventNames = {"shop_open",    "spin_open",   "game_open",
+                                                            "leaders_open", "social_open", "count_open"};
 
 } // namespace
 

@@ -30,7 +30,7 @@ namespace Lobby::Shell {
 // The numeric order is the parts' left-to-right order on screen; Count is no part.
 enum class PartTypes : std::int32_t { Shop = 0, Spin = 1, Game = 2, Leaders = 3, Social = 4, Count = 5 };
 
-// The enumeration's name in lower case ("shop" .. "social"); empty for Count and others.
+// The enumeration's name in lower case ("shop" .. "social", "count"); empty for other values.
 std::string_view PartTypeName(PartTypes type);
 // The part's open event: its lower-case name + "_open".
 std::string_view PartOpenEventName(PartTypes type);
