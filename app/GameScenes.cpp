@@ -15,6 +15,7 @@
 #include "frame/DependancyContainer.h"
 #include "frame/ui/LoadingManager.h"
 #include "lobby/logic/GameFlowController.h"
+#include "lobby/shell/LobbyScene.h"
 
 #include <string>
 
@@ -45,21 +46,6 @@ void BuildInitialScene(engine::Scene&)
 
 void BuildEmptyScene(engine::Scene&) { AddCamera(Color(0.f, 0.f, 0.f, 1.f)); }
 
-// Stands in for the lobby until its screens exist: a root container, so that the scene receives
-// its parameters, and a title.
-void BuildMainScene(engine::Scene&)
-{
-    AddCamera(Color(0.16f, 0.10f, 0.32f, 1.f));
-    GameObject::Create("SceneRoot")->AddComponent<MinigameCommons::DependancyContainer>();
-    engine::Canvas* canvas = engine::UiFactory::CreateCanvas("LobbyCanvas");
-    engine::Transform* screen = canvas->GetTransform();
-    engine::UiFactory::CreatePanel(screen, "Background", Color(0.16f, 0.10f, 0.32f, 1.f));
-    engine::Text* title = engine::UiFactory::CreateText(screen, "Title", "ARCADE LOBBY", 96, {1000.f, 160.f});
-    title->SetAlignment(engine::TextAnchor::MiddleCenter);
-    title->SetColor(Color(1.f, 0.85f, 0.25f, 1.f));
-    static_cast<engine::RectTransform*>(title->GetTransform())->SetAnchoredPosition({0.f, 500.f});
-}
-
 } // namespace
 
 void RegisterGameScenes()
@@ -67,6 +53,6 @@ void RegisterGameScenes()
     using engine::SceneManager;
     SceneManager::RegisterScene(std::string(LoadingManager::InitialSceneName), BuildInitialScene);
     SceneManager::RegisterScene(std::string(LoadingManager::EmptySceneName), BuildEmptyScene);
-    SceneManager::RegisterScene(std::string(LoadingManager::DefaultSceneName), BuildMainScene);
+    SceneManager::RegisterScene(std::string(LoadingManager::DefaultSceneName), Lobby::Shell::LobbyScene::Build);
     MinigameCommons::ApplicationInitializer::SetGameFlowInitialize(&MinigameCommons::GameFlowController::Initialize);
 }

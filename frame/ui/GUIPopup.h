@@ -6,6 +6,7 @@
 #include "engine/rx/ReactiveProperty.h"
 #include "frame/ExtendedComponent.h"
 #include "frame/MBTweenAnimation.h"
+#include "frame/ui/FtueEvent.h"
 
 #include <cstdint>
 #include <vector>
@@ -17,14 +18,6 @@ enum class PopupState : std::int32_t {
     Hided = 4,
 };
 
-namespace Ftue {
-// A tutorial step placed inside a popup; the popup asks it to check whether it opens each time
-// the popup shows. The tutorial decides; this base never opens.
-class DialogFtueEvent : public engine::Component {
-public:
-    virtual void OnDisplayCheck() {}
-};
-} // namespace Ftue
 
 class GUIPopup : public ExtendedComponent {
 public:
