@@ -1,7 +1,44 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace {
+
+// The game keeps the player's data (preferences, credentials, the store's ledger, caches) under
+// the user's home unless WNX_DATA_DIR says otherwise. A test process gets a folder of its own,
+// so tests never touch a real player's data and parallel test processes never share a file.
+// A death test's child inherits the variable, and with it its parent's folder, which it leaves.
+class DataFolder {
+public:
+    DataFolder()
+    {
+        if (const char* set = std::getenv("WNX_DATA_DIR"); set && *set) return;
+        std::string pattern = (std::filesystem::temp_directory_path() / "wnx-test-data-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) return;
+        _folder = pattern;
+        ::setenv("WNX_DATA_DIR", pattern.c_str(), 1);
+    }
+    ~DataFolder()
+    {
+        if (_folder.empty()) return;
+        std::error_code ec;
+        std::filesystem::remove_all(_folder, ec);
+    }
+    DataFolder(const DataFolder&) = delete;
+    DataFolder& operator=(const DataFolder&) = delete;
+
+private:
+    std::filesystem::path _folder;
+};
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    const DataFolder data;
     // A death test's child runs the test body again from main: the fork-only style does not
     // survive AddressSanitizer's threads.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
