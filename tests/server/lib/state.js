@@ -8,6 +8,7 @@ const { ServerError } = require('./errors');
 const accounts = require('./accounts');
 const { TokenSource } = require('./tokens');
 const { decryptScore } = require('./score');
+const { prizeCounter } = require('./roulette');
 
 const BALANCE_COUNTERS = [
   'citySmashNukeBlast0', 'citySmashNukeBlast1', 'citySmashPierce0', 'citySmashPierce1',
@@ -622,8 +623,7 @@ class GameState extends EventEmitter {
 
   /** The balance a prize grants: its material as a counter ("training_ticket" is trainingTicket). */
   lotBalance(lot) {
-    const camel = String(lot.material || '').replace(/_([a-z])/g, (_, c) => c.toUpperCase());
-    const name = BALANCE_COUNTERS.includes(camel) ? camel : (BALANCE_COUNTERS.includes(`${camel}0`) ? `${camel}0` : null);
+    const name = prizeCounter(this.configuration, BALANCE_COUNTERS, lot.material);
     return name ? { [name]: lot.count ?? 1 } : {};
   }
 
