@@ -9,6 +9,7 @@ const accounts = require('./accounts');
 const { TokenSource } = require('./tokens');
 const { decryptScore } = require('./score');
 const { prizeCounter } = require('./roulette');
+const { scriptedSchedule } = require('./schedule');
 
 const BALANCE_COUNTERS = [
   'citySmashNukeBlast0', 'citySmashNukeBlast1', 'citySmashPierce0', 'citySmashPierce1',
@@ -721,6 +722,8 @@ class GameState extends EventEmitter {
     if (limit != null && (limit < 0 || limit > 366)) {
       throw new ServerError(400, 'limit must lie between 0 and 366 days', { code: 'invalid_argument', argument: 'limit' });
     }
+    const scripted = scriptedSchedule(this, limit);
+    if (scripted) return scripted;
     const count = limit ?? 7;
     const from = time ? time.getTime() : this.now();
     const day0 = Math.floor(from / 86400000);
