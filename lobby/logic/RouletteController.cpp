@@ -6,6 +6,7 @@
 #include "frame/WNXLogger.h"
 #include "engine/core/Random.h"
 #include "frame/ui/AdNetworkManager.h"
+#include "lobby/logic/ScheduledGamesController.h"
 #include "lobby/logic/TimersController.h"
 #include "lobby/logic/UserController.h"
 #include "server/model/BalanceParams.h"
@@ -78,6 +79,11 @@ std::vector<std::optional<std::int32_t>> RouletteController::LotIdsStringConvert
 std::string RouletteController::LotIdsStringConverter::AsJson() const
 {
     return "{\\\"lot_ids\\\":[" + AsString() + "]}";
+}
+
+std::string ScheduledGamesMinigameSource::CurrentMinigameName() const
+{
+    return _scheduledGamesController->CurrentMinigameName();
 }
 
 // RouletteController -----------------------------------------------------------------------------
@@ -478,6 +484,33 @@ RoulettesController::RoulettesController(Server::ServerProtocol& protocol,
                                          ICurrentMinigameSource& scheduledGamesController,
                                          Analytics::AnalyticsAggregator& analyticsAggregator)
     : BaseController(protocol, configuration)
+{
+    Build(protocol, configuration, userController, timersController, rewardController, adManager, std::move(adsLots),
+          std::move(premiumLots), scheduledGamesController, analyticsAggregator);
+}
+
+RoulettesController::RoulettesController(Server::ServerProtocol& protocol,
+                                         const Model::Generated::Configuration& configuration,
+                                         UserController& userController, TimersController& timersController,
+                                         IRouletteRewardSource& rewardController, Ads::AdNetworkManager* adManager,
+                                         std::vector<RouletteController::WheelsLot> adsLots,
+                                         std::vector<RouletteController::WheelsLot> premiumLots,
+                                         const ScheduledGamesController& scheduledGamesController,
+                                         Analytics::AnalyticsAggregator& analyticsAggregator)
+    : BaseController(protocol, configuration),
+      _scheduleSource(std::make_unique<ScheduledGamesMinigameSource>(scheduledGamesController))
+{
+    Build(protocol, configuration, userController, timersController, rewardController, adManager, std::move(adsLots),
+          std::move(premiumLots), *_scheduleSource, analyticsAggregator);
+}
+
+void RoulettesController::Build(Server::ServerProtocol& protocol, const Model::Generated::Configuration& configuration,
+                                UserController& userController, TimersController& timersController,
+                                IRouletteRewardSource& rewardController, Ads::AdNetworkManager* adManager,
+                                std::vector<RouletteController::WheelsLot> adsLots,
+                                std::vector<RouletteController::WheelsLot> premiumLots,
+                                ICurrentMinigameSource& scheduledGamesController,
+                                Analytics::AnalyticsAggregator& analyticsAggregator)
 {
     auto ads = std::make_shared<AdsRouletteController>(protocol, configuration, rewardController, userController,
                                                        std::move(adsLots), timersController, scheduledGamesController,

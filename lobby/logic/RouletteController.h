@@ -29,6 +29,7 @@ class AdNetworkManager;
 
 namespace Lobby::Logic {
 
+class ScheduledGamesController;
 class TimersController;
 class UserController;
 
@@ -63,6 +64,20 @@ public:
     virtual ~ICurrentMinigameSource() = default;
     // Empty when nothing is scheduled.
     virtual std::string CurrentMinigameName() const = 0;
+};
+
+// The schedule controller as a wheel reads it.
+class ScheduledGamesMinigameSource final : public ICurrentMinigameSource {
+public:
+    // The controller outlives the source.
+    explicit ScheduledGamesMinigameSource(const ScheduledGamesController& scheduledGamesController)
+        : _scheduledGamesController(&scheduledGamesController)
+    {
+    }
+    std::string CurrentMinigameName() const override;
+
+private:
+    const ScheduledGamesController* _scheduledGamesController;
 };
 
 class RouletteController : public BaseController {
@@ -241,6 +256,14 @@ public:
                         std::vector<RouletteController::WheelsLot> premiumLots,
                         ICurrentMinigameSource& scheduledGamesController,
                         Analytics::AnalyticsAggregator& analyticsAggregator);
+    // As the server context builds it, with the schedule controller itself.
+    RoulettesController(Server::ServerProtocol& protocol, const Model::Generated::Configuration& configuration,
+                        UserController& userController, TimersController& timersController,
+                        IRouletteRewardSource& rewardController, Ads::AdNetworkManager* adManager,
+                        std::vector<RouletteController::WheelsLot> adsLots,
+                        std::vector<RouletteController::WheelsLot> premiumLots,
+                        const ScheduledGamesController& scheduledGamesController,
+                        Analytics::AnalyticsAggregator& analyticsAggregator);
     ~RoulettesController() override;
     using BaseController::Dispose;
 
@@ -253,6 +276,13 @@ protected:
     void Dispose(bool disposing) override;
 
 private:
+    void Build(Server::ServerProtocol& protocol, const Model::Generated::Configuration& configuration,
+               UserController& userController, TimersController& timersController,
+               IRouletteRewardSource& rewardController, Ads::AdNetworkManager* adManager,
+               std::vector<RouletteController::WheelsLot> adsLots, std::vector<RouletteController::WheelsLot> premiumLots,
+               ICurrentMinigameSource& scheduledGamesController, Analytics::AnalyticsAggregator& analyticsAggregator);
+
+    std::unique_ptr<ICurrentMinigameSource> _scheduleSource;
     rx::ReactiveDictionary<std::string, std::shared_ptr<RouletteController>> _rouletteControllers;
 };
 

@@ -8,6 +8,7 @@
 #include "frame/PauseManager.h"
 #include "frame/MessageEvent.h"
 #include "frame/ui/AdNetworkManager.h"
+#include "lobby/logic/ScheduledGamesController.h"
 #include "lobby/logic/TimersController.h"
 #include "lobby/logic/UserController.h"
 #include "server/model/RecordsConfiguration.h"
@@ -208,6 +209,9 @@ protected:
     void TearDown() override
     {
         _roulettes.reset();
+        if (_schedule)
+            _schedule->Dispose();
+        _schedule.reset();
         _rewards.reset();
         if (_timers)
             _timers->Dispose();
@@ -237,8 +241,11 @@ protected:
         _timers = std::make_unique<TimersController>(*_protocol, _configuration, _reply->Timers.value_or(std::vector<Model::Generated::Timer>()),
                                                      *_connection, *_time, *_analytics);
         _rewards = std::make_unique<LiveRewards>(*_connection, *_protocol, *_user, _reply->Rewards.value_or(std::vector<Reward>()));
+        _schedule = std::make_unique<ScheduledGamesController>(
+            *_protocol, _configuration, _reply->ScheduledGames.value_or(std::vector<Model::Generated::ScheduledGame>()), *_time,
+            rx::Never<std::string>(), std::nullopt);
         _roulettes = std::make_unique<RoulettesController>(*_protocol, _configuration, *_user, *_timers, *_rewards, _ads,
-                                                           *_reply->AdsLots, *_reply->PremiumLots, _minigame, *_analytics);
+                                                           *_reply->AdsLots, *_reply->PremiumLots, *_schedule, *_analytics);
     }
     RouletteController& Roulette(const std::string& name)
     {
@@ -285,6 +292,7 @@ protected:
     std::unique_ptr<LiveRewards> _rewards;
     Ads::AdNetworkManager* _ads = nullptr;
     FixedMinigame _minigame;
+    std::unique_ptr<ScheduledGamesController> _schedule;
     std::unique_ptr<RoulettesController> _roulettes;
 };
 
@@ -296,6 +304,8 @@ TEST_F(RouletteControllerTest, APremiumSpinSpendsSpinsTakesThePushedPrizeCollect
     EXPECT_EQ(_roulettes->RouletteControllers().Entries()[1].Key, "premium");
     RouletteController& premium = Roulette("premium");
     EXPECT_TRUE(premium.IsSpinAvailable().Value());
+    ASSERT_FALSE(_schedule->CurrentMinigameName().empty());
+    EXPECT_EQ(ScheduledGamesMinigameSource(*_schedule).CurrentMinigameName(), _schedule->CurrentMinigameName());
     const std::vector<int> onWheel = Ids(premium);
     ASSERT_EQ(onWheel.size(), _reply->PremiumLots->size());
 
