@@ -7,32 +7,19 @@
 
 namespace Lobby::Logic {
 
-NextDayLocalNotificationController::NextDayLocalNotificationController(
+ComeBackLocalNotificationController::ComeBackLocalNotificationController(
     Server::ServerProtocol& protocol, const Model::Generated::Configuration& configuration,
-    LocalNotificationScheduler& localNotificationScheduler)
-    : BaseController(protocol, configuration), _localNotificationScheduler(&localNotificationScheduler)
+    LocalNotificationScheduler& localNotificationScheduler, const char* messageKey, int days)
+    : BaseController(protocol, configuration), _localNotificationScheduler(&localNotificationScheduler),
+      _messageKey(messageKey), _days(days)
 {
     SetNextDayNotification();
 }
 
-void NextDayLocalNotificationController::SetNextDayNotification()
+void ComeBackLocalNotificationController::SetNextDayNotification()
 {
     _localNotificationScheduler->ScheduleNotification(
-        TextProvider::Translate(MessageKey), _localNotificationScheduler->Clock().Now() + std::chrono::days(1), false);
-}
-
-TwoDaysLocalNotificationController::TwoDaysLocalNotificationController(
-    Server::ServerProtocol& protocol, const Model::Generated::Configuration& configuration,
-    LocalNotificationScheduler& localNotificationScheduler)
-    : BaseController(protocol, configuration), _localNotificationScheduler(&localNotificationScheduler)
-{
-    SetNextDayNotification();
-}
-
-void TwoDaysLocalNotificationController::SetNextDayNotification()
-{
-    _localNotificationScheduler->ScheduleNotification(
-        TextProvider::Translate(MessageKey), _localNotificationScheduler->Clock().Now() + std::chrono::days(2), false);
+        TextProvider::Translate(_messageKey), _localNotificationScheduler->Clock().Now() + std::chrono::days(_days), false);
 }
 
 LocalNotificationController::LocalNotificationController(Server::ServerProtocol& protocol,
@@ -117,6 +104,41 @@ void TicketLocalNotificationController::Dispose(bool disposing)
     if (disposing)
         _freeTicketTimerDisposable.Dispose();
     BaseController::Dispose(disposing);
+}
+
+} // namespace Lobby::Logic
+
+namespace Lobby::Logic {
+
+LastChanceLocalNotificationController::LastChanceLocalNotificationController(
+    Server::ServerProtocol& protocol, const Model::Generated::Configuration& configuration, Challenges challenges,
+    LocalNotificationScheduler& localNotificationScheduler)
+    : BaseController(protocol, configuration), _challenges(std::move(challenges)),
+      _localNotificationScheduler(&localNotificationScheduler)
+{
+    _challenges.OnChallengePeriodStarts.Subscribe([this](const std::string& type) { OnChallengePeriodStarts(type); })
+        .AddTo(Lifetime());
+    if (_challenges.DailyEndTime && _challenges.DailyEndTime())
+        OnChallengePeriodStarts(ChallengeType);
+}
+
+void LastChanceLocalNotificationController::OnChallengePeriodStarts(const std::string& challengeType)
+{
+    if (challengeType != ChallengeType || !_challenges.DailyEndTime)
+        return;
+    const std::optional<Model::Generated::DateTime> end = _challenges.DailyEndTime();
+    if (!end)
+        return;
+    const LocalClock& clock = _localNotificationScheduler->Clock();
+    // Two hours before the period that has just begun ends. Adding the period's duration once
+    // more, as a reading of the end as the period's start would, reminds a day late.
+    const LocalDateTime time = clock.FromUtc(std::chrono::sys_time<std::chrono::microseconds>(
+                                   std::chrono::microseconds(end->UnixMicroseconds())))
+        - std::chrono::hours(NotificationHourOffset);
+    const auto hour = std::chrono::hh_mm_ss(time - std::chrono::floor<std::chrono::days>(time)).hours().count();
+    if (hour < NotificationTimeMax || hour > NotificationTopAllowedTime)
+        return;
+    _localNotificationScheduler->ScheduleNotification(TextProvider::Translate(NotificationMessage), time, false);
 }
 
 } // namespace Lobby::Logic

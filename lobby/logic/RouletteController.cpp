@@ -88,17 +88,12 @@ std::string ScheduledGamesMinigameSource::CurrentMinigameName() const
 
 // RouletteController -----------------------------------------------------------------------------
 
-RouletteController::RouletteController(std::string rouletteName, Server::ServerProtocol& protocol,
-                                       const Model::Generated::Configuration& configuration,
-                                       IRouletteRewardSource& rewardController, UserController& userController,
-                                       std::vector<WheelsLot> initialLots, TimersController& timersController,
-                                       ICurrentMinigameSource& scheduledGamesController,
-                                       Analytics::AnalyticsAggregator& analyticsAggregator,
-                                       Ads::AdNetworkManager* adManager)
-    : BaseController(protocol, configuration), _rouletteName(std::move(rouletteName)),
-      _rewardSourceName(_rouletteName + "_roulette"), _rewardController(&rewardController),
-      _timersController(&timersController), _analyticsAggregator(&analyticsAggregator),
-      _userController(&userController), _scheduledGamesController(&scheduledGamesController), _adManager(adManager)
+RouletteController::RouletteController(std::string rouletteName, const Services& services,
+                                       std::vector<WheelsLot> initialLots)
+    : BaseController(services.Protocol, services.Configuration), _rouletteName(std::move(rouletteName)),
+      _rewardSourceName(_rouletteName + "_roulette"), _rewardController(&services.RewardController),
+      _timersController(&services.Timers), _analyticsAggregator(&services.Analytics), _userController(&services.User),
+      _scheduledGamesController(&services.ScheduledGames), _adManager(services.AdManager)
 {
     ProcessNewWheelLots(std::move(initialLots));
     CacheWheelLotsConfiguration();
@@ -341,15 +336,8 @@ void RouletteController::Dispose(bool disposing)
 
 // AdsRouletteController --------------------------------------------------------------------------
 
-AdsRouletteController::AdsRouletteController(Server::ServerProtocol& protocol,
-                                             const Model::Generated::Configuration& configuration,
-                                             IRouletteRewardSource& rewardController, UserController& userController,
-                                             std::vector<WheelsLot> initialLots, TimersController& timersController,
-                                             ICurrentMinigameSource& scheduledGamesController,
-                                             Analytics::AnalyticsAggregator& analyticsAggregator,
-                                             Ads::AdNetworkManager* adManager)
-    : RouletteController(Name, protocol, configuration, rewardController, userController, std::move(initialLots),
-                         timersController, scheduledGamesController, analyticsAggregator, adManager)
+AdsRouletteController::AdsRouletteController(const Services& services, std::vector<WheelsLot> initialLots)
+    : RouletteController(Name, services, std::move(initialLots))
 {
     ListenToRewards();
     Timers()
@@ -402,16 +390,8 @@ RouletteController::AnalyticsEvent AdsRouletteController::GetCollectRewardAnalyt
 
 // PremiumRouletteController ----------------------------------------------------------------------
 
-PremiumRouletteController::PremiumRouletteController(Server::ServerProtocol& protocol,
-                                                     const Model::Generated::Configuration& configuration,
-                                                     IRouletteRewardSource& rewardController,
-                                                     UserController& userController, std::vector<WheelsLot> initialLots,
-                                                     TimersController& timersController,
-                                                     ICurrentMinigameSource& scheduledGamesController,
-                                                     Analytics::AnalyticsAggregator& analyticsAggregator,
-                                                     Ads::AdNetworkManager* adManager)
-    : RouletteController(Name, protocol, configuration, rewardController, userController, std::move(initialLots),
-                         timersController, scheduledGamesController, analyticsAggregator, adManager)
+PremiumRouletteController::PremiumRouletteController(const Services& services, std::vector<WheelsLot> initialLots)
+    : RouletteController(Name, services, std::move(initialLots))
 {
     ListenToRewards();
     User().User.Balance.Spin().Subscribe([this](int spins) { _isSpinAvailable.SetValue(spins > 0); }).AddTo(Lifetime());
@@ -485,8 +465,9 @@ RoulettesController::RoulettesController(Server::ServerProtocol& protocol,
                                          Analytics::AnalyticsAggregator& analyticsAggregator)
     : BaseController(protocol, configuration)
 {
-    Build(protocol, configuration, userController, timersController, rewardController, adManager, std::move(adsLots),
-          std::move(premiumLots), scheduledGamesController, analyticsAggregator);
+    Build({protocol, configuration, rewardController, userController, timersController, scheduledGamesController,
+           analyticsAggregator, adManager},
+          std::move(adsLots), std::move(premiumLots));
 }
 
 RoulettesController::RoulettesController(Server::ServerProtocol& protocol,
@@ -500,25 +481,18 @@ RoulettesController::RoulettesController(Server::ServerProtocol& protocol,
     : BaseController(protocol, configuration),
       _scheduleSource(std::make_unique<ScheduledGamesMinigameSource>(scheduledGamesController))
 {
-    Build(protocol, configuration, userController, timersController, rewardController, adManager, std::move(adsLots),
-          std::move(premiumLots), *_scheduleSource, analyticsAggregator);
+    Build({protocol, configuration, rewardController, userController, timersController, *_scheduleSource,
+           analyticsAggregator, adManager},
+          std::move(adsLots), std::move(premiumLots));
 }
 
-void RoulettesController::Build(Server::ServerProtocol& protocol, const Model::Generated::Configuration& configuration,
-                                UserController& userController, TimersController& timersController,
-                                IRouletteRewardSource& rewardController, Ads::AdNetworkManager* adManager,
+void RoulettesController::Build(const RouletteController::Services& services,
                                 std::vector<RouletteController::WheelsLot> adsLots,
-                                std::vector<RouletteController::WheelsLot> premiumLots,
-                                ICurrentMinigameSource& scheduledGamesController,
-                                Analytics::AnalyticsAggregator& analyticsAggregator)
+                                std::vector<RouletteController::WheelsLot> premiumLots)
 {
-    auto ads = std::make_shared<AdsRouletteController>(protocol, configuration, rewardController, userController,
-                                                       std::move(adsLots), timersController, scheduledGamesController,
-                                                       analyticsAggregator, adManager);
+    auto ads = std::make_shared<AdsRouletteController>(services, std::move(adsLots));
     _rouletteControllers.Add(ads->RouletteName(), ads);
-    auto premium = std::make_shared<PremiumRouletteController>(protocol, configuration, rewardController, userController,
-                                                               std::move(premiumLots), timersController,
-                                                               scheduledGamesController, analyticsAggregator, adManager);
+    auto premium = std::make_shared<PremiumRouletteController>(services, std::move(premiumLots));
     _rouletteControllers.Add(premium->RouletteName(), premium);
 }
 

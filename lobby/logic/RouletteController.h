@@ -89,6 +89,19 @@ public:
 
     static constexpr int MinBonusesForCurrentGame = 2;
 
+    // The collaborators of a wheel, all owned by the server context, which outlives the wheels;
+    // `AdManager` may be null when no ad network runs.
+    struct Services {
+        Server::ServerProtocol& Protocol;
+        const Model::Generated::Configuration& Configuration;
+        IRouletteRewardSource& RewardController;
+        UserController& User;
+        TimersController& Timers;
+        ICurrentMinigameSource& ScheduledGames;
+        Analytics::AnalyticsAggregator& Analytics;
+        Ads::AdNetworkManager* AdManager = nullptr;
+    };
+
     struct LotConfig {
         std::optional<std::string> Category;
         std::optional<std::string> Rarity;
@@ -152,13 +165,8 @@ public:
     static int SpreadEqualCategories(std::vector<WheelsLot>& lots);
 
 protected:
-    // The collaborators belong to the server context and outlive the controller; `adManager`
-    // may be null when no ad network runs. Derived constructors call ListenToRewards first.
-    RouletteController(std::string rouletteName, Server::ServerProtocol& protocol,
-                       const Model::Generated::Configuration& configuration, IRouletteRewardSource& rewardController,
-                       UserController& userController, std::vector<WheelsLot> initialLots,
-                       TimersController& timersController, ICurrentMinigameSource& scheduledGamesController,
-                       Analytics::AnalyticsAggregator& analyticsAggregator, Ads::AdNetworkManager* adManager);
+    // Derived constructors call ListenToRewards first.
+    RouletteController(std::string rouletteName, const Services& services, std::vector<WheelsLot> initialLots);
 
     void ListenToRewards();
     virtual void OnReward(const Reward& reward);
@@ -203,11 +211,7 @@ class AdsRouletteController final : public RouletteController {
 public:
     static constexpr const char* Name = "ads";
 
-    AdsRouletteController(Server::ServerProtocol& protocol, const Model::Generated::Configuration& configuration,
-                          IRouletteRewardSource& rewardController, UserController& userController,
-                          std::vector<WheelsLot> initialLots, TimersController& timersController,
-                          ICurrentMinigameSource& scheduledGamesController,
-                          Analytics::AnalyticsAggregator& analyticsAggregator, Ads::AdNetworkManager* adManager);
+    AdsRouletteController(const Services& services, std::vector<WheelsLot> initialLots);
 
     // The free-ticket timer runs, so an ads spin can cut its time.
     rx::ReadOnlyReactiveProperty<bool> IsCutTimeAvailable() const { return _isCutTimeAvailable; }
@@ -230,11 +234,7 @@ class PremiumRouletteController final : public RouletteController {
 public:
     static constexpr const char* Name = "premium";
 
-    PremiumRouletteController(Server::ServerProtocol& protocol, const Model::Generated::Configuration& configuration,
-                              IRouletteRewardSource& rewardController, UserController& userController,
-                              std::vector<WheelsLot> initialLots, TimersController& timersController,
-                              ICurrentMinigameSource& scheduledGamesController,
-                              Analytics::AnalyticsAggregator& analyticsAggregator, Ads::AdNetworkManager* adManager);
+    PremiumRouletteController(const Services& services, std::vector<WheelsLot> initialLots);
 
     void RequestReward(IRouletteWheel& wheel) override;
 
@@ -276,11 +276,8 @@ protected:
     void Dispose(bool disposing) override;
 
 private:
-    void Build(Server::ServerProtocol& protocol, const Model::Generated::Configuration& configuration,
-               UserController& userController, TimersController& timersController,
-               IRouletteRewardSource& rewardController, Ads::AdNetworkManager* adManager,
-               std::vector<RouletteController::WheelsLot> adsLots, std::vector<RouletteController::WheelsLot> premiumLots,
-               ICurrentMinigameSource& scheduledGamesController, Analytics::AnalyticsAggregator& analyticsAggregator);
+    void Build(const RouletteController::Services& services, std::vector<RouletteController::WheelsLot> adsLots,
+               std::vector<RouletteController::WheelsLot> premiumLots);
 
     std::unique_ptr<ICurrentMinigameSource> _scheduleSource;
     rx::ReactiveDictionary<std::string, std::shared_ptr<RouletteController>> _rouletteControllers;

@@ -1,6 +1,7 @@
 #include "lobby/logic/LocalNotificationController.h"
 
 #include "engine/platform/LocalNotifications.h"
+#include "engine/rx/Subject.h"
 #include "engine/prefs/ScopedPrefsFolder.h"
 #include "lobby/logic/LocalNotificationScheduler.h"
 #include "lobby/logic/TimersController.h"
@@ -111,6 +112,44 @@ TEST_F(LocalNotificationControllerTest, TheTicketReminderFollowsTheFreeTicketTim
     }
     timers.Dispose();
     analytics.Dispose();
+}
+
+TEST_F(LocalNotificationControllerTest, TheLastChanceReminderComesTwoHoursBeforeTheDailyEndInTheEvening)
+{
+    const std::string message = TextProvider::Translate(LastChanceLocalNotificationController::NotificationMessage);
+    rx::Subject<std::string> starts;
+    std::optional<Model::Generated::DateTime> end = Model::Generated::DateTime::FromParts(2026, 6, 1, 23, 30);
+    LastChanceLocalNotificationController::Challenges challenges{starts.AsObservable(), [&] { return end; }};
+
+    LastChanceLocalNotificationController lastChance(*_protocol, _configuration, challenges, *_front);
+    const LocalDateTime expected = LocalDateTime(local_days(year(2026) / 6 / 1).time_since_epoch() + hours(21) + minutes(30));
+    EXPECT_EQ(Stored(), (std::vector<std::pair<std::string, LocalDateTime>>{{message, expected}}))
+        << "a daily challenge held at construction is handled at once";
+
+    const struct {
+        const char* type;
+        int endHour;
+        bool scheduled;
+    } cases[] = {
+        {"daily", 21, true},    // 19:00, the earliest
+        {"daily", 20, false},   // 18:00
+        {"daily", 1, true},     // 23:00 the day before, the latest hour
+        {"daily", 2, false},    // 00:00
+        {"weekly", 23, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " ending at " + std::to_string(c.endHour));
+        _front->CancelAllNotifications();
+        end = Model::Generated::DateTime::FromParts(2026, 6, 2, c.endHour, 0);
+        starts.OnNext(c.type);
+        EXPECT_EQ(Stored().size(), c.scheduled ? 1u : 0u);
+    }
+    end.reset();
+    _front->CancelAllNotifications();
+    starts.OnNext("daily");
+    EXPECT_TRUE(Stored().empty()) << "no daily challenge";
+    lastChance.Dispose();
+    starts.OnNext("daily");
 }
 
 } // namespace

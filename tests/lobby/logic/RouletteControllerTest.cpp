@@ -475,8 +475,8 @@ TEST_F(RouletteControllerTest, BoosterReplacementsKeepTwoBoostersOfTodaysMinigam
             {"id": 4, "type": "premium", "category": "booster", "material": "power_wave", "count": 1, "rarityCategory": "rare"}]})");
     ASSERT_TRUE(configuration) << configuration.Error().Message();
     _minigame.name = "TrayGame";
-    AdsRouletteController ads(*_protocol, *configuration, *_rewards, *_user, {Lot(3, "resource"), Lot(3, "resource"), Lot(3, "resource")},
-                              *_timers, _minigame, *_analytics, nullptr);
+    AdsRouletteController ads({*_protocol, *configuration, *_rewards, *_user, *_timers, _minigame, *_analytics},
+                              {Lot(3, "resource"), Lot(3, "resource"), Lot(3, "resource")});
     EXPECT_EQ(ads.GetLotById(4), nullptr) << "the catalogue holds this wheel's prizes only";
     ASSERT_TRUE(ads.BoosterFromLot(*ads.GetLotById(1)));
     EXPECT_EQ(ads.BoosterFromLot(*ads.GetLotById(1))->MinigameKey, "TrayGame");
