@@ -6,6 +6,7 @@
 #include "frame/WNXLogger.h"
 #include "engine/core/Random.h"
 #include "frame/ui/AdNetworkManager.h"
+#include "lobby/logic/RewardController.h"
 #include "lobby/logic/ScheduledGamesController.h"
 #include "lobby/logic/TimersController.h"
 #include "lobby/logic/UserController.h"
@@ -79,6 +80,22 @@ std::vector<std::optional<std::int32_t>> RouletteController::LotIdsStringConvert
 std::string RouletteController::LotIdsStringConverter::AsJson() const
 {
     return "{\\\"lot_ids\\\":[" + AsString() + "]}";
+}
+
+rx::Observable<Model::Generated::Reward>
+RewardControllerRouletteSource::ObserveRewards(std::function<bool(const Model::Generated::Reward&)> predicate)
+{
+    return _rewardController->ObserveRewards(std::move(predicate));
+}
+
+void RewardControllerRouletteSource::CollectNoAwait(int rewardId, bool applyRewardToUser)
+{
+    _rewardController->CollectNoAwait(rewardId, applyRewardToUser);
+}
+
+std::vector<Model::Generated::Reward> RewardControllerRouletteSource::UncollectedRewards() const
+{
+    return _rewardController->Rewards().Items();
 }
 
 std::string ScheduledGamesMinigameSource::CurrentMinigameName() const
@@ -473,15 +490,16 @@ RoulettesController::RoulettesController(Server::ServerProtocol& protocol,
 RoulettesController::RoulettesController(Server::ServerProtocol& protocol,
                                          const Model::Generated::Configuration& configuration,
                                          UserController& userController, TimersController& timersController,
-                                         IRouletteRewardSource& rewardController, Ads::AdNetworkManager* adManager,
+                                         RewardController& rewardController, Ads::AdNetworkManager* adManager,
                                          std::vector<RouletteController::WheelsLot> adsLots,
                                          std::vector<RouletteController::WheelsLot> premiumLots,
                                          const ScheduledGamesController& scheduledGamesController,
                                          Analytics::AnalyticsAggregator& analyticsAggregator)
     : BaseController(protocol, configuration),
+      _rewardSource(std::make_unique<RewardControllerRouletteSource>(rewardController)),
       _scheduleSource(std::make_unique<ScheduledGamesMinigameSource>(scheduledGamesController))
 {
-    Build({protocol, configuration, rewardController, userController, timersController, *_scheduleSource,
+    Build({protocol, configuration, *_rewardSource, userController, timersController, *_scheduleSource,
            analyticsAggregator, adManager},
           std::move(adsLots), std::move(premiumLots));
 }

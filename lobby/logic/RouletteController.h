@@ -29,6 +29,7 @@ class AdNetworkManager;
 
 namespace Lobby::Logic {
 
+class RewardController;
 class ScheduledGamesController;
 class TimersController;
 class UserController;
@@ -64,6 +65,20 @@ public:
     virtual ~ICurrentMinigameSource() = default;
     // Empty when nothing is scheduled.
     virtual std::string CurrentMinigameName() const = 0;
+};
+
+// The reward controller as a wheel reads it.
+class RewardControllerRouletteSource final : public IRouletteRewardSource {
+public:
+    // The controller outlives the source.
+    explicit RewardControllerRouletteSource(RewardController& rewardController) : _rewardController(&rewardController) {}
+    rx::Observable<Model::Generated::Reward>
+    ObserveRewards(std::function<bool(const Model::Generated::Reward&)> predicate) override;
+    void CollectNoAwait(int rewardId, bool applyRewardToUser) override;
+    std::vector<Model::Generated::Reward> UncollectedRewards() const override;
+
+private:
+    RewardController* _rewardController;
 };
 
 // The schedule controller as a wheel reads it.
@@ -256,10 +271,10 @@ public:
                         std::vector<RouletteController::WheelsLot> premiumLots,
                         ICurrentMinigameSource& scheduledGamesController,
                         Analytics::AnalyticsAggregator& analyticsAggregator);
-    // As the server context builds it, with the schedule controller itself.
+    // As the server context builds it, with the reward and schedule controllers themselves.
     RoulettesController(Server::ServerProtocol& protocol, const Model::Generated::Configuration& configuration,
                         UserController& userController, TimersController& timersController,
-                        IRouletteRewardSource& rewardController, Ads::AdNetworkManager* adManager,
+                        RewardController& rewardController, Ads::AdNetworkManager* adManager,
                         std::vector<RouletteController::WheelsLot> adsLots,
                         std::vector<RouletteController::WheelsLot> premiumLots,
                         const ScheduledGamesController& scheduledGamesController,
@@ -279,6 +294,7 @@ private:
     void Build(const RouletteController::Services& services, std::vector<RouletteController::WheelsLot> adsLots,
                std::vector<RouletteController::WheelsLot> premiumLots);
 
+    std::unique_ptr<IRouletteRewardSource> _rewardSource;
     std::unique_ptr<ICurrentMinigameSource> _scheduleSource;
     rx::ReactiveDictionary<std::string, std::shared_ptr<RouletteController>> _rouletteControllers;
 };

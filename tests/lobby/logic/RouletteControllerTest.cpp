@@ -8,6 +8,7 @@
 #include "frame/PauseManager.h"
 #include "frame/MessageEvent.h"
 #include "frame/ui/AdNetworkManager.h"
+#include "lobby/logic/RewardController.h"
 #include "lobby/logic/ScheduledGamesController.h"
 #include "lobby/logic/TimersController.h"
 #include "lobby/logic/UserController.h"
@@ -93,9 +94,9 @@ TEST(RouletteLotIds, TheIdsTravelAsTextAsOptionalNumbersAndAsEscapedJson)
     EXPECT_EQ(none.AsJson(), R"({\"lot_ids\":[]})");
 }
 
-// The player's uncollected rewards over the live connection, kept as the reward controller
-// keeps them: the start-up list, then every pushed "newReward"; collecting tells the server and
-// credits the mirror.
+// A reward list whose rewards a test writes itself, over the live connection: the start-up
+// list, every pushed "newReward" and added ones; collecting tells the server and credits the
+// mirror.
 class LiveRewards final : public IRouletteRewardSource {
 public:
     LiveRewards(Server::INetworkConnection& connection, Server::ServerProtocol& protocol, UserController& user,
@@ -213,12 +214,15 @@ protected:
             _schedule->Dispose();
         _schedule.reset();
         _rewards.reset();
+        if (_rewardController)
+            _rewardController->Dispose();
         if (_timers)
             _timers->Dispose();
         if (_user)
             _user->Dispose();
         _lifetime.Dispose();
         ProtocolTest::TearDown();
+        _rewardController.reset();
         _timers.reset();
         _user.reset();
         if (_analytics)
@@ -240,11 +244,18 @@ protected:
                                                  _analytics);
         _timers = std::make_unique<TimersController>(*_protocol, _configuration, _reply->Timers.value_or(std::vector<Model::Generated::Timer>()),
                                                      *_connection, *_time, *_analytics);
-        _rewards = std::make_unique<LiveRewards>(*_connection, *_protocol, *_user, _reply->Rewards.value_or(std::vector<Reward>()));
         _schedule = std::make_unique<ScheduledGamesController>(
             *_protocol, _configuration, _reply->ScheduledGames.value_or(std::vector<Model::Generated::ScheduledGame>()), *_time,
             rx::Never<std::string>(), std::nullopt);
-        _roulettes = std::make_unique<RoulettesController>(*_protocol, _configuration, *_user, *_timers, *_rewards, _ads,
+        if (_standIn) {
+            _rewards = std::make_unique<LiveRewards>(*_connection, *_protocol, *_user, _reply->Rewards.value_or(std::vector<Reward>()));
+            _roulettes = std::make_unique<RoulettesController>(*_protocol, _configuration, *_user, *_timers, *_rewards, _ads,
+                                                               *_reply->AdsLots, *_reply->PremiumLots, _minigame, *_analytics);
+            return;
+        }
+        _rewardController = std::make_unique<RewardController>(*_protocol, *_connection, _configuration, *_user, *_timers,
+                                                                _reply->Rewards.value_or(std::vector<Reward>()), *_analytics, nullptr);
+        _roulettes = std::make_unique<RoulettesController>(*_protocol, _configuration, *_user, *_timers, *_rewardController, _ads,
                                                            *_reply->AdsLots, *_reply->PremiumLots, *_schedule, *_analytics);
     }
     RouletteController& Roulette(const std::string& name)
@@ -289,7 +300,10 @@ protected:
     std::unique_ptr<Server::ServerTimeController> _time;
     std::unique_ptr<UserController> _user;
     std::unique_ptr<TimersController> _timers;
+    // A reward list the test writes itself instead of the reward controller.
+    bool _standIn = false;
     std::unique_ptr<LiveRewards> _rewards;
+    std::unique_ptr<RewardController> _rewardController;
     Ads::AdNetworkManager* _ads = nullptr;
     FixedMinigame _minigame;
     std::unique_ptr<ScheduledGamesController> _schedule;
@@ -336,11 +350,23 @@ TEST_F(RouletteControllerTest, APremiumSpinSpendsSpinsTakesThePushedPrizeCollect
     const WheelsLot* prize = premium.GetLotById(prizeId);
     ASSERT_NE(prize, nullptr);
 
+    ASSERT_TRUE(reward->Balance);
+    const auto [counterName, count] = *reward->Balance->GetNotEmptyPairs().begin();
+    constexpr auto counters = Model::Generated::BalanceReactive::Counters();
+    std::size_t counter = 0;
+    while (counter < counters.size() && counters[counter].Json != counterName)
+        ++counter;
+    ASSERT_LT(counter, counters.size()) << counterName;
+    const int held = _user->User.Balance.Counter(counter).Value();
+
     const int amount = premium.CollectReward();
+    EXPECT_EQ(amount, count);
+    ASSERT_TRUE(PumpUntil([&] { return _user->User.Balance.Counter(counter).Value() == held + count; }))
+        << "the prize is credited to the player's mirror";
     EXPECT_EQ(amount, prize->Count);
     EXPECT_EQ(premium.CurrentReward().Value(), nullptr);
     EXPECT_EQ(premium.CollectReward(), 0) << "collected once";
-    EXPECT_EQ(_rewards->collected, std::vector<int>{reward->Id});
+    EXPECT_EQ(_rewardController->FindRewardById(reward->Id), nullptr) << "the reward controller let it go";
     const auto* collect = LastEvent("premium_wheel_collect");
     EXPECT_EQ(Param(collect, "spin_reward_name"), prize->Material.value_or(""));
     EXPECT_EQ(Param(collect, "spin_reward_amount"), std::to_string(amount));
@@ -375,7 +401,8 @@ TEST_F(RouletteControllerTest, ASpinThatCannotBeSpentOrIsRefusedFailsWithItsMess
     premium.RequestReward(view);
     ASSERT_TRUE(PumpUntil([&] { return view.failed == 1; }));
     EXPECT_TRUE(premium.RewardError().Value());
-    EXPECT_EQ(_messages, std::vector<std::string>{TextProvider::Translate("Error_Roulette_SpinFailed")});
+    // The reward controller's popups of the seed's rewards go to the same bus.
+    EXPECT_EQ(std::count(_messages.begin(), _messages.end(), TextProvider::Translate("Error_Roulette_SpinFailed")), 1);
     EXPECT_TRUE(Received("spinRoulette").empty());
 
     // Prizes the server does not offer on this wheel: the spend goes through, the spin is refused.
@@ -403,6 +430,7 @@ TEST_F(RouletteControllerTest, AViewGoneWhileTheSpinIsOnItsWayIsNotCalled)
 
 TEST_F(RouletteControllerTest, CollectingReadsTheFirstNonZeroCounterAndSurvivesBadSourceData)
 {
+    _standIn = true;
     Start();
     RouletteController& premium = Roulette("premium");
     const int catalogueId = premium.WheelsLotsConfiguration().at(0).Id;
@@ -463,6 +491,7 @@ TEST_F(RouletteControllerTest, AnUncollectedPrizeFromBeforeStartUpIsTheCurrentRe
 
 TEST_F(RouletteControllerTest, BoosterReplacementsKeepTwoBoostersOfTodaysMinigameOnTheWheel)
 {
+    _standIn = true;
     Start();
     const auto configuration = Model::Generated::ParseJson<Model::Generated::Configuration>(R"({
         "boosters": [
