@@ -184,65 +184,53 @@ void ChallengeController::ApplyCurrentLeaderboardReply(const LeaderboardPointer&
     _lastLeaderboardReceived = _serverTimeController->Now();
 }
 
-void ChallengeController::RequestCurrentPeriodLeaderboard()
+void ChallengeController::RequestCurrentPeriodLeaderboard() { RequestLeaderboard(false); }
+
+void ChallengeController::RequestCurrentPeriodFriendsLeaderboard() { RequestLeaderboard(true); }
+
+void ChallengeController::RequestLeaderboard(bool friends)
 {
     if (_disposed)
         return;
-    [](ChallengeController* self, engine::LifeToken::Watcher life) -> engine::Task<> {
-        const LeaderboardPointer previous = self->BeginCurrentLeaderboardRequest();
+    [](ChallengeController* self, engine::LifeToken::Watcher life, bool friends) -> engine::Task<> {
+        const char* const board = friends ? "friends leaderboard" : "leaderboard";
+        LeaderboardPointer previous;
+        std::vector<Sector> sectors;
+        if (friends) {
+            sectors.emplace_back().Type = SectorTypes::Friends;
+            self->_lastOnlineNotification = nullptr;
+            self->_friendsLeaderboard.SetValue(nullptr);
+        } else {
+            previous = self->BeginCurrentLeaderboardRequest();
+            sectors = self->GetSectors();
+        }
+        // The friends board sends the enter time as stored, without the one-minute rule.
         engine::Task<std::optional<std::vector<LeaderboardUser>>> request = self->Protocol().GetLeaderboard(
-            self->ChallengeId(), self->_periodKey.Value(), self->GetSectors(), std::nullopt,
-            self->GetEnterMinigameTime());
+            self->ChallengeId(), self->_periodKey.Value(), std::move(sectors), std::nullopt,
+            friends ? self->_enterMinigameTime : self->GetEnterMinigameTime());
         std::optional<std::vector<LeaderboardUser>> reply;
         try {
             reply = co_await request;
         } catch (...) {
             if (!life.Expired())
-                engine::Log::Warning("ChallengeController: the leaderboard request of challenge "
+                engine::Log::Warning(std::string("ChallengeController: the ") + board + " request of challenge "
                                      + std::to_string(self->ChallengeId()) + " ended with an error");
             co_return;
         }
         if (life.Expired())
             co_return;
         if (!reply)
-            engine::Log::Warning("ChallengeController: no leaderboard came for challenge "
+            engine::Log::Warning(std::string("ChallengeController: no ") + board + " came for challenge "
                                  + std::to_string(self->ChallengeId()));
-        self->ApplyCurrentLeaderboardReply(previous, std::move(reply));
-    }(this, _life.Watch())
-                                             .Forget();
-}
-
-void ChallengeController::RequestCurrentPeriodFriendsLeaderboard()
-{
-    if (_disposed)
-        return;
-    [](ChallengeController* self, engine::LifeToken::Watcher life) -> engine::Task<> {
-        Sector friends;
-        friends.Type = SectorTypes::Friends;
-        self->_lastOnlineNotification = nullptr;
-        self->_friendsLeaderboard.SetValue(nullptr);
-        engine::Task<std::optional<std::vector<LeaderboardUser>>> request = self->Protocol().GetLeaderboard(
-            self->ChallengeId(), self->_periodKey.Value(), std::vector<Sector>{std::move(friends)}, std::nullopt,
-            self->_enterMinigameTime);
-        std::optional<std::vector<LeaderboardUser>> reply;
-        try {
-            reply = co_await request;
-        } catch (...) {
-            if (!life.Expired())
-                engine::Log::Warning("ChallengeController: the friends leaderboard request of challenge "
-                                     + std::to_string(self->ChallengeId()) + " ended with an error");
+        if (!friends) {
+            self->ApplyCurrentLeaderboardReply(previous, std::move(reply));
             co_return;
         }
-        if (life.Expired())
-            co_return;
         if (reply)
             self->_friendsLeaderboard.SetValue(std::make_shared<const LeaderboardList>(std::move(*reply)));
-        else
-            engine::Log::Warning("ChallengeController: no friends leaderboard came for challenge "
-                                 + std::to_string(self->ChallengeId()));
         self->_lastFriendsLeaderboardReceived = self->_serverTimeController->Now();
-    }(this, _life.Watch())
-                                             .Forget();
+    }(this, _life.Watch(), friends)
+                                                      .Forget();
 }
 
 engine::Task<bool> ChallengeController::SubmitScore(ScoreLaunchArgs launchArgs, std::string minigameName,

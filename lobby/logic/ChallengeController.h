@@ -129,9 +129,12 @@ protected:
 private:
     void RefreshTimers();
     void RequestCurrentPeriodLeaderboard();
-    // Steps 1-3 of every current-leaderboard request: the previous list, cleared notification and list.
+    // One fire-and-forget request of the current or the friends leaderboard.
+    void RequestLeaderboard(bool friends);
+    // How every current-leaderboard request begins: the previous list kept, the notification and
+    // the list cleared.
     LeaderboardPointer BeginCurrentLeaderboardRequest();
-    // The reply steps: the new list, the change check, the received time.
+    // How it ends: the new list, the change check, the received time.
     void ApplyCurrentLeaderboardReply(const LeaderboardPointer& previous,
                                       std::optional<std::vector<LeaderboardUser>> reply);
     void RefreshCurrentUserRecord(const LeaderboardPointer& list);

@@ -13,7 +13,6 @@
 
 #include "tests/server/protocol/ProtocolTestSupport.h"
 
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,9 +30,7 @@ protected:
         ProtocolTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        const Json key = Server().Control("GET", "score-key");
-        ::setenv("WNX_SCORE_KEY", key["scoreKey"].get<std::string>().c_str(), 1);
-        ::setenv("WNX_BUILD_SETTINGS", "/nonexistent/build-settings.json", 1);
+        UseServerScoreKey();
         engine::Log::SetSink([this](engine::LogLevel, std::string_view line) { _log.emplace_back(line); });
         auto start = _protocol->PerformInitialRequest();
         std::optional<Server::ServerProtocol::InitialRequest> reply = Await(start);
@@ -57,8 +54,6 @@ protected:
         if (_analytics)
             _analytics->Dispose();
         engine::Log::SetSink({});
-        ::unsetenv("WNX_SCORE_KEY");
-        ::unsetenv("WNX_BUILD_SETTINGS");
     }
     // The controllers of a test go before the user controller and the connection.
     virtual void DisposeControllers() {}
