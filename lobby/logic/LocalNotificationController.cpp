@@ -1,5 +1,7 @@
 #include "lobby/logic/LocalNotificationController.h"
 
+#include "lobby/logic/ChallengeController.h"
+#include "lobby/logic/ChallengesController.h"
 #include "lobby/logic/LocalNotificationScheduler.h"
 #include "lobby/logic/TimersController.h"
 #include "server/model/ReactiveInbox.h"
@@ -120,6 +122,18 @@ LastChanceLocalNotificationController::LastChanceLocalNotificationController(
         .AddTo(Lifetime());
     if (_challenges.DailyEndTime && _challenges.DailyEndTime())
         OnChallengePeriodStarts(ChallengeType);
+}
+
+LastChanceLocalNotificationController::Challenges
+LastChanceLocalNotificationController::Challenges::Of(ChallengesController& challengesController)
+{
+    return {challengesController.OnChallengePeriodStarts(),
+            [controller = &challengesController]() -> std::optional<Model::Generated::DateTime> {
+                const ChallengeController* daily = controller->GetChallengeController(ChallengeType);
+                if (!daily)
+                    return std::nullopt;
+                return daily->EndTime().Value();
+            }};
 }
 
 void LastChanceLocalNotificationController::OnChallengePeriodStarts(const std::string& challengeType)

@@ -15,6 +15,7 @@
 
 namespace Lobby::Logic {
 
+class ChallengesController;
 class LocalNotificationScheduler;
 class TimersController;
 
@@ -100,6 +101,9 @@ public:
     struct Challenges {
         rx::Observable<std::string> OnChallengePeriodStarts;
         std::function<std::optional<Model::Generated::DateTime>()> DailyEndTime;
+
+        // Read from the challenges controller, which outlives the reminder.
+        static Challenges Of(ChallengesController& challengesController);
     };
 
     LastChanceLocalNotificationController(Server::ServerProtocol& protocol,
