@@ -351,7 +351,9 @@ TEST_F(RouletteControllerTest, APremiumSpinSpendsSpinsTakesThePushedPrizeCollect
     ASSERT_NE(prize, nullptr);
 
     ASSERT_TRUE(reward->Balance);
-    const auto [counterName, count] = *reward->Balance->GetNotEmptyPairs().begin();
+    const auto [counterName, prizeCount] = *reward->Balance->GetNotEmptyPairs().begin();
+    // A copy: clang 14 cannot capture a structured binding.
+    const int count = prizeCount;
     constexpr auto counters = Model::Generated::BalanceReactive::Counters();
     std::size_t counter = 0;
     while (counter < counters.size() && counters[counter].Json != counterName)
