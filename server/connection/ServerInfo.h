@@ -49,7 +49,7 @@ std::int32_t StableTextHash(std::string_view utf8Text);
 
 struct ScheduleOverrideInfo {
     bool UseOverride = false;
-    // Each the JSON text of one scheduled-game record.
+    // Each the JSON text of one minigame record, the minigame of one day of the schedule.
     std::vector<std::string> GameOverrides;
 };
 

@@ -7,6 +7,7 @@ const { validateEndpointOverride, validateLocalizationOverride } = require('./fi
 const { fullBalance, BALANCE_COUNTERS } = require('./state');
 const { readBody, decodeUtf8, send, isLoopback } = require('./http');
 const { parseDateTimeText } = require('./schema');
+const { scheduleRoutes } = require('./schedule');
 
 const PREFIX = '/__control/';
 
@@ -89,6 +90,7 @@ class ControlApi {
       'POST delay': (b) => ({ fault: this.faults.addDelay(b) }),
       'POST endpoint-file': (b) => ({ endpointFile: this.endpointOverride.set(b, validateEndpointOverride) }),
       'POST localization': (b) => ({ localization: this.localizationOverride.set(b, validateLocalizationOverride) }),
+      ...scheduleRoutes(this.state),
     };
   }
 
@@ -159,6 +161,7 @@ class ControlApi {
     this.endpointOverride.clear();
     this.localizationOverride.clear();
     this.recorder.clear();
+    this.state.scheduleScript = null;
     if (body.state) {
       this.hub.closeAll({ mode: 'drop' });
       this.state.reset();

@@ -8,6 +8,8 @@ const { ServerError } = require('./errors');
 const accounts = require('./accounts');
 const { TokenSource } = require('./tokens');
 const { decryptScore } = require('./score');
+const { prizeCounter } = require('./roulette');
+const { scriptedSchedule } = require('./schedule');
 
 const BALANCE_COUNTERS = [
   'citySmashNukeBlast0', 'citySmashNukeBlast1', 'citySmashPierce0', 'citySmashPierce1',
@@ -522,7 +524,7 @@ class GameState extends EventEmitter {
     if (!(player.balance.friendGift > 0)) refuse(409, 'no friend gift left to send', 'no_material');
     const unopened = friend.rewards.filter((r) => r.status === 'new' && r.source === 'friend_gift').length;
     if (unopened >= UNOPENED_GIFTS_LIMIT) refuse(409, 'the friend has too many unopened gifts', 'unopened_rewards_limit');
-    this.grantReward(friend, { source: 'friend_gift', type: 'gift', balance: { friendGift: 1 }, sourceData: { friendId: player.id } });
+    this.grantReward(friend, { source: 'friend_gift', type: 'gift', balance: { friendGift: 1 }, sourceData: { friendId: player.id, fromUserId: player.id } });
     friendship.nextGiftTime = now + 86400000;
     return friendship.nextGiftTime;
   }
@@ -541,8 +543,8 @@ class GameState extends EventEmitter {
     if (!inviter || inviter === player) throw new ServerError(404, 'no such inviter', { code: 'invalid_inviter', inviterId });
     if (player.referredBy != null) throw new ServerError(409, 'a referral link was already used', { code: 'referral_used' });
     player.referredBy = inviter.id;
-    this.grantReward(player, { source: 'referral_link', type: 'balance', balance: { ticket: 1 }, sourceData: { inviterId: inviter.id } });
-    this.grantReward(inviter, { source: 'referral_link_received', type: 'balance', balance: { ticket: 1 }, sourceData: { userId: player.id } });
+    this.grantReward(player, { source: 'referral_link', type: 'balance', balance: { ticket: 1 }, sourceData: { inviterId: inviter.id, referralLink: inviter.id } });
+    this.grantReward(inviter, { source: 'referral_link_received', type: 'balance', balance: { ticket: 1 }, sourceData: { userId: player.id, referralLinkReceived: player.id } });
     return true;
   }
 
@@ -622,8 +624,7 @@ class GameState extends EventEmitter {
 
   /** The balance a prize grants: its material as a counter ("training_ticket" is trainingTicket). */
   lotBalance(lot) {
-    const camel = String(lot.material || '').replace(/_([a-z])/g, (_, c) => c.toUpperCase());
-    const name = BALANCE_COUNTERS.includes(camel) ? camel : (BALANCE_COUNTERS.includes(`${camel}0`) ? `${camel}0` : null);
+    const name = prizeCounter(this.configuration, BALANCE_COUNTERS, lot.material);
     return name ? { [name]: lot.count ?? 1 } : {};
   }
 
@@ -721,6 +722,8 @@ class GameState extends EventEmitter {
     if (limit != null && (limit < 0 || limit > 366)) {
       throw new ServerError(400, 'limit must lie between 0 and 366 days', { code: 'invalid_argument', argument: 'limit' });
     }
+    const scripted = scriptedSchedule(this, limit);
+    if (scripted) return scripted;
     const count = limit ?? 7;
     const from = time ? time.getTime() : this.now();
     const day0 = Math.floor(from / 86400000);

@@ -17,9 +17,7 @@ protected:
         ProtocolTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        const Json key = Server().Control("GET", "score-key");
-        ::setenv("WNX_SCORE_KEY", key["scoreKey"].get<std::string>().c_str(), 1);
-        ::setenv("WNX_BUILD_SETTINGS", "/nonexistent/build-settings.json", 1);
+        UseServerScoreKey();
         auto start = _protocol->PerformInitialRequest();
         const auto initial = Await(start);
         ASSERT_TRUE(initial && initial->Challenges);
@@ -27,12 +25,6 @@ protected:
             if (c.Type == "daily")
                 _dailyId = c.Id;
         ASSERT_NE(_dailyId, 0);
-    }
-    void TearDown() override
-    {
-        ::unsetenv("WNX_SCORE_KEY");
-        ::unsetenv("WNX_BUILD_SETTINGS");
-        ProtocolTest::TearDown();
     }
 
     static std::vector<Model::Sector> CurrentSector()

@@ -51,6 +51,10 @@ protected:
     }
     void TearDown() override
     {
+        if (_scoreKeySet) {
+            ::unsetenv("WNX_SCORE_KEY");
+            ::unsetenv("WNX_BUILD_SETTINGS");
+        }
         // Fire-and-forget requests end before the connection does, so none is left suspended.
         if (_connection)
             wnx::test::PumpUntil([&] { return !_connection->IsRequestRunning() && _connection->QueuedCount() == 0; },
@@ -60,6 +64,16 @@ protected:
             _connection->Dispose();
         _connection.reset();
         ServerTest::TearDown();
+    }
+
+    // Scores are encrypted with the server's key, as the build settings would give it (and
+    // only it: no settings file is read); TearDown takes it back.
+    void UseServerScoreKey()
+    {
+        const Json key = Server().Control("GET", "score-key");
+        ::setenv("WNX_SCORE_KEY", key["scoreKey"].get<std::string>().c_str(), 1);
+        ::setenv("WNX_BUILD_SETTINGS", "/nonexistent/build-settings.json", 1);
+        _scoreKeySet = true;
     }
 
     virtual std::string DeviceId() const { return "protocol-device"; }
@@ -158,6 +172,7 @@ protected:
     engine::CancellationTokenSource _source;
     std::unique_ptr<NetworkConnection> _connection;
     std::unique_ptr<ServerProtocol> _protocol;
+    bool _scoreKeySet = false;
 };
 
 // Names of a field's selections, in order.
