@@ -1,0 +1,74 @@
+// A whole headless frame of a Tray run in play (input, physics, train, track, score, camera),
+// with a bot tapping before obstacles, measured after a warm-up that fills the pools.
+
+#include "bench/support/AllocationCounter.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "frame/DependancyContainer.h"
+#include "frame/MainEventHandler.h"
+#include "minigames/tray/GameManager.h"
+#include "minigames/tray/LevelObjects.h"
+#include "minigames/tray/Track.h"
+#include "minigames/tray/Train.h"
+#include "minigames/tray/TrayScene.h"
+#include "tests/minigames/tray/TrayBot.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+using namespace TrayGame;
+using Minigames::Framework::MinigameStates;
+
+constexpr float kFrame = 1.f / 60.f;
+
+// A lost run is continued at once, so the measured frames stay in play.
+void KeepPlaying(GameManager* manager)
+{
+    const MinigameStates state = manager->MinigameState().Value();
+    if (state == MinigameStates::PlayerDeath) manager->OnContinueGameAccepted();
+    if (manager->MinigameState().Value() == MinigameStates::Countdown) manager->GameCountDownClosed();
+}
+
+void BM_TrayFrameInPlay(benchmark::State& state)
+{
+    engine::Engine::Reset();
+    MainEventHandler::Initialize();
+    engine::Random::InitState(5);
+    auto assets = LoadTrayAssets();
+    if (!assets) {
+        state.SkipWithError("the Tray assets did not load");
+        return;
+    }
+    TrayScene scene = BuildTrayScene(*assets);
+    StartTrayScene(scene);
+    engine::Input::AddSource(std::make_shared<TrayGame::test::TrayBot>(scene.manager));
+    // A minute of play: the pools hold what the track needs.
+    for (int i = 0; i < 3600; ++i) {
+        KeepPlaying(scene.manager);
+        engine::Engine::Step(kFrame);
+    }
+    const auto before = wnx::bench::Allocations();
+    std::int64_t frames = 0, quiet = 0;
+    for (auto _ : state) {
+        KeepPlaying(scene.manager);
+        const auto at = wnx::bench::Allocations();
+        engine::Engine::Step(kFrame);
+        quiet += wnx::bench::Allocations() == at;
+        ++frames;
+    }
+    wnx::bench::CountAllocations(state, before, "allocs/frame");
+    state.counters["frames without allocation"] = benchmark::Counter(static_cast<double>(quiet) / static_cast<double>(frames), benchmark::Counter::kDefaults);
+    state.counters["score"] = scene.manager->Score().Value();
+    scene.container->Dispose();
+    engine::Engine::Reset();
+}
+BENCHMARK(BM_TrayFrameInPlay)->Unit(benchmark::kMicrosecond);
+
+} // namespace
