@@ -144,6 +144,15 @@ public:
     engine::Ref<engine::GameObject> debugInfoRoot;
     engine::Ref<engine::Text> playTimeLabel, milestoneInfoLabel, playerSpeedLabel, scoreMultipler, modificatorsLabel;
 
+    TrayGameDebugInfo() = default;
+    TrayGameDebugInfo(const TrayGameDebugInfo& other)
+        : engine::Component(other), MinigameCommons::IDependency(), debugInfoRoot(other.debugInfoRoot),
+          playTimeLabel(other.playTimeLabel), milestoneInfoLabel(other.milestoneInfoLabel),
+          playerSpeedLabel(other.playerSpeedLabel), scoreMultipler(other.scoreMultipler),
+          modificatorsLabel(other.modificatorsLabel)
+    {
+    }
+
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
     void Dispose() override { playerDisposable.Clear(); }

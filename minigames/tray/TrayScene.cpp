@@ -10,7 +10,16 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiFactory.h"
 #include "frame/DependancyContainer.h"
+#include "frame/MBTweenAnimation.h"
+#include "frame/MBTweens.h"
+#include "frame/ui/MovingPointKinds.h"
 #include "frame/ObjectPools.h"
 #include "frame/ScenePhysicsSettings.h"
 #include "minigames/tray/GameManager.h"
@@ -86,12 +95,14 @@ LevelObjectBase* MakeLevelObject(engine::GameObject* go, const LevelObjectTempla
         auto* bonus = go->AddComponent<Bonus>();
         trigger();
         bonus->visualPart = Look(t, "Visual", {0.f, 3.f, 0.f}, glm::vec3(3.f), engine::Color(1.f, 0.8f, 0.1f, 1.f));
+        bonus->collectSound.crumbs = {"traygame", "traygame_pick_element"};
         return bonus;
     }
     case T::Separator: trigger(); return go->AddComponent<Separator>();
     case T::Combiner: trigger(); return go->AddComponent<Combiner>();
     case T::ScoreItem: {
         auto* item = go->AddComponent<ScoreItem>();
+        item->collectClipName.crumbs = {"traygame", "traygame_pick_element"};
         trigger();
         engine::GameObject* visual = Child(t, "Visual");
         auto* switcher = visual->AddComponent<ModificatorsBasedVisualSwitcher>();
@@ -242,6 +253,71 @@ Minigames::Framework::MinigameBoosterActor* MakeBooster(engine::Transform* templ
     return actor;
 }
 
+// A show-and-hide fade of a UI object, standing at its begin state (hidden).
+MBTweenAnimation* Fade(engine::GameObject* go, float duration, bool realTime)
+{
+    MBTweenCanvasGroup* tween = MBTweenCanvasGroup::AddFade(go, duration);
+    tween->ignoreTimeScale = realTime;
+    auto* animation = go->AddComponent<MBTweenAnimation>();
+    animation->tweens = {{tween, 0.f, false}};
+    animation->SetBeginStateImmediately();
+    return animation;
+}
+
+// The run's screen: the score with its multiplier, the damage frame, the HUD with its pause
+// and restart buttons, and the developer overlay (hidden).
+void BuildScreen(engine::Transform* root, engine::Transform* templates)
+{
+    engine::Canvas* canvas = engine::UiFactory::CreateCanvas("TrayCanvas");
+    canvas->GetTransform()->SetParent(root, false);
+    engine::Transform* c = canvas->GetTransform();
+
+    engine::RectTransform* hudRect = engine::UiFactory::CreateRect(c, "TrayHUD", {1080.f, 1920.f});
+    auto* hud = hudRect->GetGameObject()->AddComponent<TrayHUD>();
+    hud->showHideAnimation = Fade(hudRect->GetGameObject(), 0.2f, true);
+    hud->pauseButton = engine::UiFactory::CreateButton(hudRect, "PauseButton", "II", {120.f, 120.f});
+    hud->restartButton = engine::UiFactory::CreateButton(hudRect, "RestartButton", "R", {120.f, 120.f});
+
+    engine::RectTransform* scoreRect = engine::UiFactory::CreateRect(hudRect, "ScoreLabel", {400.f, 120.f});
+    scoreRect->SetAnchoredPosition({0.f, 800.f});
+    engine::Text* scoreText = engine::UiFactory::CreateText(scoreRect, "Count", "0", 64);
+    scoreText->SetRaycastTarget(false);
+    engine::RectTransform* multiplierRect = engine::UiFactory::CreateRect(scoreRect, "Multiplier", {160.f, 80.f});
+    multiplierRect->SetAnchoredPosition({260.f, 0.f});
+    auto* multiplier = multiplierRect->GetGameObject()->AddComponent<TrayMultiplierCounter>();
+    multiplier->counter = engine::UiFactory::CreateText(multiplierRect, "Text", "x1", 40);
+    multiplier->counter->SetRaycastTarget(false);
+    engine::RectTransform* point = engine::UiFactory::CreateRect(templates, "ScorePoint", {60.f, 60.f});
+    point->GetGameObject()->AddComponent<ScoreItemMovingPoint>();
+    engine::UiFactory::CreateText(point, "Amount", "+", 36)->SetRaycastTarget(false);
+    auto* label = scoreRect->GetGameObject()->AddComponent<ScoreLabel>();
+    label->_countLabel = scoreText;
+    label->_multipler = multiplier;
+    label->_scoreMovingPointPrefab = point->GetGameObject();
+    for (int i = 0; i < 2; ++i) {
+        engine::RectTransform* handle = engine::UiFactory::CreateRect(c, "BezierHandle" + std::to_string(i), {10.f, 10.f});
+        handle->SetAnchoredPosition({i == 0 ? -300.f : 300.f, i == 0 ? 0.f : 500.f});
+        label->_bezierHandlePoints.emplace_back(handle);
+    }
+
+    engine::Image* frameImage = engine::UiFactory::CreateImage(c, "DamageFrame", {1080.f, 1920.f}, engine::Color(1.f, 0.f, 0.f, 0.35f));
+    frameImage->SetRaycastTarget(false);
+    auto* frame = frameImage->GetGameObject()->AddComponent<TrayDamageFrame>();
+    frame->showHideAnimation = Fade(frameImage->GetGameObject(), 0.4f, false);
+
+    engine::RectTransform* debugRect = engine::UiFactory::CreateRect(c, "TrayGameDebugInfo", {600.f, 400.f});
+    auto* overlay = debugRect->GetGameObject()->AddComponent<TrayGameDebugInfo>();
+    overlay->debugInfoRoot = debugRect->GetGameObject();
+    engine::Ref<engine::Text>* labels[] = {&overlay->playTimeLabel, &overlay->milestoneInfoLabel, &overlay->playerSpeedLabel,
+                                           &overlay->scoreMultipler, &overlay->modificatorsLabel};
+    for (std::size_t i = 0; i < std::size(labels); ++i) {
+        engine::Text* text = engine::UiFactory::CreateText(debugRect, "Line" + std::to_string(i), "", 24);
+        static_cast<engine::RectTransform*>(text->GetTransform())->SetAnchoredPosition({0.f, 150.f - 40.f * static_cast<float>(i)});
+        text->SetRaycastTarget(false);
+        *labels[i] = text;
+    }
+}
+
 std::optional<std::string> Text(const char* path, std::string* error)
 {
     auto text = engine::Resources::LoadText(path);
@@ -318,10 +394,11 @@ TrayScene BuildTrayScene(const TrayAssets& assets)
     for (const ChunkTemplateData& d : assets.templates.chunks) scene.generator->chunkTemplates.emplace_back(MakeChunk(tt, d));
 
     auto* player = Child(tt, "Player")->AddComponent<PlayerController>();
-    player->jumpSet.crumbs = {"minigames", "tray", "tray_jump"};
-    player->landSet.crumbs = {"minigames", "tray", "tray_land"};
+    player->jumpSet.crumbs = {"traygame", "traygame_jump"};
+    player->landSet.crumbs = {"traygame", "traygame_landing"};
 
     Child(root, "PlayerInput")->AddComponent<PlayerInput>();
+    BuildScreen(root, tt);
 
     engine::GameObject* managerObject = Child(root, "GameManager");
     scene.manager = managerObject->AddComponent<GameManager>();
@@ -334,13 +411,14 @@ TrayScene BuildTrayScene(const TrayAssets& assets)
         timings->BoosterTimings.push_back({row.name, 0, row.duration, row.cooldown});
     scene.manager->minigameBoosterTimmings = timings;
     for (const BoosterTemplateData& d : assets.templates.boosters) scene.manager->BoosterActorsTemplates.emplace_back(MakeBooster(tt, d));
+    engine::GameObject* roots[] = {scene.root};
+    scene.container->RebuildDependancies(roots);
     return scene;
 }
 
 void StartTrayScene(TrayScene& scene)
 {
     scene.container->Load();
-    scene.container->Appropriate(scene.root);
     scene.container->DependancyStart();
 }
 
@@ -353,8 +431,7 @@ void RegisterTrayGameScene()
             engine::Log::Error("TrayGame: " + error);
             return;
         }
-        TrayScene scene = BuildTrayScene(*assets);
-        StartTrayScene(scene);
+        BuildTrayScene(*assets);
     });
 }
 

@@ -39,11 +39,13 @@ struct TrayScene {
     CameraController* camera = nullptr;
 };
 
-// Builds the scene's objects; the container is neither loaded nor started.
+// Builds the scene's objects and fills its container's pre-built lists; the container is neither
+// loaded nor started.
 TrayScene BuildTrayScene(const TrayAssets& assets);
-// Loads the container, adopts the scene and starts it, as the scene loader does.
+// Loads the container and starts it, as the scene loader does after binding its parameters.
 void StartTrayScene(TrayScene& scene);
-// Registers "TrayGame" (built and started with no lobby services: an untimed run).
+// Registers "TrayGame" for the scene loader, which binds the lobby's services into the root
+// container, loads and starts it.
 void RegisterTrayGameScene();
 
 } // namespace TrayGame

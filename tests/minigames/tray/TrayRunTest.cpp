@@ -72,7 +72,13 @@ protected:
         std::string script;
         for (int frame = 70; frame < 1500; frame += 45) script += std::to_string(frame) + " tap 1 200 300\n";
         s.inputScript = script;
+        // The test stands in for the scene loader: it starts the root container with no parameters.
         s.beforeFrame = [](int) {
+            if (engine::GameObject* root = engine::GameObject::Find("TrayGame"))
+                if (auto* container = root->GetComponent<MinigameCommons::DependancyContainer>(); container && !container->IsLoaded()) {
+                    container->Load();
+                    container->DependancyStart();
+                }
             if (auto* manager = engine::Object::FindObjectOfType<GameManager>())
                 if (manager->MinigameState().Value() == MinigameStates::Countdown) manager->GameCountDownClosed();
         };

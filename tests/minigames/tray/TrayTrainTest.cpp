@@ -116,7 +116,8 @@ TEST_F(TrayTrainTest, HeadHitsWithTwoAndWithOneAttemptLeft)
         EXPECT_TRUE(Manager()->HasModificator(MinigameModificators::Immortality));
         EXPECT_EQ(ChunkFails(), failsBefore + 1);
         EXPECT_EQ(LastLifeCount(), std::to_string(c.attemptsAfter));
-        EXPECT_EQ(State(), c.state);
+        // The last one eases time to a stop over the damage frame's flash first.
+        EXPECT_TRUE(wnx::test::RunUntil([&] { return State() == c.state; }, 60, "the state after the hit"));
     }
 }
 
