@@ -18,6 +18,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -55,16 +57,29 @@ void BM_TrayFrameInPlay(benchmark::State& state)
         engine::Engine::Step(kFrame);
     }
     const auto before = wnx::bench::Allocations();
-    std::int64_t frames = 0, quiet = 0;
+    // Frames in which nothing happens but running: no hit, no pickup, no split or merge, no chunk
+    // laid, no state change.
+    std::int64_t frames = 0, quiet = 0, quietAllocations = 0;
     for (auto _ : state) {
         KeepPlaying(scene.manager);
+        const auto fingerprint = [&] {
+            const PlayerController* train = scene.manager->Player();
+            return std::array<int, 5>{scene.manager->AttemptsLeft().Value(), static_cast<int>(scene.manager->MinigameState().Value()),
+                                      scene.generator->SpawnedChunksTotalCount(), train ? train->PlayerItemsCount().Value() : -1,
+                                      train ? static_cast<int>(train->PlayerLines().size()) : -1};
+        };
+        const auto was = fingerprint();
         const auto at = wnx::bench::Allocations();
         engine::Engine::Step(kFrame);
-        quiet += wnx::bench::Allocations() == at;
+        if (fingerprint() == was) {
+            ++quiet;
+            quietAllocations += wnx::bench::Allocations() - at;
+        }
         ++frames;
     }
     wnx::bench::CountAllocations(state, before, "allocs/frame");
-    state.counters["frames without allocation"] = benchmark::Counter(static_cast<double>(quiet) / static_cast<double>(frames), benchmark::Counter::kDefaults);
+    state.counters["quiet frames"] = static_cast<double>(quiet) / static_cast<double>(frames);
+    state.counters["allocs/quiet frame"] = static_cast<double>(quietAllocations) / static_cast<double>(std::max<std::int64_t>(1, quiet));
     state.counters["score"] = scene.manager->Score().Value();
     scene.container->Dispose();
     engine::Engine::Reset();
