@@ -1,0 +1,112 @@
+#pragma once
+// The Tray run: the framework's run manager with the train, the track generator switched on and
+// off, the hit rules that level objects invoke, the train's length as the score multiplier and the
+// lost attempts reported to analytics; and the emitter that pays points for time survived.
+
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+#include "minigames/framework/MinigameManager.h"
+#include "minigames/tray/TraySettings.h"
+
+#include <memory>
+
+namespace engine {
+class Transform;
+}
+namespace MinigameCommons {
+class DependancyContainer;
+}
+
+namespace TrayGame {
+
+class ChunkGenerator;
+class PlayerController;
+class PlayerItem;
+class PlayerLine;
+class GameManager;
+
+class GameTimeScoresEmitter : public ExtendedComponent,
+                              public Minigames::Framework::IMinigameScoresEmitter,
+                              public MinigameCommons::IDependency {
+public:
+    static constexpr bool CopyStartsFresh = true;
+
+    bool IsMultiplierNeeded() const override { return true; }
+    glm::vec3 GetEmitWorldPosition() const override;
+    std::string GetEmitterType() const override { return "gameTime"; }
+    int ScoreAmount() const { return 0; }
+    float AccumulativePart() const { return _scoreAccumulativePart; }
+
+    void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
+    void StopAllRoutines() override { StopAllCoroutines(); }
+    void Dispose() override {}
+    void Update() override;
+
+private:
+    float _scoreAccumulativePart = 0.f;
+    ChunkGenerator* _chunkGenerator = nullptr;
+    GameManager* _gameManager = nullptr;
+    bool _isEmissionEnabled = false;
+    float _milestoneScoreMultiplier = 1.f;
+};
+
+class GameManager : public Minigames::Framework::MinigameManager {
+public:
+    static inline bool DrawChunkDebugInfo = false;
+    static constexpr std::string_view ChunkFailEvent = "traygame_chunk_fail";
+
+    engine::Ref<PlayerController> playerPrefab;
+    engine::Ref<engine::Transform> startPoint;
+    float _collisionInvulnerabilityTimer = 0.f;
+    std::shared_ptr<ConfigScriptable> localGameConfig;
+
+    GameManager();
+    GameManager(const GameManager& other);
+
+    // ---- the framework's operations
+    void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
+    void StartGame() override;
+    void PauseGame(bool isPaused) override;
+    void OnContinueGameAccepted() override;
+    void FinishGame() override;
+    void Dispose() override;
+    std::vector<MinigameCommons::ServiceRef> GetTypes() override;
+
+    // ---- for the rest of the minigame
+    rx::ReadOnlyReactiveProperty<PlayerController*> PlayerControllerProperty() const { return _playerController; }
+    PlayerController* Player() const { return _playerController.Value(); }
+    glm::vec3 PlayerPosition();
+    const TrayGameConfig& LocalGameConfig() const;
+    float CollisionInvulnerabilityTimer() const { return _collisionInvulnerabilityTimer; }
+    void PlayerJump();
+    PlayerItem* AddItemToPlayer(PlayerLine* line);
+    void AddPlayerItems(int count);
+    bool ShouldBreakObstacle(const PlayerItem* playerItem) const;
+    void KillPlayerItem(PlayerItem* playerItem, const void* obstKiller);
+    bool IsPlayerHasShield() const;
+    bool HasModificator(Minigames::Framework::MinigameModificators modificator) const;
+    ChunkGenerator* Generator() const { return _chunkGenerator; }
+
+private:
+    void OnAttemptFailed(int attemptsCurrent, int attemptsPrev);
+    void CreatePlayer();
+    PlayerController* SpawnPlayer(const glm::vec3& spawnPosition);
+    void OnPlayerDeath();
+    void PlayerCollisionInvulnerabilityEnable(bool enable);
+    engine::Routine CollisionInvulnerabilityRoutine();
+
+    MinigameCommons::DependancyContainer* _trayContainer = nullptr;
+    rx::CompositeDisposable* _sceneLifetime = nullptr;
+    ChunkGenerator* _chunkGenerator = nullptr;
+    rx::ReactiveProperty<PlayerController*> _playerController{nullptr};
+    engine::Ref<GameTimeScoresEmitter> _gameTimeScoresEmitter;
+    engine::RoutineHandle _collisionInvulnerabilityCoroutine;
+    glm::vec3 _playerPosition{0.f};
+    rx::CompositeDisposable _playerDisposable;
+    rx::CompositeDisposable _unpauseWait;
+    Analytics::AnalyticsAggregator* _analytics = nullptr;
+    Audio::SoundManager* _sound = nullptr;
+    bool _trayDisposed = false;
+};
+
+} // namespace TrayGame

@@ -1,0 +1,683 @@
+#include "minigames/tray/Track.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/rx/FrameScheduler.h"
+#include "frame/DependancyContainer.h"
+#include "minigames/tray/GameManager.h"
+#include "minigames/tray/LevelObjects.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace TrayGame {
+
+using Minigames::Framework::MinigameStates;
+
+// ---- BezierSpline
+
+int BezierSpline::Segment(float& t) const
+{
+    const int segments = static_cast<int>((_points.size() - 1) / 3);
+    t = std::clamp(t, 0.f, 1.f) * static_cast<float>(segments);
+    int i = std::min(static_cast<int>(t), segments - 1);
+    t -= static_cast<float>(i);
+    return i * 3;
+}
+
+glm::vec3 BezierSpline::GetPoint(float t) const
+{
+    if (!Valid()) return _points.empty() ? glm::vec3(0.f) : _points.front();
+    const int i = Segment(t);
+    const float u = 1.f - t;
+    const auto p = [this, i](int k) { return _points[static_cast<std::size_t>(i + k)]; };
+    return u * u * u * p(0) + 3.f * u * u * t * p(1) + 3.f * u * t * t * p(2) + t * t * t * p(3);
+}
+
+glm::vec3 BezierSpline::GetDirection(float t) const
+{
+    if (!Valid()) return {1.f, 0.f, 0.f};
+    const int i = Segment(t);
+    const float u = 1.f - t;
+    const auto p = [this, i](int k) { return _points[static_cast<std::size_t>(i + k)]; };
+    const glm::vec3 d = 3.f * u * u * (p(1) - p(0)) + 6.f * u * t * (p(2) - p(1)) + 3.f * t * t * (p(3) - p(2));
+    const float length = glm::length(d);
+    return length > 1e-6f ? d / length : glm::vec3(1.f, 0.f, 0.f);
+}
+
+// ---- Chunk
+
+Chunk::Chunk(const Chunk& other)
+    : PoolableObject(other), MinigameCommons::IDependency(), chunkType(other.chunkType), difficulty(other.difficulty),
+      endLocalPosition(other.endLocalPosition), playerTriggerDistance(other.playerTriggerDistance),
+      environmentsNames(other.environmentsNames), _splines(other._splines), _linesCount(other._linesCount)
+{
+}
+
+glm::vec3 Chunk::Position() const { return GetTransform()->Position(); }
+
+void Chunk::DependencyInitialize(MinigameCommons::IDependencyContainer*, rx::CompositeDisposable*)
+{
+    for (SpawnPointBase* point : GetComponentsInChildren<SpawnPointBase>(false)) _levelObjectSpawnPoints.emplace_back(point);
+    for (const auto& ref : _levelObjectSpawnPoints)
+        if (SpawnPointBase* point = ref.Get()) point->LineIndex = LaneOf(point->GetTransform()->Position().z);
+    std::stable_sort(_levelObjectSpawnPoints.begin(), _levelObjectSpawnPoints.end(), [](const auto& a, const auto& b) {
+        return a->GetTransform()->Position().x < b->GetTransform()->Position().x;
+    });
+    _spawnedLevelObjects.reserve(_levelObjectSpawnPoints.size());
+}
+
+void Chunk::OnCreateFromPool()
+{
+    PoolableObject::OnCreateFromPool();
+    triggeredByPlayer = false;
+}
+
+void Chunk::SpawnLevelObjects()
+{
+    for (const auto& ref : _levelObjectSpawnPoints) {
+        SpawnPointBase* point = ref.Get();
+        if (!point) continue;
+        LevelObjectBase* object = point->TryToSpawnLevelObject();
+        if (!object) continue;
+        object->SetChunkOwner(this);
+        object->LocalPositionX = static_cast<int>(std::floor(point->GetTransform()->LocalPosition().x));
+        object->SwitchVisual();
+        _spawnedLevelObjects.emplace_back(object);
+    }
+}
+
+void Chunk::TryToTrigger(const glm::vec3& playerPos)
+{
+    if (triggeredByPlayer || playerPos.x - Position().x < -playerTriggerDistance) return;
+    triggeredByPlayer = true;
+    for (const auto& ref : _spawnedLevelObjects)
+        if (LevelObjectBase* object = ref.Get()) object->TriggerActivity();
+}
+
+void Chunk::StopLevelObjects()
+{
+    for (const auto& ref : _spawnedLevelObjects)
+        if (LevelObjectBase* object = ref.Get()) object->Stop();
+}
+
+void Chunk::OnReturnToPool()
+{
+    _spawnedLevelObjects.clear();
+    for (const auto& ref : _levelObjectSpawnPoints)
+        if (SpawnPointBase* point = ref.Get()) point->DeSpawnLevelObjects();
+    if (Environment* env = environment.Get()) env->ReturnToPool();
+    environment = nullptr;
+    if (Chunk* next = NextChunk.Get()) next->PrevChunk = nullptr;
+    NextChunk = nullptr;
+    PrevChunk = nullptr;
+    triggeredByPlayer = false;
+    PoolableObject::OnReturnToPool();
+}
+
+void Chunk::GetSplineData(int splineIndex, float positionX, glm::vec3& position, glm::vec3& lookDir) const
+{
+    const glm::vec3 origin = Position();
+    const float t = endLocalPosition.x != 0.f ? std::clamp((positionX - origin.x) / endLocalPosition.x, 0.f, 1.f) : 0.f;
+    if (splineIndex >= 0 && splineIndex < static_cast<int>(_splines.size())) {
+        const BezierSpline& spline = _splines[static_cast<std::size_t>(splineIndex)];
+        position = origin + spline.GetPoint(t);
+        lookDir = spline.GetDirection(t);
+        return;
+    }
+    glm::vec3 offset(0.f);
+    if (LinesCount() > 1) offset.z = splineIndex > 0 ? 20.f : -20.f;
+    const glm::vec3 end = EndWorldPosition();
+    position = origin + (end - origin) * t + offset;
+    const glm::vec3 d = end - origin;
+    lookDir = glm::length(d) > 1e-6f ? glm::normalize(d) : glm::vec3(1.f, 0.f, 0.f);
+}
+
+// ---- pools
+
+SimpleTemplatesPool* TemplatePools::MakePool(engine::Transform* under, MinigameCommons::DependancyContainer* container,
+                                             const std::string& objectName, PoolableObject* poolTemplate)
+{
+    engine::GameObject* go = engine::GameObject::Create(objectName);
+    go->GetTransform()->SetParent(under, false);
+    go->GetTransform()->SetLocalPosition(glm::vec3(0.f));
+    auto* pool = go->AddComponent<SimpleTemplatesPool>();
+    pool->Template = poolTemplate;
+    pool->ForceObjectsStayActive = true;
+    pool->DoNotChangeParent = true;
+    if (container) container->Appropriate(go);
+    return pool;
+}
+
+void ChunkPool::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable*)
+{
+    _container = dynamic_cast<MinigameCommons::DependancyContainer*>(container);
+    _chunkGenerator = container->GetService<ChunkGenerator>();
+    IsInitialized = true;
+}
+
+std::vector<MinigameCommons::ServiceRef> ChunkPool::GetTypes() { return {MinigameCommons::ServiceRef::Of<ChunkPool>(this)}; }
+
+Chunk* ChunkPool::SpawnChunk(std::string_view chunkName, const glm::vec3& spawnPos)
+{
+    SimpleTemplatesPool* pool = nullptr;
+    if (auto it = _pools.find(chunkName); it != _pools.end()) pool = it->second.Get();
+    if (!pool) {
+        Chunk* found = nullptr;
+        for (const auto& t : _templates)
+            if (t && t->GetGameObject()->Name() == chunkName) {
+                found = t.Get();
+                break;
+            }
+        if (!found) return nullptr;
+        pool = MakePool(GetTransform(), _container, "Chunk_" + std::string(chunkName) + "_Pool", found);
+        _pools[std::string(chunkName)] = pool;
+    }
+    return dynamic_cast<Chunk*>(pool->SpawnObject(spawnPos, true));
+}
+
+void EnvironmentPool::DependencyInitialize(MinigameCommons::IDependencyContainer* c, rx::CompositeDisposable*)
+{
+    container = dynamic_cast<MinigameCommons::DependancyContainer*>(c);
+    for (const auto& t : templates) {
+        if (!t) continue;
+        const std::string& name = t->GetGameObject()->Name();
+        if (_pools.contains(name)) continue;
+        _pools[name] = MakePool(GetTransform(), container, name + "_Pool", t.Get());
+        _types[name] = t->environmentType;
+    }
+    _matches.reserve(8);
+}
+
+std::vector<MinigameCommons::ServiceRef> EnvironmentPool::GetTypes()
+{
+    return {MinigameCommons::ServiceRef::Of<EnvironmentPool>(this)};
+}
+
+EnvironmentTypes EnvironmentPool::GetEnvironmentType(std::string_view envName) const
+{
+    auto it = _types.find(envName);
+    return it == _types.end() ? EnvironmentTypes::Green : it->second;
+}
+
+Environment* EnvironmentPool::SpanwEnvironment(EnvironmentTypes envTypeToSpawn, const std::vector<std::string>& envNames,
+                                               const glm::vec3& spawnPos)
+{
+    if (envNames.empty()) return nullptr;
+    _matches.clear();
+    for (std::size_t i = 0; i < envNames.size(); ++i)
+        if (GetEnvironmentType(envNames[i]) == envTypeToSpawn) _matches.push_back(static_cast<int>(i));
+    if (_matches.empty()) return nullptr;
+    const int pick = _matches[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(_matches.size())))];
+    return SpanwEnvironment(envNames[static_cast<std::size_t>(pick)], spawnPos);
+}
+
+Environment* EnvironmentPool::SpanwEnvironment(std::string_view envName, const glm::vec3& spawnPos)
+{
+    auto it = _pools.find(envName);
+    SimpleTemplatesPool* pool = it == _pools.end() ? nullptr : it->second.Get();
+    return pool ? dynamic_cast<Environment*>(pool->SpawnObject(spawnPos, true)) : nullptr;
+}
+
+void EnvironmentPool::Dispose()
+{
+    for (auto& [name, ref] : _pools)
+        if (SimpleTemplatesPool* pool = ref.Get(); pool && container) container->Destroy(pool->GetGameObject());
+    _pools.clear();
+}
+
+void LevelObjectsPool::DependencyInitialize(MinigameCommons::IDependencyContainer* c, rx::CompositeDisposable*)
+{
+    container = dynamic_cast<MinigameCommons::DependancyContainer*>(c);
+    for (const auto& t : templates) {
+        if (!t) continue;
+        const std::string& name = t->GetGameObject()->Name();
+        // Names are unique; a repeated one is refused.
+        if (_pools.contains(name)) continue;
+        _pools[name] = MakePool(GetTransform(), container, "LevelObject_" + name + "_Pool", t.Get());
+    }
+}
+
+std::vector<MinigameCommons::ServiceRef> LevelObjectsPool::GetTypes()
+{
+    return {MinigameCommons::ServiceRef::Of<LevelObjectsPool>(this)};
+}
+
+LevelObjectBase* LevelObjectsPool::SpawnLevelObject(std::string_view levelObjectName, const glm::vec3& spawnPos)
+{
+    auto it = _pools.find(levelObjectName);
+    SimpleTemplatesPool* pool = it == _pools.end() ? nullptr : it->second.Get();
+    return pool ? dynamic_cast<LevelObjectBase*>(pool->SpawnObject(spawnPos, true)) : nullptr;
+}
+
+// ---- visual switchers
+
+void VisualParts::SetActive(bool active) const
+{
+    for (const auto& part : Parts)
+        if (engine::GameObject* go = part.Get()) go->SetActive(active);
+}
+
+void RandomVisualSwitcher::Switch()
+{
+    if (_visualVariants.empty()) return;
+    const int k = engine::Random::Range(0, static_cast<int>(_visualVariants.size()));
+    for (std::size_t i = 0; i < _visualVariants.size(); ++i) _visualVariants[i].SetActive(static_cast<int>(i) == k);
+}
+
+void ChunkLineVisualSwitcher::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable*)
+{
+    _chunkGenerator = container->GetService<ChunkGenerator>();
+    _matchedVariants.reserve(_visualVariants.size());
+}
+
+void ChunkLineVisualSwitcher::Switch()
+{
+    _matchedVariants.clear();
+    const glm::vec3 position = GetTransform()->Position();
+    // The owner's chunk is the one being laid; the track does not list it yet.
+    const Chunk* chunk = LevelObjectOwner ? LevelObjectOwner->ChunkOwner() : nullptr;
+    if (!chunk && _chunkGenerator) chunk = _chunkGenerator->GetChunkOnPositionX(position.x);
+    const int lanes = chunk ? chunk->LinesCount() : 1;
+    const int lane = chunk && lanes > 1 && position.z > 15.f ? 1 : 0;
+    for (std::size_t i = 0; i < _visualVariants.size(); ++i) {
+        const auto& v = _visualVariants[i];
+        if (v.ChunkLinesCount == lanes && std::find(v.ValidOnLines.begin(), v.ValidOnLines.end(), lane) != v.ValidOnLines.end())
+            _matchedVariants.push_back(static_cast<int>(i));
+    }
+    for (const auto& v : _visualVariants) v.SetActive(false);
+    if (_matchedVariants.empty()) {
+        if (!_visualVariants.empty()) _visualVariants.front().SetActive(true);
+        return;
+    }
+    const int pick = _matchedVariants[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(_matchedVariants.size())))];
+    _visualVariants[static_cast<std::size_t>(pick)].SetActive(true);
+}
+
+void ModificatorsBasedVisualSwitcher::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
+                                                           rx::CompositeDisposable*)
+{
+    _gameManager = container->GetService<GameManager>();
+}
+
+void ModificatorsBasedVisualSwitcher::Switch()
+{
+    _switchIndex = -1;
+    for (std::size_t i = 0; i < _visualPartsModificators.size() && _gameManager; ++i)
+        for (auto m : _visualPartsModificators[i].Modificators)
+            if (_gameManager->HasModificator(m)) {
+                _switchIndex = static_cast<int>(i);
+                break;
+            }
+    UpdateVisual();
+}
+
+void ModificatorsBasedVisualSwitcher::SetVisible(bool isVisible)
+{
+    _isVisible = isVisible;
+    UpdateVisual();
+}
+
+void ModificatorsBasedVisualSwitcher::UpdateVisual()
+{
+    for (std::size_t i = 0; i < _visualPartsModificators.size(); ++i)
+        _visualPartsModificators[i].SetActive(_isVisible && static_cast<int>(i) == _switchIndex);
+}
+
+// ---- ChunkGenerator
+
+ChunkDifficulty ChunkGenerator::DifficultyForDraw(const std::vector<ChunkDifficultyData>& data, int r)
+{
+    if (data.empty()) return ChunkDifficulty::Easy;
+    int total = 0;
+    for (const ChunkDifficultyData& entry : data) {
+        total += entry.Weight;
+        if (total >= r) return entry.Difficulty;
+    }
+    return data.front().Difficulty;
+}
+
+ChunkDifficulty ChunkGenerator::GetRandomDifficultyFromChunkDifficultyDatas(const std::vector<ChunkDifficultyData>& data)
+{
+    if (data.empty()) return ChunkDifficulty::Easy;
+    int w = 0;
+    for (const ChunkDifficultyData& entry : data) w += std::max(0, entry.Weight);
+    return DifficultyForDraw(data, engine::Random::Range(0, w + 1));
+}
+
+ChunkGenerator::MilestoneAt ChunkGenerator::CalculateMilestone(const std::vector<ChunkGeneratorMilestone>& milestones, int t)
+{
+    MilestoneAt at;
+    if (milestones.empty()) return at;
+    int sum = 0;
+    for (const auto& m : milestones) sum += m.DurationSeconds;
+    if (t > sum) {
+        const int last = milestones.back().DurationSeconds;
+        const int o = t - sum;
+        at.milestone = static_cast<int>(milestones.size()) - 1;
+        at.index = static_cast<int>(milestones.size()) + (last > 0 ? o / last : 0);
+        at.progress = last > 0 ? std::clamp(static_cast<float>(o % last) / static_cast<float>(last), 0.f, 1.f) : 1.f;
+        return at;
+    }
+    int end = 0;
+    for (std::size_t i = 0; i < milestones.size(); ++i) {
+        end += milestones[i].DurationSeconds;
+        if (end > t) {
+            const float d = static_cast<float>(milestones[i].DurationSeconds);
+            at.milestone = static_cast<int>(i);
+            at.index = static_cast<int>(i);
+            at.progress = 1.f - std::min(1.f, std::max(0.f, static_cast<float>(end - t)) / d);
+            return at;
+        }
+    }
+    return at;
+}
+
+std::vector<MinigameCommons::ServiceRef> ChunkGenerator::GetTypes()
+{
+    return {MinigameCommons::ServiceRef::Of<ChunkGenerator>(this)};
+}
+
+void ChunkGenerator::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
+{
+    _container = dynamic_cast<MinigameCommons::DependancyContainer*>(container);
+    _lifetime = lifetime;
+    gameManager = container->GetService<GameManager>();
+    if (ChunkPool* pool = chunkPool.Get()) pool->SetTemplates(chunkTemplates);
+    _randomChunkGenData.reserve(80);
+    _chunkDifficultyDatas.reserve(10);
+    _chunkGenData.reserve(20);
+    spawnedChunks.reserve(32);
+    if (gameManager)
+        gameManager->GameTimeSecondsElapsed().AsObservable()
+            .Subscribe([this](int t) { OnGameTimeElpasedUpdated(t); })
+            .AddTo(*lifetime);
+    currentMilestone.AsObservable()
+        .Subscribe([this](const ChunkGeneratorMilestone* m) { OnMilestoneChanged(m); })
+        .AddTo(*lifetime);
+    for (const auto& t : chunkTemplates) {
+        ChunkGenData data;
+        data.Template = t;
+        if (t) {
+            data.ChunkType = t->ChunkType();
+            data.Difficulty = t->Difficulty();
+            data.ChunkName = t->GetGameObject()->Name();
+        }
+        _chunkGenData.push_back(std::move(data));
+    }
+    if (gameManager) ApplyGameConfig(gameManager->LocalGameConfig());
+    IsInitialized = true;
+}
+
+void ChunkGenerator::ApplyGameConfig(const TrayGameConfig& cfg)
+{
+    generatorMilestones = cfg.ChunkGeneratorSettings.GeneratorMilestones;
+    spawnRules = cfg.ChunkGeneratorSettings.SpawnRules;
+    for (std::size_t i = 0; i < spawnRules.size(); ++i)
+        if (gameManager && _lifetime)
+            gameManager->GameTimeSecondsElapsed().AsObservable()
+                .Subscribe([this, i](int t) { spawnRules[i].condition.OnGameTimeChanged(t); })
+                .AddTo(*_lifetime);
+    _configured = true;
+    UpdateParams(0);
+    spawnDist = cfg.ChunkGeneratorSettings.ChunkSpawnDistance;
+    clearDist = cfg.ChunkGeneratorSettings.ChunkClearDistance;
+}
+
+void ChunkGenerator::OnGameTimeElpasedUpdated(int gameTimeSeconds)
+{
+    if (_configured) UpdateParams(gameTimeSeconds);
+}
+
+void ChunkGenerator::UpdateParams(int t)
+{
+    milestonesDurationSum = 0;
+    for (const auto& m : generatorMilestones) milestonesDurationSum += m.DurationSeconds;
+    UpdateMilestoneParams(t);
+    ProcessBonusSpawnChanceSpeed();
+    if (environmentTypeChangePeriodSec > 0 && t % environmentTypeChangePeriodSec == 0) ChangeEnvironmentType();
+}
+
+void ChunkGenerator::UpdateMilestoneParams(int t)
+{
+    const MilestoneAt at = CalculateMilestone(generatorMilestones, t);
+    if (at.milestone < 0) return;
+    currentMilestone.SetValue(&generatorMilestones[static_cast<std::size_t>(at.milestone)]);
+    milestoneIndex.SetValue(at.index);
+    currentMilestoneProgress.SetValue(at.progress);
+}
+
+void ChunkGenerator::OnMilestoneChanged(const ChunkGeneratorMilestone* milestone)
+{
+    if (milestone) _scoreMultipler.SetValue(milestone->ScoreMultipler);
+}
+
+void ChunkGenerator::ProcessBonusSpawnChanceSpeed()
+{
+    const ChunkGeneratorMilestone* m = currentMilestone.Value();
+    if (!m || m->DurationSeconds <= 0) return;
+    auto it = bousSpawned.find(milestoneIndex.Value());
+    const int k = it == bousSpawned.end() ? 0 : it->second;
+    bonusSpawnChanceSpeed = static_cast<float>(m->BonusesCount - k) / static_cast<float>(m->DurationSeconds);
+}
+
+void ChunkGenerator::ProcessBonusSpawnChance()
+{
+    if (!gameManager || gameManager->MinigameState().Value() != MinigameStates::Active) return;
+    const float dt = engine::Time::DeltaTime();
+    bonusSpawnPauseTimeElpased += dt;
+    bonusSpawnChance = std::clamp(bonusSpawnChance + bonusSpawnChanceSpeed * dt, 0.f, 1.f);
+}
+
+void ChunkGenerator::ResetBonusSpawnChance()
+{
+    bonusSpawnChance = 0.f;
+    ++bousSpawned[milestoneIndex.Value()];
+}
+
+bool ChunkGenerator::AllowBonusSpawn()
+{
+    const float r = engine::Random::Value();
+    if (bonusSpawnPauseTimeElpased < bonusSpawnPauseTime || bonusSpawnChance <= r) return false;
+    bonusSpawnPauseTimeElpased = 0.f;
+    ResetBonusSpawnChance();
+    return true;
+}
+
+void ChunkGenerator::ChangeEnvironmentType()
+{
+    const auto drawn = static_cast<EnvironmentTypes>(engine::Random::Range(0, 3));
+    if (drawn == environmentType.Value()) return;
+    if (!spawnedChunks.empty()) SpawnEnvironmentTransitionChunk(TransitionEnvitomentType(environmentType.Value(), drawn));
+    environmentType.SetValue(drawn);
+}
+
+void ChunkGenerator::SpawnEnvironmentTransitionChunk(EnvironmentTypes envType)
+{
+    ChunkTypes type = ChunkTypes::EnviromentSingleTransition;
+    if (!spawnedChunks.empty())
+        if (const Chunk* last = spawnedChunks.back().Get()) {
+            const ChunkTypes p = last->ChunkType();
+            if (p == ChunkTypes::SingleToDouble || p == ChunkTypes::Double || p == ChunkTypes::EnviromentDoubleTransition)
+                type = ChunkTypes::EnviromentDoubleTransition;
+        }
+    const ChunkGenData* data = GetRandomChunkName(ChunkDifficulty::None, {type});
+    if (!data || data->ChunkName.empty()) return;
+    if (Chunk* chunk = SpawnChunk(data->ChunkName)) SpawnEnvironment(chunk, envType);
+}
+
+void ChunkGenerator::SpawnEnvironment(Chunk* chunk, EnvironmentTypes envType)
+{
+    EnvironmentPool* pool = environmentPool.Get();
+    if (!chunk || !pool) return;
+    chunk->SetEnvironment(pool->SpanwEnvironment(envType, chunk->EnvironmentsNames(), chunk->Position()));
+}
+
+void ChunkGenerator::SetAllowSpawn(bool allow)
+{
+    _allowSpawn = allow;
+    _spawnIterationDisposables.Clear();
+    if (!allow) return;
+    SpawnChunksIteration();
+    rx::Interval(SpawnPeriod).Subscribe([this](std::int64_t) { SpawnChunksIteration(); }).AddTo(_spawnIterationDisposables);
+    rx::Interval(ClearPeriod).Subscribe([this](std::int64_t) { ClearIteration(); }).AddTo(_spawnIterationDisposables);
+    rx::Interval(RulePeriod).Subscribe([this](std::int64_t) { SpawnByRuleIteration(); }).AddTo(_spawnIterationDisposables);
+}
+
+glm::vec3 ChunkGenerator::SpawnPosition() const
+{
+    if (spawnedChunks.empty()) return glm::vec3(0.f);
+    const Chunk* last = spawnedChunks.back().Get();
+    return last ? last->EndWorldPosition() : glm::vec3(0.f);
+}
+
+void ChunkGenerator::SpawnChunksIteration()
+{
+    const float trainX = gameManager ? gameManager->PlayerPosition().x : 0.f;
+    if (SpawnPosition().x - trainX <= spawnDist) SpawnChunk();
+}
+
+const ChunkGenerator::ChunkGenData* ChunkGenerator::GetRandomChunkName(ChunkDifficulty difficulty,
+                                                                       std::initializer_list<ChunkTypes> alowedChunkTypes)
+{
+    _randomChunkGenData.clear();
+    for (const ChunkGenData& data : _chunkGenData) {
+        const bool allowed = std::find(alowedChunkTypes.begin(), alowedChunkTypes.end(), data.ChunkType) != alowedChunkTypes.end();
+        if (allowed && (data.Difficulty == difficulty || data.ChunkType == ChunkTypes::GameStart))
+            _randomChunkGenData.push_back(&data);
+    }
+    if (_randomChunkGenData.empty() && !_chunkGenData.empty()) _randomChunkGenData.push_back(&_chunkGenData.back());
+    if (_randomChunkGenData.empty()) return nullptr;
+    return _randomChunkGenData[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(_randomChunkGenData.size())))];
+}
+
+void ChunkGenerator::SpawnChunk()
+{
+    const bool first = spawnedChunksTotalCount == 0;
+    _chunkDifficultyDatas.clear();
+    if (const ChunkGeneratorMilestone* m = currentMilestone.Value())
+        _chunkDifficultyDatas.insert(_chunkDifficultyDatas.end(), m->DifficultyData.begin(), m->DifficultyData.end());
+    const ChunkDifficulty difficulty = GetRandomDifficultyFromChunkDifficultyDatas(_chunkDifficultyDatas);
+    const ChunkGenData* c = first ? GetRandomChunkName(difficulty, {ChunkTypes::GameStart})
+                                  : GetRandomChunkName(difficulty, {ChunkTypes::Single, ChunkTypes::Double});
+    if (!c) return;
+    ChunkTypes p = ChunkTypes::Single;
+    if (!spawnedChunks.empty())
+        if (const Chunk* last = spawnedChunks.back().Get()) p = last->ChunkType();
+    if (!first) {
+        const ChunkTypes ct = c->ChunkType;
+        if ((p == ChunkTypes::Single || p == ChunkTypes::EnviromentSingleTransition) && ct == ChunkTypes::Double) {
+            if (const ChunkGenData* join = GetRandomChunkName(ChunkDifficulty::None, {ChunkTypes::SingleToDouble}))
+                SpawnChunk(join->ChunkName);
+        } else if ((p == ChunkTypes::Double || p == ChunkTypes::EnviromentDoubleTransition) && ct == ChunkTypes::Single) {
+            if (const ChunkGenData* join = GetRandomChunkName(ChunkDifficulty::None, {ChunkTypes::DoubleToSingle}))
+                SpawnChunk(join->ChunkName);
+        }
+    }
+    if (!c->ChunkName.empty()) SpawnChunk(c->ChunkName);
+}
+
+Chunk* ChunkGenerator::SpawnChunk(std::string_view name)
+{
+    ChunkPool* pool = chunkPool.Get();
+    if (!pool || name.empty()) return nullptr;
+    Chunk* chunk = pool->SpawnChunk(name, SpawnPosition());
+    if (!chunk) return nullptr;
+    const ChunkTypes type = chunk->ChunkType();
+    if (type != ChunkTypes::EnviromentSingleTransition && type != ChunkTypes::EnviromentDoubleTransition)
+        SpawnEnvironment(chunk, environmentType.Value());
+    chunk->SpawnLevelObjects();
+    spawnedChunks.emplace_back(chunk);
+    OnSpawnedChunkAdded(chunk);
+    return chunk;
+}
+
+void ChunkGenerator::OnSpawnedChunkAdded(Chunk* chunk)
+{
+    ++spawnedChunksTotalCount;
+    if (spawnedChunks.size() < 2) return;
+    Chunk* previous = spawnedChunks[spawnedChunks.size() - 2].Get();
+    chunk->PrevChunk = previous;
+    if (previous) previous->NextChunk = chunk;
+}
+
+void ChunkGenerator::SpawnByRuleIteration()
+{
+    for (ChunkSpawnRule& rule : spawnRules) {
+        if (!rule.condition.CanBeConsumed()) continue;
+        const ChunkDifficulty difficulty = GetRandomDifficultyFromChunkDifficultyDatas(rule.difficultyData);
+        const ChunkGenData* data = GetRandomChunkName(difficulty, {ChunkTypes::Single});
+        rule.condition.Consume();
+        if (data) SpawnChunk(data->ChunkName);
+    }
+}
+
+void ChunkGenerator::ClearIteration()
+{
+    if (spawnedChunks.empty()) return;
+    Chunk* oldest = spawnedChunks.front().Get();
+    const float trainX = gameManager ? gameManager->PlayerPosition().x : 0.f;
+    if (oldest && trainX - oldest->Position().x - oldest->EndLocalPosition().x < clearDist) return;
+    spawnedChunks.erase(spawnedChunks.begin());
+    if (oldest) oldest->ReturnToPool();
+}
+
+LevelObjectBase* ChunkGenerator::SpawnLevelObject(std::string_view levelObjectName, const glm::vec3& worldPos)
+{
+    LevelObjectsPool* pool = levelObjectsPool.Get();
+    return pool ? pool->SpawnLevelObject(levelObjectName, worldPos) : nullptr;
+}
+
+void ChunkGenerator::StopLevelObjects()
+{
+    for (const auto& ref : spawnedChunks)
+        if (Chunk* chunk = ref.Get()) chunk->StopLevelObjects();
+}
+
+Chunk* ChunkGenerator::GetChunkOnPositionX(float positionX) const
+{
+    Chunk* found = nullptr;
+    for (const auto& ref : spawnedChunks) {
+        Chunk* chunk = ref.Get();
+        if (!chunk) continue;
+        if (chunk->Position().x > positionX) break;
+        found = chunk;
+    }
+    return found;
+}
+
+void ChunkGenerator::Update()
+{
+    ChunkPool* pool = chunkPool.Get();
+    if (!IsInitialized || !_allowSpawn || !pool || !pool->IsInitialized) return;
+    ProcessBonusSpawnChance();
+    Trigger();
+}
+
+void ChunkGenerator::Trigger()
+{
+    const glm::vec3 playerPos = gameManager ? gameManager->PlayerPosition() : glm::vec3(0.f);
+    for (const auto& ref : spawnedChunks)
+        if (Chunk* chunk = ref.Get()) chunk->TryToTrigger(playerPos);
+    TryToPassLevelObjects(playerPos);
+}
+
+void ChunkGenerator::TryToPassLevelObjects(const glm::vec3& playerPos)
+{
+    for (const auto& ref : spawnedChunks) {
+        const Chunk* chunk = ref.Get();
+        if (!chunk) continue;
+        for (const auto& objectRef : chunk->SpawnedLevelObjects()) {
+            LevelObjectBase* object = objectRef.Get();
+            if (!object || !object->HasObstacles() || object->IsPassedByPlayer) continue;
+            if (playerPos.x > object->GetTransform()->Position().x) {
+                object->IsPassedByPlayer = true;
+                if (gameManager) gameManager->IncreaseGameDataParam("OBSTACLECOUNT", 1);
+            }
+        }
+    }
+}
+
+} // namespace TrayGame

@@ -1,0 +1,341 @@
+#pragma once
+// The Tray train: one or two lines of items running right over the track's ground, jumping on a
+// tap (with a tap buffer and a double jump), growing at bonuses, splitting at separators and
+// merging at combiners, and losing items at obstacles. The controller moves a reference point
+// along the ground in the physics step; each line steers its items behind its head; each item
+// finds the ground, applies its queued jumps and its line's gravity in its own physics step.
+
+#include "engine/anim/AnimationCurve.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+#include "engine/rx/Disposable.h"
+#include "engine/rx/ReactiveProperty.h"
+#include "frame/Dependency.h"
+#include "frame/ExtendedComponent.h"
+#include "frame/ObjectPools.h"
+#include "minigames/framework/MinigameContract.h"
+#include "minigames/tray/TraySettings.h"
+#include "services/SoundRegistry.h"
+
+#include <glm/glm.hpp>
+
+#include <array>
+#include <limits>
+#include <vector>
+
+namespace engine {
+class Rigidbody;
+class MeshRenderer;
+class ParticleSystem;
+} // namespace engine
+namespace Audio {
+class SoundManager;
+}
+namespace MinigameCommons {
+class DependancyContainer;
+}
+
+namespace TrayGame {
+
+class GameManager;
+class PlayerController;
+class PlayerLine;
+class PlayerItemVisualSwitcher;
+
+// The physics layers of the scene "TrayGame" (assets/TagManager_TrayGame.json).
+inline constexpr int PlayerLayer = 8;
+inline constexpr int GroundLayer = 9;
+inline constexpr int LevelObjectLayer = 10;
+inline constexpr int GroundLayerMask = 1 << GroundLayer; // 512
+inline constexpr std::string_view PlayerTag = "Player";
+
+// Critically damped smoothing toward a target, no speed limit, never overshooting.
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime);
+
+struct JumpData {
+    float JumpTime = 0.f;
+    float JumpForce = 0.f;
+};
+
+// A small queue of jumps kept in place: a tap queues at most one jump per item, so a few slots do.
+class JumpQueue {
+public:
+    static constexpr int Capacity = 8;
+    bool Empty() const { return _count == 0; }
+    int Count() const { return _count; }
+    const JumpData& Front() const { return _items[static_cast<std::size_t>(_head)]; }
+    // False (and dropped) when full.
+    bool Enqueue(const JumpData& jump);
+    void Dequeue();
+    void Clear() { _head = _count = 0; }
+
+private:
+    std::array<JumpData, Capacity> _items{};
+    int _head = 0;
+    int _count = 0;
+};
+
+class PlayerItem : public PoolableObject, public MinigameCommons::IDependency {
+public:
+    float floorDetectionDist = 2.5f;
+    engine::Ref<PoolableEffect> _jumpEffectPrefab;
+    engine::Ref<PoolableEffect> _landingEffectPrefab;
+    engine::Ref<PoolableEffect> _deathEffectPrefab;
+
+    PlayerItem() = default;
+    PlayerItem(const PlayerItem& other)
+        : PoolableObject(other), MinigameCommons::IDependency(), floorDetectionDist(other.floorDetectionDist),
+          _jumpEffectPrefab(other._jumpEffectPrefab), _landingEffectPrefab(other._landingEffectPrefab),
+          _deathEffectPrefab(other._deathEffectPrefab)
+    {
+    }
+
+    bool IsDead() const { return isDead; }
+    bool IsOnTheGround() const { return isOnTheGround; }
+    bool IsHead() const { return PositionIndex == 0; }
+    int PositionIndex = 0;
+    engine::Ref<PlayerItem> NextPlayerItem;
+    engine::Ref<PlayerItem> PreviousPlayerItem;
+    const JumpQueue& JumpDatas() const { return jumpDatas; }
+    glm::vec3 GroundNormal() const { return _groundNormal; }
+    PlayerController* PlayerControllerOwner() const { return _playerControllerOwner.Get(); }
+    PlayerLine* LineOwner() const { return lineOwner.Get(); }
+    engine::Rigidbody* ItemRigidBody() const { return _itemRigidBody.Get(); }
+
+    void Setup(PlayerController* owner);
+    void SetLine(PlayerLine* line) { lineOwner = line; }
+    void SetPositionIndex(int index);
+    // Queues a jump of `force` due `delay` seconds of game time from now.
+    void Jump(float force, float delay);
+    void Kill();
+    void SetTransparency(float transparency);
+    float HighliteAnim() const { return _highliteAnim; }
+
+    void OnCreateFromPool() override;
+    void OnReturnToPool() override;
+    void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
+    void StopAllRoutines() override { StopAllCoroutines(); }
+    void Dispose() override {}
+    void FixedUpdate() override;
+
+private:
+    void SetOnTheGround(bool onGround);
+    void PlayEffect(PoolableEffect* effect, const glm::vec3& at);
+
+    engine::Ref<engine::Rigidbody> _itemRigidBody;
+    bool isDead = true;
+    bool isOnTheGround = false;
+    JumpQueue jumpDatas;
+    EffectsPool* _effectsPool = nullptr;
+    engine::Ref<PlayerController> _playerControllerOwner;
+    engine::Ref<PlayerLine> lineOwner;
+    glm::vec3 _groundNormal{0.f, 1.f, 0.f};
+    int groundLayerMask = GroundLayerMask;
+    std::vector<engine::Ref<engine::MeshRenderer>> _meshRenderers;
+    engine::Ref<PlayerItemVisualSwitcher> _visualSwitcher;
+    float _highliteAnim = 0.f;
+    float groundTimeElpased = 0.f;
+    float jumpTimeElpased = 0.f;
+};
+
+class PlayerItemsPool : public SimpleTemplatesPool, public MinigameCommons::ITypeProvider {
+public:
+    PlayerItemsPool() = default;
+    PlayerItemsPool(const PlayerItemsPool& other) : SimpleTemplatesPool(other), MinigameCommons::ITypeProvider() {}
+    std::vector<MinigameCommons::ServiceRef> GetTypes() override;
+};
+
+class PlayerLine : public ExtendedComponent, public MinigameCommons::IDependency {
+public:
+    static constexpr bool CopyStartsFresh = true;
+    enum class JumpStates : int { Ground = 0, Jump1 = 1, Jump2 = 2 };
+
+    // Shared by all lines; each line's initialisation replaces them from the settings.
+    static inline float jumpHeight = 13.f;
+    static inline float JumpDelay = 0.1f;
+    static inline float jumpForcePercentReduction = 0.03f;
+    static inline float linesOffet = 0.f;
+
+    float preJumpTime = 0.2f;
+    int LineIndex = 0;
+    float FirstPosX = 0.f;
+    float PositionZ = 0.f;
+
+    static float CalculateLiftingTime(float height, float gravity);
+    static float CalculateVelocityToLift(float height, float gravity);
+
+    const std::vector<engine::Ref<PlayerItem>>& PlayerItems() const { return playerItems; }
+    int Count() const { return static_cast<int>(playerItems.size()); }
+    PlayerItem* Head() const { return playerItems.empty() ? nullptr : playerItems.front().Get(); }
+    bool IsOnTheGround() const { return isOnTheGround; }
+    glm::vec3 GroundPosition() const { return groundPosition; }
+    float GravityCurrent() const { return _gravityCurrent; }
+    JumpStates JumpState() const { return _jumpState; }
+    float LiftingTime() const { return liftingTime; }
+    float TimeSinceClick() const { return timeSinceClick; }
+    PlayerController* PlayerControllerOwner() const { return _playerController; }
+
+    bool TryToJump();
+    void Jump(const char* source);
+    void JumpToPosition(const glm::vec3& targetPos, float height);
+    void PushItemWithForce(float jumpResultForce, bool withForceReduction);
+    void AddPlayerItem(PlayerItem* playerItem, bool combined);
+    void RemovePlayerItem(PlayerItem* playerItem);
+    void SetItemsTransparency(float percent);
+    // The controller's step for this line.
+    void Step(float dt);
+    void AddClickTime(float dt) { timeSinceClick += dt; }
+    // Dead items, last index first.
+    void ClearDead();
+
+    void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
+    void StopAllRoutines() override { StopAllCoroutines(); }
+    void Dispose() override;
+
+private:
+    void OnPlayerItemsCountChanged();
+    void OnGroundStateChanged(bool onGround);
+    void OnImmortalityChanged(bool added);
+    engine::Routine FadeRoutine();
+
+    float itemsInterval = 5.f;
+    float _fadeTimeElapsed = 0.f;
+    engine::RoutineHandle _collisionInvulnerabilityCorr;
+    glm::vec3 groundPosition{0.f};
+    float _positionChangeSpeedMultipler = 0.f;
+    float _gravityCurrent = -400.f;
+    std::vector<engine::Ref<PlayerItem>> playerItems;
+    JumpStates _jumpState = JumpStates::Ground;
+    Audio::SoundManager* _soundManager = nullptr;
+    bool isOnTheGround = false;
+    float timeSinceClick = std::numeric_limits<float>::max();
+    bool scheduleJump = false;
+    float liftingTime = 0.f;
+    GameManager* _gameManager = nullptr;
+    PlayerController* _playerController = nullptr;
+    float jumpGroundPos = 0.f;
+};
+
+class PlayerController : public ExtendedComponent, public MinigameCommons::IDependency, public MinigameCommons::ITypeProvider {
+public:
+    // One per line: the particles under the line's head (looks only).
+    struct GroundEffects {
+        std::vector<engine::Ref<engine::ParticleSystem>> GroundParticles;
+        engine::Ref<engine::Transform> ProxyTransform;
+        bool Enabled() const { return enabled; }
+        void SetEnabled(bool value);
+
+    private:
+        bool enabled = false;
+    };
+
+    static constexpr float DefaultMovementSmoothTime = 1.f;
+
+    SoundRegistryBind jumpSet;
+    SoundRegistryBind landSet;
+    engine::Ref<engine::GameObject> groundIdleParticlePrefab;
+    engine::AnimationCurve _collisionFadeCurve = engine::AnimationCurve::Constant(0.f, 1.f, 0.5f);
+    float minLandingSoundPeriod = 0.3f;
+
+    PlayerController() = default;
+    // The template's data; each copy runs a train of its own.
+    PlayerController(const PlayerController& other)
+        : ExtendedComponent(other), MinigameCommons::IDependency(), MinigameCommons::ITypeProvider(),
+          jumpSet(other.jumpSet), landSet(other.landSet), groundIdleParticlePrefab(other.groundIdleParticlePrefab),
+          _collisionFadeCurve(other._collisionFadeCurve), minLandingSoundPeriod(other.minLandingSoundPeriod)
+    {
+    }
+
+    bool IsMovementEnabled = false;
+    float GravityDefault = -400.f;
+    rx::ReactiveProperty<bool> IsDead{false};
+    rx::ReactiveProperty<bool> IsPaused{false};
+    rx::ReactiveProperty<int> MovementSpeedCurrentInt{0};
+    rx::ReadOnlyReactiveProperty<int> PlayerItemsCount() const { return playerItemsCount; }
+    const std::vector<engine::Ref<PlayerLine>>& PlayerLines() const { return playerLines; }
+    const std::vector<GroundEffects>& GroundEffectsList() const { return groundEffects; }
+
+    float PositionX() const { return positionX; }
+    glm::vec3 GroundPosition() const { return groundPos; }
+    float MovementSpeed() const { return movementSpeed; }
+    void SetMovementSpeed(float speed) { movementSpeed = speed; }
+    float TargetMovementSpeed() const { return targetMovementSpeed; }
+    void SetTargetMovementSpeed(float speed) { targetMovementSpeed = speed; }
+    float CurrentMovementSmoothTime() const { return currentMovementSmoothTime; }
+    void SetCurrentMovementSmoothTime(float time) { currentMovementSmoothTime = time; }
+    float MovementSpeedCurrent() const { return movementSpeedCurrent; }
+    const PlayerSettings& Settings() const { return playerSettings; }
+    GameManager* Manager() const { return gameManager; }
+
+    void CreateInitialItems();
+    void TryToJump();
+    void TryToSuperJump(const glm::vec3& targetPos, float jumpHeight);
+    void AddPlayerItems(int count);
+    PlayerItem* CreatePlayerItem(PlayerLine* line);
+    void RemovePlayerItem(PlayerItem* playerItem);
+    void RemoveAllItems();
+    void Split();
+    void Combine();
+    PlayerLine* GetPlayerLineWithItem(const PlayerItem* playerItem) const;
+    void Paused(bool pause);
+    // A landing of one of the lines.
+    void OnLineLanded();
+
+    void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
+    void StopAllRoutines() override { StopAllCoroutines(); }
+    void Dispose() override;
+    std::vector<MinigameCommons::ServiceRef> GetTypes() override;
+    void FixedUpdate() override;
+    void Update() override;
+
+private:
+    void RecalculateParams();
+    PlayerLine* CreatePlayerLine();
+    void OnPlayerLinesCountChanged();
+    void RecalculatePlayerItems();
+    void ClearDead();
+    void RemoveTail(PlayerLine* line);
+    void StateChanged(Minigames::Framework::MinigameStates state);
+    void UpdateGroundEffects();
+
+    float movementSpeed = 50.f;
+    int itemsInitialCount = 1;
+    glm::vec3 moveSpeedVec{0.f};
+    glm::vec3 groundPos{0.f};
+    glm::vec3 groundNormal{0.f, 1.f, 0.f};
+    std::vector<GroundEffects> groundEffects;
+    float movementSpeedCurrent = 0.f;
+    float targetMovementSpeed = 0.f;
+    float movementSpeedVelocity = 0.f;
+    float movementSpeedSmoothTime = DefaultMovementSmoothTime;
+    float currentMovementSmoothTime = DefaultMovementSmoothTime;
+    float positionX = 0.f;
+    std::vector<engine::Ref<PlayerLine>> playerLines;
+    rx::ReactiveProperty<int> playerItemsCount{0};
+    PlayerItemsPool* itemsPool = nullptr;
+    GameManager* gameManager = nullptr;
+    Audio::SoundManager* _soundManager = nullptr;
+    MinigameCommons::DependancyContainer* _container = nullptr;
+    float elpasedTimeFromPrevLandingSound = 0.f;
+    PlayerSettings playerSettings;
+    bool _disposed = false;
+};
+
+// Every touch start, by any finger anywhere, is a tap.
+class PlayerInput : public engine::Component, public MinigameCommons::IDependency {
+public:
+    PlayerInput() = default;
+    PlayerInput(const PlayerInput& other) : engine::Component(other), MinigameCommons::IDependency() {}
+
+    void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
+    void StopAllRoutines() override { StopAllCoroutines(); }
+    void Dispose() override { _touch.Clear(); }
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    GameManager* gameManager = nullptr;
+    rx::CompositeDisposable _touch;
+};
+
+} // namespace TrayGame

@@ -1,0 +1,194 @@
+#include "minigames/tray/TrayBoosters.h"
+
+#include "engine/anim/ParticleSystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "frame/DependancyContainer.h"
+#include "minigames/tray/GameManager.h"
+#include "minigames/tray/LevelObjects.h"
+#include "minigames/tray/Track.h"
+#include "minigames/tray/Train.h"
+#include "services/SoundManager.h"
+
+#include <cmath>
+
+namespace TrayGame {
+
+using Minigames::Framework::MinigameBoosterActor;
+using Minigames::Framework::MinigameStates;
+
+namespace {
+
+void PlayOnce(Audio::SoundManager* sound, std::string_view clip)
+{
+    if (sound) sound->PlaySound(clip, Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects, 1.f, 1.f);
+}
+
+// Breaks every spawned level object not yet broken whose x the test accepts.
+template <class Select>
+void BreakLevelObjects(const ChunkGenerator* generator, Select select)
+{
+    if (!generator) return;
+    for (const auto& chunkRef : generator->SpawnedChunks()) {
+        const Chunk* chunk = chunkRef.Get();
+        if (!chunk) continue;
+        for (const auto& ref : chunk->SpawnedLevelObjects())
+            if (LevelObjectBase* object = ref.Get(); object && !object->IsBrokenByPlayer() && select(object->GetTransform()->Position().x))
+                object->BreakObstacles();
+    }
+}
+
+} // namespace
+
+void LongTaleBoosterActor::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
+{
+    MinigameBoosterActor::DependencyInitialize(container, lifetime);
+    _gameManager = container->GetService<GameManager>();
+}
+
+void LongTaleBoosterActor::StateActive()
+{
+    MinigameBoosterActor::StateActive();
+    if (_gameManager) _gameManager->AddPlayerItems(_addAmount);
+    PlayOnce(Sound(), "shared_powerup_powerupScoreIn");
+}
+
+void InvulnerabilityBoosterActor::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
+                                                       rx::CompositeDisposable* lifetime)
+{
+    MinigameBoosterActor::DependencyInitialize(container, lifetime);
+    _gameManager = container->GetService<GameManager>();
+    _chunkGenerator = container->GetService<ChunkGenerator>();
+}
+
+void InvulnerabilityBoosterActor::StateActive()
+{
+    MinigameBoosterActor::StateActive();
+    PlayOnce(Sound(), "shared_powerup_powerupSpecialIn");
+}
+
+void InvulnerabilityBoosterActor::StateCooldown()
+{
+    PlayerController* train = _gameManager ? _gameManager->Player() : nullptr;
+    if (train && _gameManager->MinigameState().Value() == MinigameStates::Active) {
+        const glm::vec3 at = train->GetTransform()->Position();
+        BreakLevelObjects(_chunkGenerator, [this, at](float x) { return std::abs(x - at.x) <= _endBreakObjectDistance; });
+        if (engine::ParticleSystem* particles = _breakParticles.Get()) {
+            particles->GetTransform()->SetPosition(at);
+            particles->Play(true);
+        }
+    }
+    MinigameBoosterActor::StateCooldown();
+}
+
+void PowerWaveBoosterActor::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
+{
+    MinigameBoosterActor::DependencyInitialize(container, lifetime);
+    _gameManager = container->GetService<GameManager>();
+    _chunkGenerator = container->GetService<ChunkGenerator>();
+    for (auto& wave : _particleInstances) {
+        engine::GameObject* prototype = _waveParticlesPrototype.Get();
+        engine::GameObject* copy = prototype ? engine::Object::Instantiate(prototype) : engine::GameObject::Create("Wave");
+        copy->GetTransform()->SetParent(GetTransform(), false);
+        copy->GetTransform()->SetPosition(_playerWorldPos);
+        copy->SetActive(true);
+        wave = copy;
+    }
+}
+
+void PowerWaveBoosterActor::UpdateWave(float reach)
+{
+    if (PlayerController* train = _gameManager ? _gameManager->Player() : nullptr)
+        _playerWorldPos = train->GetTransform()->Position();
+    _wavePosX = SmoothDamp(_wavePosX, _playerWorldPos.x + reach, _smoothVelocity, _smoothTime, engine::Time::DeltaTime());
+}
+
+void PowerWaveBoosterActor::StateActive()
+{
+    MinigameBoosterActor::StateActive();
+    if (PlayerController* train = _gameManager ? _gameManager->Player() : nullptr)
+        _playerWorldPos = train->GetTransform()->Position();
+    _wavePosX = _playerWorldPos.x + _levelObjectsBreakDistance;
+    for (const auto& wave : _particleInstances)
+        if (engine::GameObject* go = wave.Get()) {
+            go->SetActive(false);
+            go->SetActive(true);
+        }
+    PlaceWaves();
+}
+
+void PowerWaveBoosterActor::ActiveStateUpdate()
+{
+    _finalRunElapsed = -1.f;
+    UpdateWave(_levelObjectsBreakDistance);
+    PlaceWaves();
+    BreakAhead(_playerWorldPos.x, _levelObjectsBreakDistance);
+}
+
+void PowerWaveBoosterActor::StateCooldown()
+{
+    _finalRunElapsed = 0.f;
+    _finalFirstFrame = true;
+    MinigameBoosterActor::StateCooldown();
+}
+
+void PowerWaveBoosterActor::Update()
+{
+    MinigameBoosterActor::Update();
+    if (_finalRunElapsed < 0.f) return;
+    if (!_finalFirstFrame) _finalRunElapsed += engine::Time::DeltaTime();
+    _finalFirstFrame = false;
+    if (_finalRunElapsed >= _finalRunTime) {
+        for (const auto& wave : _particleInstances)
+            if (engine::GameObject* go = wave.Get()) go->SetActive(false);
+        _finalRunElapsed = -1.f;
+        return;
+    }
+    const float reach = _levelObjectsBreakDistance + _finalRunVelocity * _finalRunElapsed;
+    UpdateWave(reach);
+    BreakAhead(_playerWorldPos.x, reach);
+    PlaceWaves();
+}
+
+void PowerWaveBoosterActor::BreakAhead(float originX, float distance)
+{
+    BreakLevelObjects(_chunkGenerator, [originX, distance](float x) { return x >= originX && x <= originX + distance; });
+}
+
+void PowerWaveBoosterActor::PlaceWaves()
+{
+    const Chunk* chunk = _chunkGenerator ? _chunkGenerator->GetChunkOnPositionX(_wavePosX) : nullptr;
+    if (!chunk) return;
+    for (int i = 0; i < 2; ++i) {
+        engine::GameObject* wave = _particleInstances[static_cast<std::size_t>(i)].Get();
+        if (!wave) continue;
+        chunk->GetSplineData(i, _wavePosX, _splinePosShared, _splineLookDirShared);
+        glm::vec3 dir{_splineLookDirShared.x, _splineLookDirShared.y, 0.f};
+        dir = glm::length(dir) > 1e-6f ? glm::normalize(dir) : glm::vec3(1.f, 0.f, 0.f);
+        if (i >= chunk->LinesCount()) _splinePosShared.y += 200.f;
+        wave->GetTransform()->SetPosition(_splinePosShared);
+        wave->GetTransform()->SetRotation(glm::quatLookAt(dir, glm::vec3(0.f, 1.f, 0.f)));
+    }
+}
+
+void SuperJumpBooster::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
+{
+    MinigameBoosterActor::DependencyInitialize(container, lifetime);
+    gameManager = container->GetService<GameManager>();
+    chunkGenerator = container->GetService<ChunkGenerator>();
+}
+
+void SuperJumpBooster::StateActive()
+{
+    MinigameBoosterActor::StateActive();
+    PlayerController* train = gameManager ? gameManager->Player() : nullptr;
+    if (!train || !chunkGenerator) return;
+    const float x = train->PositionX();
+    const Chunk* chunk = chunkGenerator->GetChunkOnPositionX(x);
+    if (chunk && chunk->EndWorldPosition().x - x < minJumpDist) chunk = chunk->NextChunk.Get();
+    if (!chunk) return;
+    train->TryToSuperJump(chunk->EndWorldPosition(), jumpHeight);
+}
+
+} // namespace TrayGame

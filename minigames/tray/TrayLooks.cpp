@@ -1,0 +1,306 @@
+#include "minigames/tray/TrayLooks.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "frame/CanvasRoot.h"
+#include "frame/DependancyContainer.h"
+#include "frame/MBTweenAnimation.h"
+#include "frame/ui/MovingPointKinds.h"
+#include "minigames/tray/GameManager.h"
+#include "minigames/tray/LevelObjects.h"
+#include "minigames/tray/Track.h"
+#include "minigames/tray/Train.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace TrayGame {
+
+using Minigames::Framework::MinigameModificators;
+using Minigames::Framework::MinigameStates;
+
+// ---- item models
+
+void PlayerItemVisualSwitcher::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
+                                                    rx::CompositeDisposable* lifetime)
+{
+    _gameManager = container->GetService<GameManager>();
+    _playerItem = GetComponentInParent<PlayerItem>(true);
+    if (PlayerItem* item = _playerItem.Get()) {
+        _isDead = item->IsDead();
+        _positionIndex = item->PositionIndex;
+    }
+    if (_gameManager) {
+        _gameManager->Modificators().ObserveAdd().Subscribe([this](const auto&) { UpdateVisual(); }).AddTo(*lifetime);
+        _gameManager->Modificators().ObserveRemove().Subscribe([this](const auto&) { UpdateVisual(); }).AddTo(*lifetime);
+    }
+    UpdateVisual();
+}
+
+void PlayerItemVisualSwitcher::OnPlayerItemDeath(bool isDead)
+{
+    _isDead = isDead;
+    if (!isDead && !tailNormal.empty()) _tailRandomIndex = engine::Random::Range(0, static_cast<int>(tailNormal.size()));
+    UpdateVisual();
+}
+
+void PlayerItemVisualSwitcher::OnPositionIndexChanged(int index)
+{
+    _positionIndex = index;
+    UpdateVisual();
+}
+
+void PlayerItemVisualSwitcher::UpdateVisual()
+{
+    const bool has = _gameManager != nullptr;
+    const bool noShield = !has || !_gameManager->IsPlayerHasShield();
+    const bool head = _positionIndex == 0;
+    bool shown = false;
+    for (const ModificatorsConfigs& config : _modificatorsConfigs) {
+        const bool show = has && _gameManager->HasModificator(config.Modificator) && config.IsHead == head;
+        if (engine::GameObject* root = config.ModelRoot.Get()) root->SetActive(show);
+        if (show) {
+            shown = true;
+            break;
+        }
+    }
+    if (engine::GameObject* headModel = _headDefault.Get()) headModel->SetActive(!shown && head && !_isDead);
+    for (std::size_t j = 0; j < tailNormal.size(); ++j)
+        if (engine::GameObject* tail = tailNormal[j].Get())
+            tail->SetActive(!head && static_cast<int>(j) == _tailRandomIndex && noShield && !_isDead);
+}
+
+// ---- score label
+
+void TrayMultiplierCounter::UpdateCounter(int value)
+{
+    if (value > prevValue)
+        if (auto* a = greenAnimation.Get()) a->SetEndState(0.f);
+    if (value < prevValue)
+        if (auto* a = redAnimation.Get()) a->SetEndState(0.f);
+    if (auto* a = scaleAnimation.Get()) a->SetEndState(0.f);
+    if (engine::Text* text = counter.Get()) text->SetText("x" + std::to_string(value));
+    prevValue = value;
+}
+
+std::vector<MinigameCommons::ServiceRef> ScoreLabel::GetTypes() { return {MinigameCommons::ServiceRef::Of<ScoreLabel>(this)}; }
+
+void ScoreLabel::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
+{
+    IntMovingPointsReceptacle::DependencyInitialize(container, lifetime);
+    _gameManager = container->GetService<GameManager>();
+    if (!_gameManager) return;
+    _gameManager->OnScoreEmitted()
+        .Subscribe([this](const Minigames::Framework::MinigameScoreData& d) { OnScoreEmitted(d); })
+        .AddTo(*lifetime);
+    _gameManager->Score().AsObservable().Subscribe([this](int score) { _score.SetValue(score); }).AddTo(*lifetime);
+    _gameManager->PlayerControllerProperty().AsObservable()
+        .Subscribe([this](PlayerController* train) { OnPlayerControllerChanged(train); })
+        .AddTo(*lifetime);
+}
+
+void ScoreLabel::Dispose()
+{
+    IntMovingPointsReceptacle::Dispose();
+    _playerDisposable.Clear();
+}
+
+void ScoreLabel::OnPlayerControllerChanged(PlayerController* playerController)
+{
+    _playerDisposable.Clear();
+    if (!playerController) return;
+    playerController->PlayerItemsCount().AsObservable()
+        .Subscribe([this](int count) {
+            if (TrayMultiplierCounter* m = _multipler.Get()) m->UpdateCounter(std::max(1, count));
+        })
+        .AddTo(_playerDisposable);
+}
+
+void ScoreLabel::OnScoreEmitted(const Minigames::Framework::MinigameScoreData& data)
+{
+    if (!data.Emitter || data.Emitter->GetEmitterType() != ScoreItem::EmitterType) return;
+    engine::GameObject* prefab = _scoreMovingPointPrefab.Get();
+    if (!prefab || !Container) return;
+    const glm::vec3 target = MovingRectTransform() ? MovingRectTransform()->Position() : GetTransform()->Position();
+    glm::vec3 start = data.Emitter->GetEmitWorldPosition();
+    auto* canvasRoot = Container->GetService<CanvasRoot>();
+    engine::Camera* gameCamera = canvasRoot ? canvasRoot->GameCamera() : engine::Camera::Main();
+    engine::Camera* canvasCamera = canvasRoot ? canvasRoot->CanvasCamera() : nullptr;
+    if (gameCamera && canvasCamera) {
+        glm::vec3 screen = gameCamera->WorldToScreenPoint(start);
+        screen.z = 10.f;
+        start = canvasCamera->ScreenToWorldPoint(screen);
+    }
+    engine::GameObject* copy = Container->Instantiate(prefab, GetTransform(), start, glm::quat(1.f, 0.f, 0.f, 0.f));
+    auto* point = copy ? copy->GetComponent<ScoreItemMovingPoint>() : nullptr;
+    if (!point) return;
+    point->GetTransform()->SetPosition(start);
+    const auto handle = [this, &start](std::size_t i) {
+        const engine::RectTransform* h = i < _bezierHandlePoints.size() ? _bezierHandlePoints[i].Get() : nullptr;
+        return h ? glm::vec2(h->Position()) : glm::vec2(start);
+    };
+    point->Init(data.ScoreAmount, BezierLine2D(glm::vec2(start), handle(0), handle(1), glm::vec2(target)));
+    engine::Ref<ScoreLabel> self(this);
+    engine::Ref<ScoreItemMovingPoint> ref(point);
+    point->OnMovingCompleteObservable()
+        .Subscribe([self, ref](rx::Unit) {
+            ScoreLabel* label = self.Get();
+            ScoreItemMovingPoint* p = ref.Get();
+            if (!label || !p || !label->GetGameObject()->ActiveInHierarchy() || !label->Container) return;
+            label->Container->DisposeObject(p->GetGameObject());
+            engine::Object::Destroy(p->GetGameObject(), label->_movingPointsDisposeDelay);
+        })
+        .AddTo(*SubscriptionsOf(point));
+    Submit(point);
+}
+
+// ---- damage frame and HUD
+
+void TrayDamageFrame::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
+{
+    _miniGameManager = container->GetService<Minigames::Framework::IMinigameManager>();
+    if (!_miniGameManager) return;
+    _miniGameManager->AttemptsLeft().AsObservable().Pairwise()
+        .Subscribe([this](const rx::Pair<int>& p) {
+            if (p.Current < p.Previous) OnAttemptFailed();
+        })
+        .AddTo(*lifetime);
+}
+
+void TrayDamageFrame::OnAttemptFailed()
+{
+    ++_flashes;
+    MBTweenAnimation* animation = showHideAnimation.Get();
+    if (!animation) return;
+    animation->SetEndStateImmediately();
+    animation->SetBeginState(0.f);
+    if (_miniGameManager) _miniGameManager->AnimationPlaying(animation->TotalDuration());
+}
+
+void TrayHUD::Dispose()
+{
+    MinigameHUD::Dispose();
+    if (engine::Button* button = restartButton.Get()) button->OnClick().RemoveAllListeners();
+}
+
+// ---- camera
+
+std::vector<MinigameCommons::ServiceRef> CameraController::GetTypes()
+{
+    return {MinigameCommons::ServiceRef::Of<CameraController>(this)};
+}
+
+void CameraController::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable*)
+{
+    gameManager = container->GetService<GameManager>();
+    chunkGenerator = container->GetService<ChunkGenerator>();
+}
+
+void CameraController::LateUpdate()
+{
+    if (!chunkGenerator || !gameManager || gameManager->MinigameState().Value() != MinigameStates::Active) return;
+    PlayerController* train = gameManager->Player();
+    if (!train) return;
+    groundPos = train->GroundPosition();
+    engine::Transform* transform = GetTransform();
+    const glm::vec3 current = transform->Position();
+    const float dt = engine::Time::DeltaTime();
+    targetPosX = SmoothDamp(current.x, groundPos.x, velocityX, smoothTimeX, dt);
+    targetPosY = SmoothDamp(current.y, groundPos.y, velocityY, smoothTimeY, dt);
+    transform->SetPosition({targetPosX, targetPosY, 0.f});
+}
+
+// ---- developer overlay and leftovers
+
+void TrayGameDebugInfo::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
+{
+    gameManager = container->GetService<GameManager>();
+    if (engine::GameObject* root = debugInfoRoot.Get()) root->SetActive(GameManager::DrawChunkDebugInfo);
+    if (!gameManager) return;
+    gameManager->GameTimeSecondsElapsed().AsObservable()
+        .Subscribe([this](int seconds) {
+            if (engine::Text* label = playTimeLabel.Get()) label->SetText("PlayTime: " + std::to_string(seconds));
+        })
+        .AddTo(*lifetime);
+    gameManager->Modificators().ObserveAdd().Subscribe([this](const auto&) { ShowModificators(); }).AddTo(*lifetime);
+    gameManager->Modificators().ObserveRemove().Subscribe([this](const auto&) { ShowModificators(); }).AddTo(*lifetime);
+    if (ChunkGenerator* generator = gameManager->Generator()) {
+        const auto showMilestone = [this] {
+            if (engine::Text* label = milestoneInfoLabel.Get())
+                label->SetText("Milestone: " + std::to_string(_milestone) + ": " +
+                               std::to_string(static_cast<int>(std::ceil(_progress * 100.f))) + "%");
+        };
+        generator->MilestoneIndex().AsObservable()
+            .Subscribe([this, showMilestone](int index) {
+                _milestone = index;
+                showMilestone();
+            })
+            .AddTo(*lifetime);
+        generator->CurrentMilestoneProgress().AsObservable()
+            .Subscribe([this, showMilestone](float progress) {
+                _progress = progress;
+                showMilestone();
+            })
+            .AddTo(*lifetime);
+        generator->ScoreMultipler().AsObservable()
+            .Subscribe([this](float m) {
+                char text[32];
+                std::snprintf(text, sizeof text, "ScoreMult: %.1f", static_cast<double>(m));
+                if (engine::Text* label = scoreMultipler.Get()) label->SetText(text);
+            })
+            .AddTo(*lifetime);
+    }
+    gameManager->PlayerControllerProperty().AsObservable()
+        .Subscribe([this](PlayerController* train) {
+            playerDisposable.Clear();
+            if (!train) return;
+            train->MovementSpeedCurrentInt.AsObservable()
+                .Subscribe([this](int speed) {
+                    if (engine::Text* label = playerSpeedLabel.Get()) label->SetText("Speed: " + std::to_string(speed));
+                })
+                .AddTo(playerDisposable);
+        })
+        .AddTo(*lifetime);
+}
+
+void TrayGameDebugInfo::ShowModificators()
+{
+    static constexpr const char* Names[] = {"Immortality", "Shield", "TimeSlow", "GoldVision", "ForceWave",
+                                            "ItemsAdd", "ForceUp", "Shield2", "GoldVision2"};
+    std::string text;
+    for (const auto& entry : gameManager->Modificators()) {
+        const int k = static_cast<int>(entry.Key);
+        text += "[" + std::string(k >= 0 && k < 9 ? Names[k] : "?") + "]";
+    }
+    if (engine::Text* label = modificatorsLabel.Get()) label->SetText(std::move(text));
+}
+
+void MainMenu::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
+{
+    gameManager = container->GetService<GameManager>();
+    if (gameManager) gameManager->Score().AsObservable().Subscribe([this](int s) { cachedScore = s; }).AddTo(*lifetime);
+    if (engine::Button* button = startButton.Get()) button->OnClick().AddListener([] {});
+}
+
+void MainMenu::OnEnable()
+{
+    if (engine::Text* text = scoresText.Get()) text->SetText(std::to_string(cachedScore));
+}
+
+void MainMenu::Dispose()
+{
+    if (engine::Button* button = startButton.Get()) button->OnClick().RemoveAllListeners();
+}
+
+std::vector<MinigameCommons::ServiceRef> UIManager::GetTypes() { return {MinigameCommons::ServiceRef::Of<UIManager>(this)}; }
+
+void GameSceneLoader::Start() { engine::SceneManager::LoadScene(Minigames::Framework::MinigameManager::MinigameName_TrayGame); }
+
+} // namespace TrayGame

@@ -1,0 +1,197 @@
+#pragma once
+// How the Tray train looks, and the views around the run: the item's model by its place and the
+// active modificators, the score label with its multiplier, the damage frame, the HUD, the camera
+// that follows the train, the developer overlay and the scene's leftover components.
+
+#include "engine/core/Object.h"
+#include "frame/Dependency.h"
+#include "frame/ExtendedComponent.h"
+#include "frame/ui/MovingPoint.h"
+#include "minigames/framework/MinigameContract.h"
+#include "minigames/framework/MinigameViews.h"
+
+#include <vector>
+
+namespace engine {
+class Text;
+class Button;
+} // namespace engine
+class MBTweenAnimationAbstract;
+class MBTweenAnimation;
+
+namespace TrayGame {
+
+class GameManager;
+class ChunkGenerator;
+class PlayerItem;
+
+class PlayerItemVisualSwitcher : public engine::Component, public MinigameCommons::IDependency {
+public:
+    struct ModificatorsConfigs {
+        Minigames::Framework::MinigameModificators Modificator = Minigames::Framework::MinigameModificators::Shield;
+        bool IsHead = false;
+        engine::Ref<engine::GameObject> ModelRoot;
+    };
+    engine::Ref<engine::GameObject> _headDefault;
+    std::vector<engine::Ref<engine::GameObject>> tailNormal;
+    std::vector<ModificatorsConfigs> _modificatorsConfigs;
+
+    void OnPlayerItemDeath(bool isDead);
+    void OnPositionIndexChanged(int index);
+    void UpdateVisual();
+    int TailRandomIndex() const { return _tailRandomIndex; }
+
+    void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
+    void StopAllRoutines() override { StopAllCoroutines(); }
+    void Dispose() override {}
+
+private:
+    GameManager* _gameManager = nullptr;
+    engine::Ref<PlayerItem> _playerItem;
+    int _positionIndex = 0;
+    int _tailRandomIndex = 0;
+    bool _isDead = true;
+};
+
+class TrayMultiplierCounter : public engine::Component {
+public:
+    engine::Ref<MBTweenAnimationAbstract> redAnimation;
+    engine::Ref<MBTweenAnimationAbstract> greenAnimation;
+    engine::Ref<MBTweenAnimationAbstract> scaleAnimation;
+    engine::Ref<engine::Text> counter;
+    void UpdateCounter(int value);
+    int PrevValue() const { return prevValue; }
+
+private:
+    int prevValue = 1;
+};
+
+class ScoreLabel : public IntMovingPointsReceptacle, public MinigameCommons::ITypeProvider {
+public:
+    engine::Ref<TrayMultiplierCounter> _multipler;
+    engine::Ref<engine::GameObject> _scoreMovingPointPrefab;
+    std::vector<engine::Ref<engine::RectTransform>> _bezierHandlePoints;
+    float _movingPointsDisposeDelay = 3.f;
+
+    ScoreLabel() = default;
+    ScoreLabel(const ScoreLabel& other)
+        : IntMovingPointsReceptacle(other), MinigameCommons::ITypeProvider(), _multipler(other._multipler),
+          _scoreMovingPointPrefab(other._scoreMovingPointPrefab), _bezierHandlePoints(other._bezierHandlePoints),
+          _movingPointsDisposeDelay(other._movingPointsDisposeDelay)
+    {
+    }
+
+    void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
+    void Dispose() override;
+    std::vector<MinigameCommons::ServiceRef> GetTypes() override;
+
+protected:
+    rx::IReadOnlyReactiveProperty<int> GetProperty() override { return _score; }
+
+private:
+    void OnScoreEmitted(const Minigames::Framework::MinigameScoreData& data);
+    void OnPlayerControllerChanged(class PlayerController* playerController);
+
+    GameManager* _gameManager = nullptr;
+    rx::CompositeDisposable _playerDisposable;
+    rx::ReactiveProperty<int> _score{0};
+};
+
+class TrayDamageFrame : public engine::Component, public MinigameCommons::IDependency {
+public:
+    engine::Ref<MBTweenAnimation> showHideAnimation;
+    int Flashes() const { return _flashes; }
+    void OnAttemptFailed();
+
+    void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
+    void StopAllRoutines() override { StopAllCoroutines(); }
+    void Dispose() override {}
+
+private:
+    Minigames::Framework::IMinigameManager* _miniGameManager = nullptr;
+    int _flashes = 0;
+};
+
+class TrayHUD : public Minigames::Framework::MinigameHUD {
+public:
+    engine::Ref<engine::Button> restartButton;
+    void Dispose() override;
+};
+
+class CameraController : public engine::Component, public MinigameCommons::IDependency, public MinigameCommons::ITypeProvider {
+public:
+    float smoothTimeX = 0.1f;
+    float smoothTimeY = 1.f;
+
+    void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
+    void StopAllRoutines() override { StopAllCoroutines(); }
+    void Dispose() override {}
+    std::vector<MinigameCommons::ServiceRef> GetTypes() override;
+    void LateUpdate() override;
+
+private:
+    float velocityX = 0.f;
+    float velocityY = 0.f;
+    float targetPosX = 0.f;
+    float targetPosY = 0.f;
+    ChunkGenerator* chunkGenerator = nullptr;
+    GameManager* gameManager = nullptr;
+    glm::vec3 groundPos{0.f};
+};
+
+class TrayGameDebugInfo : public engine::Component, public MinigameCommons::IDependency {
+public:
+    engine::Ref<engine::GameObject> debugInfoRoot;
+    engine::Ref<engine::Text> playTimeLabel, milestoneInfoLabel, playerSpeedLabel, scoreMultipler, modificatorsLabel;
+
+    TrayGameDebugInfo() = default;
+    TrayGameDebugInfo(const TrayGameDebugInfo& other)
+        : engine::Component(other), MinigameCommons::IDependency(), debugInfoRoot(other.debugInfoRoot),
+          playTimeLabel(other.playTimeLabel), milestoneInfoLabel(other.milestoneInfoLabel),
+          playerSpeedLabel(other.playerSpeedLabel), scoreMultipler(other.scoreMultipler),
+          modificatorsLabel(other.modificatorsLabel)
+    {
+    }
+
+    void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
+    void StopAllRoutines() override { StopAllCoroutines(); }
+    void Dispose() override { playerDisposable.Clear(); }
+
+private:
+    void ShowModificators();
+    GameManager* gameManager = nullptr;
+    rx::CompositeDisposable playerDisposable;
+    int _milestone = 0;
+    float _progress = 0.f;
+};
+
+class MainMenu : public engine::Component, public MinigameCommons::IDependency {
+public:
+    engine::Ref<engine::Button> startButton;
+    engine::Ref<engine::Text> scoresText;
+    void OnEnable() override;
+    void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
+    void StopAllRoutines() override { StopAllCoroutines(); }
+    void Dispose() override;
+
+private:
+    GameManager* gameManager = nullptr;
+    int cachedScore = 0;
+};
+
+class UIManager : public engine::Component, public MinigameCommons::IDependency, public MinigameCommons::ITypeProvider {
+public:
+    std::vector<engine::Ref<engine::GameObject>> statesUI;
+    void DependencyInitialize(MinigameCommons::IDependencyContainer*, rx::CompositeDisposable*) override {}
+    void StopAllRoutines() override { StopAllCoroutines(); }
+    void Dispose() override {}
+    std::vector<MinigameCommons::ServiceRef> GetTypes() override;
+};
+
+// Loads "TrayGame" straight through the engine when its object starts.
+class GameSceneLoader : public engine::Component {
+public:
+    void Start() override;
+};
+
+} // namespace TrayGame

@@ -1,0 +1,113 @@
+// Whole runs on the shipped track: a bot that taps before obstacles, a bot that does nothing, and
+// the golden replay of the registered scene (same seed, same taps, same state hash).
+
+#include "tests/minigames/tray/TrayTestKit.h"
+
+#include "engine/input/InputScript.h"
+#include "engine/physics/SceneRunner.h"
+
+namespace TrayGame::test {
+namespace {
+
+class TrayRunTest : public TrayTest {
+protected:
+    void TearDown() override
+    {
+        if (_source) engine::Input::RemoveSource(_source);
+        TrayTest::TearDown();
+    }
+    TrayBot* Play(bool idle)
+    {
+        BuildAndPlay();
+        auto bot = std::make_shared<TrayBot>(Manager(), idle);
+        _source = engine::Input::AddSource(bot);
+        return bot.get();
+    }
+    int ChunkFails() const
+    {
+        return static_cast<int>(std::count_if(recorder->events.begin(), recorder->events.end(),
+                                              [](const auto& e) { return e.name == GameManager::ChunkFailEvent; }));
+    }
+    engine::Input::SourceId _source{};
+};
+
+TEST_F(TrayRunTest, ABotThatDoesNothingLosesItsAttempts)
+{
+    TrayBot* bot = Play(true);
+    ASSERT_TRUE(wnx::test::RunUntil([&] { return State() == MinigameStates::PlayerDeath; }, wnx::test::FramesIn(90.0),
+                                    "the continue prompt"));
+    EXPECT_EQ(bot->Taps(), 0);
+    EXPECT_EQ(Attempts(), 0);
+    EXPECT_EQ(ChunkFails(), 3);
+    const auto* last = recorder->Find(GameManager::ChunkFailEvent);
+    ASSERT_TRUE(last);
+    EXPECT_NE(last->Param("chunkname"), "null") << "the chunk under the train is named";
+    Manager()->OnContinueTicketSuccess(false);
+    EXPECT_EQ(State(), MinigameStates::Results);
+}
+
+TEST_F(TrayRunTest, ABotThatTapsBeforeObstaclesPassesThemAndScores)
+{
+    TrayBot* bot = Play(false);
+    Seconds(20.0);
+    EXPECT_GT(bot->Taps(), 3);
+    EXPECT_GT(Manager()->GetGameDataParam("OBSTACLECOUNT"), 3);
+    EXPECT_GT(Manager()->GetGameDataParam("JUMPCOUNT"), 3);
+    EXPECT_GT(Attempts(), 0) << "it lives longer than the idle bot's run";
+    EXPECT_GT(Manager()->Score().Value(), 20);
+    EXPECT_GT(Generator()->SpawnedChunksTotalCount(), 4);
+    EXPECT_LE(Generator()->SpawnedChunks().size(), 8u) << "chunks behind are cleared";
+}
+
+class TrayReplayTest : public wnx::test::EngineTest {
+protected:
+    static engine::SceneRunSettings Replay(std::uint32_t seed)
+    {
+        RegisterTrayGameScene();
+        engine::SceneRunSettings s;
+        s.scene = "TrayGame";
+        s.seed = seed;
+        s.frames = 1500;
+        s.hashFrames = {300, 900, 1500};
+        std::string script;
+        for (int frame = 70; frame < 1500; frame += 45) script += std::to_string(frame) + " tap 1 200 300\n";
+        s.inputScript = script;
+        // The test stands in for the scene loader: it starts the root container with no parameters.
+        s.beforeFrame = [](int) {
+            if (engine::GameObject* root = engine::GameObject::Find("TrayGame"))
+                if (auto* container = root->GetComponent<MinigameCommons::DependancyContainer>(); container && !container->IsLoaded()) {
+                    container->Load();
+                    container->DependancyStart();
+                }
+            if (auto* manager = engine::Object::FindObjectOfType<GameManager>())
+                if (manager->MinigameState().Value() == MinigameStates::Countdown) manager->GameCountDownClosed();
+        };
+        s.extraState = [](engine::StateHash& h) {
+            const auto* manager = engine::Object::FindObjectOfType<GameManager>();
+            h.Add(manager ? manager->Score().Value() : -1);
+            h.Add(manager ? manager->AttemptsLeft().Value() : -1);
+            h.Add(manager && manager->Player() ? manager->Player()->PlayerItemsCount().Value() : -1);
+            h.Add(manager && manager->Generator() ? manager->Generator()->SpawnedChunksTotalCount() : -1);
+        };
+        return s;
+    }
+};
+
+TEST_F(TrayReplayTest, TheSameSeedAndTapsGiveTheSameStateHash)
+{
+    const engine::SceneRunResult first = engine::SceneRunner::Run(Replay(11));
+    ASSERT_TRUE(first.ok) << first.error;
+    ASSERT_EQ(first.hashes.size(), 3u);
+    EXPECT_NE(first.hashes[0].second, first.hashes[1].second) << "the run moves on";
+    for (int again = 0; again < 2; ++again) {
+        const engine::SceneRunResult replay = engine::SceneRunner::Run(Replay(11));
+        ASSERT_TRUE(replay.ok) << replay.error;
+        EXPECT_EQ(replay.hashes, first.hashes);
+    }
+    const engine::SceneRunResult other = engine::SceneRunner::Run(Replay(12));
+    ASSERT_TRUE(other.ok);
+    EXPECT_NE(other.hashes.back().second, first.hashes.back().second) << "another seed lays another track";
+}
+
+} // namespace
+} // namespace TrayGame::test
