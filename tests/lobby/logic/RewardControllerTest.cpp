@@ -177,6 +177,15 @@ protected:
             "POST", "reward", {{"playerId", _playerId}, {"source", source}, {"balance", {{"ticket", ticket}}}, {"sourceData", sourceData}});
         return answer["reward"]["id"].get<int>();
     }
+    // The ids of the rewards added from now on (the replay of those held is left out).
+    const std::vector<int>& ObserveAdditions()
+    {
+        _rewards->ObserveRewards([](const Reward&) { return true; })
+            .Subscribe([this](const Reward& r) { _added.push_back(r.Id); })
+            .AddTo(_lifetime);
+        _added.clear();
+        return _added;
+    }
     bool Held(int id) const { return _rewards->FindRewardById(id) != nullptr; }
     Json ServerReward(int id)
     {
@@ -213,6 +222,7 @@ protected:
     }
 
     std::vector<std::shared_ptr<RewardInboxMessageEvent>> _popups;
+    std::vector<int> _added;
     int _friendReloads = 0;
     rx::CompositeDisposable _lifetime;
     std::unique_ptr<MinigameCommons::GameFlowController> _flow;
@@ -272,12 +282,7 @@ TEST_F(RewardControllerTest, ObserversGetTheHeldRewardsFirstThenLaterAdditionsAn
 TEST_F(RewardControllerTest, APushedRewardIsTakenInAtOnceWithoutAGameFlowAndTheSameIdReplacesSilently)
 {
     Build();
-    std::vector<int> added;
-    rx::CompositeDisposable lifetime;
-    _rewards->ObserveRewards([](const Reward&) { return true; })
-        .Subscribe([&](const Reward& r) { added.push_back(r.Id); })
-        .AddTo(lifetime);
-    added.clear();
+    const std::vector<int>& added = ObserveAdditions();
     const int id = Grant("ads_roulette", {{"id", 1}});
     ASSERT_TRUE(PumpUntil([&] { return Held(id); }));
     const Json replaced = {{"id", id},          {"source", "ads_roulette"}, {"sourceData", {{"id", 2}}},
@@ -325,12 +330,7 @@ TEST_F(RewardControllerTest, ACollectTheServerFailsLeavesTheRewardListedAndTheBa
     Build();
     const int id = _rewards->Rewards()[0].Id;
     const int other = _rewards->Rewards()[1].Id;
-    std::vector<int> added;
-    rx::CompositeDisposable lifetime;
-    _rewards->ObserveRewards([](const Reward&) { return true; })
-        .Subscribe([&](const Reward& r) { added.push_back(r.Id); })
-        .AddTo(lifetime);
-    added.clear();
+    const std::vector<int>& added = ObserveAdditions();
 
     Server().Control("POST", "fail", {{"mode", "http500"}, {"match", "collectReward"}, {"count", 3}});
     EXPECT_TRUE(Collect(id, true));
