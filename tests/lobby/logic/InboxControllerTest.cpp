@@ -1,14 +1,6 @@
 #include "lobby/logic/InboxController.h"
 
-#include "engine/prefs/ScopedPrefsFolder.h"
-#include "lobby/logic/RewardController.h"
-#include "lobby/logic/TimersController.h"
-#include "lobby/logic/UserController.h"
-#include "server/model/RecordsConfiguration.h"
-#include "server/protocol/ServerTimeController.h"
-#include "services/AnalyticsAggregator.h"
-
-#include "tests/server/protocol/ProtocolTestSupport.h"
+#include "tests/lobby/logic/RewardTestSupport.h"
 
 #include <algorithm>
 #include <memory>
@@ -26,41 +18,20 @@ using namespace std::chrono_literals;
 
 // The inbox as the server context builds it, after the reward controller, from a fresh start-up
 // reply of a player whose inbox is seeded first.
-class InboxControllerTest : public Server::test::ProtocolTest {
+class InboxControllerTest : public test::RewardControllerFixture {
 protected:
-    void SetUp() override
-    {
-        ProtocolTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        _analytics = std::make_shared<Analytics::AnalyticsAggregator>();
-    }
     void TearDown() override
     {
-        for (BaseController* c : std::initializer_list<BaseController*>{_inbox.get(), _rewards.get(), _timers.get(), _user.get()})
-            if (c)
-                c->Dispose();
-        ProtocolTest::TearDown();
+        if (_inbox)
+            _inbox->Dispose();
+        RewardControllerFixture::TearDown();
         _inbox.reset();
-        _rewards.reset();
-        _timers.reset();
-        _user.reset();
-        if (_analytics)
-            _analytics->Dispose();
     }
 
     void Build()
     {
-        auto initial = _protocol->PerformInitialRequest();
-        const auto reply = Await(initial);
-        ASSERT_TRUE(reply && reply->User && reply->CurrentTime && reply->InboxMessages);
-        _time = std::make_unique<Server::ServerTimeController>(*reply->CurrentTime);
-        _user = std::make_unique<UserController>(*_protocol, _configuration, *reply->User, *_time,
-                                                 std::vector<Model::ActionTransaction>{}, _analytics);
-        _timers = std::make_unique<TimersController>(*_protocol, _configuration, std::vector<Model::Timer>{},
-                                                     *_connection, *_time, *_analytics);
-        _rewards = std::make_unique<RewardController>(*_protocol, *_connection, _configuration, *_user, *_timers,
-                                                      std::vector<Model::Reward>{}, *_analytics, nullptr);
+        const auto reply = BuildRewards(nullptr, std::vector<Model::Reward>{});
+        ASSERT_TRUE(reply && reply->InboxMessages);
         _inbox = std::make_unique<InboxController>(*_protocol, _configuration, *reply->InboxMessages, *_rewards);
         _inbox->OnInboxUpdated().Subscribe([this](rx::Unit) { ++_updates; }).AddTo(_lifetime);
     }
@@ -100,13 +71,6 @@ protected:
         return lists;
     }
 
-    engine::ScopedPrefsFolder _prefs;
-    Model::Configuration _configuration;
-    std::shared_ptr<Analytics::AnalyticsAggregator> _analytics;
-    std::unique_ptr<Server::ServerTimeController> _time;
-    std::unique_ptr<UserController> _user;
-    std::unique_ptr<TimersController> _timers;
-    std::unique_ptr<RewardController> _rewards;
     std::unique_ptr<InboxController> _inbox;
     rx::CompositeDisposable _lifetime;
     int _updates = 0;

@@ -20,7 +20,7 @@
 #include "services/StringHelper.h"
 #include "services/TextProvider.h"
 
-#include "tests/server/protocol/ProtocolTestSupport.h"
+#include "tests/lobby/logic/RewardTestSupport.h"
 
 #include <algorithm>
 #include <map>
@@ -125,34 +125,14 @@ TEST(RewardControllerData, AnAggregateSumsCountersAndKeepsFriendsButNotAdmins)
     EXPECT_FALSE(aggregate.Type);
 }
 
-class RecordingAdapter final : public Analytics::IAnalyticsAdapter {
-public:
-    using Event = std::pair<std::string, std::map<std::string, std::string>>;
-    explicit RecordingAdapter(std::vector<Event>& sent) : _sent(sent) {}
-    void SetUserId(const std::string&) override {}
-    void UpdateUserProperty(const std::string&, const std::any&) override {}
-    void LogEventWithParameters(const std::string& eventName, const Analytics::Parameters& parameters) override
-    {
-        _sent.emplace_back(eventName, std::map<std::string, std::string>(parameters.begin(), parameters.end()));
-    }
-    void LogPayment(const std::string&, double, const std::string&, const std::string&, bool) override {}
-    void Dispose() override {}
-
-private:
-    std::vector<Event>& _sent;
-};
-
-// The reward controller as the server context builds it, after the user and timers
-// controllers, from a fresh start-up reply; the popups it posts are caught on the bus.
-class RewardControllerTest : public Server::test::ProtocolTest {
+// The popups the reward controller posts are caught on the bus.
+class RewardControllerTest : public test::RewardControllerFixture {
 protected:
     void SetUp() override
     {
-        ProtocolTest::SetUp();
+        RewardControllerFixture::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        _analytics = std::make_shared<Analytics::AnalyticsAggregator>();
-        _analytics->WithAdapter(std::make_shared<RecordingAdapter>(_events));
         MainEventHandler::EventStream<RewardInboxMessageEvent>()
             .Subscribe([this](const std::shared_ptr<RewardInboxMessageEvent>& e) { _popups.push_back(e); })
             .AddTo(_lifetime);
@@ -163,30 +143,12 @@ protected:
     void TearDown() override
     {
         _lifetime.Dispose();
-        for (BaseController* c : std::initializer_list<BaseController*>{_rewards.get(), _timers.get(), _user.get()})
-            if (c)
-                c->Dispose();
-        ProtocolTest::TearDown();
-        _rewards.reset();
-        _timers.reset();
-        _user.reset();
+        RewardControllerFixture::TearDown();
         _flow.reset();
-        if (_analytics)
-            _analytics->Dispose();
     }
-
     void Build(MinigameCommons::GameFlowController* flow = nullptr, std::optional<std::vector<Reward>> rewards = {})
     {
-        auto initial = _protocol->PerformInitialRequest();
-        const auto reply = Await(initial);
-        ASSERT_TRUE(reply && reply->User && reply->CurrentTime && reply->Rewards);
-        _time = std::make_unique<Server::ServerTimeController>(*reply->CurrentTime);
-        _user = std::make_unique<UserController>(*_protocol, _configuration, *reply->User, *_time,
-                                                 std::vector<Model::ActionTransaction>{}, _analytics);
-        _timers = std::make_unique<TimersController>(*_protocol, _configuration, std::vector<Model::Timer>{},
-                                                     *_connection, *_time, *_analytics);
-        _rewards = std::make_unique<RewardController>(*_protocol, *_connection, _configuration, *_user, *_timers,
-                                                      rewards.value_or(*reply->Rewards), *_analytics, flow);
+        ASSERT_TRUE(BuildRewards(flow, std::move(rewards)));
     }
     // A game flow whose scenes are empty, showing the lobby once its first load has ended.
     void BuildGameFlow()
@@ -214,6 +176,15 @@ protected:
         const Json answer = Server().Control(
             "POST", "reward", {{"playerId", _playerId}, {"source", source}, {"balance", {{"ticket", ticket}}}, {"sourceData", sourceData}});
         return answer["reward"]["id"].get<int>();
+    }
+    // The ids of the rewards added from now on (the replay of those held is left out).
+    const std::vector<int>& ObserveAdditions()
+    {
+        _rewards->ObserveRewards([](const Reward&) { return true; })
+            .Subscribe([this](const Reward& r) { _added.push_back(r.Id); })
+            .AddTo(_lifetime);
+        _added.clear();
+        return _added;
     }
     bool Held(int id) const { return _rewards->FindRewardById(id) != nullptr; }
     Json ServerReward(int id)
@@ -250,18 +221,11 @@ protected:
         return StringHelper::Format(T(key), FormatArgs(values.begin(), values.size()));
     }
 
-    engine::ScopedPrefsFolder _prefs;
-    Model::Configuration _configuration;
-    std::shared_ptr<Analytics::AnalyticsAggregator> _analytics;
-    std::vector<RecordingAdapter::Event> _events;
     std::vector<std::shared_ptr<RewardInboxMessageEvent>> _popups;
+    std::vector<int> _added;
     int _friendReloads = 0;
     rx::CompositeDisposable _lifetime;
     std::unique_ptr<MinigameCommons::GameFlowController> _flow;
-    std::unique_ptr<Server::ServerTimeController> _time;
-    std::unique_ptr<UserController> _user;
-    std::unique_ptr<TimersController> _timers;
-    std::unique_ptr<RewardController> _rewards;
 };
 
 TEST_F(RewardControllerTest, FindersReadTheListInOrderAndIdZeroMatchesNothing)
@@ -318,12 +282,7 @@ TEST_F(RewardControllerTest, ObserversGetTheHeldRewardsFirstThenLaterAdditionsAn
 TEST_F(RewardControllerTest, APushedRewardIsTakenInAtOnceWithoutAGameFlowAndTheSameIdReplacesSilently)
 {
     Build();
-    std::vector<int> added;
-    rx::CompositeDisposable lifetime;
-    _rewards->ObserveRewards([](const Reward&) { return true; })
-        .Subscribe([&](const Reward& r) { added.push_back(r.Id); })
-        .AddTo(lifetime);
-    added.clear();
+    const std::vector<int>& added = ObserveAdditions();
     const int id = Grant("ads_roulette", {{"id", 1}});
     ASSERT_TRUE(PumpUntil([&] { return Held(id); }));
     const Json replaced = {{"id", id},          {"source", "ads_roulette"}, {"sourceData", {{"id", 2}}},
@@ -371,12 +330,7 @@ TEST_F(RewardControllerTest, ACollectTheServerFailsLeavesTheRewardListedAndTheBa
     Build();
     const int id = _rewards->Rewards()[0].Id;
     const int other = _rewards->Rewards()[1].Id;
-    std::vector<int> added;
-    rx::CompositeDisposable lifetime;
-    _rewards->ObserveRewards([](const Reward&) { return true; })
-        .Subscribe([&](const Reward& r) { added.push_back(r.Id); })
-        .AddTo(lifetime);
-    added.clear();
+    const std::vector<int>& added = ObserveAdditions();
 
     Server().Control("POST", "fail", {{"mode", "http500"}, {"match", "collectReward"}, {"count", 3}});
     EXPECT_TRUE(Collect(id, true));

@@ -5,7 +5,7 @@
 #include "server/protocol/ServerTimeController.h"
 #include "services/AnalyticsAggregator.h"
 
-#include "tests/server/protocol/ProtocolTestSupport.h"
+#include "tests/lobby/logic/RewardTestSupport.h"
 
 #include <algorithm>
 #include <functional>
@@ -21,22 +21,7 @@ using wnx::test::PumpUntil;
 using Hash = UserController::RewardHash;
 using TrainingHash = UserController::TrainingTicketHash;
 
-class RecordingAdapter final : public Analytics::IAnalyticsAdapter {
-public:
-    using Event = std::pair<std::string, std::map<std::string, std::string>>;
-    explicit RecordingAdapter(std::vector<Event>& sent) : _sent(sent) {}
-    void SetUserId(const std::string&) override {}
-    void UpdateUserProperty(const std::string&, const std::any&) override {}
-    void LogEventWithParameters(const std::string& eventName, const Analytics::Parameters& parameters) override
-    {
-        _sent.emplace_back(eventName, std::map<std::string, std::string>(parameters.begin(), parameters.end()));
-    }
-    void LogPayment(const std::string&, double, const std::string&, const std::string&, bool) override {}
-    void Dispose() override {}
-
-private:
-    std::vector<Event>& _sent;
-};
+using test::RecordingAdapter;
 
 class UserControllerTest : public Server::test::ProtocolTest {
 protected:
