@@ -179,7 +179,8 @@ engine::Task<> RewardController::ReceiveWhenInLobby(Reward reward)
     if (_gameFlowController) {
         // Polled on a timer rather than per frame; a minigame may last minutes.
         while (_gameFlowController->CurrentSceneName().Value() != LobbySceneName) {
-            co_await engine::Delay(LobbySceneCheckSeconds, engine::DelayClock::Realtime, Token());
+            engine::Task<> pause = engine::Delay(LobbySceneCheckSeconds, engine::DelayClock::Realtime, Token());
+            co_await pause;
             if (!*alive)
                 co_return;
         }
@@ -316,7 +317,8 @@ engine::Task<std::optional<bool>> RewardController::ServerStillHolds(int rewardI
     std::shared_ptr<bool> alive = _alive;
     for (int attempt = 0; attempt < CollectCheckAttempts; ++attempt) {
         if (attempt > 0) {
-            co_await engine::Delay(CollectCheckRetrySeconds, engine::DelayClock::Realtime, Token());
+            engine::Task<> pause = engine::Delay(CollectCheckRetrySeconds, engine::DelayClock::Realtime, Token());
+            co_await pause;
             if (!*alive)
                 co_return std::nullopt;
         }
