@@ -4,6 +4,7 @@
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
 #include "engine/rx/FrameScheduler.h"
+#include "lobby/logic/ChallengesController.h"
 #include "server/model/JsonReader.h"
 #include "server/protocol/ServerProtocol.h"
 #include "server/protocol/ServerTimeController.h"
@@ -41,6 +42,17 @@ ScheduledGamesController::ScheduledGamesController(Server::ServerProtocol& proto
         .Where([](std::int64_t) { return engine::Input::GetKeyDown(engine::KeyCode::R); })
         .Subscribe([this](std::int64_t) { RefreshScheduledGames(); })
         .AddTo(Lifetime());
+}
+
+ScheduledGamesController::ScheduledGamesController(Server::ServerProtocol& protocol,
+                                                   const Model::Generated::Configuration& configuration,
+                                                   const std::vector<ScheduledGame>& scheduledGames,
+                                                   const Server::ServerTimeController& serverTimeController,
+                                                   ChallengesController& challengesController,
+                                                   std::optional<Server::ScheduleOverrideInfo> scheduleOverrideInfo)
+    : ScheduledGamesController(protocol, configuration, scheduledGames, serverTimeController,
+                               challengesController.OnChallengePeriodStarts(), std::move(scheduleOverrideInfo))
+{
 }
 
 ScheduledGamesController::~ScheduledGamesController() = default;

@@ -25,6 +25,8 @@ class ServerTimeController;
 
 namespace Lobby::Logic {
 
+class ChallengesController;
+
 class ScheduledGamesController : public BaseController {
 public:
     using ScheduledGame = Model::Generated::ScheduledGame;
@@ -44,6 +46,12 @@ public:
                              const std::vector<ScheduledGame>& scheduledGames,
                              const Server::ServerTimeController& serverTimeController,
                              rx::Observable<std::string> onChallengePeriodStarts,
+                             std::optional<Server::ScheduleOverrideInfo> scheduleOverrideInfo);
+    // As the server context builds it: refreshed by the challenges controller's new periods.
+    ScheduledGamesController(Server::ServerProtocol& protocol, const Model::Generated::Configuration& configuration,
+                             const std::vector<ScheduledGame>& scheduledGames,
+                             const Server::ServerTimeController& serverTimeController,
+                             ChallengesController& challengesController,
                              std::optional<Server::ScheduleOverrideInfo> scheduleOverrideInfo);
     ~ScheduledGamesController() override;
     using BaseController::Dispose;

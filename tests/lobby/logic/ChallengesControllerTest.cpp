@@ -254,7 +254,7 @@ TEST_F(ChallengesControllerTest, TheScheduleRefreshesEachDailyPeriod)
     ChallengesController& controller = Build(std::vector<Model::Challenge>{daily, Challenge("weekly")});
     _schedule = std::make_unique<ScheduledGamesController>(*_protocol, _configuration,
                                                            _initial.ScheduledGames.value_or(std::vector<Model::ScheduledGame>()),
-                                                           *_time, controller.OnChallengePeriodStarts(), std::nullopt);
+                                                           *_time, controller, std::nullopt);
     const auto idle = [&] { return !_connection->IsRequestRunning() && _connection->QueuedCount() == 0; };
     ASSERT_TRUE(PumpUntil([&] { return BoardsArrived(controller) && idle(); }));
     EXPECT_TRUE(Received("scheduledGames").empty());
