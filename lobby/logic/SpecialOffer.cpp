@@ -240,6 +240,15 @@ std::string MakeTemplate(std::string_view condition)
     // A name that only the dropped spaces made ("Tic kets") is no balance in the text's reading.
     if (text.find(TicketsName) != std::string::npos || text.find(SpinsName) != std::string::npos)
         return {};
+    // An assignment would write into the balances the other conditions read.
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '=')
+            continue;
+        const bool comparison = (i + 1 < text.size() && text[i + 1] == '=')
+            || (i > 0 && std::string_view("<>!=").find(text[i - 1]) != std::string_view::npos);
+        if (!comparison)
+            return {};
+    }
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -261,19 +270,37 @@ bool IsTrue(const evaluator::Value& value)
 
 } // namespace
 
-OfferCondition::OfferCondition(std::string condition) : _condition(std::move(condition))
+OfferVariables::OfferVariables()
+    : TrainingTickets(std::make_shared<evaluator::MPVariableInstance>(evaluator::Value(std::int32_t{0}))),
+      Tickets(std::make_shared<evaluator::MPVariableInstance>(evaluator::Value(std::int32_t{0}))),
+      Spins(std::make_shared<evaluator::MPVariableInstance>(evaluator::Value(std::int32_t{0})))
+{
+}
+
+void OfferVariables::Set(const OfferBalances& balances)
+{
+    if (_assigned && _assigned->TrainingTickets == balances.TrainingTickets && _assigned->Tickets == balances.Tickets
+        && _assigned->Spins == balances.Spins)
+        return;
+    TrainingTickets->Assign(evaluator::Value(balances.TrainingTickets));
+    Tickets->Assign(evaluator::Value(balances.Tickets));
+    Spins->Assign(evaluator::Value(balances.Spins));
+    _assigned = balances;
+}
+
+OfferCondition::OfferCondition(std::string condition, std::shared_ptr<OfferVariables> variables)
+    : _condition(std::move(condition)), _variables(std::move(variables))
 {
     _template = MakeTemplate(_condition);
     if (_template.empty())
         return;
+    if (!_variables)
+        _variables = std::make_shared<OfferVariables>();
     _compiled = std::make_unique<evaluator::Expression>();
-    auto& variables = _compiled->FindDataType<evaluator::MPVariable>().front()->Variables();
-    _trainingTickets = std::make_shared<evaluator::MPVariableInstance>(evaluator::Value(std::int32_t{0}));
-    _tickets = std::make_shared<evaluator::MPVariableInstance>(evaluator::Value(std::int32_t{0}));
-    _spins = std::make_shared<evaluator::MPVariableInstance>(evaluator::Value(std::int32_t{0}));
-    variables[u"TrainingTickets"] = _trainingTickets;
-    variables[u"Tickets"] = _tickets;
-    variables[u"Spins"] = _spins;
+    auto& names = _compiled->FindDataType<evaluator::MPVariable>().front()->Variables();
+    names[u"TrainingTickets"] = _variables->TrainingTickets;
+    names[u"Tickets"] = _variables->Tickets;
+    names[u"Spins"] = _variables->Spins;
 }
 
 OfferCondition::~OfferCondition() = default;
@@ -306,9 +333,7 @@ bool OfferCondition::Evaluate(const OfferBalances& balances)
     const bool negative = balances.TrainingTickets < 0 || balances.Tickets < 0 || balances.Spins < 0;
     if (!_compiled || negative)
         return IsTrue(evaluator::Expression().Evaluate(Substituted(_condition, balances)));
-    _trainingTickets->Assign(evaluator::Value(balances.TrainingTickets));
-    _tickets->Assign(evaluator::Value(balances.Tickets));
-    _spins->Assign(evaluator::Value(balances.Spins));
+    _variables->Set(balances);
     if (_recorded)
         return IsTrue(_compiled->Evaluate());
     // Recorded only once a whole evaluation has run; one that throws is tried again next time.

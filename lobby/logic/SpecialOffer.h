@@ -72,6 +72,22 @@ struct OfferBalances {
     std::int32_t Spins = 0;
 };
 
+// The balances as the compiled conditions read them: one set may serve many conditions, so a
+// check of every offer writes them once.
+class OfferVariables {
+public:
+    OfferVariables();
+    // Writes the balances unless they are held already.
+    void Set(const OfferBalances& balances);
+
+    std::shared_ptr<evaluator::MPVariableInstance> TrainingTickets;
+    std::shared_ptr<evaluator::MPVariableInstance> Tickets;
+    std::shared_ptr<evaluator::MPVariableInstance> Spins;
+
+private:
+    std::optional<OfferBalances> _assigned;
+};
+
 // An offer's condition: "TrainingTickets", then "Tickets", then "Spins" stand for the balances,
 // spaces are dropped, and the rest is an expression that must give the Boolean true; any failure
 // is false. Where each name stands alone between operators and brackets, the text is compiled
@@ -79,7 +95,8 @@ struct OfferBalances {
 // written in gives; any other condition is evaluated from its text each time.
 class OfferCondition {
 public:
-    explicit OfferCondition(std::string condition);
+    // Without `variables` the condition has a set of its own.
+    explicit OfferCondition(std::string condition, std::shared_ptr<OfferVariables> variables = {});
     ~OfferCondition();
     OfferCondition(OfferCondition&&) noexcept;
     OfferCondition& operator=(OfferCondition&&) noexcept;
@@ -97,9 +114,7 @@ private:
     std::string _template;
     std::unique_ptr<evaluator::Expression> _compiled;
     bool _recorded = false;
-    std::shared_ptr<evaluator::MPVariableInstance> _trainingTickets;
-    std::shared_ptr<evaluator::MPVariableInstance> _tickets;
-    std::shared_ptr<evaluator::MPVariableInstance> _spins;
+    std::shared_ptr<OfferVariables> _variables;
 };
 
 // The form of the cool-down times in the preference store: "MM/dd/yyyy HH:mm:ss" (UTC).

@@ -92,6 +92,7 @@ TEST(OfferConditionTest, ReplayGivesWhatTheWrittenInTextGives)
         {"Tickets5 < 1", {0, 0, 0}, false},      // not compiled: read as the text "05<1"
         {"Tic kets < 1", {0, 0, 0}, false},      // an unknown name once the space goes
         {"Tickets > -1", {0, -2, 0}, false},     // a negative balance is written in
+        {"(Tickets = 5) == 5", {0, 0, 0}, false}, // no assignment to a number written in
     };
     for (const Case& c : cases) {
         OfferCondition condition(c.condition);
@@ -110,6 +111,17 @@ TEST(OfferConditionTest, ReplayGivesWhatTheWrittenInTextGives)
     }
     EXPECT_TRUE(OfferCondition("Tickets < 1 && TrainingTickets < 1").IsReplayable());
     EXPECT_FALSE(OfferCondition("Tickets5 < 1").IsReplayable());
+    EXPECT_FALSE(OfferCondition("(Tickets = 5) == 5").IsReplayable());
+    EXPECT_TRUE(OfferCondition("Tickets >= 1 && Spins != 2 && Spins <= 3").IsReplayable());
+
+    // Conditions sharing their variables read the balances of their own check.
+    auto variables = std::make_shared<OfferVariables>();
+    OfferCondition low("Tickets < 1", variables);
+    OfferCondition many("Tickets + Spins > 3", variables);
+    EXPECT_TRUE(low.IsMet({0, 0, 0}));
+    EXPECT_FALSE(many.IsMet({0, 0, 0}));
+    EXPECT_FALSE(low.IsMet({0, 2, 2}));
+    EXPECT_TRUE(many.IsMet({0, 2, 2}));
     EXPECT_EQ(OfferCondition::Substituted("Tickets < 1 && TrainingTickets < 1", {3, 0, 0}), "0<1&&3<1");
 }
 
