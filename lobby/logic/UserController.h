@@ -86,6 +86,8 @@ public:
     // Account, balance and friends.
     engine::Task<bool> Rename(std::string name);
     void AddReward(const Model::Generated::Reward& reward) { User.AddReward(reward); }
+    // Undoes AddReward, for a reward the server did not let the player collect.
+    void TakeBackReward(const Model::Generated::Reward& reward) { User.TakeBackReward(reward); }
     void PurchaseCompleted() { User.PurchaseCompleted(); }
     engine::Task<std::optional<std::vector<Model::Generated::Friendship>>> GetAllFriends();
     engine::Task<std::optional<Model::Generated::User>> GetFriend(int id);

@@ -191,17 +191,32 @@ void BalanceReactive::Credit(rx::ReactiveProperty<int>& counter, int amount)
     counter.SetValue(SaturatingAdd(counter.Value(), amount));
 }
 
+template <class Apply>
+void BalanceReactive::ForEachCredited(const Generated::Balance& from, Apply apply)
+{
+    apply(_friendGift, from.FriendGift);
+    apply(_spin, from.Spin);
+    apply(_ticket, from.Ticket);
+    apply(_trainingTicket, from.TrainingTicket);
+    apply(_universalDoubleScore, from.UniversalDoubleScore);
+    apply(_universalTimeSlow, from.UniversalTimeSlow);
+    apply(_universalInvulnerability, from.UniversalInvulnerability);
+}
+
 void BalanceReactive::Add(const Generated::Balance* from)
 {
     if (!from)
         return;
-    Credit(_friendGift, from->FriendGift);
-    Credit(_spin, from->Spin);
-    Credit(_ticket, from->Ticket);
-    Credit(_trainingTicket, from->TrainingTicket);
-    Credit(_universalDoubleScore, from->UniversalDoubleScore);
-    Credit(_universalTimeSlow, from->UniversalTimeSlow);
-    Credit(_universalInvulnerability, from->UniversalInvulnerability);
+    ForEachCredited(*from, [this](rx::ReactiveProperty<int>& counter, int amount) { Credit(counter, amount); });
+}
+
+void BalanceReactive::TakeBack(const Generated::Balance* from)
+{
+    if (!from)
+        return;
+    ForEachCredited(*from, [](rx::ReactiveProperty<int>& counter, int amount) {
+        counter.SetValue(SaturatingSubtract(counter.Value(), amount));
+    });
 }
 
 void BalanceReactive::ReduceBalance(const BalanceParams& param)

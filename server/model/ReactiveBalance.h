@@ -163,6 +163,9 @@ public:
     void Add(const Generated::Balance* from);
     void Add(const Generated::Balance& from) { Add(&from); }
     void Add(const std::optional<Generated::Balance>& from) { Add(from ? &*from : nullptr); }
+    // Undoes Add: the same counters, debited by the same amounts (a credit that saturated is
+    // not restored exactly). A null balance changes nothing.
+    void TakeBack(const Generated::Balance* from);
     // Debits a spend the server accepted: every set counter of `param` is subtracted from the
     // counter of the same JSON name. Counters may go below zero.
     void ReduceBalance(const BalanceParams& param);
@@ -177,6 +180,9 @@ public:
 
 private:
     void Credit(rx::ReactiveProperty<int>& counter, int amount);
+    // The counters Add credits, in one place for Add and TakeBack.
+    template <class Apply>
+    void ForEachCredited(const Generated::Balance& from, Apply apply);
     rx::Observable<int> SumOfMatches(std::string_view key) const;
 
     rx::ReactiveProperty<int> _citySmashNukeBlast0;

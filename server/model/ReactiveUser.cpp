@@ -18,6 +18,12 @@ void UserReactive::AddReward(const Generated::Reward* reward)
         Balance.Add(reward->Balance);
 }
 
+void UserReactive::TakeBackReward(const Generated::Reward& reward)
+{
+    if (reward.Balance)
+        Balance.TakeBack(&*reward.Balance);
+}
+
 // Built, copied and torn down here only: a mirror holds many properties and collections.
 UserGeoReactive::UserGeoReactive() = default;
 UserGeoReactive::~UserGeoReactive() = default;

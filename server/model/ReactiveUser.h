@@ -139,6 +139,8 @@ public:
     // without a balance changes nothing.
     void AddReward(const Generated::Reward* reward);
     void AddReward(const Generated::Reward& reward) { AddReward(&reward); }
+    // Undoes AddReward, for a collect the server did not accept.
+    void TakeBackReward(const Generated::Reward& reward);
 
     rx::IReadOnlyReactiveProperty<std::optional<std::string>> AccessKey() const { return _accessKey; }
     rx::IReadOnlyReactiveCollection<Generated::AuthSystem>& AuthSystems() const { return _authSystems; }

@@ -523,7 +523,7 @@ class GameState extends EventEmitter {
     if (!(player.balance.friendGift > 0)) refuse(409, 'no friend gift left to send', 'no_material');
     const unopened = friend.rewards.filter((r) => r.status === 'new' && r.source === 'friend_gift').length;
     if (unopened >= UNOPENED_GIFTS_LIMIT) refuse(409, 'the friend has too many unopened gifts', 'unopened_rewards_limit');
-    this.grantReward(friend, { source: 'friend_gift', type: 'gift', balance: { friendGift: 1 }, sourceData: { friendId: player.id } });
+    this.grantReward(friend, { source: 'friend_gift', type: 'gift', balance: { friendGift: 1 }, sourceData: { friendId: player.id, fromUserId: player.id } });
     friendship.nextGiftTime = now + 86400000;
     return friendship.nextGiftTime;
   }
@@ -542,8 +542,8 @@ class GameState extends EventEmitter {
     if (!inviter || inviter === player) throw new ServerError(404, 'no such inviter', { code: 'invalid_inviter', inviterId });
     if (player.referredBy != null) throw new ServerError(409, 'a referral link was already used', { code: 'referral_used' });
     player.referredBy = inviter.id;
-    this.grantReward(player, { source: 'referral_link', type: 'balance', balance: { ticket: 1 }, sourceData: { inviterId: inviter.id } });
-    this.grantReward(inviter, { source: 'referral_link_received', type: 'balance', balance: { ticket: 1 }, sourceData: { userId: player.id } });
+    this.grantReward(player, { source: 'referral_link', type: 'balance', balance: { ticket: 1 }, sourceData: { inviterId: inviter.id, referralLink: inviter.id } });
+    this.grantReward(inviter, { source: 'referral_link_received', type: 'balance', balance: { ticket: 1 }, sourceData: { userId: player.id, referralLinkReceived: player.id } });
     return true;
   }
 

@@ -367,6 +367,28 @@ TEST(BalanceChange, AddRewardCreditsTheRewardsBalance)
     }
 }
 
+TEST(BalanceChange, TakingARewardBackUndoesItsCreditAndTouchesNothingElse)
+{
+    const char* start = R"({"ticket":1,"spin":2,"cutTimer":3,"trayGameLongTale0":4})";
+    auto reward = ParseJson<Reward>(R"({"id":1,"balance":{"ticket":2,"spin":1,"friendGift":1,"cutTimer":5,
+                                                           "trayGameLongTale0":6}})");
+    ASSERT_TRUE(reward.Ok());
+    UserReactive user;
+    user.Balance.CopyFrom(ReadBalance(start));
+    BalanceReactive before;
+    before.CopyFrom(ReadBalance(start));
+    user.AddReward(*reward);
+    ASSERT_EQ(user.Balance.Ticket().Value(), 3);
+    user.TakeBackReward(*reward);
+    constexpr auto counters = BalanceReactive::Counters();
+    for (std::size_t i = 0; i < counters.size(); ++i)
+        EXPECT_EQ(user.Balance.Counter(i).Value(), before.Counter(i).Value()) << counters[i].Json;
+    auto bare = ParseJson<Reward>(R"({"id":2})");
+    ASSERT_TRUE(bare.Ok());
+    user.TakeBackReward(*bare);
+    EXPECT_EQ(user.Balance.Ticket().Value(), 1) << "a reward without a balance takes nothing back";
+}
+
 TEST(BalanceChange, ReduceBalanceDebitsTheSetCounters)
 {
     const struct {

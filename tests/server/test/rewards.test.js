@@ -73,7 +73,10 @@ test('a gift to a friend is allowed once a day and its refusal names the friend'
   const give = () => h.send('mutation', [text.field('giveGift', { args: [['friendId', b.id]] })], a.accessKey);
   const first = await give();
   assert.ok(Date.parse(first.json.data.giveGift) > Date.now());
-  assert.equal((await playerState(b.id)).rewards.at(-1).source, 'friend_gift');
+  const gift = (await playerState(b.id)).rewards.at(-1);
+  assert.equal(gift.source, 'friend_gift');
+  // The client names the sender from the source data.
+  assert.equal(gift.sourceData.fromUserId, a.id);
   const second = await give();
   assert.equal(second.json.data.giveGift, null);
   const { details } = second.json.errors[0];
@@ -147,4 +150,16 @@ test('a scripted spend reply replaces the issued members of one spend', async ()
   const second = (await spend(accessKey, [['ticket', 1]])).json.data.reduceBalance;
   assert.equal(second.spin, undefined);
   assert.equal((await playerState(id)).spendReplies.length, 0);
+});
+
+test('a referral link rewards both players, each reward naming the other under the keys the client reads', async () => {
+  const inviter = await h.login('rewards-referral-inviter');
+  const invited = await h.login('rewards-referral-invited');
+  const use = () => h.send('mutation', [text.field('useReferralLink', { args: [['inviterId', String(inviter.id)]] })], invited.accessKey);
+  assert.equal((await use()).json.data.useReferralLink, true);
+  const accepted = (await playerState(invited.id)).rewards.at(-1);
+  const received = (await playerState(inviter.id)).rewards.at(-1);
+  assert.deepEqual([accepted.source, accepted.sourceData.referralLink], ['referral_link', inviter.id]);
+  assert.deepEqual([received.source, received.sourceData.referralLinkReceived], ['referral_link_received', invited.id]);
+  assert.equal((await use()).json.errors[0].details.code, 'referral_used');
 });
