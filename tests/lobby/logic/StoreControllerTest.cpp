@@ -24,8 +24,8 @@ TEST_F(StoreControllerTest, OffersTheEnabledItemsTheStoreSellsYetAsksItForEveryP
     EXPECT_EQ(ItemNames(), (std::vector<std::string>{"tickets_small $0.99", "tickets_big $4.99", "spins_pack $1.99"}));
     const auto calls = CallRecorder::ReadAll("store");
     ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls.front()["products"],
-              Json::array({"tickets_small", "tickets_big", "spins_pack", "continue_ticket", "boosters_bundle"}));
+    EXPECT_EQ(calls.front()["products"].get<std::vector<std::string>>(),
+              (std::vector<std::string>{"tickets_small", "tickets_big", "spins_pack", "continue_ticket", "boosters_bundle"}));
     EXPECT_EQ(store.FindByItemId(2), store.FindByName("tickets_big"));
     EXPECT_FALSE(store.FindByName("ContinueTicket")) << "the store does not know its product";
     EXPECT_FALSE(store.FindByName("boosters_bundle")) << "disabled";
