@@ -10,6 +10,7 @@ const { TokenSource } = require('./tokens');
 const { decryptScore } = require('./score');
 const { prizeCounter } = require('./roulette');
 const { scriptedSchedule } = require('./schedule');
+const shop = require('./shop');
 
 const BALANCE_COUNTERS = [
   'citySmashNukeBlast0', 'citySmashNukeBlast1', 'citySmashPierce0', 'citySmashPierce1',
@@ -692,29 +693,8 @@ class GameState extends EventEmitter {
     return this._grantLot(player, this._drawLot('ads', lotIds), 'ads_roulette', boosted);
   }
 
-  /**
-   * A store purchase: the receipt names the product (androidId or iosId) and its transaction;
-   * the shop item's rewards are granted once per transaction.
-   */
-  buyShopItem(player, { platform, receipt, token }) {
-    let r = receipt;
-    if (typeof r === 'string') {
-      try { r = JSON.parse(r); } catch { throw new ServerError(400, 'the receipt is not JSON', { code: 'invalid_receipt' }); }
-    }
-    if (!r || typeof r !== 'object') throw new ServerError(400, 'the receipt must be an object', { code: 'invalid_receipt' });
-    const productId = r.productId ?? r.ProductId;
-    const transactionId = String(r.transactionId ?? r.TransactionID ?? '');
-    const idMember = platform === 'IOS' ? 'iosId' : 'androidId';
-    const item = this.shopItems.find((i) => i[idMember] === productId || (platform === 'EDITOR' && i.androidId === productId));
-    if (!item) throw new ServerError(404, `no shop item for product ${productId}`, { code: 'unknown_product', productId });
-    if (!transactionId) throw new ServerError(400, 'the receipt lacks a transactionId', { code: 'invalid_receipt' });
-    if (!this.transactions) this.transactions = new Set();
-    if (this.transactions.has(transactionId)) throw new ServerError(409, 'the transaction is already completed', { code: 'already_completed', transactionId });
-    this.transactions.add(transactionId);
-    player.purchasesCount += 1;
-    player.purchases = [...(player.purchases || []), { productId, transactionId, platform, token: token ?? null }];
-    return [this.grantReward(player, { source: 'shop_item', type: 'shop', balance: item.rewards || {}, sourceData: { id: item.id } })];
-  }
+  /** A store purchase, credited once per transaction (lib/shop.js). */
+  buyShopItem(player, args) { return shop.buyShopItem(this, player, args); }
 
   // ------------------------------------------------------------ shared data
 
