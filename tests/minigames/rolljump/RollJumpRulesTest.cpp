@@ -238,8 +238,8 @@ TEST_F(RollJumpTest, TheCameraGoesOnlyUpOnceTheScorePassesItsThreshold)
     Step(30);
     const float atThreshold = camera.followRoot->Position().y;
     placeBall(atThreshold - 3.f - 4.f);
-    Step(10);
-    EXPECT_LT(camera.followRoot->Position().y, atThreshold - 1.f) << "at the threshold it still follows down";
+    Step(90);
+    EXPECT_LT(camera.followRoot->Position().y, atThreshold - 2.f) << "at the threshold it still follows down, slowly";
 
     Run().curScore = camera.scoreThreshold + 1;
     float previous = camera.followRoot->Position().y;
