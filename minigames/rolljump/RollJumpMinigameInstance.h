@@ -7,6 +7,7 @@
 #include "engine/core/Routine.h"
 #include "engine/ui/Text.h"
 #include "minigames/framework/MinigameInstance.h"
+#include "minigames/framework/MinigameViews.h"
 #include "services/AudioEvents.h"
 #include "services/SoundRegistry.h"
 
@@ -81,6 +82,9 @@ private:
     engine::Ref<SnakeMovement> _ball;
     engine::RoutineHandle _respawnCo;
 };
+
+// The in-run HUD: the framework's, with its pause button.
+class RollJumpHUD : public Minigames::Framework::MinigameHUD {};
 
 // Writes the run's score (multiplier included) into its label.
 class RollJumpScoreLabel : public engine::Component, public MinigameCommons::IDependency {

@@ -14,6 +14,7 @@
 #include "minigames/framework/MinigameManager.h"
 #include "minigames/rolljump/CameraController.h"
 #include "minigames/rolljump/PlatformController.h"
+#include "minigames/rolljump/RollJumpDecorations.h"
 #include "minigames/rolljump/RollJumpMinigameInstance.h"
 #include "minigames/rolljump/ShopController.h"
 #include "minigames/rolljump/SnakeMovement.h"
@@ -220,6 +221,11 @@ RollJumpScene RollJumpScene::Build(Transform* root)
     for (const char* name : {"EnvMeadow", "EnvSpace"}) {
         GameObject* env = Child(templates->GetTransform(), name);
         Child(env->GetTransform(), "MoveWithCamera", {0.f, 20.f, 10.f});
+        for (int i = 0; i < 3; ++i) {
+            GameObject* drift = Child(env->GetTransform(), "Cloud" + std::to_string(i), {-6.f + 5.f * float(i), 4.f + 6.f * float(i), 6.f});
+            drift->AddComponent<LoopRandomHorizontalMovement>();
+            Child(drift->GetTransform(), "Puff")->AddComponent<RollJumpBobUpDown>()->range = 0.3f;
+        }
         looks[name] = env;
     }
     GameObject* entryTemplate = Child(templates->GetTransform(), "ShopEntry");

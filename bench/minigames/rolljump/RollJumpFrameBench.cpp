@@ -85,8 +85,15 @@ void BM_RollJumpFrameInPlay(benchmark::State& state)
     engine::Engine::RunFrames(600);
 
     const std::int64_t before = Allocations();
-    for (auto _ : state) engine::Engine::RunFrames(1);
+    std::int64_t allocatingFrames = 0;
+    for (auto _ : state) {
+        const std::int64_t frameStart = Allocations();
+        engine::Engine::RunFrames(1);
+        if (Allocations() != frameStart) ++allocatingFrames;
+    }
     CountAllocations(state, before);
+    // Only frames that create a platform, send a sound or start a crowd reaction allocate.
+    state.counters["allocating frames"] = double(allocatingFrames) / double(state.iterations());
     state.counters["score"] = double(scene.run->curScore);
     state.counters["attempts"] = double(scene.manager->AttemptsLeft().Value());
     container->Dispose();

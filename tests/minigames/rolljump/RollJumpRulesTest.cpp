@@ -5,6 +5,7 @@
 #include "tests/minigames/rolljump/RollJumpTestKit.h"
 
 #include "engine/prefs/PlayerPrefs.h"
+#include "minigames/rolljump/RollJumpDecorations.h"
 
 namespace RollJumpGame::test {
 namespace {
@@ -302,6 +303,34 @@ TEST_F(RollJumpTest, TheRawScoreIgnoresTheMultiplier)
     EXPECT_EQ(Run().curScore, 2);
     EXPECT_EQ(manager->Score().Value(), 4);
     EXPECT_EQ(Run().bestScore, 0) << "no BestScore key";
+}
+
+} // namespace
+} // namespace RollJumpGame::test
+
+namespace RollJumpGame::test {
+namespace {
+
+class RollJumpDecorationsTest : public wnx::test::EngineTest {};
+
+TEST_F(RollJumpDecorationsTest, AMoverCrossesInItsDistanceOverItsSpeedInEitherDirection)
+{
+    for (bool both : {false, true}) {
+        for (std::uint32_t seed = 1; seed < 12; ++seed) {
+            engine::Random::InitState(seed);
+            auto* mover = engine::GameObject::Create("Cloud")->AddComponent<LoopRandomHorizontalMovement>();
+            mover->bothDirections = both;
+            Frames(1);
+            const float crossing = mover->CrossingLeft() + 1.f / 60.f;
+            EXPECT_NEAR(crossing, mover->travelDistance / std::abs(mover->speed), 1e-3f);
+            if (!both) {
+                EXPECT_GT(mover->speed, 0.f) << "one way: it travels right";
+                EXPECT_NEAR(mover->GetTransform()->LocalPosition().x, mover->speed / 60.f, 1e-4f) << "from the left end";
+            }
+            engine::Object::Destroy(mover->GetGameObject());
+            Frames(1);
+        }
+    }
 }
 
 } // namespace
