@@ -61,35 +61,16 @@ T Number(const json& j, const char* key, T fallback)
     return it != j.end() && it->is_number() ? it->get<T>() : fallback;
 }
 
-std::shared_ptr<engine::AnimatorController> PlatformAnimation()
+// A looping state and the named parameters the code drives.
+std::shared_ptr<engine::AnimatorController> Animation(std::string state, std::initializer_list<const char*> floats,
+                                                      std::initializer_list<const char*> ints,
+                                                      std::initializer_list<const char*> triggers)
 {
     auto controller = std::make_shared<engine::AnimatorController>();
-    controller->SetDefaultState(controller->AddState("Idle", 1.f, true));
-    controller->AddTrigger("bounce");
-    controller->AddTrigger("start_moving_left");
-    controller->AddTrigger("start_moving_right");
-    return controller;
-}
-
-std::shared_ptr<engine::AnimatorController> BirdAnimation()
-{
-    auto controller = std::make_shared<engine::AnimatorController>();
-    controller->SetDefaultState(controller->AddState("Fly", 1.f, true));
-    controller->AddFloat("yVelocity");
-    controller->AddTrigger("jump");
-    controller->AddTrigger("boostedJump");
-    return controller;
-}
-
-std::shared_ptr<engine::AnimatorController> SpectatorAnimation()
-{
-    auto controller = std::make_shared<engine::AnimatorController>();
-    controller->SetDefaultState(controller->AddState("Idle", 1.f, true));
-    controller->AddInt("AnimType");
-    controller->AddFloat("Speed");
-    controller->AddTrigger("Clap");
-    controller->AddTrigger("Cheer");
-    controller->AddTrigger("Reset");
+    controller->SetDefaultState(controller->AddState(std::move(state), 1.f, true));
+    for (const char* name : floats) controller->AddFloat(name);
+    for (const char* name : ints) controller->AddInt(name);
+    for (const char* name : triggers) controller->AddTrigger(name);
     return controller;
 }
 
@@ -206,7 +187,7 @@ RollJumpScene RollJumpScene::Build(Transform* root)
     // Templates stay inactive; copies are switched on where they are placed.
     GameObject* templates = Child(root, "Templates");
     templates->SetActive(false);
-    const auto platformAnimation = PlatformAnimation();
+    const auto platformAnimation = Animation("Idle", {}, {}, {"bounce", "start_moving_left", "start_moving_right"});
     std::map<std::string, GameObject*> platformTemplates{
         {"Balloon", PlatformTemplate(templates->GetTransform(), "Balloon", false, false, platformAnimation)},
         {"MovingBalloon", PlatformTemplate(templates->GetTransform(), "MovingBalloon", true, false, platformAnimation)},
@@ -214,7 +195,7 @@ RollJumpScene RollJumpScene::Build(Transform* root)
     };
     GameObject* cloud = Child(templates->GetTransform(), "Clouds", {0.f, 1.5f, 2.f});
     cloud->AddComponent<CameraDestroyer>();
-    const auto birdAnimation = BirdAnimation();
+    const auto birdAnimation = Animation("Fly", {"yVelocity"}, {}, {"jump", "boostedJump"});
     std::map<std::string, GameObject*> looks;
     for (const char* name : {"BirdBlue", "BirdRed", "BirdGold"})
         looks[name] = BirdLook(templates->GetTransform(), name, birdAnimation);
@@ -319,7 +300,7 @@ RollJumpScene RollJumpScene::Build(Transform* root)
     // The crowd: two stands of ten spectators.
     GameObject* crowdObject = Child(root, "Audience");
     scene.crowd = crowdObject->AddComponent<Minigames::Crowd::AudienceMasterController>();
-    const auto spectatorAnimation = SpectatorAnimation();
+    const auto spectatorAnimation = Animation("Idle", {"Speed"}, {"AnimType"}, {"Clap", "Cheer", "Reset"});
     for (int s = 0; s < 2; ++s) {
         GameObject* standObject = Child(crowdObject->GetTransform(), "Stand" + std::to_string(s));
         auto* stand = standObject->AddComponent<Minigames::Crowd::AudienceController>();

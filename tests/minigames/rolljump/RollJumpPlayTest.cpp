@@ -2,9 +2,8 @@
 // run reaches its results and the server ranks its score; an idle player loses every attempt;
 // the same seed and the same scripted input replay the same states.
 
-#include "tests/server/protocol/ProtocolTestSupport.h"
+#include "tests/minigames/framework/MinigameServerSupport.h"
 
-#include "engine/core/Application.h"
 #include "engine/input/InputScript.h"
 #include "engine/physics/SceneRunner.h"
 #include "tests/minigames/rolljump/RollJumpTestKit.h"
@@ -16,7 +15,6 @@
 namespace RollJumpGame::test {
 namespace {
 
-namespace Model = Lobby::Model::Generated;
 using Lobby::Model::Generated::DateTime;
 using Minigames::Framework::IMinigameLaunchArgs;
 using Minigames::Framework::MinigameLaunchArgs;
@@ -108,70 +106,8 @@ TEST(RollJumpReplay, TheSameSeedAndInputGiveTheSameStates)
 
 // ---- against the local test server
 
-// The challenges as the lobby's controller will give them: the score goes to the server.
-class ServerChallenges : public Minigames::Framework::IMinigameChallenges {
-public:
-    ServerChallenges(Lobby::Server::ServerProtocol& protocol, std::string periodKey, DateTime end)
-        : _protocol(protocol), _periodKey(std::move(periodKey)), _end(end)
-    {
-    }
-    std::optional<DateTime> EndTime(std::string_view type) const override
-    {
-        return type == Daily ? std::optional<DateTime>(_end) : std::nullopt;
-    }
-    std::optional<Minigames::Framework::ChallengeUserRecord> CurrentUserRecord(std::string_view) const override
-    {
-        return std::nullopt;
-    }
-    int GetLocalScore(const std::string&) const override { return 0; }
-    void SubmitLocalScore(const std::string&, int) override {}
-    void SubmitScore(const IMinigameLaunchArgs& args, const std::string& name, int points) override
-    {
-        Model::Sector sector;
-        sector.Type = Model::SectorTypes::Current;
-        sector.Label = "current-user";
-        sector.Up = 25;
-        sector.Down = 25;
-        sector.ValueType = Model::ValueTypes::Position;
-        submissions.push_back(_protocol.UpdateScore(name, Model::DateTime::FromUnixSeconds(std::time(nullptr)), points,
-                                                    "single", _periodKey, std::vector<Model::Sector>{sector},
-                                                    args.TicketHash().value_or(std::string()), std::nullopt));
-    }
-
-    std::vector<engine::Task<std::optional<std::vector<Model::LeaderboardUser>>>> submissions;
-
-private:
-    Lobby::Server::ServerProtocol& _protocol;
-    std::string _periodKey;
-    DateTime _end;
-};
-
-class RollJumpServerTest : public Lobby::Server::test::ProtocolTest {
-protected:
-    void SetUp() override
-    {
-        ProtocolTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        std::string pattern = (std::filesystem::temp_directory_path() / "wnx-test-XXXXXX").string();
-        if (char* dir = ::mkdtemp(pattern.data())) _dataDir = dir;
-        engine::Application::SetPersistentDataPath(_dataDir);
-        const auto key = Server().Control("GET", "score-key");
-        ::setenv("WNX_SCORE_KEY", key["scoreKey"].get<std::string>().c_str(), 1);
-        ::setenv("WNX_BUILD_SETTINGS", "/nonexistent/build-settings.json", 1);
-        auto start = _protocol->PerformInitialRequest();
-        ASSERT_TRUE(Await(start));
-    }
-    void TearDown() override
-    {
-        ::unsetenv("WNX_SCORE_KEY");
-        ::unsetenv("WNX_BUILD_SETTINGS");
-        ProtocolTest::TearDown();
-        std::error_code ec;
-        if (!_dataDir.empty()) std::filesystem::remove_all(_dataDir, ec);
-    }
-
-    std::filesystem::path _dataDir;
-};
+using Minigames::Framework::test::ServerChallenges;
+using RollJumpServerTest = Minigames::Framework::test::MinigameServerTest;
 
 TEST_F(RollJumpServerTest, ABotRunReachesResultsAndTheServerRanksItsScore)
 {
