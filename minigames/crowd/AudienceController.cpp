@@ -1,0 +1,155 @@
+#include "minigames/crowd/AudienceController.h"
+
+#include "engine/core/Random.h"
+#include "engine/core/Routine.h"
+#include "minigames/framework/MinigameManager.h"
+#include "services/SoundManager.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace Minigames::Crowd {
+
+namespace {
+
+// Looked up once: the stands trigger them on every success.
+const int kAnimType = engine::Animator::StringToHash("AnimType");
+const int kSpeed = engine::Animator::StringToHash("Speed");
+const int kClap = engine::Animator::StringToHash("Clap");
+const int kCheer = engine::Animator::StringToHash("Cheer");
+const int kReset = engine::Animator::StringToHash("Reset");
+
+engine::Routine ResetAfter(AudienceController* stand, float seconds)
+{
+    co_await engine::WaitForSeconds(seconds);
+    stand->AudienceReset(true);
+}
+
+engine::Routine PlayAfter(Audio::SoundManager* sounds, std::string name, float delay, Audio::PlayModes mode,
+                          float volume)
+{
+    co_await engine::WaitForSeconds(delay);
+    sounds->PlaySound(name, mode, Audio::SoundOutputMixers::Effects, volume, 1.f);
+}
+
+} // namespace
+
+void AudienceController::AudienceSetup()
+{
+    if (!HasMembers()) return;
+    for (auto& member : _audienceMembers) {
+        if (!member) continue;
+        member->SetFloat(kSpeed, engine::Random::Range(_minSpeed, _maxSpeed));
+        member->SetInteger(kAnimType, engine::Random::Range(_minAnim, _maxAnim));
+    }
+    Shuffle(_audienceMembers);
+}
+
+void AudienceController::Shuffle(std::vector<engine::Ref<engine::Animator>>& members)
+{
+    const int n = int(members.size());
+    for (int i = 0; i < n; ++i) {
+        if (!members[i]) continue;
+        std::swap(members[i], members[engine::Random::Range(i, n)]);
+    }
+}
+
+void AudienceController::TriggerAll(int id)
+{
+    for (auto& member : _audienceMembers)
+        if (member) member->SetTrigger(id);
+}
+
+void AudienceController::AudienceInterestCheck()
+{
+    if (!HasMembers()) return;
+    const int n = int(_audienceMembers.size());
+    const int perInterest = _interestMax == 0 ? 0 : n / _interestMax;
+    _interested = std::clamp(perInterest * _interestLevel, 0, n - 1);
+    for (int i = 0; i < _interested; ++i)
+        if (_audienceMembers[i]) _audienceMembers[i]->SetTrigger(kCheer);
+}
+
+void AudienceController::AudienceInterestIncrease()
+{
+    ++_interestLevel;
+    AudienceInterestCheck();
+}
+
+void AudienceController::AudienceReset(bool hardReset)
+{
+    TriggerAll(kReset);
+    if (hardReset) {
+        _interestLevel = 0;
+        Shuffle(_audienceMembers);
+    } else {
+        AudienceInterestCheck();
+    }
+}
+
+void AudienceController::AudienceSad()
+{
+    if (HasMembers()) AudienceReset(true);
+}
+
+void AudienceController::AudienceClap()
+{
+    if (!HasMembers()) return;
+    TriggerAll(kClap);
+    StartCoroutine(ResetAfter(this, _clapDelay));
+}
+
+void AudienceMasterController::Start()
+{
+    StartCoroutine([](AudienceMasterController* self) -> engine::Routine {
+        co_await engine::WaitForNextFrame();
+        self->_soundManager = self->_minigameManager ? self->_minigameManager->soundManager() : nullptr;
+    }(this));
+}
+
+const SoundRegistryBind& AudienceMasterController::Pick(const std::vector<SoundRegistryBind>& binds) const
+{
+    return binds[std::size_t(engine::Random::Range(0, int(binds.size())))];
+}
+
+void AudienceMasterController::PlayDelayed(const SoundRegistryBind& bind, float delay, Audio::PlayModes mode,
+                                           float volume)
+{
+    if (!_soundManager) return;
+    StartCoroutine(PlayAfter(_soundManager, bind.GetValue(), delay, mode, volume));
+}
+
+void AudienceMasterController::Clap()
+{
+    if (_audienceControllers.empty()) return;
+    for (auto& stand : _audienceControllers)
+        if (stand) stand->AudienceClap();
+    PlayDelayed(_soundAudienceClap, engine::Random::Range(_minDelay, _maxDelay), Audio::PlayModes::Single,
+                _sfxVolumeMod);
+}
+
+void AudienceMasterController::Sad()
+{
+    if (_audienceControllers.empty()) return;
+    for (auto& stand : _audienceControllers)
+        if (stand && stand->HasMembers()) stand->AudienceReset(true);
+    if (!_soundAudienceSad.empty())
+        PlayDelayed(Pick(_soundAudienceSad), engine::Random::Range(_minDelay, _maxDelay), Audio::PlayModes::Single,
+                    _sfxVolumeMod);
+    if (_soundManager) _soundManager->StopSound(_soundAudienceCheerAmbient.GetValue());
+}
+
+void AudienceMasterController::CheerBoost(bool isCheeringSFX)
+{
+    if (_audienceControllers.empty()) return;
+    for (auto& stand : _audienceControllers)
+        if (stand) stand->AudienceInterestIncrease();
+    if (isCheeringSFX && !_soundAudienceCheers.empty())
+        PlayDelayed(Pick(_soundAudienceCheers), engine::Random::Range(_minDelay, _maxDelay), Audio::PlayModes::Single,
+                    _sfxVolumeMod);
+    const AudienceController* first = _audienceControllers.front().Get();
+    if (first && first->_interestLevel >= first->_interestMax)
+        PlayDelayed(_soundAudienceCheerAmbient, _maxDelay, Audio::PlayModes::Loop, _sfxVolumeModLoop);
+}
+
+} // namespace Minigames::Crowd

@@ -1,0 +1,114 @@
+#pragma once
+// The small motion helpers of RollJump's objects: critically damped smoothing, and punches and
+// shakes advanced by their owner's frame, so a running one costs no allocation.
+
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+
+#include <glm/glm.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace RollJumpGame {
+
+// Critically damped approach of `current` toward `target` with a smooth time in seconds.
+inline float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt)
+{
+    smoothTime = std::max(0.0001f, smoothTime);
+    const float omega = 2.f / smoothTime;
+    const float x = omega * dt;
+    const float e = 1.f / (1.f + x + 0.48f * x * x + 0.235f * x * x * x);
+    const float change = current - target;
+    const float temp = (velocity + omega * change) * dt;
+    velocity = (velocity - omega * temp) * e;
+    float result = target + (change + temp) * e;
+    // No overshoot past the target.
+    if ((target - current > 0.f) == (result > target)) {
+        result = target;
+        velocity = dt > 0.f ? (result - target) / dt : 0.f;
+    }
+    return result;
+}
+
+inline glm::vec3 SmoothDamp(const glm::vec3& current, const glm::vec3& target, glm::vec3& velocity, float smoothTime,
+                            float dt)
+{
+    return {SmoothDamp(current.x, target.x, velocity.x, smoothTime, dt),
+            SmoothDamp(current.y, target.y, velocity.y, smoothTime, dt),
+            SmoothDamp(current.z, target.z, velocity.z, smoothTime, dt)};
+}
+
+// An oscillation around a rest value that dies out over its duration: `vibrato` swings, the
+// last one back at rest.
+struct Punch {
+    glm::vec3 strength{0.f};
+    float duration = 0.f;
+    int vibrato = 10;
+    float elapsed = 0.f;
+    bool running = false;
+
+    void Start(const glm::vec3& s, float d, int v)
+    {
+        strength = s;
+        duration = d;
+        vibrato = v;
+        elapsed = 0.f;
+        running = d > 0.f;
+    }
+    // The offset from rest after `dt` more seconds; zero once done.
+    glm::vec3 Advance(float dt)
+    {
+        if (!running) return glm::vec3(0.f);
+        elapsed += dt;
+        if (elapsed >= duration) {
+            running = false;
+            return glm::vec3(0.f);
+        }
+        const float t = elapsed / duration;
+        return strength * (1.f - t) * std::sin(t * float(vibrato) * 3.14159265f);
+    }
+};
+
+// A random shake that fades out: a new direction `vibrato` times a second, drawn from the
+// engine's seeded stream so replays shake the same way.
+struct Shake {
+    glm::vec3 strength{0.f};
+    float duration = 0.f;
+    float delay = 0.f;
+    int vibrato = 10;
+    float elapsed = 0.f;
+    float nextTurn = 0.f;
+    glm::vec3 direction{0.f};
+    bool running = false;
+
+    void Start(const glm::vec3& s, float d, float startDelay = 0.f, int v = 10)
+    {
+        strength = s;
+        duration = d;
+        delay = startDelay;
+        vibrato = v;
+        elapsed = 0.f;
+        nextTurn = 0.f;
+        running = d > 0.f;
+    }
+    glm::vec3 Advance(float dt)
+    {
+        if (!running) return glm::vec3(0.f);
+        elapsed += dt;
+        const float t = elapsed - delay;
+        if (t < 0.f) return glm::vec3(0.f);
+        if (t >= duration) {
+            running = false;
+            return glm::vec3(0.f);
+        }
+        if (t >= nextTurn) {
+            direction = {engine::Random::Range(-1.f, 1.f), engine::Random::Range(-1.f, 1.f),
+                         engine::Random::Range(-1.f, 1.f)};
+            nextTurn += 1.f / float(std::max(1, vibrato));
+        }
+        return direction * strength * (1.f - t / duration);
+    }
+};
+
+} // namespace RollJumpGame

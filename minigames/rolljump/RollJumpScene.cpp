@@ -1,0 +1,336 @@
+#include "minigames/rolljump/RollJumpScene.h"
+
+#include "engine/anim/AnimatorController.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Resources.h"
+#include "engine/core/SceneManager.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "frame/DependancyContainer.h"
+#include "frame/ScenePhysicsSettings.h"
+#include "minigames/crowd/AudienceController.h"
+#include "minigames/framework/MinigameManager.h"
+#include "minigames/rolljump/CameraController.h"
+#include "minigames/rolljump/PlatformController.h"
+#include "minigames/rolljump/RollJumpDecorations.h"
+#include "minigames/rolljump/RollJumpMinigameInstance.h"
+#include "minigames/rolljump/ShopController.h"
+#include "minigames/rolljump/SnakeMovement.h"
+
+#include <nlohmann/json.hpp>
+
+#include <initializer_list>
+#include <map>
+#include <memory>
+
+namespace RollJumpGame {
+
+namespace {
+
+using engine::GameObject;
+using engine::Transform;
+using nlohmann::json;
+
+GameObject* Child(Transform* parent, const std::string& name, const glm::vec3& at = glm::vec3(0.f))
+{
+    GameObject* go = GameObject::Create(name, parent);
+    go->GetTransform()->SetLocalPosition(at);
+    return go;
+}
+
+glm::vec3 Vec3(const json& j, const glm::vec3& fallback)
+{
+    if (!j.is_array() || j.size() != 3) return fallback;
+    for (const auto& v : j)
+        if (!v.is_number()) return fallback;
+    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+}
+
+glm::vec2 Vec2(const json& j, const glm::vec2& fallback)
+{
+    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return fallback;
+    return {j[0].get<float>(), j[1].get<float>()};
+}
+
+template <class T>
+T Number(const json& j, const char* key, T fallback)
+{
+    auto it = j.find(key);
+    return it != j.end() && it->is_number() ? it->get<T>() : fallback;
+}
+
+// A looping state and the named parameters the code drives.
+std::shared_ptr<engine::AnimatorController> Animation(std::string state, std::initializer_list<const char*> floats,
+                                                      std::initializer_list<const char*> ints,
+                                                      std::initializer_list<const char*> triggers)
+{
+    auto controller = std::make_shared<engine::AnimatorController>();
+    controller->SetDefaultState(controller->AddState(std::move(state), 1.f, true));
+    for (const char* name : floats) controller->AddFloat(name);
+    for (const char* name : ints) controller->AddInt(name);
+    for (const char* name : triggers) controller->AddTrigger(name);
+    return controller;
+}
+
+// A balloon platform template: a trigger the ball falls into, its graphics punched on a bounce.
+GameObject* PlatformTemplate(Transform* templates, const std::string& name, bool moving, bool longJump,
+                             const std::shared_ptr<engine::AnimatorController>& animation)
+{
+    GameObject* go = Child(templates, name);
+    auto* trigger = go->AddComponent<engine::BoxCollider>();
+    trigger->SetSize({2.f, 0.2f, 2.f});
+    trigger->SetIsTrigger(true);
+    GameObject* graphics = engine::CreatePrimitive(engine::PrimitiveType::Sphere, "Graphics");
+    graphics->GetTransform()->SetParent(go->GetTransform(), false);
+    graphics->GetTransform()->SetLocalScale({2.f, 0.5f, 2.f});
+    graphics->AddComponent<engine::Animator>(animation);
+    auto* platform = go->AddComponent<PlatformController>();
+    platform->graphics = graphics->GetTransform();
+    platform->isLongJump = longJump;
+    if (moving) platform->moveTween = go->AddComponent<MoveTween>();
+    go->AddComponent<CameraDestroyer>();
+    return go;
+}
+
+GameObject* BirdLook(Transform* templates, const std::string& name, const std::shared_ptr<engine::AnimatorController>& animation)
+{
+    GameObject* look = engine::CreatePrimitive(engine::PrimitiveType::Sphere, name);
+    look->GetTransform()->SetParent(templates, false);
+    look->GetTransform()->SetLocalScale(glm::vec3(0.6f));
+    look->AddComponent<engine::Animator>(animation);
+    return look;
+}
+
+void ReadItems(const json& list, std::vector<ItemInfo>& out, const std::map<std::string, GameObject*>& looks)
+{
+    if (!list.is_array()) return;
+    for (const json& j : list) {
+        if (!j.is_object()) continue;
+        ItemInfo info;
+        info.unlockID = UnlockID(Number(j, "unlockID", -1));
+        if (auto it = j.find("ballPrefab"); it != j.end() && it->is_string())
+            if (auto look = looks.find(it->get<std::string>()); look != looks.end()) info.ballPrefab = look->second;
+        info.ballCost = Number(j, "ballCost", 100);
+        if (auto it = j.find("isUnlocked"); it != j.end() && it->is_boolean()) info.isUnlocked = it->get<bool>();
+        if (auto it = j.find("isBall"); it != j.end() && it->is_boolean()) info.isBall = it->get<bool>();
+        out.push_back(std::move(info));
+    }
+}
+
+void ReadUnlocks(const json& list, std::vector<UnlockInfo>& out)
+{
+    if (!list.is_array()) return;
+    for (const json& j : list) {
+        if (!j.is_object()) continue;
+        UnlockInfo info;
+        if (auto it = j.find("conditionPrefix"); it != j.end() && it->is_string()) info.conditionPrefix = it->get<std::string>();
+        info.unlockValue = Number(j, "unlockValue", 1);
+        out.push_back(std::move(info));
+    }
+}
+
+// The settings asset; a missing or malformed file keeps the defaults and says why.
+std::string ApplySettings(const RollJumpScene& scene, const std::map<std::string, GameObject*>& platformTemplates,
+                          const std::map<std::string, GameObject*>& looks)
+{
+    const auto text = engine::Resources::LoadText(RollJumpScene::SettingsPath);
+    if (!text) return "RollJump settings: assets/" + std::string(RollJumpScene::SettingsPath) + ".json not found";
+    const json root = json::parse(*text, nullptr, false);
+    if (root.is_discarded() || !root.is_object()) return "RollJump settings: not a JSON object";
+    if (auto it = root.find("platforms"); it != root.end() && it->is_array()) {
+        for (const json& j : *it) {
+            if (!j.is_object()) continue;
+            PlatformInfo info;
+            info.generationThreshold = Vec2(j.value("generationThreshold", json()), info.generationThreshold);
+            info.weight = Number(j, "weight", 10);
+            if (auto t = j.find("template"); t != j.end() && t->is_string())
+                if (auto found = platformTemplates.find(t->get<std::string>()); found != platformTemplates.end())
+                    info.platform = found->second;
+            scene.generator->platforms.push_back(info);
+        }
+    }
+    if (auto it = root.find("timeScales"); it != root.end() && it->is_array()) {
+        for (const json& j : *it) {
+            if (!j.is_object()) continue;
+            TimeScaleInfo info;
+            info.generationThreshold = Vec2(j.value("generationThreshold", json()), info.generationThreshold);
+            info.timeScale = Number(j, "timeScale", 1.f);
+            scene.generator->timeScales.push_back(info);
+        }
+    }
+    if (auto it = root.find("camera"); it != root.end() && it->is_object()) {
+        CameraController& camera = *scene.camera;
+        camera.scoreThreshold = Number(*it, "scoreThreshold", camera.scoreThreshold);
+        camera.shakeForce = Vec3(it->value("shakeForce", json()), camera.shakeForce);
+        camera.longShakeForce = Vec3(it->value("longShakeForce", json()), camera.longShakeForce);
+        camera.longShakeEndingForce = Vec3(it->value("longShakeEndingForce", json()), camera.longShakeEndingForce);
+        camera.gameoverShakeForce = Vec3(it->value("gameoverShakeForce", json()), camera.gameoverShakeForce);
+    }
+    ReadItems(root.value("items", json()), scene.shop->items, looks);
+    ReadItems(root.value("envItems", json()), scene.shop->envItems, looks);
+    ReadUnlocks(root.value("ballsUnlocks", json()), scene.unlocks->ballsUnlocks);
+    ReadUnlocks(root.value("backgroundsUnlocks", json()), scene.unlocks->backgroundsUnlocks);
+    return {};
+}
+
+} // namespace
+
+RollJumpScene RollJumpScene::Build(Transform* root)
+{
+    RollJumpScene scene;
+    ScenePhysicsSettings::LoadSettings(RollJumpMinigameInstance::Name);
+    const int playerLayer = ScenePhysicsSettings::NameToLayer(RollJumpMinigameInstance::Name, "Player");
+    PlatformController::ResetPlayerLayer();
+
+    // Templates stay inactive; copies are switched on where they are placed.
+    GameObject* templates = Child(root, "Templates");
+    templates->SetActive(false);
+    const auto platformAnimation = Animation("Idle", {}, {}, {"bounce", "start_moving_left", "start_moving_right"});
+    std::map<std::string, GameObject*> platformTemplates{
+        {"Balloon", PlatformTemplate(templates->GetTransform(), "Balloon", false, false, platformAnimation)},
+        {"MovingBalloon", PlatformTemplate(templates->GetTransform(), "MovingBalloon", true, false, platformAnimation)},
+        {"Trampoline", PlatformTemplate(templates->GetTransform(), "Trampoline", false, true, platformAnimation)},
+    };
+    GameObject* cloud = Child(templates->GetTransform(), "Clouds", {0.f, 1.5f, 2.f});
+    cloud->AddComponent<CameraDestroyer>();
+    const auto birdAnimation = Animation("Fly", {"yVelocity"}, {}, {"jump", "boostedJump"});
+    std::map<std::string, GameObject*> looks;
+    for (const char* name : {"BirdBlue", "BirdRed", "BirdGold"})
+        looks[name] = BirdLook(templates->GetTransform(), name, birdAnimation);
+    for (const char* name : {"EnvMeadow", "EnvSpace"}) {
+        GameObject* env = Child(templates->GetTransform(), name);
+        Child(env->GetTransform(), "MoveWithCamera", {0.f, 20.f, 10.f});
+        for (int i = 0; i < 3; ++i) {
+            GameObject* drift = Child(env->GetTransform(), "Cloud" + std::to_string(i), {-6.f + 5.f * float(i), 4.f + 6.f * float(i), 6.f});
+            drift->AddComponent<LoopRandomHorizontalMovement>();
+            Child(drift->GetTransform(), "Puff")->AddComponent<RollJumpBobUpDown>()->range = 0.3f;
+        }
+        looks[name] = env;
+    }
+    GameObject* entryTemplate = Child(templates->GetTransform(), "ShopEntry");
+    auto* entry = entryTemplate->AddComponent<ShopItemController>();
+    entry->activeRoot = Child(entryTemplate->GetTransform(), "Unlocked");
+    entry->inactiveRoot = Child(entryTemplate->GetTransform(), "Locked");
+    entry->newRoot = Child(entryTemplate->GetTransform(), "New");
+    entry->checkRoot = Child(entryTemplate->GetTransform(), "Selected");
+
+    // The run first: the manager adopts the instance it finds when it is created.
+    GameObject* runObject = Child(root, "RollJump");
+    scene.run = runObject->AddComponent<RollJumpMinigameInstance>();
+    GameObject* hud = Child(root, "HUD");
+    using HudField = std::pair<engine::Ref<GameObject>*, const char*>;
+    for (auto [field, name] : std::initializer_list<HudField>{{&scene.run->titleHUD, "TitleHUD"}, {&scene.run->gameHUD, "GameHUD"},
+                               {&scene.run->reviveHUD, "ReviveHUD"}, {&scene.run->gameoverHUD, "GameOverHUD"},
+                               {&scene.run->tutorialHUD, "TutorialHUD"}, {&scene.run->shopHUD, "ShopHUD"},
+                               {&scene.run->shopEnvHUD, "ShopEnvHUD"}})
+        *field = Child(hud->GetTransform(), name);
+    using SoundField = std::pair<SoundRegistryBind*, const char*>;
+    for (auto [bind, name] : std::initializer_list<SoundField>{{&scene.run->_normalBounce, "rolljump_bounce"},
+                              {&scene.run->_boosterBounce, "rolljump_booster_bounce"},
+                              {&scene.run->_soundBirdBoost, "rolljump_bird_boost"},
+                              {&scene.run->_blaster, "rolljump_blaster"}, {&scene.run->_miss, "minigame_life_lost"},
+                              {&scene.run->_gameover, "rolljump_gameover"}})
+        bind->crumbs = {"RollJump", name};
+    scene.run->_soundBirdJump = {SoundRegistryBind{{"RollJump", "rolljump_chirp_1"}},
+                                 SoundRegistryBind{{"RollJump", "rolljump_chirp_2"}}};
+
+    // The ball: moved by its own integration; a kinematic body so that platform triggers see it.
+    GameObject* ballObject = Child(root, "Ball");
+    ballObject->SetTag("Player");
+    ballObject->SetLayer(playerLayer);
+    ballObject->AddComponent<engine::SphereCollider>()->SetRadius(0.25f);
+    ballObject->AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+    scene.ball = ballObject->AddComponent<SnakeMovement>();
+    // A bounce clears the next platform 5 above with room to fall back into its trigger: the
+    // ball must leave the trigger it rose through (its radius twice, the trigger's thickness and
+    // a frame's travel) before it can enter it again from above.
+    scene.ball->bounceForce = 11.5f;
+    scene.ball->playerPrefab = looks["BirdBlue"];
+    for (const char* name : {"BirdBlue", "BirdRed", "BirdGold"}) scene.ball->skinPrefabs.push_back(looks[name]);
+    // The look comes from the shop's stored choice (SetSkin) at the end of the first frame.
+
+    // The respawn pad, also the platform under the ball's start: it drifts from side to side.
+    GameObject* pad = engine::Object::Instantiate(platformTemplates["MovingBalloon"], root, false);
+    pad->SetName("FlyingPlatform");
+    pad->GetTransform()->SetPosition({0.f, -2.f, 0.f});
+    if (auto* destroyer = pad->GetComponent<CameraDestroyer>()) engine::Object::DestroyImmediate(destroyer);
+    auto* padPlatform = pad->GetComponent<PlatformController>();
+    padPlatform->score = 0;
+    scene.ball->flyingPlatform = pad->GetTransform();
+
+    // The camera rig: the controller sits on the follow root, so its height is the camera's.
+    GameObject* rig = Child(root, "CameraRig", {0.f, 3.f, 0.f});
+    scene.camera = rig->AddComponent<CameraController>();
+    scene.camera->followRoot = rig->GetTransform();
+    GameObject* zoom = Child(rig->GetTransform(), "ZoomRoot");
+    scene.camera->zoomRoot = zoom->GetTransform();
+    GameObject* cameraObject = Child(zoom->GetTransform(), "Main Camera", {0.f, 0.f, -20.f});
+    cameraObject->SetTag("MainCamera");
+    auto* camera = cameraObject->AddComponent<engine::Camera>();
+    camera->SetFieldOfView(50.f);
+    scene.camera->_rollJumpCamera = camera;
+
+    GameObject* generatorObject = Child(root, "PlatformGenerator");
+    scene.generator = generatorObject->AddComponent<PlatformGenerator>();
+    scene.generator->spawnOrigin = generatorObject->GetTransform();
+    scene.generator->platformPrefab = platformTemplates["Balloon"];
+    scene.generator->cloudsVFX = cloud;
+    scene.generator->basePlatform = padPlatform;
+    GameObject* marker = Child(root, "BestRecord", {0.f, -100.f, 0.f});
+    scene.generator->bestRecordGO = marker;
+
+    Child(root, "Presets")->AddComponent<PresetsController>();
+    GameObject* backdrop = Child(root, "Backdrop");
+    backdrop->AddComponent<GradientBackgroundController>();
+    Child(backdrop->GetTransform(), "Parallax")->AddComponent<VerticalParallaxController>();
+    auto* environment = Child(root, "Environment")->AddComponent<EnvironmentController>();
+    environment->envPrefabs = {looks["EnvMeadow"], looks["EnvSpace"]};
+
+    GameObject* shopObject = Child(root, "Shop");
+    scene.shop = shopObject->AddComponent<ShopController>();
+    scene.shop->itemsContent = Child(shopObject->GetTransform(), "Items")->GetTransform();
+    scene.shop->envItemsContent = Child(shopObject->GetTransform(), "EnvItems")->GetTransform();
+    scene.shop->itemTemplate = scene.shop->envItemTemplate = entryTemplate;
+    scene.shop->alertRoot = Child(shopObject->GetTransform(), "Alert");
+    scene.shop->envAlertRoot = Child(shopObject->GetTransform(), "EnvAlert");
+    scene.unlocks = Child(root, "Unlocks")->AddComponent<UnlockManager>();
+
+    // The crowd: two stands of ten spectators.
+    GameObject* crowdObject = Child(root, "Audience");
+    scene.crowd = crowdObject->AddComponent<Minigames::Crowd::AudienceMasterController>();
+    const auto spectatorAnimation = Animation("Idle", {"Speed"}, {"AnimType"}, {"Clap", "Cheer", "Reset"});
+    for (int s = 0; s < 2; ++s) {
+        GameObject* standObject = Child(crowdObject->GetTransform(), "Stand" + std::to_string(s));
+        auto* stand = standObject->AddComponent<Minigames::Crowd::AudienceController>();
+        for (int i = 0; i < 10; ++i)
+            stand->_audienceMembers.push_back(
+                Child(standObject->GetTransform(), "Spectator" + std::to_string(i))->AddComponent<engine::Animator>(spectatorAnimation));
+        scene.crowd->_audienceControllers.push_back(stand);
+    }
+    scene.crowd->_soundAudienceClap.crumbs = {"Crowd", "audience_clap"};
+    scene.crowd->_soundAudienceCheerAmbient.crumbs = {"Crowd", "audience_cheer_ambient"};
+    scene.crowd->_soundAudienceCheers = {SoundRegistryBind{{"Crowd", "audience_cheer"}}};
+    scene.crowd->_soundAudienceSad = {SoundRegistryBind{{"Crowd", "audience_sad"}}};
+    scene.run->_audienceMaster = scene.crowd;
+
+    GameObject* managerObject = Child(root, "MinigameManager");
+    scene.manager = managerObject->AddComponent<Minigames::Framework::MinigameManager>();
+    scene.manager->sceneMainCamera = camera;
+    scene.crowd->_minigameManager = scene.manager;
+
+    scene.settingsError = ApplySettings(scene, platformTemplates, looks);
+    return scene;
+}
+
+void RollJumpScene::Register()
+{
+    engine::SceneManager::RegisterScene(std::string(RollJumpMinigameInstance::Name), [](engine::Scene&) {
+        GameObject* root = GameObject::Create("SceneRoot");
+        root->AddComponent<MinigameCommons::DependancyContainer>();
+        Build(root->GetTransform());
+    });
+}
+
+} // namespace RollJumpGame

@@ -1,0 +1,177 @@
+// Whole headless runs of RollJump played by the bot: against the local test server a played
+// run reaches its results and the server ranks its score; an idle player loses every attempt;
+// the same seed and the same scripted input replay the same states.
+
+#include "tests/minigames/framework/MinigameServerKit.h"
+
+#include "engine/input/InputScript.h"
+#include "engine/physics/SceneRunner.h"
+#include "tests/minigames/rolljump/RollJumpTestKit.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+
+namespace RollJumpGame::test {
+namespace {
+
+using Lobby::Model::Generated::DateTime;
+using Minigames::Framework::IMinigameLaunchArgs;
+using Minigames::Framework::MinigameLaunchArgs;
+using Minigames::Framework::test::TestSettings;
+
+// Plays until the run has scored at least `points`, then lets go: the idle ball loses the rest.
+void PlayUntilDeath(RollJumpTest& t, RollJumpBot& bot, int points, int maxFrames)
+{
+    for (int frame = 0; frame < maxFrames && t.State() != MinigameStates::PlayerDeath; ++frame) {
+        if (t.Run().curScore >= points) bot.idle = true;
+        t.Step(1);
+    }
+}
+
+TEST_F(RollJumpTest, AnIdlePlayerLosesEveryAttempt)
+{
+    BuildRollJump();
+    StartPlay();
+    int frames = 0;
+    while (State() != MinigameStates::PlayerDeath && frames < 60 * 60) {
+        Step(1);
+        ++frames;
+    }
+    ASSERT_EQ(State(), MinigameStates::PlayerDeath) << "after " << frames << " frames";
+    EXPECT_EQ(manager->AttemptsLeft().Value(), 0);
+    EXPECT_EQ(Run().curScore, 0);
+    EXPECT_EQ(Count("rolljump_gameover"), 1);
+}
+
+TEST_F(RollJumpTest, TheBotScoresByLandingOnPlatforms)
+{
+    BuildRollJump();
+    auto bot = std::make_shared<RollJumpBot>();
+    engine::Input::AddSource(bot);
+    StartPlay();
+    PlayUntilDeath(*this, *bot, 20, 60 * 120);
+    EXPECT_GE(Run().curScore, 20);
+    EXPECT_GT(bot->movesSent, 0);
+    ASSERT_EQ(State(), MinigameStates::PlayerDeath);
+    manager->FinishGame();
+    ASSERT_TRUE(wnx::test::RunUntil([&] { return State() == MinigameStates::Results; }, 10, "results"));
+    ASSERT_EQ(challenges.submitted.size(), 1u);
+    EXPECT_EQ(challenges.submitted[0].minigameName, "RollJump");
+    EXPECT_EQ(challenges.submitted[0].points, manager->Score().Value());
+}
+
+// One run's hashes: every physics world plus the ball, the camera and the score.
+std::vector<std::uint64_t> Replay(std::uint32_t seed, const std::vector<int>& at)
+{
+    struct ReplayRun : RollJumpTest {
+        void TestBody() override {}
+    } t;
+    t.seed = seed;
+    t.SetUp();
+    t.BuildRollJump();
+    engine::InputScriptBuilder input;
+    input.At(3).TouchDown(1, {540.f, 600.f});
+    for (int i = 0; i < 40; ++i) input.At(10 + i * 12).TouchMove(1, {540.f + 260.f * float((i * 7) % 5 - 2), 600.f});
+    engine::Input::PlayScript(input.Build());
+    std::vector<std::uint64_t> hashes;
+    int frame = 0;
+    for (int next : at) {
+        for (; frame < next; ++frame) {
+            if (frame == 2) t.manager->GameCountDownClosed();
+            t.Step(1);
+        }
+        engine::StateHash hash;
+        engine::SceneRunner::HashWorlds(hash);
+        hash.Add(t.Ball().GetTransform()->Position());
+        hash.Add(t.Ball().Velocity());
+        hash.Add(t.Camera().followRoot->Position());
+        hash.Add(t.Run().curScore);
+        hash.Add(int(t.scene.generator->platformsCount));
+        hashes.push_back(hash.Value());
+    }
+    t.TearDown();
+    return hashes;
+}
+
+TEST(RollJumpReplay, TheSameSeedAndInputGiveTheSameStates)
+{
+    const std::vector<int> frames{60, 240, 480};
+    const auto first = Replay(77, frames);
+    const auto second = Replay(77, frames);
+    EXPECT_EQ(first, second);
+    const auto other = Replay(78, frames);
+    EXPECT_NE(first.back(), other.back()) << "another seed draws another column";
+}
+
+// ---- against the local test server
+
+using Minigames::Framework::test::ServerChallenges;
+using RollJumpServerTest = Minigames::Framework::test::MinigameServerTest;
+
+TEST_F(RollJumpServerTest, ABotRunReachesResultsAndTheServerRanksItsScore)
+{
+    const auto [hash, periodKey] = SpendTicket(3);
+    ASSERT_FALSE(hash.empty());
+    ServerChallenges challenges(*_protocol, periodKey, DateTime::FromUnixSeconds(std::time(nullptr) + 3600));
+
+    // The run as the lobby will launch it: the launch arguments in the scene's container.
+    Minigames::Framework::MinigameInstance::ResetFirstLaunch();
+    engine::Screen::SetResolution(ScreenWidth, ScreenHeight);
+    engine::Random::InitState(99);
+    Lobby::Server::ServerTimeController clock(DateTime::FromUnixSeconds(std::time(nullptr)));
+    auto analytics = std::make_shared<Analytics::AnalyticsAggregator>();
+    TestSettings settings;
+    MinigameLaunchArgs args;
+    args.SetMode(Minigames::Framework::MinigameMode::Challenge);
+    args.SetTicketHash(hash);
+    auto* root = engine::GameObject::Create("SceneRoot");
+    auto* container = root->AddComponent<MinigameCommons::DependancyContainer>();
+    container->Bind<Analytics::AnalyticsAggregator>(analytics.get());
+    container->Bind<Minigames::Framework::IMinigameChallenges>(&challenges);
+    container->Bind<Minigames::Framework::IMinigamePlayerSettings>(&settings);
+    container->Bind<Lobby::Server::ServerTimeController>(&clock);
+    container->Bind<MinigameLaunchArgs>(&args);
+    RollJumpScene scene = RollJumpScene::Build(root->GetTransform());
+    ASSERT_EQ(scene.settingsError, "");
+    container->Load();
+    container->Appropriate(root);
+    container->DependancyStart();
+    auto* manager = scene.manager;
+    auto state = [&] { return manager->MinigameState().Value(); };
+    auto frame = [] { engine::Engine::RunFrames(1, 1.f / 60.f); };
+
+    auto bot = std::make_shared<RollJumpBot>();
+    engine::Input::AddSource(bot);
+    frame();
+    frame();
+    ASSERT_EQ(state(), MinigameStates::Countdown);
+    manager->GameCountDownClosed();
+    ASSERT_TRUE(wnx::test::PumpUntil([&] { return state() == MinigameStates::Active; }));
+    for (int i = 0; i < 60 * 120 && state() != MinigameStates::PlayerDeath; ++i) {
+        if (scene.run->curScore >= 20) bot->idle = true;
+        frame();
+    }
+    ASSERT_EQ(state(), MinigameStates::PlayerDeath);
+    const int score = manager->Score().Value();
+    EXPECT_GT(score, 0);
+    // The continue is declined.
+    manager->FinishGame();
+    ASSERT_EQ(state(), MinigameStates::Results);
+    ASSERT_EQ(challenges.submissions.size(), 1u);
+    const auto board = Await(challenges.submissions[0]);
+    ASSERT_TRUE(board);
+    bool ranked = false;
+    for (const auto& row : *board)
+        if (row.Id == _playerId) {
+            ranked = true;
+            EXPECT_EQ(row.TotalPoints, score);
+        }
+    EXPECT_TRUE(ranked) << "the player's row is on the leaderboard";
+    const auto request = ReceivedOnce("updateRecord");
+    EXPECT_EQ(Lobby::Server::test::ArgumentText(request.Root(), "hash"), hash);
+    container->Dispose();
+}
+
+} // namespace
+} // namespace RollJumpGame::test

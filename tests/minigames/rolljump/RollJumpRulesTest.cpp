@@ -1,0 +1,337 @@
+// RollJump's rules in a built scene: the start branch, a fall with attempts left and with none,
+// the continue, centre hits, the generator's draws and distance push, the drag anchoring at the
+// screen edges, the camera's one-way follow and the shop's first-run keys.
+
+#include "tests/minigames/rolljump/RollJumpTestKit.h"
+
+#include "engine/prefs/PlayerPrefs.h"
+#include "minigames/rolljump/RollJumpDecorations.h"
+
+namespace RollJumpGame::test {
+namespace {
+
+TEST_F(RollJumpTest, AFreshRunStartsPlayFromTheCountdown)
+{
+    BuildRollJump();
+    Step(2);
+    EXPECT_FALSE(Run().gameHUD->ActiveSelf());
+    CountdownToActive();
+    EXPECT_TRUE(Run().gameHUD->ActiveSelf());
+    EXPECT_FALSE(Run().titleHUD->ActiveSelf());
+    EXPECT_TRUE(Run().isFirstTouchOccured);
+    EXPECT_GE(scene.generator->InstantiatedCount(), 5u);
+    // Started with 5 up a few frames ago.
+    EXPECT_LE(Ball().Velocity().y, 5.f);
+    EXPECT_GT(Ball().Velocity().y, 5.f - 9.87f * 0.1f);
+    // The crowd clapped and cheered once: interest 1, back to 0 after the clap's 1.6 s.
+    const auto& stand = *scene.crowd->_audienceControllers.front();
+    EXPECT_EQ(stand._interestLevel, 1);
+    EXPECT_EQ(engine::Time::TimeScale(), 1.f);
+    EXPECT_TRUE(manager->IsBoosterInteractable().Value());
+}
+
+TEST_F(RollJumpTest, AFallWithAttemptsLeftRespawnsAndStartsAgain)
+{
+    BuildRollJump();
+    StartPlay();
+    sounds.clear();
+    // Far below the camera and falling.
+    Ball().GetTransform()->SetPosition({0.f, -20.f, 0.f});
+    Ball().SetVelocity({0.f, -3.f, 0.f});
+    Step(1);
+    EXPECT_EQ(Ball().State, BallStates::Dead);
+    EXPECT_EQ(manager->AttemptsLeft().Value(), 2);
+    EXPECT_EQ(Count("minigame_life_lost"), 2);
+    EXPECT_FALSE(Run().gameHUD->ActiveSelf());
+    EXPECT_FALSE(manager->IsBoosterInteractable().Value());
+    EXPECT_EQ(scene.crowd->_audienceControllers.front()->_interestLevel, 0);
+    EXPECT_TRUE(Run().restartWithBooster);
+
+    Seconds(1.1);
+    EXPECT_EQ(Ball().State, BallStates::Respawning);
+    EXPECT_TRUE(Camera().IsMoving());
+    ASSERT_TRUE(wnx::test::RunUntil([&] { return Run().gameHUD->ActiveSelf(); }, 120, "the new start"));
+    EXPECT_EQ(Ball().State, BallStates::Alive);
+    EXPECT_TRUE(manager->IsBoosterInteractable().Value());
+    EXPECT_FALSE(Ball().IsInLongJump()) << "a low start has no rocket";
+}
+
+TEST_F(RollJumpTest, TheLastFallEndsInTheContinuePromptAndAContinuePlaysOn)
+{
+    BuildRollJump();
+    StartPlay();
+    for (int fall = 0; fall < 3; ++fall) {
+        ASSERT_TRUE(wnx::test::RunUntil([&] { return Run().gameHUD->ActiveSelf() && Ball().State == BallStates::Alive; },
+                                        400, "play"));
+        Ball().GetTransform()->SetPosition({0.f, Camera().followRoot->Position().y - 20.f, 0.f});
+        Ball().SetVelocity({0.f, -3.f, 0.f});
+        Step(1);
+    }
+    EXPECT_EQ(Count("rolljump_gameover"), 1);
+    EXPECT_TRUE(Run()._attemptsOver);
+    ASSERT_TRUE(wnx::test::RunUntil([&] { return State() == MinigameStates::PlayerDeath; }, 120, "the continue prompt"));
+    EXPECT_EQ(Ball().State, BallStates::Dead);
+
+    manager->OnContinueTicketSuccess(true);
+    EXPECT_EQ(State(), MinigameStates::Countdown);
+    EXPECT_FALSE(Run()._attemptsOver);
+    CountdownToActive();
+    // The respawn asked by the countdown ends in a play start, so the HUD shows and play goes on.
+    ASSERT_TRUE(wnx::test::RunUntil([&] { return Run().gameHUD->ActiveSelf(); }, 240, "play after the continue"));
+    EXPECT_EQ(Ball().State, BallStates::Alive);
+    EXPECT_EQ(manager->AttemptsLeft().Value(), 3);
+    EXPECT_EQ(engine::Time::TimeScale(), 1.f);
+}
+
+TEST_F(RollJumpTest, ARespawnWithoutACameraCompletesAtOnce)
+{
+    BuildRollJump();
+    StartPlay();
+    engine::Object::DestroyImmediate(scene.camera);
+    Run().isGameOver = true;
+    Run().DelayedRespawn(0.f, true);
+    Step(2);
+    EXPECT_FALSE(Run().IsRespawning());
+    EXPECT_TRUE(Run().gameHUD->ActiveSelf());
+}
+
+TEST_F(RollJumpTest, ACentreHitScoresTwiceAndAnOffCentreOneOnce)
+{
+    BuildRollJump();
+    StartPlay();
+    struct Case {
+        float offset;
+        int score;
+        bool multiplied;
+    };
+    const Case cases[] = {{0.f, 4, true}, {0.19f, 4, true}, {0.25f, 2, false}, {-0.9f, 2, false}};
+    for (const Case& c : cases) {
+        engine::GameObject* copy = engine::Object::Instantiate(scene.generator->platformPrefab.Get(),
+                                                               glm::vec3(1.f, 40.f, 0.f), glm::quat(1.f, 0.f, 0.f, 0.f));
+        copy->SetActive(true);
+        auto* platform = copy->GetComponent<PlatformController>();
+        platform->SetBallReference(&Ball());
+        platform->SetMinigameInstanceReference(&Run());
+        Ball().GetTransform()->SetPosition({1.f + c.offset, 40.2f, 0.f});
+        Ball().SetVelocity({0.f, -2.f, 0.f});
+        const int before = Run().curScore;
+        platform->CheckCollision(Ball().GetGameObject());
+        EXPECT_EQ(Run().curScore - before, c.score) << "offset " << c.offset;
+        EXPECT_EQ(PlatformController::isScoreMultiplied, c.multiplied);
+        EXPECT_FLOAT_EQ(Ball().Velocity().y, Ball().bounceForce) << "the bounce";
+        // A second landing scores nothing more.
+        Ball().SetVelocity({0.f, -2.f, 0.f});
+        platform->CheckCollision(Ball().GetGameObject());
+        EXPECT_EQ(Run().curScore - before, c.score);
+        engine::Object::Destroy(copy);
+    }
+    EXPECT_EQ(manager->Score().Value(), Run().curScore);
+}
+
+TEST_F(RollJumpTest, ARisingBallPassesThroughAndOtherLayersAreIgnored)
+{
+    BuildRollJump();
+    StartPlay();
+    engine::GameObject* copy = engine::Object::Instantiate(scene.generator->platformPrefab.Get(), glm::vec3(0.f, 40.f, 0.f),
+                                                           glm::quat(1.f, 0.f, 0.f, 0.f));
+    copy->SetActive(true);
+    auto* platform = copy->GetComponent<PlatformController>();
+    platform->SetBallReference(&Ball());
+    platform->SetMinigameInstanceReference(&Run());
+    Ball().SetVelocity({0.f, 3.f, 0.f});
+    platform->CheckCollision(Ball().GetGameObject());
+    EXPECT_FALSE(platform->isTriggered);
+    Ball().SetVelocity({0.f, -3.f, 0.f});
+    platform->CheckCollision(scene.camera->GetGameObject());
+    EXPECT_FALSE(platform->isTriggered);
+    EXPECT_FLOAT_EQ(Ball().Velocity().y, -3.f);
+}
+
+TEST_F(RollJumpTest, WeightedDrawsCoverTheWholeRangeAndFallBackWithoutAnEntry)
+{
+    BuildRollJump();
+    PlatformGenerator& g = *scene.generator;
+    auto* a = scene.generator->platformPrefab.Get();
+    auto* b = engine::GameObject::Create("Other");
+    g.platforms = {{{0.f, 100.f}, a, 10}, {{0.f, 100.f}, b, 10}, {{100.f, 200.f}, b, 5}};
+    EXPECT_EQ(g.EligibleWeight(50.f), 20);
+    int first = 0, second = 0;
+    for (int r = 0; r < g.EligibleWeight(50.f); ++r) (g.ChooseEntry(50.f, r)->platform.Get() == a ? first : second)++;
+    EXPECT_EQ(first, 10);
+    EXPECT_EQ(second, 10);
+    // Both bounds are strict: a height on a window's edge is outside it.
+    EXPECT_EQ(g.EligibleWeight(100.f), 0);
+    EXPECT_EQ(g.ChooseEntry(100.f, 0), nullptr);
+
+    // No eligible entry: the start template keeps the column going.
+    g.platforms.clear();
+    StartPlay();
+    const std::size_t before = g.InstantiatedCount();
+    g.curSpawnOrigin.y = Ball().GetTransform()->Position().y;
+    g.SpawnPlatform(false);
+    EXPECT_GT(g.InstantiatedCount(), before);
+}
+
+TEST_F(RollJumpTest, ANewPlatformTooCloseToTheLastIsPushedAside)
+{
+    BuildRollJump();
+    StartPlay();
+    PlatformGenerator& g = *scene.generator;
+    auto spawnAfter = [&](float lastX, std::uint32_t drawSeed) {
+        engine::Random::InitState(drawSeed);
+        const float drawn = engine::Random::Range(g.spawnHorOffsets.x, g.spawnHorOffsets.y);
+        engine::GameObject* last = engine::Object::Instantiate(g.platformPrefab.Get(), glm::vec3(drawn + lastX, 0.f, 0.f),
+                                                               glm::quat(1.f, 0.f, 0.f, 0.f));
+        last->SetActive(true);
+        g.lastPlatform = last->GetComponent<PlatformController>();
+        g.curSpawnOrigin = {0.f, Ball().GetTransform()->Position().y + 1.f, 0.f};
+        engine::Random::InitState(drawSeed);
+        g.SpawnPlatform(false);
+        return std::pair{drawn, g.lastPlatform->GetTransform()->Position().x - (drawn + lastX)};
+    };
+    for (std::uint32_t s = 1; s < 40; ++s) {
+        const auto [drawn, pushed] = spawnAfter(-0.4f, s);
+        // Pushed to 1 right of the last one, or 1 left of it past the range's right edge.
+        if (drawn - 0.4f + 1.f <= g.spawnHorOffsets.y) EXPECT_NEAR(pushed, 1.f, 1e-4f) << drawn;
+        else EXPECT_NEAR(pushed, -1.f, 1e-4f) << drawn;
+    }
+    const auto [drawn, pushed] = spawnAfter(-2.f, 3);
+    EXPECT_NEAR(pushed, 2.f, 1e-4f) << "far enough: the drawn place stays";
+}
+
+TEST_F(RollJumpTest, TheDragAnchorFollowsTheFingerPastBothEdges)
+{
+    BuildRollJump();
+    StartPlay();
+    SnakeMovement& ball = Ball();
+    const float w = ScreenWidth;
+    ball.OnTouchStart({0.5f * w, 500.f});
+    ball.OnTouchHeld({0.95f * w, 500.f}, {0.45f * w, 0.f});
+    EXPECT_NEAR(ball.NormalizedPos().x, 0.5f + 1.2f * 0.45f, 1e-4f);
+    EXPECT_NEAR(ball.TouchEndPosition().x, 0.5f - (1.04f - 0.95f), 1e-4f);
+    // Back a little: it acts at once from the moved anchor.
+    ball.OnTouchHeld({0.9f * w, 500.f}, {-0.05f * w, 0.f});
+    EXPECT_NEAR(ball.NormalizedPos().x, 0.41f + 1.2f * 0.4f, 1e-4f);
+
+    ball.OnTouchStart({0.9f * w, 500.f});
+    const float anchor = ball.TouchEndPosition().x;
+    ball.OnTouchHeld({0.05f * w, 500.f}, {-0.85f * w, 0.f});
+    const float n = anchor - 1.2f * 0.85f;
+    EXPECT_NEAR(ball.NormalizedPos().x, n, 1e-4f);
+    ASSERT_LT(n, 0.02f);
+    EXPECT_NEAR(ball.TouchEndPosition().x, anchor - (n - 0.05f), 1e-4f);
+    // Too small a movement is ignored.
+    const glm::vec2 before = ball.NormalizedPos();
+    ball.OnTouchHeld({0.0505f * w, 500.f}, {0.0005f * w, 0.f});
+    EXPECT_EQ(ball.NormalizedPos(), before);
+}
+
+TEST_F(RollJumpTest, TheCameraGoesOnlyUpOnceTheScorePassesItsThreshold)
+{
+    BuildRollJump();
+    StartPlay();
+    CameraController& camera = Camera();
+    // The ball stands still while the game HUD is hidden; the camera still follows it.
+    Run().gameHUD->SetActive(false);
+    auto placeBall = [&](float y) { Ball().GetTransform()->SetPosition({0.f, y, 0.f}); };
+    Run().curScore = camera.scoreThreshold;
+    placeBall(camera.followRoot->Position().y - 3.f);
+    Step(30);
+    const float atThreshold = camera.followRoot->Position().y;
+    placeBall(atThreshold - 3.f - 4.f);
+    Step(90);
+    EXPECT_LT(camera.followRoot->Position().y, atThreshold - 2.f) << "at the threshold it still follows down, slowly";
+
+    Run().curScore = camera.scoreThreshold + 1;
+    float previous = camera.followRoot->Position().y;
+    for (int i = 0; i < 30; ++i) {
+        placeBall(previous - 3.f - 2.f);
+        Step(1);
+        EXPECT_GE(camera.followRoot->Position().y, previous);
+        previous = camera.followRoot->Position().y;
+    }
+    placeBall(previous - 3.f + 4.f);
+    Step(20);
+    EXPECT_GT(camera.followRoot->Position().y, previous + 3.f) << "and up it follows, quickly";
+    EXPECT_EQ(camera.followRoot->Position().x, 0.f);
+}
+
+TEST_F(RollJumpTest, TheShopCreatesItsKeysOnTheFirstRun)
+{
+    BuildRollJump();
+    Step(2);
+    ASSERT_TRUE(scene.shop->IsBuilt());
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("CurSelectedItem", -1), 0);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("CurSelectedEnv", -1), 0);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("BirdBlue", 0), 1);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("EnvMeadow", 0), 1);
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey("BirdGold"));
+    EXPECT_EQ(EnvironmentController::instance->curEnv, 0);
+    EXPECT_TRUE(scene.shop->items.front().isShowed);
+    // The gold bird is unlocked by its settings and not seen yet.
+    EXPECT_TRUE(scene.shop->alertRoot->ActiveSelf());
+    EXPECT_TRUE(engine::PlayerPrefs::GetInt("RJ_BallUnlock_0", 0) == 1);
+
+    // A locked entry changes nothing.
+    scene.shop->shopItems[1]->Click();
+    EXPECT_EQ(scene.shop->curSelectedItem, 0);
+    EXPECT_TRUE(scene.shop->shopItems[0]->checkRoot->ActiveSelf());
+    // Selecting every unlocked entry once clears the alert.
+    scene.shop->shopItems[2]->Click();
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("CurSelectedItem", -1), 2);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("BirdGold", 0), 1);
+    EXPECT_FALSE(scene.shop->alertRoot->ActiveSelf());
+    EXPECT_TRUE(scene.shop->shopItems[2]->checkRoot->ActiveSelf());
+}
+
+TEST_F(RollJumpTest, AStoredSelectionBeyondTheListShowsTheFirstEntry)
+{
+    engine::PlayerPrefs::SetInt("CurSelectedItem", 9);
+    BuildRollJump();
+    Step(2);
+    EXPECT_EQ(scene.shop->curSelectedItem, 0);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("CurSelectedItem", -1), 9);
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey("BirdBlue")) << "the key existed, so nothing was seeded";
+}
+
+TEST_F(RollJumpTest, TheRawScoreIgnoresTheMultiplier)
+{
+    BuildRollJump();
+    StartPlay();
+    manager->SetScoreMultiplier(2);
+    Run().OnAddScore(2, nullptr);
+    EXPECT_EQ(Run().curScore, 2);
+    EXPECT_EQ(manager->Score().Value(), 4);
+    EXPECT_EQ(Run().bestScore, 0) << "no BestScore key";
+}
+
+} // namespace
+} // namespace RollJumpGame::test
+
+namespace RollJumpGame::test {
+namespace {
+
+class RollJumpDecorationsTest : public wnx::test::EngineTest {};
+
+TEST_F(RollJumpDecorationsTest, AMoverCrossesInItsDistanceOverItsSpeedInEitherDirection)
+{
+    for (bool both : {false, true}) {
+        for (std::uint32_t seed = 1; seed < 12; ++seed) {
+            engine::Random::InitState(seed);
+            auto* mover = engine::GameObject::Create("Cloud")->AddComponent<LoopRandomHorizontalMovement>();
+            mover->bothDirections = both;
+            Frames(1);
+            const float crossing = mover->CrossingLeft() + 1.f / 60.f;
+            EXPECT_NEAR(crossing, mover->travelDistance / std::abs(mover->speed), 1e-3f);
+            if (!both) {
+                EXPECT_GT(mover->speed, 0.f) << "one way: it travels right";
+                EXPECT_NEAR(mover->GetTransform()->LocalPosition().x, mover->speed / 60.f, 1e-4f) << "from the left end";
+            }
+            engine::Object::Destroy(mover->GetGameObject());
+            Frames(1);
+        }
+    }
+}
+
+} // namespace
+} // namespace RollJumpGame::test
