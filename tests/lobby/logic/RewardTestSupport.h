@@ -11,6 +11,7 @@
 #include "server/protocol/ServerTimeController.h"
 #include "services/AnalyticsAggregator.h"
 
+#include "tests/lobby/logic/RecordingAnalytics.h"
 #include "tests/server/protocol/ProtocolTestSupport.h"
 
 #include <map>
@@ -21,24 +22,6 @@
 #include <vector>
 
 namespace Lobby::Logic::test {
-
-// Keeps every event that reaches it, with its parameters.
-class RecordingAdapter final : public Analytics::IAnalyticsAdapter {
-public:
-    using Event = std::pair<std::string, std::map<std::string, std::string>>;
-    explicit RecordingAdapter(std::vector<Event>& sent) : _sent(sent) {}
-    void SetUserId(const std::string&) override {}
-    void UpdateUserProperty(const std::string&, const std::any&) override {}
-    void LogEventWithParameters(const std::string& eventName, const Analytics::Parameters& parameters) override
-    {
-        _sent.emplace_back(eventName, std::map<std::string, std::string>(parameters.begin(), parameters.end()));
-    }
-    void LogPayment(const std::string&, double, const std::string&, const std::string&, bool) override {}
-    void Dispose() override {}
-
-private:
-    std::vector<Event>& _sent;
-};
 
 class RewardControllerFixture : public Server::test::ProtocolTest {
 protected:

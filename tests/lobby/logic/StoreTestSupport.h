@@ -19,6 +19,7 @@
 #include "server/protocol/ServerTimeController.h"
 #include "services/AnalyticsAggregator.h"
 
+#include "tests/lobby/logic/RecordingAnalytics.h"
 #include "tests/server/protocol/ProtocolTestSupport.h"
 
 #include <algorithm>
@@ -37,27 +38,6 @@ namespace Model = Lobby::Model::Generated;
 using engine::platform::StoreStandIn;
 using wnx::test::Json;
 using wnx::test::PumpUntil;
-
-class RecordingAdapter final : public Analytics::IAnalyticsAdapter {
-public:
-    using Event = std::pair<std::string, std::map<std::string, std::string>>;
-    explicit RecordingAdapter(std::vector<Event>& sent) : _sent(sent) {}
-    void SetUserId(const std::string&) override {}
-    void UpdateUserProperty(const std::string&, const std::any&) override {}
-    void LogEventWithParameters(const std::string& eventName, const Analytics::Parameters& parameters) override
-    {
-        _sent.emplace_back(eventName, std::map<std::string, std::string>(parameters.begin(), parameters.end()));
-    }
-    void LogPayment(const std::string& product, double, const std::string&, const std::string& transactionId,
-                    bool) override
-    {
-        _sent.push_back({"payment", {{"product", product}, {"transactionId", transactionId}}});
-    }
-    void Dispose() override {}
-
-private:
-    std::vector<Event>& _sent;
-};
 
 class StoreTest : public Server::test::ProtocolTest {
 protected:
