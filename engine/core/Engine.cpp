@@ -207,6 +207,9 @@ void Engine::Reset()
     Log::SetSink(nullptr);
     CoreAccess::CreationScene(); // an empty active scene, as after start
     E().reset.Invoke();
+    // Listeners that join outside threads (the SDK stand-ins) let them post their last
+    // continuations after the teardown drained; they run now, not in what the next run sets up.
+    TaskRuntime::DrainLatePosts();
 }
 
 Event<>& Engine::ResetEvent()
@@ -221,6 +224,9 @@ void Engine::Shutdown()
     // Services that hold engine-bound resources (network clients, caches) drop them now, while
     // the program is whole, rather than among the statics at exit.
     E().reset.Invoke();
+    // Listeners that join outside threads (the SDK stand-ins) let them post their last
+    // continuations after the teardown drained; they run now, not in what the next run sets up.
+    TaskRuntime::DrainLatePosts();
 }
 
 } // namespace engine

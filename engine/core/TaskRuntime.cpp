@@ -176,6 +176,12 @@ void TaskRuntime::Reset()
     g_timers.clear();
 }
 
+void TaskRuntime::DrainLatePosts()
+{
+    for (int round = 0; round < 16 && MainThread::DrainForReset(); ++round) {
+    }
+}
+
 TaskRuntime::LogSink TaskRuntime::SetLogSink(LogSink sink)
 {
     std::lock_guard lock(g_logMutex);

@@ -30,6 +30,8 @@ public:
     // freed), awaiters whose resumption was posted from another thread are resumed, posted
     // functions and CancelAfter timers are dropped unrun.
     static void Reset();
+    // After the reset listeners: awaiters that threads joined by them posted are resumed too.
+    static void DrainLatePosts();
 
     // Where failures that nobody awaits are reported (stderr by default). Returns the previous
     // sink; an empty sink restores stderr. Safe from any thread.

@@ -3,6 +3,8 @@
 
 #include "TaskTestSupport.h"
 
+#include "engine/core/Engine.h"
+
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -133,6 +135,21 @@ TEST_F(TaskThreadTest, ResetResumesPostedAwaitersButDropsPostedFunctions)
     EXPECT_FALSE(functionRan);
     TaskRuntime::Pump();
     EXPECT_FALSE(functionRan);
+}
+
+// A reset listener that joins an outside thread (as the SDK stand-ins do) lets it complete a task
+// after the teardown drained the queue; its awaiter still resumes within the reset, so no frame
+// is left for the next test, or for the leak checker at exit.
+TEST_F(TaskThreadTest, AnAwaiterPostedByAThreadJoinedInAResetListenerResumesWithinTheReset)
+{
+    TaskCompletionSource<int> source;
+    Resumption where;
+    Task<void> awaiting = Outer(source.Task(), &where);
+    const auto listener = Engine::ResetEvent().Add([source] { OnAnotherThread([source] { source.SetResult(1); }); });
+    Engine::Reset();
+    Engine::ResetEvent().Remove(listener);
+    EXPECT_TRUE(where.resumed);
+    EXPECT_TRUE(where.onMainThread);
 }
 
 } // namespace
