@@ -1,10 +1,11 @@
 #pragma once
-// Rotation helpers shared by transforms and game code: Euler angles in degrees, applied
-// about Z, then X, then Y (so a yaw about Y is outermost), and angle normalisation.
+// Math shared by transforms and game code: Euler angles in degrees, applied about Z, then X,
+// then Y (so a yaw about Y is outermost), angle normalisation, and smoothing toward a target.
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -46,6 +47,26 @@ inline glm::vec3 EulerFromQuat(const glm::quat& q)
         z = 0.f;
     }
     return {WrapDegrees(glm::degrees(x)), WrapDegrees(glm::degrees(y)), WrapDegrees(glm::degrees(z))};
+}
+
+// A critically damped spring from `current` toward `target` (the usual game smoothing) that
+// never overshoots; `velocity` carries over between frames. A frame without time moves nothing.
+inline float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime)
+{
+    if (deltaTime <= 0.f) return current;
+    smoothTime = std::max(0.0001f, smoothTime);
+    const float omega = 2.f / smoothTime;
+    const float x = omega * deltaTime;
+    const float decay = 1.f / (1.f + x + 0.48f * x * x + 0.235f * x * x * x);
+    const float change = current - target;
+    const float temp = (velocity + omega * change) * deltaTime;
+    velocity = (velocity - omega * temp) * decay;
+    float result = target + (change + temp) * decay;
+    if ((target - current > 0.f) == (result > target)) {
+        result = target;
+        velocity = 0.f;
+    }
+    return result;
 }
 
 } // namespace engine

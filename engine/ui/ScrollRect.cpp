@@ -1,6 +1,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/FastCast.h"
 
+#include "engine/core/Math.h"
 #include "engine/core/Time.h"
 #include "engine/ui/EventData.h"
 #include "engine/ui/LayoutRebuilder.h"
@@ -19,25 +20,6 @@ float Clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
 bool Approximately(float a, float b)
 {
     return std::abs(b - a) < std::max(1e-6f * std::max(std::abs(a), std::abs(b)), std::numeric_limits<float>::epsilon() * 8.f);
-}
-
-float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime)
-{
-    smoothTime = std::max(0.0001f, smoothTime);
-    const float omega = 2.f / smoothTime;
-    const float x = omega * deltaTime;
-    const float e = 1.f / (1.f + x + 0.48f * x * x + 0.235f * x * x * x);
-    const float change = current - target;
-    const float originalTo = target;
-    target = current - change;
-    const float temp = (velocity + omega * change) * deltaTime;
-    velocity = (velocity - omega * temp) * e;
-    float output = target + (change + temp) * e;
-    if ((originalTo - current > 0.f) == (output > originalTo)) {
-        output = originalTo;
-        velocity = (output - originalTo) / deltaTime;
-    }
-    return output;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "lobby/shell/MainUIViewPartsSwitcher.h"
 
+#include "engine/core/Math.h"
 #include "engine/core/Time.h"
 #include "engine/ui/RectTransform.h"
 
@@ -11,25 +12,6 @@ namespace {
 
 using SwipeType = MainUIViewPartsSwitcher::SwipeType;
 using MoveState = MainUIViewPartsSwitcher::MoveState;
-
-// A critically damped spring towards `target` (the usual game smoothing), never overshooting.
-float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt)
-{
-    if (dt <= 0.f) return current;
-    smoothTime = std::max(0.0001f, smoothTime);
-    const float omega = 2.f / smoothTime;
-    const float x = omega * dt;
-    const float decay = 1.f / (1.f + x + 0.48f * x * x + 0.235f * x * x * x);
-    const float change = current - target;
-    const float temp = (velocity + omega * change) * dt;
-    velocity = (velocity - omega * temp) * decay;
-    float result = target + (change + temp) * decay;
-    if ((target - current > 0.f) == (result > target)) {
-        result = target;
-        velocity = 0.f;
-    }
-    return result;
-}
 
 glm::vec3 PositionOf(const MainUIViewPart* part)
 {
@@ -136,7 +118,7 @@ engine::Routine MainUIViewPartsSwitcher::MoveTo(MoveData record, PartTypes fromP
         }
         const float wanted = _speedByDistance.Evaluate(progress) * _maxSpeed;
         // Unscaled: a time scale left at 0 must not freeze the lobby's navigation.
-        speed = SmoothDamp(speed, wanted, velocity, _smoothTime, engine::Time::UnscaledDeltaTime());
+        speed = engine::SmoothDamp(speed, wanted, velocity, _smoothTime, engine::Time::UnscaledDeltaTime());
         const float newX = x + speed * distance * sign;
         if (std::abs(newX - from.x) >= distance)
             Place(part, to);

@@ -2,6 +2,7 @@
 // The small motion helpers of RollJump's objects: critically damped smoothing, and punches and
 // shakes advanced by their owner's frame, so a running one costs no allocation.
 
+#include "engine/core/Math.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 
@@ -12,24 +13,7 @@
 
 namespace RollJumpGame {
 
-// Critically damped approach of `current` toward `target` with a smooth time in seconds.
-inline float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt)
-{
-    smoothTime = std::max(0.0001f, smoothTime);
-    const float omega = 2.f / smoothTime;
-    const float x = omega * dt;
-    const float e = 1.f / (1.f + x + 0.48f * x * x + 0.235f * x * x * x);
-    const float change = current - target;
-    const float temp = (velocity + omega * change) * dt;
-    velocity = (velocity - omega * temp) * e;
-    float result = target + (change + temp) * e;
-    // No overshoot past the target.
-    if ((target - current > 0.f) == (result > target)) {
-        result = target;
-        velocity = dt > 0.f ? (result - target) / dt : 0.f;
-    }
-    return result;
-}
+using engine::SmoothDamp;
 
 inline glm::vec3 SmoothDamp(const glm::vec3& current, const glm::vec3& target, glm::vec3& velocity, float smoothTime,
                             float dt)

@@ -28,24 +28,6 @@ constexpr std::string_view WaterIdleSound = "trommel_water_idle";
 constexpr float LaneZ = 16.f;
 } // namespace
 
-float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime)
-{
-    if (deltaTime <= 0.f) return current;
-    smoothTime = std::max(0.0001f, smoothTime);
-    const float omega = 2.f / smoothTime;
-    const float x = omega * deltaTime;
-    const float decay = 1.f / (1.f + x + 0.48f * x * x + 0.235f * x * x * x);
-    const float change = current - target;
-    const float temp = (velocity + omega * change) * deltaTime;
-    velocity = (velocity - omega * temp) * decay;
-    float output = target + (change + temp) * decay;
-    if ((target - current > 0.f) == (output > target)) {
-        output = target;
-        velocity = 0.f;
-    }
-    return output;
-}
-
 // ---- JumpQueue
 
 bool JumpQueue::Enqueue(const JumpData& jump)

@@ -6,6 +6,7 @@
 // finds the ground, applies its queued jumps and its line's gravity in its own physics step.
 
 #include "engine/anim/AnimationCurve.h"
+#include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/rx/Disposable.h"
@@ -49,8 +50,7 @@ inline constexpr int LevelObjectLayer = 10;
 inline constexpr int GroundLayerMask = 1 << GroundLayer; // 512
 inline constexpr std::string_view PlayerTag = "Player";
 
-// Critically damped smoothing toward a target, no speed limit, never overshooting.
-float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime);
+using engine::SmoothDamp;
 
 struct JumpData {
     float JumpTime = 0.f;
