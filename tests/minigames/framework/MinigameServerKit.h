@@ -78,6 +78,24 @@ protected:
         if (!_dataDir.empty()) std::filesystem::remove_all(_dataDir, ec);
     }
 
+    // The run's one submission reached the server with the play's hash, and the board it answered
+    // ranks the player with `score`.
+    void ExpectRankedOnce(ServerChallenges& challenges, int score, const std::string& hash)
+    {
+        ASSERT_EQ(challenges.submissions.size(), 1u) << "submitted once";
+        const auto board = Await(challenges.submissions[0]);
+        ASSERT_TRUE(board);
+        bool ranked = false;
+        for (const auto& row : *board)
+            if (row.Id == _playerId) {
+                ranked = true;
+                EXPECT_EQ(row.TotalPoints, score);
+            }
+        EXPECT_TRUE(ranked) << "the player's row is on the leaderboard";
+        const auto request = ReceivedOnce("updateRecord");
+        EXPECT_EQ(Lobby::Server::test::ArgumentText(request.Root(), "hash"), hash);
+    }
+
     std::filesystem::path _dataDir;
 };
 

@@ -64,18 +64,8 @@ TEST_F(MinigameServerRunTest, TheScoreIsSubmittedOnceWithThePlayHashAndRanked)
     play(25);
     manager->OnContinueTicketSuccess(false);
     manager->FinishGame();
-    ASSERT_EQ(challenges.submissions.size(), 1u);
-    const auto board = Await(challenges.submissions[0]);
-    ASSERT_TRUE(board);
-    bool ranked = false;
-    for (const auto& row : *board)
-        if (row.Id == _playerId) {
-            ranked = true;
-            EXPECT_EQ(row.TotalPoints, 65);
-        }
-    EXPECT_TRUE(ranked) << "the player's row is on the leaderboard";
-    const auto request = ReceivedOnce("updateRecord");
-    EXPECT_EQ(Lobby::Server::test::ArgumentText(request.Root(), "hash"), hash);
+    ExpectRankedOnce(challenges, 65, hash);
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(wnx::test::PumpUntil([&] { return recorder->Find("minigame_finish") != nullptr; }));
     EXPECT_EQ(recorder->Names(), (std::vector<std::string>{"minigame_start", "minigame_finish"}));
     container->Dispose();

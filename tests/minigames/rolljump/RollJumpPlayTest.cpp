@@ -158,18 +158,7 @@ TEST_F(RollJumpServerTest, ABotRunReachesResultsAndTheServerRanksItsScore)
     // The continue is declined.
     manager->FinishGame();
     ASSERT_EQ(state(), MinigameStates::Results);
-    ASSERT_EQ(challenges.submissions.size(), 1u);
-    const auto board = Await(challenges.submissions[0]);
-    ASSERT_TRUE(board);
-    bool ranked = false;
-    for (const auto& row : *board)
-        if (row.Id == _playerId) {
-            ranked = true;
-            EXPECT_EQ(row.TotalPoints, score);
-        }
-    EXPECT_TRUE(ranked) << "the player's row is on the leaderboard";
-    const auto request = ReceivedOnce("updateRecord");
-    EXPECT_EQ(Lobby::Server::test::ArgumentText(request.Root(), "hash"), hash);
+    ExpectRankedOnce(challenges, score, hash);
     container->Dispose();
 }
 

@@ -64,19 +64,9 @@ TEST_F(TrayServerRunTest, TheBotsScoreReachesTheServerOnceWithThePlayHash)
     const int score = manager->Score().Value();
     EXPECT_GT(score, 0);
     manager->FinishGame();
-    ASSERT_EQ(challenges.submissions.size(), 1u) << "submitted once";
+    ASSERT_EQ(challenges.submitted.size(), 1u) << "submitted once";
     EXPECT_EQ(challenges.submitted[0], score);
-    const auto board = Await(challenges.submissions[0]);
-    ASSERT_TRUE(board);
-    bool ranked = false;
-    for (const auto& row : *board)
-        if (row.Id == _playerId) {
-            ranked = true;
-            EXPECT_EQ(row.TotalPoints, score);
-        }
-    EXPECT_TRUE(ranked) << "the player's row is on the leaderboard";
-    const auto request = ReceivedOnce("updateRecord");
-    EXPECT_EQ(Lobby::Server::test::ArgumentText(request.Root(), "hash"), hash);
+    ExpectRankedOnce(challenges, score, hash);
 }
 
 } // namespace
