@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,8 +19,10 @@ using namespace Lobby::Model::Generated;
 // The test fixture with its lists repeated until the text is about 100 KB.
 std::string MakeReply()
 {
-    const auto path =
-        std::filesystem::path(__FILE__).parent_path() / "../../../tests/server/model/fixtures/startup_reply.json";
+    // The source tree as the tests find it: $WNX_SOURCE_DIR, else the working folder. __FILE__
+    // is relative to the build folder once the compiler cache rewrites paths.
+    const char* source = std::getenv("WNX_SOURCE_DIR");
+    const auto path = std::filesystem::path(source && *source ? source : ".") / "tests/server/model/fixtures/startup_reply.json";
     std::ifstream file(path);
     std::stringstream text;
     text << file.rdbuf();
@@ -51,7 +54,7 @@ void ReadStartupReply(benchmark::State& state)
 {
     const std::string reply = MakeReply();
     if (reply.empty()) {
-        state.SkipWithError("fixture not found");
+        state.SkipWithError("fixture not found (run from the project root or set WNX_SOURCE_DIR)");
         return;
     }
     for (auto _ : state) {
@@ -68,6 +71,10 @@ BENCHMARK(ReadStartupReply)->Unit(benchmark::kMicrosecond);
 void ParseStartupReply(benchmark::State& state)
 {
     const std::string reply = MakeReply();
+    if (reply.empty()) {
+        state.SkipWithError("fixture not found (run from the project root or set WNX_SOURCE_DIR)");
+        return;
+    }
     for (auto _ : state) {
         auto document = JsonDocument::Parse(reply);
         benchmark::DoNotOptimize(document);
