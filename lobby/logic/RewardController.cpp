@@ -107,11 +107,11 @@ RewardController::RewardController(Server::ServerProtocol& protocol, Server::INe
     }
 }
 
-RewardController::~RewardController() { *_alive = false; }
+RewardController::~RewardController() { _life.End(); }
 
 void RewardController::SetUp()
 {
-    if (_setUp || !*_alive)
+    if (_setUp || _life.Ended())
         return;
     _setUp = true;
     Model::Generated::RootSubscriptionTypeQueryBuilder newReward;
@@ -175,17 +175,17 @@ void RewardController::OnRewardPushed(const SocketEvent& event)
 
 engine::Task<> RewardController::ReceiveWhenInLobby(Reward reward)
 {
-    std::shared_ptr<bool> alive = _alive;
+    const engine::LifeToken::Watcher alive = _life.Watch();
     if (_gameFlowController) {
         // Polled on a timer rather than per frame; a minigame may last minutes.
         while (_gameFlowController->CurrentSceneName().Value() != LobbySceneName) {
             engine::Task<> pause = engine::Delay(LobbySceneCheckSeconds, engine::DelayClock::Realtime, Token());
             co_await pause;
-            if (!*alive)
+            if (alive.Expired())
                 co_return;
         }
     }
-    if (*alive)
+    if (!alive.Expired())
         Receive(std::move(reward));
 }
 
@@ -266,7 +266,7 @@ void RewardController::AddInboxRewards(const Model::Generated::ProcessInboxRespo
 
 engine::Task<bool> RewardController::Collect(int rewardId, bool applyRewardToUser)
 {
-    std::shared_ptr<bool> alive = _alive;
+    const engine::LifeToken::Watcher alive = _life.Watch();
     const int index = IndexOf(rewardId);
     if (index < 0)
         co_return false;
@@ -283,7 +283,7 @@ engine::Task<bool> RewardController::Collect(int rewardId, bool applyRewardToUse
 
     engine::Task<bool> request = Protocol().CollectReward(rewardId);
     const bool failed = co_await request;
-    if (!*alive)
+    if (alive.Expired())
         co_return failed;
     if (!failed) {
         _collecting.erase(rewardId);
@@ -294,7 +294,7 @@ engine::Task<bool> RewardController::Collect(int rewardId, bool applyRewardToUse
     // The request may have reached the server and only its reply been lost: ask what it holds.
     engine::Task<std::optional<bool>> check = ServerStillHolds(rewardId);
     const std::optional<bool> stillHeld = co_await check;
-    if (!*alive)
+    if (alive.Expired())
         co_return true;
     _collecting.erase(rewardId);
     if (stillHeld == false) {
@@ -314,12 +314,12 @@ engine::Task<bool> RewardController::Collect(int rewardId, bool applyRewardToUse
 
 engine::Task<std::optional<bool>> RewardController::ServerStillHolds(int rewardId)
 {
-    std::shared_ptr<bool> alive = _alive;
+    const engine::LifeToken::Watcher alive = _life.Watch();
     for (int attempt = 0; attempt < CollectCheckAttempts; ++attempt) {
         if (attempt > 0) {
             engine::Task<> pause = engine::Delay(CollectCheckRetrySeconds, engine::DelayClock::Realtime, Token());
             co_await pause;
-            if (!*alive)
+            if (alive.Expired())
                 co_return std::nullopt;
         }
         engine::Task<std::optional<std::vector<Reward>>> request = Protocol().GetRewards();
@@ -398,8 +398,8 @@ std::string RewardController::RewardSourceByChallenge(std::string_view challenge
 
 std::function<void()> RewardController::CollectAction(int rewardId)
 {
-    return [this, alive = _alive, rewardId] {
-        if (*alive)
+    return [this, alive = _life.Watch(), rewardId] {
+        if (!alive.Expired())
             CollectNoAwait(rewardId, true);
     };
 }
@@ -432,11 +432,11 @@ engine::Task<> RewardController::RouteReward(Reward reward)
     if (!accepted)
         co_return;
 
-    std::shared_ptr<bool> alive = _alive;
+    const engine::LifeToken::Watcher alive = _life.Watch();
     auto event = std::make_shared<RewardInboxMessageEvent>();
     engine::Task<std::string> lookUp = GetFriendName(reward);
     const std::string name = co_await lookUp;
-    if (!*alive)
+    if (alive.Expired())
         co_return;
     std::string text = name.empty() ? Format(K::Reward_Popup_Message) : Format(K::Reward_Popup_Message_From, {name});
     if (source == Name(RewardSource::referral_link)) {
@@ -458,7 +458,7 @@ engine::Task<> RewardController::RouteReward(Reward reward)
 engine::Task<> RewardController::ShowFriendGift(Reward reward)
 {
     using K = ::LocalizationKeys;
-    std::shared_ptr<bool> alive = _alive;
+    const engine::LifeToken::Watcher alive = _life.Watch();
     auto rewardBox = std::make_shared<RewardInboxMessageEvent>();
     rewardBox->text = Format(K::Reward_Popup_Message);
     rewardBox->reward = std::make_shared<const Reward>(reward);
@@ -466,14 +466,14 @@ engine::Task<> RewardController::ShowFriendGift(Reward reward)
     rewardBox->buttonLabels = {Translate(K::Button_Reward_Popup_Collect)};
     rewardBox->onComplete = {[this, alive, collect = CollectAction(reward.Id), gift = reward] {
         collect();
-        if (*alive)
+        if (!alive.Expired())
             SendFriendGiftOpenedEvent(gift);
     }};
     rewardBox->forceShow = true;
 
     engine::Task<std::string> lookUp = GetFriendName(reward);
     const std::string name = co_await lookUp;
-    if (!*alive)
+    if (alive.Expired())
         co_return;
     auto giftBox = std::make_shared<SocialGiftMessageEvent>();
     giftBox->text = Format(K::Reward_Popup_Message_SocialGift);
@@ -487,7 +487,7 @@ engine::Task<> RewardController::ShowFriendGift(Reward reward)
 engine::Task<> RewardController::ShowInvites()
 {
     using K = ::LocalizationKeys;
-    std::shared_ptr<bool> alive = _alive;
+    const engine::LifeToken::Watcher alive = _life.Watch();
     AggregateReward aggregate;
     for (const Reward& reward : *_rewards)
         if (HasSource(reward, RewardSource::referral_link_received))
@@ -502,7 +502,7 @@ engine::Task<> RewardController::ShowInvites()
         const int id = aggregate.FriendIds.empty() ? -1 : aggregate.FriendIds.front();
         engine::Task<std::string> lookUp = GetFriendName(id);
         const std::string name = co_await lookUp;
-        if (!*alive)
+        if (alive.Expired())
             co_return;
         text = Format(K::Reward_Popup_Message_Invite_Single, {name});
     }
@@ -511,7 +511,7 @@ engine::Task<> RewardController::ShowInvites()
     event->bottom_text = Translate(K::Reward_Popup_Collect_Message_Invite);
     event->buttonLabels = {Translate(K::Button_Reward_Popup_Collect_Invite)};
     event->onComplete = {[this, alive, ids = aggregate.Ids] {
-        if (!*alive)
+        if (alive.Expired())
             return;
         for (const int id : ids)
             CollectNoAwait(id, true);
@@ -596,8 +596,8 @@ void RewardController::AggregateReward::AddFriend(const Reward& reward)
 
 void RewardController::Dispose(bool disposing)
 {
-    if (disposing && *_alive) {
-        *_alive = false;
+    if (disposing && !_life.Ended()) {
+        _life.End();
         _rewards->Dispose();
     }
     BaseController::Dispose(disposing);

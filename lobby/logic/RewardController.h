@@ -9,6 +9,7 @@
 // lost is settled by asking the server which rewards it still holds, and a push of a reward being
 // collected or already collected here is dropped.
 
+#include "engine/core/LifeToken.h"
 #include "lobby/logic/BaseController.h"
 
 #include "engine/core/Task.h"
@@ -193,7 +194,7 @@ private:
     std::unordered_set<int> _collected;
     bool _setUp = false;
     // The controller's coroutines and popup actions look here; false once it is disposed.
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    engine::LifeToken _life;
 };
 
 template <>

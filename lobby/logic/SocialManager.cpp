@@ -37,7 +37,7 @@ engine::Task<bool> AndroidGameServicesManager::Authenticate()
         waiting = signIn.Task();
         GameServices::Authenticate([signIn](bool success) { signIn.TrySetResult(success); });
     }
-    std::shared_ptr<bool> alive = _alive;
+    const engine::LifeToken::Watcher alive = _life.Watch();
     bool success = false;
     try {
         success = co_await waiting;
@@ -45,7 +45,7 @@ engine::Task<bool> AndroidGameServicesManager::Authenticate()
         // A sign-in whose callback was dropped: not signed in.
         WNX_LOG_SWALLOWED();
     }
-    if (*alive) _isAuthenticateProcessCompleted = true;
+    if (!alive.Expired()) _isAuthenticateProcessCompleted = true;
     co_return success;
 }
 

@@ -4,6 +4,7 @@
 // exchanged once with the app-services authentication for that SDK's user id; the game-centre
 // variant of the other platform has no sign-in here and answers false at once.
 
+#include "engine/core/LifeToken.h"
 #include "engine/core/Task.h"
 
 #include <cstdint>
@@ -59,7 +60,7 @@ private:
     static inline std::optional<engine::TaskCompletionSource<std::optional<SocialAuthData>>> _authDataTCS;
     bool _isAuthenticateProcessCompleted = false;
     std::string _userName;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    engine::LifeToken _life;
 };
 
 // The other platform's game-centre variant; on this platform it signs nobody in.

@@ -77,12 +77,12 @@ UserController::UserController(Server::ServerProtocol& protocol, const Model::Co
         Rename(displayName).Forget();
 }
 
-UserController::~UserController() { *_alive = false; }
+UserController::~UserController() { _life.End(); }
 
 void UserController::Dispose(bool disposing)
 {
     if (disposing) {
-        *_alive = false;
+        _life.End();
         User.Dispose();
         _trainingTicketHashSpent.Dispose();
         _trainingTicketHashes.Dispose();
@@ -92,11 +92,11 @@ void UserController::Dispose(bool disposing)
 
 engine::Task<bool> UserController::Rename(std::string name)
 {
-    std::shared_ptr<bool> alive = _alive;
+    const engine::LifeToken::Watcher alive = _life.Watch();
     engine::Task<std::optional<Model::User>> request = Protocol().RenameUser(std::move(name), User.Id().Value());
     std::optional<Model::User> renamed = co_await request;
     if (!renamed) co_return false;
-    if (*alive) User.ChangeNickname(renamed->Nickname);
+    if (!alive.Expired()) User.ChangeNickname(renamed->Nickname);
     co_return true;
 }
 
@@ -118,17 +118,17 @@ engine::Task<std::optional<Model::User>> UserController::GetFriend(int id)
 
 engine::Task<Server::ServerProtocol::SendFriendGiftResult> UserController::SendFriendGift(Model::User friendUser)
 {
-    std::shared_ptr<bool> alive = _alive;
+    const engine::LifeToken::Watcher alive = _life.Watch();
     const int friendId = friendUser.Id;
     engine::Task<Server::ServerProtocol::SendFriendGiftResult> request = Protocol().SendFriendGift(std::move(friendUser));
     Server::ServerProtocol::SendFriendGiftResult result = co_await request;
-    if (!result.success || !*alive) co_return result;
+    if (!result.success || alive.Expired()) co_return result;
 
     Model::BalanceParams gift;
     gift.FriendGift = 1;
     engine::Task<bool> spend = ReduceBalance(std::move(gift));
     co_await spend;
-    if (!*alive) co_return result;
+    if (alive.Expired()) co_return result;
 
     if (_analytics) {
         _analytics->GetEvent("gift_sent")
@@ -151,10 +151,10 @@ void UserController::UpdateFriendList() { MainEventHandler::AddToEventStream(std
 
 engine::Task<> UserController::ReadBalanceBack()
 {
-    std::shared_ptr<bool> alive = _alive;
+    const engine::LifeToken::Watcher alive = _life.Watch();
     engine::Task<std::optional<Model::Balance>> request = Protocol().GetUserBalance(User.Id().Value());
     std::optional<Model::Balance> balance = co_await request;
-    if (!*alive) co_return;
+    if (alive.Expired()) co_return;
     if (!balance) {
         engine::Log::Warning("UserController: the balance could not be read back after a failed spend; the mirror may differ from the server until the next start");
         co_return;
@@ -164,7 +164,7 @@ engine::Task<> UserController::ReadBalanceBack()
 
 engine::Task<std::optional<Model::JsonValue>> UserController::Spend(Model::BalanceParams balanceParams)
 {
-    std::shared_ptr<bool> alive = _alive;
+    const engine::LifeToken::Watcher alive = _life.Watch();
     std::optional<Model::JsonValue> reply;
     std::exception_ptr failure;
     try {
@@ -173,12 +173,12 @@ engine::Task<std::optional<Model::JsonValue>> UserController::Spend(Model::Balan
     } catch (...) {
         failure = std::current_exception();
     }
-    if (*alive && (failure || !reply)) {
+    if (!alive.Expired() && (failure || !reply)) {
         engine::Task<> readBack = ReadBalanceBack();
         co_await readBack;
     }
     if (failure) std::rethrow_exception(failure);
-    if (!*alive || !reply) co_return std::nullopt;
+    if (alive.Expired() || !reply) co_return std::nullopt;
     User.Balance.ReduceBalance(balanceParams);
     co_return reply;
 }

@@ -5,6 +5,7 @@
 // is lowered only after the server accepted a spend; a spend whose reply never came reads the
 // balance back from the server instead of guessing.
 
+#include "engine/core/LifeToken.h"
 #include "engine/core/Task.h"
 #include "engine/rx/ReactiveDictionary.h"
 #include "engine/rx/Subject.h"
@@ -147,7 +148,7 @@ private:
     std::shared_ptr<Analytics::AnalyticsAggregator> _analytics;
     rx::Subject<rx::Unit> _trainingTicketHashSpent;
     // The controller's coroutines look here after each wait; false once it is disposed.
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    engine::LifeToken _life;
 };
 
 } // namespace Lobby::Logic
