@@ -286,6 +286,7 @@ void ServerContext::Build(const Server::ServerProtocol::InitialRequest& answer,
 
     _localNotificationController =
         std::make_shared<Logic::LocalNotificationController>(protocol, configuration, *_localNotificationScheduler);
+    _builtLocalNotificationController = _localNotificationController.get();
     step(StepLocalNotificationController);
 
     rx::Observable<std::string> sceneNames =
@@ -475,7 +476,11 @@ void ServerContext::Dispose()
     if (_challengesController) _challengesController->Dispose();
     if (_scheduledGamesController) _scheduledGamesController->Dispose();
     if (_storeController) _storeController->Dispose();
-    if (_localNotificationController) _localNotificationController->Dispose();
+    if (_localNotificationController && _localNotificationController.get() == _builtLocalNotificationController) {
+        // It holds this context's protocol and the scheduler it was given: a later quit must not reach it.
+        _localNotificationController->Dispose();
+        _localNotificationController.reset();
+    }
     if (_specialOffersController) _specialOffersController->Dispose();
     if (_adsManager) _adsManager->Dispose();
     if (_roulettesController) _roulettesController->Dispose();

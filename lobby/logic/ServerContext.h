@@ -211,6 +211,8 @@ private:
     std::shared_ptr<Ads::AdsManager> _adsManager;
     std::shared_ptr<Logic::SocialSdkManager> _socialSdkManager;
     std::shared_ptr<Analytics::AnalyticsAggregator> _analyticsAdapter;
+    // The one of the static controller this context built last.
+    const Logic::LocalNotificationController* _builtLocalNotificationController = nullptr;
     bool _pushTokenSubscribed = false;
     int _pushTokenListener = 0;
     std::optional<rx::Disposable> _networkErrorDisposable;

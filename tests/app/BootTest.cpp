@@ -119,6 +119,16 @@ protected:
         const engine::Scene* active = engine::SceneManager::GetActiveScene();
         return active && active->Name() == "MainScene" && !flow->GetLoadingManager()->IsLoading();
     }
+    // The start-up queries received: the only request that asks for the server's time.
+    std::size_t StartUpQueries()
+    {
+        std::size_t n = 0;
+        for (const wnx::test::Json& entry : server->Log("requests"))
+            if (entry.contains("rootFields") && entry["rootFields"].is_array())
+                for (const wnx::test::Json& field : entry["rootFields"])
+                    if (field == "currentTime") ++n;
+        return n;
+    }
     std::vector<wnx::test::Json> Requests(std::string_view rootField)
     {
         std::vector<wnx::test::Json> out;
@@ -248,7 +258,7 @@ TEST_F(BootTest, TheStartUpLogsInBuildsTheControllersAndOpensTheLobbyWithThemOnc
     ASSERT_TRUE(RunUntil([&] { return engine::UiTestDriver::IsShown(accept); }));
     EXPECT_EQ(engine::SceneManager::GetActiveScene()->Name(), "InitialScene");
     EXPECT_EQ(Requests("login").size(), 1u);
-    EXPECT_EQ(Requests("user").size(), 1u) << "one start-up query";
+    EXPECT_EQ(StartUpQueries(), 1u) << "one start-up query";
     std::shared_ptr<Lobby::Logic::ServerContext> context = flow->CurrentContext().Value();
     ASSERT_NE(context, nullptr);
     using C = Lobby::Logic::ServerContext;
@@ -353,6 +363,8 @@ TEST_F(BootTest, AStuckRequestInTheLobbyShowsTheNetworkErrorAndRetryReconnects)
     ASSERT_TRUE(RunUntil([&] { return InLobby(flow); }));
     std::shared_ptr<Lobby::Logic::ServerContext> context = flow->CurrentContext().Value();
     Lobby::Logic::UserController* before = context->UserController().Value().get();
+    Ads::AdNetworkManager* ads = flow->AdNetworkManager();
+    ASSERT_NE(ads, nullptr);
 
     server->Control("POST", "delay", {{"ms", 4000}, {"match", "rewards"}});
     context->Protocol()->GetRewards().Forget();
@@ -365,8 +377,13 @@ TEST_F(BootTest, AStuckRequestInTheLobbyShowsTheNetworkErrorAndRetryReconnects)
     ASSERT_TRUE(RunUntil([&] { return InLobby(flow); }));
     EXPECT_FALSE(context->CancellationTokenSource().IsCancellationRequested());
     EXPECT_EQ(flow->CurrentContext().Value(), context) << "one context per run";
+    EXPECT_EQ(flow->AdNetworkManager(), ads) << "and one ad network";
+    std::size_t endpointReadsAfter = 0;
+    for (const wnx::test::Json& file : server->Log("files"))
+        if (file.dump().find("version_") != std::string::npos) ++endpointReadsAfter;
+    EXPECT_EQ(endpointReadsAfter, 1u) << "the endpoint file is read once per run";
     EXPECT_EQ(Requests("login").size(), 1u) << "the connection was sound: no new login";
-    EXPECT_EQ(Requests("user").size(), 2u);
+    EXPECT_EQ(StartUpQueries(), 2u);
 }
 
 TEST_F(BootTest, EachKindOfServerNoticeEndsTheStartOrGoesOnAsItSays)

@@ -119,6 +119,16 @@ protected:
         return task.IsCompletedSuccessfully() ? task.Result() : StartResult::Failed;
     }
 
+    // The start-up queries received: the only request that asks for the server's time.
+    std::size_t StartUpQueries()
+    {
+        std::size_t n = 0;
+        for (const Json& entry : Server().Log("requests"))
+            if (entry.contains("rootFields") && entry["rootFields"].is_array())
+                for (const Json& field : entry["rootFields"])
+                    if (field == "currentTime") ++n;
+        return n;
+    }
     std::vector<Json> Requests(std::string_view rootField)
     {
         std::vector<Json> out;
@@ -177,7 +187,7 @@ TEST_F(ServerContextTest, TheStartLogsInAndBuildsEveryControllerInOrderAndASecon
         C::StepLocalNotificationController, C::StepSpecialOffersController, C::StepAdsManager, C::StepSocialSdkManager};
     EXPECT_EQ(context.StartSteps(), order);
     EXPECT_EQ(Requests("login").size(), 1u);
-    EXPECT_EQ(Requests("user").size(), 1u) << "one start-up query";
+    EXPECT_EQ(StartUpQueries(), 1u) << "one start-up query";
     EXPECT_FALSE(context.IsNetworkErrorHandlerAttached()) << "a successful start detaches the handler";
     EXPECT_EQ(EventCount("server_login_start"), 1);
     ASSERT_EQ(EventCount("server_login_finish"), 1);
@@ -212,7 +222,7 @@ TEST_F(ServerContextTest, TheStartLogsInAndBuildsEveryControllerInOrderAndASecon
     auto watching = context.UserController().Subscribe([&](const std::shared_ptr<UserController>& u) { seen.push_back(u); });
     ASSERT_EQ(Start(context), StartResult::Success);
     EXPECT_EQ(Requests("login").size(), 1u);
-    EXPECT_EQ(Requests("user").size(), 2u);
+    EXPECT_EQ(StartUpQueries(), 2u);
     EXPECT_EQ(context.Connection(), connection);
     EXPECT_EQ(connection->NetworkError().Value().Code, -1);
     EXPECT_FALSE(context.IsNetworkErrorHandlerAttached());
@@ -261,7 +271,7 @@ TEST_F(ServerContextTest, ALoginTheServerRefusesDeletesTheKeysAndQuitsWithThePla
     ServerContext& context = MakeContext();
     EXPECT_EQ(Start(context), StartResult::Cancelled);
     EXPECT_EQ(context.Connection(), nullptr);
-    EXPECT_TRUE(Requests("user").empty()) << "no start-up query without a login";
+    EXPECT_EQ(StartUpQueries(), 0u) << "no start-up query without a login";
     ASSERT_TRUE(PumpUntil([] { return engine::UiTestDriver::IsShown(kSimpleBox); }));
     EXPECT_EQ(engine::UiTestDriver::LabelText(std::string(kSimpleBox) + "/Text"), TextProvider::Translate(LocalizationKeys::QuitGame));
     EXPECT_FALSE(engine::CredentialStore::Current().Get(NetworkConnectionFactory::PrefsAccessTokenString).has_value());
@@ -292,7 +302,7 @@ TEST_F(ServerContextTest, AStartUpQueryFailingThreeTimesShowsTheErrorAndAnswersR
     Server().Control("POST", "fail", {{"mode", "http500"}, {"match", "currentTime"}, {"count", 3}});
     ServerContext& context = MakeContext();
     EXPECT_EQ(Start(context), StartResult::Retry);
-    EXPECT_EQ(Requests("user").size(), 3u) << "the queue's three tries";
+    EXPECT_EQ(StartUpQueries(), 3u) << "the queue's three tries";
     EXPECT_TRUE(context.IsNetworkErrorHandlerAttached()) << "a start that answers Retry leaves the handler attached";
     EXPECT_TRUE(context.Connection()->IsDisposed()) << "the handler ended the connection";
     ASSERT_TRUE(PumpUntil([] { return engine::UiTestDriver::IsShown(kTwoButtonBox); }));
