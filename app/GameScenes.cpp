@@ -16,6 +16,7 @@
 #include "frame/ui/LoadingManager.h"
 #include "lobby/logic/GameFlowController.h"
 #include "lobby/shell/LobbyScene.h"
+#include "minigames/lobbyservices/LobbyMinigameServices.h"
 
 #include <string>
 
@@ -55,4 +56,6 @@ void RegisterGameScenes()
     SceneManager::RegisterScene(std::string(LoadingManager::EmptySceneName), BuildEmptyScene);
     SceneManager::RegisterScene(std::string(LoadingManager::DefaultSceneName), Lobby::Shell::LobbyScene::Build);
     MinigameCommons::ApplicationInitializer::SetGameFlowInitialize(&MinigameCommons::GameFlowController::Initialize);
+    // Minigame scenes take the lobby's controllers through the framework's narrow services.
+    Minigames::LobbyServices::Register();
 }
