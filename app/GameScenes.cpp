@@ -13,6 +13,7 @@
 #include "engine/ui/UiFactory.h"
 #include "frame/ApplicationInitializer.h"
 #include "frame/DependancyContainer.h"
+#include "frame/PointerInputModule.h"
 #include "frame/ui/LoadingManager.h"
 #include "lobby/logic/GameFlowController.h"
 #include "lobby/shell/LobbyScene.h"
@@ -40,6 +41,7 @@ void BuildInitialScene(engine::Scene&)
     // One event system for the whole run: the persistent screens take touches in every scene.
     if (!engine::EventSystem::Current()) {
         engine::EventSystem* events = engine::UiFactory::CreateEventSystem();
+        events->GetGameObject()->AddComponent<MinigameCommons::PointerInputModule>();
         engine::Object::DontDestroyOnLoad(events->GetGameObject());
     }
     GameObject::Create("ApplicationInitializer")->AddComponent<MinigameCommons::ApplicationInitializer>();

@@ -78,6 +78,7 @@ protected:
     }
     void TearDown() override
     {
+        Settle();
         GameFlowController::Shutdown();
         engine::CredentialStore::Use(nullptr);
         EngineTest::TearDown();
@@ -91,22 +92,41 @@ protected:
         engine::platform::GameServices::ScriptSignIn({engine::platform::GameServices::SignInOutcome::Fails, {}, {}});
         RegisterGameScenes();
     }
+    // The controllers' fire-and-forget requests end before the connection does, so that none
+    // is left suspended when the game goes.
+    static void Settle()
+    {
+        GameFlowController* flow = GameFlowController::Instance();
+        const std::shared_ptr<Lobby::Logic::ServerContext> context = flow ? flow->CurrentContext().Value() : nullptr;
+        Lobby::Server::NetworkConnection* connection = context ? context->Connection() : nullptr;
+        if (!connection || connection->IsDisposed()) return;
+        wnx::test::PumpUntil([&] { return !connection->IsRequestRunning() && connection->QueuedCount() == 0; },
+                             std::chrono::seconds(5));
+    }
     // The game again from its first scene, with the preferences kept.
     void Restart()
     {
+        Settle();
         GameFlowController::Shutdown();
         engine::Engine::Reset();
         Boot();
     }
     // Loads the first scene and answers the controller once it exists, with the context's
     // settings of the tests (short login pauses, a stuck request after `taskTimeLimit`).
-    GameFlowController* StartGame(double taskTimeLimit = 30.0)
+    GameFlowController* StartGame(double taskTimeLimit = 30.0, bool wallClock = false)
     {
         if (!engine::SceneManager::LoadScene("InitialScene")) return nullptr;
         engine::Engine::RunFrames(3);
         GameFlowController* flow = GameFlowController::Instance();
         if (!flow) return nullptr;
-        flow->SetServerContextSettings([taskTimeLimit](Lobby::Logic::ServerContextSettings& settings) {
+        flow->SetServerContextSettings([taskTimeLimit, wallClock](Lobby::Logic::ServerContextSettings& settings) {
+            // Headless frames run faster than the clock: a limit meant in seconds of waiting is timed by the wall.
+            if (wallClock) {
+                const auto origin = std::chrono::steady_clock::now();
+                settings.Factory.Connection.Clock = [origin] {
+                    return std::chrono::duration<double>(std::chrono::steady_clock::now() - origin).count();
+                };
+            }
             settings.Factory.LoginRetryDelays = {0.01, 0.01, 0.01};
             settings.Factory.Connection.RandomHundredths = [] { return 0; };
             settings.Factory.Connection.TaskTimeLimit = taskTimeLimit;
@@ -286,7 +306,8 @@ TEST_F(BootTest, TheStartUpLogsInBuildsTheControllersAndOpensTheLobbyWithThemOnc
     ASSERT_NE(user, nullptr);
     EXPECT_EQ(user, context->UserController().Value().get());
     wnx::test::Json player;
-    for (const wnx::test::Json& p : server->Control("GET", "players")["players"])
+    const wnx::test::Json players = server->Control("GET", "players");
+    for (const wnx::test::Json& p : players["players"])
         if (p["id"] == user->User.Id().Value()) player = p;
     ASSERT_TRUE(player.is_object());
     EXPECT_EQ(user->User.Balance.Ticket().Value(), player["balance"]["ticket"].get<int>());
@@ -358,7 +379,7 @@ TEST_F(BootTest, QuitOnTheNetworkErrorEndsTheGame)
 TEST_F(BootTest, AStuckRequestInTheLobbyShowsTheNetworkErrorAndRetryReconnects)
 {
     AcceptTermsBefore();
-    GameFlowController* flow = StartGame(0.5);
+    GameFlowController* flow = StartGame(1.5, true);
     ASSERT_NE(flow, nullptr);
     ASSERT_TRUE(RunUntil([&] { return InLobby(flow); }));
     std::shared_ptr<Lobby::Logic::ServerContext> context = flow->CurrentContext().Value();
@@ -366,12 +387,22 @@ TEST_F(BootTest, AStuckRequestInTheLobbyShowsTheNetworkErrorAndRetryReconnects)
     Ads::AdNetworkManager* ads = flow->AdNetworkManager();
     ASSERT_NE(ads, nullptr);
 
-    server->Control("POST", "delay", {{"ms", 4000}, {"match", "rewards"}});
+    // A box waiting for its answer (the new player's inbox reward) goes first: the error waits behind it.
+    constexpr const char* kRewardBox = "MessageBoxManager/RewardPopup/Window";
+    engine::Engine::RunFrames(30);
+    engine::UiTestDriver driver;
+    if (engine::UiTestDriver::IsShown(kRewardBox)) {
+        ASSERT_TRUE(driver.Click(std::string(kRewardBox) + "/OkButton"));
+    }
+
+    server->Control("POST", "delay", {{"ms", 6000}, {"match", "rewards"}});
     context->Protocol()->GetRewards().Forget();
-    ASSERT_TRUE(RunUntil([&] { return engine::UiTestDriver::IsShown(kTwoButtonBox); }));
+    ASSERT_TRUE(RunUntil([&] {
+        if (engine::UiTestDriver::IsShown(kRewardBox)) driver.Click(std::string(kRewardBox) + "/OkButton");
+        return engine::UiTestDriver::IsShown(kTwoButtonBox);
+    }));
     EXPECT_TRUE(context->CancellationTokenSource().IsCancellationRequested());
 
-    engine::UiTestDriver driver;
     ASSERT_TRUE(driver.Click(std::string(kTwoButtonBox) + "/CancelButton")) << "Retry";
     ASSERT_TRUE(RunUntil([&] { return InLobby(flow) && context->UserController().Value().get() != before; }));
     ASSERT_TRUE(RunUntil([&] { return InLobby(flow); }));
@@ -408,8 +439,11 @@ TEST_F(BootTest, EachKindOfServerNoticeEndsTheStartOrGoesOnAsItSays)
         GameFlowController* flow = StartGame();
         ASSERT_NE(flow, nullptr);
         ASSERT_TRUE(RunUntil([&] { return engine::UiTestDriver::IsShown(kSimpleBox); }));
-        EXPECT_EQ(engine::UiTestDriver::LabelText(std::string(kSimpleBox) + "/Text"),
-                  TextProvider::Translate(std::string("ServerMessage_") + c.kind));
+        // The notice's term, or its key where the texts lack it.
+        const std::string term = std::string("ServerMessage_") + c.kind;
+        std::string notice = TextProvider::Translate(term);
+        if (notice == ">" + term + "<") notice = term;
+        EXPECT_EQ(engine::UiTestDriver::LabelText(std::string(kSimpleBox) + "/Text"), notice);
         engine::Engine::RunFrames(30);
         EXPECT_FALSE(engine::Application::IsQuitRequested()) << "the notice is read first";
         EXPECT_TRUE(Requests("login").empty()) << "the notice comes before the login";

@@ -173,7 +173,6 @@ std::type_index TypeOf()
 
 TEST_F(ServerContextTest, TheStartLogsInAndBuildsEveryControllerInOrderAndASecondStartReusesTheConnection)
 {
-    Server().Control("POST", "player", {{"balance", {{"ticket", 7}, {"spin", 3}}}});
     ServerContext& context = MakeContext();
     EXPECT_EQ(context.UserController().Value(), nullptr);
     EXPECT_TRUE(context.GetDiParameters().empty()) << "nothing to hand to a scene before a start";
@@ -201,9 +200,11 @@ TEST_F(ServerContextTest, TheStartLogsInAndBuildsEveryControllerInOrderAndASecon
     // The server's balance, in the user controller the scenes receive.
     std::shared_ptr<UserController> user = context.UserController().Value();
     ASSERT_NE(user, nullptr);
-    EXPECT_EQ(user->User.Id().Value(), Player()["id"].get<int>());
-    EXPECT_EQ(user->User.Balance.Ticket().Value(), 7);
-    EXPECT_EQ(user->User.Balance.Spin().Value(), 3);
+    const Json player = Player();
+    EXPECT_EQ(user->User.Id().Value(), player["id"].get<int>());
+    EXPECT_EQ(user->User.Balance.Ticket().Value(), player["balance"]["ticket"].get<int>());
+    EXPECT_EQ(user->User.Balance.TrainingTicket().Value(), player["balance"]["trainingTicket"].get<int>());
+    EXPECT_EQ(user->User.Balance.Spin().Value(), player["balance"]["spin"].get<int>());
 
     const std::vector<std::type_index> expected{
         TypeOf<UserController>(),           TypeOf<RewardController>(),        TypeOf<Model::Generated::Configuration>(),
@@ -240,15 +241,18 @@ TEST_F(ServerContextTest, AFailedLoginQuitsWithTheMessageOfItsError)
         Codes code;
         bool popup;
     };
-    for (const Case& c : {Case{"no error", Codes::NoError, true}, Case{"sign-in cancelled", Codes::SocialConnectCancelled, true},
-                          Case{"handled", Codes::ErrorHandled, false}}) {
+    for (const Case& c : {Case{"handled", Codes::ErrorHandled, false}, Case{"no error", Codes::NoError, true},
+                          Case{"sign-in cancelled", Codes::SocialConnectCancelled, true}}) {
         SCOPED_TRACE(c.name);
         engine::Application::ResetState();
         ServerContext& context = MakeContext();
         engine::Task<> quitting = context.QuitGameWithMessage(c.code);
-        engine::Engine::RunFrames(3);
-        EXPECT_EQ(engine::UiTestDriver::IsShown(kSimpleBox), c.popup);
-        if (c.popup) {
+        if (!c.popup) {
+            EXPECT_TRUE(quitting.IsCompleted()) << "no box to wait for";
+            engine::Engine::RunFrames(3);
+            EXPECT_FALSE(engine::UiTestDriver::IsShown(kSimpleBox));
+        } else {
+            ASSERT_TRUE(PumpUntil([] { return engine::UiTestDriver::IsShown(kSimpleBox); }));
             const std::string expected =
                 c.code == Codes::NoError ? TextProvider::Translate(LocalizationKeys::QuitGame)
                                          : StringHelper::Format(TextProvider::Translate(LocalizationKeys::Error_QuitGame),
