@@ -11,6 +11,7 @@
 #include "lobby/logic/UserController.h"
 #include "lobby/screens/StoreView.h"
 #include "lobby/shell/BalanceCounters.h"
+#include "minigames/popups/ScoreCounting.h"
 #include "services/AnalyticsAggregator.h"
 #include "services/AudioEvents.h"
 #include "services/SoundManager.h"
@@ -26,8 +27,6 @@ namespace {
 
 using Framework::MinigameMode;
 using Framework::MinigameStates;
-
-int CountUp(float c, int from, int to) { return static_cast<int>(std::ceil(c * static_cast<float>(to - from) + static_cast<float>(from))); }
 
 std::string TwoDigits(int n)
 {

@@ -9,6 +9,7 @@
 #include "lobby/shell/SpinPartParams.h"
 #include "lobby/shell/SwitchMainViewStatesBar.h"
 #include "minigames/framework/PlayerReinforcement.h"
+#include "minigames/popups/ScoreCounting.h"
 #include "services/AnalyticsAggregator.h"
 #include "services/AudioEvents.h"
 #include "services/SoundManager.h"
@@ -26,8 +27,6 @@ using Framework::MinigameStates;
 constexpr std::string_view ChallengeOfferPlace = "MiniGameEnd";
 constexpr std::string_view TrainingOfferPlace = "TrainingMiniGameEnd";
 constexpr std::string_view PlayAgainButtonType = "play_again";
-
-int CountUp(float c, int from, int to) { return static_cast<int>(std::ceil(c * static_cast<float>(to - from) + static_cast<float>(from))); }
 
 } // namespace
 
