@@ -110,6 +110,28 @@ public:
     std::string provider;
 };
 
+// A minigame run's first-time facts. `mode` is the run's mode as its integer value (Training 0,
+// Challenge 1): the frame lies below the minigames that define it.
+class FtueAnalyticsGameData : public FtueAnalyticsEvent {
+public:
+    FtueAnalyticsGameData(std::int32_t runMode, int runScore, AnalyticsEvent type)
+        : FtueAnalyticsEvent(type), mode(runMode), score(runScore)
+    {
+    }
+    FtueAnalyticsGameData(std::int32_t runMode, std::string minigameName, int runScore, AnalyticsEvent type)
+        : FtueAnalyticsEvent(type), mode(runMode), name(std::move(minigameName)), score(runScore)
+    {
+    }
+    FtueAnalyticsGameData(std::int32_t runMode, std::string minigameName, int runScore, int seconds, AnalyticsEvent type)
+        : FtueAnalyticsEvent(type), mode(runMode), name(std::move(minigameName)), score(runScore), time(seconds)
+    {
+    }
+    std::int32_t mode;
+    std::string name;
+    int score;
+    int time = 0;
+};
+
 // Base of every tutorial step. A step that opens by itself asks to be shown when its host
 // checks it; the tutorial manager, which hears it on the bus, decides what shows.
 class FtueEvent : public engine::Component, public IMainEvent {

@@ -260,7 +260,8 @@ void MovingPointsReceptacle::OnSubmitComplete(MovingPoint*)
 {
     if (_movingPoints.Count() == 1) CanvasExtension::RemoveCanvas(GetGameObject());
     PlaySound(_completeSubmitSoundName1);
-    if (_needDisableOnSubmitComplete) {
+    // The point that completes is still counted; the others keep the receptacle shown until theirs.
+    if (_needDisableOnSubmitComplete && _movingPoints.Count() <= 1) {
         _needDisableOnSubmitComplete = false;
         GetGameObject()->SetActive(false);
     }
@@ -363,6 +364,11 @@ void IntMovingPointsReceptacle::HideDelay()
 engine::Routine IntMovingPointsReceptacle::HideDelayInMinigameCorr()
 {
     co_await engine::WaitForSeconds(_hideDelayInMinigameTimer);
+    // Points still flying here would stop where they are and never land: the last landing hides it.
+    if (!_movingPoints.IsEmpty()) {
+        _needDisableOnSubmitComplete = true;
+        co_return;
+    }
     GetGameObject()->SetActive(false);
 }
 

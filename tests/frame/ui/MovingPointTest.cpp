@@ -247,6 +247,20 @@ TEST_F(MovingPointTest, MilestoneWaitsAtTheCentreForContinue)
     EXPECT_EQ(LabelsUntilIdle().back(), "12");
 }
 
+// A continue popup hides its counter while a bought ticket still waits to fly into it.
+TEST_F(MovingPointTest, ACounterHiddenWhilePointsFlyToItHidesAtTheLastLanding)
+{
+    MilestoneRewardMovingPoint* point = MakeMilestone("ticket", 3);
+    Submit(point);
+    counter->_hideDelayInMinigameTimer = 0.1f;
+    counter->HideDelay();
+    Frames(30);
+    EXPECT_TRUE(counter->GetGameObject()->ActiveSelf()) << "the point waits at the centre";
+    point->Continue();
+    EXPECT_EQ(LabelsUntilIdle().back(), "3");
+    EXPECT_FALSE(counter->GetGameObject()->ActiveSelf());
+}
+
 TEST_F(MovingPointTest, MilestoneCountRootOnlyForMoreThanOne)
 {
     for (int count : {1, 12}) {

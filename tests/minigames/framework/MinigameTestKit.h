@@ -23,6 +23,7 @@
 #include "server/model/RecordsConfiguration.h"
 #include "server/protocol/ServerTimeController.h"
 #include "services/AnalyticsAggregator.h"
+#include "tests/frame/ui/PopupKit.h"
 #include "tests/support/EngineTest.h"
 
 #include <gtest/gtest.h>
@@ -200,22 +201,12 @@ public:
 // ---- views
 
 // A fade on real time (the run's popups show while the time scale is 0), at its begin state.
-inline MBTweenAnimation* RunFade(engine::GameObject* go, float duration = 0.1f)
-{
-    MBTweenCanvasGroup* tween = MBTweenCanvasGroup::AddFade(go, duration);
-    tween->ignoreTimeScale = true;
-    auto* animation = go->AddComponent<MBTweenAnimation>();
-    animation->tweens = {{tween, 0.f, false}};
-    animation->SetBeginStateImmediately();
-    return animation;
-}
+inline MBTweenAnimation* RunFade(engine::GameObject* go, float duration = 0.1f) { return wnx::test::RealTimeFade(go, duration); }
 
 // A label that lets presses through to the buttons beneath.
 inline engine::Text* Label(engine::Transform* parent, std::string name, std::string text = {})
 {
-    engine::Text* label = engine::UiFactory::CreateText(parent, std::move(name), std::move(text));
-    label->SetRaycastTarget(false);
-    return label;
+    return wnx::test::PassLabel(parent, std::move(name), std::move(text));
 }
 
 // A popup of class T on a new UI object, hidden.

@@ -1,0 +1,360 @@
+#include "lobby/screens/StoreView.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/ui/VertexHelper.h"
+#include "frame/DependancyContainer.h"
+#include "services/AudioConfig.h"
+#include "services/SoundManager.h"
+#include "services/TextProvider.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <limits>
+
+namespace Lobby::Screens {
+namespace {
+
+using Logic::StoreController;
+namespace Model = Lobby::Model;
+
+const ShopItemCategoryContainerSchema& DefaultSchema()
+{
+    static const ShopItemCategoryContainerSchema schema;
+    return schema;
+}
+
+// The label's own outline, and its shadow that is not an outline.
+void TintEffects(engine::Text* label, const engine::Color& outline, const engine::Color& shadow)
+{
+    engine::GameObject* go = label->GetGameObject();
+    for (engine::Shadow* effect : go->GetComponents<engine::Shadow>()) {
+        if (dynamic_cast<engine::Outline*>(effect)) effect->SetEffectColor(outline);
+        else effect->SetEffectColor(shadow);
+    }
+}
+
+bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+// A price of "en-US" as cents: white space and a sign on either side, the currency symbol,
+// thousands separators and at most two decimals. The product of a quarter raise keeps four
+// decimals, rounded half away from zero to the currency's two.
+std::optional<std::int64_t> ParseCents(std::string_view text)
+{
+    bool negative = false, digits = false, point = false;
+    std::int64_t units = 0;
+    int decimals = 0;
+    for (char c : text) {
+        if (std::isspace(static_cast<unsigned char>(c)) || c == '$') continue;
+        if (c == '-' || c == '+') {
+            if (c == '-') negative = !negative;
+            continue;
+        }
+        if (c == ',' && !point) continue;
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+        if (point && ++decimals > 2) {
+            if (c != '0') return std::nullopt;
+            --decimals;
+            continue;
+        }
+        if (units > (std::numeric_limits<std::int64_t>::max() / 1000)) return std::nullopt;
+        units = units * 10 + (c - '0');
+        digits = true;
+    }
+    if (!digits) return std::nullopt;
+    for (; decimals < 2; ++decimals) units *= 10;
+    return negative ? -units : units;
+}
+
+std::string FormatCurrency(std::int64_t cents)
+{
+    const bool negative = cents < 0;
+    const std::uint64_t magnitude = negative ? static_cast<std::uint64_t>(-cents) : static_cast<std::uint64_t>(cents);
+    std::string whole = std::to_string(magnitude / 100);
+    for (int i = static_cast<int>(whole.size()) - 3; i > 0; i -= 3) whole.insert(static_cast<std::size_t>(i), ",");
+    const std::uint64_t fraction = magnitude % 100;
+    std::string text = negative ? "-$" : "$";
+    text += whole + "." + (fraction < 10 ? "0" : "") + std::to_string(fraction);
+    return text;
+}
+
+} // namespace
+
+std::optional<std::string> RaisedByAQuarter(std::string_view localizedPrice)
+{
+    const std::optional<std::int64_t> cents = ParseCents(localizedPrice);
+    if (!cents) return std::nullopt;
+    // cents * 1.25 exactly, in hundredths of a cent, then rounded half away from zero.
+    const std::int64_t hundredths = *cents * 125;
+    const std::int64_t rounded = hundredths >= 0 ? (hundredths + 50) / 100 : -((-hundredths + 50) / 100);
+    return FormatCurrency(rounded);
+}
+
+// ---- StoreItemIndividualDisplayView
+
+void StoreItemIndividualDisplayView::Populate(int count, const ShopItemIconSchema* schema)
+{
+    _countRef = count;
+    if (engine::Text* label = _count.Get()) label->SetText(std::to_string(count));
+    if (schema) SetIcon(*schema);
+}
+
+void StoreItemIndividualDisplayView::SetIcon(const ShopItemIconSchema& schema)
+{
+    if (engine::Image* icon = _iconImage.Get(); icon && !schema.IconImages.empty())
+        icon->SetSprite(GetSchemaSprite(schema.IconImages, schema.iconCountTiersForNextIconImage, _countRef).Get());
+    if (engine::Text* label = _count.Get()) {
+        label->SetColor(schema.countTextColor);
+        TintEffects(label, schema.outlineColor, schema.outlineColor);
+    }
+}
+
+void StoreItemIndividualDisplayView::SetThemeSchema(const ShopItemCategoryContainerSchema& categorySchema)
+{
+    if (engine::Image* border = _iconBorderSmallImage.Get())
+        border->SetColor(CategoryColors::BGInMidtInterior(categorySchema));
+}
+
+engine::Ref<engine::Sprite> StoreItemIndividualDisplayView::GetSchemaSprite(
+    const std::vector<engine::Ref<engine::Sprite>>& icons, const std::vector<int>& tierReqs, int count)
+{
+    if (icons.empty()) return {};
+    for (std::size_t i = tierReqs.size(); i-- > 0;) {
+        const int tier = tierReqs[i];
+        if (tier != 0 && tier <= count && i + 1 < icons.size()) return icons[i + 1];
+    }
+    return icons[0];
+}
+
+// ---- StoreItemView
+
+void StoreItemView::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable*)
+{
+    _storeController = container ? container->GetService<StoreController>() : nullptr;
+    _soundManager = container ? container->GetService<Audio::SoundManager>() : nullptr;
+}
+
+void StoreItemView::Dispose()
+{
+    if (engine::Button* buy = _buy.Get()) buy->OnClick().RemoveAllListeners();
+    _individualItemDisplays.clear();
+}
+
+void StoreItemView::Populate(const StoreController::Item& data, bool allowClick)
+{
+    _data = data;
+    Populate(data.ShopItem);
+    if (engine::Button* buy = _buy.Get()) {
+        buy->OnClick().RemoveAllListeners();
+        buy->OnClick().AddListener(this, &StoreItemView::OnBuyClicked);
+        buy->SetEnabled(allowClick);
+    }
+    if (engine::Text* price = _price.Get()) price->SetText(data.LocalizedPrice);
+    if (engine::Text* comment = _comment.Get()) comment->SetText(TextProvider::GetShopItemComment(data.ShopItem.Name));
+    if (engine::Text* title = _title.Get()) title->SetText(TextProvider::GetShopItemName(data.ShopItem.Name));
+    if (engine::Text* oldPrice = _oldPrice.Get())
+        if (std::optional<std::string> raised = RaisedByAQuarter(data.LocalizedPrice)) oldPrice->SetText(*raised);
+}
+
+void StoreItemView::Populate(const StoreController::ShopItem& shopItem)
+{
+    if (engine::Button* buy = _buy.Get()) buy->SetEnabled(false);
+    StoreItemIndividualDisplayView* prototype = _individualItemDisplayTemplate.Get();
+    if (!prototype) return;
+    if (!shopItem.Rewards) {
+        prototype->GetGameObject()->SetActive(false);
+        return;
+    }
+    // The server may also send one reward object on its own, which reads as a list of one.
+    const auto& tree = shopItem.Rewards->Tree();
+    const Model::Generated::JsonTree rewards = tree.is_array() ? tree : Model::Generated::JsonTree::array({tree});
+    const SpriteManager* sprites = SpriteManager::IsInstanceExist() ? SpriteManager::instance() : nullptr;
+    engine::Transform* parent = prototype->GetTransform()->Parent();
+    for (const auto& reward : rewards) {
+        if (!reward.is_object()) continue;
+        for (const auto& [name, value] : reward.items()) {
+            if (!value.is_number_integer()) continue;
+            engine::GameObject* copy = engine::Object::Instantiate(prototype->GetGameObject(), parent, false);
+            auto* display = copy->GetComponent<StoreItemIndividualDisplayView>();
+            _individualItemDisplays.push_back(display);
+            display->Populate(value.get<int>(), sprites ? sprites->GetShopItemIconSchema(name) : nullptr);
+        }
+    }
+    prototype->GetGameObject()->SetActive(false);
+}
+
+void StoreItemView::OnBuyClicked()
+{
+    if (!_data || !_storeController) return;
+    _storeController->StartPurchase(*_data, "");
+    if (_soundManager) _soundManager->PlaySound(Audio::AudioConfig::SoundTypes::ButtonConfirmClick);
+}
+
+// ---- StoreCategoryView
+
+ShopItemCategoryContainerSchema StoreCategoryView::SetItemScheme(Catergory category)
+{
+    if (!SpriteManager::IsInstanceExist()) return DefaultSchema();
+    const SpriteManager* sprites = SpriteManager::instance();
+    switch (category) {
+    case Catergory::Packs: return sprites->PackSchema();
+    case Catergory::Tickets: return sprites->TicketsSchema();
+    case Catergory::Spins: return sprites->SpinsSchema();
+    case Catergory::Boosters: return sprites->BoosterSchema();
+    }
+    return DefaultSchema();
+}
+
+void StoreCategoryView::InitCategory()
+{
+    _categorySchema = SetItemScheme(_category);
+    if (engine::Transform* content = _itemContentGroup.Get()) _startingChildCountInContent = content->ChildCount();
+    if (engine::Image* image = _rootBGImage.Get()) image->SetColor(CategoryColors::CategoryBG(_categorySchema));
+    if (engine::Image* image = _stripBGImage.Get()) image->SetColor(CategoryColors::CategoryBGBottomStripe(_categorySchema));
+    if (engine::Image* image = _verticalBGStripBGImage.Get())
+        image->SetColor(CategoryColors::CategoryBGVerticalBGStripe(_categorySchema));
+    engine::Text* title = _title.Get();
+    if (!title) return;
+    title->SetColor(_categorySchema.categoryTitleColor);
+    TintEffects(title, _categorySchema.categoryTitleOutlineColor, _categorySchema.categoryTitleShadowColor);
+}
+
+void StoreCategoryView::AddItemToCategory(StoreItemView* item)
+{
+    if (engine::Transform* content = _itemContentGroup.Get()) item->GetTransform()->SetParent(content, false);
+}
+
+void StoreCategoryView::ToggleContainerVisibility()
+{
+    engine::Transform* content = _itemContentGroup.Get();
+    GetGameObject()->SetActive(content && content->ChildCount() > _startingChildCountInContent);
+}
+
+// ---- StoreView
+
+void StoreView::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
+{
+    _container = dynamic_cast<MinigameCommons::DependancyContainer*>(container);
+    _storeController = container ? container->GetService<StoreController>() : nullptr;
+    SetSchemaCategoryRefs();
+    if (!_storeController || !lifetime) {
+        OnStoreStatusChange(false);
+        return;
+    }
+    engine::Ref<StoreView> self(this);
+    _storeController->StoreReady()
+        .Subscribe([self](bool ready) {
+            if (StoreView* view = self.Get()) view->OnStoreStatusChange(ready);
+        })
+        .AddTo(*lifetime);
+    auto rebuild = [self](const auto&) {
+        if (StoreView* view = self.Get()) view->UpdateShopUI();
+    };
+    const auto& items = _storeController->Items();
+    items.ObserveAdd().Subscribe(rebuild).AddTo(*lifetime);
+    items.ObserveRemove().Subscribe(rebuild).AddTo(*lifetime);
+    items.ObserveReplace().Subscribe(rebuild).AddTo(*lifetime);
+    items.ObserveMove().Subscribe(rebuild).AddTo(*lifetime);
+    items.ObserveReset().Subscribe(rebuild).AddTo(*lifetime);
+    UpdateShopUI();
+}
+
+void StoreView::SetSchemaCategoryRefs()
+{
+    if (!_catViews.empty()) return;
+    _catViews = {_boosterCat, _spinsCat, _ticketsCat, _packCat};
+    for (const auto& category : _catViews)
+        if (StoreCategoryView* view = category.Get()) view->InitCategory();
+}
+
+void StoreView::OnStoreStatusChange(bool storeReady)
+{
+    engine::Text* status = _storeStatus.Get();
+    if (!status) return;
+    status->GetGameObject()->SetActive(!storeReady);
+    if (!storeReady) status->SetText(std::string(LoadingText));
+}
+
+void StoreView::Clear()
+{
+    for (const auto& card : _list)
+        if (StoreItemView* view = card.Get()) {
+            if (_container) _container->Destroy(view->GetGameObject());
+            else engine::Object::Destroy(view->GetGameObject());
+        }
+    _list.clear();
+}
+
+void StoreView::UpdateShopUI()
+{
+    Clear();
+    if (!_storeController) return;
+    for (const StoreController::Item& item : _storeController->Items()) {
+        const StoreController::ShopItem& shopItem = item.ShopItem;
+        if (shopItem.Type.value_or("") == StoreNames::SHOP_ADS_FIELD_NAME) continue;
+        if (shopItem.Name.value_or("") == StoreNames::SHOP_CONTINUE_TICKET) continue;
+        if (!shopItem.Rewards || shopItem.Rewards->is_null()) continue;
+        const auto& rewards = shopItem.Rewards->Tree();
+        const std::string first = rewards.is_array() && !rewards.empty() ? rewards[0].dump() : rewards.dump();
+
+        if (StoreItemView* generic = _genericShopItemViewTemplate.Get())
+            generic->GetGameObject()->SetName(shopItem.Category.value_or(""));
+        StoreItemView* prototype = nullptr;
+        StoreCategoryView* box = nullptr;
+        if (Contains(first, ",") && _packShopItemViewTemplate) {
+            prototype = _packShopItemViewTemplate.Get();
+            box = _packCat.Get();
+        } else if (Contains(first, StoreNames::SHOP_TICKET_FIELD_NAME)
+                   && !Contains(first, StoreNames::SHOP_TRAINING_TICKET_FIELD_NAME)) {
+            prototype = _ticketShopItemViewTemplate.Get();
+            box = _ticketsCat.Get();
+        } else if (Contains(first, StoreNames::SHOP_SPIN_FIELD_NAME) && _spinShopItemViewTemplate) {
+            prototype = _spinShopItemViewTemplate.Get();
+            box = _spinsCat.Get();
+        } else if (Contains(first, StoreNames::NEW_SHOP_BOOSTER_IDENTIFIER_FIELD_NAME) && _boosterShopItemViewTemplate) {
+            prototype = _boosterShopItemViewTemplate.Get();
+            box = _boosterCat.Get();
+        } else if (_genericShopItemViewTemplate) {
+            prototype = _genericShopItemViewTemplate.Get();
+        }
+        if (!prototype) continue;
+        StoreItemView* card = _container ? _container->Instantiate(prototype) : nullptr;
+        if (!card) continue;
+        card->GetGameObject()->SetActive(true);
+        if (box) box->AddItemToCategory(card);
+        card->Populate(item, true);
+        _list.push_back(card);
+    }
+
+    for (const auto& category : _catViews)
+        if (StoreCategoryView* view = category.Get()) view->ToggleContainerVisibility();
+    if (engine::Image* border = _storeBottomCornersBGBorderImage.Get()) {
+        const ShopItemCategoryContainerSchema* schema = nullptr;
+        for (StoreCategoryView* view : {_boosterCat.Get(), _spinsCat.Get(), _ticketsCat.Get()})
+            if (view && view->GetGameObject()->ActiveInHierarchy()) {
+                schema = &view->CategorySchema();
+                break;
+            }
+        const ShopItemCategoryContainerSchema packs = StoreCategoryView::SetItemScheme(StoreCategoryView::Catergory::Packs);
+        border->SetColor(CategoryColors::CategoryBG(schema ? *schema : packs));
+    }
+
+    std::stable_sort(_list.begin(), _list.end(), [](const engine::Ref<StoreItemView>& a, const engine::Ref<StoreItemView>& b) {
+        return a->Data()->ShopItem.Sorting > b->Data()->ShopItem.Sorting;
+    });
+    for (std::size_t k = 0; k < _list.size(); ++k) {
+        engine::Transform* transform = _list[k]->GetTransform();
+        engine::Transform* parent = transform->Parent();
+        const int position = static_cast<int>(k) + 1;
+        if (!parent) continue;
+        if (position >= parent->ChildCount()) transform->SetAsLastSibling();
+        else transform->SetSiblingIndex(position);
+    }
+}
+
+} // namespace Lobby::Screens

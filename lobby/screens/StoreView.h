@@ -1,0 +1,158 @@
+#pragma once
+// The lobby's Shop part: the store controller's purchasable items as cards in four category
+// boxes (packs, tickets, spins, boosters), rebuilt whenever the item collection changes. The card
+// (`StoreItemView`) is also the purchase tile of the minigames' continue offer.
+
+#include "engine/core/Object.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "frame/Dependency.h"
+#include "frame/ExtendedComponent.h"
+#include "lobby/logic/StoreController.h"
+#include "services/SpriteManager.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Audio {
+class SoundManager;
+}
+namespace MinigameCommons {
+class DependancyContainer;
+}
+
+namespace Lobby::Screens {
+
+// The name parts the store's rules match reward and item names against.
+struct StoreNames {
+    static constexpr std::string_view SHOP_TICKET_FIELD_NAME = "ticket";
+    static constexpr std::string_view SHOP_TRAINING_TICKET_FIELD_NAME = "training_ticket";
+    static constexpr std::string_view SHOP_SPIN_FIELD_NAME = "spin";
+    static constexpr std::string_view NEW_SHOP_BOOSTER_IDENTIFIER_FIELD_NAME = "universal";
+    static constexpr std::string_view SHOP_ADS_FIELD_NAME = "ads";
+    static constexpr std::string_view SHOP_CONTINUE_TICKET = "ContinueTicket";
+};
+
+// The colours of a category scheme by what they tint (the scheme keeps them in one array).
+struct CategoryColors {
+    static const engine::Color& BGInMidtInterior(const ShopItemCategoryContainerSchema& s) { return s.backgroundColors[1]; }
+    static const engine::Color& CategoryBGBottomStripe(const ShopItemCategoryContainerSchema& s) { return s.backgroundColors[2]; }
+    static const engine::Color& CategoryBG(const ShopItemCategoryContainerSchema& s) { return s.backgroundColors[3]; }
+    static const engine::Color& CategoryBGVerticalBGStripe(const ShopItemCategoryContainerSchema& s)
+    {
+        return s.backgroundColors[4];
+    }
+};
+
+// The old price shown beside a discounted one: the price raised by a quarter, in the same
+// currency format. None when the text is no price of the culture (only "en-US" is known, which
+// is also the fall-back of a culture without an English name).
+std::optional<std::string> RaisedByAQuarter(std::string_view localizedPrice);
+
+class StoreItemIndividualDisplayView : public engine::Component {
+public:
+    engine::Ref<engine::Text> _count;
+    engine::Ref<engine::Image> _iconImage;
+    engine::Ref<engine::Image> _iconBorderSmallImage;
+    int _countRef = 0;
+
+    void Populate(int count, const ShopItemIconSchema* schema);
+    void SetIcon(const ShopItemIconSchema& schema);
+    void SetThemeSchema(const ShopItemCategoryContainerSchema& categorySchema);
+    // P[0] is the base picture, P[i + 1] the picture from threshold T[i] on; the highest
+    // threshold reached that has a picture wins.
+    static engine::Ref<engine::Sprite> GetSchemaSprite(const std::vector<engine::Ref<engine::Sprite>>& icons,
+                                                       const std::vector<int>& tierReqs, int count);
+};
+
+class StoreItemView : public ExtendedComponent, public MinigameCommons::IDependency {
+public:
+    engine::Ref<engine::Text> _price;
+    engine::Ref<engine::Text> _oldPrice;
+    engine::Ref<engine::Text> _title;
+    engine::Ref<engine::Text> _comment;
+    engine::Ref<StoreItemIndividualDisplayView> _individualItemDisplayTemplate;
+    engine::Ref<engine::Button> _buy;
+
+    void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
+    void StopAllRoutines() override { StopAllCoroutines(); }
+    void Dispose() override;
+
+    void Populate(const Logic::StoreController::Item& data, bool allowClick);
+    void Populate(const Logic::StoreController::ShopItem& shopItem);
+    void OnBuyClicked();
+
+    const std::optional<Logic::StoreController::Item>& Data() const { return _data; }
+    const std::vector<engine::Ref<StoreItemIndividualDisplayView>>& IndividualItemDisplays() const
+    {
+        return _individualItemDisplays;
+    }
+
+private:
+    Logic::StoreController* _storeController = nullptr;
+    Audio::SoundManager* _soundManager = nullptr;
+    std::optional<Logic::StoreController::Item> _data;
+    std::vector<engine::Ref<StoreItemIndividualDisplayView>> _individualItemDisplays;
+};
+
+class StoreCategoryView : public engine::Component {
+public:
+    enum class Catergory : std::int32_t { Packs = 0, Tickets = 1, Spins = 2, Boosters = 3 };
+
+    Catergory _category = Catergory::Packs;
+    engine::Ref<engine::Transform> _itemContentGroup;
+    engine::Ref<engine::Image> _rootBGImage;
+    engine::Ref<engine::Image> _stripBGImage;
+    engine::Ref<engine::Image> _verticalBGStripBGImage;
+    engine::Ref<engine::Text> _title;
+
+    void InitCategory();
+    static ShopItemCategoryContainerSchema SetItemScheme(Catergory category);
+    void AddItemToCategory(StoreItemView* item);
+    void ToggleContainerVisibility();
+    const ShopItemCategoryContainerSchema& CategorySchema() const { return _categorySchema; }
+
+private:
+    int _startingChildCountInContent = 0;
+    ShopItemCategoryContainerSchema _categorySchema;
+};
+
+class StoreView : public ExtendedComponent, public MinigameCommons::IDependency {
+public:
+    static constexpr std::string_view LoadingText = "Loading...";
+
+    engine::Ref<StoreItemView> _packShopItemViewTemplate;
+    engine::Ref<StoreItemView> _boosterShopItemViewTemplate;
+    engine::Ref<StoreItemView> _spinShopItemViewTemplate;
+    engine::Ref<StoreItemView> _ticketShopItemViewTemplate;
+    engine::Ref<StoreItemView> _genericShopItemViewTemplate;
+    engine::Ref<StoreCategoryView> _boosterCat;
+    engine::Ref<StoreCategoryView> _packCat;
+    engine::Ref<StoreCategoryView> _ticketsCat;
+    engine::Ref<StoreCategoryView> _spinsCat;
+    engine::Ref<engine::Image> _storeBottomCornersBGBorderImage;
+    engine::Ref<engine::Text> _storeStatus;
+
+    void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
+    void StopAllRoutines() override { StopAllCoroutines(); }
+    void Dispose() override { Clear(); }
+
+    void UpdateShopUI();
+    void Clear();
+    void OnStoreStatusChange(bool storeReady);
+
+    const std::vector<engine::Ref<StoreItemView>>& Cards() const { return _list; }
+
+private:
+    void SetSchemaCategoryRefs();
+
+    Logic::StoreController* _storeController = nullptr;
+    MinigameCommons::DependancyContainer* _container = nullptr;
+    std::vector<engine::Ref<StoreCategoryView>> _catViews;
+    std::vector<engine::Ref<StoreItemView>> _list;
+};
+
+} // namespace Lobby::Screens

@@ -1,0 +1,240 @@
+#pragma once
+// The continue offer of each run mode, shown when the last attempt is lost while the challenge
+// clock still runs: the score counts up, then ten seconds count down; continue spends one token
+// of the mode (a ticket, a training ticket) on the game server and the run goes on only when the
+// server answered the spend with a valid single-use hash. Closing, the time running out or a
+// refused spend finish the run. Without a ticket the challenge offer sells "ContinueTicket" and
+// continues by itself once the purchase's goods have been claimed. Each showing answers the run
+// once, however often its buttons are pressed.
+
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Task.h"
+#include "engine/render/Color.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "frame/Dependency.h"
+#include "frame/MBTweenAnimation.h"
+#include "frame/MBTweens.h"
+#include "frame/ui/GUIPopup.h"
+#include "minigames/framework/MinigameContract.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Analytics {
+class AnalyticsAggregator;
+}
+namespace Audio {
+class SoundManager;
+}
+namespace MinigameCommons {
+class DependancyContainer;
+}
+namespace Lobby::Logic {
+class StoreController;
+class UserController;
+} // namespace Lobby::Logic
+namespace Lobby::Screens {
+class StoreItemView;
+}
+class IntMovingPointsReceptacle;
+
+namespace Minigames::Popups {
+
+class IContinuePopup {
+public:
+    virtual ~IContinuePopup() = default;
+    virtual bool UserHasTicket() = 0;
+};
+
+class ContinuePopup : public GUIPopup, public MinigameCommons::IDependency, public IContinuePopup {
+public:
+    static constexpr std::string_view CountingSound = "trommel_result_score_counting";
+    static constexpr std::string_view WinJingle = "minigame_win_jingle";
+    static constexpr std::string_view CountdownTick = "farm_gold_count";
+
+    engine::Ref<engine::Button> _closeButton;
+    engine::Ref<engine::Button> _quickShowButton;
+    engine::Ref<engine::Text> _currentScoreText;
+    engine::Ref<engine::Text> _bestScoreText;
+    engine::Ref<engine::Text> _continueCountdownText;
+    int _countdownTimer = 10;
+    float _scoreAnimTime = 1.f;
+    engine::Ref<engine::Button> _continueButton;
+    engine::Ref<engine::GameObject> _raycastBlocker;
+    engine::Ref<MBTweenAnimation> _confirmButtonShowAnimation;
+    engine::Ref<MBTweenAnimation> _moveScoreAnimation;
+    engine::Ref<MBTweenAnimation> _moveContinueAnimation;
+    float _musicFadeOutTimeOnContinue = 0.2f;
+
+    ContinuePopup() = default;
+    ContinuePopup(const ContinuePopup& other)
+        : GUIPopup(other), _closeButton(other._closeButton), _quickShowButton(other._quickShowButton),
+          _currentScoreText(other._currentScoreText), _bestScoreText(other._bestScoreText),
+          _continueCountdownText(other._continueCountdownText), _countdownTimer(other._countdownTimer),
+          _scoreAnimTime(other._scoreAnimTime), _continueButton(other._continueButton),
+          _raycastBlocker(other._raycastBlocker), _confirmButtonShowAnimation(other._confirmButtonShowAnimation),
+          _moveScoreAnimation(other._moveScoreAnimation), _moveContinueAnimation(other._moveContinueAnimation),
+          _musicFadeOutTimeOnContinue(other._musicFadeOutTimeOnContinue)
+    {
+    }
+
+    void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
+    void StopAllRoutines() override { StopAllCoroutines(); }
+    void Dispose() override;
+
+    void ShowPopup() override;
+    using GUIPopup::ShowPopup;
+    void HidePopup() override;
+
+    void OnContinueButtonClick();
+    virtual void OnCloseClicked();
+    void OnQuickShowButtonClicked();
+    void TogglePauseTimer(bool isPaused) { _isTimerPause = isPaused; }
+    void ToggleButtonClicks(bool isActivated);
+    bool UserHasTicket() override;
+
+    int CurrentCountDownTimeLeft() const { return _currentCountDownTimeLeft; }
+    bool IsTimerPaused() const { return _isTimerPause; }
+    int AppearedCount() const { return _continueAppearedCountThisSession; }
+    // The spend is on its way to the server.
+    bool IsSpending() const { return _spending; }
+
+protected:
+    virtual Framework::MinigameMode Mode() const = 0;
+    virtual IntMovingPointsReceptacle* TokenCounter() const = 0;
+    virtual void OnAdditionalApplyFinalStateImmediately() = 0;
+    virtual void OnAdditionalShown() = 0;
+    virtual void DependancyInitializeAdditional(MinigameCommons::DependancyContainer* container,
+                                                rx::CompositeDisposable* lifetime) = 0;
+    virtual void OnContinueClickedNoTickets() = 0;
+    virtual void OnContinueClickedTicketsSpendFailed() { OnCloseClicked(); }
+    virtual void OnContinueClickedTicketsSpendSuccess();
+
+    void OnShown() override;
+    // The appearance at a death of the popup's own mode.
+    void OnPlayerDeath();
+    void SubscribeToDeaths(rx::CompositeDisposable& lifetime);
+    void Continue();
+    engine::Task<bool> OnConsumeTicketToContinue();
+    void StopRoutines();
+    void StartScoreCount();
+    void SendEvent(std::string_view name, bool withRunParameters);
+    // True once per showing: the run hears one answer.
+    bool TakeAnswer();
+
+    Audio::SoundManager* _soundManager = nullptr;
+    Lobby::Logic::UserController* _userController = nullptr;
+    Framework::IMinigameManager* _minigameManager = nullptr;
+    Analytics::AnalyticsAggregator* _analyticsAdapter = nullptr;
+    int _currentScore = 0;
+    int _bestScore = 0;
+    bool _isTimerPause = false;
+    bool _hasTickets = false;
+    bool _timerOutOfTime = false;
+    bool _continueClicked = false;
+    int _currentCountDownTimeLeft = 0;
+    int _continueAppearedCountThisSession = 0;
+    std::string tokenTypeStringParam;
+    int tokenCount = 0;
+
+private:
+    engine::Routine ScoreCount();
+    engine::Routine Countdown();
+    engine::Task<> ContinueAsync();
+    const std::vector<engine::Ref<engine::Button>>& AllButtons();
+
+    engine::RoutineHandle _scoreAnimCorrDisposable;
+    engine::RoutineHandle _continueAnimCorrDisposable;
+    std::vector<engine::Ref<engine::Button>> _allButtons;
+    bool _allButtonsCollected = false;
+    bool _answered = false;
+    bool _spending = false;
+    bool _lastSpendResult = false;
+};
+
+class ChallengeContinuePopup : public ContinuePopup {
+public:
+    static constexpr std::string_view ContinueTicketName = "ContinueTicket";
+
+    float _delayTimeAfterBuyTicket = 0.5f;
+    engine::Ref<Lobby::Screens::StoreItemView> _purchaseButton;
+    engine::Ref<MBTweenAnimation> _purchaseButtonAnimation;
+
+    ChallengeContinuePopup() = default;
+    ChallengeContinuePopup(const ChallengeContinuePopup& other)
+        : ContinuePopup(other), _delayTimeAfterBuyTicket(other._delayTimeAfterBuyTicket),
+          _purchaseButton(other._purchaseButton), _purchaseButtonAnimation(other._purchaseButtonAnimation)
+    {
+    }
+
+    void ShowPopup() override;
+    using GUIPopup::ShowPopup;
+    void HidePopup() override;
+    bool PurchaseButtonClicked() const { return _purchaseButtonClicked; }
+
+protected:
+    Framework::MinigameMode Mode() const override { return Framework::MinigameMode::Challenge; }
+    IntMovingPointsReceptacle* TokenCounter() const override { return _challengeTicketsCountBehaviour; }
+    void OnAdditionalApplyFinalStateImmediately() override;
+    void OnAdditionalShown() override {}
+    void DependancyInitializeAdditional(MinigameCommons::DependancyContainer* container,
+                                        rx::CompositeDisposable* lifetime) override;
+    void OnContinueClickedNoTickets() override;
+
+private:
+    // The tile sells the first purchasable "ContinueTicket"; the store may become ready after
+    // the scene started, so an empty tile is filled when the road opens.
+    void PopulatePurchaseButton();
+    void OnClaimDone();
+
+    Lobby::Logic::StoreController* _storeController = nullptr;
+    IntMovingPointsReceptacle* _challengeTicketsCountBehaviour = nullptr;
+    bool _purchaseButtonClicked = false;
+    bool _purchaseButtonFilled = false;
+    rx::CompositeDisposable* _lifetime = nullptr;
+};
+
+class TrainingContinuePopup : public ContinuePopup {
+public:
+    engine::Ref<MBTweenScale> _continueButtonPulsationScaleAnim;
+    engine::Ref<engine::Text> _continueButtonTextLabel;
+    engine::Color _continueButtonGreyedOutColor{0.5f, 0.5f, 0.5f, 1.f};
+    engine::Color _continueTextGreyedOutColor{0.7f, 0.7f, 0.7f, 1.f};
+    engine::Ref<engine::GameObject> _continueBoosterParticlesContainer;
+    engine::Ref<MBTweenAnimation> _showNotEnoughTicketsAnimation;
+    engine::Ref<engine::Text> _showNotEnoughTicketsText;
+
+    TrainingContinuePopup() = default;
+    TrainingContinuePopup(const TrainingContinuePopup& other)
+        : ContinuePopup(other), _continueButtonPulsationScaleAnim(other._continueButtonPulsationScaleAnim),
+          _continueButtonTextLabel(other._continueButtonTextLabel),
+          _continueButtonGreyedOutColor(other._continueButtonGreyedOutColor),
+          _continueTextGreyedOutColor(other._continueTextGreyedOutColor),
+          _continueBoosterParticlesContainer(other._continueBoosterParticlesContainer),
+          _showNotEnoughTicketsAnimation(other._showNotEnoughTicketsAnimation),
+          _showNotEnoughTicketsText(other._showNotEnoughTicketsText)
+    {
+    }
+
+    void ShowPopup() override;
+    using GUIPopup::ShowPopup;
+    void HidePopup() override;
+    void SetContinueButtonBasedOnHasTicket(bool hasTicket);
+
+protected:
+    Framework::MinigameMode Mode() const override { return Framework::MinigameMode::Training; }
+    IntMovingPointsReceptacle* TokenCounter() const override { return _trainingTicketsCountBehaviour; }
+    void OnAdditionalApplyFinalStateImmediately() override {}
+    void OnAdditionalShown() override {}
+    void DependancyInitializeAdditional(MinigameCommons::DependancyContainer* container,
+                                        rx::CompositeDisposable* lifetime) override;
+    void OnContinueClickedNoTickets() override;
+
+private:
+    IntMovingPointsReceptacle* _trainingTicketsCountBehaviour = nullptr;
+};
+
+} // namespace Minigames::Popups

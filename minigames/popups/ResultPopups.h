@@ -1,0 +1,191 @@
+#pragma once
+// The result popup of each run mode: shown once per scene, for the run's final result, over the
+// frozen scene. It counts the score up against the best (a challenge run also against the weekly
+// total, then to double), and sends the player back to the lobby's Game part, into another run
+// through the spend-and-launch road, or (training) to the wheel of the run's training ticket.
+
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "frame/Dependency.h"
+#include "frame/MBTweenAnimation.h"
+#include "frame/ui/GUIPopup.h"
+#include "minigames/framework/MinigameContract.h"
+#include "minigames/popups/LobbyRoads.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace Analytics {
+class AnalyticsAggregator;
+}
+namespace Audio {
+class SoundManager;
+}
+class IntMovingPointsReceptacle;
+
+namespace Minigames::Framework {
+class PlayerReinforcementMessageManager;
+}
+
+namespace Minigames::Popups {
+
+// What both result popups share: the wiring, the final-result filter, the buttons that follow
+// the challenge clock and the roads out. A press that leaves the scene acts once.
+class ResultPopupBase : public GUIPopup, public MinigameCommons::IDependency {
+public:
+    static constexpr std::string_view CountingSound = "trommel_result_score_counting";
+    static constexpr std::string_view WinJingle = "minigame_win_jingle";
+
+    engine::Ref<engine::Button> _closeButton;
+    engine::Ref<engine::Button> _quickShowButton;
+    engine::Ref<engine::Text> _currentScoreText;
+    engine::Ref<engine::Text> _bestScoreText;
+    float _scoreAnimTime = 1.f;
+    engine::Ref<engine::Button> _seeResultsButton;
+    engine::Ref<engine::Button> _playAgainButton;
+    engine::Ref<engine::GameObject> _raycastBlocker;
+
+    ResultPopupBase() = default;
+    ResultPopupBase(const ResultPopupBase& other)
+        : GUIPopup(other), _closeButton(other._closeButton), _quickShowButton(other._quickShowButton),
+          _currentScoreText(other._currentScoreText), _bestScoreText(other._bestScoreText),
+          _scoreAnimTime(other._scoreAnimTime), _seeResultsButton(other._seeResultsButton),
+          _playAgainButton(other._playAgainButton), _raycastBlocker(other._raycastBlocker)
+    {
+    }
+
+    void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
+    void StopAllRoutines() override { StopAllCoroutines(); }
+    void Dispose() override;
+
+    void OnResultChanged(const std::shared_ptr<const Framework::IMinigameResult>& result);
+    void OnCloseClicked();
+    void OnPlayAgainButtonClick();
+    virtual void OnQuickShowButtonClicked() = 0;
+
+    int CurrentScore() const { return _currentScore; }
+    int BestScore() const { return _bestScore; }
+
+protected:
+    virtual Framework::MinigameMode Mode() const = 0;
+    virtual std::string_view TokenName() const = 0;
+    virtual IntMovingPointsReceptacle* TokenCounter() const = 0;
+    virtual void TakeResult(const Framework::IMinigameResult& result);
+    void OnShown() override;
+
+    void SetLabel(const engine::Ref<engine::Text>& label, int value) const;
+    void SetQuickShowVisible(bool visible) const;
+    void StopScoreCount();
+    // The rate-the-app prompt's custom counter after a beaten best; the prompt has none here.
+    void RaiseRateCounter() {}
+    void SendResultEvent(std::string_view name, std::string_view rouletteType = {});
+    void PostFirstGame(Ftue::FtueAnalyticsEvent::AnalyticsEvent kind);
+    // Once a press leaves (or spends), the other buttons do nothing.
+    bool TakeLeave();
+    void Leave(std::vector<MinigameCommons::SceneParameter> parameters);
+
+    MinigameCommons::GameFlowController* _gameFlowController = nullptr;
+    Audio::SoundManager* _soundManager = nullptr;
+    Framework::IMinigameManager* _minigameManager = nullptr;
+    Analytics::AnalyticsAggregator* _analyticsAdapter = nullptr;
+    IMinigameLobbyRoad* _lobbyRoad = nullptr;
+    IMinigamePlayAgainRoad* _playAgainRoad = nullptr;
+    int _currentScore = 0;
+    int _bestScore = 0;
+    engine::RoutineHandle _scoreAnimCorrDisposable;
+
+private:
+    GameFlowLobbyRoad _gameFlowRoad;
+    // The result held when the run entered Results; the final one is published after it.
+    std::shared_ptr<const Framework::IMinigameResult> _resultAtFinish;
+    bool _sawFinish = false;
+    bool _shownOnce = false;
+    bool _left = false;
+};
+
+class ChallengeResultPopup : public ResultPopupBase {
+public:
+    engine::Ref<engine::Text> _weeklyScoreText;
+    engine::Ref<MBTweenAnimation> _buttonsShowAnimation;
+    engine::Ref<engine::Text> _positiveReinforsmentLabel;
+    float _delayFromRegularScoreTo2XScoreStart = 1.f;
+    float _2xScoreAnimTime = 0.5f;
+
+    ChallengeResultPopup() = default;
+    ChallengeResultPopup(const ChallengeResultPopup& other)
+        : ResultPopupBase(other), _weeklyScoreText(other._weeklyScoreText),
+          _buttonsShowAnimation(other._buttonsShowAnimation), _positiveReinforsmentLabel(other._positiveReinforsmentLabel),
+          _delayFromRegularScoreTo2XScoreStart(other._delayFromRegularScoreTo2XScoreStart),
+          _2xScoreAnimTime(other._2xScoreAnimTime)
+    {
+    }
+
+    void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
+    void ShowPopup() override;
+    using GUIPopup::ShowPopup;
+    void OnQuickShowButtonClicked() override;
+    int WeeklyTotalScore() const { return _weeklyTotalScore; }
+
+protected:
+    Framework::MinigameMode Mode() const override { return Framework::MinigameMode::Challenge; }
+    std::string_view TokenName() const override { return "ticket"; }
+    IntMovingPointsReceptacle* TokenCounter() const override { return _ticketsCountBehaviour; }
+    void TakeResult(const Framework::IMinigameResult& result) override;
+
+private:
+    engine::Routine ScoreCount();
+
+    IntMovingPointsReceptacle* _ticketsCountBehaviour = nullptr;
+    Framework::PlayerReinforcementMessageManager* _reinforcementMessageManager = nullptr;
+    int _weeklyTotalScore = 0;
+};
+
+class TrainingChallengeResultPopup : public ResultPopupBase {
+public:
+    struct RouletteViewSettings {
+        engine::Ref<MBTweenAnimation> Anim;
+        engine::Ref<engine::Text> HintLabel;
+    };
+
+    engine::Ref<engine::Button> _goToRouletteButton;
+    engine::Ref<MBTweenAnimation> _confirmButtonShowAnimation;
+    engine::Ref<MBTweenAnimation> _moveScoreAnimation;
+    RouletteViewSettings _adsRouletteViewSettings;
+    RouletteViewSettings _premiumRouletteViewSettings;
+
+    TrainingChallengeResultPopup() = default;
+    TrainingChallengeResultPopup(const TrainingChallengeResultPopup& other)
+        : ResultPopupBase(other), _goToRouletteButton(other._goToRouletteButton),
+          _confirmButtonShowAnimation(other._confirmButtonShowAnimation), _moveScoreAnimation(other._moveScoreAnimation),
+          _adsRouletteViewSettings(other._adsRouletteViewSettings),
+          _premiumRouletteViewSettings(other._premiumRouletteViewSettings)
+    {
+    }
+
+    void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
+    void Dispose() override;
+    void ShowPopup() override;
+    using GUIPopup::ShowPopup;
+    void OnQuickShowButtonClicked() override;
+    void OnGoToRouletteClick();
+    void ResultsShowPopupAfterFtue() {}
+    const RouletteViewSettings* CurrentSettings() const { return _currentSettings; }
+
+protected:
+    Framework::MinigameMode Mode() const override { return Framework::MinigameMode::Training; }
+    std::string_view TokenName() const override { return "training"; }
+    IntMovingPointsReceptacle* TokenCounter() const override { return _trainingTicketsCountBehaviour; }
+
+private:
+    engine::Routine ScoreCount();
+    const Framework::TrainingTicketHash* LaunchHash() const;
+
+    const RouletteViewSettings* _currentSettings = nullptr;
+    IntMovingPointsReceptacle* _trainingTicketsCountBehaviour = nullptr;
+    Framework::MinigameLaunchArgs* _launchArgs = nullptr;
+};
+
+} // namespace Minigames::Popups

@@ -1,0 +1,272 @@
+#pragma once
+// A minigame scene with the run's result and continue popups over a logged-in player of the
+// local test server: the lobby's user, reward and store controllers as a server context builds
+// them, the store stand-in selling, the counters and the purchase overlay, and the scripted test
+// minigame. The roads out of the scene are recorded.
+
+#include "minigames/popups/ContinuePopups.h"
+#include "minigames/popups/ResultPopups.h"
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiTestDriver.h"
+#include "lobby/shell/SpinPartParams.h"
+#include "lobby/shell/SwitchMainViewStatesBar.h"
+
+#include "tests/lobby/logic/StoreTestSupport.h"
+#include "tests/lobby/screens/StoreScreensKit.h"
+#include "tests/minigames/framework/MinigameTestKit.h"
+#include "tests/support/RunUntil.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace Minigames::Popups::test {
+
+namespace Model = Lobby::Model::Generated;
+using Framework::MinigameMode;
+using Framework::MinigameStates;
+using Framework::test::ScriptedMinigame;
+
+class RecordingRoads : public IMinigameLobbyRoad, public IMinigamePlayAgainRoad {
+public:
+    struct PlayAgain {
+        bool training = false;
+        int gameId = 0;
+        std::string place, buttonType;
+        FailAction onFail;
+    };
+    std::vector<std::vector<MinigameCommons::SceneParameter>> returns;
+    std::vector<PlayAgain> playAgain;
+
+    void ReturnToLobby(std::vector<MinigameCommons::SceneParameter> parameters) override
+    {
+        returns.push_back(std::move(parameters));
+    }
+    void SpentTicketAndPlayMinigame(int id, std::string_view place, FailAction onFail, std::string_view button) override
+    {
+        playAgain.push_back({false, id, std::string(place), std::string(button), std::move(onFail)});
+    }
+    void SpentTrainingTicketAndPlayMinigame(int id, std::string_view place, FailAction onFail, std::string_view button) override
+    {
+        playAgain.push_back({true, id, std::string(place), std::string(button), std::move(onFail)});
+    }
+
+    // The object a scene parameter binds under T, or null.
+    template <class T>
+    static const T* Parameter(const std::vector<MinigameCommons::SceneParameter>& parameters)
+    {
+        for (const auto& p : parameters)
+            for (const auto& ref : p.Bindings())
+                if (ref.type == typeid(T)) return static_cast<const T*>(ref.ptr);
+        return nullptr;
+    }
+};
+
+// A popup whose content (everything pressable) is switched off while it is hidden.
+template <class T>
+T* MakePopup(engine::Transform* parent, const std::string& name)
+{
+    auto* rect = engine::UiFactory::CreateRect(parent, name, {1080.f, 1920.f});
+    auto* content = engine::UiFactory::CreateRect(rect, "Content", {1080.f, 1920.f});
+    MBTweenAnimation* animation = wnx::test::RealTimeFade(rect->GetGameObject(), 0.1f, content->GetGameObject());
+    auto* popup = rect->GetGameObject()->AddComponent<T>();
+    popup->showHideAnimation = animation;
+    return popup;
+}
+
+inline engine::Button* PopupButton(engine::Component* popup, const std::string& name, glm::vec2 at)
+{
+    engine::Transform* content = popup->GetTransform()->Find("Content");
+    engine::Button* button = engine::UiFactory::CreateButton(content, name, name, {200.f, 80.f});
+    static_cast<engine::RectTransform*>(button->GetTransform())->SetAnchoredPosition(at);
+    return button;
+}
+
+inline engine::Text* PopupLabel(engine::Component* popup, const std::string& name)
+{
+    return wnx::test::PassLabel(popup->GetTransform()->Find("Content"), name);
+}
+
+inline MBTweenAnimation* InnerFade(engine::Component* popup, const std::string& name)
+{
+    auto* rect = engine::UiFactory::CreateRect(popup->GetTransform()->Find("Content"), name);
+    return wnx::test::RealTimeFade(rect->GetGameObject());
+}
+
+// Public, so that tables of cases can reach the scene.
+class RunPopupsTest : public Lobby::Logic::test::StoreTest {
+public:
+    static constexpr float Dt = 1.f / 60.f;
+
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        engine::PlayerPrefs::DeleteAll();
+        Framework::MinigameInstance::ResetFirstLaunch();
+        Framework::MinigameManager::ResetFirstLaunch();
+        engine::UiFactory::CreateEventSystem();
+        engine::platform::StoreStandIn::SetCatalogue({{"tickets_small", "5 Tickets", 0.99, "$0.99", "USD", true},
+                                                      {"continue_ticket", "Continue", 0.49, "$0.49", "USD", true}});
+        MainEventHandler::EventStream<FinishMessageEvent>()
+            .Subscribe([this](const std::shared_ptr<FinishMessageEvent>& e) { finishMessages.push_back(e); })
+            .AddTo(busLifetime);
+        launchArgs._scheduledGameId = 7;
+        launchArgs._ticketHash = "play-hash";
+    }
+    void TearDown() override
+    {
+        busLifetime.Clear();
+        if (container) container->Dispose();
+        container = nullptr;
+        StoreTest::TearDown();
+    }
+
+    // The player's balance on the server, a fresh server context, then the scene.
+    void BuildScene(MinigameMode mode, int tickets, int trainingTickets)
+    {
+        Server().Control("POST", "player",
+                         {{"playerId", _playerId}, {"balance", {{"ticket", tickets}, {"trainingTicket", trainingTickets}}}});
+        Start();
+        launchArgs._mode = mode;
+        challenges.dailyEnd = Model::DateTime::FromUnixSeconds(_time->Now().UnixMicroseconds() / 1'000'000 + 600);
+
+        auto* root = engine::GameObject::Create("SceneRoot");
+        container = root->AddComponent<MinigameCommons::DependancyContainer>();
+        container->Bind<Analytics::AnalyticsAggregator>(_analytics.get());
+        container->Bind<Framework::IMinigameChallenges>(&challenges);
+        container->Bind<Framework::IMinigamePlayerSettings>(&settings);
+        container->Bind<Lobby::Server::ServerTimeController>(_time.get());
+        container->Bind<Model::ConfigurationReactive>(&configuration);
+        container->Bind<Framework::MinigameLaunchArgs>(&launchArgs);
+        container->Bind<Lobby::Logic::UserController>(_user.get());
+        container->Bind<Lobby::Logic::RewardController>(_rewards.get());
+        container->Bind<Lobby::Logic::StoreController>(_store.get());
+        container->Bind<IMinigameLobbyRoad>(&roads);
+        container->Bind<IMinigamePlayAgainRoad>(&roads);
+
+        auto* game = engine::GameObject::Create("ScriptedGame");
+        game->GetTransform()->SetParent(root->GetTransform(), false);
+        instance = game->AddComponent<ScriptedMinigame>();
+        auto* managerObject = engine::GameObject::Create("MinigameManager");
+        managerObject->GetTransform()->SetParent(root->GetTransform(), false);
+        manager = managerObject->AddComponent<Framework::MinigameManager>();
+        manager->_delayBeforeResults = 0.5f;
+
+        engine::Canvas* canvas = engine::UiFactory::CreateCanvas("Canvas");
+        canvas->GetTransform()->SetParent(root->GetTransform(), false);
+        screens.Build(canvas->GetTransform(), false);
+        BuildContinuePopups(canvas->GetTransform());
+        BuildResultPopups(canvas->GetTransform());
+
+        container->Load();
+        container->Appropriate(root);
+        container->DependancyStart();
+        ASSERT_TRUE(wnx::test::PumpUntil([&] { return _store->StoreReady().Value() && _store->FindByName("ContinueTicket"); }));
+    }
+
+    void BuildContinuePopups(engine::Transform* canvas)
+    {
+        auto common = [](ContinuePopup* popup) {
+            popup->_currentScoreText = PopupLabel(popup, "Score");
+            popup->_bestScoreText = PopupLabel(popup, "Best");
+            popup->_continueCountdownText = PopupLabel(popup, "Countdown");
+            popup->_continueButton = PopupButton(popup, "Continue", {0.f, -300.f});
+            popup->_closeButton = PopupButton(popup, "Close", {300.f, 800.f});
+            popup->_quickShowButton = PopupButton(popup, "Quick", {-300.f, 800.f});
+            popup->_confirmButtonShowAnimation = InnerFade(popup, "ConfirmAnim");
+            popup->_moveScoreAnimation = InnerFade(popup, "MoveScoreAnim");
+            popup->_moveContinueAnimation = InnerFade(popup, "MoveContinueAnim");
+        };
+        challengeContinue = MakePopup<ChallengeContinuePopup>(canvas, "ChallengeContinue");
+        common(challengeContinue);
+        auto* tile = Lobby::Screens::test::MakeStoreCard(challengeContinue->GetTransform()->Find("Content"), "Tile");
+        static_cast<engine::RectTransform*>(tile->GetTransform())->SetAnchoredPosition({0.f, 300.f});
+        challengeContinue->_purchaseButton = tile;
+        challengeContinue->_purchaseButtonAnimation = InnerFade(challengeContinue, "TileAnim");
+
+        trainingContinue = MakePopup<TrainingContinuePopup>(canvas, "TrainingContinue");
+        common(trainingContinue);
+        trainingContinue->_continueButtonTextLabel = PopupLabel(trainingContinue, "ContinueLabel");
+        trainingContinue->_showNotEnoughTicketsText = PopupLabel(trainingContinue, "NotEnough");
+        trainingContinue->_showNotEnoughTicketsAnimation = InnerFade(trainingContinue, "NotEnoughAnim");
+    }
+
+    void BuildResultPopups(engine::Transform* canvas)
+    {
+        auto common = [](ResultPopupBase* popup) {
+            popup->_currentScoreText = PopupLabel(popup, "Score");
+            popup->_bestScoreText = PopupLabel(popup, "Best");
+            popup->_closeButton = PopupButton(popup, "Close", {300.f, 800.f});
+            popup->_quickShowButton = PopupButton(popup, "Quick", {-300.f, 800.f});
+            popup->_seeResultsButton = PopupButton(popup, "SeeResults", {-250.f, -600.f});
+            popup->_playAgainButton = PopupButton(popup, "PlayAgain", {250.f, -600.f});
+            popup->_scoreAnimTime = 1.f;
+        };
+        challengeResult = MakePopup<ChallengeResultPopup>(canvas, "ChallengeResult");
+        common(challengeResult);
+        challengeResult->_weeklyScoreText = PopupLabel(challengeResult, "Weekly");
+        challengeResult->_buttonsShowAnimation = InnerFade(challengeResult, "ButtonsAnim");
+
+        trainingResult = MakePopup<TrainingChallengeResultPopup>(canvas, "TrainingResult");
+        common(trainingResult);
+        trainingResult->_goToRouletteButton = PopupButton(trainingResult, "GoToRoulette", {0.f, -300.f});
+        trainingResult->_confirmButtonShowAnimation = InnerFade(trainingResult, "ConfirmAnim");
+        trainingResult->_moveScoreAnimation = InnerFade(trainingResult, "MoveScoreAnim");
+        trainingResult->_adsRouletteViewSettings = {InnerFade(trainingResult, "AdsRoulette"), PopupLabel(trainingResult, "AdsHint")};
+        trainingResult->_premiumRouletteViewSettings = {InnerFade(trainingResult, "PremiumRoulette"),
+                                                        PopupLabel(trainingResult, "PremiumHint")};
+    }
+
+    // From the countdown into play, then three failures with `score` scored.
+    void PlayToDeath(int score)
+    {
+        ASSERT_EQ(State(), MinigameStates::Countdown);
+        manager->GameCountDownClosed();
+        Seconds(0.3);
+        ASSERT_EQ(State(), MinigameStates::Active);
+        engine::Time::SetTimeScale(1.f);
+        instance->Earn(score);
+        for (int i = 0; i < 3; ++i) {
+            instance->Fail();
+            Step();
+        }
+        ASSERT_EQ(State(), MinigameStates::PlayerDeath);
+    }
+
+    MinigameStates State() const { return manager->MinigameState().Value(); }
+    static void Step(int frames = 1) { engine::Engine::RunFrames(frames, Dt); }
+    static void Seconds(double seconds) { Step(static_cast<int>(std::lround(seconds / Dt))); }
+    // Frames of real time until the condition holds (the server answers in wall-clock time).
+    bool Until(const std::function<bool()>& condition) { return wnx::test::PumpUntil(condition); }
+
+    static std::string Label(std::string_view path) { return engine::UiTestDriver::LabelText(path); }
+    bool Press(std::string_view path)
+    {
+        const bool clicked = ui.Click(path);
+        if (!clicked) ADD_FAILURE() << ui.LastFailure();
+        return clicked;
+    }
+    int ServerTickets() { return PlayerState()["balance"]["ticket"].get<int>(); }
+
+    rx::CompositeDisposable busLifetime;
+    std::vector<std::shared_ptr<FinishMessageEvent>> finishMessages;
+    Framework::test::TestChallenges challenges;
+    Framework::test::TestSettings settings;
+    Model::ConfigurationReactive configuration;
+    Framework::MinigameLaunchArgs launchArgs;
+    RecordingRoads roads;
+    engine::UiTestDriver ui;
+
+    MinigameCommons::DependancyContainer* container = nullptr;
+    Framework::MinigameManager* manager = nullptr;
+    ScriptedMinigame* instance = nullptr;
+    Lobby::Screens::test::StoreScreens screens;
+    ChallengeContinuePopup* challengeContinue = nullptr;
+    TrainingContinuePopup* trainingContinue = nullptr;
+    ChallengeResultPopup* challengeResult = nullptr;
+    TrainingChallengeResultPopup* trainingResult = nullptr;
+};
+
+} // namespace Minigames::Popups::test
