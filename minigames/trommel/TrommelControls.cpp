@@ -4,6 +4,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Image.h"
 #include "minigames/trommel/GameManager.h"
@@ -188,6 +189,25 @@ void TrommelUIFreeJoystickControl::Update()
     if (activeFinger == -1) return;
     const bool noTouch = engine::Input::TouchCount() == 0 && !engine::Input::GetMouseButton(0);
     if (noTouch || engine::Time::TimeScale() < std::numeric_limits<float>::min()) Release();
+}
+
+// ---- visual switcher
+
+void TrommelVisualSwitcher::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
+{
+    if (auto* manager = container->GetService<GameManager>())
+        manager->Mode().AsObservable().Subscribe([this](Minigames::Framework::MinigameMode m) { SetGameMode(m); }).AddTo(*lifetime);
+}
+
+void TrommelVisualSwitcher::SetGameMode(Minigames::Framework::MinigameMode mode)
+{
+    auto it = std::find_if(modesSettings.begin(), modesSettings.end(), [&](const ModeSettings& s) { return s.Mode == mode; });
+    if (it == modesSettings.end()) return;
+    if (engine::MeshFilter* f = insideMeshFilter.Get()) f->SetSharedMesh(it->InsideMesh.Get());
+    if (engine::MeshRenderer* r = insideMeshRenderrer.Get()) r->SetSharedMaterial(it->Material.Get());
+    if (engine::MeshRenderer* r = outsideMeshRenderrer.Get()) r->SetSharedMaterial(it->Material.Get());
+    if (engine::MeshFilter* f = backgroundMeshFilter.Get()) f->SetSharedMesh(it->backgroundMesh.Get());
+    if (engine::MeshRenderer* r = backgroundMeshRenderrer.Get()) r->SetSharedMaterial(it->backgroundMaterial.Get());
 }
 
 } // namespace TrommelGame

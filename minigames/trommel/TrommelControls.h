@@ -10,6 +10,7 @@
 #include "engine/rx/Disposable.h"
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
+#include "minigames/framework/MinigameContract.h"
 
 #include <glm/glm.hpp>
 
@@ -17,6 +18,10 @@
 
 namespace engine {
 class Image;
+class Material;
+class Mesh;
+class MeshFilter;
+class MeshRenderer;
 }
 
 namespace TrommelGame {
@@ -137,6 +142,31 @@ private:
     glm::vec2 touchOrigin{0.f};
     int activeFinger = -1;
     rx::CompositeDisposable _touches;
+};
+
+// Gives the drum the look of the run's mode.
+class TrommelVisualSwitcher : public ExtendedComponent, public MinigameCommons::IDependency {
+public:
+    struct ModeSettings {
+        Minigames::Framework::MinigameMode Mode = Minigames::Framework::MinigameMode::Training;
+        engine::Ref<engine::Mesh> InsideMesh;
+        engine::Ref<engine::Material> Material;
+        engine::Ref<engine::Mesh> backgroundMesh;
+        engine::Ref<engine::Material> backgroundMaterial;
+    };
+
+    engine::Ref<engine::MeshFilter> insideMeshFilter;
+    engine::Ref<engine::MeshRenderer> insideMeshRenderrer;
+    engine::Ref<engine::MeshRenderer> outsideMeshRenderrer;
+    engine::Ref<engine::MeshFilter> backgroundMeshFilter;
+    engine::Ref<engine::MeshRenderer> backgroundMeshRenderrer;
+    std::vector<ModeSettings> modesSettings;
+
+    void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
+    void StopAllRoutines() override {}
+    void Dispose() override {}
+    // The first entry of that mode; nothing without one.
+    void SetGameMode(Minigames::Framework::MinigameMode mode);
 };
 
 } // namespace TrommelGame

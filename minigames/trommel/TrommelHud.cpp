@@ -87,6 +87,15 @@ void TrommelUIOSDMessages::Update()
     ShowNextMessage();
 }
 
+// ---- bonus indicator
+
+void TrommelUIBonusIndicator::SetTimerText(const std::string& text)
+{
+    if (text == timerText) return;
+    timerText = text;
+    if (engine::Text* label = timerTextObj.Get()) label->SetText(text);
+}
+
 // ---- level indicator
 
 void TrommelVellcourtLevelingIndicator::DependencyInitialize(MinigameCommons::IDependencyContainer* container,

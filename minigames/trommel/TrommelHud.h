@@ -83,6 +83,17 @@ private:
 
 class TrommelHUD : public Minigames::Framework::MinigameHUD {};
 
+// A timer label for an active bonus; it shows a text only when it differs from the last one.
+class TrommelUIBonusIndicator : public ExtendedComponent {
+public:
+    engine::Ref<engine::Text> timerTextObj;
+    const std::string& TimerText() const { return timerText; }
+    void SetTimerText(const std::string& text);
+
+private:
+    std::string timerText;
+};
+
 class TrommelVellcourtLevelingIndicator : public ExtendedComponent, public MinigameCommons::IDependency {
 public:
     engine::Ref<MBTweenAnimation> scaleAnimation;

@@ -18,6 +18,7 @@
 #include "minigames/trommel/GameManager.h"
 #include "minigames/trommel/Stones.h"
 #include "minigames/trommel/TrommelScene.h"
+#include "minigames/trommel/Waves.h"
 #include "server/protocol/ServerTimeController.h"
 #include "services/AnalyticsAggregator.h"
 #include "tests/minigames/trommel/TrommelBot.h"
@@ -51,6 +52,8 @@ public:
     bool IsMinigameTutorialEnabled() const override { return false; }
 };
 
+// state.range(0): 1 with the file's stone views, 0 without the debris views, whose shed hull
+// pieces each get a body of their own.
 void BM_TrommelFrameInPlay(benchmark::State& state)
 {
     engine::Engine::Reset();
@@ -76,7 +79,15 @@ void BM_TrommelFrameInPlay(benchmark::State& state)
     container->Bind<IMinigamePlayerSettings>(&settings);
     container->Bind<Lobby::Server::ServerTimeController>(&clock);
     container->Bind<MinigameLaunchArgs>(&args);
-    TrommelGame::TrommelScene scene = TrommelGame::TrommelScene::Build(root->GetTransform());
+    std::string error;
+    auto data = TrommelGame::LoadTrommelSettings(&error);
+    if (!data) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    if (state.range(0) == 0)
+        for (TrommelGame::StoneData& stone : data->stones) stone.debrisViews = 0;
+    TrommelGame::TrommelScene scene = TrommelGame::TrommelScene::Build(root->GetTransform(), *data);
     if (!scene.settingsError.empty()) {
         state.SkipWithError(scene.settingsError.c_str());
         return;
@@ -93,14 +104,23 @@ void BM_TrommelFrameInPlay(benchmark::State& state)
 
     const std::int64_t before = Allocations();
     std::int64_t allocatingFrames = 0;
+    // A steady frame launches no stone, ends none and spawns or clears no wave.
+    std::int64_t steadyAllocatingFrames = 0;
     for (auto _ : state) {
         const std::int64_t frameStart = Allocations();
+        const std::size_t stones = TrommelGame::StoneBase::All().size();
+        const int ended = scene.manager->GetGameDataParam("STONECOUNT");
+        const TrommelGame::StoneChunk* wave = scene.generator->CurrentChunk().Value();
         engine::Engine::RunFrames(1);
-        if (Allocations() != frameStart) ++allocatingFrames;
+        if (Allocations() == frameStart) continue;
+        ++allocatingFrames;
+        if (stones == TrommelGame::StoneBase::All().size() && ended == scene.manager->GetGameDataParam("STONECOUNT") &&
+            wave == scene.generator->CurrentChunk().Value())
+            ++steadyAllocatingFrames;
     }
     CountAllocations(state, before);
-    // Only frames that launch or break a stone, or spawn a wave, allocate.
     state.counters["allocating frames"] = double(allocatingFrames) / double(state.iterations());
+    state.counters["steady allocating frames"] = double(steadyAllocatingFrames);
     state.counters["score"] = double(scene.manager->Score().Value());
     state.counters["attempts"] = double(scene.manager->AttemptsLeft().Value());
     state.counters["stones"] = double(TrommelGame::StoneBase::All().size());
@@ -110,6 +130,6 @@ void BM_TrommelFrameInPlay(benchmark::State& state)
     std::error_code ec;
     if (dir) std::filesystem::remove_all(dir, ec);
 }
-BENCHMARK(BM_TrommelFrameInPlay)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+BENCHMARK(BM_TrommelFrameInPlay)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 } // namespace
