@@ -261,29 +261,9 @@ void StoneView::SetCondition(float percent)
     ConditionChanged(percent);
 }
 
-void StoneView::DestroyDelay(engine::GameObject* object, float seconds)
-{
-    if (object) _timed.push_back({object, seconds});
-}
+void StoneView::DestroyDelay(engine::GameObject* object, float seconds) { _timed.Add(object, seconds, container); }
 
-void StoneView::Update()
-{
-    if (_timed.empty()) return;
-    const float dt = engine::Time::DeltaTime();
-    for (std::size_t i = 0; i < _timed.size();) {
-        Timed& t = _timed[i];
-        t.left -= dt;
-        if (t.left > 0.f && t.object) {
-            ++i;
-            continue;
-        }
-        if (engine::GameObject* go = t.object.Get()) {
-            if (container) container->Destroy(go);
-            else engine::Object::Destroy(go);
-        }
-        _timed.erase(_timed.begin() + static_cast<std::ptrdiff_t>(i));
-    }
-}
+void StoneView::Update() { _timed.Advance(engine::Time::DeltaTime()); }
 
 void StoneView::ReleaseCore(const std::vector<engine::Ref<engine::GameObject>>& core, float force)
 {

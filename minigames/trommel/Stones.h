@@ -11,6 +11,7 @@
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
 #include "minigames/framework/MinigameContract.h"
+#include "minigames/trommel/TimedEffects.h"
 
 #include <glm/glm.hpp>
 
@@ -189,16 +190,11 @@ public:
     void Dispose() override {}
 
 protected:
-    // Detached pieces released to the scene root, each counted down in game time.
-    struct Timed {
-        engine::Ref<engine::GameObject> object;
-        float left = 0.f;
-    };
     void ReleaseCore(const std::vector<engine::Ref<engine::GameObject>>& core, float force);
 
     MinigameCommons::DependancyContainer* container = nullptr;
     float curCondition = 1.f;
-    std::vector<Timed> _timed;
+    TimedEffects _timed;
 };
 
 class StoneDebrisView : public StoneView {

@@ -7,6 +7,7 @@
 #include "minigames/framework/MinigameBoosterActors.h"
 #include "minigames/framework/MinigameBoosterContract.h"
 #include "minigames/trommel/GameManager.h"
+#include "minigames/trommel/TimedEffects.h"
 
 #include <vector>
 
@@ -14,23 +15,6 @@ namespace TrommelGame {
 
 class ChunkGenerator;
 class StoneBase;
-
-// Effects that remove themselves after a while of game time, counted in their owner's frame.
-class TimedEffects {
-public:
-    void Add(engine::GameObject* effect, float seconds, MinigameCommons::DependancyContainer* container);
-    void Advance(float dt);
-    void Clear() { _entries.clear(); }
-    int Count() const { return static_cast<int>(_entries.size()); }
-
-private:
-    struct Entry {
-        engine::Ref<engine::GameObject> object;
-        float left = 0.f;
-        MinigameCommons::DependancyContainer* container = nullptr;
-    };
-    std::vector<Entry> _entries;
-};
 
 class DoubleScoreBoosterActor : public Minigames::Framework::MinigameBoosterActor {
 public:
