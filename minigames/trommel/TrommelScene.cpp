@@ -38,8 +38,6 @@ using engine::GameObject;
 using engine::Transform;
 namespace FW = Minigames::Framework;
 
-const glm::quat Identity(1.f, 0.f, 0.f, 0.f);
-
 GameObject* Child(Transform* parent, const std::string& name, const glm::vec3& at = glm::vec3(0.f))
 {
     GameObject* go = GameObject::Create(name, parent);
