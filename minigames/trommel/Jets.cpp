@@ -1,0 +1,168 @@
+#include "minigames/trommel/Jets.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "frame/DependancyContainer.h"
+#include "frame/ScenePhysicsSettings.h"
+#include "minigames/trommel/GameManager.h"
+#include "minigames/trommel/Stones.h"
+
+#include <cmath>
+
+namespace TrommelGame {
+
+namespace {
+const glm::quat Identity(1.f, 0.f, 0.f, 0.f);
+constexpr glm::vec3 Forward{0.f, 0.f, 1.f};
+
+glm::quat LookAlong(const glm::vec3& dir)
+{
+    const float l = glm::length(dir);
+    if (l <= 0.f) return Identity;
+    const glm::vec3 f = dir / l;
+    const glm::vec3 up = std::abs(f.y) > 0.99f ? glm::vec3(0.f, 0.f, 1.f) : glm::vec3(0.f, 1.f, 0.f);
+    const glm::vec3 right = glm::normalize(glm::cross(up, f));
+    return glm::quat_cast(glm::mat3(right, glm::cross(f, right), f));
+}
+} // namespace
+
+// ---- JetAligned
+
+void JetAligned::DependencyInitialize(MinigameCommons::IDependencyContainer* c, rx::CompositeDisposable* lifetime)
+{
+    JetBase::DependencyInitialize(c, lifetime);
+    engine::GameObject* poolObject = engine::GameObject::Create("JetPool");
+    auto* pool = poolObject->AddComponent<SimpleTemplatesPool>();
+    pool->Template = waterDropPoolPrefab.Get();
+    _pool = pool;
+    if (container) container->Appropriate(poolObject);
+}
+
+void JetAligned::Start()
+{
+    _tail.Setup(pointCount, lenght, speed);
+    sharedDropSpeed = dropSpeed;
+    sharedJet = this;
+}
+
+void JetAligned::OnDestroy()
+{
+    if (sharedJet == this) sharedJet = nullptr;
+}
+
+void JetAligned::OnNozzleChanged(NozzleBase* nozzle)
+{
+    if (!nozzle) return;
+    trommelCenter = nozzle->GetTransform()->Position();
+    nozzleWorkingRadius = nozzle->ControlRadius();
+}
+
+void JetAligned::LateUpdate()
+{
+    const float dt = engine::Time::DeltaTime();
+    _tail.Move(GetTransform()->Position(), trommelCenter, nozzleWorkingRadius, dt);
+    if (jetEnabled) SpawnDrop(dt);
+}
+
+int JetAligned::SpawnDrop(float dt)
+{
+    timeBuffer += dt;
+    const float interval = dropSpeed > 0.f ? dropLen / dropSpeed : 0.f;
+    if (interval <= 0.f) return 0;
+    int spawned = 0;
+    while (timeBuffer > interval) {
+        timeBuffer -= interval;
+        ++spawned;
+        SimpleTemplatesPool* pool = _pool.Get();
+        if (!pool || !pool->Template) continue;
+        const JetAlignedDrop* last = lastSpawned.Get();
+        const glm::vec3 at = last ? last->GetTransform()->Position() - Forward * dropLen : GetTransform()->Position();
+        if (auto* drop = dynamic_cast<JetAlignedDrop*>(pool->SpawnObject(at, true))) lastSpawned = drop;
+    }
+    return spawned;
+}
+
+SplineData JetAligned::GetPosByLen(float len) const
+{
+    SplineData data{glm::vec3(0.f), Forward};
+    if (!_tail.GetPosByLen(len, data)) return {glm::vec3(0.f), Forward};
+    return data;
+}
+
+// ---- JetAlignedDrop
+
+void JetAlignedDrop::DependencyInitialize(MinigameCommons::IDependencyContainer* c, rx::CompositeDisposable*)
+{
+    container = dynamic_cast<MinigameCommons::DependancyContainer*>(c);
+}
+
+void JetAlignedDrop::OnCreateFromPool()
+{
+    pathMoved = timeElpased = 0.f;
+    PoolableObject::OnCreateFromPool();
+}
+
+void JetAlignedDrop::OnReturnToPool()
+{
+    pathMoved = timeElpased = 0.f;
+    PoolableObject::OnReturnToPool();
+}
+
+void JetAlignedDrop::Update()
+{
+    const JetAligned* jet = JetAligned::sharedJet;
+    if (!jet) return;
+    const float step = JetAligned::sharedDropSpeed * engine::Time::DeltaTime();
+    const SplineData data = jet->GetPosByLen(pathMoved);
+    GetTransform()->SetPositionAndRotation({data.pos.x, data.pos.y, pathMoved + step}, LookAlong(data.dir));
+    pathMoved += step;
+}
+
+void JetAlignedDrop::LateUpdate()
+{
+    timeElpased += engine::Time::DeltaTime();
+    if (timeElpased >= lifeTime) ReturnToPool();
+}
+
+void JetAlignedDrop::OnTriggerEnter(engine::Collider* other)
+{
+    if (!other) return;
+    engine::GameObject* go = other->GetGameObject();
+    const bool stone = go->GetComponent<StoneBase>() != nullptr;
+    if (!stone && go->Layer() != ScenePhysicsSettings::NameToLayer(GameManager::SceneName, "BackWall")) return;
+    if (engine::Random::Value() < particleSpawnChance && collisionParticlePrefab) {
+        ++_splashes;
+        // The splash outlives the drop, which goes back to its pool at once.
+        engine::GameObject* splash = engine::Object::Instantiate(collisionParticlePrefab.Get(), nullptr, false);
+        splash->GetTransform()->SetPosition(GetTransform()->Position());
+        engine::Object::Destroy(splash, 3.f);
+    }
+    ReturnToPool();
+}
+
+// ---- JetDefault
+
+void JetDefault::Spawn()
+{
+    const glm::vec3 start = GetTransform()->Position();
+    forcePoint = start + Forward * farDistance;
+    const float now = static_cast<float>(engine::Time::TimeSinceStart());
+    if (now <= nextSpawnTime || spawnObjects.empty() || !container) return;
+    nextSpawnTime = now + spawnDelay;
+    engine::GameObject* pick = spawnObjects[std::size_t(engine::Random::Range(0, static_cast<int>(spawnObjects.size())))].Get();
+    engine::GameObject* thrown = pick ? container->Instantiate(pick, nullptr, start, Identity) : nullptr;
+    if (!thrown) return;
+    glm::vec3 jitter{engine::Random::Range(-1.f, 1.f), engine::Random::Range(-1.f, 1.f), engine::Random::Range(-1.f, 1.f)};
+    if (glm::length(jitter) > 0.f) jitter = glm::normalize(jitter) * engine::Random::Range(0.f, 1.f);
+    const glm::vec3 target = forcePoint + jitter * 0.1f;
+    const glm::vec3 g = engine::Physics::Gravity();
+    const glm::vec3 v = (target - start - 0.5f * g * flyTime * flyTime) / flyTime;
+    if (auto* body = thrown->GetComponent<engine::Rigidbody>()) body->SetVelocity(v);
+    _thrown.Add(thrown, 2.f * flyTime, container);
+}
+
+} // namespace TrommelGame

@@ -1,0 +1,273 @@
+#pragma once
+// The stones a wave throws: bodies pulled toward their item's moving target and pushed out from
+// the drum's axis, damaged and pushed by the water, broken when their health runs out, when they
+// have flown twice their flight time or when they reach the missed-stone trigger; their views,
+// which follow the share of health left; and the camera's punch shake.
+
+#include "engine/anim/AnimationCurve.h"
+#include "engine/core/Object.h"
+#include "engine/physics/Collision.h"
+#include "engine/rx/ReactiveProperty.h"
+#include "frame/Dependency.h"
+#include "frame/ExtendedComponent.h"
+#include "minigames/framework/MinigameContract.h"
+#include "minigames/trommel/TimedEffects.h"
+
+#include <glm/glm.hpp>
+
+#include <span>
+#include <vector>
+
+namespace engine {
+class Rigidbody;
+class SphereCollider;
+}
+namespace MinigameCommons {
+class DependancyContainer;
+}
+namespace Audio {
+class SoundManager;
+}
+
+namespace TrommelGame {
+
+class GameManager;
+class StoneChunkItem;
+class StoneView;
+class CameraController;
+
+enum class BonusTypes { None = 0, TimeSlow = 1, ForceWave = 2, DoubleStream = 3, DoubleScore = 4 };
+enum class BonusActivationType { Automatic = 0, Manual = 1 };
+
+class StoneBase : public ExtendedComponent, public MinigameCommons::IDependency {
+public:
+    enum class State { Solid = 0, Cracked = 1 };
+    static constexpr float OutwardForce = 100.f;
+
+    bool randomBreakSound = true;
+    int healthMax = 100;
+    bool canFailGame = false;
+    float maxForceDist = 0.5f;
+    float maxForceAmount = 2.f;
+
+    StoneBase() = default;
+    // Copies the template's values; state, health and owner belong to each stone.
+    StoneBase(const StoneBase& other);
+
+    // Every enabled stone of the scene, in the order they were enabled.
+    static std::span<StoneBase* const> All();
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void FixedUpdate() override;
+
+    void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
+    void StopAllRoutines() override { StopAllCoroutines(); }
+    void Dispose() override { _state.Dispose(); }
+
+    void Destruction(float damage, bool byPlayer);
+    void DropAffection(const glm::vec3& dir, float sideForce, float backForce);
+    // Ends the stone once; a second call changes nothing.
+    void BreakStone(bool byPlayer);
+    // Ends the stone without a break: no sound, no score, no counter; its item still completes.
+    void Discard();
+    void TimingsScale(float scale);
+    void Setup(StoneChunkItem* chunkOwner, float moveTime);
+
+    rx::ReadOnlyReactiveProperty<State> StoneState() const { return _state; }
+    bool IsSolid() const { return _state.Value() == State::Solid; }
+    bool CanFailGame() const { return canFailGame; }
+    float HealthCurrent() const { return healthCurrent; }
+    int HealthMax() const { return healthMax; }
+    float MoveTime() const { return moveTime; }
+    float LifeTimeElapsed() const { return lifeTimeElpased; }
+    bool BrokenByPlayer() const { return _brokenByPlayer; }
+    engine::Rigidbody* Body() const { return rigidBody.Get(); }
+    StoneView* ActiveView() const;
+
+protected:
+    virtual void OnCleaned(bool /*byPlayer*/) {}
+
+    GameManager* gameManager = nullptr;
+    Audio::SoundManager* _soundManager = nullptr;
+
+private:
+    void OnStateChanged(State state);
+
+    engine::Ref<StoneChunkItem> _chunkOwner;
+    bool _hasOwner = false;
+    engine::Ref<engine::Rigidbody> rigidBody;
+    engine::Ref<engine::SphereCollider> sphereCollider;
+    std::vector<engine::Ref<StoneView>> stoneViews;
+    int stoneViewIndex = 0;
+    rx::ReactiveProperty<State> _state{State::Solid};
+    float healthCurrent = 100.f;
+    float moveTime = 0.f;
+    float lifeTimeElpased = 0.f;
+    bool _brokenByPlayer = false;
+    bool _discarded = false;
+    bool _ended = false;
+};
+
+class StoneCommon : public StoneBase, public Minigames::Framework::IMinigameScoresEmitter {
+public:
+    int scoreAmount = 1;
+    bool IsMultiplierNeeded() const override { return true; }
+    glm::vec3 GetEmitWorldPosition() const override;
+    std::string GetEmitterType() const override { return "stone"; }
+
+protected:
+    void OnCleaned(bool byPlayer) override;
+};
+
+class StoneBossCommon : public StoneBase, public Minigames::Framework::IMinigameScoresEmitter {
+public:
+    int scoresAmount = 5;
+    bool IsMultiplierNeeded() const override { return true; }
+    glm::vec3 GetEmitWorldPosition() const override;
+    std::string GetEmitterType() const override { return "stone"; }
+
+protected:
+    void OnCleaned(bool byPlayer) override;
+};
+
+// The damage a bomb deals at distance r: the full damage at the rim, none at the centre.
+float BombDamageAt(float healthDamage, float r, float radius);
+
+class StoneBomb : public StoneBase {
+public:
+    int healthDamage = 300;
+    float explosionForce = 500.f;
+    float explosionRadius = 7.f;
+
+protected:
+    void OnCleaned(bool byPlayer) override;
+};
+
+// Grants nothing: it breaks, counts and sounds like any stone.
+class StoneBonus : public StoneBase {
+public:
+    BonusTypes bonusType = BonusTypes::None;
+    BonusActivationType bonusActivationType = BonusActivationType::Automatic;
+};
+
+// The trigger at the drum's bottom: a stone reaching it breaks, and a red one costs an attempt.
+class MissedStoneDestroyer : public ExtendedComponent, public MinigameCommons::IDependency, public engine::ICollisionHandler {
+public:
+    void OnTriggerEnter(engine::Collider* other) override;
+    void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
+    void StopAllRoutines() override {}
+    void Dispose() override {}
+
+private:
+    Minigames::Framework::IMinigameManager* _miniGameManager = nullptr;
+    CameraController* cameraController = nullptr;
+};
+
+// ---- views
+
+class StoneView : public ExtendedComponent, public MinigameCommons::IDependency {
+public:
+    engine::Ref<engine::GameObject> hullRoot;
+    engine::Ref<engine::GameObject> deathDebrisRoot;
+    // Destruction progress (0 ... 1) over the condition (1 full ... 0 broken).
+    engine::AnimationCurve solidityOverTime = engine::AnimationCurve::Linear(0.f, 1.f, 1.f, 0.f);
+
+    void Awake() override { AfterAwake(); }
+    void Update() override;
+
+    virtual void AfterAwake() {}
+    virtual void ConditionChanged(float /*percent*/) {}
+    virtual float GetCondition() const { return curCondition; }
+    // Stores and reports a lower condition; a higher one is ignored.
+    void SetCondition(float percent);
+    void StoreCondition(float percent) { curCondition = percent; }
+    // Destroys the object through the container after that many seconds of game time.
+    void DestroyDelay(engine::GameObject* object, float seconds);
+
+    void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
+    void StopAllRoutines() override { StopAllCoroutines(); }
+    void Dispose() override {}
+
+protected:
+    void ReleaseCore(const std::vector<engine::Ref<engine::GameObject>>& core, float force);
+
+    MinigameCommons::DependancyContainer* container = nullptr;
+    float curCondition = 1.f;
+    TimedEffects _timed;
+};
+
+class StoneDebrisView : public StoneView {
+public:
+    float destructionForce = 2.f;
+    float destructionTorque = 1.f;
+    float coreExplosionForce = 100.f;
+    bool shakeOnDebris = false;
+    bool shakeOnDeath = false;
+    float debrisCamShakeDist = 0.5f;
+    float debrisCamShakeTime = 0.5f;
+    float deathCamShakeDist = 0.5f;
+    float deathCamShakeTime = 0.5f;
+
+    void AfterAwake() override;
+    void ConditionChanged(float percent) override;
+    void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
+    int HullAttached() const { return int(hullDebris.size()); }
+    int HullTotal() const { return hullDebrisTotal; }
+    void Shake(float dist, float time);
+
+private:
+    int hullDebrisTotal = 0;
+    std::vector<engine::Ref<engine::GameObject>> hullDebris;
+    std::vector<engine::Ref<engine::GameObject>> deathDebris;
+    CameraController* camCtrl = nullptr;
+};
+
+class StoneScalableView : public StoneView {
+public:
+    float deltaScale = 0.5f;
+    float coreExplosionForce = 100.f;
+
+    void AfterAwake() override;
+    void ConditionChanged(float percent) override;
+    float HullScale() const;
+
+private:
+    engine::Ref<engine::Transform> transformToScale;
+    float initialScale = 1.f;
+    float targetScale = 1.f;
+    std::vector<engine::Ref<engine::GameObject>> deathDebris;
+};
+
+// ---- camera
+
+// A punch of the camera's position that goes out and comes back with a decaying overshoot.
+class CameraController : public ExtendedComponent, public MinigameCommons::IDependency, public MinigameCommons::ITypeProvider {
+public:
+    float shakeDistDefault = 0.1f;
+    float shakeTimeDefault = 0.5f;
+
+    void Start() override;
+    void Update() override;
+    void Shake(float dist, float time);
+    void Shake() { Shake(shakeDistDefault, shakeTimeDefault); }
+    bool IsShaking() const { return _elapsed < _duration; }
+    int ShakeCount() const { return _shakes; }
+
+    void DependencyInitialize(MinigameCommons::IDependencyContainer*, rx::CompositeDisposable*) override {}
+    void StopAllRoutines() override {}
+    void Dispose() override {}
+    std::vector<MinigameCommons::ServiceRef> GetTypes() override
+    {
+        return {MinigameCommons::ServiceRef::Of<CameraController>(this)};
+    }
+
+private:
+    glm::vec3 originPos{0.f};
+    glm::vec3 _punch{0.f};
+    float _duration = 0.f;
+    float _elapsed = 0.f;
+    int _shakes = 0;
+};
+
+} // namespace TrommelGame

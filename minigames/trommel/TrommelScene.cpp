@@ -1,0 +1,368 @@
+#include "minigames/trommel/TrommelScene.h"
+
+#include "engine/anim/ParticleSystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiFactory.h"
+#include "frame/DependancyContainer.h"
+#include "frame/MBTweenAnimation.h"
+#include "frame/MBTweens.h"
+#include "frame/ScenePhysicsSettings.h"
+#include "frame/SmallWidgets.h"
+#include "minigames/trommel/GameManager.h"
+#include "minigames/trommel/Nozzle.h"
+#include "minigames/trommel/Stones.h"
+#include "minigames/trommel/TrommelBoosters.h"
+#include "minigames/trommel/TrommelControls.h"
+#include "minigames/trommel/TrommelHud.h"
+#include "minigames/trommel/Waves.h"
+
+#include <cmath>
+#include <map>
+
+namespace TrommelGame {
+
+namespace {
+
+using engine::GameObject;
+using engine::Transform;
+namespace FW = Minigames::Framework;
+
+GameObject* Child(Transform* parent, const std::string& name, const glm::vec3& at = glm::vec3(0.f))
+{
+    GameObject* go = GameObject::Create(name, parent);
+    go->GetTransform()->SetLocalPosition(at);
+    return go;
+}
+
+GameObject* MakePath(Transform* templates, const PathData& data)
+{
+    GameObject* go = Child(templates, data.name);
+    go->AddComponent<StonePath>()->points = data.points;
+    return go;
+}
+
+template <class View>
+View* AddView(GameObject* stone, const std::string& name, int hullPieces)
+{
+    GameObject* viewObject = Child(stone->GetTransform(), name);
+    GameObject* hull = Child(viewObject->GetTransform(), "Hull");
+    for (int i = 0; i < hullPieces; ++i) Child(hull->GetTransform(), "Piece" + std::to_string(i));
+    GameObject* core = Child(viewObject->GetTransform(), "Core");
+    for (int i = 0; i < 3; ++i) Child(core->GetTransform(), "CorePiece" + std::to_string(i))->SetActive(false);
+    auto* view = viewObject->AddComponent<View>();
+    view->hullRoot = hull;
+    view->deathDebrisRoot = core;
+    return view;
+}
+
+GameObject* MakeStone(Transform* templates, const StoneData& data, int layer)
+{
+    GameObject* go = Child(templates, data.name);
+    go->SetLayer(layer);
+    auto* body = go->AddComponent<engine::Rigidbody>();
+    body->SetMass(data.mass);
+    body->SetDrag(data.drag);
+    body->SetUseGravity(false);
+    go->AddComponent<engine::SphereCollider>()->SetRadius(data.radius);
+    StoneBase* stone = nullptr;
+    switch (data.kind) {
+    case StoneKind::Common:
+        stone = go->AddComponent<StoneCommon>();
+        static_cast<StoneCommon*>(stone)->scoreAmount = data.scoreAmount;
+        break;
+    case StoneKind::BossCommon:
+        stone = go->AddComponent<StoneBossCommon>();
+        static_cast<StoneBossCommon*>(stone)->scoresAmount = data.scoreAmount;
+        break;
+    case StoneKind::Bomb: {
+        auto* bomb = go->AddComponent<StoneBomb>();
+        bomb->healthDamage = data.healthDamage;
+        bomb->explosionForce = data.explosionForce;
+        bomb->explosionRadius = data.explosionRadius;
+        stone = bomb;
+        break;
+    }
+    case StoneKind::Bonus:
+        stone = go->AddComponent<StoneBonus>();
+        break;
+    }
+    stone->healthMax = data.healthMax;
+    stone->canFailGame = data.canFailGame;
+    stone->randomBreakSound = data.randomBreakSound;
+    for (int i = 0; i < data.debrisViews; ++i) AddView<StoneDebrisView>(go, "DebrisView" + std::to_string(i), data.hullPieces);
+    if (data.scalableView) AddView<StoneScalableView>(go, "ScalableView", 1);
+    return go;
+}
+
+GameObject* MakeChunk(Transform* templates, const ChunkData& data, const std::map<std::string, GameObject*>& paths,
+                      const std::map<std::string, GameObject*>& stones)
+{
+    GameObject* go = Child(templates, data.name);
+    auto* chunk = go->AddComponent<StoneChunk>();
+    chunk->difficultyLevel = data.difficultyLevel;
+    chunk->inverseChance = data.inverseChance;
+    chunk->isBoss = data.isBoss;
+    for (std::size_t i = 0; i < data.items.size(); ++i) {
+        const ItemData& d = data.items[i];
+        auto* item = Child(go->GetTransform(), "Item" + std::to_string(i), d.position)->AddComponent<StoneChunkItem>();
+        item->triggerTime = d.triggerTime;
+        item->moveTime = d.moveTime;
+        if (auto it = paths.find(d.pathPrefab); it != paths.end()) item->pathPrefab = it->second;
+        for (const std::string& name : d.pathPrefabs)
+            if (auto it = paths.find(name); it != paths.end()) item->pathPrefabs.emplace_back(it->second);
+        if (auto it = stones.find(d.stone); it != stones.end()) item->modelPrefab = it->second;
+        item->randomSplineRotation = {d.left, d.right};
+    }
+    return go;
+}
+
+GameObject* MakeJet(Transform* templates, const JetData& data)
+{
+    GameObject* go = Child(templates, "JetParticle");
+    auto* ps = go->AddComponent<engine::ParticleSystem>();
+    ps->Main().startSpeed = data.speed;
+    ps->Main().startLifetime = data.particleLifetime;
+    ps->Main().maxParticles = data.maxParticles;
+    ps->Main().simulationSpace = engine::ParticleSystemSimulationSpace::World;
+    ps->Emission().rateOverTime = data.emissionRate;
+    ps->Shape().angle = 2.f;
+    ps->Shape().radius = 0.1f;
+    auto* jet = go->AddComponent<JetParticleBased>();
+    jet->pointCount = data.pointCount;
+    jet->lenght = data.lenght;
+    jet->speed = data.speed;
+    jet->width = data.width;
+    jet->damagePerSecond = data.damagePerSecond;
+    jet->sideInfluenceForce = data.sideInfluenceForce;
+    jet->backInfluenceForce = data.backInfluenceForce;
+    return go;
+}
+
+template <class Kind>
+GameObject* MakeNozzle(Transform* templates, const NozzleData& data, GameObject* jet)
+{
+    GameObject* go = Child(templates, data.name);
+    GameObject* root = Child(go->GetTransform(), "JetsRoot", data.jetsRoot);
+    for (std::size_t i = 0; i < data.marks.size(); ++i) Child(root->GetTransform(), "Mark" + std::to_string(i), data.marks[i]);
+    go->AddComponent<Kind>()->jetPrefab = jet;
+    return go;
+}
+
+// The drum's wall: a ring of boxes on one kinematic body, so the drum hears its contacts.
+TrommelController* MakeDrum(Transform* root, const DrumData& data)
+{
+    GameObject* go = Child(root, "Trommel");
+    go->AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+    const int segments = std::max(data.segments, 6);
+    const float thickness = 1.f;
+    const float r = data.radius + thickness * 0.5f;
+    const float width = 2.f * r * std::tan(3.14159265f / float(segments)) + 0.2f;
+    for (int i = 0; i < segments; ++i) {
+        const float a = 2.f * 3.14159265f * float(i) / float(segments);
+        GameObject* wall = Child(go->GetTransform(), "Wall" + std::to_string(i), {std::sin(a) * r, -std::cos(a) * r, data.length * 0.5f - 2.f});
+        wall->GetTransform()->SetLocalRotation(glm::angleAxis(a, glm::vec3(0.f, 0.f, 1.f)));
+        wall->AddComponent<engine::BoxCollider>()->SetSize({width, thickness, data.length});
+    }
+    auto* drum = go->AddComponent<TrommelController>();
+    drum->rotationSpeed = data.rotationSpeed;
+    drum->rotationSpeedFactor = data.rotationSpeedFactor;
+    drum->rotationPart = Child(go->GetTransform(), "RotationPart")->GetTransform();
+    return drum;
+}
+
+MBTweenAnimation* Fade(GameObject* go, float duration, bool realTime)
+{
+    MBTweenCanvasGroup* tween = MBTweenCanvasGroup::AddFade(go, duration);
+    tween->ignoreTimeScale = realTime;
+    auto* animation = go->AddComponent<MBTweenAnimation>();
+    animation->tweens = {{tween, 0.f, false}};
+    animation->SetBeginStateImmediately();
+    return animation;
+}
+
+engine::Text* Label(Transform* parent, const std::string& name, const std::string& text, const glm::vec2& at, int size = 48)
+{
+    engine::Text* label = engine::UiFactory::CreateText(parent, name, text, size);
+    label->SetRaycastTarget(false);
+    static_cast<engine::RectTransform*>(label->GetTransform())->SetAnchoredPosition(at);
+    return label;
+}
+
+void BuildScreen(TrommelScene& scene, Transform* root)
+{
+    engine::Canvas* canvas = engine::UiFactory::CreateCanvas("TrommelCanvas");
+    canvas->GetTransform()->SetParent(root, false);
+    Transform* c = canvas->GetTransform();
+
+    engine::RectTransform* hudRect = engine::UiFactory::CreateRect(c, "TrommelHUD", {1080.f, 1920.f});
+    auto* hud = hudRect->GetGameObject()->AddComponent<TrommelHUD>();
+    hud->showHideAnimation = Fade(hudRect->GetGameObject(), 0.2f, true);
+    hud->pauseButton = engine::UiFactory::CreateButton(hudRect, "PauseButton", "II", {120.f, 120.f});
+
+    engine::RectTransform* scoreRect = engine::UiFactory::CreateRect(hudRect, "ScoreLabel", {400.f, 120.f});
+    scoreRect->SetAnchoredPosition({0.f, 820.f});
+    scene.scoreLabel = scoreRect->GetGameObject()->AddComponent<MinigameScoresLabel>();
+    scene.scoreLabel->scoresLabel = Label(scoreRect, "Count", "0", {0.f, 0.f}, 64);
+
+    engine::RectTransform* levelRect = engine::UiFactory::CreateRect(hudRect, "LevelIndicator", {800.f, 80.f});
+    levelRect->SetAnchoredPosition({0.f, 700.f});
+    scene.levelIndicator = levelRect->GetGameObject()->AddComponent<TrommelVellcourtLevelingIndicator>();
+    scene.levelIndicator->curLevelText = Label(levelRect, "CurLevel", "1", {-360.f, 0.f});
+    scene.levelIndicator->nextLevelText = Label(levelRect, "NextLevel", "2", {360.f, 0.f});
+    engine::RectTransform* barRect = engine::UiFactory::CreateRect(levelRect, "Bar", {600.f, 40.f});
+    auto* bar = barRect->GetGameObject()->AddComponent<ProgressBarLayout>();
+    bar->parent = barRect;
+    engine::Image* value = engine::UiFactory::CreateImage(barRect, "Value", {600.f, 40.f}, engine::Color(0.3f, 0.6f, 1.f, 1.f));
+    bar->value = static_cast<engine::RectTransform*>(value->GetTransform());
+    scene.levelIndicator->progressBar = bar;
+    scene.levelIndicator->scaleAnimation = Fade(Child(levelRect, "Pulse"), 0.2f, false);
+
+    engine::RectTransform* messageRect = engine::UiFactory::CreateRect(c, "OSDMessages", {900.f, 200.f});
+    messageRect->SetAnchoredPosition({0.f, 300.f});
+    scene.messages = messageRect->GetGameObject()->AddComponent<TrommelUIOSDMessages>();
+    scene.messages->mainText = Label(messageRect, "Text", "", {0.f, 0.f}, 56);
+    scene.messages->showAnimation = Fade(messageRect->GetGameObject(), 0.25f, false);
+
+    engine::RectTransform* controls = engine::UiFactory::CreateRect(c, "Controls", {1080.f, 1920.f});
+    scene.joystick = controls->GetGameObject()->AddComponent<TrommelUIFreeJoystickControl>();
+
+    Child(c, "TrommelUIDebugInfo")->AddComponent<TrommelUIDebugInfo>();
+}
+
+FW::MinigameBoosterActor* MakeBooster(Transform* templates, const BoosterData& data, GameObject* effect)
+{
+    GameObject* go = Child(templates, data.boosterName);
+    FW::MinigameBoosterActor* actor = nullptr;
+    switch (data.kind) {
+    case BoosterKind::DoubleScore: {
+        auto* a = go->AddComponent<DoubleScoreBoosterActor>();
+        a->multipler = data.multipler;
+        a->_stoneCleanupParticlePrefab = effect;
+        actor = a;
+        break;
+    }
+    case BoosterKind::DoubleStream: {
+        auto* a = go->AddComponent<DoubleSteramBoosterActor>();
+        a->nozzleChngingParticlePrefab = effect;
+        actor = a;
+        break;
+    }
+    case BoosterKind::ForceWave: {
+        auto* a = go->AddComponent<ForceWaveBoosterActor>();
+        a->crackVFX = effect;
+        a->waveParticles = effect;
+        actor = a;
+        break;
+    }
+    case BoosterKind::TimeSlow:
+        actor = go->AddComponent<TimeSlowBoosterActor>();
+        break;
+    }
+    actor->_boosterName = data.boosterName;
+    actor->_modificators = data.modificators;
+    actor->SetGameName(std::string(GameManager::SceneName));
+    return actor;
+}
+
+} // namespace
+
+TrommelScene TrommelScene::Build(Transform* root)
+{
+    std::string error;
+    auto settings = LoadTrommelSettings(&error);
+    if (!settings) {
+        TrommelScene scene;
+        scene.settingsError = error;
+        return scene;
+    }
+    return Build(root, *settings);
+}
+
+TrommelScene TrommelScene::Build(Transform* root, const TrommelSettings& settings)
+{
+    TrommelScene scene;
+    scene.settingsError = ValidateTrommelSettings(settings);
+    if (!scene.settingsError.empty()) return scene;
+    ScenePhysicsSettings::LoadSettings(GameManager::SceneName);
+    const int stoneLayer = ScenePhysicsSettings::NameToLayer(GameManager::SceneName, "Stone");
+
+    // Templates wait inactive outside the scene's container; its copies are switched on where
+    // they are placed, and only the copies are initialised.
+    GameObject* templates = GameObject::Create("TrommelTemplates");
+    templates->SetActive(false);
+    Transform* tt = templates->GetTransform();
+    scene.templates = tt;
+    std::map<std::string, GameObject*> paths, stones, chunks;
+    for (const PathData& p : settings.paths) paths[p.name] = MakePath(tt, p);
+    for (const StoneData& s : settings.stones) stones[s.name] = MakeStone(tt, s, stoneLayer);
+    for (const ChunkData& c : settings.chunks) chunks[c.name] = MakeChunk(tt, c, paths, stones);
+    GameObject* jet = MakeJet(tt, settings.jet);
+    GameObject* nozzleDefault = MakeNozzle<NozzleDefault>(tt, settings.nozzleDefault, jet);
+    GameObject* nozzleDouble = MakeNozzle<NozzleDouble>(tt, settings.nozzleDouble, jet);
+    GameObject* effect = Child(tt, "Effect");
+
+    GameObject* cameraObject = Child(root, "Main Camera", {0.f, 0.f, -10.f});
+    cameraObject->SetTag("MainCamera");
+    auto* camera = cameraObject->AddComponent<engine::Camera>();
+    camera->SetFieldOfView(60.f);
+    scene.camera = cameraObject->AddComponent<CameraController>();
+
+    scene.drum = MakeDrum(root, settings.drum);
+
+    GameObject* missed = Child(root, "MissedStoneDestroyer", {0.f, 0.f, (settings.drum.missedZ - 2.f) * 0.5f});
+    auto* trigger = missed->AddComponent<engine::BoxCollider>();
+    trigger->SetSize({settings.drum.radius * 2.5f, settings.drum.radius * 2.5f, settings.drum.missedZ + 2.f});
+    trigger->SetIsTrigger(true);
+    scene.missed = missed->AddComponent<MissedStoneDestroyer>();
+
+    GameObject* generatorObject = Child(root, "ChunkGenerator");
+    scene.generator = generatorObject->AddComponent<ChunkGenerator>();
+    scene.generator->GeneratorMilestones = settings.generator.milestones;
+    scene.generator->endlessmovingTimeScaleCurve = settings.generator.endlessmovingTimeScaleCurve;
+    scene.generator->_pauseTime = settings.generator.pauseTime;
+    scene.generator->_restTime = settings.generator.restTime;
+    for (const std::string& name : settings.generator.chunkPool)
+        scene.generator->chunkPool.emplace_back(chunks[name]->GetComponent<StoneChunk>());
+    for (const std::string& name : settings.generator.bossesChunkPool)
+        scene.generator->bossesChunkPool.emplace_back(chunks[name]->GetComponent<StoneChunk>());
+
+    BuildScreen(scene, root);
+
+    GameObject* managerObject = Child(root, "GameManager");
+    scene.manager = managerObject->AddComponent<GameManager>();
+    scene.manager->sceneMainCamera = camera;
+    scene.manager->pointsPerProgressLevel = settings.pointsPerProgressLevel;
+    scene.manager->nozzleSpawnPoint = Child(managerObject->GetTransform(), "NozzleSpawnPoint")->GetTransform();
+    scene.manager->nozzlePrefabs = {nozzleDefault, nozzleDouble};
+    scene.manager->waterStreamSoundObject = Child(managerObject->GetTransform(), "WaterStreamSound");
+    scene.manager->waterIdleSoundObject = Child(managerObject->GetTransform(), "WaterIdleSound");
+    scene.manager->trommelRotationSoundObject = Child(managerObject->GetTransform(), "TrommelRotationSound");
+    auto timings = std::make_shared<FW::MinigameBoosterTimmings>();
+    for (const BoosterTimingData& row : settings.timings) timings->BoosterTimings.push_back({row.name, 0, row.duration, row.cooldown});
+    scene.manager->minigameBoosterTimmings = timings;
+    for (const BoosterData& b : settings.boosters) scene.manager->BoosterActorsTemplates.emplace_back(MakeBooster(tt, b, effect));
+    return scene;
+}
+
+void TrommelScene::Register()
+{
+    engine::SceneManager::RegisterScene(std::string(GameManager::SceneName), [](engine::Scene&) {
+        GameObject* root = GameObject::Create("SceneRoot");
+        root->AddComponent<MinigameCommons::DependancyContainer>();
+        const TrommelScene scene = Build(root->GetTransform());
+        if (!scene.settingsError.empty()) engine::Log::Error("TrommelGame: " + scene.settingsError);
+    });
+}
+
+} // namespace TrommelGame

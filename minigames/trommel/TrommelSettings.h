@@ -1,0 +1,147 @@
+#pragma once
+// The editor-made data of the "TrommelGame" scene as records, read from assets/Trommel: the wave
+// generator (milestones, time-scale curve, chunk and boss pools), the flight paths, the stone,
+// chunk, nozzle and jet templates, the drum, and the boosters with their timing rows. A bad file
+// is an error naming the member at fault, never a half-read record.
+
+#include "engine/anim/AnimationCurve.h"
+#include "minigames/framework/MinigameContract.h"
+#include "minigames/framework/PlayerReinforcement.h"
+
+#include <glm/glm.hpp>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace TrommelGame {
+
+// A flight path: cubic Bezier segments, four points each, local to the path object.
+struct PathData {
+    std::string name;
+    std::vector<glm::vec3> points;
+};
+
+enum class StoneKind { Common, BossCommon, Bomb, Bonus };
+
+struct StoneData {
+    std::string name;
+    StoneKind kind = StoneKind::Common;
+    int healthMax = 100;
+    bool canFailGame = false;
+    bool randomBreakSound = true;
+    int scoreAmount = 1;
+    // Bombs.
+    int healthDamage = 300;
+    float explosionForce = 500.f;
+    float explosionRadius = 7.f;
+    // Body.
+    float radius = 1.f;
+    float mass = 1.f;
+    float drag = 2.f;
+    // Views: debris views with this many hull pieces, then one scalable view when asked.
+    int debrisViews = 1;
+    int hullPieces = 6;
+    bool scalableView = true;
+};
+
+struct ItemData {
+    float triggerTime = 0.f;
+    float moveTime = 6.f;
+    std::string pathPrefab;
+    std::vector<std::string> pathPrefabs;
+    std::string stone;
+    float left = 0.f, right = 0.f;
+    glm::vec3 position{0.f};
+};
+
+struct ChunkData {
+    std::string name;
+    int difficultyLevel = 0;
+    float inverseChance = 0.f;
+    bool isBoss = false;
+    std::vector<ItemData> items;
+};
+
+struct GeneratorData {
+    Minigames::Framework::MinigameDifficultyMilestones milestones;
+    engine::AnimationCurve endlessmovingTimeScaleCurve = engine::AnimationCurve::Constant(0.f, 1.f, 1.f);
+    std::vector<std::string> chunkPool;
+    std::vector<std::string> bossesChunkPool;
+    float pauseTime = 2.f;
+    float restTime = 1.f;
+};
+
+struct NozzleData {
+    std::string name;
+    // The jets root's place under the nozzle, and the jet marks under the jets root.
+    glm::vec3 jetsRoot{0.f, -5.f, 0.f};
+    std::vector<glm::vec3> marks{glm::vec3(0.f)};
+};
+
+struct JetData {
+    int pointCount = 40;
+    float lenght = 40.f;
+    float speed = 65.f;
+    float width = 1.f;
+    float damagePerSecond = 150.f;
+    float sideInfluenceForce = 20.f;
+    float backInfluenceForce = 5.f;
+    int maxParticles = 64;
+    float emissionRate = 60.f;
+    float particleLifetime = 0.6f;
+};
+
+struct DrumData {
+    float radius = 6.f;
+    float length = 44.f;
+    int segments = 24;
+    float rotationSpeed = 20.f;
+    float rotationSpeedFactor = 2.f;
+    // The missed-stone trigger spans z from -2 to this.
+    float missedZ = 1.5f;
+};
+
+enum class BoosterKind { DoubleScore, DoubleStream, ForceWave, TimeSlow };
+
+struct BoosterData {
+    BoosterKind kind = BoosterKind::DoubleScore;
+    std::string boosterName;
+    std::vector<Minigames::Framework::MinigameModificators> modificators;
+    int multipler = 2;
+};
+
+struct BoosterTimingData {
+    std::string name;
+    float duration = 0.f;
+    float cooldown = 0.f;
+};
+
+struct TrommelSettings {
+    GeneratorData generator;
+    std::vector<PathData> paths;
+    std::vector<StoneData> stones;
+    std::vector<ChunkData> chunks;
+    NozzleData nozzleDefault{"NozzleDefault"};
+    NozzleData nozzleDouble{"NozzleDouble", glm::vec3(0.f, -5.f, 0.f), {glm::vec3(-0.6f, 0.f, 0.f), glm::vec3(0.6f, 0.f, 0.f)}};
+    JetData jet;
+    DrumData drum;
+    int pointsPerProgressLevel = 50;
+    std::vector<BoosterData> boosters;
+    std::vector<BoosterTimingData> timings;
+
+    const StoneData* FindStone(std::string_view name) const;
+    const PathData* FindPath(std::string_view name) const;
+    const ChunkData* FindChunk(std::string_view name) const;
+};
+
+// The settings file's text; nullopt with the member at fault. Every name a chunk, an item or a
+// pool gives must name a template of the file.
+std::optional<TrommelSettings> ReadTrommelSettings(std::string_view json, std::string* error = nullptr);
+// Names that do not resolve, or a pool that cannot serve: the first fault, empty when sound.
+std::string ValidateTrommelSettings(const TrommelSettings& settings);
+// assets/Trommel/Settings.json.
+std::optional<TrommelSettings> LoadTrommelSettings(std::string* error = nullptr);
+
+} // namespace TrommelGame

@@ -1,0 +1,141 @@
+// Each Trommel booster acting in a run, registered under universal booster names as the scene's
+// configuration would.
+
+#include "tests/minigames/trommel/TrommelTestKit.h"
+
+namespace TrommelGame::test {
+namespace {
+
+class TrommelBoostersTest : public TrommelTest {
+protected:
+    void SetUp() override
+    {
+        TrommelTest::SetUp();
+        LoadBoosters(R"([
+            {"boosterName": "UniversalDoubleScore", "minigameKey": "Universal", "tier": 0, "id": 1, "enabled": true},
+            {"boosterName": "UniversalTimeSlow", "minigameKey": "Universal", "tier": 0, "id": 2, "enabled": true},
+            {"boosterName": "TrommelForceWave", "minigameKey": "Universal", "tier": 0, "id": 3, "enabled": true},
+            {"boosterName": "TrommelDoubleStream", "minigameKey": "Universal", "tier": 0, "id": 4, "enabled": true}])");
+    }
+    template <class T>
+    T* Actor(std::string_view name) const
+    {
+        return dynamic_cast<T*>(manager->GetBoosterActor(name, 0));
+    }
+    // Plays on, holding the first stone in the straight stream, until it breaks.
+    bool BreakFirstStone(int maxFrames = 60 * 10)
+    {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (manager->GetGameDataParam("STONECOUNT") > 0) return true;
+            Step(1);
+        }
+        return false;
+    }
+};
+
+TEST_F(TrommelBoostersTest, DoubleScoreDoublesEachStoneAndMarksItForFiveSeconds)
+{
+    OneWave({"Common"}, 4.f, 30.f);
+    BuildTrommel();
+    StartPlay();
+    auto* actor = Actor<DoubleScoreBoosterActor>("UniversalDoubleScore");
+    ASSERT_TRUE(actor);
+    actor->Activate();
+    Step(1);
+    EXPECT_EQ(manager->ScoreMultiplier().Value(), 2);
+    ASSERT_TRUE(BreakFirstStone());
+    Game()->SetWaterSteramEnabled(false);
+    EXPECT_EQ(manager->Score().Value(), 2);
+    EXPECT_EQ(actor->EffectsAlive(), 1);
+    manager->AddScores(1, nullptr);
+    EXPECT_EQ(actor->EffectsAlive(), 1) << "a score without a stone marks nothing";
+    Seconds(5.1);
+    EXPECT_EQ(actor->EffectsAlive(), 0);
+    Seconds(5.0);
+    EXPECT_EQ(actor->State().Value(), FW::MinigameBoosterActor::States::Cooldown);
+    EXPECT_EQ(manager->ScoreMultiplier().Value(), 1);
+}
+
+TEST_F(TrommelBoostersTest, TimeSlowRaisesTheJetsDamageOnceAndRestoresIt)
+{
+    BuildTrommel();
+    StartPlay();
+    ASSERT_TRUE(Jet());
+    auto* actor = Actor<TimeSlowBoosterActor>("UniversalTimeSlow");
+    ASSERT_TRUE(actor);
+    actor->Activate();
+    Step(1);
+    EXPECT_FLOAT_EQ(Nozzle()->JetsDamage(), 750.f);
+    EXPECT_LT(engine::Time::TimeScale(), 1.f);
+    // A lost attempt cuts the other boosters short, not this one.
+    manager->AttemptFailed();
+    Step(1);
+    EXPECT_EQ(actor->State().Value(), FW::MinigameBoosterActor::States::Active);
+    // A pause and a resume build a fresh nozzle and repeat the activation: still five times, once.
+    manager->PauseGame(true);
+    manager->OnUnpauseGame();
+    manager->GameCountDownClosed();
+    Seconds(0.3);
+    Step(2);
+    ASSERT_EQ(State(), MinigameStates::Active);
+    EXPECT_FLOAT_EQ(Nozzle()->JetsDamage(), 750.f);
+    EXPECT_FLOAT_EQ(actor->SavedDamage(), 150.f);
+    // Six seconds of game time at half speed.
+    Seconds(13.0);
+    EXPECT_EQ(actor->State().Value(), FW::MinigameBoosterActor::States::Cooldown);
+    EXPECT_FLOAT_EQ(Nozzle()->JetsDamage(), 150.f);
+    EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 1.f);
+}
+
+TEST_F(TrommelBoostersTest, ForceWaveHitsTheStonesWithinItsReachAndPausesTheWaves)
+{
+    OneWave({"Common", "Common", "Common"}, 0.f, 30.f);
+    BuildTrommel();
+    StartPlay();
+    Game()->SetWaterSteramEnabled(false);
+    Step(20);
+    ASSERT_EQ(StoneBase::All().size(), 3u);
+    std::vector<engine::Ref<StoneBase>> stones;
+    for (StoneBase* stone : StoneBase::All()) stones.emplace_back(stone);
+    const float zs[] = {10.f, 35.f, 35.2f};
+    for (int i = 0; i < 3; ++i) {
+        stones[std::size_t(i)]->Body()->SetIsKinematic(true);
+        stones[std::size_t(i)]->GetTransform()->SetPosition({0.f, -5.f, zs[i]});
+    }
+    auto* actor = Actor<ForceWaveBoosterActor>("TrommelForceWave");
+    ASSERT_TRUE(actor);
+    actor->Activate();
+    Step(1);
+    EXPECT_EQ(actor->StonesListed(), 3);
+    EXPECT_TRUE(!stones[0] || !stones[0]->IsSolid());
+    EXPECT_TRUE(!stones[1] || !stones[1]->IsSolid()) << "z = 35 is within reach";
+    ASSERT_TRUE(stones[2]);
+    EXPECT_FLOAT_EQ(stones[2]->HealthCurrent(), 100.f);
+    EXPECT_TRUE(Generator()->IsPaused());
+    EXPECT_EQ(manager->Score().Value(), 2);
+}
+
+TEST_F(TrommelBoostersTest, DoubleStreamSwapsTheNozzleAfterTheWaterHasStopped)
+{
+    BuildTrommel();
+    StartPlay();
+    Nozzle()->PosPercent(0.3f);
+    auto* actor = Actor<DoubleSteramBoosterActor>("TrommelDoubleStream");
+    ASSERT_TRUE(actor);
+    actor->Activate();
+    Step(1);
+    EXPECT_FALSE(Game()->WaterSteramEnabled());
+    Seconds(0.7);
+    EXPECT_EQ(Nozzle()->Jets().size(), 1u) << "still the default nozzle";
+    Seconds(0.2);
+    Step(1);
+    ASSERT_EQ(Nozzle()->Jets().size(), 2u);
+    EXPECT_TRUE(Game()->WaterSteramEnabled()) << "the new nozzle's jets start on";
+    EXPECT_FLOAT_EQ(NozzleBase::GetPosPercent(), 0.3f);
+    Seconds(10.0);
+    EXPECT_EQ(actor->State().Value(), FW::MinigameBoosterActor::States::Cooldown);
+    EXPECT_EQ(Nozzle()->Jets().size(), 1u) << "back to the default nozzle";
+}
+
+} // namespace
+} // namespace TrommelGame::test
