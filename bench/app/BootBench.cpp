@@ -15,6 +15,7 @@
 #include "frame/ui/LoadingManager.h"
 #include "frame/ui/TermsAndConditionsPopUp.h"
 #include "lobby/logic/GameFlowController.h"
+#include "lobby/logic/ServerContext.h"
 #include "server/connection/ServerResolver.h"
 #include "tests/support/TestServerProcess.h"
 
@@ -72,21 +73,35 @@ void BM_Boot_ToLobbyAgainstTheLocalServer(benchmark::State& state)
         const auto started = std::chrono::steady_clock::now();
         engine::SceneManager::LoadScene("InitialScene");
         int frame = 0;
+        bool configured = false;
         while (!InLobby() && frame < 20000) {
             engine::Engine::Step(1.f / 60.f);
             ++frame;
+            if (!configured && GameFlowController::Instance()) {
+                // Frames here outrun the clock: the connection times its requests by the wall.
+                GameFlowController::Instance()->SetServerContextSettings([started](Lobby::Logic::ServerContextSettings& settings) {
+                    settings.Factory.Connection.Clock = [started] {
+                        return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+                    };
+                });
+                configured = true;
+            }
             std::this_thread::yield();
         }
         wallMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
         frames += frame;
         ++runs;
-        if (!InLobby()) state.SkipWithError("the lobby did not load");
+        const bool loaded = InLobby();
 
         state.PauseTiming();
         GameFlowController::Shutdown();
         engine::Engine::Reset();
         prefs.reset();
         state.ResumeTiming();
+        if (!loaded) {
+            state.SkipWithError("the lobby did not load");
+            break;
+        }
     }
     wnx::bench::CountAllocations(state, before, "allocs/boot");
     if (runs > 0) {

@@ -431,5 +431,20 @@ TEST_F(ServerContextTest, EachNonEmptyDisplayNameRenamesThePlayer)
     ASSERT_TRUE(PumpUntil([&] { return Player()["nickname"] == "Bob"; }));
 }
 
+TEST_F(ServerContextTest, ARefusedSpendGetsOneMessageNamingTheHashKind)
+{
+    _flow->RewardHashNotValid(nullptr);
+    engine::Engine::RunFrames(5);
+    EXPECT_FALSE(engine::UiTestDriver::IsShown(kSimpleBox)) << "a failed request (no hash) gets no message here";
+
+    const UserController::TrainingTicketHash refused{std::string(UserController::HashKey_TrainingTicket)};
+    _flow->RewardHashNotValid(&refused);
+    ASSERT_TRUE(PumpUntil([] { return engine::UiTestDriver::IsShown(kSimpleBox); }));
+    EXPECT_EQ(engine::UiTestDriver::LabelText(std::string(kSimpleBox) + "/Text"),
+              StringHelper::SafeFormat(TextProvider::Translate("Error_RewardHashFailed"), {"trainingTicket"}));
+    EXPECT_EQ(engine::UiTestDriver::LabelText(std::string(kSimpleBox) + "/OkButton"),
+              TextProvider::Translate(LocalizationKeys::Button_OK));
+}
+
 } // namespace
 } // namespace Lobby::Logic
