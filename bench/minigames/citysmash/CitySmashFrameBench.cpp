@@ -33,7 +33,6 @@ namespace {
 using namespace Minigames::Framework;
 using Lobby::Model::Generated::DateTime;
 using wnx::bench::Allocations;
-using wnx::bench::CountAllocations;
 
 class Challenges : public IMinigameChallenges {
 public:
@@ -85,15 +84,26 @@ void BM_CitySmashFrameInPlay(benchmark::State& state)
     // Warm-up: the firework pool, the effects pool, the engine's lists and the first reactions.
     engine::Engine::RunFrames(900);
 
-    const std::int64_t before = Allocations();
-    std::int64_t allocatingFrames = 0;
+    // A lost run is continued at once, so every measured frame is one of play; the frames that
+    // leave or re-enter play are not counted for allocations.
+    std::int64_t playFrames = 0, playAllocations = 0, allocatingFrames = 0;
+    auto* manager = scene.manager;
     for (auto _ : state) {
+        const bool inPlay = manager->MinigameState().Value() == MinigameStates::Active;
         const std::int64_t frameStart = Allocations();
         engine::Engine::RunFrames(1);
-        if (Allocations() != frameStart) ++allocatingFrames;
+        const std::int64_t made = Allocations() - frameStart;
+        if (inPlay && manager->MinigameState().Value() == MinigameStates::Active) {
+            ++playFrames;
+            playAllocations += made;
+            if (made != 0) ++allocatingFrames;
+        }
+        if (manager->MinigameState().Value() == MinigameStates::PlayerDeath) manager->OnContinueGameAccepted();
+        if (manager->MinigameState().Value() == MinigameStates::Countdown) manager->GameCountDownClosed();
     }
-    CountAllocations(state, before);
-    state.counters["allocating frames"] = double(allocatingFrames) / double(state.iterations());
+    state.counters["allocs/op"] = playFrames ? double(playAllocations) / double(playFrames) : 0.0;
+    state.counters["allocating frames"] = playFrames ? double(allocatingFrames) / double(playFrames) : 0.0;
+    state.counters["play frames"] = double(playFrames) / double(state.iterations());
     state.counters["score"] = double(scene.manager->Score().Value());
     state.counters["fired"] = double(scene.player->FireworksFired());
     state.counters["levels"] = double(scene.level->LevelIndex());
