@@ -110,7 +110,7 @@ PoolableEffect* Effect(Transform* templates, const std::string& name, int partic
     ps->Shape().shapeType = engine::ParticleSystemShapeType::Sphere;
     ps->Shape().radius = 0.2f;
     auto* effect = go->AddComponent<PoolableEffect>();
-    effect->_forceDestroyTime = 0.7f;
+    effect->_forceDestroyTime = 0.5f;
     return effect;
 }
 
@@ -334,6 +334,8 @@ CitySmashScene CitySmashScene::Build(Transform* root, const CitySmashSettings& s
     GameObject* poolObject = Child(root, "Fireworks");
     scene.fireworks = poolObject->AddComponent<SimpleTemplatesPool>();
     scene.fireworks->Template = firework->GetComponent<BallBehaviour>();
+    scene.fireworks->ForceObjectsStayActive = true;
+    scene.fireworks->DoNotChangeParent = true;
 
     // The run first: every other part finds it through its instance.
     GameObject* managerObject = Child(root, "MinigameManager");

@@ -310,6 +310,16 @@ void BallBehaviour::OnCreateFromPool()
 void BallBehaviour::OnReturnToPool()
 {
     _exists = false;
+    // Parked fireworks stay active (switching a body off and on rebuilds it): out of sight below
+    // the stage, still, on the launch layer, which nothing down there touches.
+    GetGameObject()->SetLayer(_spawnLayer);
+    GetTransform()->SetPosition(ParkingPlace);
+    if (engine::Rigidbody* rb = _rb.Get()) {
+        rb->SetVelocity(glm::vec3(0.f));
+        rb->SetAngularVelocity(glm::vec3(0.f));
+    }
+    if (_trailParticle) _trailParticle->Stop(true, engine::ParticleSystemStopBehavior::StopEmittingAndClear);
+    if (_meshRenderer) _meshRenderer->SetEnabled(false);
     PoolableObject::OnReturnToPool();
 }
 

@@ -172,6 +172,7 @@ public:
     static constexpr int OutOfSpawnLayer = 9;
     static constexpr int WallsLayer = 10;
     static constexpr int BurstLayer = 15;
+    static constexpr glm::vec3 ParkingPlace{0.f, -50.f, 0.f};
 
     int _maxNumberOfBounces = 8;
     float _additionalAngleOnBounce = 20.f;

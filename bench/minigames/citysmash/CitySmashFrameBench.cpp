@@ -82,7 +82,7 @@ void BM_CitySmashFrameInPlay(benchmark::State& state)
     engine::Engine::RunFrames(2);
     scene.manager->GameCountDownClosed();
     // Warm-up: the firework pool, the effects pool, the engine's lists and the first reactions.
-    engine::Engine::RunFrames(900);
+    engine::Engine::RunFrames(1800);
 
     // A lost run is continued at once, so every measured frame is one of play; the frames that
     // leave or re-enter play are not counted for allocations.
