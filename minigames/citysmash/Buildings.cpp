@@ -39,7 +39,7 @@ void PinataMascotController::PinataHit(bool lastObject)
 void PinataMascotController::LastObject()
 {
     if (_pinataAnimator) _pinataAnimator->SetBool(WorriedId, true);
-    if (_sweatVFX) _sweatVFX->Play();
+    if (_sweatVFX) _sweatVFX->Play(false);
 }
 
 void PinataMascotController::PinataDetonate(engine::Transform* targetPos)

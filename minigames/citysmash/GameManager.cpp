@@ -248,7 +248,7 @@ void GameManager::OnStrike()
     AttemptFailed();
     if (!_soundfireworkExplosions.empty()) PlayRandomSoundEffect(_soundfireworkExplosions);
     if (!_soundGooseHurts.empty()) PlayRandomSoundEffect(_soundGooseHurts, 1.f, HonkPitch);
-    if (_featherBurst) _featherBurst->Play();
+    if (_featherBurst) _featherBurst->Play(false);
 }
 
 void GameManager::AttemptFailed()

@@ -299,7 +299,7 @@ void BallBehaviour::OnCreateFromPool()
     }
     if (_meshRenderer) _meshRenderer->SetEnabled(true);
     if (FireWorkConstructor* constructor = _constructor.Get()) constructor->Construct();
-    if (_trailParticle) _trailParticle->Play();
+    if (_trailParticle) _trailParticle->Play(false);
     _gameManager = GameManager::Instance;
     if (GameManager* run = _gameManager.Get()) {
         run->AddBall(this);
@@ -318,7 +318,7 @@ void BallBehaviour::OnReturnToPool()
         rb->SetVelocity(glm::vec3(0.f));
         rb->SetAngularVelocity(glm::vec3(0.f));
     }
-    if (_trailParticle) _trailParticle->Stop(true, engine::ParticleSystemStopBehavior::StopEmittingAndClear);
+    if (_trailParticle) _trailParticle->Stop(false, engine::ParticleSystemStopBehavior::StopEmittingAndClear);
     if (_meshRenderer) _meshRenderer->SetEnabled(false);
     PoolableObject::OnReturnToPool();
 }
@@ -476,7 +476,7 @@ void BallBehaviour::Destroy()
 {
     if (_burst) return;
     _burst = true;
-    if (_trailParticle) _trailParticle->Stop();
+    if (_trailParticle) _trailParticle->Stop(false);
     if (_meshRenderer) _meshRenderer->SetEnabled(false);
     if (engine::Rigidbody* rb = _rb.Get()) rb->SetVelocity(glm::vec3(0.f));
     _destroyTimeLeft = BurstRemoveDelay;
