@@ -2,6 +2,7 @@
 
 #include "engine/anim/ParticleSystem.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "frame/DependancyContainer.h"
 
 #include <algorithm>
@@ -100,17 +101,18 @@ void PoolableEffect::PlayEffect()
             ps->Clear(false);
             ps->Play(false);
         }
-    destroyCorr.Stop();
-    destroyCorr = StartCoroutine(ReturnAfter(_destroyTime));
+    _lifeLeft = _destroyTime;
+    _returnPending = true;
 }
 
-engine::Routine PoolableEffect::ReturnAfter(float seconds)
+void PoolableEffect::Update()
 {
-    co_await engine::WaitForSeconds(seconds);
+    if (!_returnPending) return;
+    _lifeLeft -= engine::Time::DeltaTime();
+    if (_lifeLeft > 0.f) return;
+    _returnPending = false;
     if (EffectsPool* pool = _ownerPool.Get()) pool->ReturnToPool(this);
 }
-
-void PoolableEffect::OnDestroy() { destroyCorr.Stop(); }
 
 // EffectsPool ------------------------------------------------------------------------------------
 

@@ -85,7 +85,8 @@ public:
     PoolableEffect(const PoolableEffect& other) : engine::Component(other), _forceDestroyTime(other._forceDestroyTime) {}
 
     void Awake() override;
-    void OnDestroy() override;
+    // Counts the life down (game time), so that a played effect costs no allocation.
+    void Update() override;
     void PlayEffect();
     void SetOwnerPool(EffectsPool* pool) { _ownerPool = pool; }
     engine::Transform* CachedTransform()
@@ -94,16 +95,15 @@ public:
         return _cachedTransform.Get();
     }
     float DestroyTime() const { return _destroyTime; }
-    bool IsReturnPending() const { return destroyCorr.IsRunning(); }
+    bool IsReturnPending() const { return _returnPending; }
 
 private:
-    engine::Routine ReturnAfter(float seconds);
-
     std::vector<engine::Ref<engine::ParticleSystem>> _particleSystems;
     float _destroyTime = 0.f;
     engine::Ref<engine::Transform> _cachedTransform;
     engine::Ref<EffectsPool> _ownerPool;
-    engine::RoutineHandle destroyCorr;
+    float _lifeLeft = 0.f;
+    bool _returnPending = false;
 };
 
 class EffectsPool : public engine::Component, public MinigameCommons::IDependency, public MinigameCommons::ITypeProvider {

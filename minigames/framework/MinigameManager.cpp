@@ -359,13 +359,17 @@ void MinigameManager::OnNetworkConnection(bool isConnected)
 
 // ---- attempts and continue
 
-void MinigameManager::AttemptFailed()
+bool MinigameManager::CanFailAttempt() const
 {
     const MinigameStates state = _minigameState->Value();
     // A failure reported while the continue is offered would open the offer a second time.
-    if (state == MinigameStates::Results || state == MinigameStates::PlayerDeath || _isInvulnerabilityActive.Value() ||
-        _easingToDeath)
-        return;
+    return state != MinigameStates::Results && state != MinigameStates::PlayerDeath && !_isInvulnerabilityActive.Value() &&
+           !_easingToDeath;
+}
+
+void MinigameManager::AttemptFailed()
+{
+    if (!CanFailAttempt()) return;
     ResetActiveBoostersOnDeath();
     _attemptsLeft.SetValue(_attemptsLeft.Value() - 1);
     if (_attemptsLeft.Value() <= 0 && _gameTimeSecondsLeft.Value() > 0) ContinueGamePrompt();

@@ -187,6 +187,10 @@ protected:
     virtual void InitializeProperties();
     virtual void OnUpdate();
     void SetState(MinigameStates state) { _minigameState->SetValue(state); }
+    // For a manager that replaces AttemptFailed: whether a failure may count now (not in Results,
+    // nor while the continue is offered or eased into, nor under invulnerability), and the count.
+    bool CanFailAttempt() const;
+    rx::ReactiveProperty<int>& AttemptsLeftProperty() { return _attemptsLeft; }
     // Consulted by derived managers only, as the instance consults its own.
     static inline bool _isFirstLaunch = true;
 

@@ -1,0 +1,519 @@
+#include "minigames/citysmash/CitySmashScene.h"
+
+#include "engine/anim/AnimatorController.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/SceneManager.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiFactory.h"
+#include "frame/DependancyContainer.h"
+#include "frame/ObjectPools.h"
+#include "frame/ScenePhysicsSettings.h"
+#include "minigames/citysmash/Buildings.h"
+#include "minigames/citysmash/ForestController.h"
+#include "minigames/citysmash/GameManager.h"
+#include "minigames/citysmash/LevelManager.h"
+#include "minigames/citysmash/PlayerController.h"
+#include "minigames/crowd/AudienceController.h"
+
+#include <initializer_list>
+#include <map>
+#include <memory>
+
+namespace CitySmash {
+
+namespace {
+
+using engine::GameObject;
+using engine::Transform;
+
+// The stage's size: side walls at x = +-StageHalfWidth, the far wall at z = FarZ, the death zone
+// across the near end at z = NearZ; fireworks fly at FlightY.
+constexpr float StageHalfWidth = 6.5f;
+constexpr float FarZ = 8.5f;
+constexpr float NearZ = -9.5f;
+constexpr float WallHeight = 2.f;
+constexpr float DeathZoneHalfWidth = 1.5f;
+
+struct Layers {
+    int ball, walls, buildings, deathZone, mascot, burst;
+};
+
+Layers FindLayers()
+{
+    auto layer = [](std::string_view name) { return ScenePhysicsSettings::NameToLayer(CitySmashScene::Name, name); };
+    return {layer("Ball"), layer("Walls"), layer("Buildings"), layer("DeathZone"), layer("Mascot"), layer("BallBurst")};
+}
+
+GameObject* Child(Transform* parent, const std::string& name, const glm::vec3& at = glm::vec3(0.f))
+{
+    GameObject* go = GameObject::Create(name, parent);
+    go->GetTransform()->SetLocalPosition(at);
+    return go;
+}
+
+// A primitive's object under `parent`, scaled; its mesh renderer draws it in a window.
+GameObject* Shape(engine::PrimitiveType type, Transform* parent, const std::string& name, const glm::vec3& at,
+                  const glm::vec3& scale, int layer = 0)
+{
+    GameObject* go = engine::CreatePrimitive(type, name);
+    go->GetTransform()->SetParent(parent, false);
+    go->GetTransform()->SetLocalPosition(at);
+    go->GetTransform()->SetLocalScale(scale);
+    go->SetLayer(layer);
+    return go;
+}
+
+// A solid box of `size` (a unit box collider scaled with its object).
+GameObject* Box(Transform* parent, const std::string& name, const glm::vec3& at, const glm::vec3& size, int layer)
+{
+    GameObject* go = Shape(engine::PrimitiveType::Cube, parent, name, at, size, layer);
+    go->AddComponent<engine::BoxCollider>();
+    return go;
+}
+
+std::shared_ptr<engine::AnimatorController> Controller(std::initializer_list<const char*> bools,
+                                                       std::initializer_list<const char*> triggers,
+                                                       std::initializer_list<const char*> floats = {},
+                                                       std::initializer_list<const char*> ints = {})
+{
+    auto controller = std::make_shared<engine::AnimatorController>();
+    controller->SetDefaultState(controller->AddState("Idle", 1.f, true));
+    for (const char* name : bools) controller->AddBool(name);
+    for (const char* name : triggers) controller->AddTrigger(name);
+    for (const char* name : floats) controller->AddFloat(name);
+    for (const char* name : ints) controller->AddInt(name);
+    return controller;
+}
+
+// A one-shot particle effect that goes back to the effects pool once played.
+PoolableEffect* Effect(Transform* templates, const std::string& name, int particles, const glm::vec4& colour)
+{
+    GameObject* go = Child(templates, name);
+    auto* ps = go->AddComponent<engine::ParticleSystem>();
+    auto& main = ps->Main();
+    main.duration = 0.3f;
+    main.loop = false;
+    main.startLifetime = 0.4f;
+    main.startSpeed = 3.f;
+    main.startSize = 0.2f;
+    main.startColor = colour;
+    main.maxParticles = particles;
+    main.playOnAwake = false;
+    ps->Emission().rateOverTime = 0.f;
+    ps->Emission().bursts = {{0.f, particles}};
+    ps->Shape().shapeType = engine::ParticleSystemShapeType::Sphere;
+    ps->Shape().radius = 0.2f;
+    auto* effect = go->AddComponent<PoolableEffect>();
+    effect->_forceDestroyTime = 0.5f;
+    return effect;
+}
+
+engine::ParticleSystem* Particles(Transform* parent, const std::string& name, int maxParticles, bool loop)
+{
+    auto* ps = Child(parent, name)->AddComponent<engine::ParticleSystem>();
+    auto& main = ps->Main();
+    main.loop = loop;
+    main.duration = loop ? 1.f : 0.5f;
+    main.startLifetime = 0.4f;
+    main.startSpeed = loop ? 0.f : 4.f;
+    main.startSize = 0.15f;
+    main.maxParticles = maxParticles;
+    main.playOnAwake = false;
+    ps->Emission().rateOverTime = loop ? 30.f : 0.f;
+    if (!loop) ps->Emission().bursts = {{0.f, maxParticles}};
+    return ps;
+}
+
+engine::PrimitiveType MeshNamed(const std::string& name)
+{
+    if (name == "Sphere") return engine::PrimitiveType::Sphere;
+    if (name == "Cylinder") return engine::PrimitiveType::Cylinder;
+    if (name == "Cube") return engine::PrimitiveType::Cube;
+    return engine::PrimitiveType::Capsule;
+}
+
+struct Effects {
+    PoolableEffect *bounce, *burst, *explosion, *launch, *mascotBurst;
+};
+
+GameObject* FireworkTemplate(Transform* templates, const CitySmashSettings& s, const Layers& layers, const Effects& fx)
+{
+    GameObject* go = Child(templates, "Firework");
+    go->SetLayer(layers.ball);
+    go->AddComponent<engine::SphereCollider>()->SetRadius(0.25f);
+    auto* rb = go->AddComponent<engine::Rigidbody>();
+    rb->SetUseGravity(false);
+    rb->SetAngularDrag(0.f);
+    // Fireworks fly level over the stage: the vertical is frozen, and so is the spin.
+    rb->SetConstraints(engine::RigidbodyConstraints::FreezePositionY | engine::RigidbodyConstraints::FreezeRotation);
+    GameObject* mesh = Shape(engine::PrimitiveType::Capsule, go->GetTransform(), "Mesh", glm::vec3(0.f), glm::vec3(0.3f));
+    mesh->GetTransform()->SetLocalEulerAngles({90.f, 0.f, 0.f});
+    engine::ParticleSystem* trail = Particles(go->GetTransform(), "Trail", 16, true);
+
+    auto* ball = go->AddComponent<BallBehaviour>();
+    ball->_maxNumberOfBounces = s.maxNumberOfBounces;
+    ball->_additionalAngleOnBounce = s.additionalAngleOnBounce;
+    ball->_autoAimAtBuildings = s.autoAimAtBuildings;
+    ball->_numberOfBouncesForAutoAim = s.numberOfBouncesForAutoAim;
+    ball->_sfxTrailVolume = s.sfxTrailVolume;
+    ball->_bounceVfxPrefab = fx.bounce;
+    ball->ballDestroyVfxPrefab = fx.burst;
+    ball->_meshRenderer = mesh->GetComponent<engine::MeshRenderer>();
+    ball->_trailParticle = trail;
+    ball->_rb = rb;
+
+    auto* look = go->AddComponent<FireWorkConstructor>();
+    look->_targetMesh = mesh->GetComponent<engine::MeshFilter>();
+    look->_targetPS = trail;
+    look->_ball = ball;
+    for (const FireworkLook& type : s.fireworkTypes) {
+        FireWorkType t;
+        t.fireworkMesh = engine::Mesh::GetPrimitive(MeshNamed(type.mesh));
+        t.fireworkGradient = engine::Gradient({{type.from, 0.f}, {type.to, 1.f}}, {{1.f, 0.f}, {0.f, 1.f}});
+        t.fireworkExplosionVFXPrefab = fx.explosion;
+        t.fireworkLaunchVFXPrefab = fx.launch;
+        look->_fireworkTypes.push_back(std::move(t));
+    }
+    return go;
+}
+
+GameObject* WallsTemplate(Transform* templates, const Layers& layers)
+{
+    GameObject* walls = Child(templates, "Walls");
+    walls->AddComponent<CityWalls>();
+    Transform* t = walls->GetTransform();
+    const float length = FarZ - NearZ;
+    const float centreZ = (FarZ + NearZ) * 0.5f;
+    Box(t, "Left", {-StageHalfWidth, 0.5f, centreZ}, {1.f, WallHeight, length}, layers.walls);
+    Box(t, "Right", {StageHalfWidth, 0.5f, centreZ}, {1.f, WallHeight, length}, layers.walls);
+    Box(t, "Far", {0.f, 0.5f, FarZ}, {2.f * StageHalfWidth + 1.f, WallHeight, 1.f}, layers.walls);
+    // Fireworks that reach the far corners burst there.
+    for (float side : {-1.f, 1.f}) {
+        GameObject* post = Shape(engine::PrimitiveType::Cylinder, t, side < 0.f ? "PostLeft" : "PostRight",
+                                 {side * (StageHalfWidth - 0.9f), 0.5f, FarZ - 0.9f}, {0.8f, 1.f, 0.8f}, layers.burst);
+        post->AddComponent<engine::SphereCollider>()->SetRadius(0.5f);
+    }
+    return walls;
+}
+
+GameObject* PlatformTemplate(Transform* templates, const std::string& name, const PlatformPreset& preset,
+                             const Layers& layers, PoolableEffect* explosion, PoolableEffect* mascotBurst,
+                             const std::shared_ptr<engine::AnimatorController>& pinata)
+{
+    GameObject* platform = Child(templates, name);
+    Shape(engine::PrimitiveType::Cube, platform->GetTransform(), "Floor", {0.f, -0.75f, (FarZ + NearZ) * 0.5f},
+          {2.f * StageHalfWidth, 0.5f, FarZ - NearZ});
+    for (std::size_t i = 0; i < preset.buildings.size(); ++i) {
+        const BuildingPreset& b = preset.buildings[i];
+        GameObject* building = Child(platform->GetTransform(), "Building" + std::to_string(i), {b.at.x, 0.f, b.at.y});
+        building->SetLayer(layers.buildings);
+        building->AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+        auto* behaviour = building->AddComponent<DestroyableObjectBehaviour>();
+        behaviour->_exlosionVfxPrefab = explosion;
+        behaviour->isJustMascot = b.justMascot;
+        // Block j's centre stands j above the ground, so each break sinks the building by one.
+        const int blocks = b.justMascot ? 0 : b.blocks;
+        for (int j = 0; j < blocks; ++j)
+            Box(building->GetTransform(), "Block" + std::to_string(j), {0.f, float(j), 0.f}, {1.2f, 1.f, 1.2f},
+                layers.buildings);
+        if (b.justMascot) {
+            auto* hitBox = building->AddComponent<engine::BoxCollider>();
+            hitBox->SetSize({1.f, 1.5f, 1.f});
+            hitBox->SetCenter({0.f, 0.25f, 0.f});
+        }
+        if (!b.mascot) continue;
+        GameObject* mascot = Child(building->GetTransform(), "Mascot", {0.f, blocks > 0 ? float(blocks) - 0.5f : -0.5f, 0.f});
+        auto* controller = mascot->AddComponent<PinataMascotController>();
+        controller->_pinataAnimator = mascot->AddComponent<engine::Animator>(pinata);
+        controller->_detonateVFXPrefab = mascotBurst;
+        Shape(engine::PrimitiveType::Sphere, mascot->GetTransform(), "Body", {0.f, 0.45f, 0.f}, glm::vec3(0.8f), layers.mascot);
+        controller->_sweatVFX = Particles(mascot->GetTransform(), "Sweat", 8, true);
+        behaviour->_pinataObject = controller;
+    }
+    platform->AddComponent<PlatformController>();
+    return platform;
+}
+
+GameObject* ObstacleTemplate(Transform* templates, const std::string& name, const ObstaclePreset& preset,
+                             const Layers& layers)
+{
+    GameObject* root = Child(templates, name);
+    for (std::size_t i = 0; i < preset.arrows.size(); ++i) {
+        const ArrowPreset& a = preset.arrows[i];
+        GameObject* arrow = Box(root->GetTransform(), "Arrow" + std::to_string(i), {a.at.x, 0.f, a.at.y},
+                                {a.length, 1.2f, 0.4f}, layers.walls);
+        arrow->GetTransform()->SetLocalEulerAngles({0.f, a.yaw, 0.f});
+        arrow->AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+        auto* rotation = arrow->AddComponent<ArrowsRotationController>();
+        rotation->_continuousMovement = a.continuous;
+        rotation->_randomizeStartingRotation = a.randomizeStart;
+        rotation->_continuousRotationSpeed = a.speed;
+        rotation->_continuousRotationTime = a.time;
+        rotation->_pingPongMinimumRotationSpeed = a.pingPongMin;
+        rotation->_pingPongMaximumRotationSpeed = a.pingPongMax;
+        rotation->_pingPongRotationTime = a.pingPongTime;
+    }
+    return root;
+}
+
+// The built-in level when the asset cannot be read: one platform of three buildings, no arrows.
+CitySmashSettings Fallback()
+{
+    CitySmashSettings s;
+    s.spawnPoints = {glm::vec3(0.f)};
+    s.platformDifficultyLevels = {{0}, {1}, {2}, {3}, {4}};
+    s.arrowDifficultyLevels = {{0}};
+    s.diffIncreaseArrowVictoryCount.resize(4);
+    s.diffDecreaseArrowLoseCount.resize(4);
+    for (auto& list : s.platforms) list = {PlatformPreset{"Fallback", {{{-3.f, 3.f}, 3}, {{0.f, 5.f}, 3}, {{3.f, 3.f}, 3}}}};
+    for (auto& list : s.arrows) list = {ObstaclePreset{"None", {}}};
+    s.fireworkTypes = {FireworkLook{}};
+    return s;
+}
+
+void BindSounds(GameManager& m)
+{
+    auto bind = [](std::string_view name) { return SoundRegistryBind{{"CitySmash", std::string(name)}}; };
+    m._soundBreak = bind("citysmash_destructable_destructablebreak");
+    m._soundBounces = {bind("citysmash_fireworks_fireworkBounce01"), bind("citysmash_fireworks_fireworkbounce02")};
+    m._soundMascotExplosions = {bind("citysmash_fireworks_fireworkMascotExplosion01"),
+                                bind("citysmash_fireworks_fireworkMascotExplosion02"),
+                                bind("citysmash_fireworks_fireworkMascotExplosion03"),
+                                bind("citysmash_fireworks_fireworkMascotExplosion04")};
+    m._soundMascotLaughs = {bind("shared_pinatas_pinatasLaugh01"), bind("shared_pinatas_pinatasLaugh02"),
+                            bind("shared_pinatas_pinatasLaugh03")};
+    m._soundFireworkShot = bind("citysmash_fireworks_fireworkshot");
+    m._soundFireworkTrails = {bind("citysmash_fireworks_fireworktrail01"), bind("citysmash_fireworks_fireworktrail02")};
+    m._soundfireworkExplosions = {bind("citysmash_fireworks_fireworkExplosion01"),
+                                  bind("citysmash_fireworks_fireworkExplosion02")};
+    m._soundGooseHit = bind("shared_goose_gooseHit");
+    m._soundGooseHurts = {bind("shared_goose_gooseScream01"), bind("shared_goose_gooseScream02")};
+    m._soundGooseHonks = {bind("shared_goose_gooseHonk01"), bind("shared_goose_gooseHonk02"),
+                          bind("shared_goose_gooseHonk03"), bind("shared_goose_gooseHonk04")};
+    m._soundPlatAppear = bind("citysmash_citysmashPlatAppear");
+    m._soundPlatDisappear = bind("citysmash_citysmashPlatDisappear");
+    m.backgroundMusicClipName1 = bind("citysmash_citysmashMusic");
+}
+
+} // namespace
+
+CitySmashScene CitySmashScene::Build(Transform* root)
+{
+    std::string error;
+    auto settings = LoadCitySmashSettings(&error);
+    CitySmashScene scene = Build(root, settings ? *settings : Fallback());
+    scene.settingsError = error;
+    return scene;
+}
+
+CitySmashScene CitySmashScene::Build(Transform* root, const CitySmashSettings& s)
+{
+    CitySmashScene scene;
+    ScenePhysicsSettings::LoadSettings(Name);
+    const Layers layers = FindLayers();
+
+    // Templates stay inactive; copies are switched on where they are placed.
+    GameObject* templates = Child(root, "Templates");
+    templates->SetActive(false);
+    Transform* t = templates->GetTransform();
+    const Effects fx{Effect(t, "BounceVfx", 6, {1.f, 1.f, 0.6f, 1.f}), Effect(t, "BurstVfx", 12, {1.f, 0.5f, 0.2f, 1.f}),
+                     Effect(t, "ExplosionVfx", 16, {1.f, 0.3f, 0.3f, 1.f}), Effect(t, "LaunchVfx", 6, {1.f, 1.f, 1.f, 1.f}),
+                     Effect(t, "MascotBurstVfx", 20, {0.9f, 0.4f, 1.f, 1.f})};
+    GameObject* firework = FireworkTemplate(t, s, layers, fx);
+    GameObject* walls = WallsTemplate(t, layers);
+    const auto pinata = Controller({"Worried"}, {"Celebrate", "Hit"}, {"Speed"}, {"HitType"});
+
+    GameObject* effectsObject = Child(root, "EffectsPool");
+    scene.effects = effectsObject->AddComponent<EffectsPool>();
+    GameObject* poolObject = Child(root, "Fireworks");
+    scene.fireworks = poolObject->AddComponent<SimpleTemplatesPool>();
+    scene.fireworks->Template = firework->GetComponent<BallBehaviour>();
+    scene.fireworks->ForceObjectsStayActive = true;
+    scene.fireworks->DoNotChangeParent = true;
+
+    // The run first: every other part finds it through its instance.
+    GameObject* managerObject = Child(root, "MinigameManager");
+    GameManager& m = *(scene.manager = managerObject->AddComponent<GameManager>());
+    m._gameOverDelay = s.gameOverDelay;
+    m._platformClearedDelay = s.platformClearedDelay;
+    m._levelCompleteDelay = s.levelCompleteDelay;
+    m._strikeDelay = s.strikeDelay;
+    m._pointsPerBlockDestroyed = s.pointsPerBlockDestroyed;
+    m.BlockFallTimer = s.blockFallTimer;
+    m._maxPlatformNum = s.maxPlatformNum;
+    m._timeScaleMod = s.timeScaleMod;
+    m._ricochetDelay = s.ricochetDelay;
+    BindSounds(m);
+
+    GameObject* cameraObject = Child(root, "Main Camera", {0.f, 14.f, -16.f});
+    cameraObject->SetTag("MainCamera");
+    cameraObject->GetTransform()->SetEulerAngles({45.f, 0.f, 0.f});
+    scene.camera = cameraObject->AddComponent<engine::Camera>();
+    scene.camera->SetFieldOfView(55.f);
+    m.sceneMainCamera = scene.camera;
+
+    // The goose with its launcher, in its shooting pose from the start.
+    GameObject* playerObject = Child(root, "Player", s.shootingPosition);
+    playerObject->GetTransform()->SetEulerAngles(s.shootingAngle);
+    PlayerController& p = *(scene.player = playerObject->AddComponent<PlayerController>());
+    p._ballImpulse = s.ballImpulse;
+    p._ballSpawnDelay = s.ballSpawnDelay;
+    p._lastBallSpeedIncrease = s.lastBallSpeedIncrease;
+    p._playerPosition = {s.shootingPosition, s.shootingAngle};
+    p._platformChangeTime = s.platformChangeTime;
+    p._gooseAppearTime = s.gooseAppearTime;
+    p._gooseAppearDelay = s.gooseAppearDelay;
+    p._ballPrefab = scene.fireworks;
+    const auto gooseAnimation = Controller({"isShooting", "GameOver", "IdleLowered"}, {"Hit", "roundComplete"}, {"shootSpeed"});
+    GameObject* gooseObject = Shape(engine::PrimitiveType::Capsule, playerObject->GetTransform(), "Goose", glm::vec3(0.f),
+                                    {0.8f, 1.f, 0.8f});
+    scene.goose = gooseObject->AddComponent<GooseController>();
+    scene.goose->_gooseAnimator = gooseObject->AddComponent<engine::Animator>(gooseAnimation);
+    GameObject* launcher = Child(playerObject->GetTransform(), "Launcher", {0.4f, 0.5f, 0.3f});
+    launcher->AddComponent<LauncherSway>();
+    GameObject* barrel = Shape(engine::PrimitiveType::Cylinder, launcher->GetTransform(), "Barrel", glm::vec3(0.f),
+                               {0.3f, 0.6f, 0.3f});
+    barrel->GetTransform()->SetLocalEulerAngles({90.f, 0.f, 0.f});
+    scene.goose->_rocketAnimator = launcher->AddComponent<engine::Animator>(gooseAnimation);
+    p._gooseAnimator = scene.goose->_gooseAnimator;
+    p._bazookaAnimator = scene.goose->_rocketAnimator;
+    m._featherBurst = Particles(gooseObject->GetTransform(), "Feathers", 24, false);
+
+    // Fireworks appear inside this trigger and count as fired once they leave it.
+    const glm::vec3 spawnAt = s.shootingPosition + engine::QuatFromEuler(s.shootingAngle) * glm::vec3(0.f, 0.3f, 1.2f);
+    GameObject* spawn = Child(root, "SpawnPoint", spawnAt);
+    auto* spawnTrigger = spawn->AddComponent<engine::SphereCollider>();
+    spawnTrigger->SetRadius(0.8f);
+    spawnTrigger->SetIsTrigger(true);
+    p._spawnPosObject = spawn;
+
+    // The death zone is the stretch of the near end before the goose; walls close the rest.
+    GameObject* deathZone = Box(root, "DeathZone", {0.f, 0.5f, NearZ}, {2.f * DeathZoneHalfWidth, WallHeight, 1.f},
+                                layers.deathZone);
+    const float nearWall = StageHalfWidth - DeathZoneHalfWidth;
+    for (float side : {-1.f, 1.f})
+        Box(root, side < 0.f ? "NearWallLeft" : "NearWallRight", {side * (DeathZoneHalfWidth + nearWall * 0.5f), 0.5f, NearZ},
+            {nearWall, WallHeight, 1.f}, layers.walls);
+    scene.deathZone = deathZone->AddComponent<DeathZone>();
+    scene.deathZone->_ballDestroyVfx = fx.burst;
+    // Fireworks that leave the stage (between platforms, or too fast for a wall) burst on its bounds.
+    GameObject* bounds = Child(root, "Bounds");
+    const float reach = 2.f * StageHalfWidth + 4.f;
+    for (int side = 0; side < 4; ++side) {
+        const bool alongX = side < 2;
+        const float sign = side % 2 == 0 ? -1.f : 1.f;
+        const glm::vec3 at = alongX ? glm::vec3(0.f, 0.5f, sign * reach) : glm::vec3(sign * reach, 0.5f, 0.f);
+        const glm::vec3 size = alongX ? glm::vec3(2.f * reach + 2.f, WallHeight, 2.f) : glm::vec3(2.f, WallHeight, 2.f * reach + 2.f);
+        Box(bounds->GetTransform(), "Bound" + std::to_string(side), at, size, layers.burst)
+            ->GetComponent<engine::MeshRenderer>()
+            ->SetEnabled(false);
+    }
+    GameObject* touchObject = Child(root, "TouchZone");
+    scene.touchZone = touchObject->AddComponent<TouchZone>();
+    m._touchZone = touchObject;
+
+    // The level: presets per difficulty, the tables and the stage.
+    GameObject* levelObject = Child(root, "LevelManager");
+    LevelManager& level = *(scene.level = levelObject->AddComponent<LevelManager>());
+    level._platformObject = Child(root, "Platforms");
+    GameObject* stage = Child(root, "Stage", {0.f, -1.f, 0.f});
+    level._stagePlatform = stage->AddComponent<engine::Animator>(Controller({"Enable"}, {}));
+    level._wallsPrefab = walls;
+    level._platformSpawnPoints = s.spawnPoints;
+    for (const auto& row : s.platformDifficultyLevels) {
+        LevelManager::PlatformDifficultyLevel r;
+        for (int d : row) r.PlatformDifficulties.push_back(LevelManager::DifficultyLevel(d));
+        level._platformDifficultyLevels.push_back(std::move(r));
+    }
+    level._arrowDifficultyLevels.clear();
+    for (const auto& row : s.arrowDifficultyLevels) {
+        LevelManager::ArrowDifficultyLevel r;
+        for (int d : row) r.ArrowDifficultieses.push_back(LevelManager::DifficultyLevel(d));
+        level._arrowDifficultyLevels.push_back(std::move(r));
+    }
+    auto counts = [](const std::vector<DifficultyCount>& in) {
+        std::vector<LevelManager::DifficultyChangeParameter> out;
+        for (const auto& c : in) out.push_back({c.name, c.value});
+        return out;
+    };
+    level._diffIncreaseArrowVictoryCount = counts(s.diffIncreaseArrowVictoryCount);
+    level._diffDecreaseArrowLoseCount = counts(s.diffDecreaseArrowLoseCount);
+    level._diff2PlatformVictoryCount = s.platformVictoryCounts[0];
+    level._diff3PlatformVictoryCount = s.platformVictoryCounts[1];
+    level._diff4PlatformVictoryCount = s.platformVictoryCounts[2];
+    level._diff5PlatformVictoryCount = s.platformVictoryCounts[3];
+    for (int d = 0; d < CitySmashSettings::Difficulties; ++d) {
+        const auto& platforms = s.platforms[std::size_t(d)];
+        for (std::size_t i = 0; i < platforms.size(); ++i)
+            level.PlatformPresets(d).emplace_back(PlatformTemplate(t, "Platform" + std::to_string(d + 1) + "_" + platforms[i].name,
+                                                                   platforms[i], layers, fx.explosion, fx.mascotBurst, pinata));
+        const auto& arrows = s.arrows[std::size_t(d)];
+        for (std::size_t i = 0; i < arrows.size(); ++i)
+            level.ArrowPresets(d).emplace_back(
+                ObstacleTemplate(t, "Arrows" + std::to_string(d + 1) + "_" + arrows[i].name, arrows[i], layers));
+    }
+
+    // The park: floor tiles on both sides of the stage with plants that can grow.
+    GameObject* park = Child(root, "Park");
+    scene.forest = park->AddComponent<ForestController>();
+    scene.forest->_parkGroundAppearTimer = s.parkGroundAppearTimer;
+    scene.forest->_parkObjectsTotalAppearTimer = s.parkObjectsTotalAppearTimer;
+    scene.forest->_objectsAppearDelay = s.objectsAppearDelay;
+    const auto plantAnimation = Controller({"IsGrow"}, {});
+    for (int i = 0; i < s.parkTiles; ++i) {
+        const float side = i % 2 == 0 ? -1.f : 1.f;
+        GameObject* tile = Shape(engine::PrimitiveType::Cube, park->GetTransform(), "Tile" + std::to_string(i),
+                                 {side * (StageHalfWidth + 3.f), -1.f, -6.f + 6.f * float(i / 2)}, {4.f, 0.5f, 4.f});
+        for (int k = 0; k < s.plantsPerTile; ++k) {
+            GameObject* plant = Shape(engine::PrimitiveType::Cylinder, tile->GetTransform(), "Plant" + std::to_string(k),
+                                      {-0.3f + 0.2f * float(k), 1.f, 0.f}, glm::vec3(0.2f));
+            plant->AddComponent<engine::Animator>(plantAnimation);
+        }
+        scene.forest->_parkFloorTiles.emplace_back(tile);
+    }
+
+    // The crowd: two stands of ten spectators.
+    GameObject* crowdObject = Child(root, "Audience", {0.f, 0.f, FarZ + 4.f});
+    scene.crowd = crowdObject->AddComponent<Minigames::Crowd::AudienceMasterController>();
+    const auto spectatorAnimation = Controller({}, {"Clap", "Cheer", "Reset"}, {"Speed"}, {"AnimType"});
+    for (int stand = 0; stand < 2; ++stand) {
+        GameObject* standObject = Child(crowdObject->GetTransform(), "Stand" + std::to_string(stand));
+        auto* controller = standObject->AddComponent<Minigames::Crowd::AudienceController>();
+        for (int i = 0; i < 10; ++i)
+            controller->_audienceMembers.push_back(
+                Child(standObject->GetTransform(), "Spectator" + std::to_string(i))->AddComponent<engine::Animator>(spectatorAnimation));
+        scene.crowd->_audienceControllers.push_back(controller);
+    }
+    scene.crowd->_soundAudienceClap.crumbs = {"Crowd", "shared_audience_audienceClapping"};
+    scene.crowd->_soundAudienceCheerAmbient.crumbs = {"Crowd", "shared_audience_audienceCheerLoop"};
+    scene.crowd->_soundAudienceCheers = {SoundRegistryBind{{"Crowd", "shared_audience_audienceCheer01"}},
+                                         SoundRegistryBind{{"Crowd", "shared_audience_audienceCheer02"}}};
+    scene.crowd->_soundAudienceSad = {SoundRegistryBind{{"Crowd", "shared_audience_audienceDisappointed01"}}};
+    scene.crowd->_minigameManager = scene.manager;
+    m._audienceController = scene.crowd;
+
+    // The score label.
+    engine::Canvas* canvas = engine::UiFactory::CreateCanvas("HUDCanvas");
+    canvas->GetTransform()->SetParent(root, false);
+    scene.scoreText = engine::UiFactory::CreateText(canvas->GetTransform(), "Score", "0");
+    scene.scoreLabel = canvas->GetGameObject()->AddComponent<CitySmashScoreLabel>();
+    scene.scoreLabel->scoresLabel = scene.scoreText;
+    return scene;
+}
+
+void CitySmashScene::Register()
+{
+    engine::SceneManager::RegisterScene(std::string(Name), [](engine::Scene&) {
+        GameObject* root = GameObject::Create("SceneRoot");
+        root->AddComponent<MinigameCommons::DependancyContainer>();
+        Build(root->GetTransform());
+    });
+}
+
+} // namespace CitySmash

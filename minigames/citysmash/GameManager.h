@@ -1,0 +1,183 @@
+#pragma once
+// CitySmash's run: the framework's run manager with the strike (a firework back in the death zone:
+// slow motion, one attempt, firing again after a wait), the platform and level transitions and the
+// game's sounds on the event bus; beside it the score label, the HUD, the death zone and the touch
+// zone that turns a held finger into firing.
+
+#include "engine/anim/ParticleSystem.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+#include "engine/physics/Collision.h"
+#include "engine/ui/Text.h"
+#include "frame/ObjectPools.h"
+#include "minigames/framework/MinigameManager.h"
+#include "minigames/framework/MinigameViews.h"
+#include "services/AudioEvents.h"
+#include "services/SoundRegistry.h"
+
+#include <memory>
+#include <vector>
+
+namespace Minigames::Crowd {
+class AudienceMasterController;
+}
+
+namespace CitySmash {
+
+class BallBehaviour;
+class PlayerController;
+
+// Sends registry sounds on the event bus. An event that no listener kept is sent again instead of
+// a new one, so a steady frame's sounds cost no allocation.
+class SoundSender {
+public:
+    void Play(const SoundRegistryBind& bind, Audio::PlayModes mode, float volume, float pitch);
+    void Stop(const SoundRegistryBind& bind, Audio::PlayModes mode);
+
+private:
+    std::vector<std::shared_ptr<AudioEvent>> _events;
+};
+
+class GameManager : public Minigames::Framework::MinigameManager {
+public:
+    static inline engine::Ref<GameManager> Instance;
+
+    // Scene settings.
+    engine::Ref<engine::GameObject> _touchZone;
+    float _gameOverDelay = 0.5f;
+    float _platformClearedDelay = 0.5f;
+    float _levelCompleteDelay = 0.5f;
+    float _strikeDelay = 3.f;
+    int _pointsPerBlockDestroyed = 10;
+    float BlockFallTimer = 0.2f;
+    int _maxPlatformNum = 1;
+    float _timeScaleMod = 0.15f;
+    float _ricochetDelay = 0.5f;
+    engine::Ref<engine::ParticleSystem> _featherBurst;
+    engine::Ref<Minigames::Crowd::AudienceMasterController> _audienceController;
+
+    SoundRegistryBind _soundBreak;
+    std::vector<SoundRegistryBind> _soundBounces;
+    std::vector<SoundRegistryBind> _soundMascotExplosions;
+    std::vector<SoundRegistryBind> _soundMascotLaughs;
+    SoundRegistryBind _soundFireworkShot;
+    std::vector<SoundRegistryBind> _soundFireworkTrails;
+    std::vector<SoundRegistryBind> _soundfireworkExplosions;
+    SoundRegistryBind _soundGooseHit;
+    std::vector<SoundRegistryBind> _soundGooseHurts;
+    std::vector<SoundRegistryBind> _soundGooseHonks;
+    SoundRegistryBind _soundPlatAppear;
+    SoundRegistryBind _soundPlatDisappear;
+
+    // The buildings standing on the active platform.
+    std::vector<engine::Ref<engine::GameObject>> Buildings;
+    int CurrentPlatformIndex = 0;
+
+    GameManager();
+    GameManager(const GameManager& other);
+
+    // ---- the framework's operations
+    void AttemptFailed() override;
+    void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
+    void StartGame() override;
+    void OnContinueGameAccepted() override;
+    void OnInvulnerabilityToggle(bool isInvincible, float duration) override;
+    void Dispose() override;
+    std::vector<MinigameCommons::ServiceRef> GetTypes() override;
+    void Awake() override;
+
+    // ---- sounds; every CitySmash sound plays in mode Single
+    void PlaySoundEffect(const SoundRegistryBind& bind, Audio::PlayModes mode = Audio::PlayModes::Single,
+                         float volume = 1.f, float pitch = 1.f);
+    // One entry drawn uniformly; nothing for an empty list.
+    void PlayRandomSoundEffect(const std::vector<SoundRegistryBind>& binds, float volume = 1.f, float pitch = 1.f);
+    void StopSoundEffect(const SoundRegistryBind& bind, Audio::PlayModes mode = Audio::PlayModes::Single);
+    engine::Routine SoundEffectDelayCorr(float delay, SoundRegistryBind bind, Audio::PlayModes mode, float volume,
+                                         float pitch);
+
+    // ---- fireworks, buildings and transitions
+    void AddBall(BallBehaviour* ball);
+    void RemoveBall(BallBehaviour* ball);
+    void SetStrikeBall(BallBehaviour* ball) { _strikeBall = ball; }
+    BallBehaviour* StrikeBall() const { return _strikeBall.Get(); }
+    const std::vector<engine::Ref<BallBehaviour>>& Balls() const { return _balls; }
+    void CheckBuildingsLeft(engine::GameObject* building);
+    void Ricochet();
+    void OnStrike();
+    void OnPlatformCleared();
+    void ClearObjects();
+    void ClearBalls();
+    void OnGameOver();
+    void OnPause();
+    void OnContinue();
+    void OnGameStateChanged(Minigames::Framework::MinigameStates state);
+    void SetMoveDelay(float forestAppearTimer);
+    // Set by the park when it starts.
+    void SetTransitionDelays(float platformClearedTotal, float levelCompleteTotal);
+
+    int PointsPerBlockDestroyed() const { return _pointsPerBlockDestroyed; }
+    EffectsPool* effectsPool() const { return _effectsPool.Get(); }
+    void SetEffectsPool(EffectsPool* pool) { _effectsPool = pool; }
+    bool IsStruck() const { return _isStruck; }
+    bool IsInTransition() const { return _isInTransition; }
+    bool IsGameOver() const { return _isGameOver; }
+    float PlatformClearedDelayTotal() const { return _platformClearedDelayTotal; }
+    float LevelCompleteDelayTotal() const { return _levelCompleteDelayTotal; }
+    bool IsRicochetRunning() const { return ricochetCo.IsRunning(); }
+    bool IsStrikeWaitRunning() const { return strikeDelayedCo.IsRunning(); }
+
+private:
+    engine::Routine RicochetCorr();
+    engine::Routine StrikeDelayedCorr();
+    engine::Routine PlatformClearedCorr(bool levelComplete);
+    engine::Routine GameOverCorr();
+    void PlayHonks();
+    PlayerController* Player() const;
+
+    rx::CompositeDisposable* _sceneLifetime = nullptr;
+    bool _isStruck = false;
+    engine::Ref<BallBehaviour> _strikeBall;
+    bool _isGameOver = false;
+    bool _isInTransition = false;
+    float _platformClearedDelayTotal = 0.f;
+    float _levelCompleteDelayTotal = 0.f;
+    std::vector<engine::Ref<BallBehaviour>> _balls;
+    engine::RoutineHandle strikeDelayedCo, ricochetCo;
+    engine::Ref<EffectsPool> _effectsPool;
+    SoundSender _sounds;
+};
+
+// The firework-catching strip before the goose: a firework that touches it is a strike.
+class DeathZone : public engine::Component, public engine::ICollisionHandler {
+public:
+    engine::Ref<PoolableEffect> _ballDestroyVfx;
+    void OnCollisionEnter(const engine::Collision& collision) override;
+};
+
+// The input area for holding to fire: a finger that goes down while it is on presses, the last
+// finger lifted releases.
+class TouchZone : public engine::Component {
+public:
+    void OnEnable() override;
+    void Update() override;
+
+private:
+    bool _pressed = false;
+};
+
+// Writes the run's score into its label.
+class CitySmashScoreLabel : public engine::Component, public MinigameCommons::IDependency {
+public:
+    engine::Ref<engine::Text> scoresLabel;
+    void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
+    void StopAllRoutines() override { StopAllCoroutines(); }
+    void Dispose() override {}
+
+private:
+    engine::Ref<Minigames::Framework::MinigameManager> _minigameInstance;
+};
+
+// The in-run HUD: the framework's, with its pause button.
+class CitySmashHUD : public Minigames::Framework::MinigameHUD {};
+
+} // namespace CitySmash

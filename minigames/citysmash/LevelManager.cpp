@@ -1,0 +1,383 @@
+#include "minigames/citysmash/LevelManager.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/Time.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "frame/DependancyContainer.h"
+#include "minigames/citysmash/Buildings.h"
+#include "minigames/citysmash/GameManager.h"
+#include "minigames/citysmash/PlayerController.h"
+
+#include <algorithm>
+
+// ---- ArrowsRotationController
+
+ArrowsRotationController::ArrowsRotationController(const ArrowsRotationController& other)
+    : engine::Component(other), _randomizeStartingRotation(other._randomizeStartingRotation),
+      _continuousMovement(other._continuousMovement), _pingPongMaximumRotationSpeed(other._pingPongMaximumRotationSpeed),
+      _pingPongMinimumRotationSpeed(other._pingPongMinimumRotationSpeed), _pingPongRotationTime(other._pingPongRotationTime),
+      _pingPongCurve(other._pingPongCurve), _continuousRotationSpeed(other._continuousRotationSpeed),
+      _continuousRotationTime(other._continuousRotationTime), _continuousCurve(other._continuousCurve),
+      _dropToY(other._dropToY), _dropDuration(other._dropDuration), _isRotatingClockwise(other._isRotatingClockwise),
+      _reverseStartingRotation(other._reverseStartingRotation)
+{
+}
+
+void ArrowsRotationController::OnEnable()
+{
+    engine::Transform* t = GetTransform();
+    const glm::vec3 p = t->LocalPosition();
+    t->SetLocalPosition({p.x, 0.f, p.z});
+}
+
+void ArrowsRotationController::OnDestroy() { _invulnerability.Clear(); }
+
+void ArrowsRotationController::StartRotation()
+{
+    if (_randomizeStartingRotation && engine::Random::Value() < 0.5f) {
+        _isRotatingClockwise = !_isRotatingClockwise;
+        _reverseStartingRotation = true;
+    }
+    _rotateCo.Stop();
+    _rotateCo = StartCoroutine(Rotate());
+}
+
+engine::Routine ArrowsRotationController::Rotate()
+{
+    engine::Transform* t = GetTransform();
+    if (_continuousMovement) {
+        const float T = _continuousRotationTime;
+        float timer = T;
+        while (GetGameObject()->ActiveInHierarchy()) {
+            if (timer <= 0.f) timer = T;
+            const float s = _isRotatingClockwise ? 1.f : -1.f;
+            const float dt = engine::Time::DeltaTime();
+            t->Rotate({0.f, _continuousCurve.Evaluate(CurvePoint(T, timer)) * _continuousRotationSpeed * dt * s, 0.f},
+                      engine::Space::World);
+            timer -= dt;
+            co_await engine::WaitForNextFrame{};
+        }
+        co_return;
+    }
+    while (GetGameObject()->ActiveInHierarchy()) {
+        const float T = _pingPongRotationTime;
+        float timer = T;
+        const float lo = std::min(_pingPongMinimumRotationSpeed, _pingPongMaximumRotationSpeed);
+        const float hi = std::max(_pingPongMinimumRotationSpeed, _pingPongMaximumRotationSpeed);
+        const float speed = engine::Random::Range(lo, hi);
+        const float s = _isRotatingClockwise ? 1.f : -1.f;
+        while (timer > 0.f) {
+            const float dt = engine::Time::DeltaTime();
+            t->Rotate({0.f, _pingPongCurve.Evaluate(CurvePoint(T, timer)) * speed * dt * s, 0.f}, engine::Space::World);
+            timer -= dt;
+            co_await engine::WaitForNextFrame{};
+        }
+        _isRotatingClockwise = !_isRotatingClockwise;
+    }
+}
+
+void ArrowsRotationController::ListenForInvulnerability(const rx::ReadOnlyReactiveProperty<bool>& powerupIsActive)
+{
+    powerupIsActive.AsObservable()
+        .Subscribe([this](bool on) {
+            if (GetGameObject()->ActiveInHierarchy() && IsEnabled()) OnDropWalls(on);
+        })
+        .AddTo(_invulnerability);
+}
+
+void ArrowsRotationController::OnDropWalls(bool isInvulnerableActive)
+{
+    _dropWallOnInvulnerabiltyCo.Stop();
+    _dropWallOnInvulnerabiltyCo = StartCoroutine(DropWallsCorr(isInvulnerableActive));
+}
+
+engine::Routine ArrowsRotationController::DropWallsCorr(bool isInvulnerableActive)
+{
+    engine::Transform* t = GetTransform();
+    const float target = isInvulnerableActive ? _dropToY : 0.f;
+    float elapsed = 0.f;
+    while (GetGameObject()->ActiveInHierarchy() && elapsed < _dropDuration) {
+        elapsed += engine::Time::DeltaTime();
+        const glm::vec3 p = t->LocalPosition();
+        t->SetLocalPosition({p.x, glm::mix(p.y, target, std::min(1.f, elapsed / _dropDuration)), p.z});
+        co_await engine::WaitForNextFrame{};
+    }
+    const glm::vec3 p = t->LocalPosition();
+    t->SetLocalPosition({p.x, target, p.z});
+}
+
+namespace CitySmash {
+
+// ---- PlatformController
+
+void PlatformController::SetDestroyableObjects()
+{
+    _destroyableObjects.clear();
+    for (DestroyableObjectBehaviour* building : GetComponentsInChildren<DestroyableObjectBehaviour>())
+        if (building->IsEnabled()) _destroyableObjects.emplace_back(building);
+    _found = true;
+}
+
+void PlatformController::ActivatePlatform(int)
+{
+    if (!_found) SetDestroyableObjects();
+    GameManager* run = GameManager::Instance.Get();
+    for (const auto& ref : _destroyableObjects) {
+        DestroyableObjectBehaviour* building = ref.Get();
+        if (!building) continue;
+        building->CollectChildren(_destroyableElements);
+        if (run) run->Buildings.emplace_back(building->GetGameObject());
+    }
+    if (Walls) Walls->SetActive(true);
+    if (Arrows) {
+        Arrows->SetActive(true);
+        for (ArrowsRotationController* arrow : Arrows->GetComponentsInChildren<ArrowsRotationController>()) {
+            if (!arrow->IsEnabled()) continue;
+            arrow->StartRotation();
+            if (run) arrow->ListenForInvulnerability(run->IsInvulnerabilityActive());
+        }
+    }
+}
+
+void PlatformController::DeactivatePlatform()
+{
+    if (Walls) Walls->SetActive(false);
+    if (Arrows) Arrows->SetActive(false);
+    engine::Object::Destroy(GetGameObject());
+}
+
+void PlatformController::PinataActivate()
+{
+    if (!_found) SetDestroyableObjects();
+    for (const auto& ref : _destroyableObjects)
+        if (DestroyableObjectBehaviour* building = ref.Get())
+            if (PinataMascotController* mascot = building->_pinataObject.Get()) mascot->Activate();
+}
+
+void PlatformController::PinataHeckle()
+{
+    if (!_found) SetDestroyableObjects();
+    int found = 0;
+    for (const auto& ref : _destroyableObjects) {
+        DestroyableObjectBehaviour* building = ref.Get();
+        PinataMascotController* mascot = building ? building->_pinataObject.Get() : nullptr;
+        if (!mascot) continue;
+        if (found < 2) mascot->PlayerHitSFX(found);
+        else mascot->PlayerHit();
+        ++found;
+    }
+}
+
+void PlatformController::DeactivateArrows()
+{
+    if (!Arrows) return;
+    for (ArrowsRotationController* arrow : Arrows->GetComponentsInChildren<ArrowsRotationController>(true))
+        engine::Object::Destroy(arrow);
+}
+
+// ---- LevelManager
+
+const int LevelManager::EnableId = engine::Animator::StringToHash("Enable");
+
+void LevelManager::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable*)
+{
+    _container = dynamic_cast<MinigameCommons::DependancyContainer*>(container);
+}
+
+void LevelManager::Start()
+{
+    _parentRootPos = _platformObject ? _platformObject->GetTransform()->Position() : glm::vec3(0.f);
+    GenerateElements();
+}
+
+std::vector<engine::Ref<engine::GameObject>>& LevelManager::PlatformPresets(int difficulty)
+{
+    std::vector<engine::Ref<engine::GameObject>>* lists[] = {&_diff1Platforms, &_diff2Platforms, &_diff3Platforms,
+                                                             &_diff4Platforms, &_diff5Platforms};
+    return *lists[std::clamp(difficulty, 0, DifficultyCount - 1)];
+}
+
+std::vector<engine::Ref<engine::GameObject>>& LevelManager::ArrowPresets(int difficulty)
+{
+    std::vector<engine::Ref<engine::GameObject>>* lists[] = {&_diff1Arrows, &_diff2Arrows, &_diff3Arrows, &_diff4Arrows,
+                                                             &_diff5Arrows};
+    return *lists[std::clamp(difficulty, 0, DifficultyCount - 1)];
+}
+
+namespace {
+// Entry i of a preset list; null when the tables and the presets disagree (a scene fault).
+const engine::GameObject* Preset(const std::vector<engine::Ref<engine::GameObject>>& list, std::size_t i)
+{
+    return i < list.size() ? list[i].Get() : nullptr;
+}
+template <class Row, class Member>
+int Difficulty(const std::vector<Row>& rows, int row, Member member, std::size_t i)
+{
+    if (row < 0 || std::size_t(row) >= rows.size()) return 0;
+    const auto& entries = rows[std::size_t(row)].*member;
+    return i < entries.size() ? int(entries[i]) : 0;
+}
+} // namespace
+
+void LevelManager::GenerateElements()
+{
+    _nextPlatformIndex = 0;
+    PlayerController* player = PlayerController::Instance.Get();
+    const glm::quat angle = engine::QuatFromEuler(player ? player->PlayerPosition().Angle : glm::vec3(0.f));
+    engine::Transform* parent = _platformObject ? _platformObject->GetTransform() : nullptr;
+    const glm::vec3 at = parent ? parent->Position() : glm::vec3(0.f);
+    GameManager* run = GameManager::Instance.Get();
+    for (std::size_t i = 0; i < _platformSpawnPoints.size(); ++i) {
+        const int d = Difficulty(_platformDifficultyLevels, _currentPlatformDifficulty,
+                                 &PlatformDifficultyLevel::PlatformDifficulties, i);
+        const engine::GameObject* preset = Preset(PlatformPresets(d), i);
+        if (!preset) continue;
+        engine::GameObject* platformObject = _container ? _container->Instantiate(preset) : engine::Object::Instantiate(preset);
+        platformObject->GetTransform()->SetParent(parent, false);
+        platformObject->GetTransform()->SetPositionAndRotation(at, angle);
+        platformObject->SetActive(true);
+        auto* platform = platformObject->GetComponent<PlatformController>();
+        if (!platform) platform = platformObject->AddComponent<PlatformController>();
+        _platforms.emplace_back(platform);
+
+        if (const engine::GameObject* walls = _wallsPrefab.Get()) {
+            engine::GameObject* copy = _container ? _container->Instantiate(walls) : engine::Object::Instantiate(walls);
+            copy->GetTransform()->SetParent(platformObject->GetTransform(), false);
+            copy->GetTransform()->SetPositionAndRotation(at, angle);
+            copy->SetActive(false);
+            platform->Walls = copy;
+        }
+        const int e = Difficulty(_arrowDifficultyLevels, _currentArrowDifficulty, &ArrowDifficultyLevel::ArrowDifficultieses, i);
+        if (const engine::GameObject* arrows = Preset(ArrowPresets(e), i)) {
+            engine::GameObject* copy = _container ? _container->Instantiate(arrows) : engine::Object::Instantiate(arrows);
+            copy->GetTransform()->SetParent(platformObject->GetTransform(), false);
+            copy->GetTransform()->SetPositionAndRotation(at, glm::quat(1.f, 0.f, 0.f, 0.f));
+            copy->SetActive(false);
+            platform->Arrows = copy;
+        }
+        if (_stagePlatform) _stagePlatform->SetBool(EnableId, true);
+        if (run)
+            run->StartCoroutine(run->SoundEffectDelayCorr(0.4f, run->_soundPlatAppear, Audio::PlayModes::Single, 0.8f, 1.f));
+        PlatformPinataActivation();
+    }
+}
+
+void LevelManager::ActivatePlatform()
+{
+    if (_nextPlatformIndex < 0 || std::size_t(_nextPlatformIndex) >= _platforms.size()) return;
+    PlatformController* platform = _platforms[std::size_t(_nextPlatformIndex)].Get();
+    if (!platform) return;
+    platform->ActivatePlatform(_nextPlatformIndex);
+    _activePlatform = platform;
+    ++_nextPlatformIndex;
+}
+
+void LevelManager::DeactivatePlatform(int)
+{
+    if (_stagePlatform) _stagePlatform->SetBool(EnableId, false);
+    PlatformController* platform = _activePlatform.Get();
+    if (!platform) return;
+    _activePlatform = nullptr;
+    // Out of the list at once (so a new level never activates it), the index kept on the
+    // platforms after it.
+    auto it = std::find_if(_platforms.begin(), _platforms.end(), [platform](const auto& p) { return p.Get() == platform; });
+    if (it != _platforms.end()) {
+        if (it - _platforms.begin() < _nextPlatformIndex) --_nextPlatformIndex;
+        _platforms.erase(it);
+    }
+    StartCoroutine(RemovePlatform(platform));
+}
+
+engine::Routine LevelManager::RemovePlatform(engine::Ref<PlatformController> platform)
+{
+    co_await engine::WaitForSeconds(_platformDeactivateTime);
+    if (PlatformController* p = platform.Get()) {
+        if (_container) _container->DisposeObject(p->GetGameObject());
+        p->DeactivatePlatform();
+    }
+}
+
+void LevelManager::PlatformPinataActivation()
+{
+    for (const auto& ref : _platforms)
+        if (PlatformController* platform = ref.Get()) platform->PinataActivate();
+}
+
+void LevelManager::PlayerHitPlatformTrigger()
+{
+    for (const auto& ref : _platforms)
+        if (PlatformController* platform = ref.Get()) platform->PinataHeckle();
+}
+
+int LevelManager::CheckPlatformDifficultyLevel() const
+{
+    if (_levelIndex < _diff2PlatformVictoryCount) return 0;
+    if (_levelIndex < _diff3PlatformVictoryCount) return 1;
+    if (_levelIndex < _diff4PlatformVictoryCount) return 2;
+    if (_levelIndex < _diff5PlatformVictoryCount) return 3;
+    return 4;
+}
+
+void LevelManager::IncreaseLevelIndex()
+{
+    ++_levelIndex;
+    IncreaseNumberOfConsecutiveVictories();
+    _currentPlatformDifficulty = CheckPlatformDifficultyLevel();
+}
+
+void LevelManager::IncreaseNumberOfConsecutiveVictories()
+{
+    const int count = int(_arrowDifficultyLevels.size());
+    if (_currentArrowDifficulty >= count - 1) return;
+    _numberOfConsecutiveLoses = 0;
+    engine::PlayerPrefs::SetInt(LosesKey, 0);
+    ++_numberOfConsecutiveVictories;
+    const int needed = std::size_t(_currentArrowDifficulty) < _diffIncreaseArrowVictoryCount.size()
+                           ? _diffIncreaseArrowVictoryCount[std::size_t(_currentArrowDifficulty)]._value
+                           : 0;
+    if (_numberOfConsecutiveVictories >= needed) {
+        _currentArrowDifficulty = std::clamp(_currentArrowDifficulty + 1, 0, count - 1);
+        engine::PlayerPrefs::SetInt(ArrowDifficultyKey, _currentArrowDifficulty);
+        _numberOfConsecutiveVictories = 0;
+    }
+    engine::PlayerPrefs::SetInt(VictoriesKey, _numberOfConsecutiveVictories);
+}
+
+void LevelManager::IncreaseNumberOfConsecutiveLoses()
+{
+    if (_currentArrowDifficulty <= 0) return;
+    const int count = int(_arrowDifficultyLevels.size());
+    _numberOfConsecutiveVictories = 0;
+    engine::PlayerPrefs::SetInt(VictoriesKey, 0);
+    ++_numberOfConsecutiveLoses;
+    const std::size_t entry = std::size_t(_currentArrowDifficulty - 1);
+    const int needed = entry < _diffDecreaseArrowLoseCount.size() ? _diffDecreaseArrowLoseCount[entry]._value : 0;
+    if (_numberOfConsecutiveLoses >= needed) {
+        _currentArrowDifficulty = std::clamp(_currentArrowDifficulty - 1, 0, std::max(0, count - 1));
+        engine::PlayerPrefs::SetInt(ArrowDifficultyKey, _currentArrowDifficulty);
+        _numberOfConsecutiveLoses = 0;
+    }
+    engine::PlayerPrefs::SetInt(LosesKey, _numberOfConsecutiveLoses);
+}
+
+void LevelManager::ShuffleArrays()
+{
+    for (int d = 0; d < DifficultyCount; ++d) ShuffleArray(ArrowPresets(d));
+    for (int d = 0; d < DifficultyCount; ++d) ShuffleArray(PlatformPresets(d));
+}
+
+void LevelManager::ResetLevel(bool isKeepCurrentPlatforms)
+{
+    if (!isKeepCurrentPlatforms) ShuffleArrays();
+    GenerateElements();
+    _nextPlatformIndex = 0;
+}
+
+void LevelManager::DeactivatePlatformArrows(int index)
+{
+    if (index < 0 || std::size_t(index) >= _platforms.size()) return;
+    if (PlatformController* platform = _platforms[std::size_t(index)].Get()) platform->DeactivateArrows();
+}
+
+} // namespace CitySmash

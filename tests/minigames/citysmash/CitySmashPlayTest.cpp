@@ -1,0 +1,186 @@
+// Whole headless runs of CitySmash played by the bots: against the local test server a played run
+// reaches its results and the server ranks its score; a careless player who never lets go loses
+// every attempt; a player who never touches the screen fires nothing and loses nothing; the same
+// seed and the same scripted input replay the same states.
+
+#include "tests/minigames/framework/MinigameServerKit.h"
+
+#include "engine/input/InputScript.h"
+#include "engine/physics/SceneRunner.h"
+#include "tests/minigames/citysmash/CitySmashTestKit.h"
+
+#include <ctime>
+
+namespace CitySmash::test {
+namespace {
+
+using Lobby::Model::Generated::DateTime;
+using Minigames::Framework::MinigameLaunchArgs;
+using Minigames::Framework::test::TestSettings;
+
+// Plays carefully until the run has scored `points`, then carelessly until the continue prompt.
+void PlayUntilDeath(CitySmashBot& bot, Minigames::Framework::MinigameManager& manager, int points, int maxFrames)
+{
+    for (int frame = 0; frame < maxFrames && manager.MinigameState().Value() != MinigameStates::PlayerDeath; ++frame) {
+        if (manager.Score().Value() >= points) bot.careless = true;
+        engine::Engine::RunFrames(1, 1.f / 60.f);
+    }
+}
+
+TEST_F(CitySmashTest, ACarelessPlayerLosesEveryAttempt)
+{
+    BuildCitySmash();
+    auto bot = std::make_shared<CitySmashBot>();
+    bot->careless = true;
+    engine::Input::AddSource(bot);
+    StartPlay();
+    int frames = 0;
+    while (State() != MinigameStates::PlayerDeath && frames < 60 * 120) {
+        Step(1);
+        ++frames;
+    }
+    ASSERT_EQ(State(), MinigameStates::PlayerDeath) << "after " << frames << " frames";
+    EXPECT_EQ(manager->AttemptsLeft().Value(), 0);
+    EXPECT_GT(bot->presses, 2) << "pressed again after each strike";
+    EXPECT_GE(Count("shared_goose_gooseScream01") + Count("shared_goose_gooseScream02"), 3);
+}
+
+TEST_F(CitySmashTest, APlayerWhoNeverTouchesFiresNothingAndLosesNothingUntilTheClockEnds)
+{
+    challenges.dailyEnd = DateTime::FromUnixSeconds(StartSeconds + 25);
+    BuildCitySmash();
+    StartPlay();
+    for (int i = 0; i < 60 * 40 && messages.empty(); ++i) Step(1);
+    ASSERT_EQ(messages.size(), 1u) << "the clock ends the run";
+    messages[0]->onComplete();
+    ASSERT_EQ(State(), MinigameStates::Results);
+    EXPECT_EQ(Player().FireworksFired(), 0);
+    EXPECT_EQ(manager->AttemptsLeft().Value(), 3);
+    ASSERT_EQ(challenges.submitted.size(), 1u);
+    EXPECT_EQ(challenges.submitted[0].points, 0);
+}
+
+TEST_F(CitySmashTest, TheBotBreaksBuildingsAndClearsPlatforms)
+{
+    BuildCitySmash();
+    auto bot = std::make_shared<CitySmashBot>();
+    engine::Input::AddSource(bot);
+    StartPlay();
+    PlayUntilDeath(*bot, *manager, 150, 60 * 240);
+    EXPECT_GE(manager->Score().Value(), 150);
+    EXPECT_GE(Level().LevelIndex(), 1) << "at least one level cleared";
+    ASSERT_EQ(State(), MinigameStates::PlayerDeath);
+    manager->FinishGame();
+    Step(10);
+    ASSERT_EQ(State(), MinigameStates::Results);
+    ASSERT_EQ(challenges.submitted.size(), 1u);
+    EXPECT_EQ(challenges.submitted[0].minigameName, "CitySmash");
+    EXPECT_EQ(challenges.submitted[0].points, manager->Score().Value());
+}
+
+// One run's hashes: every physics world plus the player, the fireworks, the level and the score.
+std::vector<std::uint64_t> Replay(std::uint32_t seed, const std::vector<int>& at)
+{
+    struct ReplayRun : CitySmashTest {
+        void TestBody() override {}
+    } t;
+    t.seed = seed;
+    t.SetUp();
+    t.BuildCitySmash();
+    engine::InputScriptBuilder input;
+    for (int i = 0; i < 30; ++i) {
+        input.At(100 + i * 40).TouchDown(1, {540.f, 600.f});
+        input.At(100 + i * 40 + 25).TouchUp(1, {540.f, 600.f});
+    }
+    engine::Input::PlayScript(input.Build());
+    std::vector<std::uint64_t> hashes;
+    int frame = 0;
+    for (int next : at) {
+        for (; frame < next; ++frame) {
+            if (frame == 2) t.manager->GameCountDownClosed();
+            t.Step(1);
+        }
+        engine::StateHash hash;
+        engine::SceneRunner::HashWorlds(hash);
+        hash.Add(t.Player().GetTransform()->Position());
+        hash.Add(t.Player().FireworksFired());
+        for (const auto& ball : t.Run().Balls())
+            if (ball) hash.Add(ball->GetTransform()->Position());
+        hash.Add(t.manager->Score().Value());
+        hash.Add(t.manager->AttemptsLeft().Value());
+        hash.Add(t.Level().LevelIndex());
+        hash.Add(engine::Time::TimeScale());
+        hashes.push_back(hash.Value());
+    }
+    t.TearDown();
+    return hashes;
+}
+
+TEST(CitySmashReplay, TheSameSeedAndInputGiveTheSameStates)
+{
+    const std::vector<int> frames{120, 600, 1300};
+    const auto first = Replay(77, frames);
+    const auto second = Replay(77, frames);
+    EXPECT_EQ(first, second);
+    const auto other = Replay(78, frames);
+    EXPECT_NE(first.back(), other.back()) << "another seed deflects otherwise";
+}
+
+// ---- against the local test server
+
+using Minigames::Framework::test::ServerChallenges;
+using CitySmashServerTest = Minigames::Framework::test::MinigameServerTest;
+
+TEST_F(CitySmashServerTest, ABotRunReachesResultsAndTheServerRanksItsScore)
+{
+    const auto [hash, periodKey] = SpendTicket(3);
+    ASSERT_FALSE(hash.empty());
+    ServerChallenges challenges(*_protocol, periodKey, DateTime::FromUnixSeconds(std::time(nullptr) + 3600));
+
+    // The run as the lobby will launch it: the launch arguments in the scene's container.
+    Minigames::Framework::MinigameInstance::ResetFirstLaunch();
+    Minigames::Framework::MinigameManager::ResetFirstLaunch();
+    engine::Screen::SetResolution(ScreenWidth, ScreenHeight);
+    engine::Random::InitState(99);
+    Lobby::Server::ServerTimeController clock(DateTime::FromUnixSeconds(std::time(nullptr)));
+    auto analytics = std::make_shared<Analytics::AnalyticsAggregator>();
+    TestSettings settings;
+    MinigameLaunchArgs args;
+    args.SetMode(Minigames::Framework::MinigameMode::Challenge);
+    args.SetTicketHash(hash);
+    auto* root = engine::GameObject::Create("SceneRoot");
+    auto* container = root->AddComponent<MinigameCommons::DependancyContainer>();
+    container->Bind<Analytics::AnalyticsAggregator>(analytics.get());
+    container->Bind<Minigames::Framework::IMinigameChallenges>(&challenges);
+    container->Bind<Minigames::Framework::IMinigamePlayerSettings>(&settings);
+    container->Bind<Lobby::Server::ServerTimeController>(&clock);
+    container->Bind<MinigameLaunchArgs>(&args);
+    CitySmashScene scene = CitySmashScene::Build(root->GetTransform());
+    ASSERT_EQ(scene.settingsError, "");
+    container->Load();
+    container->Appropriate(root);
+    container->DependancyStart();
+    auto* manager = scene.manager;
+    auto state = [&] { return manager->MinigameState().Value(); };
+    auto frame = [] { engine::Engine::RunFrames(1, 1.f / 60.f); };
+
+    auto bot = std::make_shared<CitySmashBot>();
+    engine::Input::AddSource(bot);
+    frame();
+    frame();
+    ASSERT_EQ(state(), MinigameStates::Countdown);
+    manager->GameCountDownClosed();
+    ASSERT_TRUE(wnx::test::PumpUntil([&] { return state() == MinigameStates::Active; }));
+    PlayUntilDeath(*bot, *manager, 100, 60 * 240);
+    ASSERT_EQ(state(), MinigameStates::PlayerDeath);
+    const int score = manager->Score().Value();
+    EXPECT_GT(score, 0);
+    // The continue is declined.
+    manager->FinishGame();
+    ASSERT_EQ(state(), MinigameStates::Results);
+    ExpectRankedOnce(challenges, score, hash);
+    container->Dispose();
+}
+
+} // namespace
+} // namespace CitySmash::test
