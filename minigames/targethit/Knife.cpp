@@ -31,6 +31,12 @@ void PlaySound(const SoundRegistryBind& bind, float volume)
     if (GameController* run = GameController::instance.Get()) run->PlaySoundEffect(bind, Audio::PlayModes::Single, volume, 1.f);
 }
 
+void SetLayerOfTree(engine::Transform* t, int layer)
+{
+    t->GetGameObject()->SetLayer(layer);
+    for (int i = 0; i < t->ChildCount(); ++i) SetLayerOfTree(t->GetChild(i), layer);
+}
+
 void Show(const engine::Ref<engine::GameObject>& object, bool on)
 {
     if (object) object->SetActive(on);
@@ -99,6 +105,7 @@ void ThrowObjectController::OnTargetZoneEnter(engine::Transform* parent)
     engine::Transform* t = GetTransform();
     t->SetPosition(t->Position() + glm::vec3(0.f, verticalOffset, 0.f));
     if (parent) t->SetParent(parent, true);
+    if (caughtLayer >= 0) SetLayerOfTree(t, caughtLayer);
     if (!isRare) Show(baseTrailVFX, false);
     GameController* run = GameController::instance.Get();
     if (run && run->_audienceMaster) run->_audienceMaster->CheerBoost(isRare);

@@ -28,6 +28,9 @@ public:
     std::vector<SoundRegistryBind> _soundKnifePierces, _soundKnifeWooshes;
     SoundRegistryBind _soundKnifePierceSpecial, _soundKnifeWooshSpecial;
     SoundRegistryBind _soundKnifeMagnetAttract;
+    // The layer a caught knife moves to, which meets neither the zones nor other knives, so that
+    // the knives stuck in the umbrella cost the physics step nothing; -1 keeps its layer.
+    int caughtLayer = -1;
 
     engine::Ref<engine::Transform> render;
     bool isTrigerred = false;

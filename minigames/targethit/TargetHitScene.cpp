@@ -91,7 +91,8 @@ GameObject* Effect(Transform* templates, const std::string& name, float life)
     return go;
 }
 
-GameObject* KnifeTemplate(Transform* templates, const std::string& name, int layer, GameObject* failVFX, float length)
+GameObject* KnifeTemplate(Transform* templates, const std::string& name, int layer, int caughtLayer, GameObject* failVFX,
+                          float length)
 {
     GameObject* go = Child(templates, name);
     auto* body = go->AddComponent<engine::Rigidbody>();
@@ -116,6 +117,7 @@ GameObject* KnifeTemplate(Transform* templates, const std::string& name, int lay
     knife->baseTrailVFX->SetActive(false);
     knife->specialTrailVFX->SetActive(false);
     knife->failVFX = failVFX;
+    knife->caughtLayer = caughtLayer;
     knife->_soundKnifePierces = Sounds({"throwhit_knife_knifePierce01", "throwhit_knife_knifePierce02"});
     knife->_soundKnifeWooshes = Sounds({"throwhit_knife_knifeWoosh01", "throwhit_knife_knifeWoosh02"});
     knife->_soundKnifePierce = knife->_soundKnifePierces[0];
@@ -268,6 +270,8 @@ TargetHitScene TargetHitScene::Build(Transform* root)
     const std::string sceneName(TargetHitMinigameInstance::Name);
     ScenePhysicsSettings::LoadSettings(sceneName);
     const int knifeLayer = ScenePhysicsSettings::NameToLayer(sceneName, "Knife");
+    const int zoneLayer = ScenePhysicsSettings::NameToLayer(sceneName, "Zone");
+    const int caughtLayer = ScenePhysicsSettings::NameToLayer(sceneName, "CaughtKnife");
 
     // Everything wakes at once at the end, with its fields set: the model measures the rails
     // from the finished camera and umbrella, the zones their radii from the built meshes.
@@ -285,12 +289,13 @@ TargetHitScene TargetHitScene::Build(Transform* root)
     GameObject* doubleScoreVFX = Effect(tt, "DoubleScoreVFX", 1.f);
     GameObject* bonusVFX = Effect(tt, "MultiplyModeVFX", 1.f);
     GameObject* perfectVFX = Effect(tt, "PerfectVFX", 2.f);
-    GameObject* knifeTemplate = KnifeTemplate(tt, "Knife", knifeLayer, failVFX, 0.5f);
-    GameObject* cleaverTemplate = KnifeTemplate(tt, "Cleaver", knifeLayer, failVFX, 0.4f);
+    GameObject* knifeTemplate = KnifeTemplate(tt, "Knife", knifeLayer, caughtLayer, failVFX, 0.5f);
+    GameObject* cleaverTemplate = KnifeTemplate(tt, "Cleaver", knifeLayer, caughtLayer, failVFX, 0.4f);
     GameObject* zoneTemplate = Child(tt, "HitZone");
     GameObject* zoneObject = Child(zoneTemplate->GetTransform(), "Zone");
     zoneObject->AddComponent<TargetZoneController>();
     zoneObject->AddComponent<engine::MeshCollider>()->SetIsTrigger(true);
+    ScenePhysicsSettings::ApplyToChildren(zoneLayer, zoneTemplate->GetTransform());
 
     // The run first: the manager adopts the instance it finds when it wakes.
     scene.run = Child(w, "TargetHitRun")->AddComponent<TargetHitMinigameInstance>();
