@@ -1,0 +1,311 @@
+#include "minigames/targethit/TargetHitRun.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "frame/MainEventHandler.h"
+#include "minigames/crowd/AudienceController.h"
+#include "minigames/targethit/Knife.h"
+#include "minigames/targethit/KnifeWaves.h"
+#include "minigames/targethit/TargetModel.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace TargetHit {
+
+using Minigames::Framework::MinigameStates;
+
+namespace {
+
+float Draw(const glm::vec2& range) { return engine::Random::Range(range.x, range.y); }
+
+const SoundRegistryBind* Pick(const std::vector<SoundRegistryBind>& pool)
+{
+    if (pool.empty()) return nullptr;
+    return &pool[std::size_t(engine::Random::Range(0, int(pool.size())))];
+}
+
+void Spawn(const engine::GameObject* original, const glm::vec3& at)
+{
+    if (engine::GameObject* copy = engine::Object::Instantiate(original, at, glm::quat(1.f, 0.f, 0.f, 0.f)))
+        copy->SetActive(true);
+}
+
+} // namespace
+
+// ---- the framework's slots
+
+void TargetHitMinigameInstance::OnInvulnerabilityToggle(bool isOn, float)
+{
+    if (MagnetController* magnet = _magnetController.Get()) magnet->SetActive(isOn);
+}
+
+void TargetHitMinigameInstance::OnPauseGame()
+{
+    if (GameController* run = GameController::instance.Get()) run->DisablePlay();
+}
+
+void TargetHitMinigameInstance::OnContinueGame()
+{
+    if (GameController* run = GameController::instance.Get()) run->OnContinueGame();
+}
+
+// ---- the controller
+
+void GameController::Awake()
+{
+    instance = this;
+    if (!_targetMovementObject) _targetMovementObject = engine::Object::FindObjectOfType<Target::Movement>(true);
+    _falls.reserve(4);
+}
+
+void GameController::OnDestroy()
+{
+    if (instance.Get() == this) instance = nullptr;
+}
+
+void GameController::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
+                                          rx::CompositeDisposable* lifetime)
+{
+    _minigameInstance = container->GetService<TargetHitMinigameInstance>();
+    if (!_minigameInstance) return;
+    auto firstActive = std::make_shared<bool>(false);
+    _minigameInstance->MinigameState()
+        .Subscribe([this, firstActive](MinigameStates state) {
+            if (state != MinigameStates::Active || *firstActive) return;
+            *firstActive = true;
+            InitializeGame();
+            OnPlay();
+        })
+        .AddTo(*lifetime);
+}
+
+void GameController::Dispose()
+{
+    _falls.clear();
+    if (ThrowController* throws = ThrowController::instance.Get()) throws->Dispose();
+}
+
+void GameController::Start()
+{
+    if (archerTargetRoot) _targetInitialPosition = archerTargetRoot->Position();
+    InitializeGame();
+}
+
+void GameController::Update()
+{
+    if (_falls.empty()) return;
+    const float dt = engine::Time::DeltaTime();
+    for (std::size_t i = 0; i < _falls.size();) {
+        PartFall& fall = _falls[i];
+        fall.clock += dt;
+        engine::GameObject* visual = fall.visual.Get();
+        if (visual && fall.clock < PartFallTime)
+            visual->GetTransform()->SetPosition(
+                glm::mix(fall.from, fall.from - glm::vec3(0.f, PartFallDistance, 0.f), fall.clock / PartFallTime));
+        if (fall.clock >= PartFallTime || !visual) {
+            if (visual) visual->SetActive(false);
+            if (fall.zoneParent) fall.zoneParent->SetActive(false);
+            _falls.erase(_falls.begin() + std::ptrdiff_t(i));
+            continue;
+        }
+        ++i;
+    }
+}
+
+bool GameController::IsInvulnerable() const
+{
+    const TargetHitMinigameInstance* run = _minigameInstance.Get();
+    return run && run->MinigameManagerRef() && run->MinigameManagerRef()->IsInvulnerabilityActive().Value();
+}
+
+void GameController::SetPlayEnabled(bool on)
+{
+    if (Target::Movement* movement = _targetMovementObject.Get()) movement->SetEnabled(on);
+    if (GameModel* model = GameModel::Instance()) model->SetEnabled(on);
+    if (ThrowController* throws = ThrowController::instance.Get()) throws->SetEnabled(on);
+    if (TargetHitContestantController* goose = _contestantController.Get()) goose->_gameEnd = !on;
+}
+
+void GameController::EnablePlay() { SetPlayEnabled(true); }
+void GameController::DisablePlay() { SetPlayEnabled(false); }
+
+void GameController::InitializeGame()
+{
+    DisablePlay();
+    isFirstTouchOccured = false;
+    isGameStart = false;
+    isGameOver = false;
+    // The framework leaves the clock stopped at the run's start and after its continue prompt.
+    engine::Time::SetTimeScale(1.f);
+    multiplyMode = 0;
+    if (_contestantController) _contestantController->_gameEnd = false;
+    if (_audienceMaster) _audienceMaster->Clap();
+}
+
+void GameController::OnPlay()
+{
+    if (isFirstTouchOccured) return;
+    isFirstTouchOccured = true;
+    isGameStart = true;
+    EnablePlay();
+    if (_chefController) _chefController->Throw(true, false, 1.f);
+}
+
+void GameController::OnContinueGame()
+{
+    playedCount = INITIAL_AMOUNT_OF_TRIES;
+    engine::PlayerPrefs::SetInt(PlayedCountKey, playedCount);
+    InitializeGame();
+    if (resetPlayer) {
+        if (archerTargetRoot) archerTargetRoot->SetPosition(_targetInitialPosition);
+        _falls.clear();
+        if (GameModel* model = GameModel::Instance()) model->ResetTubesAndColliders();
+        resetPlayer = false;
+    }
+    OnPlay();
+}
+
+void GameController::OnScore(int score, const glm::vec3& pos)
+{
+    multiplyMode = std::min(multiplyMode, maxMultiplyMode);
+    TargetHitMinigameInstance* run = _minigameInstance.Get();
+    if (run) run->OnAddScore(score + multiplyMode, nullptr);
+    OnScored.Invoke(score);
+
+    const auto match = std::find_if(scoreVFXinfos.begin(), scoreVFXinfos.end(),
+                                    [score](const ScoreVFXInfo& info) { return info.score == score; });
+    if (match != scoreVFXinfos.end()) {
+        const int multiplier = run && run->MinigameManagerRef() ? run->MinigameManagerRef()->ScoreMultiplier().Value() : 1;
+        const std::size_t index = std::size_t(match - scoreVFXinfos.begin());
+        if (multiplier < 2) Spawn(match->vfx.Get(), pos);
+        else if (index < doubleScoreVFXinfos.size()) Spawn(doubleScoreVFXinfos[index].vfx.Get(), pos);
+    }
+    for (int i = 0; i < multiplyMode; ++i) {
+        const float d = Draw(multiplyModeRadius);
+        const float dx = engine::Random::Value() > 0.5f ? d : -d;
+        const float dz = engine::Random::Value() > 0.5f ? d : -d;
+        StartCoroutine(DelayedSpawn(Draw(multiplyModeDelay), pos + glm::vec3(dx, 0.f, dz)));
+    }
+}
+
+engine::Routine GameController::DelayedSpawn(float delay, glm::vec3 at)
+{
+    co_await engine::WaitForSeconds(delay);
+    Spawn(multiplyModePrefab.Get(), at);
+}
+
+void GameController::OnMiss()
+{
+    if (ThrowController* throws = ThrowController::instance.Get()) throws->DestroyAllThrowed(false, 0.f);
+    GameModel* model = GameModel::Instance();
+    // With no ring part left there is none to lose.
+    TargetZoneController* lost = nullptr;
+    if (model && model->ActiveParts() > 0 && model->ActiveParts() <= int(model->Parts().size())) {
+        lost = model->Parts()[std::size_t(model->ActiveParts() - 1)].Get();
+        model->RemovePart();
+    }
+    PlaySoundEffect(_soundUmbrellaBreak, Audio::PlayModes::Single, 1.f, 1.f);
+    PlaySoundEffect(_soundGooseHit, Audio::PlayModes::Single, 1.f, 1.f);
+    if (const SoundRegistryBind* hurt = Pick(_soundGooseHurts)) PlaySoundEffect(*hurt, Audio::PlayModes::Single, 1.f, _sfxGoosePitch);
+    const int left = model ? model->ActiveParts() : 0;
+    if (left <= 2) engine::Time::SetTimeScale(1.f);
+    engine::GameObject* visual = lost ? lost->RenderPart() : nullptr;
+    if (visual) {
+        if (engine::Transform* holder = visual->GetTransform()->Parent())
+            for (ThrowObjectController* knife : holder->GetGameObject()->GetComponentsInChildren<ThrowObjectController>(true))
+                engine::Object::Destroy(knife->GetGameObject());
+    }
+    if (left <= 0) {
+        ++playedCount;
+        engine::PlayerPrefs::SetInt(PlayedCountKey, playedCount);
+        engine::PlayerPrefs::SetInt(CoinsKey, curCoins);
+        isGameOver = true;
+        if (_chefController) _chefController->Throw(false, false, 1.f);
+        if (_contestantController) _contestantController->_gameEnd = true;
+        DisablePlay();
+    }
+    if (visual) {
+        engine::Transform* zoneParent = lost->GetTransform()->Parent();
+        _falls.push_back({visual, zoneParent ? zoneParent->GetGameObject() : nullptr, visual->GetTransform()->Position(), 0.f});
+    }
+    if (TargetHitMinigameInstance* run = _minigameInstance.Get()) {
+        run->OnAttemptFailed();
+        if (run->MinigameManagerRef() && run->MinigameManagerRef()->AttemptsLeft().Value() <= 0) resetPlayer = true;
+    }
+    if (_audienceMaster) _audienceMaster->Sad();
+    SoundEffectDelayCorr(_chefChuckleDelay, _soundChefChuckle, Audio::PlayModes::Single, 1.f, 1.f);
+}
+
+void GameController::ChefThrowUpdate(bool challengeWave, float speedMod)
+{
+    if (!challengeWave) {
+        if (_chefController) _chefController->Throw(true, false, 1.f);
+        return;
+    }
+    if (_chefController) _chefController->Throw(true, true, speedMod);
+    if (const SoundRegistryBind* grumble = Pick(_soundChefGrumbles))
+        PlaySoundEffect(*grumble, Audio::PlayModes::Single, 1.f, 1.f);
+}
+
+void GameController::GooseHonk(float delayMod)
+{
+    if (_soundGooseHonks.empty()) return;
+    const SoundRegistryBind* first = Pick(_soundGooseHonks);
+    const SoundRegistryBind* second = Pick(_soundGooseHonks);
+    SoundEffectDelayCorr(delayMod, *first, Audio::PlayModes::Single, 0.8f, _sfxGoosePitch);
+    SoundEffectDelayCorr(delayMod + 0.5f, *second, Audio::PlayModes::Single, 0.8f, _sfxGoosePitch);
+}
+
+void GameController::PlaySoundEffect(const SoundRegistryBind& bind, Audio::PlayModes mode, float volume, float pitch)
+{
+    if (bind.IsEmpty()) return;
+    auto event = std::make_shared<AudioEvent>();
+    event->audioClipName = bind.GetValue();
+    event->mode = mode;
+    event->mixer = Audio::SoundOutputMixers::Effects;
+    event->volume = volume;
+    event->pitch = pitch;
+    MainEventHandler::AddToEventStream(std::move(event));
+}
+
+void GameController::StopSoundEffect(const SoundRegistryBind& bind, Audio::PlayModes mode)
+{
+    if (bind.IsEmpty()) return;
+    auto event = std::make_shared<AudioStopEvent>();
+    event->audioClipName = bind.GetValue();
+    event->mode = mode;
+    MainEventHandler::AddToEventStream(std::move(event));
+}
+
+void GameController::SoundEffectDelayCorr(float delay, const SoundRegistryBind& bind, Audio::PlayModes mode, float volume,
+                                          float pitch)
+{
+    if (bind.IsEmpty()) return;
+    StartCoroutine(DelayedSound(delay, bind, mode, volume, pitch));
+}
+
+engine::Routine GameController::DelayedSound(float delay, SoundRegistryBind bind, Audio::PlayModes mode, float volume,
+                                             float pitch)
+{
+    co_await engine::WaitForSeconds(delay);
+    PlaySoundEffect(bind, mode, volume, pitch);
+}
+
+// ---- the score label
+
+void TargetHitScoreLabel::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
+                                               rx::CompositeDisposable* lifetime)
+{
+    auto* run = container->GetService<TargetHitMinigameInstance>();
+    if (!run) return;
+    run->Score()
+        .Subscribe([label = scoresLabel](int score) {
+            if (label) label->SetText(std::to_string(score));
+        })
+        .AddTo(*lifetime);
+}
+
+} // namespace TargetHit

@@ -1,0 +1,163 @@
+#pragma once
+// TargetHit's run: the framework's instance that hands its slots to the scene controller, and the
+// controller that starts, pauses, resumes and resets play, scores caught knives, turns a fallen
+// knife into the loss of a ring part and an attempt, plays the run's sounds and writes the
+// minigame's preference keys.
+
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+#include "engine/ui/Text.h"
+#include "frame/Dependency.h"
+#include "minigames/framework/MinigameInstance.h"
+#include "minigames/framework/MinigameManager.h"
+#include "minigames/framework/MinigameViews.h"
+#include "services/AudioEvents.h"
+#include "services/SoundRegistry.h"
+
+#include <glm/glm.hpp>
+
+#include <array>
+#include <string_view>
+#include <vector>
+
+namespace Minigames::Crowd {
+class AudienceMasterController;
+}
+namespace Target {
+class Movement;
+}
+
+namespace TargetHit {
+
+class MagnetController;
+class ChefController;
+class TargetHitContestantController;
+
+// The haptic pulses the run asks for; without a device they are counted (tests read them).
+enum class HapticType { LightImpact, MediumImpact, HeavyImpact, Success, Failure, Count };
+class Haptics {
+public:
+    static void Play(HapticType type) { ++_counts[std::size_t(type)]; }
+    static int Count(HapticType type) { return _counts[std::size_t(type)]; }
+    static void Reset() { _counts = {}; }
+
+private:
+    static inline std::array<int, std::size_t(HapticType::Count)> _counts{};
+};
+
+class TargetHitMinigameInstance : public Minigames::Framework::MinigameInstance {
+public:
+    static constexpr std::string_view Name = Minigames::Framework::MinigameManager::MinigameName_TargetHit;
+
+    engine::Ref<MagnetController> _magnetController;
+
+    std::string MinigameName() const override { return std::string(Name); }
+    void OnStartGame() override {}
+    void OnFinishGame() override {}
+    void OnInvulnerabilityToggle(bool isOn, float duration) override;
+    void OnPauseGame() override;
+    void OnContinueGame() override;
+};
+
+class TargetHitMinigameManager : public Minigames::Framework::MinigameManager {};
+class TargetHitHUD : public Minigames::Framework::MinigameHUD {};
+
+struct ScoreVFXInfo {
+    int score = 1;
+    engine::Ref<engine::GameObject> vfx;
+};
+
+class GameController : public engine::Component, public MinigameCommons::IDependency {
+public:
+    static constexpr int INITIAL_AMOUNT_OF_TRIES = 3;
+    static constexpr std::string_view PlayedCountKey = "TH_PlayedCount";
+    static constexpr std::string_view CoinsKey = "TH_Coins";
+    // The ring part that breaks off drops this far in this long.
+    static constexpr float PartFallDistance = 10.f;
+    static constexpr float PartFallTime = 0.35f;
+
+    static inline engine::Ref<GameController> instance;
+    static inline bool isGameStart = false;
+    static inline bool isGameOver = false;
+    // Raised with the zone's base score on every scoring hit.
+    static inline engine::Event<int> OnScored;
+
+    engine::Ref<engine::Transform> archerTargetRoot;
+    std::vector<ScoreVFXInfo> scoreVFXinfos, doubleScoreVFXinfos;
+    engine::Ref<engine::GameObject> multiplyModePrefab;
+    engine::Ref<ChefController> _chefController;
+    int maxMultiplyMode = 5;
+    glm::vec2 multiplyModeRadius{0.2f, 0.6f};
+    glm::vec2 multiplyModeDelay{0.f, 0.3f};
+    int maxFallenCount = 100;
+    engine::Ref<TargetHitContestantController> _contestantController;
+    engine::Ref<Target::Movement> _targetMovementObject;
+    engine::Ref<Minigames::Crowd::AudienceMasterController> _audienceMaster;
+    float _chefChuckleDelay = 1.f;
+    float _sfxGoosePitch = 0.8f;
+    SoundRegistryBind _soundUmbrellaBreak, _soundUmbrellaShake, _soundGooseHit, _soundGooseShuffle, _soundChefChuckle,
+        _soundKnifeHitSpecial, _soundKnifeHitSpecialBullseye;
+    std::vector<SoundRegistryBind> _soundGooseHurts, _soundGooseHonks, _soundChefGrumbles;
+
+    int multiplyMode = 0;
+    bool resetPlayer = false;
+    bool isFirstTouchOccured = false;
+    int playedCount = 0;
+    int curCoins = 0;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+    void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
+    void StopAllRoutines() override { StopAllCoroutines(); }
+    void Dispose() override;
+
+    void OnScore(int score, const glm::vec3& pos);
+    void OnMiss();
+    void ChefThrowUpdate(bool challengeWave, float speedMod);
+    void GooseHonk(float delayMod);
+    void PlaySoundEffect(const SoundRegistryBind& bind, Audio::PlayModes mode, float volume, float pitch);
+    void StopSoundEffect(const SoundRegistryBind& bind, Audio::PlayModes mode);
+    void SoundEffectDelayCorr(float delay, const SoundRegistryBind& bind, Audio::PlayModes mode, float volume, float pitch);
+    void InitializeGame();
+    void OnPlay();
+    void OnContinueGame();
+    void EnablePlay();
+    void DisablePlay();
+    void OnShowedStartLight() { Haptics::Play(HapticType::LightImpact); }
+    void OnShowedStartHeavy() { Haptics::Play(HapticType::Success); }
+
+    TargetHitMinigameInstance* MinigameInstance() const { return _minigameInstance.Get(); }
+    bool IsInvulnerable() const;
+    const glm::vec3& TargetInitialPosition() const { return _targetInitialPosition; }
+    // Ring parts still dropping after a miss.
+    std::size_t FallingParts() const { return _falls.size(); }
+
+private:
+    struct PartFall {
+        engine::Ref<engine::GameObject> visual;
+        engine::Ref<engine::GameObject> zoneParent;
+        glm::vec3 from{0.f};
+        float clock = 0.f;
+    };
+    void SetPlayEnabled(bool on);
+    engine::Routine DelayedSound(float delay, SoundRegistryBind bind, Audio::PlayModes mode, float volume, float pitch);
+    engine::Routine DelayedSpawn(float delay, glm::vec3 at);
+
+    engine::Ref<TargetHitMinigameInstance> _minigameInstance;
+    glm::vec3 _targetInitialPosition{0.f};
+    std::vector<PartFall> _falls;
+};
+
+// Shows the run's score as plain digits.
+class TargetHitScoreLabel : public engine::Component, public MinigameCommons::IDependency {
+public:
+    engine::Ref<engine::Text> scoresLabel;
+    void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
+    void StopAllRoutines() override { StopAllCoroutines(); }
+    void Dispose() override {}
+};
+
+} // namespace TargetHit

@@ -1,0 +1,434 @@
+#include "minigames/targethit/TargetHitScene.h"
+
+#include "engine/anim/AnimatorController.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Resources.h"
+#include "engine/core/SceneManager.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "frame/DependancyContainer.h"
+#include "frame/ScenePhysicsSettings.h"
+#include "frame/VisualEffects.h"
+#include "minigames/crowd/AudienceController.h"
+#include "minigames/targethit/Knife.h"
+#include "minigames/targethit/KnifeWaves.h"
+#include "minigames/targethit/TargetGenerator.h"
+#include "minigames/targethit/TargetHitRun.h"
+#include "minigames/targethit/TargetModel.h"
+
+#include <nlohmann/json.hpp>
+
+#include <initializer_list>
+#include <map>
+#include <memory>
+
+namespace TargetHit {
+
+namespace {
+
+using engine::GameObject;
+using engine::Transform;
+using nlohmann::json;
+
+GameObject* Child(Transform* parent, const std::string& name, const glm::vec3& at = glm::vec3(0.f))
+{
+    GameObject* go = GameObject::Create(name, parent);
+    go->GetTransform()->SetLocalPosition(at);
+    return go;
+}
+
+template <class V>
+V Vector(const json& j, const char* key, V fallback)
+{
+    auto it = j.find(key);
+    if (it == j.end() || !it->is_array() || it->size() != std::size_t(V::length())) return fallback;
+    V v;
+    for (int i = 0; i < V::length(); ++i) {
+        if (!(*it)[std::size_t(i)].is_number()) return fallback;
+        v[i] = (*it)[std::size_t(i)].template get<float>();
+    }
+    return v;
+}
+
+template <class T>
+T Value(const json& j, const char* key, T fallback)
+{
+    auto it = j.find(key);
+    if (it == j.end()) return fallback;
+    if constexpr (std::is_same_v<T, bool>) return it->is_boolean() ? it->get<bool>() : fallback;
+    else if constexpr (std::is_same_v<T, std::string>) return it->is_string() ? it->get<std::string>() : fallback;
+    else return it->is_number() ? it->get<T>() : fallback;
+}
+
+SoundRegistryBind Sound(std::string_view name) { return SoundRegistryBind{{"TargetHit", std::string(name)}}; }
+
+std::vector<SoundRegistryBind> Sounds(std::initializer_list<std::string_view> names)
+{
+    std::vector<SoundRegistryBind> out;
+    for (std::string_view name : names) out.push_back(Sound(name));
+    return out;
+}
+
+std::shared_ptr<engine::AnimatorController> Animation(std::initializer_list<const char*> floats,
+                                                      std::initializer_list<const char*> bools,
+                                                      std::initializer_list<const char*> triggers)
+{
+    auto controller = std::make_shared<engine::AnimatorController>();
+    controller->SetDefaultState(controller->AddState("Idle", 1.f, true));
+    for (const char* name : floats) controller->AddFloat(name, std::string_view(name) == "Speed" ? 1.f : 0.f);
+    for (const char* name : bools) controller->AddBool(name);
+    for (const char* name : triggers) controller->AddTrigger(name);
+    return controller;
+}
+
+// An effect template that removes its copies after `life` seconds.
+GameObject* Effect(Transform* templates, const std::string& name, float life)
+{
+    GameObject* go = Child(templates, name);
+    go->AddComponent<ParticeSystemTimedLife>()->_timedLife = life;
+    return go;
+}
+
+GameObject* KnifeTemplate(Transform* templates, const std::string& name, int layer, int caughtLayer, GameObject* failVFX,
+                          float length)
+{
+    GameObject* go = Child(templates, name);
+    auto* body = go->AddComponent<engine::Rigidbody>();
+    body->SetIsKinematic(true);
+    body->SetMass(8.f);
+    auto* knife = go->AddComponent<ThrowObjectController>();
+    GameObject* blade = engine::CreatePrimitive(engine::PrimitiveType::Cube, "Blade");
+    blade->GetTransform()->SetParent(go->GetTransform(), false);
+    blade->GetTransform()->SetLocalScale({0.08f, length, 0.02f});
+    GameObject* hit = Child(go->GetTransform(), "HitCollider");
+    auto* hitCollider = hit->AddComponent<engine::BoxCollider>();
+    hitCollider->SetSize({0.15f, length, 0.15f});
+    GameObject* fall = Child(go->GetTransform(), "FallCollider", {0.f, -length * 0.4f, 0.f});
+    auto* fallCollider = fall->AddComponent<engine::BoxCollider>();
+    fallCollider->SetSize({0.1f, length * 0.3f, 0.1f});
+    fallCollider->SetIsTrigger(true);
+    knife->hitCollider = hitCollider;
+    knife->fallCollider = fallCollider;
+    knife->fallPoint = Child(go->GetTransform(), "FallPoint", {0.f, -length * 0.5f, 0.f})->GetTransform();
+    knife->baseTrailVFX = Child(go->GetTransform(), "BaseTrail");
+    knife->specialTrailVFX = Child(go->GetTransform(), "SpecialTrail");
+    knife->baseTrailVFX->SetActive(false);
+    knife->specialTrailVFX->SetActive(false);
+    knife->failVFX = failVFX;
+    knife->caughtLayer = caughtLayer;
+    knife->_soundKnifePierces = Sounds({"throwhit_knife_knifePierce01", "throwhit_knife_knifePierce02"});
+    knife->_soundKnifeWooshes = Sounds({"throwhit_knife_knifeWoosh01", "throwhit_knife_knifeWoosh02"});
+    knife->_soundKnifePierce = knife->_soundKnifePierces[0];
+    knife->_soundKnifeWoosh = knife->_soundKnifeWooshes[0];
+    knife->_soundKnifePierceSpecial = Sound("throwhit_knife_KnifePierceSpecial");
+    knife->_soundKnifeWooshSpecial = Sound("throwhit_knife_knifeWooshSpecial");
+    knife->_soundKnifeMagnetAttract = Sound("throwhit_knife_KnifeMagnetPull");
+    ScenePhysicsSettings::ApplyToChildren(layer, go->GetTransform());
+    return go;
+}
+
+KnifeDifficultyPreset ReadPreset(const json& j)
+{
+    KnifeDifficultyPreset preset;
+    preset.appearRange = Vector(j, "appearRange", preset.appearRange);
+    preset.fallRange = Vector(j, "fallRange", preset.fallRange);
+    preset.airTime = Value(j, "airTime", preset.airTime);
+    return preset;
+}
+
+std::vector<Wave> ReadWaves(const json& list)
+{
+    std::vector<Wave> waves;
+    if (!list.is_array()) return waves;
+    for (const json& j : list) {
+        if (!j.is_object()) continue;
+        Wave wave;
+        const std::string type = Value(j, "type", std::string("Generated"));
+        wave.type = type == "Manual" ? WaveType::Manual : type == "Generated" ? WaveType::Generated : WaveType::None;
+        wave.name = Value(j, "name", std::string());
+        wave.challengeWave = Value(j, "challengeWave", false);
+        wave.difficultyLevel = Value(j, "difficultyLevel", 0);
+        wave.numberOfKnives = Value(j, "numberOfKnives", 0);
+        wave.delayBetweenKnivesRange = Vector(j, "delayBetweenKnivesRange", wave.delayBetweenKnivesRange);
+        wave.fallRange = Vector(j, "fallRange", wave.fallRange);
+        wave.airTimeRange = Vector(j, "airTimeRange", wave.airTimeRange);
+        if (auto it = j.find("knivesPresets"); it != j.end() && it->is_array()) {
+            std::vector<KnifeDifficultyPreset> presets;
+            for (const json& p : *it)
+                if (p.is_object()) presets.push_back(ReadPreset(p));
+            // A Manual wave throws one knife per preset, as the editor keeps it.
+            if (wave.type == WaveType::Manual) wave.SetPresets(std::move(presets));
+            else wave.knivesPresets = std::move(presets);
+        } else if (wave.type == WaveType::Manual) {
+            wave.SetPresets({});
+        }
+        waves.push_back(std::move(wave));
+    }
+    return waves;
+}
+
+} // namespace
+
+std::string TargetHitScene::ApplySettings(std::string_view text, TargetHitScene& scene)
+{
+    const json root = json::parse(text, nullptr, false);
+    if (root.is_discarded() || !root.is_object()) return "TargetHit settings: not a JSON object";
+    auto data = std::make_shared<Data>();
+    if (auto it = root.find("difficultyData"); it != root.end() && it->is_object()) {
+        DifficultyData& d = data->difficultyData;
+        d.isAutomaticFirst = Value(*it, "isAutomaticFirst", d.isAutomaticFirst);
+        d.autoGeneratedWaves = ReadWaves(it->value("autoGeneratedWaves", json()));
+        d.manualWaves = ReadWaves(it->value("manualWaves", json()));
+    }
+    if (scene.throws) {
+        ThrowController& t = *scene.throws;
+        t.data = data;
+        if (auto it = root.find("throwController"); it != root.end() && it->is_object()) {
+            t.torqueMultiplier = Value(*it, "torqueMultiplier", t.torqueMultiplier);
+            t.rareGenerationRange = Vector(*it, "rareGenerationRange", t.rareGenerationRange);
+            t.throwForceColorThresholds = Vector(*it, "throwForceColorThresholds", t.throwForceColorThresholds);
+            t.chefSpeedMod = Value(*it, "chefSpeedMod", t.chefSpeedMod);
+        }
+        if (auto it = root.find("throwInfos"); it != root.end() && it->is_array()) {
+            // Kinds name their templates; an unknown name keeps the first kind's template.
+            const std::vector<ThrowInfo> templates = t.throwInfos;
+            std::vector<ThrowInfo> kinds;
+            for (const json& j : *it) {
+                if (!j.is_object()) continue;
+                ThrowInfo info = templates.empty() ? ThrowInfo{} : templates.front();
+                const std::string name = Value(j, "template", std::string());
+                for (const ThrowInfo& known : templates)
+                    if (known.throwPrefab && known.throwPrefab->Name() == name) info = known;
+                info.throwTorque = Value(j, "throwTorque", 0.f);
+                info.throwTimeThreshold = Value(j, "throwTimeThreshold", -1.f);
+                kinds.push_back(info);
+            }
+            if (!kinds.empty()) t.throwInfos = std::move(kinds);
+        }
+    }
+    if (auto it = root.find("model"); it != root.end() && it->is_object() && scene.model) {
+        GameModel& m = *scene.model;
+        m.verticalFov = Value(*it, "verticalFov", m.verticalFov);
+        m.lookPoint = Vector(*it, "lookPoint", m.lookPoint);
+        m.rotatingVelocity = Value(*it, "rotatingVelocity", m.rotatingVelocity);
+        m._railMargin = Value(*it, "railMargin", m._railMargin);
+        m.velocityBuffer = Value(*it, "velocityBuffer", m.velocityBuffer);
+        m.baseVelocity = Value(*it, "baseVelocity", m.baseVelocity);
+        m.knivesOrigin = Vector(*it, "knivesOrigin", m.knivesOrigin);
+        m.knivesRailMargin = Value(*it, "knivesRailMargin", m.knivesRailMargin);
+    }
+    if (auto it = root.find("controller"); it != root.end() && it->is_object() && scene.controller) {
+        GameController& c = *scene.controller;
+        c.maxMultiplyMode = Value(*it, "maxMultiplyMode", c.maxMultiplyMode);
+        c.multiplyModeRadius = Vector(*it, "multiplyModeRadius", c.multiplyModeRadius);
+        c.multiplyModeDelay = Vector(*it, "multiplyModeDelay", c.multiplyModeDelay);
+        c.maxFallenCount = Value(*it, "maxFallenCount", c.maxFallenCount);
+        c._chefChuckleDelay = Value(*it, "chefChuckleDelay", c._chefChuckleDelay);
+        c._sfxGoosePitch = Value(*it, "sfxGoosePitch", c._sfxGoosePitch);
+    }
+    if (auto it = root.find("rings"); it != root.end() && it->is_array() && scene.generator) {
+        TargetGenerator& g = *scene.generator;
+        const std::vector<TubeCollider> zones = g.hitZones;
+        const Tube shape = g.tubes.empty() ? Tube{} : g.tubes.front();
+        g.tubes.clear();
+        g.hitZones.clear();
+        for (const json& j : *it) {
+            if (!j.is_object()) continue;
+            Tube tube = shape;
+            tube.radius = Value(j, "radius", tube.radius);
+            tube.height = Value(j, "height", tube.height);
+            tube.sidesAmount = Value(j, "sidesAmount", tube.sidesAmount);
+            g.tubes.push_back(tube);
+            TubeCollider zone = zones.empty() ? TubeCollider{} : zones.front();
+            zone.tubeColliderSettings.baseScore = Value(j, "baseScore", 1);
+            if (!Value(j, "star", false)) zone.tubeColliderSettings.starsVFX = nullptr;
+            if (!Value(j, "star", false)) zone.tubeColliderSettings.perfectsVFX.clear();
+            g.hitZones.push_back(zone);
+        }
+    }
+    if (scene.controller) {
+        // The score effects, one per ring score.
+        GameController& c = *scene.controller;
+        const ScoreVFXInfo single = c.scoreVFXinfos.empty() ? ScoreVFXInfo{} : c.scoreVFXinfos.front();
+        const ScoreVFXInfo twice = c.doubleScoreVFXinfos.empty() ? ScoreVFXInfo{} : c.doubleScoreVFXinfos.front();
+        c.scoreVFXinfos.clear();
+        c.doubleScoreVFXinfos.clear();
+        if (scene.generator)
+            for (const TubeCollider& zone : scene.generator->hitZones) {
+                c.scoreVFXinfos.push_back({zone.tubeColliderSettings.baseScore, single.vfx});
+                c.doubleScoreVFXinfos.push_back({zone.tubeColliderSettings.baseScore, twice.vfx});
+            }
+    }
+    return {};
+}
+
+TargetHitScene TargetHitScene::Build(Transform* root)
+{
+    TargetHitScene scene;
+    const std::string sceneName(TargetHitMinigameInstance::Name);
+    ScenePhysicsSettings::LoadSettings(sceneName);
+    const int knifeLayer = ScenePhysicsSettings::NameToLayer(sceneName, "Knife");
+    const int zoneLayer = ScenePhysicsSettings::NameToLayer(sceneName, "Zone");
+    const int caughtLayer = ScenePhysicsSettings::NameToLayer(sceneName, "CaughtKnife");
+
+    // Everything wakes at once at the end, with its fields set: the model measures the rails
+    // from the finished camera and umbrella, the zones their radii from the built meshes.
+    GameObject* world = Child(root, "TargetHit");
+    world->SetActive(false);
+    Transform* w = world->GetTransform();
+
+    GameObject* templates = Child(w, "Templates");
+    templates->SetActive(false);
+    Transform* tt = templates->GetTransform();
+    GameObject* failVFX = Effect(tt, "FailVFX", 1.f);
+    failVFX->AddComponent<FailVFXController>();
+    GameObject* puffVFX = Effect(tt, "DestroyThrowedVFX", 0.5f);
+    GameObject* scoreVFX = Effect(tt, "ScoreVFX", 1.f);
+    GameObject* doubleScoreVFX = Effect(tt, "DoubleScoreVFX", 1.f);
+    GameObject* bonusVFX = Effect(tt, "MultiplyModeVFX", 1.f);
+    GameObject* perfectVFX = Effect(tt, "PerfectVFX", 2.f);
+    GameObject* knifeTemplate = KnifeTemplate(tt, "Knife", knifeLayer, caughtLayer, failVFX, 0.5f);
+    GameObject* cleaverTemplate = KnifeTemplate(tt, "Cleaver", knifeLayer, caughtLayer, failVFX, 0.4f);
+    GameObject* zoneTemplate = Child(tt, "HitZone");
+    GameObject* zoneObject = Child(zoneTemplate->GetTransform(), "Zone");
+    zoneObject->AddComponent<TargetZoneController>();
+    zoneObject->AddComponent<engine::MeshCollider>()->SetIsTrigger(true);
+    ScenePhysicsSettings::ApplyToChildren(zoneLayer, zoneTemplate->GetTransform());
+
+    // The run first: the manager adopts the instance it finds when it wakes.
+    scene.run = Child(w, "TargetHitRun")->AddComponent<TargetHitMinigameInstance>();
+
+    GameObject* cameraObject = Child(w, "Main Camera", {0.f, 4.f, -12.f});
+    cameraObject->SetTag("MainCamera");
+    auto* camera = cameraObject->AddComponent<engine::Camera>();
+    cameraObject->AddComponent<CameraShake>();
+
+    // The goose with its umbrella, dragged along the rail.
+    GameObject* archer = Child(w, "ArcherTarget");
+    scene.archerTarget = archer->GetTransform();
+    scene.movement = archer->AddComponent<Target::Movement>();
+    GameObject* gooseObject = Child(archer->GetTransform(), "Goose", {0.f, -1.f, 0.f});
+    auto* gooseAnimator = gooseObject->AddComponent<engine::Animator>(Animation({"Blend", "Speed"}, {}, {"Flip"}));
+    scene.goose = gooseObject->AddComponent<TargetHitContestantController>();
+    scene.goose->_contestantAnimator = gooseAnimator;
+    scene.goose->_movementScript = scene.movement;
+    GameObject* umbrella = Child(archer->GetTransform(), "Umbrella", {0.f, 0.5f, 0.f});
+    umbrella->AddComponent<CollisionCoordinator>();
+    scene.flipping = umbrella->AddComponent<Flipping>();
+    scene.flipping->_umbrellaAnimator = umbrella->AddComponent<engine::Animator>(Animation({}, {}, {"Flip"}));
+    scene.flipping->_gooseAnimator = gooseAnimator;
+    scene.flipping->_flipClip = std::make_shared<engine::AnimationClip>("Flip", 1.f);
+    GameObject* rotateRoot = Child(umbrella->GetTransform(), "RotateRoot");
+    scene.flipping->rotateRoot = rotateRoot->GetTransform();
+    scene.generator = umbrella->AddComponent<TargetGenerator>();
+    scene.generator->visualsRoot = Child(rotateRoot->GetTransform(), "Visuals")->GetTransform();
+    scene.generator->collidersRoot = Child(rotateRoot->GetTransform(), "Colliders")->GetTransform();
+    TubeCollider zone;
+    zone.targetZoneController = zoneTemplate;
+    GameObject* stars = Child(umbrella->GetTransform(), "StarsVFX");
+    zone.tubeColliderSettings.starsVFX = stars->AddComponent<engine::ParticleSystem>();
+    zone.tubeColliderSettings.perfectsVFX = {perfectVFX};
+    scene.generator->hitZones = {zone};
+    scene.generator->tubes = {Tube{}};
+    // The magnet stands inside the middle ring, where a knife placed on it is caught.
+    GameObject* magnetObject = Child(archer->GetTransform(), "Magnet", {0.f, 0.6f, 0.f});
+    scene.magnet = magnetObject->AddComponent<MagnetController>();
+    scene.run->_magnetController = scene.magnet;
+
+    GameObject* modelObject = Child(w, "GameModel");
+    scene.model = modelObject->AddComponent<GameModel>();
+    scene.model->_camera = camera;
+    scene.model->_target = umbrella;
+
+    GameObject* chefObject = Child(w, "Chef", {0.f, 5.f, 10.f});
+    scene.chef = chefObject->AddComponent<ChefController>();
+    scene.chef->_chefAnimator = chefObject->AddComponent<engine::Animator>(Animation({"Speed"}, {"Throwing", "Reverse"}, {}));
+    scene.chef->_swearCloud = Child(chefObject->GetTransform(), "SwearCloud")->AddComponent<engine::ParticleSystem>();
+    scene.chef->_earSteamLeft = Child(chefObject->GetTransform(), "EarSteamLeft")->AddComponent<engine::ParticleSystem>();
+    scene.chef->_earSteamRight = Child(chefObject->GetTransform(), "EarSteamRight")->AddComponent<engine::ParticleSystem>();
+
+    // Stuck knives stand in the ground, below the height where a flying knife is a miss.
+    GameObject* ground = Child(w, "Ground", {0.f, -13.f, 0.f});
+    ground->AddComponent<engine::BoxCollider>()->SetSize({80.f, 4.f, 80.f});
+
+    // Before the run controller, so that its first frame finds the throws to disable.
+    GameObject* throwObject = Child(w, "ThrowController");
+    scene.throws = throwObject->AddComponent<ThrowController>();
+    scene.throws->throwInfos = {ThrowInfo{knifeTemplate, 0.f, -1.f}, ThrowInfo{cleaverTemplate, 0.f, -1.f}};
+    scene.throws->destroyThrowedVFX = puffVFX;
+
+    GameObject* controllerObject = Child(w, "GameController");
+    GameController& c = *(scene.controller = controllerObject->AddComponent<GameController>());
+    c.archerTargetRoot = archer->GetTransform();
+    c.scoreVFXinfos = {{1, scoreVFX}};
+    c.doubleScoreVFXinfos = {{1, doubleScoreVFX}};
+    c.multiplyModePrefab = bonusVFX;
+    c._chefController = scene.chef;
+    c._contestantController = scene.goose;
+    c._targetMovementObject = scene.movement;
+    c._soundUmbrellaBreak = Sound("throwhit_umbrella_umbrellaBreak");
+    c._soundUmbrellaShake = Sound("throwhit_umbrella_umbrellaShake");
+    c._soundGooseHit = Sound("shared_goose_gooseHit");
+    c._soundGooseShuffle = Sound("shared_goose_gooseShuffle");
+    c._soundChefChuckle = Sound("throwhit_chef_chefChuckle");
+    c._soundKnifeHitSpecial = Sound("throwhit_knife_knifeHitSpecial");
+    c._soundKnifeHitSpecialBullseye = Sound("throwhit_knife_knifeHitSpecialBullseye");
+    c._soundGooseHurts = Sounds({"shared_goose_gooseScream01", "shared_goose_gooseScream02"});
+    c._soundGooseHonks = Sounds({"shared_goose_gooseHonk01", "shared_goose_gooseHonk02", "shared_goose_gooseHonk03",
+                                 "shared_goose_gooseHonk04"});
+    c._soundChefGrumbles = Sounds({"throwhit_chef_chefGrumble01", "throwhit_chef_chefGrumble02", "throwhit_chef_chefGrumble03"});
+
+    // The crowd: two stands of ten spectators.
+    GameObject* crowdObject = Child(w, "Audience", {0.f, 0.f, 6.f});
+    scene.crowd = crowdObject->AddComponent<Minigames::Crowd::AudienceMasterController>();
+    const auto spectatorAnimation = [] {
+        auto controller = std::make_shared<engine::AnimatorController>();
+        controller->SetDefaultState(controller->AddState("Idle", 1.f, true));
+        controller->AddFloat("Speed", 1.f);
+        controller->AddInt("AnimType");
+        for (const char* name : {"Clap", "Cheer", "Reset"}) controller->AddTrigger(name);
+        return controller;
+    }();
+    for (int s = 0; s < 2; ++s) {
+        GameObject* standObject = Child(crowdObject->GetTransform(), "Stand" + std::to_string(s));
+        auto* stand = standObject->AddComponent<Minigames::Crowd::AudienceController>();
+        for (int i = 0; i < 10; ++i)
+            stand->_audienceMembers.push_back(
+                Child(standObject->GetTransform(), "Spectator" + std::to_string(i))->AddComponent<engine::Animator>(spectatorAnimation));
+        scene.crowd->_audienceControllers.push_back(stand);
+    }
+    scene.crowd->_soundAudienceClap.crumbs = {"Crowd", "audience_clap"};
+    scene.crowd->_soundAudienceCheerAmbient.crumbs = {"Crowd", "audience_cheer_ambient"};
+    scene.crowd->_soundAudienceCheers = {SoundRegistryBind{{"Crowd", "audience_cheer"}}};
+    scene.crowd->_soundAudienceSad = {SoundRegistryBind{{"Crowd", "audience_sad"}}};
+    c._audienceMaster = scene.crowd;
+
+    GameObject* managerObject = Child(w, "MinigameManager");
+    scene.manager = managerObject->AddComponent<TargetHitMinigameManager>();
+    scene.manager->sceneMainCamera = camera;
+    scene.crowd->_minigameManager = scene.manager;
+
+    if (const auto text = engine::Resources::LoadText(SettingsPath)) {
+        scene.settingsError = ApplySettings(*text, scene);
+    } else {
+        scene.settingsError = "TargetHit settings: assets/" + std::string(SettingsPath) + ".json not found";
+    }
+    if (!scene.throws->data) scene.throws->data = std::make_shared<Data>();
+    scene.generator->GenerateMeshes();
+    scene.generator->GenerateHitZones();
+    world->SetActive(true);
+    return scene;
+}
+
+void TargetHitScene::Register()
+{
+    engine::SceneManager::RegisterScene(std::string(TargetHitMinigameInstance::Name), [](engine::Scene&) {
+        GameObject* root = GameObject::Create("SceneRoot");
+        root->AddComponent<MinigameCommons::DependancyContainer>();
+        Build(root->GetTransform());
+    });
+}
+
+} // namespace TargetHit

@@ -1,0 +1,112 @@
+// The scene-only components: the score-target timer refilling and shaking the knives off, the
+// gallery's swipes at its ends and in between, the arc drawer's samples and the debug panel.
+
+#include "tests/minigames/targethit/TargetHitTestKit.h"
+
+#include "minigames/targethit/TargetHitExtras.h"
+
+#include <cmath>
+
+namespace TargetHit::test {
+namespace {
+
+TEST_F(TargetHitTest, ReachingTheTargetScoreRefillsTheTimeAndShakesTheKnivesOff)
+{
+    BuildTargetHit();
+    auto* timer = engine::GameObject::Create("Timer")->AddComponent<RechargableTimerController>();
+    timer->targetScore = 10;
+    timer->levelTime = 45.f;
+    timer->firstSceneName.clear();
+    StartPlay();
+    Throws().curAutoThrowDelay = 1e6f;
+    engine::Ref<ThrowObjectController> knife = ThrowAt(GooseFraction(), 1.f);
+    ASSERT_TRUE(wnx::test::RunUntil([&] { return knife && knife->IsInTarget(); }, 120, "a caught knife"));
+    Seconds(2.0);
+    // The catch itself counted toward the target; the three hits start from a full one.
+    timer->curTarget = 10;
+    const float before = timer->curTime;
+    EXPECT_LT(before, 45.f);
+    for (int i = 0; i < 2; ++i) GameController::OnScored.Invoke(4);
+    EXPECT_EQ(timer->curTarget, 2);
+    EXPECT_FLOAT_EQ(timer->curTime, before);
+    EXPECT_FALSE(knife->isFallen);
+    GameController::OnScored.Invoke(4);
+    EXPECT_EQ(timer->curTarget, 10);
+    EXPECT_FLOAT_EQ(timer->curTime, 45.f);
+    Step(2);
+    EXPECT_TRUE(knife->isFallen || knife->isKilled) << "every caught knife falls";
+    engine::Object::Destroy(timer->GetGameObject());
+    Step(1);
+}
+
+class TargetHitGallery : public wnx::test::EngineTest {
+public:
+    UnlockableWeaponsGalleryController* Gallery(int sectionCount)
+    {
+        auto* go = engine::GameObject::Create("Gallery");
+        auto* gallery = go->AddComponent<UnlockableWeaponsGalleryController>();
+        for (int i = 0; i < sectionCount; ++i) {
+            gallery->sections.push_back(engine::GameObject::Create("Section" + std::to_string(i), go->GetTransform())->GetTransform());
+            gallery->uiSections.push_back(engine::GameObject::Create("Ui" + std::to_string(i), go->GetTransform())->GetTransform());
+            gallery->infoSections.push_back(engine::GameObject::Create("Info" + std::to_string(i), go->GetTransform()));
+        }
+        gallery->OnShowGallery();
+        return gallery;
+    }
+};
+
+TEST_F(TargetHitGallery, ASwipePastEitherEndDoesNothingAndAnotherSlidesToTheNextSection)
+{
+    using engine::SwipeDirection;
+    struct Case {
+        int start;
+        SwipeDirection swipe;
+        int section;
+        bool moving;
+    } cases[] = {
+        {2, SwipeDirection::Left, 2, true},
+        {0, SwipeDirection::Right, 0, true},
+        {0, SwipeDirection::Up, 0, true},
+        {0, SwipeDirection::DownLeft, 1, false},
+        {2, SwipeDirection::UpRight, 1, false},
+    };
+    for (const Case& c : cases) {
+        UnlockableWeaponsGalleryController* gallery = Gallery(3);
+        gallery->curSection = c.start;
+        gallery->OnSwipe(c.swipe);
+        EXPECT_EQ(gallery->curSection, c.section) << "from " << c.start;
+        EXPECT_EQ(gallery->canMove, c.moving) << "from " << c.start;
+        if (c.section != c.start) {
+            EXPECT_FALSE(gallery->infoSections[std::size_t(c.start)]->ActiveSelf());
+            Frames(60);
+            EXPECT_TRUE(gallery->canMove) << "allowed again when the new section is in place";
+            EXPECT_TRUE(gallery->infoSections[std::size_t(c.section)]->ActiveSelf());
+            EXPECT_NEAR(glm::length(gallery->sections[std::size_t(c.section)]->LocalPosition()), 0.f, 1e-4f);
+            EXPECT_NEAR(gallery->uiSections[std::size_t(c.section)]->LocalScale().x, 1.2f, 1e-4f);
+            EXPECT_NEAR(std::abs(gallery->sections[std::size_t(c.start)]->LocalPosition().x), gallery->swipeOffset, 1e-3f);
+        }
+        engine::Object::DestroyImmediate(gallery->GetGameObject());
+    }
+}
+
+TEST_F(TargetHitGallery, TheArcDrawerSamplesAParabolaThatLandsAtTheRange)
+{
+    auto* arc = engine::GameObject::Create("Arc")->AddComponent<ProjectileArcRenderer>();
+    arc->gravity = 10.f;
+    arc->UpdateParams({1.f, 0.f, 0.f}, 10.f, 45.f, {1.f, 0.f}, 4);
+    ASSERT_EQ(arc->points.size(), 5u);
+    // v^2 sin(90) / g = 10 along +x (the direction), back at the start's height; top at 2.5.
+    EXPECT_NEAR(glm::distance(arc->points.front(), glm::vec3(1.f, 0.f, 0.f)), 0.f, 1e-4f);
+    EXPECT_NEAR(glm::distance(arc->points.back(), glm::vec3(11.f, 0.f, 0.f)), 0.f, 1e-3f);
+    EXPECT_NEAR(arc->points[2].y, 2.5f, 1e-3f);
+}
+
+TEST_F(TargetHitGallery, TheDebugPanelRemovesItselfOnItsFirstFrame)
+{
+    engine::Ref<DebugMenu> menu = engine::GameObject::Create("DebugMenu")->AddComponent<DebugMenu>();
+    Frames(2);
+    EXPECT_FALSE(menu);
+}
+
+} // namespace
+} // namespace TargetHit::test

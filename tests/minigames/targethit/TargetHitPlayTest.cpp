@@ -1,0 +1,162 @@
+// Whole headless runs of TargetHit played by the bot: against the local test server a played run
+// reaches its results and the server ranks its score; an idle player loses every attempt; the
+// same seed and the same scripted input replay the same states.
+
+#include "tests/minigames/framework/MinigameServerKit.h"
+
+#include "engine/input/InputScript.h"
+#include "engine/physics/SceneRunner.h"
+#include "tests/minigames/targethit/TargetHitTestKit.h"
+
+#include <ctime>
+
+namespace TargetHit::test {
+namespace {
+
+using Lobby::Model::Generated::DateTime;
+using Minigames::Framework::MinigameLaunchArgs;
+using Minigames::Framework::test::TestSettings;
+
+TEST_F(TargetHitTest, AnIdlePlayerLosesEveryAttempt)
+{
+    BuildTargetHit();
+    auto bot = std::make_shared<TargetHitBot>();
+    bot->idle = true;
+    engine::Input::AddSource(bot);
+    StartPlay();
+    ASSERT_TRUE(wnx::test::RunUntil([&] { return State() == MinigameStates::PlayerDeath; }, 60 * 90, "the last attempt"));
+    EXPECT_EQ(manager->AttemptsLeft().Value(), 0);
+    EXPECT_EQ(Model().ActiveParts(), 0);
+    EXPECT_TRUE(GameController::isGameOver);
+    EXPECT_EQ(Count("throwhit_umbrella_umbrellaBreak"), 3);
+}
+
+TEST_F(TargetHitTest, TheBotCatchesKnivesWaveAfterWave)
+{
+    BuildTargetHit();
+    auto bot = std::make_shared<TargetHitBot>();
+    engine::Input::AddSource(bot);
+    StartPlay();
+    int flips = 0;
+    bool flipping = false;
+    for (int frame = 0; frame < 60 * 60 && manager->Score().Value() < 40; ++frame) {
+        Step(1);
+        if (scene.flipping->IsFlipping() && !flipping) ++flips;
+        flipping = scene.flipping->IsFlipping();
+    }
+    EXPECT_GE(manager->Score().Value(), 40);
+    EXPECT_GT(bot->movesSent, 0);
+    EXPECT_GE(flips, 2);
+    EXPECT_EQ(manager->AttemptsLeft().Value(), 3) << "the bot misses nothing";
+    bot->idle = true;
+    ASSERT_TRUE(wnx::test::RunUntil([&] { return State() == MinigameStates::PlayerDeath; }, 60 * 90, "the idle end"));
+    manager->FinishGame();
+    ASSERT_TRUE(wnx::test::RunUntil([&] { return State() == MinigameStates::Results; }, 10, "results"));
+    ASSERT_EQ(challenges.submitted.size(), 1u);
+    EXPECT_EQ(challenges.submitted[0].minigameName, "TargetHit");
+    EXPECT_EQ(challenges.submitted[0].points, manager->Score().Value());
+}
+
+// One run's hashes: every physics world plus the goose, the umbrella, the score and the parts.
+std::vector<std::uint64_t> Replay(std::uint32_t seed, const std::vector<int>& at)
+{
+    struct ReplayRun : TargetHitTest {
+        void TestBody() override {}
+    } t;
+    t.seed = seed;
+    t.SetUp();
+    t.BuildTargetHit();
+    engine::InputScriptBuilder input;
+    input.At(3).TouchDown(1, {540.f, 600.f});
+    for (int i = 0; i < 60; ++i) input.At(10 + i * 9).TouchMove(1, {540.f + 120.f * float((i * 7) % 5 - 2), 600.f});
+    engine::Input::PlayScript(input.Build());
+    std::vector<std::uint64_t> hashes;
+    int frame = 0;
+    for (int next : at) {
+        for (; frame < next; ++frame) {
+            if (frame == 2) t.manager->GameCountDownClosed();
+            t.Step(1);
+        }
+        engine::StateHash hash;
+        engine::SceneRunner::HashWorlds(hash);
+        hash.Add(t.scene.archerTarget->Position());
+        hash.Add(t.Model().Target()->GetTransform()->Rotation());
+        hash.Add(t.manager->Score().Value());
+        hash.Add(t.Model().ActiveParts());
+        hash.Add(int(t.Throws().ThrowedList().size()));
+        hashes.push_back(hash.Value());
+    }
+    t.TearDown();
+    return hashes;
+}
+
+TEST(TargetHitReplay, TheSameSeedAndInputGiveTheSameStates)
+{
+    const std::vector<int> frames{60, 300, 600};
+    const auto first = Replay(77, frames);
+    const auto second = Replay(77, frames);
+    EXPECT_EQ(first, second);
+    const auto other = Replay(78, frames);
+    EXPECT_NE(first.back(), other.back()) << "another seed throws other knives";
+}
+
+// ---- against the local test server
+
+using Minigames::Framework::test::ServerChallenges;
+using TargetHitServerTest = Minigames::Framework::test::MinigameServerTest;
+
+TEST_F(TargetHitServerTest, ABotRunReachesResultsAndTheServerRanksItsScore)
+{
+    const auto [hash, periodKey] = SpendTicket(3);
+    ASSERT_FALSE(hash.empty());
+    ServerChallenges challenges(*_protocol, periodKey, DateTime::FromUnixSeconds(std::time(nullptr) + 3600));
+
+    // The run as the lobby will launch it: the launch arguments in the scene's container.
+    Minigames::Framework::MinigameInstance::ResetFirstLaunch();
+    engine::Screen::SetResolution(ScreenWidth, ScreenHeight);
+    engine::Random::InitState(99);
+    Lobby::Server::ServerTimeController clock(DateTime::FromUnixSeconds(std::time(nullptr)));
+    auto analytics = std::make_shared<Analytics::AnalyticsAggregator>();
+    TestSettings settings;
+    MinigameLaunchArgs args;
+    args.SetMode(Minigames::Framework::MinigameMode::Challenge);
+    args.SetTicketHash(hash);
+    auto* root = engine::GameObject::Create("SceneRoot");
+    auto* container = root->AddComponent<MinigameCommons::DependancyContainer>();
+    container->Bind<Analytics::AnalyticsAggregator>(analytics.get());
+    container->Bind<Minigames::Framework::IMinigameChallenges>(&challenges);
+    container->Bind<Minigames::Framework::IMinigamePlayerSettings>(&settings);
+    container->Bind<Lobby::Server::ServerTimeController>(&clock);
+    container->Bind<MinigameLaunchArgs>(&args);
+    TargetHitScene scene = TargetHitScene::Build(root->GetTransform());
+    ASSERT_EQ(scene.settingsError, "");
+    container->Load();
+    container->Appropriate(root);
+    container->DependancyStart();
+    auto* manager = scene.manager;
+    auto state = [&] { return manager->MinigameState().Value(); };
+    auto frame = [] { engine::Engine::RunFrames(1, 1.f / 60.f); };
+
+    auto bot = std::make_shared<TargetHitBot>();
+    engine::Input::AddSource(bot);
+    frame();
+    frame();
+    ASSERT_EQ(state(), MinigameStates::Countdown);
+    manager->GameCountDownClosed();
+    ASSERT_TRUE(wnx::test::PumpUntil([&] { return state() == MinigameStates::Active; }));
+    for (int i = 0; i < 60 * 150 && state() != MinigameStates::PlayerDeath; ++i) {
+        if (manager->Score().Value() >= 20) bot->idle = true;
+        frame();
+    }
+    ASSERT_EQ(state(), MinigameStates::PlayerDeath);
+    const int score = manager->Score().Value();
+    EXPECT_GT(score, 0);
+    // The continue is declined.
+    manager->FinishGame();
+    ASSERT_EQ(state(), MinigameStates::Results);
+    ExpectRankedOnce(challenges, score, hash);
+    container->Dispose();
+}
+
+} // namespace
+} // namespace TargetHit::test
