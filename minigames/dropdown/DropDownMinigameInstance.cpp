@@ -128,7 +128,9 @@ void DropDownMinigameInstance::ShowScore(int score)
     engine::GameObject* copy = engine::Object::Instantiate(scoreTextPrefab.Get(), at, glm::quat(1.f, 0.f, 0.f, 0.f));
     copy->SetActive(true);
     if (auto* text = copy->GetComponent<Minigames::Framework::FloatingText>()) {
-        text->SetText("+" + std::to_string(score));
+        std::string label = std::to_string(score);
+        label.insert(label.begin(), '+');
+        text->SetText(std::move(label));
         text->SetSpeed({engine::Random::Range(0, 2) == 0 ? -0.2f : 0.2f, 1.f, 0.1f});
     }
 }

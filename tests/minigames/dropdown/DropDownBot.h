@@ -80,19 +80,27 @@ public:
                 }
             }
         if (!next || at.y - nextY < 0.75f) return 0.f;
-        const auto wanted = aim == Aim::Gap ? DropDownPlatformController::m_platformType::Empty
-                                            : DropDownPlatformController::m_platformType::Danger;
+        using Type = DropDownPlatformController::m_platformType;
         const float ballAngle = std::atan2(at.x, at.z);
+        // Aiming at danger, a ring without any lets the ball through to the next one.
+        float best = aim == Aim::Danger ? Nearest(*next, Type::Danger, ballAngle) : 1e9f;
+        if (best > 1e8f) best = Nearest(*next, Type::Empty, ballAngle);
+        return best < 1e8f ? best : 0.f;
+    }
+
+    // Degrees from the nearest segment of `type` to the ball's angle; 1e9 when there is none.
+    static float Nearest(DropDownPlatform& platform, DropDownPlatformController::m_platformType type, float ballAngle)
+    {
         float best = 1e9f;
-        for (DropDownPlatformController* segment : next->Segments()) {
-            if (segment->m_type != wanted) continue;
+        for (DropDownPlatformController* segment : platform.Segments()) {
+            if (segment->m_type != type) continue;
             const glm::vec3 facing = segment->GetTransform()->Rotation() * glm::vec3(0.f, 0.f, 1.f);
             float d = glm::degrees(ballAngle - std::atan2(facing.x, facing.z));
             while (d > 180.f) d -= 360.f;
             while (d < -180.f) d += 360.f;
             if (std::abs(d) < std::abs(best)) best = d;
         }
-        return best < 1e8f ? best : 0.f;
+        return best;
     }
 
 private:

@@ -154,7 +154,8 @@ TEST_F(DropDownServerTest, ABotRunReachesResultsAndTheServerRanksItsScore)
         if (manager->Score().Value() >= 100) bot->aim = DropDownBot::Aim::Danger;
         frame();
     }
-    ASSERT_EQ(state(), MinigameStates::PlayerDeath);
+    ASSERT_EQ(state(), MinigameStates::PlayerDeath)
+        << "score " << manager->Score().Value() << ", ball at " << scene.ball->GetTransform()->Position().y;
     const int score = manager->Score().Value();
     EXPECT_GT(score, 0);
     // The continue is declined.
