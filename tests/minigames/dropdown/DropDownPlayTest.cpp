@@ -15,8 +15,6 @@ namespace DropDownGame::test {
 namespace {
 
 using Lobby::Model::Generated::DateTime;
-using Minigames::Framework::MinigameLaunchArgs;
-using Minigames::Framework::test::TestSettings;
 
 TEST_F(DropDownTest, AnIdlePlayerLosesEveryAttempt)
 {
@@ -106,6 +104,56 @@ TEST(DropDownReplay, TheSameSeedAndInputGiveTheSameStates)
     EXPECT_NE(first.back(), other.back()) << "another seed draws other platforms";
 }
 
+// The registered scene under the engine's scene runner: seeded, scripted from its text format,
+// the countdown closed as the countdown popup would, hashed at chosen frames.
+engine::SceneRunResult RunRegistered(std::uint32_t seed)
+{
+    DropDownScene::Register();
+    engine::SceneRunSettings s;
+    s.scene = std::string(DropDownMinigameInstance::Name);
+    s.seed = seed;
+    s.frames = 720;
+    s.hashFrames = {120, 420, 720};
+    s.inputScript = "10 touch 1 down 540 800\n"
+                    "+30 touch 1 move 700 800\n+40 touch 1 move 400 800\n+40 touch 1 move 640 800\n"
+                    "+60 touch 1 move 300 800\n+50 touch 1 move 560 800\n+70 touch 1 up\n";
+    // The scene loader's part first: the root container adopts and starts the scene.
+    s.beforeFrame = [](int frame) {
+        if (frame == 1)
+            if (engine::GameObject* root = engine::GameObject::Find("SceneRoot"))
+                if (auto* container = root->GetComponent<MinigameCommons::DependancyContainer>(); container && !container->IsLoaded()) {
+                    container->Load();
+                    container->Appropriate(root);
+                    container->DependancyStart();
+                }
+        if (frame == 3)
+            if (engine::GameObject* go = engine::GameObject::Find("MinigameManager"))
+                if (auto* manager = go->GetComponent<Minigames::Framework::MinigameManager>()) manager->GameCountDownClosed();
+    };
+    s.extraState = [](engine::StateHash& hash) {
+        DropDownMinigameInstance* run = DropDownMinigameInstance::instance.Get();
+        if (!run || !run->m_ballObject) return;
+        hash.Add(run->GetTransform()->Rotation());
+        hash.Add(run->m_ballObject->m_targetRot);
+        hash.Add(run->Score().Value());
+        hash.Add(run->m_currentDifficulty);
+    };
+    return engine::SceneRunner::Run(std::move(s));
+}
+
+TEST(DropDownReplay, TheRegisteredSceneReplaysUnderTheSceneRunner)
+{
+    engine::Screen::SetResolution(ScreenWidth, ScreenHeight);
+    const engine::SceneRunResult first = RunRegistered(5);
+    ASSERT_TRUE(first.ok) << first.error;
+    ASSERT_EQ(first.hashes.size(), 3u);
+    EXPECT_NE(first.hashes[0].second, first.hashes[1].second) << "the run plays";
+    const engine::SceneRunResult again = RunRegistered(5);
+    EXPECT_EQ(first.hashes, again.hashes);
+    const engine::SceneRunResult other = RunRegistered(6);
+    EXPECT_NE(first.hashes.back(), other.hashes.back());
+}
+
 // ---- against the local test server
 
 using Minigames::Framework::test::ServerChallenges;
@@ -121,24 +169,10 @@ TEST_F(DropDownServerTest, ABotRunReachesResultsAndTheServerRanksItsScore)
     Minigames::Framework::MinigameInstance::ResetFirstLaunch();
     engine::Screen::SetResolution(ScreenWidth, ScreenHeight);
     engine::Random::InitState(99);
-    Lobby::Server::ServerTimeController clock(DateTime::FromUnixSeconds(std::time(nullptr)));
-    auto analytics = std::make_shared<Analytics::AnalyticsAggregator>();
-    TestSettings settings;
-    MinigameLaunchArgs args;
-    args.SetMode(Minigames::Framework::MinigameMode::Challenge);
-    args.SetTicketHash(hash);
-    auto* root = engine::GameObject::Create("SceneRoot");
-    auto* container = root->AddComponent<MinigameCommons::DependancyContainer>();
-    container->Bind<Analytics::AnalyticsAggregator>(analytics.get());
-    container->Bind<Minigames::Framework::IMinigameChallenges>(&challenges);
-    container->Bind<Minigames::Framework::IMinigamePlayerSettings>(&settings);
-    container->Bind<Lobby::Server::ServerTimeController>(&clock);
-    container->Bind<MinigameLaunchArgs>(&args);
-    DropDownScene scene = DropDownScene::Build(root->GetTransform());
+    Minigames::Framework::test::LaunchedRunScene launched(challenges, hash);
+    DropDownScene scene = DropDownScene::Build(launched.root->GetTransform());
     ASSERT_EQ(scene.settingsError, "");
-    container->Load();
-    container->Appropriate(root);
-    container->DependancyStart();
+    launched.Start();
     auto* manager = scene.manager;
     auto state = [&] { return manager->MinigameState().Value(); };
     auto frame = [] { engine::Engine::RunFrames(1, 1.f / 60.f); };
@@ -162,7 +196,7 @@ TEST_F(DropDownServerTest, ABotRunReachesResultsAndTheServerRanksItsScore)
     manager->FinishGame();
     ASSERT_EQ(state(), MinigameStates::Results);
     ExpectRankedOnce(challenges, score, hash);
-    container->Dispose();
+    launched.container->Dispose();
 }
 
 } // namespace
