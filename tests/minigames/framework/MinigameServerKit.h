@@ -1,12 +1,17 @@
 #pragma once
 // A run against the local test server: the lobby's challenges as far as a run needs them (the
 // score goes out through the protocol, its reply kept), and a fixture with a logged-in player,
-// the server's score key and a data folder of its own.
+// the server's score key and a data folder of its own, and the scene's container as the lobby
+// launches a run.
 
 #include "tests/server/protocol/ProtocolTestSupport.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "frame/DependancyContainer.h"
 #include "minigames/framework/MinigameContract.h"
+#include "server/protocol/ServerTimeController.h"
+#include "services/AnalyticsAggregator.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -52,6 +57,48 @@ private:
     Lobby::Server::ServerProtocol& _protocol;
     std::string _periodKey;
     DateTime _end;
+};
+
+// A scene root whose container holds what the lobby binds for a challenge run: analytics, the
+// challenges, the player's settings (no rules popup), the server clock and the launch arguments
+// with the play's hash. The minigame builds its objects under `root`, then Start adopts them.
+class LaunchedRunScene {
+public:
+    LaunchedRunScene(IMinigameChallenges& challenges, const std::string& ticketHash)
+        : clock(Lobby::Model::Generated::DateTime::FromUnixSeconds(std::time(nullptr))),
+          analytics(std::make_shared<Analytics::AnalyticsAggregator>())
+    {
+        args.SetMode(MinigameMode::Challenge);
+        args.SetTicketHash(ticketHash);
+        root = engine::GameObject::Create("SceneRoot");
+        container = root->AddComponent<MinigameCommons::DependancyContainer>();
+        container->Bind<Analytics::AnalyticsAggregator>(analytics.get());
+        container->Bind<IMinigameChallenges>(&challenges);
+        container->Bind<IMinigamePlayerSettings>(&settings);
+        container->Bind<Lobby::Server::ServerTimeController>(&clock);
+        container->Bind<MinigameLaunchArgs>(&args);
+    }
+    LaunchedRunScene(const LaunchedRunScene&) = delete;
+    LaunchedRunScene& operator=(const LaunchedRunScene&) = delete;
+
+    void Start()
+    {
+        container->Load();
+        container->Appropriate(root);
+        container->DependancyStart();
+    }
+
+    class NoRules : public IMinigamePlayerSettings {
+    public:
+        bool IsMinigameTutorialEnabled() const override { return false; }
+    };
+
+    Lobby::Server::ServerTimeController clock;
+    std::shared_ptr<Analytics::AnalyticsAggregator> analytics;
+    NoRules settings;
+    MinigameLaunchArgs args;
+    engine::GameObject* root = nullptr;
+    MinigameCommons::DependancyContainer* container = nullptr;
 };
 
 class MinigameServerTest : public Lobby::Server::test::ProtocolTest {

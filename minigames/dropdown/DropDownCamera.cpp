@@ -1,0 +1,84 @@
+#include "minigames/dropdown/DropDownCamera.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "frame/WNXLogger.h"
+
+namespace DropDownGame {
+
+void DropDownCameraController::FixedUpdate()
+{
+    if (!m_playerObject) return;
+    engine::Transform* rig = GetTransform();
+    const glm::vec3 at = rig->Position();
+    const float follow = m_playerObject->GetTransform()->Position().y + m_camOffset.y;
+    if (at.y > follow) rig->SetPosition({at.x, follow, at.z});
+}
+
+void DropDownCameraController::CamShake()
+{
+    if (!m_camObjectMain) {
+        WNXLogger::LogWarning(GetGameObject()->Name() + " DropDownCameraController: m_camObject is null!", this);
+        return;
+    }
+    if (m_isShaking) return;
+    m_isShaking = true;
+    StartCoroutine(Shake(m_camShakeDuration));
+}
+
+engine::Routine DropDownCameraController::Shake(float shakeTime)
+{
+    if (!m_camObjectMain) co_return;
+    engine::Transform* cam = m_camObjectMain->GetTransform();
+    const glm::vec3 rest = cam->LocalPosition();
+    const double end = engine::Time::UnscaledTime() + double(shakeTime);
+    while (engine::Time::UnscaledTime() < end) {
+        const float u = engine::Random::Value(), v = engine::Random::Value();
+        cam->SetLocalPosition({m_camShakePower * (2.f * u - 1.f), m_camShakePower * (2.f * v - 1.f), rest.z});
+        co_await engine::WaitForNextFrame();
+    }
+    cam->SetLocalPosition(rest);
+    m_isShaking = false;
+}
+
+void FollowDampData::SetPositionOffsets()
+{
+    if (FollowTransform) InitialPos = FollowTransform->Position();
+}
+
+void DropDownCameraFollowDamp::InitCamera()
+{
+    if (!mainCamTransform)
+        if (engine::Camera* camera = engine::Camera::Main()) mainCamTransform = camera->GetTransform();
+    if (mainCamTransform) cameraInitialY = mainCamTransform->Position().y;
+    InitFollowDampItems();
+    _isInitComplete = true;
+}
+
+void DropDownCameraFollowDamp::InitFollowDampItems()
+{
+    for (FollowDampData& entry : _dampFollowData) entry.SetPositionOffsets();
+}
+
+void DropDownCameraFollowDamp::FollowCamera()
+{
+    if (!_isInitComplete || !mainCamTransform) return;
+    const float descent = mainCamTransform->Position().y - cameraInitialY;
+    for (const FollowDampData& entry : _dampFollowData)
+        if (entry.FollowTransform) entry.FollowTransform->SetPosition(entry.InitialPos + glm::vec3(0.f, entry.DampAmount * descent, 0.f));
+}
+
+void CloudMovement::Awake() { _speed = engine::Random::Range(_minSpeed, _maxSpeed); }
+
+void CloudMovement::Update()
+{
+    engine::Transform* t = GetTransform();
+    glm::vec3 at = t->LocalPosition() + glm::vec3(_speed * engine::Time::DeltaTime(), 0.f, 0.f);
+    if (at.x > repositionXAt) at.x = -repositionXAt;
+    t->SetLocalPosition(at);
+}
+
+} // namespace DropDownGame

@@ -1,0 +1,149 @@
+#pragma once
+// DropDown's run: a ball bouncing down an endless turning tower of pillars. The instance is what
+// the plain minigame manager drives; it chooses each next pillar, shows the score pop-ups and
+// sends the game's sounds on the event bus. Beside it: the score counter that forwards points to
+// the run, the editor's score table, the score label and the HUD.
+
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+#include "engine/ui/Text.h"
+#include "minigames/framework/MinigameInstance.h"
+#include "minigames/framework/MinigameViews.h"
+#include "services/AudioEvents.h"
+#include "services/SoundRegistry.h"
+
+#include <glm/glm.hpp>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace DropDownGame {
+
+class DropDownBall;
+class DropDownCameraController;
+class DropDownPillarConstructor;
+class DropDownPlayerController;
+class DropDownPooler;
+class ProtoSimpleScoring;
+
+// The editor's score table (assets/DropDown/Settings.json, "scoreTable"). The pillar template
+// lists are the scene's objects named there.
+struct DropDownScoreTable {
+    int scorePlatformBreak = 10;
+    int scoreCoinCollectSmall = 5;
+    int scoreCoinCollectLarge = 25;
+    // Score to exceed for each difficulty rank (index = rank), with the rank's pillar template.
+    std::vector<int> difficultyThresholds;
+    std::vector<engine::Ref<engine::GameObject>> difficultyPillars;
+    int bonusStartThreshold = 250;
+    float bonusThresholdMultiplier = 1.f;
+    int bonusBaseIncrement = 250;
+    std::vector<engine::Ref<engine::GameObject>> bonusPillars;
+};
+
+// Nearest integer, halves to the even neighbour.
+int RoundHalfToEven(float value);
+
+class DropDownMinigameInstance : public Minigames::Framework::MinigameInstance {
+public:
+    static constexpr std::string_view Name = "DropDown";
+    // The scene's one instance, set when it is created.
+    static inline engine::Ref<DropDownMinigameInstance> instance;
+
+    engine::Ref<DropDownBall> m_ballObject;
+    engine::Ref<DropDownPlayerController> m_controlObject;
+    engine::Ref<ProtoSimpleScoring> m_scoreManager;
+    int m_currentScore = 0;
+    int m_nextBonusLevel = 0;
+    float m_nextBonusMod = 0.f;
+    int m_nextBonusBase = 0;
+    int m_currentDifficulty = 0;
+    engine::Ref<engine::GameObject> m_endGameCanvas, m_startGameCanvas, m_scoreCanvas, m_powerupCanvas;
+    engine::Ref<DropDownCameraController> m_cameraController;
+    engine::Ref<DropDownPooler> m_pooler;
+    float m_endWait = 2.f;
+    std::shared_ptr<const DropDownScoreTable> m_scoreTable;
+    // An object template carrying a FloatingText.
+    engine::Ref<engine::GameObject> scoreTextPrefab;
+    std::vector<SoundRegistryBind> _soundBounces, _soundElectricStrikes, _soundPlatBreaks;
+    SoundRegistryBind _soundExplode, _soundCollect, _soundPlatSmash, _soundPowerupUnique;
+
+    void Awake() override { instance = this; }
+    void OnDestroy() override;
+
+    std::string MinigameName() const override { return std::string(Name); }
+    void OnStartGame() override;
+    void OnFinishGame() override;
+    void OnInvulnerabilityToggle(bool isOn, float duration) override;
+    void OnPauseGame() override;
+    void OnResumeGame() override;
+    void OnContinueGame() override;
+    void OnAddScore(int amount, Minigames::Framework::IMinigameScoresEmitter* emitter) override;
+    void OnAttemptFailed() override;
+    void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
+
+    // The tower's pools and its first pillar; the start canvas. Runs once, when the container
+    // adopts the instance, so that all of it stands before the run's start shows the play canvases.
+    void FirstFrame();
+
+    DropDownPillarConstructor* CreateNextPillar(const glm::vec3& spawnPos);
+    void IncreaseBonusThreshold();
+    void ShowScore(int score);
+    void PlaySoundEffect(const SoundRegistryBind& bind, Audio::PlayModes mode, float volume, float pitch);
+    void StopSoundEffect(const SoundRegistryBind& bind, Audio::PlayModes mode);
+    // One member of `binds` drawn uniformly, played once; nothing for an empty list.
+    void PlayRandomSound(const std::vector<SoundRegistryBind>& binds, float volume);
+    engine::Routine EndWait(float waitTime);
+    void EndDelayActions();
+
+private:
+    bool _firstFrameDone = false;
+};
+
+// Counts the score the pillar choice reads, and forwards every score to the run.
+class ProtoSimpleScoring : public engine::Component, public MinigameCommons::IDependency {
+public:
+    engine::Ref<engine::Text> m_scoreTextObject, m_strikeTextObject;
+    std::string m_scoreText, m_strikeText;
+    std::string m_scoreHeader = "SCORE: ";
+    std::string m_strikeHeader = "STRIKE: ";
+    int m_currentScore = 0;
+    int m_currentStrike = 0, m_maxStrike = 0;
+    bool m_isScoreValid = false, m_isStrikeValid = false;
+    // The object carrying the instance.
+    engine::Ref<engine::GameObject> m_gameManager;
+    engine::Ref<engine::Text> m_resultsScoreText;
+    bool m_powerupBoostOn = false;
+    float m_powerupBoostModifier = 2.f;
+    float m_powerupBoostLength = 6.f;
+
+    void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
+    void StopAllRoutines() override { StopAllCoroutines(); }
+    void Dispose() override {}
+    void Start() override;
+
+    void ScoreInc(int pScoreIncrement, Minigames::Framework::IMinigameScoresEmitter* pEmitter);
+    void StrikeInc();
+    void PowerupScoreBoost();
+    void ScoreUpdate();
+    void StrikeUpdate();
+
+private:
+    engine::Routine BoostTimer();
+    engine::Ref<DropDownMinigameInstance> _gameManager;
+};
+
+// Writes the run's score (multiplier included) into its label.
+class DropDownScoreLabel : public engine::Component, public MinigameCommons::IDependency {
+public:
+    engine::Ref<engine::Text> scoresLabel;
+    void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
+    void StopAllRoutines() override { StopAllCoroutines(); }
+    void Dispose() override {}
+};
+
+class DropDownHUD : public Minigames::Framework::MinigameHUD {};
+
+} // namespace DropDownGame

@@ -1,0 +1,468 @@
+#include "minigames/dropdown/DropDownScene.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Resources.h"
+#include "engine/core/SceneManager.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiFactory.h"
+#include "frame/DependancyContainer.h"
+#include "frame/MBTweenAnimation.h"
+#include "frame/MBTweens.h"
+#include "frame/ObjectPools.h"
+#include "frame/ScenePhysicsSettings.h"
+#include "minigames/dropdown/DropDownAudio.h"
+#include "minigames/dropdown/DropDownBall.h"
+#include "minigames/dropdown/DropDownCamera.h"
+#include "minigames/dropdown/DropDownMinigameInstance.h"
+#include "minigames/dropdown/DropDownTower.h"
+#include "minigames/framework/FloatingText.h"
+#include "minigames/framework/MinigameManager.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <map>
+#include <tuple>
+#include <type_traits>
+
+namespace DropDownGame {
+
+namespace {
+
+using engine::GameObject;
+using engine::Transform;
+using nlohmann::json;
+
+// The tower the scene falls back on when its settings cannot be read: one pillar of safe rings
+// with a gap, so that a run still plays.
+constexpr std::string_view FallbackSettings = R"({
+  "scoreTable": {"difficultyThresholds": [0], "difficultyPillars": ["Pillar"], "bonusPillars": ["Pillar"]},
+  "platforms": [{"name": "Ring", "segments": "EESSSSSS"}],
+  "pillars": [{"name": "Pillar", "platformCount": 10, "platformOffset": [0, 4, 0], "platforms": ["Ring"]}]
+})";
+
+GameObject* Child(Transform* parent, const std::string& name, const glm::vec3& at = glm::vec3(0.f))
+{
+    GameObject* go = GameObject::Create(name, parent);
+    go->GetTransform()->SetLocalPosition(at);
+    return go;
+}
+
+glm::vec3 Vec3(const json& j, const char* key, const glm::vec3& fallback)
+{
+    auto it = j.find(key);
+    if (it == j.end() || !it->is_array() || it->size() != 3) return fallback;
+    for (const auto& v : *it)
+        if (!v.is_number()) return fallback;
+    return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
+}
+
+template <class T>
+T Value(const json& j, const char* key, T fallback)
+{
+    auto it = j.find(key);
+    if (it == j.end()) return fallback;
+    if constexpr (std::is_same_v<T, bool>) return it->is_boolean() ? it->get<bool>() : fallback;
+    else if constexpr (std::is_same_v<T, std::string>) return it->is_string() ? it->get<std::string>() : fallback;
+    else return it->is_number() ? it->get<T>() : fallback;
+}
+
+const json& Section(const json& root, const char* key)
+{
+    static const json empty = json::object();
+    auto it = root.find(key);
+    return it != root.end() && it->is_object() ? *it : empty;
+}
+
+std::vector<engine::Ref<GameObject>> Templates(const json& list, const std::map<std::string, GameObject*>& byName)
+{
+    std::vector<engine::Ref<GameObject>> out;
+    if (!list.is_array()) return out;
+    for (const json& name : list)
+        if (name.is_string())
+            if (auto found = byName.find(name.get<std::string>()); found != byName.end()) out.emplace_back(found->second);
+    return out;
+}
+
+std::shared_ptr<engine::AnimatorController> PlatformAnimation()
+{
+    // Idle until cleared, the break, then the end state whose entry hides the platform.
+    auto controller = std::make_shared<engine::AnimatorController>();
+    const int idle = controller->AddState("Idle", 1.f, true);
+    const int broken = controller->AddState("Break", 0.35f, false);
+    const int hidden = controller->AddState(std::string(DropDownPlatform::HiddenState), 0.1f, true);
+    controller->SetDefaultState(idle);
+    controller->AddBool("Cleared");
+    controller->AddBool("BonusCleared");
+    controller->AddTransition(idle, broken).If("Cleared");
+    controller->AddTransition(broken, hidden).ExitTime(1.f);
+    return controller;
+}
+
+std::shared_ptr<engine::AnimatorController> BallAnimation(float damageLength)
+{
+    // The damage clip ends in "Recovered", whose entry is the clip's end event.
+    auto controller = std::make_shared<engine::AnimatorController>();
+    const int idle = controller->AddState("Idle", 1.f, true);
+    const int bounce = controller->AddState("Bounce", 0.2f, false);
+    const int damage = controller->AddState("Damage", damageLength, false);
+    const int recovered = controller->AddState("Recovered", 0.05f, false);
+    controller->SetDefaultState(idle);
+    controller->AddTrigger("Bounce");
+    controller->AddTrigger("Damage");
+    controller->AddTransition(idle, bounce).If("Bounce");
+    controller->AddTransition(bounce, idle).ExitTime(1.f);
+    controller->AddTransition(idle, damage).If("Damage");
+    controller->AddTransition(bounce, damage).If("Damage");
+    controller->AddTransition(damage, recovered).ExitTime(1.f);
+    controller->AddTransition(recovered, idle).ExitTime(1.f);
+    return controller;
+}
+
+struct TowerShape {
+    float radius = 2.f;
+    glm::vec3 segmentSize{1.7f, 0.4f, 1.6f};
+    glm::vec3 loadTriggerSize{7.f, 0.5f, 7.f};
+};
+
+// A ring of segments: "S" safe, "D" danger, "E" a gap; segment i faces i / n of a turn from +z.
+GameObject* PlatformTemplate(Transform* templates, const json& spec, const TowerShape& shape,
+                             const std::shared_ptr<engine::AnimatorController>& animation,
+                             const std::shared_ptr<const DropDownScoreTable>& scoreTable)
+{
+    const std::string name = Value<std::string>(spec, "name", "");
+    const std::string segments = Value<std::string>(spec, "segments", "");
+    if (name.empty() || segments.empty()) return nullptr;
+    GameObject* go = Child(templates, name);
+    auto* animator = go->AddComponent<engine::Animator>(animation);
+    auto* platform = go->AddComponent<DropDownPlatform>();
+    platform->m_platformAnimator = animator;
+    platform->m_isBonus = Value(spec, "bonus", false);
+    const float step = 360.f / float(segments.size());
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        GameObject* segment = Child(go->GetTransform(), "Segment" + std::to_string(i));
+        segment->GetTransform()->SetLocalRotation(glm::angleAxis(glm::radians(step * float(i)), glm::vec3(0.f, 1.f, 0.f)));
+        auto* box = segment->AddComponent<engine::BoxCollider>();
+        box->SetCenter({0.f, 0.f, shape.radius});
+        box->SetSize(shape.segmentSize);
+        auto* controller = segment->AddComponent<DropDownPlatformController>();
+        controller->m_collider = box;
+        controller->m_platformSafe = Child(segment->GetTransform(), "Safe");
+        controller->m_platformDanger = Child(segment->GetTransform(), "Danger");
+        switch (segments[i]) {
+        case 'D':
+            controller->m_type = DropDownPlatformController::m_platformType::Danger;
+            segment->SetLayer(DangerLayer);
+            segment->AddComponent<DropDownPlatformDamage>();
+            break;
+        case 'E': controller->m_type = DropDownPlatformController::m_platformType::Empty; break;
+        default: controller->m_type = DropDownPlatformController::m_platformType::Safe; break;
+        }
+    }
+    if (auto pickups = spec.find("pickups"); pickups != spec.end() && pickups->is_array()) {
+        for (const json& p : *pickups) {
+            if (!p.is_object()) continue;
+            const float angle = glm::radians(step * Value(p, "segment", 0.f));
+            GameObject* pickupObject = Child(go->GetTransform(), "Pickup",
+                                             {shape.radius * std::sin(angle), 0.8f, shape.radius * std::cos(angle)});
+            auto* trigger = pickupObject->AddComponent<engine::SphereCollider>();
+            trigger->SetRadius(0.45f);
+            trigger->SetIsTrigger(true);
+            auto* pickup = pickupObject->AddComponent<DropDownPickupObject>();
+            pickup->m_scoreTable = scoreTable;
+            const std::string type = Value<std::string>(p, "type", "Points");
+            pickup->pickupType = type == "Powerup" ? DropDownPickupObject::m_pickupType::Powerup : DropDownPickupObject::m_pickupType::Points;
+            const std::string score = Value<std::string>(p, "score", "Small");
+            pickup->scoreType = score == "Large"  ? DropDownPickupObject::m_scoreType::Large
+                                : score == "None" ? DropDownPickupObject::m_scoreType::None
+                                                  : DropDownPickupObject::m_scoreType::Small;
+            pickupObject->SetLayer(pickup->pickupType == DropDownPickupObject::m_pickupType::Powerup ? MeteorPickupLayer : PointsPickupLayer);
+            pickup->m_meshObject = Child(pickupObject->GetTransform(), "Mesh");
+        }
+    }
+    return go;
+}
+
+GameObject* PillarTemplate(Transform* templates, const json& spec, const TowerShape& shape, int triggerLayer,
+                           const std::map<std::string, GameObject*>& platforms)
+{
+    const std::string name = Value<std::string>(spec, "name", "");
+    if (name.empty()) return nullptr;
+    GameObject* go = Child(templates, name);
+    auto* pillar = go->AddComponent<DropDownPillarConstructor>();
+    pillar->m_platformTypes = Templates(spec.value("platforms", json()), platforms);
+    pillar->m_platformCount = Value(spec, "platformCount", pillar->m_platformCount);
+    pillar->m_platformOffset = Vec3(spec, "platformOffset", pillar->m_platformOffset);
+    pillar->m_platRandom = Value(spec, "platRandom", pillar->m_platRandom);
+    pillar->m_rotRandom = Value(spec, "rotRandom", pillar->m_rotRandom);
+    pillar->_yOffsetFromPlayerToPool = Value(spec, "yOffsetFromPlayerToPool", pillar->_yOffsetFromPlayerToPool);
+    pillar->m_pillarObject = Child(go->GetTransform(), "Column");
+    GameObject* trigger = Child(go->GetTransform(), "LoadTrigger");
+    trigger->SetLayer(triggerLayer);
+    auto* box = trigger->AddComponent<engine::BoxCollider>();
+    box->SetSize(shape.loadTriggerSize);
+    box->SetIsTrigger(true);
+    pillar->m_loadTrigger = trigger;
+    pillar->m_spawnPos = Child(go->GetTransform(), "SpawnPos");
+    return go;
+}
+
+SoundRegistryBind Sound(const char* group, const char* name) { return SoundRegistryBind{{"dropdown", group, name}}; }
+
+// A show-and-hide fade of a UI object on real time, standing at its begin state (hidden).
+MBTweenAnimation* Fade(GameObject* go, float duration)
+{
+    MBTweenCanvasGroup* tween = MBTweenCanvasGroup::AddFade(go, duration);
+    tween->ignoreTimeScale = true;
+    auto* animation = go->AddComponent<MBTweenAnimation>();
+    animation->tweens = {{tween, 0.f, false}};
+    animation->SetBeginStateImmediately();
+    return animation;
+}
+
+void BuildScreen(DropDownScene& scene, Transform* root)
+{
+    engine::Canvas* canvas = engine::UiFactory::CreateCanvas("DropDownCanvas");
+    canvas->GetTransform()->SetParent(root, false);
+    Transform* c = canvas->GetTransform();
+    DropDownMinigameInstance& run = *scene.run;
+    run.m_startGameCanvas = engine::UiFactory::CreateRect(c, "StartCanvas", {1080.f, 1920.f})->GetGameObject();
+    run.m_endGameCanvas = engine::UiFactory::CreateRect(c, "EndCanvas", {1080.f, 1920.f})->GetGameObject();
+
+    engine::RectTransform* scoreRect = engine::UiFactory::CreateRect(c, "ScoreCanvas", {1080.f, 1920.f});
+    run.m_scoreCanvas = scoreRect->GetGameObject();
+    engine::Text* scoreText = engine::UiFactory::CreateText(scoreRect, "Score", "0", 64);
+    scoreText->SetRaycastTarget(false);
+    scene.scoreLabel = scoreRect->GetGameObject()->AddComponent<DropDownScoreLabel>();
+    scene.scoreLabel->scoresLabel = scoreText;
+
+    // The power-up buttons rest after each use; the score button also starts the score boost.
+    engine::RectTransform* powerupRect = engine::UiFactory::CreateRect(c, "PowerupCanvas", {1080.f, 300.f});
+    run.m_powerupCanvas = powerupRect->GetGameObject();
+    auto* powerups = powerupRect->GetGameObject()->AddComponent<DropDownPowerUpManager>();
+    powerups->m_powerupUnique = engine::UiFactory::CreateButton(powerupRect, "PowerupUnique", "M", {160.f, 160.f});
+    powerups->m_powerupTime = engine::UiFactory::CreateButton(powerupRect, "PowerupTime", "T", {160.f, 160.f});
+    powerups->m_powerupScore = engine::UiFactory::CreateButton(powerupRect, "PowerupScore", "S", {160.f, 160.f});
+    powerups->m_powerupUnique->OnClick().AddListener(powerups, &DropDownPowerUpManager::CooldownUnique);
+    powerups->m_powerupTime->OnClick().AddListener(powerups, &DropDownPowerUpManager::CooldownTime);
+    powerups->m_powerupScore->OnClick().AddListener(powerups, &DropDownPowerUpManager::CooldownScore);
+    powerups->m_powerupScore->OnClick().AddListener(scene.scoring, &ProtoSimpleScoring::PowerupScoreBoost);
+
+    engine::RectTransform* hudRect = engine::UiFactory::CreateRect(c, "DropDownHUD", {1080.f, 1920.f});
+    scene.hud = hudRect->GetGameObject()->AddComponent<DropDownHUD>();
+    scene.hud->showHideAnimation = Fade(hudRect->GetGameObject(), 0.2f);
+    scene.hud->pauseButton = engine::UiFactory::CreateButton(hudRect, "PauseButton", "II", {120.f, 120.f});
+}
+
+} // namespace
+
+DropDownScene DropDownScene::Build(Transform* root)
+{
+    const auto text = engine::Resources::LoadText(SettingsPath);
+    if (!text) {
+        DropDownScene scene = Build(root, FallbackSettings);
+        scene.settingsError = "DropDown settings: assets/" + std::string(SettingsPath) + ".json not found";
+        return scene;
+    }
+    return Build(root, *text);
+}
+
+DropDownScene DropDownScene::Build(Transform* root, std::string_view settingsJson)
+{
+    DropDownScene scene;
+    json settings = json::parse(settingsJson, nullptr, false);
+    if (settings.is_discarded() || !settings.is_object()) {
+        scene.settingsError = "DropDown settings: not a JSON object";
+        settings = json::parse(FallbackSettings);
+    }
+    ScenePhysicsSettings::LoadSettings(DropDownMinigameInstance::Name);
+    const int ballLayer = ScenePhysicsSettings::NameToLayer(DropDownMinigameInstance::Name, "PlayerObject");
+    const int triggerLayer = ScenePhysicsSettings::NameToLayer(DropDownMinigameInstance::Name, PillarTriggerLayer);
+
+    // The score table and the templates it names; templates stay inactive, pools copy them.
+    auto table = std::make_shared<DropDownScoreTable>();
+    scene.scoreTable = table;
+    const json& tableJson = Section(settings, "scoreTable");
+    table->scorePlatformBreak = Value(tableJson, "scorePlatformBreak", table->scorePlatformBreak);
+    table->scoreCoinCollectSmall = Value(tableJson, "scoreCoinCollectSmall", table->scoreCoinCollectSmall);
+    table->scoreCoinCollectLarge = Value(tableJson, "scoreCoinCollectLarge", table->scoreCoinCollectLarge);
+    table->bonusStartThreshold = Value(tableJson, "bonusStartThreshold", table->bonusStartThreshold);
+    table->bonusThresholdMultiplier = Value(tableJson, "bonusThresholdMultiplier", table->bonusThresholdMultiplier);
+    table->bonusBaseIncrement = Value(tableJson, "bonusBaseIncrement", table->bonusBaseIncrement);
+    if (auto it = tableJson.find("difficultyThresholds"); it != tableJson.end() && it->is_array())
+        for (const json& v : *it)
+            if (v.is_number_integer()) table->difficultyThresholds.push_back(v.get<int>());
+
+    const json& towerJson = Section(settings, "tower");
+    TowerShape shape;
+    shape.radius = Value(towerJson, "radius", shape.radius);
+    shape.segmentSize = Vec3(towerJson, "segmentSize", shape.segmentSize);
+    shape.loadTriggerSize = Vec3(towerJson, "loadTriggerSize", shape.loadTriggerSize);
+
+    GameObject* templates = Child(root, "Templates");
+    templates->SetActive(false);
+    const auto platformAnimation = PlatformAnimation();
+    std::map<std::string, GameObject*> platforms, pillars;
+    if (auto it = settings.find("platforms"); it != settings.end() && it->is_array())
+        for (const json& spec : *it)
+            if (spec.is_object())
+                if (GameObject* t = PlatformTemplate(templates->GetTransform(), spec, shape, platformAnimation, table))
+                    platforms[t->Name()] = t;
+    if (auto it = settings.find("pillars"); it != settings.end() && it->is_array())
+        for (const json& spec : *it)
+            if (spec.is_object())
+                if (GameObject* t = PillarTemplate(templates->GetTransform(), spec, shape, triggerLayer, platforms))
+                    pillars[t->Name()] = t;
+    table->difficultyPillars = Templates(tableJson.value("difficultyPillars", json()), pillars);
+    table->bonusPillars = Templates(tableJson.value("bonusPillars", json()), pillars);
+    // Every rank needs its pillar and a bonus pillar must exist; a table that breaks this keeps
+    // what it can and says so.
+    if (table->difficultyThresholds.size() != table->difficultyPillars.size() || table->difficultyPillars.empty() ||
+        table->bonusPillars.empty()) {
+        if (scene.settingsError.empty())
+            scene.settingsError = "DropDown settings: scoreTable needs one difficulty pillar per threshold and a bonus pillar";
+        table->difficultyThresholds.resize(table->difficultyPillars.size(), 0);
+    }
+    GameObject* scoreText = Child(templates->GetTransform(), "ScoreText");
+    scoreText->AddComponent<Minigames::Framework::FloatingText>();
+
+    Child(root, "EffectsPool")->AddComponent<EffectsPool>();
+
+    // The run first: the manager adopts the instance it finds when it is created. The instance's
+    // object carries the pillars and lies under the tower the player turns.
+    GameObject* towerObject = Child(root, "Tower");
+    scene.tower = towerObject->GetTransform();
+    GameObject* runObject = Child(scene.tower, std::string(DropDownMinigameInstance::Name));
+    scene.run = runObject->AddComponent<DropDownMinigameInstance>();
+    DropDownMinigameInstance& run = *scene.run;
+    run.m_scoreTable = table;
+    run.scoreTextPrefab = scoreText;
+    scene.pooler = Child(runObject->GetTransform(), "Pooler")->AddComponent<DropDownPooler>();
+    run.m_pooler = scene.pooler;
+    run._soundBounces = {Sound("Walrus", "dropdownBounce01"), Sound("Walrus", "dropdownBounce02"), Sound("Walrus", "dropdownBounce03"),
+                         Sound("Walrus", "dropdownBounce04"), Sound("Walrus", "dropdownBounce05")};
+    run._soundElectricStrikes = {Sound("Walrus", "dropdownElectrocute01"), Sound("Walrus", "dropdownElectrocute02")};
+    run._soundPlatBreaks = {Sound("PlatsAndHazards", "dropdownPlatBreak01"), Sound("PlatsAndHazards", "dropdownPlatBreak02")};
+    run._soundExplode = Sound("Walrus", "dropdownExplode");
+    run._soundCollect = SoundRegistryBind{{"dropdown", "dropdownPowerupScore"}};
+    run._soundPlatSmash = Sound("PlatsAndHazards", "dropdownPlatCrash");
+    run._soundPowerupUnique = Sound("Walrus", "dropdownMeteor");
+
+    GameObject* scoringObject = Child(root, "Scoring");
+    scene.scoring = scoringObject->AddComponent<ProtoSimpleScoring>();
+    scene.scoring->m_gameManager = runObject;
+    run.m_scoreManager = scene.scoring;
+
+    // The ball: a dynamic body held on its column (x and z frozen), its model spinning on a body
+    // of its own.
+    const json& ballJson = Section(settings, "ball");
+    GameObject* ballObject = Child(root, "Ball", Vec3(ballJson, "start", {0.f, -2.f, shape.radius}));
+    ballObject->SetLayer(ballLayer);
+    auto* body = ballObject->AddComponent<engine::Rigidbody>();
+    body->SetDrag(Value(ballJson, "drag", 2.f));
+    body->SetConstraints(engine::RigidbodyConstraints::FreezePositionX | engine::RigidbodyConstraints::FreezePositionZ |
+                         engine::RigidbodyConstraints::FreezeRotation);
+    auto* sphere = ballObject->AddComponent<engine::SphereCollider>();
+    sphere->SetRadius(Value(ballJson, "radius", 0.3f));
+    auto* ballAnimator = ballObject->AddComponent<engine::Animator>(BallAnimation(Value(ballJson, "damageClipLength", 1.f)));
+    scene.ball = ballObject->AddComponent<DropDownBall>();
+    DropDownBall& ball = *scene.ball;
+    ball.m_rigidBody = body;
+    ball._ballCollider = sphere;
+    ball.m_animator = ballAnimator;
+    ball.m_gameManager = scene.run;
+    ball.m_scoreManager = scene.scoring;
+    ball.m_scoreTable = table;
+    ball.m_maxVelocity = Vec3(ballJson, "maxVelocity", ball.m_maxVelocity);
+    ball.m_meteorStr = Vec3(ballJson, "meteorStr", ball.m_meteorStr);
+    ball.m_rotationMin = Vec3(ballJson, "rotationMin", ball.m_rotationMin);
+    ball.m_rotationMax = Vec3(ballJson, "rotationMax", ball.m_rotationMax);
+    ball.m_baseAngularDrag = Value(ballJson, "baseAngularDrag", ball.m_baseAngularDrag);
+    ball.m_angularDragMod = Value(ballJson, "angularDragMod", ball.m_angularDragMod);
+    GameObject* spin = Child(ballObject->GetTransform(), "Spin");
+    auto* spinBody = spin->AddComponent<engine::Rigidbody>();
+    spinBody->SetUseGravity(false);
+    spinBody->SetConstraints(engine::RigidbodyConstraints::FreezePosition);
+    spinBody->SetAngularDrag(ball.m_baseAngularDrag);
+    ball.m_rotationRigidbody = spinBody;
+    ball._transformRoot = spin->GetTransform();
+    GameObject* model = engine::CreatePrimitive(engine::PrimitiveType::Sphere, "Model");
+    model->GetTransform()->SetParent(spin->GetTransform(), false);
+    model->GetTransform()->SetLocalScale(glm::vec3(2.f * sphere->Radius()));
+    ball.m_renderer = model->GetComponent<engine::Renderer>();
+    for (auto [field, name] : {std::pair{&ball.skeleton, "Skeleton"}, std::pair{&ball.m_damageParticle, "DamageParticle"},
+                               std::pair{&ball.m_scoreBoostParticle, "ScoreBoost"}}) {
+        GameObject* part = Child(ballObject->GetTransform(), name);
+        part->SetActive(false);
+        *field = part;
+    }
+    // The damage clip's end event.
+    ballAnimator->StateEntered().Add([ballRef = engine::Ref<DropDownBall>(scene.ball)](const engine::AnimatorStateEvent& e) {
+        if (ballRef && e.name == "Recovered") ballRef->DamageAnimComplete();
+    });
+    run.m_ballObject = scene.ball;
+
+    GameObject* controlObject = Child(root, "Control");
+    scene.control = controlObject->AddComponent<DropDownPlayerController>();
+    scene.control->m_controlObj = scene.tower;
+    run.m_controlObject = scene.control;
+
+    // The camera rig above the ball; the camera on it is what a lost attempt shakes.
+    const json& cameraJson = Section(settings, "camera");
+    const glm::vec3 offset = Vec3(cameraJson, "offset", {0.f, 3.f, 0.f});
+    GameObject* rig = Child(root, "CameraRig", {0.f, ballObject->GetTransform()->Position().y + offset.y, 0.f});
+    scene.camera = rig->AddComponent<DropDownCameraController>();
+    scene.camera->m_playerObject = ballObject;
+    scene.camera->m_camOffset = offset;
+    scene.camera->m_camShakeDuration = Value(cameraJson, "shakeDuration", scene.camera->m_camShakeDuration);
+    scene.camera->m_camShakePower = Value(cameraJson, "shakePower", scene.camera->m_camShakePower);
+    GameObject* cameraObject = Child(rig->GetTransform(), "MainCamera", Vec3(cameraJson, "cameraLocal", {0.f, 2.f, 9.f}));
+    cameraObject->SetTag("MainCamera");
+    cameraObject->GetTransform()->SetLocalEulerAngles({-12.f, 180.f, 0.f});
+    auto* camera = cameraObject->AddComponent<engine::Camera>();
+    scene.camera->m_camObjectMain = cameraObject;
+    run.m_cameraController = scene.camera;
+
+    // Backdrop layers following a share of the camera's descent, clouds drifting in the sky.
+    GameObject* backdrop = Child(root, "Backdrop");
+    std::vector<FollowDampData> layers;
+    for (auto [name, damp, depth] : {std::tuple{"Sky", 1.f, -30.f}, std::tuple{"Mountains", 0.8f, -20.f}, std::tuple{"Hills", 0.5f, -12.f}}) {
+        GameObject* layer = Child(root, name, {0.f, rig->GetTransform()->Position().y, depth});
+        layers.push_back({layer->GetTransform(), damp, glm::vec3(0.f)});
+        if (std::string_view(name) == "Sky")
+            for (int i = 0; i < 3; ++i) Child(layer->GetTransform(), "Cloud" + std::to_string(i), {-3.f + 3.f * float(i), 4.f - 2.f * float(i), 0.f})
+                                            ->AddComponent<CloudMovement>();
+    }
+    scene.parallax = backdrop->AddComponent<DropDownCameraFollowDamp>();
+    scene.parallax->mainCamTransform = cameraObject->GetTransform();
+    scene.parallax->_dampFollowData = std::move(layers);
+    scene.parallax->InitCamera();
+
+    BuildScreen(scene, root);
+
+    GameObject* managerObject = Child(root, "MinigameManager");
+    scene.manager = managerObject->AddComponent<Minigames::Framework::MinigameManager>();
+    scene.manager->sceneMainCamera = camera;
+    return scene;
+}
+
+void DropDownScene::Register()
+{
+    engine::SceneManager::RegisterScene(std::string(DropDownMinigameInstance::Name), [](engine::Scene&) {
+        GameObject* root = GameObject::Create("SceneRoot");
+        root->AddComponent<MinigameCommons::DependancyContainer>();
+        Build(root->GetTransform());
+    });
+}
+
+} // namespace DropDownGame

@@ -1,0 +1,362 @@
+#include "minigames/dropdown/DropDownTower.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Transform.h"
+#include "engine/input/TouchGestures.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Screen.h"
+#include "frame/WNXLogger.h"
+#include "minigames/dropdown/DropDownBall.h"
+#include "minigames/dropdown/DropDownMinigameInstance.h"
+
+#include <algorithm>
+
+namespace DropDownGame {
+
+namespace {
+constexpr int AnimatorCleared = static_cast<int>(engine::NameHash("Cleared"));
+constexpr int AnimatorBonusCleared = static_cast<int>(engine::NameHash("BonusCleared"));
+constexpr int AnimatorReverse = static_cast<int>(engine::NameHash("Reverse"));
+constexpr int AnimatorSpeed = static_cast<int>(engine::NameHash("Speed"));
+
+DropDownBall* SceneBall()
+{
+    DropDownMinigameInstance* run = DropDownMinigameInstance::instance.Get();
+    return run ? run->m_ballObject.Get() : nullptr;
+}
+} // namespace
+
+const int DropDownPlatform::ClearedId = AnimatorCleared;
+const int DropDownPlatform::BonusClearedId = AnimatorBonusCleared;
+
+// ---- pools
+
+DropDownGameObjectPool::DropDownGameObjectPool(engine::GameObject* objectTemplate, int amount, bool grow, engine::Transform* parentTransform)
+    : _template(objectTemplate), pooledAmount(amount), willGrow(grow), parent(parentTransform)
+{
+    CreatePool();
+}
+
+void DropDownGameObjectPool::CreatePool()
+{
+    list.clear();
+    for (int i = 0; i < pooledAmount; ++i) {
+        engine::GameObject* copy = MakeCopy(glm::vec3(0.f), glm::quat(1.f, 0.f, 0.f, 0.f));
+        if (!copy) break;
+        copy->SetActive(false);
+        list.emplace_back(copy);
+        OnCreated(copy);
+    }
+}
+
+engine::GameObject* DropDownGameObjectPool::MakeCopy(const glm::vec3& pos, const glm::quat& rot)
+{
+    if (!_template) return nullptr;
+    return engine::Object::Instantiate(_template.Get(), pos, rot, parent.Get());
+}
+
+void DropDownGameObjectPool::OnCreated(engine::GameObject* obj) { obj->SetActive(false); }
+
+engine::GameObject* DropDownGameObjectPool::GetPooledObject(const glm::vec3& pos, const glm::quat& rot)
+{
+    for (const auto& copy : list) {
+        if (!copy || copy->ActiveInHierarchy()) continue;
+        OnPooled(copy.Get());
+        copy->GetTransform()->SetPositionAndRotation(pos, rot);
+        return copy.Get();
+    }
+    if (!willGrow) return nullptr;
+    engine::GameObject* copy = MakeCopy(pos, rot);
+    if (!copy) return nullptr;
+    list.emplace_back(copy);
+    OnCreated(copy);
+    OnPooled(copy);
+    return copy;
+}
+
+engine::GameObject* DropDownGameObjectPool::SpawnObjectAt(const glm::vec3& pos, const glm::quat& rot)
+{
+    engine::GameObject* obj = GetPooledObject(pos, rot);
+    if (obj) obj->SetActive(true);
+    return obj;
+}
+
+void DropDownPooler::CreatePool(engine::Transform* parent, const std::vector<engine::Ref<engine::GameObject>>& bonusPlatforms,
+                                const std::vector<engine::Ref<engine::GameObject>>& difficultPlatforms)
+{
+    m_platformTypePoolDictionary.clear();
+    m_bonusPlatformPools.clear();
+    m_difficultPlatformPools.clear();
+    engine::GameObject* bonusParent = engine::GameObject::Create("Bonus Platform Parent", parent);
+    for (const auto& pillar : bonusPlatforms) {
+        if (!pillar) continue;
+        m_bonusPlatformPools.push_back(std::make_unique<DropDownGameObjectPool>(pillar.Get(), BONUS_PLATFORM_POOLED_AMOUNT, true,
+                                                                                bonusParent->GetTransform()));
+        if (auto* constructor = pillar->GetComponent<DropDownPillarConstructor>())
+            CreatePlatformPools(constructor->m_platformTypes, BONUS_PLATFORM_TYPES_POOLED_AMOUNT);
+    }
+    engine::GameObject* difficultParent = engine::GameObject::Create("Difficult Platform Parent", parent);
+    for (const auto& pillar : difficultPlatforms) {
+        if (!pillar) continue;
+        m_difficultPlatformPools.push_back(std::make_unique<DropDownGameObjectPool>(
+            pillar.Get(), DIFFICULT_PLATFORM_POOLED_AMOUNT, true, difficultParent->GetTransform()));
+        if (auto* constructor = pillar->GetComponent<DropDownPillarConstructor>())
+            CreatePlatformPools(constructor->m_platformTypes, DIFFICULT_PLATFORM_TYPES_POOLED_AMOUNT);
+    }
+}
+
+void DropDownPooler::CreatePlatformPools(const std::vector<engine::Ref<engine::GameObject>>& platforms, int amount)
+{
+    for (const auto& platform : platforms) {
+        if (!platform || m_platformTypePoolDictionary.contains(platform->Name())) continue;
+        m_platformTypePoolDictionary.emplace(platform->Name(),
+                                             std::make_unique<DropDownGameObjectPool>(platform.Get(), amount, true, GetTransform()));
+    }
+}
+
+// ---- pillars
+
+void DropDownPillarConstructor::Create(PlatformPoolDictionary& platformTypesDictionary)
+{
+    m_currentPlatPos = GetTransform()->Position();
+    m_createdNextPillar = false;
+    m_currentPlatform = 0;
+    m_pillarLength = m_platformOffset.y * float(m_platformCount) * 0.5f;
+    PillarLengthConstructor();
+    PlatformConstructor(platformTypesDictionary);
+    LoadTriggerAdjust();
+    if (!m_spawnPos) {
+        WNXLogger::LogError("No spawnPos set!");
+        return;
+    }
+    const glm::vec3 column = m_pillarObject ? m_pillarObject->GetTransform()->Position() : GetTransform()->Position();
+    m_spawnPos->GetTransform()->SetPosition({column.x, GetTransform()->Position().y - 2.f * m_pillarLength, column.z});
+}
+
+void DropDownPillarConstructor::PillarLengthConstructor()
+{
+    if (!m_pillarObject) return;
+    engine::Transform* t = m_pillarObject->GetTransform();
+    const glm::vec3 scale = t->LocalScale();
+    t->SetLocalScale({scale.x, m_pillarLength, scale.z});
+}
+
+void DropDownPillarConstructor::PlatformConstructor(PlatformPoolDictionary& platformTypesDictionary)
+{
+    if (m_platformTypes.empty()) return;
+    if (!_poolsResolved) {
+        _poolsResolved = true;
+        _pools.reserve(m_platformTypes.size());
+        for (const auto& type : m_platformTypes) {
+            auto it = type ? platformTypesDictionary.find(type->Name()) : platformTypesDictionary.end();
+            _pools.push_back(it != platformTypesDictionary.end() ? it->second.get() : nullptr);
+        }
+    }
+    const int types = static_cast<int>(m_platformTypes.size());
+    while (m_currentPlatform < m_platformCount) {
+        m_currentPlatPos -= m_platformOffset;
+        m_platNum = m_platRandom ? engine::Random::Range(0, types) : m_platCurrentCount;
+        m_rotation = glm::quat(1.f, 0.f, 0.f, 0.f);
+        if (m_rotRandom && !m_rotAngles.empty()) {
+            const float angle = m_rotAngles[std::size_t(engine::Random::Range(0, static_cast<int>(m_rotAngles.size())))];
+            m_rotation = glm::angleAxis(glm::radians(angle), glm::vec3(0.f, 1.f, 0.f));
+        }
+        DropDownGameObjectPool* pool = m_platNum < types ? _pools[std::size_t(m_platNum)] : nullptr;
+        if (!pool) return;
+        if (engine::GameObject* platform = pool->SpawnObjectAt(m_currentPlatPos, m_rotation))
+            platform->GetTransform()->SetParent(GetTransform(), true);
+        ++m_currentPlatform;
+        if (++m_platCurrentCount >= types) m_platCurrentCount = 0;
+    }
+}
+
+void DropDownPillarConstructor::LoadTriggerAdjust()
+{
+    if (!m_loadTrigger || !m_loadTrigger->GetComponent<engine::Collider>()) return;
+    engine::Transform* t = m_loadTrigger->GetTransform();
+    const glm::vec3 at = t->Position();
+    t->SetPosition({at.x, GetTransform()->Position().y - 1.5f * m_pillarLength, at.z});
+}
+
+void DropDownPillarConstructor::PillarCleared()
+{
+    if (_previous) _previous->SetActive(false);
+}
+
+void DropDownPillarConstructor::Update()
+{
+    if (!_releaseArmed) return;
+    DropDownBall* ball = SceneBall();
+    if (!ball) return;
+    if (ball->GetTransform()->Position().y + _yOffsetFromPlayerToPool < GetTransform()->Position().y) {
+        _releaseArmed = false;
+        PillarCleared();
+    }
+}
+
+// ---- platforms
+
+DropDownPlatform::DropDownPlatform(const DropDownPlatform& other)
+    : engine::Component(other), m_platformAnimator(other.m_platformAnimator), m_cleared(other.m_cleared),
+      _hazards(other._hazards), _sfxPlatBreakVolume(other._sfxPlatBreakVolume), m_isBonus(other.m_isBonus),
+      _yOffset(other._yOffset)
+{
+}
+
+void DropDownPlatform::Awake()
+{
+    if (m_platformAnimator) {
+        m_platformAnimator->SetBool(ClearedId, false);
+        _animationListener = m_platformAnimator->StateEntered().Add(
+            [self = engine::Ref<DropDownPlatform>(this)](const engine::AnimatorStateEvent& e) {
+                if (self && e.name == HiddenState) self->HidePlatform();
+            });
+    }
+}
+
+void DropDownPlatform::OnDestroy()
+{
+    if (m_platformAnimator && _animationListener) m_platformAnimator->StateEntered().Remove(_animationListener);
+}
+
+void DropDownPlatform::Start()
+{
+    if (m_platformAnimator) m_platformAnimator->SetBool(ClearedId, false);
+    _hazards.clear();
+    for (DropDownHazard* hazard : GetComponentsInChildren<DropDownHazard>(false)) _hazards.emplace_back(hazard);
+}
+
+void DropDownPlatform::OnEnable()
+{
+    m_cleared = false;
+    _watchArmed = true;
+}
+
+void DropDownPlatform::Update()
+{
+    if (!_watchArmed) return;
+    DropDownBall* ball = SceneBall();
+    if (!ball) return;
+    if (ball->GetTransform()->Position().y < GetTransform()->Position().y - _yOffset) {
+        _watchArmed = false;
+        ball->OnPlatformClear(this);
+        ClearPlatform(false);
+    }
+}
+
+void DropDownPlatform::ClearPlatform(bool isSmashed)
+{
+    if (m_cleared) return;
+    m_cleared = true;
+    if (DropDownMinigameInstance* run = DropDownMinigameInstance::instance.Get()) {
+        if (isSmashed) run->PlaySoundEffect(run->_soundPlatSmash, Audio::PlayModes::Single, _sfxPlatBreakVolume, 1.f);
+        else if (!m_isBonus) run->PlayRandomSound(run->_soundPlatBreaks, _sfxPlatBreakVolume);
+    }
+    if (m_platformAnimator) m_platformAnimator->SetBool(ClearedId, true);
+    for (const auto& hazard : _hazards)
+        if (hazard) hazard->Clear();
+}
+
+void DropDownPlatform::HidePlatform()
+{
+    m_cleared = false;
+    GetGameObject()->SetActive(false);
+    if (m_platformAnimator) {
+        m_platformAnimator->SetBool(ClearedId, false);
+        m_platformAnimator->SetBool(BonusClearedId, false);
+    }
+    for (const auto& hazard : _hazards)
+        if (hazard) hazard->UnClear();
+}
+
+const std::vector<DropDownPlatformController*>& DropDownPlatform::Segments()
+{
+    if (!_segmentsFound) {
+        _segmentsFound = true;
+        _segments = GetComponentsInChildren<DropDownPlatformController>(true);
+    }
+    return _segments;
+}
+
+void DropDownPlatformController::InitTypes()
+{
+    const bool safe = m_type == m_platformType::Safe;
+    const bool danger = m_type == m_platformType::Danger;
+    if (m_platformSafe) m_platformSafe->SetActive(safe);
+    if (m_platformDanger) m_platformDanger->SetActive(danger);
+    if (m_type == m_platformType::Empty && m_collider) m_collider->SetEnabled(false);
+    GetGameObject()->SetLayer(danger ? DangerLayer : 0);
+}
+
+// ---- hazards
+
+void DropDownHazard::FirstFrame()
+{
+    if (m_Animator) m_Animator->SetBool(AnimatorCleared, false);
+}
+
+void DropDownHazard::Clear()
+{
+    if (!GetGameObject()->ActiveSelf() || m_cleared) return;
+    if (m_Animator) m_Animator->SetBool(AnimatorCleared, true);
+    m_cleared = true;
+    GetGameObject()->SetActive(false);
+}
+
+void DropDownHazard::UnClear()
+{
+    if (!m_cleared) return;
+    if (m_Animator) m_Animator->SetBool(AnimatorCleared, false);
+    m_cleared = false;
+    GetGameObject()->SetActive(true);
+}
+
+void DropDownHazardController::Start()
+{
+    engine::Animator* animator = GetComponent<engine::Animator>();
+    if (!animator) animator = m_animator.Get();
+    if (!animator) return;
+    animator->SetBool(AnimatorReverse, m_spinReverse);
+    if (m_randomSpeed && !m_animSpeedPool.empty())
+        m_animSpeed = m_animSpeedPool[std::size_t(engine::Random::Range(0, static_cast<int>(m_animSpeedPool.size())))];
+    animator->SetFloat(AnimatorSpeed, m_animSpeed);
+}
+
+void DropDownColliderHider::Start()
+{
+    if (!m_componentBall) m_componentBall = SceneBall();
+    ColliderCheck();
+}
+
+void DropDownColliderHider::ColliderCheck()
+{
+    if (!m_collider) return;
+    const bool meteor = m_componentBall && m_componentBall->m_meteorModeOn;
+    if (meteor) m_collider->SetEnabled(false);
+    if (!m_collider->IsEnabled() && !meteor) m_collider->SetEnabled(true);
+}
+
+// ---- rotation control
+
+void DropDownPlayerController::Start()
+{
+    m_disabled = false;
+    engine::TouchGestures::OnTouchDown()
+        .Subscribe([self = engine::Ref<DropDownPlayerController>(this)](const engine::GestureTouch& touch) {
+            if (!self || touch.deltaPosition.x == 0.f) return;
+            const float width = float(std::max(1, engine::Screen::Width()));
+            self->RotateObj(touch.deltaPosition * (self->m_dragPerScreenWidth / width));
+        })
+        .AddTo(_touches);
+}
+
+void DropDownPlayerController::RotateObj(const glm::vec2& delta)
+{
+    if (m_disabled) return;
+    const float x = std::clamp(delta.x, -m_clampRotation, m_clampRotation);
+    if (m_controlObj) m_controlObj->Rotate({0.f, -x * m_dampenRotation, 0.f}, engine::Space::Self);
+}
+
+} // namespace DropDownGame

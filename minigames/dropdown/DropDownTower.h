@@ -1,0 +1,242 @@
+#pragma once
+// The tower: pools of pillars and platforms, the pillar that fills itself with platforms drawn
+// from those pools, the platform that watches the ball's height and reports when the ball has
+// fallen past it, its segments (safe, danger, gap) and hazards, and the player's rotation control.
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/rx/Disposable.h"
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+class Animator;
+class Collider;
+class Transform;
+} // namespace engine
+
+namespace DropDownGame {
+
+class DropDownBall;
+class DropDownPlatformController;
+
+// A pool of copies of one template, made under `parent`; a copy is free while it is not active in
+// the scene (also when only its parent is inactive).
+class DropDownGameObjectPool {
+public:
+    DropDownGameObjectPool(engine::GameObject* objectTemplate, int amount, bool grow, engine::Transform* parent);
+    virtual ~DropDownGameObjectPool() = default;
+
+    void CreatePool();
+    // The object from GetPooledObject, activated; null when none is free and the pool cannot grow.
+    engine::GameObject* SpawnObjectAt(const glm::vec3& pos, const glm::quat& rot);
+    // A free copy placed at pos and rot but not activated, or null.
+    engine::GameObject* GetPooledObject(const glm::vec3& pos, const glm::quat& rot);
+    const std::vector<engine::Ref<engine::GameObject>>& List() const { return list; }
+    engine::GameObject* Template() const { return _template.Get(); }
+
+protected:
+    virtual void OnCreated(engine::GameObject* obj);
+    virtual void OnPooled(engine::GameObject*) {}
+
+private:
+    engine::GameObject* MakeCopy(const glm::vec3& pos, const glm::quat& rot);
+
+    engine::Ref<engine::GameObject> _template;
+    int pooledAmount = 0;
+    bool willGrow = true;
+    engine::Ref<engine::Transform> parent;
+    std::vector<engine::Ref<engine::GameObject>> list;
+};
+
+using PlatformPoolDictionary = std::unordered_map<std::string, std::unique_ptr<DropDownGameObjectPool>>;
+
+class DropDownPooler : public engine::Component {
+public:
+    static constexpr int BONUS_PLATFORM_POOLED_AMOUNT = 2;
+    static constexpr int DIFFICULT_PLATFORM_POOLED_AMOUNT = 2;
+    static constexpr int BONUS_PLATFORM_TYPES_POOLED_AMOUNT = 6;
+    static constexpr int DIFFICULT_PLATFORM_TYPES_POOLED_AMOUNT = 3;
+    // The pools are made per scene, never copied with a template.
+    static constexpr bool CopyStartsFresh = true;
+    DropDownPooler() = default;
+    DropDownPooler(const DropDownPooler&) = delete;
+
+    void CreatePool(engine::Transform* parent, const std::vector<engine::Ref<engine::GameObject>>& bonusPlatforms,
+                    const std::vector<engine::Ref<engine::GameObject>>& difficultPlatforms);
+    void CreatePlatformPools(const std::vector<engine::Ref<engine::GameObject>>& platforms, int amount);
+
+    const std::vector<std::unique_ptr<DropDownGameObjectPool>>& BonusPlatformPool() const { return m_bonusPlatformPools; }
+    const std::vector<std::unique_ptr<DropDownGameObjectPool>>& DifficultPlatformPool() const { return m_difficultPlatformPools; }
+    PlatformPoolDictionary& PlatformTypeDictionary() { return m_platformTypePoolDictionary; }
+
+private:
+    std::vector<std::unique_ptr<DropDownGameObjectPool>> m_bonusPlatformPools;
+    std::vector<std::unique_ptr<DropDownGameObjectPool>> m_difficultPlatformPools;
+    PlatformPoolDictionary m_platformTypePoolDictionary;
+};
+
+class DropDownPillarConstructor : public engine::Component {
+public:
+    std::vector<engine::Ref<engine::GameObject>> m_platformTypes;
+    int m_platformCount = 10;
+    int m_currentPlatform = 0;
+    glm::vec3 m_currentPlatPos{0.f};
+    glm::vec3 m_platformOffset{0.f, 4.f, 0.f};
+    engine::Ref<engine::GameObject> m_pillarObject;
+    float m_pillarLength = 0.f;
+    engine::Ref<engine::GameObject> m_spawnPos;
+    bool m_createdNextPillar = false;
+    std::vector<float> m_rotAngles{40.f, 90.f, 130.f, 180.f, -40.f, -90.f, -130.f, -180.f};
+    bool m_platRandom = true;
+    bool m_rotRandom = true;
+    glm::quat m_rotation{1.f, 0.f, 0.f, 0.f};
+    int m_platCurrentCount = 0;
+    int m_platNum = 0;
+    engine::Ref<engine::GameObject> m_loadTrigger;
+    float _yOffsetFromPlayerToPool = 25.f;
+
+    engine::GameObject* PreviousContructor() const { return _previous.Get(); }
+    void SetPreviousContructor(engine::GameObject* pillar) { _previous = pillar; }
+
+    void OnEnable() override { _releaseArmed = true; }
+    void Update() override;
+
+    void Create(PlatformPoolDictionary& platformTypesDictionary);
+    void PillarLengthConstructor();
+    void PlatformConstructor(PlatformPoolDictionary& platformTypesDictionary);
+    void LoadTriggerAdjust();
+    void PillarCleared();
+
+private:
+    engine::Ref<engine::GameObject> _previous;
+    bool _releaseArmed = false;
+    // The pool of each platform template, found by name once per copy: the dictionary never
+    // changes after the pools are made.
+    std::vector<DropDownGameObjectPool*> _pools;
+    bool _poolsResolved = false;
+};
+
+class DropDownHazard;
+
+class DropDownPlatform : public engine::Component {
+public:
+    static const int ClearedId;
+    static const int BonusClearedId;
+    // The state of the clear animation's end; entering it hides the platform.
+    static constexpr std::string_view HiddenState = "Hidden";
+
+    engine::Ref<engine::Animator> m_platformAnimator;
+    bool m_cleared = false;
+    std::vector<engine::Ref<DropDownHazard>> _hazards;
+    float _sfxPlatBreakVolume = 0.4f;
+    bool m_isBonus = false;
+    float _yOffset = 0.1f;
+
+    DropDownPlatform() = default;
+    DropDownPlatform(const DropDownPlatform& other);
+
+    void Awake() override;
+    void OnEnable() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    void ClearPlatform(bool isSmashed);
+    void HidePlatform();
+    // The segments of the ring, in child order (found once).
+    const std::vector<DropDownPlatformController*>& Segments();
+
+private:
+    bool _watchArmed = false;
+    std::uint32_t _animationListener = 0;
+    std::vector<DropDownPlatformController*> _segments;
+    bool _segmentsFound = false;
+};
+
+class DropDownPlatformController : public engine::Component {
+public:
+    enum class m_platformType { Safe = 0, Danger = 1, Empty = 2 };
+
+    m_platformType m_type = m_platformType::Safe;
+    engine::Ref<engine::GameObject> m_platformSafe, m_platformDanger;
+    engine::Ref<engine::Collider> m_collider;
+
+    void OnEnable() override { InitTypes(); }
+    void InitTypes();
+};
+
+class DropDownHazard : public engine::Component {
+public:
+    engine::Ref<engine::Animator> m_Animator;
+    bool m_cleared = false;
+
+    void Start() override { FirstFrame(); }
+    void Clear();
+    void UnClear();
+
+protected:
+    virtual void FirstFrame();
+};
+
+// A damaging part of a platform: no animator of its own to reset.
+class DropDownPlatformDamage : public DropDownHazard {
+protected:
+    void FirstFrame() override {}
+};
+
+class DropDownHazardController : public engine::Component {
+public:
+    float m_animSpeed = 1.f;
+    bool m_randomSpeed = true;
+    bool m_spinReverse = false;
+    engine::Ref<engine::Animator> m_animator;
+    std::vector<float> m_animSpeedPool{1.f, 0.5f, 1.25f, -1.f, -0.5f, -1.25f};
+
+    void Start() override;
+};
+
+// Keeps a collider off while the ball is in meteor mode.
+class DropDownColliderHider : public engine::Component {
+public:
+    engine::Ref<engine::Collider> m_collider;
+    engine::Ref<DropDownBall> m_componentBall;
+
+    void Start() override;
+    void Update() override { ColliderCheck(); }
+    void ColliderCheck();
+};
+
+// Turns the tower by the player's horizontal drags.
+class DropDownPlayerController : public engine::Component {
+public:
+    static constexpr bool CopyStartsFresh = true;
+    DropDownPlayerController() = default;
+    DropDownPlayerController(const DropDownPlayerController&) = delete;
+
+    engine::Ref<engine::Transform> m_controlObj;
+    float m_dampenRotation = 1.f;
+    float m_clampRotation = 90.f;
+    bool m_disabled = true;
+    // Drag units per screen width: a drag across the whole screen is a delta of 360.
+    float m_dragPerScreenWidth = 360.f;
+
+    void Start() override;
+    void OnDestroy() override { _touches.Clear(); }
+
+    // delta: the drag's movement (x: the horizontal part, m_dragPerScreenWidth per screen width).
+    void RotateObj(const glm::vec2& delta);
+    void DisableControl() { m_disabled = true; }
+    void EnableControl() { m_disabled = false; }
+
+private:
+    rx::CompositeDisposable _touches;
+};
+
+} // namespace DropDownGame

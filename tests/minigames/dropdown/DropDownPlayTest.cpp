@@ -1,0 +1,203 @@
+// Whole headless runs of DropDown: against the local test server a run the bot plays reaches its
+// results and the server ranks its score; an idle player loses every attempt; the same seed and
+// the same scripted input replay the same states.
+
+#include "tests/minigames/framework/MinigameServerKit.h"
+
+#include "engine/input/InputScript.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SceneRunner.h"
+#include "tests/minigames/dropdown/DropDownTestKit.h"
+
+#include <ctime>
+
+namespace DropDownGame::test {
+namespace {
+
+using Lobby::Model::Generated::DateTime;
+
+TEST_F(DropDownTest, AnIdlePlayerLosesEveryAttempt)
+{
+    BuildDropDown();
+    StartPlay();
+    int frames = 0;
+    while (State() != MinigameStates::PlayerDeath && frames < 60 * 90) {
+        Step(1);
+        ++frames;
+    }
+    ASSERT_EQ(State(), MinigameStates::PlayerDeath) << "after " << frames << " frames";
+    EXPECT_EQ(manager->AttemptsLeft().Value(), 0);
+    EXPECT_GE(Count("dropdownElectrocute01") + Count("dropdownElectrocute02"), 3) << "a strike per attempt";
+    EXPECT_EQ(Count("dropdownExplode"), 1) << "the ball is destroyed at the last";
+    EXPECT_FALSE(Ball().GetGameObject()->ActiveSelf());
+}
+
+// Plays until the run has scored `points`, then turns danger under the ball until it is lost.
+void PlayUntilDeath(DropDownTest& t, DropDownBot& bot, int points, int maxFrames)
+{
+    for (int frame = 0; frame < maxFrames && t.State() != MinigameStates::PlayerDeath; ++frame) {
+        if (t.manager->Score().Value() >= points) bot.aim = DropDownBot::Aim::Danger;
+        t.Step(1);
+    }
+}
+
+TEST_F(DropDownTest, TheBotScoresThroughTheGapsAndTheTowerGrowsBelow)
+{
+    BuildDropDown();
+    auto bot = std::make_shared<DropDownBot>();
+    engine::Input::AddSource(bot);
+    StartPlay();
+    const float startY = Ball().GetTransform()->Position().y;
+    PlayUntilDeath(*this, *bot, 300, 60 * 240);
+    EXPECT_GE(manager->Score().Value(), 300);
+    EXPECT_GT(bot->movesSent, 0);
+    EXPECT_LT(Ball().GetTransform()->Position().y, startY - 80.f) << "the ball fell through more than two pillars";
+    ASSERT_EQ(State(), MinigameStates::PlayerDeath);
+    manager->FinishGame();
+    ASSERT_TRUE(wnx::test::RunUntil([&] { return State() == MinigameStates::Results; }, 10, "results"));
+    ASSERT_EQ(challenges.submitted.size(), 1u);
+    EXPECT_EQ(challenges.submitted[0].minigameName, "DropDown");
+    EXPECT_EQ(challenges.submitted[0].points, manager->Score().Value());
+}
+
+// One run's hashes: every physics world plus the ball, the tower's turn and the scores.
+std::vector<std::uint64_t> Replay(std::uint32_t seed, const std::vector<int>& at)
+{
+    struct ReplayRun : DropDownTest {
+        void TestBody() override {}
+    } t;
+    t.seed = seed;
+    t.SetUp();
+    t.BuildDropDown();
+    engine::InputScriptBuilder input;
+    input.At(3).TouchDown(1, {540.f, 800.f});
+    for (int i = 0; i < 60; ++i) input.At(30 + i * 9).TouchMove(1, {540.f + 90.f * float((i * 7) % 5 - 2), 800.f});
+    engine::Input::PlayScript(input.Build());
+    std::vector<std::uint64_t> hashes;
+    int frame = 0;
+    for (int next : at) {
+        for (; frame < next; ++frame) {
+            if (frame == 2) t.manager->GameCountDownClosed();
+            t.Step(1);
+        }
+        engine::StateHash hash;
+        engine::SceneRunner::HashWorlds(hash);
+        hash.Add(t.Ball().GetTransform()->Position());
+        hash.Add(t.scene.tower->Rotation());
+        hash.Add(t.Ball().m_targetRot);
+        hash.Add(t.manager->Score().Value());
+        hash.Add(t.Scoring().m_currentScore);
+        hash.Add(t.manager->AttemptsLeft().Value());
+        hashes.push_back(hash.Value());
+    }
+    t.TearDown();
+    return hashes;
+}
+
+TEST(DropDownReplay, TheSameSeedAndInputGiveTheSameStates)
+{
+    const std::vector<int> frames{60, 300, 600};
+    const auto first = Replay(77, frames);
+    const auto second = Replay(77, frames);
+    EXPECT_EQ(first, second);
+    const auto other = Replay(78, frames);
+    EXPECT_NE(first.back(), other.back()) << "another seed draws other platforms";
+}
+
+// The registered scene under the engine's scene runner: seeded, scripted from its text format,
+// the countdown closed as the countdown popup would, hashed at chosen frames.
+engine::SceneRunResult RunRegistered(std::uint32_t seed)
+{
+    DropDownScene::Register();
+    engine::SceneRunSettings s;
+    s.scene = std::string(DropDownMinigameInstance::Name);
+    s.seed = seed;
+    s.frames = 720;
+    s.hashFrames = {120, 420, 720};
+    s.inputScript = "10 touch 1 down 540 800\n"
+                    "+30 touch 1 move 700 800\n+40 touch 1 move 400 800\n+40 touch 1 move 640 800\n"
+                    "+60 touch 1 move 300 800\n+50 touch 1 move 560 800\n+70 touch 1 up\n";
+    // The scene loader's part first: the root container adopts and starts the scene.
+    s.beforeFrame = [](int frame) {
+        if (frame == 1)
+            if (engine::GameObject* root = engine::GameObject::Find("SceneRoot"))
+                if (auto* container = root->GetComponent<MinigameCommons::DependancyContainer>(); container && !container->IsLoaded()) {
+                    container->Load();
+                    container->Appropriate(root);
+                    container->DependancyStart();
+                }
+        if (frame == 3)
+            if (engine::GameObject* go = engine::GameObject::Find("MinigameManager"))
+                if (auto* manager = go->GetComponent<Minigames::Framework::MinigameManager>()) manager->GameCountDownClosed();
+    };
+    s.extraState = [](engine::StateHash& hash) {
+        DropDownMinigameInstance* run = DropDownMinigameInstance::instance.Get();
+        if (!run || !run->m_ballObject) return;
+        hash.Add(run->GetTransform()->Rotation());
+        hash.Add(run->m_ballObject->m_targetRot);
+        hash.Add(run->Score().Value());
+        hash.Add(run->m_currentDifficulty);
+    };
+    return engine::SceneRunner::Run(std::move(s));
+}
+
+TEST(DropDownReplay, TheRegisteredSceneReplaysUnderTheSceneRunner)
+{
+    engine::Screen::SetResolution(ScreenWidth, ScreenHeight);
+    const engine::SceneRunResult first = RunRegistered(5);
+    ASSERT_TRUE(first.ok) << first.error;
+    ASSERT_EQ(first.hashes.size(), 3u);
+    EXPECT_NE(first.hashes[0].second, first.hashes[1].second) << "the run plays";
+    const engine::SceneRunResult again = RunRegistered(5);
+    EXPECT_EQ(first.hashes, again.hashes);
+    const engine::SceneRunResult other = RunRegistered(6);
+    EXPECT_NE(first.hashes.back(), other.hashes.back());
+}
+
+// ---- against the local test server
+
+using Minigames::Framework::test::ServerChallenges;
+using DropDownServerTest = Minigames::Framework::test::MinigameServerTest;
+
+TEST_F(DropDownServerTest, ABotRunReachesResultsAndTheServerRanksItsScore)
+{
+    const auto [hash, periodKey] = SpendTicket(3);
+    ASSERT_FALSE(hash.empty());
+    ServerChallenges challenges(*_protocol, periodKey, DateTime::FromUnixSeconds(std::time(nullptr) + 3600));
+
+    // The run as the lobby will launch it: the launch arguments in the scene's container.
+    Minigames::Framework::MinigameInstance::ResetFirstLaunch();
+    engine::Screen::SetResolution(ScreenWidth, ScreenHeight);
+    engine::Random::InitState(99);
+    Minigames::Framework::test::LaunchedRunScene launched(challenges, hash);
+    DropDownScene scene = DropDownScene::Build(launched.root->GetTransform());
+    ASSERT_EQ(scene.settingsError, "");
+    launched.Start();
+    auto* manager = scene.manager;
+    auto state = [&] { return manager->MinigameState().Value(); };
+    auto frame = [] { engine::Engine::RunFrames(1, 1.f / 60.f); };
+
+    auto bot = std::make_shared<DropDownBot>();
+    engine::Input::AddSource(bot);
+    frame();
+    frame();
+    ASSERT_EQ(state(), MinigameStates::Countdown);
+    manager->GameCountDownClosed();
+    ASSERT_TRUE(wnx::test::PumpUntil([&] { return state() == MinigameStates::Active; }));
+    for (int i = 0; i < 60 * 180 && state() != MinigameStates::PlayerDeath; ++i) {
+        if (manager->Score().Value() >= 100) bot->aim = DropDownBot::Aim::Danger;
+        frame();
+    }
+    ASSERT_EQ(state(), MinigameStates::PlayerDeath)
+        << "score " << manager->Score().Value() << ", ball at " << scene.ball->GetTransform()->Position().y;
+    const int score = manager->Score().Value();
+    EXPECT_GT(score, 0);
+    // The continue is declined.
+    manager->FinishGame();
+    ASSERT_EQ(state(), MinigameStates::Results);
+    ExpectRankedOnce(challenges, score, hash);
+    launched.container->Dispose();
+}
+
+} // namespace
+} // namespace DropDownGame::test
