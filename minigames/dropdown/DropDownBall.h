@@ -148,7 +148,7 @@ private:
     void SetRendererShown(bool shown);
 
     bool _paused = false;
-    // The strike's throw, given at the next physics step as the original's impulses are, so that
+    // The strike's throw, given at the next physics step, as impulses are, so that
     // the bounce of the same contact does not overwrite it.
     glm::vec3 _pendingImpulse{0.f};
     EffectsPool* _effectsPool = nullptr;
