@@ -3,7 +3,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/net/Url.h"
 #include "engine/platform/AdNetwork.h"
+#include "engine/core/Log.h"
 #include "frame/BuildInfo.h"
+#include "frame/BuildSettings.h"
 #include "frame/CanvasRoot.h"
 #include "frame/DependancyContainer.h"
 
@@ -107,6 +109,13 @@ void DebugMenu::PopMenu()
     if (m_menustack.size() > 1) m_menustack.pop_back();
 }
 
+void DebugMenu::RemovePage(const DebugMenuItem* item)
+{
+    if (!root || !item) return;
+    if (m_menustack.size() > 1 && m_menustack[1] == item) m_menustack.resize(1);
+    root->Remove(item);
+}
+
 void DebugMenu::Close()
 {
     while (m_menustack.size() > 1) m_menustack.pop_back();
@@ -180,17 +189,92 @@ DebugSubMenu* DebugMenu::AdNetworkDebug()
 void DebugMenu::HideUIButton()
 {
     root->AddButton("Hide UI", [this] {
-        DependancyContainer* rootContainer = nullptr;
-        for (DependancyContainer* c : engine::Object::FindObjectsOfType<DependancyContainer>(true))
-            if (c->IsRoot()) {
-                rootContainer = c;
-                break;
-            }
-        if (rootContainer)
+        if (DependancyContainer* rootContainer = RootContainer())
             for (CanvasRoot* canvas : rootContainer->GetGameObject()->GetComponentsInChildren<CanvasRoot>(true))
                 canvas->GetGameObject()->SetActive(false);
         _hidingUI = true;
     });
+}
+
+void IDebugMenuGameFlow::PlayDebugMinigame(const std::string& minigameName, LaunchMode, int)
+{
+    engine::Log::Warning("DebugMenu: this application root launches no minigames; " + minigameName + " stays unloaded");
+}
+
+namespace {
+// Compares every character whatever the first difference, so the time taken tells nothing of
+// how much of a code was right.
+bool SameText(std::string_view a, std::string_view b)
+{
+    unsigned difference = a.size() == b.size() ? 0u : 1u;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        difference |= static_cast<unsigned char>(a[i]) ^ static_cast<unsigned char>(i < b.size() ? b[i] : 0);
+    return difference == 0;
+}
+} // namespace
+
+bool DebugMenu::MatchesAccessCodes(std::string_view email, std::string_view message, std::int64_t userId)
+{
+    const std::string emailCode =
+        BuildSettings::Get(EmailAccessCodeSetting).value_or(std::string(DefaultEmailAccessCode));
+    const std::string messageCode =
+        BuildSettings::Get(MessageAccessCodeSetting).value_or(std::string(DefaultMessageAccessCode)) +
+        std::to_string(userId);
+    const bool emailMatches = SameText(email, emailCode);
+    const bool messageMatches = SameText(message, messageCode);
+    return emailMatches && messageMatches;
+}
+
+bool DebugMenu::ToggleByAccessCodes(std::string_view email, std::string_view message, std::int64_t userId)
+{
+    if (!MatchesAccessCodes(email, message, userId)) return false;
+    IsBuildMenuAvailable = !IsBuildMenuAvailable;
+    return true;
+}
+
+DependancyContainer* DebugMenu::RootContainer()
+{
+    for (DependancyContainer* c : engine::Object::FindObjectsOfType<DependancyContainer>(true))
+        if (c->IsRoot()) return c;
+    return nullptr;
+}
+
+DependancyContainer* DebugMenu::MinigameContainer()
+{
+    for (DependancyContainer* c : engine::Object::FindObjectsOfType<DependancyContainer>(true))
+        if (c->GetGameObject()->Name() == "UI") return c;
+    return nullptr;
+}
+
+IDebugMinigameRun* DebugMenu::MinigameRun()
+{
+    DependancyContainer* container = MinigameContainer();
+    if (!container) return nullptr;
+    if (auto* bound = container->GetService<IDebugMinigameRun>()) return bound;
+    for (engine::Component* component : container->GetGameObject()->GetComponentsInChildren<engine::Component>(true))
+        if (auto* run = dynamic_cast<IDebugMinigameRun*>(component)) return run;
+    return nullptr;
+}
+
+IDebugReinforcementMessages* DebugMenu::ReinforcementMessages()
+{
+    for (engine::Component* component : engine::Object::FindObjectsOfType<engine::Component>())
+        if (auto* messages = dynamic_cast<IDebugReinforcementMessages*>(component)) return messages;
+    return nullptr;
+}
+
+DebugSubMenu* DebugMenu::CreateDebugSubMenu(DebugSubMenu& parent, std::string minigameName, bool developmentBuild)
+{
+    DebugSubMenu* page = parent.Add(std::make_unique<DebugSubMenu>(this, minigameName));
+    const auto launch = [this, minigameName](IDebugMenuGameFlow::LaunchMode mode) {
+        if (!_gameFlowController) return;
+        _gameFlowController->PlayDebugMinigame(minigameName, mode, -1);
+        isOpened = false;
+    };
+    if (developmentBuild)
+        page->AddButton("Launch as Challenge", [launch] { launch(IDebugMenuGameFlow::LaunchMode::Challenge); });
+    page->AddButton("Launch as Training", [launch] { launch(IDebugMenuGameFlow::LaunchMode::Training); });
+    return page;
 }
 
 } // namespace MinigameCommons

@@ -6,6 +6,8 @@
 #include "engine/imgui/DevGui.h"
 #include "engine/rx/Disposable.h"
 #include "frame/Singleton.h"
+#include "frame/ui/DebugMinigameRun.h"
+#include "frame/ui/DevelopmentComponents.h"
 #include "server/connection/ServerInfo.h"
 
 #include <glm/glm.hpp>
@@ -15,9 +17,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace MinigameCommons {
+
+class DependancyContainer;
 
 // What the menu reads of the application root, which implements it.
 class IDebugMenuGameFlow {
@@ -27,10 +32,16 @@ public:
         PlayerLink link = PlayerLink::NoContext;
         std::int64_t userId = 0;
     };
+    // The values of the minigame run's launch mode.
+    enum class LaunchMode : std::int32_t { Training = 0, Challenge = 1 };
     virtual ~IDebugMenuGameFlow() = default;
     // The current server context's user controller's user id, or which link is missing.
     virtual DebugPlayer GetDebugPlayer() const = 0;
+    // Loads the minigame scene behind the default loading view with launch arguments of that
+    // mode and scheduled game id. An application root that cannot launch minigames only logs.
+    virtual void PlayDebugMinigame(const std::string& minigameName, LaunchMode mode, int scheduledGameId);
 };
+
 
 class DebugSubMenu;
 
@@ -142,9 +153,22 @@ public:
 
     bool IsBuildMenuAvailable = false;
 
+    // The support form's access codes: build settings, with these defaults. The message code is
+    // followed by the player's user id in decimal.
+    static constexpr std::string_view EmailAccessCodeSetting = "WNX_DEBUG_MENU_EMAIL_CODE";
+    static constexpr std::string_view MessageAccessCodeSetting = "WNX_DEBUG_MENU_MESSAGE_CODE";
+    static constexpr std::string_view DefaultEmailAccessCode = "Hq4ZtwP7ke";
+    static constexpr std::string_view DefaultMessageAccessCode = "Tb#8kw!Re2";
+    static bool MatchesAccessCodes(std::string_view email, std::string_view message, std::int64_t userId);
+    // Flips IsBuildMenuAvailable when the fields hold the access codes; true then.
+    bool ToggleByAccessCodes(std::string_view email, std::string_view message, std::int64_t userId);
+
     void PushMenu(DebugSubMenu* menu) override { m_menustack.push_back(menu); }
     void PopMenu() override;
     void Close() override;
+    // Removes an entry of the root page; when it is a page on the stack, the menu goes back to
+    // the root page first (it stays open).
+    void RemovePage(const DebugMenuItem* item);
 
     bool IsOpened() const { return isOpened; }
     DebugSubMenu* Root() const { return root.get(); }
@@ -155,6 +179,18 @@ public:
     // Sub-menu builders; none is attached at start.
     DebugSubMenu* AdNetworkDebug();
     void HideUIButton();
+    // A page launching the minigame through the application root; "Launch as Challenge" only in
+    // development builds (a challenge run submits its score).
+    DebugSubMenu* CreateDebugSubMenu(DebugSubMenu& parent, std::string minigameName,
+                                     bool developmentBuild = IsDevelopmentBuild);
+    // The first root container of the loaded scenes, and the first container whose object is
+    // named "UI" (a minigame's); null when there is none.
+    static DependancyContainer* RootContainer();
+    static DependancyContainer* MinigameContainer();
+    // The run manager of the minigame container; null outside a minigame scene.
+    static IDebugMinigameRun* MinigameRun();
+    // The first reinforcement messages of the loaded scenes; null when there are none.
+    static IDebugReinforcementMessages* ReinforcementMessages();
 
 protected:
     void Init() override;

@@ -211,7 +211,8 @@ void MinigameManager::DependancyStart()
 
 std::vector<ServiceRef> MinigameManager::GetTypes()
 {
-    return {ServiceRef::OfOwnClass(this), ServiceRef::Of<MinigameManager>(this), ServiceRef::Of<IMinigameManager>(this)};
+    return {ServiceRef::OfOwnClass(this), ServiceRef::Of<MinigameManager>(this), ServiceRef::Of<IMinigameManager>(this),
+            ServiceRef::Of<MinigameCommons::IDebugMinigameRun>(this)};
 }
 
 // ---- states

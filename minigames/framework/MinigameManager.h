@@ -14,6 +14,7 @@
 #include "engine/rx/Subject.h"
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
+#include "frame/ui/DebugMinigameRun.h"
 #include "minigames/framework/MinigameBoosterContract.h"
 #include "minigames/framework/MinigameBoostersPopup.h"
 #include "minigames/framework/MinigameContract.h"
@@ -55,7 +56,8 @@ class MinigameManager : public ExtendedComponent,
                         public IMinigameManager,
                         public MinigameCommons::IDependency,
                         public MinigameCommons::IDependencyStartable,
-                        public MinigameCommons::ITypeProvider {
+                        public MinigameCommons::ITypeProvider,
+                        public MinigameCommons::IDebugMinigameRun {
 public:
     static constexpr std::string_view MinigameName_Universal_Key = "Universal";
     static constexpr std::string_view MinigameName_CitySmash = "CitySmash";
@@ -132,7 +134,7 @@ public:
     void GameRulesClosed();
     void GameCountDownClosed();
     // Debug: the clock ends the run at a following check.
-    void TriggerEndChallenge();
+    void TriggerEndChallenge() override;
     void RefreshGameTimeLeft();
     void CheckFinishGameTime();
 

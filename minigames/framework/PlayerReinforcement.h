@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "frame/Dependency.h"
+#include "frame/ui/DebugMinigameRun.h"
 #include "minigames/framework/MinigameContract.h"
 
 #include <memory>
@@ -37,7 +38,8 @@ public:
 
 class PlayerReinforcementMessageManager : public engine::Component,
                                           public MinigameCommons::IDependency,
-                                          public MinigameCommons::ITypeProvider {
+                                          public MinigameCommons::ITypeProvider,
+                                          public MinigameCommons::IDebugReinforcementMessages {
 public:
     std::shared_ptr<const PlayerReinforcementMessageData> _messageData;
 
@@ -53,7 +55,7 @@ public:
     std::vector<MinigameCommons::ServiceRef> GetTypes() override;
 
     // Empty when no entry fits.
-    std::string GetMessage(int score) const;
+    std::string GetMessage(int score) const override;
     // Each "{name}" becomes its value; a "{" without a "}" after it, and a "}" without a "{"
     // before it, stay as they are.
     std::string ReplaceParams(std::string sourceText) const;

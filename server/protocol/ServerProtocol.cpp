@@ -375,23 +375,33 @@ engine::Task<bool> ServerProtocol::SendFtueReward(std::string key)
     co_return !result.Error && !(result.Errors && !result.Errors->empty());
 }
 
+namespace {
+// A link the server refused (a null member beside an error) failed as much as a lost request:
+// the player got nothing from it.
+bool Refused(const HttpTransport::Result<JsonValue>& result)
+{
+    return result.Error || (result.Errors && !result.Errors->empty());
+}
+} // namespace
+
 engine::Task<bool> ServerProtocol::UseReferralLink(std::string referrerId)
 {
     RootMutationTypeQueryBuilder builder;
     builder.WithUseReferralLink(std::move(referrerId));
     engine::Task<Result<JsonValue>> request = Mutation<JsonValue>(builder);
     const Result<JsonValue> result = co_await request;
-    co_return result.Error;
+    co_return Refused(result);
 }
 
-engine::Task<bool> ServerProtocol::UseSmartLink(DateTime expirationDateTime, int maxUses, BalanceParams reward,
-                                                std::string uniqKey, std::string channelId)
+engine::Task<bool> ServerProtocol::UseSmartLink(DateTime expirationDateTime, int maxUses,
+                                                std::optional<BalanceParams> reward, std::string uniqKey,
+                                                std::string channelId)
 {
     RootMutationTypeQueryBuilder builder;
     builder.WithUseSmartLink(std::move(channelId), std::move(uniqKey), expirationDateTime, maxUses, std::move(reward));
     engine::Task<Result<JsonValue>> request = Mutation<JsonValue>(builder);
     const Result<JsonValue> result = co_await request;
-    co_return result.Error;
+    co_return Refused(result);
 }
 
 // Challenge, leaderboard, schedule and score -------------------------------------------------------

@@ -128,9 +128,12 @@ public:
     engine::Task<std::optional<std::vector<Model::Friendship>>> GetAllFriends();
     engine::Task<SendFriendGiftResult> SendFriendGift(Model::User friendUser);
     engine::Task<bool> SendFtueReward(std::string key);
+    // The link operations answer true when the request failed or the server refused the link.
     engine::Task<bool> UseReferralLink(std::string referrerId);
-    engine::Task<bool> UseSmartLink(Model::DateTime expirationDateTime, int maxUses, Model::BalanceParams reward,
-                                    std::string uniqKey, std::string channelId);
+    // "reward" is written only when given.
+    engine::Task<bool> UseSmartLink(Model::DateTime expirationDateTime, int maxUses,
+                                    std::optional<Model::BalanceParams> reward, std::string uniqKey,
+                                    std::string channelId);
 
     // Challenge, leaderboard, schedule and score operations.
     engine::Task<std::optional<std::vector<Model::LeaderboardUser>>>

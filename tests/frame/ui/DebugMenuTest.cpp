@@ -22,7 +22,13 @@ using engine::DevGuiWidget;
 class FakeGameFlow final : public IDebugMenuGameFlow {
 public:
     DebugPlayer GetDebugPlayer() const override { return player; }
+    void PlayDebugMinigame(const std::string& minigameName, LaunchMode mode, int scheduledGameId) override
+    {
+        launches.push_back(minigameName + (mode == LaunchMode::Challenge ? " challenge " : " training ") +
+                           std::to_string(scheduledGameId));
+    }
     DebugPlayer player;
+    std::vector<std::string> launches;
 };
 
 std::vector<std::string> Lines(const std::string& text)
@@ -240,6 +246,87 @@ TEST_F(DebugMenuTest, ATextFieldsFontShrinksPastFifteenCharactersAndKeepsWhatIsT
     Frames(2);
     EXPECT_EQ(field->Text(), "12345");
     EXPECT_NE(Shown(DevGuiWidget::Label, "typed 12345"), nullptr) << DevGui::Describe();
+}
+
+TEST_F(DebugMenuTest, OnlyBothAccessCodesWithThePlayersIdToggleTheMenu)
+{
+    struct Case {
+        const char* what;
+        std::string email;
+        std::string message;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"both codes", "Hq4ZtwP7ke", "Tb#8kw!Re242", true},
+        {"another player's id", "Hq4ZtwP7ke", "Tb#8kw!Re243", false},
+        {"no id", "Hq4ZtwP7ke", "Tb#8kw!Re2", false},
+        {"a blank after the e-mail code", "Hq4ZtwP7ke ", "Tb#8kw!Re242", false},
+        {"the e-mail code's first part", "Hq4Ztw", "Tb#8kw!Re242", false},
+        {"the codes swapped", "Tb#8kw!Re242", "Hq4ZtwP7ke", false},
+        {"empty fields", "", "", false},
+    };
+    ::setenv("WNX_BUILD_SETTINGS", "/nonexistent/build-settings.json", 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(DebugMenu::MatchesAccessCodes(c.email, c.message, 42), c.matches);
+        const bool before = menu->IsBuildMenuAvailable;
+        EXPECT_EQ(menu->ToggleByAccessCodes(c.email, c.message, 42), c.matches);
+        EXPECT_EQ(menu->IsBuildMenuAvailable, c.matches ? !before : before);
+    }
+    EXPECT_TRUE(menu->ToggleByAccessCodes("Hq4ZtwP7ke", "Tb#8kw!Re242", 42));
+    EXPECT_FALSE(menu->IsBuildMenuAvailable) << "entered twice, the menu is hidden again";
+
+    ::setenv("WNX_DEBUG_MENU_EMAIL_CODE", "other-mail", 1);
+    ::setenv("WNX_DEBUG_MENU_MESSAGE_CODE", "other-text-", 1);
+    EXPECT_FALSE(DebugMenu::MatchesAccessCodes("Hq4ZtwP7ke", "Tb#8kw!Re242", 42)) << "the build's codes replace the defaults";
+    EXPECT_TRUE(DebugMenu::MatchesAccessCodes("other-mail", "other-text-42", 42));
+    ::unsetenv("WNX_DEBUG_MENU_EMAIL_CODE");
+    ::unsetenv("WNX_DEBUG_MENU_MESSAGE_CODE");
+    ::unsetenv("WNX_BUILD_SETTINGS");
+}
+
+TEST_F(DebugMenuTest, AMinigamePageLaunchesThroughTheGameFlowAndOffersChallengesOnlyInDevelopmentBuilds)
+{
+    DebugSubMenu* dev = menu->CreateDebugSubMenu(*menu->Root(), "TrayGame", true);
+    DebugSubMenu* release = menu->CreateDebugSubMenu(*menu->Root(), "TrommelGame", false);
+    const auto names = [](const DebugSubMenu* page) {
+        std::vector<std::string> out;
+        for (const auto& item : page->Elements()) out.push_back(item->Name());
+        return out;
+    };
+    EXPECT_EQ(names(dev), (std::vector<std::string>{"Close", "\u2022 \u2022", "Launch as Challenge", "Launch as Training"}));
+    EXPECT_EQ(names(release), (std::vector<std::string>{"Close", "\u2022 \u2022", "Launch as Training"}));
+
+    menu->IsBuildMenuAvailable = true;
+    for (const char* entry : {"Launch as Challenge", "Launch as Training"}) {
+        DevGui::Press("D");
+        Frames(1);
+        DevGui::Press("TrayGame");
+        Frames(1);
+        DevGui::Press(entry);
+        Frames(2);
+        EXPECT_FALSE(menu->IsOpened()) << entry;
+        EXPECT_EQ(menu->Top(), dev) << "the page stays on the stack";
+        menu->Close();
+    }
+    EXPECT_EQ(gameFlow.launches, (std::vector<std::string>{"TrayGame challenge -1", "TrayGame training -1"}));
+}
+
+TEST_F(DebugMenuTest, RemovingThePageOnShowGoesBackToTheRootAndKeepsThePanelOpen)
+{
+    DebugSubMenu* page = menu->AdNetworkDebug();
+    menu->IsBuildMenuAvailable = true;
+    DevGui::Press("D");
+    Frames(1);
+    DevGui::Press("AdNetwork");
+    Frames(1);
+    ASSERT_EQ(menu->Top(), page);
+    menu->RemovePage(page);
+    Frames(2);
+    EXPECT_EQ(menu->Top(), menu->Root());
+    EXPECT_TRUE(menu->IsOpened());
+    EXPECT_TRUE(menu->Root()->Elements().empty());
+    EXPECT_EQ(Shown(DevGuiWidget::Button, "AdNetwork"), nullptr);
 }
 
 } // namespace

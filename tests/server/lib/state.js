@@ -549,7 +549,7 @@ class GameState extends EventEmitter {
     return true;
   }
 
-  /** A smart link grants its reward once per player, at most maxUses times, until it expires. */
+  /** A smart link grants its reward once per player, at most maxUses times (a negative count: no limit), until it expires. */
   useSmartLink(player, { channelId, uniqKey, expirationDateTime, maxUses, reward }) {
     if (typeof uniqKey !== 'string' || !uniqKey) throw new ServerError(400, 'uniqKey is required', { code: 'invalid_argument' });
     const now = this.now();
@@ -557,7 +557,7 @@ class GameState extends EventEmitter {
     if (!this.smartLinks) this.smartLinks = new Map();
     const uses = this.smartLinks.get(uniqKey) || new Set();
     if (uses.has(player.id)) throw new ServerError(409, 'the smart link was already used', { code: 'link_used', uniqKey });
-    if (maxUses != null && uses.size >= maxUses) throw new ServerError(409, 'the smart link is used up', { code: 'link_exhausted', uniqKey });
+    if (maxUses != null && maxUses >= 0 && uses.size >= maxUses) throw new ServerError(409, 'the smart link is used up', { code: 'link_exhausted', uniqKey });
     uses.add(player.id);
     this.smartLinks.set(uniqKey, uses);
     const balance = Object.fromEntries(Object.entries(reward || {}).filter(([, v]) => v != null));

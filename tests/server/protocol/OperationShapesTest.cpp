@@ -66,10 +66,11 @@ const std::vector<OperationCase>& Cases()
              co_return Answer::Some; }, Answer::Failed, Answer::Failed},
         {"friendships", [](ServerProtocol& p) -> engine::Task<Answer> { auto t = p.GetAllFriends(); co_return Of(co_await t); }, Answer::None, Answer::None},
         {"giveFtueReward", [](ServerProtocol& p) -> engine::Task<Answer> { auto t = p.SendFtueReward("k"); co_return Of(co_await t); }, Answer::False, Answer::False},
-        {"useReferralLink", [](ServerProtocol& p) -> engine::Task<Answer> { auto t = p.UseReferralLink("1"); co_return Of(co_await t); }, Answer::True, Answer::False},
+        // A refused link is a failed one: the player got nothing from it.
+        {"useReferralLink", [](ServerProtocol& p) -> engine::Task<Answer> { auto t = p.UseReferralLink("1"); co_return Of(co_await t); }, Answer::True, Answer::True},
         {"useSmartLink", [](ServerProtocol& p) -> engine::Task<Answer> {
              auto t = p.UseSmartLink(Model::DateTime::FromUnixSeconds(4102444800), 3, OneTicket(), "u", "c");
-             co_return Of(co_await t); }, Answer::True, Answer::False},
+             co_return Of(co_await t); }, Answer::True, Answer::True},
         {"challenge", [](ServerProtocol& p) -> engine::Task<Answer> {
              auto t = p.GetLeaderboard(1, std::string("k"), std::nullopt, std::nullopt, std::nullopt); co_return Of(co_await t); }, Answer::None, Answer::None},
         {"scheduledGames", [](ServerProtocol& p) -> engine::Task<Answer> { auto t = p.GetScheduledGames(7); co_return Of(co_await t); }, Answer::None, Answer::None},

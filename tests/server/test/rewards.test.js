@@ -163,3 +163,16 @@ test('a referral link rewards both players, each reward naming the other under t
   assert.deepEqual([received.source, received.sourceData.referralLinkReceived], ['referral_link_received', invited.id]);
   assert.equal((await use()).json.errors[0].details.code, 'referral_used');
 });
+
+test('a smart link with a negative use count has no limit but is still used once per player', async () => {
+  const link = (accessKey) => h.send('mutation', [text.field('useSmartLink', {
+    args: [['channelId', 'email'], ['maxUses', -1], ['uniqKey', 'unlimited-link']],
+  })], accessKey);
+  const first = await h.login('rewards-link-a');
+  const second = await h.login('rewards-link-b');
+  assert.equal((await link(first.accessKey)).json.data.useSmartLink, true);
+  assert.equal((await link(second.accessKey)).json.data.useSmartLink, true);
+  const again = await link(first.accessKey);
+  assert.equal(again.json.data.useSmartLink, null);
+  assert.equal(again.json.errors[0].details.code, 'link_used');
+});
