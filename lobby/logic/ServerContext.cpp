@@ -300,6 +300,7 @@ void ServerContext::Build(const Server::ServerProtocol::InitialRequest& answer,
 
     _socialSdkManager = std::make_shared<Logic::SocialSdkManager>(protocol, _challengesController.get(), configuration);
     step(StepSocialSdkManager);
+    RenameAfterDisplayNames(_socialSdkManager->DisplayName().AsObservable());
 }
 
 std::vector<MinigameCommons::SceneParameter> ServerContext::GetDiParameters() const

@@ -5,6 +5,7 @@
 #include "engine/platform/DeviceInformation.h"
 #include "engine/platform/GameServices.h"
 #include "engine/platform/PushMessaging.h"
+#include "engine/platform/SocialSdk.h"
 #include "engine/prefs/CredentialStore.h"
 #include "engine/prefs/ScopedPrefsFolder.h"
 #include "engine/ui/UiFactory.h"
@@ -429,6 +430,14 @@ TEST_F(ServerContextTest, EachNonEmptyDisplayNameRenamesThePlayer)
     names.SetValue("");
     names.SetValue("Bob");
     ASSERT_TRUE(PumpUntil([&] { return Player()["nickname"] == "Bob"; }));
+}
+
+TEST_F(ServerContextTest, TheSocialSdksDisplayNameRenamesThePlayer)
+{
+    ServerContext& context = MakeContext();
+    ASSERT_EQ(Start(context), StartResult::Success);
+    engine::platform::SocialSdk::SetDisplayName("Carol");
+    ASSERT_TRUE(PumpUntil([&] { return Player()["nickname"] == "Carol"; }));
 }
 
 TEST_F(ServerContextTest, ARefusedSpendGetsOneMessageNamingTheHashKind)
