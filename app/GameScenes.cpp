@@ -16,6 +16,8 @@
 #include "frame/ui/LoadingManager.h"
 #include "lobby/logic/GameFlowController.h"
 #include "lobby/shell/LobbyScene.h"
+#include "minigames/rolljump/RollJumpScene.h"
+#include "minigames/tray/TrayScene.h"
 
 #include <string>
 
@@ -54,5 +56,9 @@ void RegisterGameScenes()
     SceneManager::RegisterScene(std::string(LoadingManager::InitialSceneName), BuildInitialScene);
     SceneManager::RegisterScene(std::string(LoadingManager::EmptySceneName), BuildEmptyScene);
     SceneManager::RegisterScene(std::string(LoadingManager::DefaultSceneName), Lobby::Shell::LobbyScene::Build);
+    // The minigames: the loader binds the launch arguments and the lobby's services into their
+    // root containers.
+    TrayGame::RegisterTrayGameScene();
+    RollJumpGame::RollJumpScene::Register();
     MinigameCommons::ApplicationInitializer::SetGameFlowInitialize(&MinigameCommons::GameFlowController::Initialize);
 }
