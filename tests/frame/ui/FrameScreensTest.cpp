@@ -197,19 +197,17 @@ TEST_F(FrameScreensTest, AHideDuringTheAppearanceWaitsForItThenTakesTheFullHide)
     view->Hide();
     EXPECT_TRUE(view->IsShowing) << "the appearance is not cut short";
     EXPECT_TRUE(view->IsHiding);
-    int appeared = 0;
-    while (view->IsShowing && appeared < 120) {
-        Frames(1);
-        ++appeared;
-    }
+    // Frames until the flag drops (at most two seconds' worth).
+    auto framesWhile = [&](const bool& flag) {
+        int frames = 0;
+        for (; flag && frames < 120; ++frames) Frames(1);
+        return frames;
+    };
+    const int appeared = framesWhile(view->IsShowing);
     EXPECT_FALSE(view->IsShowing);
     EXPECT_GE(appeared, 8) << "the rest of the 0.25 s appearance";
     EXPECT_TRUE(view->IsHiding);
-    int hidden = 0;
-    while (view->IsHiding && hidden < 120) {
-        Frames(1);
-        ++hidden;
-    }
+    const int hidden = framesWhile(view->IsHiding);
     EXPECT_FALSE(view->IsHiding);
     EXPECT_GE(hidden, 13) << "the whole 0.25 s hide after the appearance";
     EXPECT_FALSE(view->IsVisible());
