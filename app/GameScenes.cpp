@@ -13,9 +13,11 @@
 #include "engine/ui/UiFactory.h"
 #include "frame/ApplicationInitializer.h"
 #include "frame/DependancyContainer.h"
+#include "frame/PointerInputModule.h"
 #include "frame/ui/LoadingManager.h"
 #include "lobby/logic/GameFlowController.h"
 #include "lobby/shell/LobbyScene.h"
+#include "minigames/lobbyservices/LobbyMinigameServices.h"
 #include "minigames/rolljump/RollJumpScene.h"
 #include "minigames/tray/TrayScene.h"
 
@@ -41,6 +43,7 @@ void BuildInitialScene(engine::Scene&)
     // One event system for the whole run: the persistent screens take touches in every scene.
     if (!engine::EventSystem::Current()) {
         engine::EventSystem* events = engine::UiFactory::CreateEventSystem();
+        events->GetGameObject()->AddComponent<MinigameCommons::PointerInputModule>();
         engine::Object::DontDestroyOnLoad(events->GetGameObject());
     }
     GameObject::Create("ApplicationInitializer")->AddComponent<MinigameCommons::ApplicationInitializer>();
@@ -61,4 +64,6 @@ void RegisterGameScenes()
     TrayGame::RegisterTrayGameScene();
     RollJumpGame::RollJumpScene::Register();
     MinigameCommons::ApplicationInitializer::SetGameFlowInitialize(&MinigameCommons::GameFlowController::Initialize);
+    // Minigame scenes take the lobby's controllers through the framework's narrow services.
+    Minigames::LobbyServices::Register();
 }

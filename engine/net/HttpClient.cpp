@@ -150,7 +150,8 @@ struct HttpClient::Transfer {
 
     std::string Describe() const
     {
-        return std::string(Request.Method == HttpMethod::Post ? "POST " : "GET ") + RedactUrl(Request.Url);
+        const char* method = Request.Method == HttpMethod::Post ? "POST " : Request.Method == HttpMethod::Delete ? "DELETE " : "GET ";
+        return method + RedactUrl(Request.Url);
     }
 
     static size_t OnBody(char* data, size_t size, size_t count, void* user)
@@ -321,6 +322,8 @@ HttpRequestId HttpClient::Send(HttpRequest request, HttpCallback callback)
         curl_easy_setopt(e, CURLOPT_POST, 1L);
         curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(t.Request.Body.size()));
         curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.Request.Body.data());
+    } else if (t.Request.Method == HttpMethod::Delete) {
+        curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "DELETE");
     } else {
         curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
     }

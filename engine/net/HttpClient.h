@@ -24,7 +24,7 @@ struct HttpHeader {
     std::string Value;
 };
 
-enum class HttpMethod { Get, Post };
+enum class HttpMethod { Get, Post, Delete };
 
 enum class HttpError {
     None,             // a reply arrived (whatever its status)

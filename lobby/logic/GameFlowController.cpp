@@ -8,15 +8,24 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Browser.h"
 #include "engine/platform/RemoteConfig.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "frame/MessageEvent.h"
 #include "frame/MainEventHandler.h"
 #include "frame/PauseManager.h"
 #include "frame/RateUsBehaviour.h"
+#include "frame/ui/AdNetworkManager.h"
+#include "frame/ui/DebugMenu.h"
 #include "frame/ui/FramePrefabs.h"
 #include "frame/ui/LoadingManager.h"
 #include "frame/ui/MessageBoxManager.h"
 #include "frame/ui/MessageBoxPrefab.h"
+#include "frame/ui/TermsAndConditionsPopUp.h"
+#include "lobby/logic/LocalNotificationScheduler.h"
+#include "lobby/logic/PurchaseManager.h"
 #include "lobby/logic/RemoteConfigController.h"
+#include "lobby/logic/ServerContext.h"
 #include "lobby/logic/SocialManager.h"
 #include "server/connection/ServerResolver.h"
 #include "services/LocalizationKeys.h"
@@ -26,7 +35,9 @@
 #include "services/SessionTracker.h"
 #include "services/SoundManager.h"
 #include "services/SpriteManager.h"
+#include "services/StringHelper.h"
 #include "services/TextProvider.h"
+#include "services/LocalizationManager.h"
 
 #include <exception>
 #include <utility>
@@ -73,6 +84,8 @@ GameFlowController::GameFlowController()
         .WithAdapter(std::make_shared<Analytics::Adapters::SocialNetworkAnalyticsAdapter>())
         .WithAdapter(std::make_shared<Analytics::Adapters::AttributionAdapter>());
 
+    _purchaseManager = std::make_shared<Lobby::Logic::PurchaseManager>();
+
     PauseManager::Initialize();
     MainEventHandler::Initialize();
 
@@ -81,6 +94,7 @@ GameFlowController::GameFlowController()
         _messageBoxManager = boxes;
     }
 
+    _localNotificationScheduler = std::make_shared<Lobby::Logic::LocalNotificationScheduler>();
     _socialManager = std::make_unique<Lobby::Logic::AndroidGameServicesManager>();
     _soundManager = Audio::SoundManager::Create();
     _spriteManager = SpriteManager::Create();
@@ -90,6 +104,8 @@ GameFlowController::GameFlowController()
 GameFlowController::~GameFlowController()
 {
     _life.End();
+    // The context goes before the services it was given.
+    _currentContext.SetValue(nullptr);
     // The loader outlives the controller until the engine ends; it must not keep pointers to
     // what goes with it.
     if (LoadingManager* loader = _loadingManager.Get()) loader->Init(nullptr, nullptr, nullptr);
@@ -119,6 +135,7 @@ rx::ReadOnlyReactiveProperty<std::string> GameFlowController::CurrentSceneName()
 
 engine::Task<> GameFlowController::Play(bool force)
 {
+    using StartResult = Lobby::Logic::ServerContext::StartResult;
     const engine::LifeToken::Watcher alive = _life.Watch();
     LoadingManager* loader = _loadingManager.Get();
     if (!loader) {
@@ -151,9 +168,52 @@ engine::Task<> GameFlowController::Play(bool force)
     co_await texts;
     if (alive.Expired()) co_return;
 
-    // The server context (login, the lobby's controllers) joins here; until it does, the lobby
-    // opens without one.
+    if (_serverInfo->ServerDisabled) {
+        engine::Task<bool> notice = ProcessServerDisabled(*_serverInfo->ServerDisabled);
+        const bool goOn = co_await notice;
+        if (alive.Expired() || !goOn) co_return;
+    }
+
+    _state.SetValue(ConnectionState::Connecting);
+    std::shared_ptr<Lobby::Logic::ServerContext> context = _currentContext.Value();
+    if (!context) {
+        Lobby::Logic::ServerContextSettings settings;
+        if (_configureContext) _configureContext(settings);
+        context = std::make_shared<Lobby::Logic::ServerContext>(this, _messageBoxManager.Get(), *_serverInfo,
+                                                                _adNetworkManager.Get(), *_purchaseManager,
+                                                                *_localNotificationScheduler, _analyticsAggregator,
+                                                                std::move(settings));
+        _currentContext.SetValue(context);
+    }
+    if (Ads::AdNetworkManager* ads = _adNetworkManager.Get()) ads->SetCallbackUrl(_serverInfo->AdNetworkCallbackUrl);
+
+    StartResult result = StartResult::Failed;
+    try {
+        engine::Task<StartResult> starting = context->Start(_remoteConfigController, _socialManager.get(), _messageBoxManager.Get());
+        result = co_await std::move(starting);
+    } catch (...) {
+        // An exception out of the start counts as a failed start.
+        WNX_LOG_SWALLOWED();
+        result = StartResult::Failed;
+    }
+    if (alive.Expired()) co_return;
+    if (result != StartResult::Success) {
+        Lobby::Server::HttpTransport::Error error;
+        error.Code = 500;
+        error.Message = "Failed to connect to server: " + std::string(Lobby::Logic::ToString(result));
+        ShowNetworkError(error).Forget();
+        co_return;
+    }
+
     _state.SetValue(ConnectionState::Done);
+    engine::Task<bool> terms = ProcessTermsAndConditionsPopUp();
+    try {
+        co_await terms;
+    } catch (...) {
+        // The popup went with the engine: nothing is left to start.
+        co_return;
+    }
+    if (alive.Expired()) co_return;
 
     if (_hasSplashTask) {
         co_await _splashScreenShowingTask;
@@ -162,6 +222,61 @@ engine::Task<> GameFlowController::Play(bool force)
         if (LoadingManager* current = _loadingManager.Get()) current->ClearSplashScreen();
     }
     ReturnToLobby();
+}
+
+engine::Task<bool> GameFlowController::ProcessServerDisabled(Lobby::Server::ServerDisabledReason reason)
+{
+    using Type = Lobby::Server::ServerDisabledReason::MESSAGE_TYPE;
+    const engine::LifeToken::Watcher alive = _life.Watch();
+    reason.Init([](std::string_view key) -> std::optional<std::string> {
+        std::string translation;
+        if (!Localization::LocalizationManager::TryGetTranslation(key, translation) || translation.empty())
+            return std::nullopt;
+        return translation;
+    });
+    const int storedHash = engine::PlayerPrefs::GetInt(ServerMessageHashKey, 0);
+    if (!(reason.messageType == Type::Notification && storedHash == reason.messageHash)) {
+        if (::MessageBoxManager* boxes = _messageBoxManager.Get()) {
+            engine::Task<bool> shown = boxes->ShowServerDisabledPopup(reason);
+            try {
+                co_await shown;
+            } catch (...) {
+                // Replaced by another box: the notice counts as read.
+                WNX_LOG_SWALLOWED();
+            }
+            if (alive.Expired()) co_return false;
+        }
+    }
+    switch (reason.messageType) {
+    case Type::Update:
+        engine::PlayerPrefs::SetInt(ServerMessageHashKey, 0);
+        engine::PlayerPrefs::Save();
+        engine::platform::Browser::OpenURL(reason.GetButtonUrl());
+        Lobby::Logic::ServerContext::QuitGame();
+        co_return false;
+    case Type::Maintenance:
+        engine::PlayerPrefs::SetInt(ServerMessageHashKey, 0);
+        engine::PlayerPrefs::Save();
+        Lobby::Logic::ServerContext::QuitGame();
+        co_return false;
+    case Type::Notification:
+        engine::PlayerPrefs::SetInt(ServerMessageHashKey, reason.messageHash);
+        engine::PlayerPrefs::Save();
+        co_return true;
+    case Type::Invalid:
+        break;
+    }
+    Lobby::Logic::ServerContext::QuitGame();
+    co_return false;
+}
+
+engine::Task<bool> GameFlowController::ProcessTermsAndConditionsPopUp()
+{
+    if (engine::PlayerPrefs::GetInt(AcceptedTermsKey, 0) == 1) co_return true;
+    TermsAndConditionsPopUp* popup = TermsAndConditionsPopUp::Create();
+    engine::Task<bool> accepted = popup->Show(_analyticsAggregator.get());
+    const bool answer = co_await accepted;
+    co_return answer;
 }
 
 engine::Task<std::optional<Lobby::Server::ServerInfo>> GameFlowController::ResolveServerInfo()
@@ -182,18 +297,44 @@ engine::Task<std::optional<Lobby::Server::ServerInfo>> GameFlowController::Resol
             Lobby::Server::ServerResolver::ResolveServerInfo(true);
         info = co_await std::move(fallback);
     }
+    if (!info || alive.Expired()) co_return info;
+    DebugMenu::SetServerInfo(*info);
+    if (!_adNetworkManager.Get()) {
+        _adNetworkManager = Ads::AdNetworkManager::Create();
+        if (Ads::AdNetworkManager* ads = _adNetworkManager.Get()) {
+            // The logged-in player's id at every change, following the newest context's user.
+            rx::Observable<std::int64_t> userIds =
+                _currentContext.AsObservable()
+                    .Where([](const std::shared_ptr<Lobby::Logic::ServerContext>& c) { return c != nullptr; })
+                    .Select([](const std::shared_ptr<Lobby::Logic::ServerContext>& c) {
+                        return c->UserController().AsObservable();
+                    })
+                    .Switch()
+                    .Where([](const std::shared_ptr<Lobby::Logic::UserController>& u) { return u != nullptr; })
+                    .Select([](const std::shared_ptr<Lobby::Logic::UserController>& u) { return u->User.Id().AsObservable(); })
+                    .Switch()
+                    .Select([](int id) { return static_cast<std::int64_t>(id); });
+            ads->Init(userIds, _soundManager.Get(), info->AdNetworkKey(), _analyticsAggregator);
+        }
+    } else {
+        _adNetworkManager->InitAgent(info->AdNetworkKey());
+    }
     co_return info;
 }
 
 std::vector<SceneParameter> GameFlowController::GetDiParameters()
 {
     std::vector<SceneParameter> parameters;
-    // The controller is owned by the application, not by the scenes it is bound in.
+    if (const std::shared_ptr<Lobby::Logic::ServerContext>& context = _currentContext.Value())
+        parameters = context->GetDiParameters();
+    // The persistent services are owned by the application, not by the scenes they are bound in.
     parameters.push_back(SceneParameter::OfUnowned(this));
+    if (Ads::AdNetworkManager* ads = _adNetworkManager.Get()) parameters.push_back(SceneParameter::OfUnowned(ads));
     if (Audio::SoundManager* sound = _soundManager.Get())
         parameters.push_back(SceneParameter::OfUnowned(sound));
     if (::MessageBoxManager* boxes = _messageBoxManager.Get())
         parameters.push_back(SceneParameter::OfUnowned(boxes));
+    parameters.push_back(SceneParameter::Of(_localNotificationScheduler));
     parameters.push_back(SceneParameter::Of(_analyticsAggregator));
     parameters.push_back(SceneParameter::Of(_remoteConfigController));
     return parameters;
@@ -218,6 +359,22 @@ void GameFlowController::PlayMinigame(const std::string& minigameName, LoadingVi
     for (SceneParameter& p : launchArgs) parameters.push_back(std::move(p));
     if (LoadingManager* loader = _loadingManager.Get())
         loader->LoadScene(minigameName, loadingViewData, std::move(parameters)).Forget();
+}
+
+void GameFlowController::RewardHashNotValid(const Lobby::Logic::UserController::RewardHash* rewardHash)
+{
+    if (!rewardHash) return;
+    auto message = std::make_shared<MessageEvent>();
+    message->text = StringHelper::SafeFormat(TextProvider::Translate("Error_RewardHashFailed"), {rewardHash->rewardType});
+    message->buttonLabels = {TextProvider::Translate(LocalizationKeys::Button_OK)};
+    MainEventHandler::AddToEventStream(std::move(message));
+}
+
+void GameFlowController::ReConnect()
+{
+    if (const std::shared_ptr<Lobby::Logic::ServerContext>& context = _currentContext.Value()) context->PrepareReconnect();
+    _isInstantShowLoadingView = true;
+    Play(false).Forget();
 }
 
 engine::Task<> GameFlowController::ShowNetworkError(int code, const std::string& message)
@@ -248,7 +405,38 @@ engine::Task<> GameFlowController::ShowNetworkError(int code, const std::string&
 
 engine::Task<> GameFlowController::ShowNetworkError(const Lobby::Server::HttpTransport::Error& error)
 {
-    return ShowNetworkError(static_cast<int>(error.Code), error.Message);
+    engine::Log::Error("GameFlowController: network error " + std::to_string(static_cast<int>(error.Code)) + ": " +
+                       error.Message);
+    // The handler's box and the start's own report of the same failure make one box.
+    if (_networkErrorShowing) co_return;
+    _networkErrorShowing = true;
+    const engine::LifeToken::Watcher alive = _life.Watch();
+    if (::MessageBoxManager* boxes = _messageBoxManager.Get()) {
+        engine::Task<bool> waited = boxes->WaitForMessagesToBeComplete();
+        co_await waited;
+        if (alive.Expired()) co_return;
+    }
+    bool quit = true;
+    if (::MessageBoxManager* boxes = _messageBoxManager.Get()) {
+        auto translated = [](std::string_view key, const char* fallback) {
+            std::string text = TextProvider::Translate(key);
+            if (text.empty() || text == key || text == ">" + std::string(key) + "<") return std::string(fallback);
+            return text;
+        };
+        engine::Task<bool> answer = boxes->ShowTwoButtonsPopupAsync(
+            TextProvider::Translate("NetworkError_HttpRequestError"), translated(LocalizationKeys::Button_Quit, "Quit"),
+            translated(LocalizationKeys::Button_Retry, "Retry"), false);
+        try {
+            quit = co_await answer;
+        } catch (...) {
+            // Replaced by another box: the game still ends.
+            quit = true;
+        }
+        if (alive.Expired()) co_return;
+    }
+    _networkErrorShowing = false;
+    if (quit) QuitGame();
+    else ReConnect();
 }
 
 engine::Task<bool> GameFlowController::ShowRemoteUserConflict(bool isLocalConflict)
@@ -296,8 +484,8 @@ engine::Task<> GameFlowController::ShowAdNetworkError()
     }
 }
 
-// The server context's quit (re-scheduling the come-back notifications) joins here with it.
-void GameFlowController::QuitGame() { Quit(); }
+// Through the server context's quit, which schedules the come-back notifications anew.
+void GameFlowController::QuitGame() { Lobby::Logic::ServerContext::QuitGame(); }
 void GameFlowController::ReStartApp() { Quit(); }
 
 void GameFlowController::Quit() { engine::Application::Quit(); }

@@ -10,10 +10,12 @@
 #include "engine/rx/ReactiveProperty.h"
 #include "frame/SceneParameter.h"
 #include "frame/ui/LoadingView.h"
+#include "lobby/logic/UserController.h"
 #include "server/connection/HttpTransport.h"
 #include "server/connection/ServerInfo.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,7 +29,14 @@ namespace Audio {
 class SoundManager;
 }
 namespace Lobby::Logic {
+class LocalNotificationScheduler;
+class PurchaseManager;
 class RemoteConfigController;
+class ServerContext;
+struct ServerContextSettings;
+} // namespace Lobby::Logic
+namespace Ads {
+class AdNetworkManager;
 }
 class SpriteManager;
 class MessageBoxManager;
@@ -66,15 +75,29 @@ public:
     engine::Task<> Play(bool force);
     engine::Task<std::optional<Lobby::Server::ServerInfo>> ResolveServerInfo();
 
-    // The scene parameters every scene receives: the persistent services, in a fixed order.
+    static constexpr std::string_view ServerMessageHashKey = "Server_message_hash";
+    static constexpr std::string_view AcceptedTermsKey = "Accepted_terms_and_conditions";
+    // The first play's terms popup; true at once when they were accepted before.
+    engine::Task<bool> ProcessTermsAndConditionsPopUp();
+
+    // The scene parameters every scene receives: the server context's (when it exists), then
+    // this controller, the ad network, the sound, the message boxes, the local notifications,
+    // the analytics and the remote configuration. A new list on every call.
     std::vector<SceneParameter> GetDiParameters();
     void ReturnToLobby(std::vector<SceneParameter> additionalParameters = {});
     void PlayMinigame(const std::string& minigameName, LoadingViewData loadingViewData,
                       std::vector<SceneParameter> launchArgs = {});
+    // The refused spend: one OK message naming the hash's kind; nothing for a null hash.
+    void RewardHashNotValid(const Lobby::Logic::UserController::RewardHash* rewardHash);
+    // Starts the start-up again (the context logs in anew when its connection was lost).
+    void ReConnect();
     // The fatal network error: waits for the box on screen, shows the error, then quits. The code
     // and message are logged, not shown.
     engine::Task<> ShowNetworkError(int code, const std::string& message);
+    // A network error of the server context or of its start: the same text with Quit and Retry;
+    // Retry reconnects. While one such box is pending, another error is only logged.
     engine::Task<> ShowNetworkError(const Lobby::Server::HttpTransport::Error& error);
+    bool IsNetworkErrorShowing() const { return _networkErrorShowing; }
     // The login's account-conflict question; true for the button that keeps the player the
     // platform account belongs to.
     engine::Task<bool> ShowRemoteUserConflict(bool isLocalConflict);
@@ -104,16 +127,40 @@ public:
     Audio::SoundManager* GetSoundManager() const { return _soundManager.Get(); }
     const std::optional<Lobby::Server::ServerInfo>& ServerInfo() const { return _serverInfo; }
     Lobby::Logic::ISocialManager* SocialManager() const { return _socialManager.get(); }
+    rx::ReadOnlyReactiveProperty<std::shared_ptr<Lobby::Logic::ServerContext>> CurrentContext() const
+    {
+        return _currentContext;
+    }
+    Ads::AdNetworkManager* AdNetworkManager() const { return _adNetworkManager.Get(); }
+    const std::shared_ptr<Lobby::Logic::PurchaseManager>& PurchaseManager() const { return _purchaseManager; }
+    const std::shared_ptr<Lobby::Logic::LocalNotificationScheduler>& LocalNotificationScheduler() const
+    {
+        return _localNotificationScheduler;
+    }
+    // The settings every server context this controller makes is given (tests: the login's
+    // pauses, the machine's offset).
+    void SetServerContextSettings(std::function<void(Lobby::Logic::ServerContextSettings&)> configure)
+    {
+        _configureContext = std::move(configure);
+    }
 
 private:
     void FirstTimePlay();
     void Quit();
+    // The endpoint file's notice; false when the game ends here.
+    engine::Task<bool> ProcessServerDisabled(Lobby::Server::ServerDisabledReason reason);
 
     static std::shared_ptr<GameFlowController> _instance;
 
     rx::ReactiveProperty<bool> _ready{false};
     rx::ReactiveProperty<ConnectionState> _state{ConnectionState::Done};
     rx::ReactiveProperty<std::shared_ptr<engine::platform::AppAnalytics>> _appServices{nullptr};
+    rx::ReactiveProperty<std::shared_ptr<Lobby::Logic::ServerContext>> _currentContext{nullptr};
+    engine::Ref<Ads::AdNetworkManager> _adNetworkManager;
+    std::shared_ptr<Lobby::Logic::PurchaseManager> _purchaseManager;
+    std::shared_ptr<Lobby::Logic::LocalNotificationScheduler> _localNotificationScheduler;
+    std::function<void(Lobby::Logic::ServerContextSettings&)> _configureContext;
+    bool _networkErrorShowing = false;
     engine::Task<bool> _splashScreenShowingTask;
     bool _hasSplashTask = false;
     std::optional<Lobby::Server::ServerInfo> _serverInfo;

@@ -5,8 +5,6 @@
 #include "engine/core/SceneManager.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
-#include "frame/MainEventHandler.h"
-#include "frame/MessageEvent.h"
 #include "frame/SceneParameter.h"
 #include "frame/ui/LoadingManager.h"
 #include "frame/ui/MovingPoint.h"
@@ -17,8 +15,6 @@
 #include "lobby/shell/BalanceCounters.h"
 #include "minigames/framework/MinigameContract.h"
 #include "services/AnalyticsAggregator.h"
-#include "services/LocalizationKeys.h"
-#include "services/TextProvider.h"
 
 #include <exception>
 #include <utility>
@@ -29,19 +25,6 @@ namespace {
 using Logic::UserController;
 using Minigames::Framework::MinigameLaunchArgs;
 using Minigames::Framework::MinigameMode;
-
-// The hash error of a spend the server accepted without a hash; nothing for a spend that
-// brought no reply (the connection reports that itself).
-void RewardHashNotValid(const std::shared_ptr<UserController::RewardHash>& hash)
-{
-    if (!hash) return;
-    auto message = std::make_shared<MessageEvent>();
-    std::string text = TextProvider::Translate(LocalizationKeys::Error_RewardHashFailed);
-    if (const auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, hash->rewardType);
-    message->text = std::move(text);
-    message->buttonLabels = {TextProvider::Translate("Button_OK")};
-    MainEventHandler::AddToEventStream(std::move(message));
-}
 
 } // namespace
 
@@ -155,7 +138,7 @@ engine::Task<> ResourceSpendViewController::Road(Token token, ScheduledGame sche
                 if (!self) co_return;
                 valid = hash && hash->valid;
                 if (valid) launchArgs->SetTicketHash(hash->Hash);
-                else RewardHashNotValid(hash);
+                else if (_gameFlowController) _gameFlowController->RewardHashNotValid(hash.get());
             } else {
                 engine::Task<std::shared_ptr<UserController::TrainingTicketHash>> spend = user->SpentTrainingTicket();
                 std::shared_ptr<UserController::TrainingTicketHash> hash = co_await std::move(spend);
@@ -168,8 +151,8 @@ engine::Task<> ResourceSpendViewController::Road(Token token, ScheduledGame sche
                     record.PeriodKey = hash->PeriodKey.value_or(std::string());
                     record.IsFirstHash = hash->IsFirstHash;
                     launchArgs->TrainingTicketHash = std::move(record);
-                } else {
-                    RewardHashNotValid(hash);
+                } else if (_gameFlowController) {
+                    _gameFlowController->RewardHashNotValid(hash.get());
                 }
             }
         } catch (...) {

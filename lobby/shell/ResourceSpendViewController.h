@@ -5,10 +5,7 @@
 // view to the game flow, which loads the minigame's scene. Without the token the special-offer
 // logic may raise an offer; an invalid spend shows the hash error. The callbacks are the only
 // report; the road returns at once.
-//
-// The hash error ("Error_RewardHashFailed" with the hash's reward type, one OK button; nothing
-// for a spend that brought no reply) is posted on the event bus by the road itself, since the
-// application root offers no such display yet.
+
 
 #include "engine/core/Object.h"
 #include "engine/core/Task.h"

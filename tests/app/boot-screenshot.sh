@@ -19,7 +19,8 @@ read -r -t 20 line < "$ready"
 export WNX_SERVER_URL="http://${line#LISTENING }"
 export WNX_DATA_DIR="$data"
 rm -f "$shot"
-out=$("$game" --headless --realtime --frames 420 --screenshot "$shot")
+# A first start: the terms popup is accepted by a tap, as a player would.
+out=$("$game" --headless --realtime --frames 420 --screenshot "$shot" --input "$root/scripts/accept-terms.input")
 echo "$out"
 # The start-up reached the lobby within the frames.
 grep -q "ending in scene MainScene" <<< "$out"

@@ -204,8 +204,12 @@ TEST_F(HttpClientTest, SendsExactlyTheRequestAskedFor)
     post.Body = "";
     EXPECT_EQ(Run(post).Body, "POST /echo?v=1&access_key=abc HTTP/1.1\r\n" + host + "Content-Length: 0\r\n\r\n");
 
+    HttpRequest remove = Get("/echo/faults");
+    remove.Method = HttpMethod::Delete;
+    EXPECT_EQ(Run(remove).Body, "DELETE /echo/faults HTTP/1.1\r\n" + host + "\r\n");
+
     const auto requests = server.Requests();
-    ASSERT_EQ(requests.size(), 3u);
+    ASSERT_EQ(requests.size(), 4u);
     EXPECT_EQ(requests[0], expectedPost);
 }
 

@@ -211,3 +211,11 @@ test('the request log keeps every header line as sent, in order', async () => {
   assert.equal(entry.rawHeaders.find(([name]) => name.toLowerCase() === 'authorization')[1], accessKey);
   assert.ok(names.indexOf('content-type') < names.indexOf('authorization'));
 });
+
+test('DELETE faults clears the faults and file replacements, and GET only lists them', async () => {
+  await h.control('POST', 'fail', { mode: 'http500', count: 5 });
+  assert.equal((await h.control('GET', 'faults')).json.faults.length, 1);
+  assert.equal((await h.control('GET', 'faults')).json.faults.length, 1, 'reading does not clear');
+  assert.equal((await h.control('DELETE', 'faults')).status, 200);
+  assert.deepEqual((await h.control('GET', 'faults')).json.faults, []);
+});

@@ -1,0 +1,25 @@
+#pragma once
+// Hands the engine's primary pointer (the mouse, or the first finger acting as it) to the current
+// event system each frame, so that buttons take real and scripted presses, not only the test
+// driver's. Idle frames (no button held, the pointer where it was) cost one comparison.
+
+#include "engine/core/Component.h"
+
+#include <glm/vec2.hpp>
+
+namespace MinigameCommons {
+
+class PointerInputModule : public engine::Component {
+public:
+    // Apart from the test driver's pointer 0.
+    static constexpr int PointerId = -1;
+
+protected:
+    void Update() override;
+
+private:
+    bool _wasPressed = false;
+    glm::vec2 _lastPosition{0.f};
+};
+
+} // namespace MinigameCommons
