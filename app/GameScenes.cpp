@@ -18,6 +18,8 @@
 #include "lobby/logic/GameFlowController.h"
 #include "lobby/shell/LobbyScene.h"
 #include "minigames/lobbyservices/LobbyMinigameServices.h"
+#include "minigames/rolljump/RollJumpScene.h"
+#include "minigames/tray/TrayScene.h"
 
 #include <string>
 
@@ -57,6 +59,10 @@ void RegisterGameScenes()
     SceneManager::RegisterScene(std::string(LoadingManager::InitialSceneName), BuildInitialScene);
     SceneManager::RegisterScene(std::string(LoadingManager::EmptySceneName), BuildEmptyScene);
     SceneManager::RegisterScene(std::string(LoadingManager::DefaultSceneName), Lobby::Shell::LobbyScene::Build);
+    // The minigames: the loader binds the launch arguments and the lobby's services into their
+    // root containers.
+    TrayGame::RegisterTrayGameScene();
+    RollJumpGame::RollJumpScene::Register();
     MinigameCommons::ApplicationInitializer::SetGameFlowInitialize(&MinigameCommons::GameFlowController::Initialize);
     // Minigame scenes take the lobby's controllers through the framework's narrow services.
     Minigames::LobbyServices::Register();

@@ -10,8 +10,10 @@
 #include "engine/ui/UiFactory.h"
 #include "frame/MBTweenAnimation.h"
 #include "frame/MBTweens.h"
+#include "engine/anim/Animation.h"
 #include "frame/ui/LoadingManager.h"
 #include "frame/ui/LoadingView.h"
+#include "frame/ui/SpendResourceLoadingView.h"
 #include "frame/ui/SplashScreen.h"
 
 #include <string>
@@ -70,9 +72,74 @@ void BuildLoadingView(GameObject& root, LoadingViewTypes type, const Color& back
     engine::Text* percent = AddLabel(indicator, "ProgressLabel", "0%", 44, {0.f, 80.f}, Color::White());
 
     view->showHideAnimation = AddFade(canvas->GetGameObject(), 0.25f);
+    view->viewRoot = canvas->GetGameObject();
     view->loadingIndicator = indicator->GetGameObject();
     view->progressBar = fill;
     view->progressLabel = percent;
+}
+
+std::shared_ptr<engine::AnimationClip> AddClip(GameObject* object, std::string name, float length)
+{
+    auto clip = std::make_shared<engine::AnimationClip>(std::move(name), length, engine::WrapMode::Once);
+    auto* animation = object->AddComponent<engine::Animation>();
+    animation->AddClip(clip);
+    animation->SetClip(clip);
+    animation->SetPlayAutomatically(false);
+    return clip;
+}
+
+// One presentation of a spent resource: the piece that flies in, spins and breaks over a
+// background that fades in behind it.
+SpendResourceLoadingView::ResourceConfig BuildResourcePresentation(engine::Transform* screen, std::string resourceName,
+                                                                   const Color& colour)
+{
+    SpendResourceLoadingView::ResourceConfig config;
+    config.ResourceName = resourceName;
+    auto* root = UiFactory::CreateRect(screen, resourceName, {1080.f, 1920.f});
+    root->StretchToParent();
+    config.Root = root->GetGameObject();
+    engine::Image* back = UiFactory::CreatePanel(root, "Background", colour);
+    config.BackShowAnimation = AddFade(back->GetGameObject(), 0.25f);
+    auto* moveIn = UiFactory::CreateRect(root, "MoveIn", {400.f, 400.f});
+    config.MoveInRoot = moveIn->GetGameObject();
+    auto* target = UiFactory::CreateRect(moveIn, "Target", {10.f, 10.f});
+    target->SetAnchoredPosition({0.f, 120.f});
+    config.MoveInTarget = target;
+    engine::Image* piece = UiFactory::CreateImage(root, "Resource", {220.f, 140.f}, Color(1.f, 0.85f, 0.25f, 1.f));
+    config.ResourceRoot = piece->GetGameObject();
+    config.FlyingDuration = 0.45f;
+    config.ScaleOverLifeTime = engine::AnimationCurve::EaseInOut(0.f, 1.f, 1.f, 1.6f);
+    auto* spin = UiFactory::CreateRect(piece->GetTransform(), "Spin", {220.f, 140.f});
+    AddClip(spin->GetGameObject(), "Spin", 0.5f);
+    config.SpinAnimation = spin->GetGameObject()->GetComponent<engine::Animation>();
+    auto* breaking = UiFactory::CreateRect(piece->GetTransform(), "Break", {220.f, 140.f});
+    AddClip(breaking->GetGameObject(), "Break", 0.35f);
+    config.BreakAnimation = breaking->GetGameObject()->GetComponent<engine::Animation>();
+    auto* particles = UiFactory::CreateRect(root, "BreakParticles", {400.f, 400.f});
+    config.BreakParticlesRoot = particles->GetGameObject();
+    engine::Text* spend = AddLabel(root, "SpendLabel", "-1", 72, {0.f, 320.f}, Color::White());
+    config.SpendLabelAnimation = AddFade(spend->GetGameObject(), 0.3f);
+    return config;
+}
+
+void BuildSpendResourceView(GameObject& root)
+{
+    auto* view = root.AddComponent<SpendResourceLoadingView>();
+    engine::Canvas* canvas = AddOverlayCanvas(root, FramePrefabs::LoadingViewSortingOrder);
+    engine::Transform* screen = canvas->GetTransform();
+    auto* content = UiFactory::CreateRect(screen, "View", {1080.f, 1920.f});
+    content->StretchToParent();
+    view->_view = content->GetGameObject();
+    view->_resourceConfigs.push_back(BuildResourcePresentation(content, "ticket", Color(0.05f, 0.16f, 0.22f, 1.f)));
+    view->_resourceConfigs.push_back(BuildResourcePresentation(content, "trainingTicket", Color(0.05f, 0.22f, 0.14f, 1.f)));
+    engine::Text* loading = AddLabel(content, "LoadingLabel", "LOADING", 56, {0.f, -420.f}, Color::White());
+    view->_loadingLabelRoot = loading->GetGameObject();
+    auto* indicator = UiFactory::CreateRect(content, "Indicator", {120.f, 120.f});
+    indicator->SetAnchoredPosition({0.f, -560.f});
+    UiFactory::CreateImage(indicator, "Spinner", {100.f, 100.f}, Color(1.f, 1.f, 1.f, 0.8f))
+        ->GetGameObject()
+        ->AddComponent<LoadingIndicator>();
+    view->loadingIndicator = indicator->GetGameObject();
 }
 
 } // namespace
@@ -88,8 +155,7 @@ void FramePrefabs::Register()
     }
     if (!Resources::IsRegistered(ResourceSpendLoadingViewPath)) {
         Resources::RegisterPrefab(std::string(ResourceSpendLoadingViewPath), [](GameObject& root) {
-            BuildLoadingView(root, LoadingViewTypes::ResourceSpend, Color(0.05f, 0.16f, 0.22f, 1.f),
-                             Color(0.35f, 0.9f, 0.55f, 1.f));
+            BuildSpendResourceView(root);
         });
     }
     if (!Resources::IsRegistered(LoadingManagerPath)) {

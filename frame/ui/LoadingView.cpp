@@ -1,6 +1,8 @@
 #include "frame/ui/LoadingView.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -13,7 +15,8 @@ namespace MinigameCommons {
 
 LoadingView::LoadingView(const LoadingView& other)
     : engine::Component(other), ViewType(other.ViewType), showHideAnimation(other.showHideAnimation),
-      loadingIndicator(other.loadingIndicator), viewCamera(other.viewCamera), progressBar(other.progressBar),
+      loadingIndicator(other.loadingIndicator), viewCamera(other.viewCamera), viewRoot(other.viewRoot),
+      progressBar(other.progressBar),
       progressLabel(other.progressLabel)
 {
 }
@@ -31,6 +34,9 @@ void LoadingView::Subscribe()
     MBTweenAnimationAbstract* animation = showHideAnimation.Get();
     if (!animation || _subscribed.Get() == animation) return;
     _subscribed = animation;
+    if (auto* tweens = dynamic_cast<MBTweenAnimation*>(animation))
+        for (const TweenEntry& entry : tweens->tweens)
+            if (MBTweenBase* tween = entry.tween.Get()) tween->ignoreTimeScale = true;
     engine::Ref<LoadingView> self(this);
     _shownListener = animation->OnEndStateSetEvent().Add([self] {
         if (LoadingView* view = self.Get()) view->OnShown();
@@ -43,6 +49,7 @@ void LoadingView::Subscribe()
 void LoadingView::SetVisibleImmediate(bool visible)
 {
     _visible = visible;
+    if (engine::GameObject* root = viewRoot.Get()) root->SetActive(visible);
     if (engine::GameObject* indicator = loadingIndicator.Get()) indicator->SetActive(visible);
     if (MBTweenAnimationAbstract* animation = showHideAnimation.Get()) {
         if (visible)
@@ -53,14 +60,21 @@ void LoadingView::SetVisibleImmediate(bool visible)
     if (engine::Camera* camera = viewCamera.Get()) camera->SetEnabled(visible);
 }
 
+void LoadingView::EnableLoadingIndicator(bool enable)
+{
+    if (engine::GameObject* indicator = loadingIndicator.Get()) indicator->SetActive(enable);
+}
+
 void LoadingView::Show(const LoadingViewData& data)
 {
     Subscribe();
     _data = data;
     IsShowing = true;
     IsHiding = false;
+    _hideAfterShow = false;
     _visible = true;
     _shownProgress = -1.f;
+    if (engine::GameObject* root = viewRoot.Get()) root->SetActive(true);
     if (_gameFlowController) _gameFlowController->LoadingViewShowing(false);
     if (engine::Camera* camera = viewCamera.Get()) camera->SetEnabled(true);
     if (engine::GameObject* indicator = loadingIndicator.Get()) indicator->SetActive(true);
@@ -77,8 +91,13 @@ void LoadingView::Hide()
 {
     Subscribe();
     IsHiding = true;
-    IsShowing = false;
     MBTweenAnimationAbstract* animation = showHideAnimation.Get();
+    // Cutting the appearance short would jump the screen; it runs to its end first.
+    if (IsShowing && animation && animation->IsAnimationRunning()) {
+        _hideAfterShow = true;
+        return;
+    }
+    IsShowing = false;
     if (!animation) {
         OnHidden();
         return;
@@ -86,7 +105,13 @@ void LoadingView::Hide()
     animation->SetBeginState(0.f);
 }
 
-void LoadingView::OnShown() { IsShowing = false; }
+void LoadingView::OnShown()
+{
+    IsShowing = false;
+    if (!_hideAfterShow) return;
+    _hideAfterShow = false;
+    if (MBTweenAnimationAbstract* animation = showHideAnimation.Get()) animation->SetBeginState(0.f);
+}
 
 void LoadingView::OnHidden()
 {
@@ -96,6 +121,7 @@ void LoadingView::OnHidden()
     if (wasHiding && _gameFlowController) _gameFlowController->LoadingViewShowing(true);
     if (engine::GameObject* indicator = loadingIndicator.Get()) indicator->SetActive(false);
     if (engine::Camera* camera = viewCamera.Get()) camera->SetEnabled(false);
+    if (engine::GameObject* root = viewRoot.Get()) root->SetActive(false);
 }
 
 void LoadingView::Dispose()
@@ -117,6 +143,11 @@ void LoadingView::LateUpdate()
     _shownProgress = progress;
     if (engine::Image* bar = progressBar.Get()) bar->SetFillAmount(progress);
     if (engine::Text* label = progressLabel.Get()) label->SetText(std::to_string(std::lround(progress * 100.f)) + "%");
+}
+
+void LoadingIndicator::LateUpdate()
+{
+    GetTransform()->Rotate(glm::vec3(0.f, 0.f, _rotationSpeed * engine::Time::DeltaTime()));
 }
 
 } // namespace MinigameCommons

@@ -8,6 +8,11 @@
 #include "engine/core/Event.h"
 #include "frame/MBTweenAnimation.h"
 
+#include <glm/vec3.hpp>
+
+#include <optional>
+#include <string>
+
 namespace Audio {
 class SoundManager;
 }
@@ -33,9 +38,28 @@ public:
 // Which of the loading screens a scene change shows.
 enum class LoadingViewTypes { Default = 0, ResourceSpend = 1 };
 
+// Where a spent resource starts its flight (world space, z 0) and which resource it is
+// ("ticket", "trainingTicket").
+struct SpentResourceFlight {
+    glm::vec3 Position{0.f};
+    std::string ResourceName;
+};
+
+// Passed by value through the loader, so the flight of a ResourceLoadingViewData lives here and
+// survives the copy into this type.
 struct LoadingViewData {
     LoadingViewTypes ViewType = LoadingViewTypes::Default;
     bool IsInstantShow = false;
+    std::optional<SpentResourceFlight> Resource;
+};
+
+// The request of the flying-resource view.
+struct ResourceLoadingViewData : LoadingViewData {
+    ResourceLoadingViewData(glm::vec3 position, std::string resourceName)
+    {
+        ViewType = LoadingViewTypes::ResourceSpend;
+        Resource = SpentResourceFlight{position, std::move(resourceName)};
+    }
 };
 
 class LoadingView : public engine::Component {
@@ -44,11 +68,15 @@ public:
     bool IsShowing = false;
     bool IsHiding = false;
 
-    // Shows and hides the view; without one the view shows and hides at once.
+    // Shows and hides the view; without one the view shows and hides at once. Its tweens run on
+    // unscaled time, so a scene change asked for while the time scale is 0 still ends.
     engine::Ref<MBTweenAnimationAbstract> showHideAnimation;
     // The indicator SetVisibleImmediate switches; its camera is enabled while the view shows.
     engine::Ref<engine::GameObject> loadingIndicator;
     engine::Ref<engine::Camera> viewCamera;
+    // The visible screen: active from Show to the end of the hide, so a hidden view takes no
+    // touches from the scene beneath.
+    engine::Ref<engine::GameObject> viewRoot;
     // Filled with the running load's progress while the view is on screen.
     engine::Ref<engine::Image> progressBar;
     engine::Ref<engine::Text> progressLabel;
@@ -62,6 +90,9 @@ public:
     virtual void Show(const LoadingViewData& data);
     virtual void Hide();
     virtual void Dispose();
+
+    // Nothing without an indicator.
+    void EnableLoadingIndicator(bool enable);
 
     bool IsVisible() const { return _visible; }
     const LoadingViewData& Data() const { return _data; }
@@ -83,10 +114,21 @@ private:
     void Subscribe();
 
     engine::Ref<MBTweenAnimationAbstract> _subscribed;
+    // Hide came while the view was still appearing: the hide starts once it has appeared.
+    bool _hideAfterShow = false;
     engine::Event<>::Id _shownListener = 0;
     engine::Event<>::Id _hiddenListener = 0;
     engine::Ref<LoadingManager> _manager;
     float _shownProgress = -1.f;
+};
+
+// Turns its object about its forward axis on the frame's scaled time (it stands still at time
+// scale 0); the default turns clockwise at half a turn per second.
+class LoadingIndicator : public engine::Component {
+public:
+    float _rotationSpeed = -180.f;
+
+    void LateUpdate() override;
 };
 
 } // namespace MinigameCommons

@@ -18,8 +18,8 @@ namespace MinigameCommons {
 
 class SplashScreen : public engine::Component {
 public:
-    float _companyLogoDuration = 1.5f;
-    float _gameLogoDuration = 1.5f;
+    float _companyLogoDuration = 1.f;
+    float _gameLogoDuration = 1.f;
     engine::Ref<engine::GameObject> companyLogo;
     engine::Ref<engine::GameObject> gameLogo;
     engine::Ref<engine::Text> versionText;

@@ -19,7 +19,18 @@
 #include "lobby/shell/BalanceCounters.h"
 #include "lobby/shell/MainUIView.h"
 #include "lobby/shell/MainUIViewPartsSwitcher.h"
+#include "lobby/shell/MainViewGamePart.h"
+#include "lobby/shell/MainViewPipScroll.h"
+#include "lobby/shell/MainViewSpinPart.h"
+#include "lobby/shell/ResourceSpendViewController.h"
+#include "lobby/shell/StartMinigameButton.h"
 #include "lobby/shell/SwitchMainViewStatesBar.h"
+
+#include "engine/anim/AnimatorController.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Toggle.h"
+#include "frame/ScrollList.h"
 
 #include <array>
 #include <memory>
@@ -77,6 +88,111 @@ RectTransform* BottomAnchored(engine::Transform* parent, std::string name, glm::
     return EdgeAnchored(parent, std::move(name), size, 0.f, position);
 }
 
+// The minigames the schedule names, by key; each gets a challenge and a training template.
+constexpr std::array<std::string_view, 7> MinigameKeys = {"TrayGame", "TrommelGame", "RollJump", "TargetHit",
+                                                          "DropDown", "CitySmash",   "DunkMaster"};
+
+// One start-button template: the press, the focus animator, the name, day, best score, the
+// booster badge template and, on challenge buttons, the time left with its alarm.
+GameObject* StartButtonTemplate(engine::Transform* parent, std::string_view key, bool challenge,
+                                engine::ScrollRect* list, MainViewGamePart* gamePart)
+{
+    const Color colour = challenge ? Color(0.55f, 0.20f, 0.65f, 1.f) : Color(0.15f, 0.35f, 0.60f, 1.f);
+    engine::Button* press = UiFactory::CreateButton(parent, std::string(key) + (challenge ? "Challenge" : "Training"), "",
+                                                    {900.f, 260.f});
+    GameObject* go = press->GetGameObject();
+    auto* button = go->AddComponent<StartMinigameButton>();
+    button->_isChallenge = challenge;
+    press->OnClick().AddListener(button, &StartMinigameButton::OnClick);
+    auto controller = std::make_shared<engine::AnimatorController>();
+    controller->AddBool(std::string(StartMinigameButton::FocusParameter), false);
+    controller->AddState("Idle");
+    button->_buttonAnimator = go->AddComponent<engine::Animator>(std::move(controller));
+    RectTransform* body = UiFactory::CreateRect(press->GetTransform(), "Body", {0.f, 0.f});
+    body->StretchToParent();
+    button->_viewRectTransform = body;
+    engine::Image* background = UiFactory::CreatePanel(body, challenge ? "ChallengeBackground" : "ArcadeBackground", colour);
+    background->SetRaycastTarget(false);
+    (challenge ? button->_backgroundChallenges : button->_backgroundArcades).emplace_back(background->GetGameObject());
+    button->_nameFirstLabel = Label(body, "NameFirst", "", 56, {600.f, 70.f}, {-120.f, 60.f}, Color::White());
+    button->_nameSecondLabel = Label(body, "NameSecond", "", 56, {600.f, 70.f}, {-120.f, -5.f}, Color(1.f, 0.85f, 0.25f, 1.f));
+    button->_dateLabel = Label(body, "Date", "", 34, {300.f, 50.f}, {280.f, 90.f}, Color::White());
+    button->_bestScoreLabel = Label(body, "BestScore", "", 30, {600.f, 44.f}, {-120.f, -80.f}, Color::White());
+    if (challenge) {
+        button->_challengeTimeText = Label(body, "Time", "", 34, {300.f, 50.f}, {280.f, 30.f}, Color::White());
+        engine::Image* alarm = UiFactory::CreateImage(body, "Alarm", {60.f, 60.f}, Color(1.f, 0.2f, 0.2f, 1.f));
+        alarm->GetRectTransform()->SetAnchoredPosition({400.f, 30.f});
+        button->_alarmObjects.emplace_back(alarm->GetGameObject());
+    }
+    RectTransform* boosters = UiFactory::CreateRect(body, "Boosters", {300.f, 70.f});
+    boosters->SetAnchoredPosition({280.f, -70.f});
+    engine::Image* badge = UiFactory::CreateImage(boosters, "Booster", {64.f, 64.f}, Color(1.f, 1.f, 1.f, 0.8f));
+    auto* badgeView = badge->GetGameObject()->AddComponent<MinigameButtonBoosterView>();
+    badgeView->_icon = badge;
+    badgeView->_count = Label(badge->GetTransform(), "Count", "0", 28, {64.f, 32.f}, {0.f, -40.f}, Color::White());
+    button->_boosterPrototype = badge->GetGameObject();
+    button->_scrollRect = list;
+    button->_buttonHighlightAction.AddListener(gamePart, &MainViewGamePart::HighlightGameButton);
+    return go;
+}
+
+// The Game part's list of start buttons, its pip column and the templates.
+void BuildGamePart(engine::Transform* part, MainViewGamePart* gamePart)
+{
+    engine::ScrollRect* list = UiFactory::CreateScrollView(part, "GamesList", {900.f, 420.f});
+    list->GetRectTransform()->SetAnchoredPosition({-40.f, 300.f});
+    list->GetGameObject()->AddComponent<ScrollDragHandler>();
+    gamePart->_minigamesListContent = list->Content();
+
+    RectTransform* column = UiFactory::CreateRect(part, "Pips", {60.f, 420.f});
+    column->SetAnchoredPosition({470.f, 300.f});
+    auto* layout = column->GetGameObject()->AddComponent<engine::VerticalLayoutGroup>();
+    layout->SetChildForceExpandHeight(false);
+    layout->SetChildControlHeight(false);
+    auto* pips = column->GetGameObject()->AddComponent<MainViewPipScroll>();
+    pips->_scrollRect = list;
+    list->OnValueChanged().AddListener(pips, &MainViewPipScroll::UpdateScrollVal);
+    list->GetGameObject()->GetComponent<ScrollDragHandler>()->OnEndDragEvent.AddListener(pips, &MainViewPipScroll::DragEnd);
+    gamePart->_pipScroll = pips;
+
+    RectTransform* templates = UiFactory::CreateRect(part, "Templates", {900.f, 260.f});
+    engine::Button* pipPress = UiFactory::CreateButton(templates, "Pip", "", {40.f, 40.f});
+    auto* pip = pipPress->GetGameObject()->AddComponent<PipButton>();
+    pipPress->OnClick().AddListener(pip, &PipButton::OnPressed);
+    pips->_pipButton = pip;
+    for (std::string_view key : MinigameKeys)
+        for (const bool challenge : {true, false})
+            gamePart->_prototypes.push_back(
+                {std::string(key), !challenge, StartButtonTemplate(templates, key, challenge, list, gamePart)});
+    // The templates are kept hidden; copies are activated when made.
+    pipPress->GetGameObject()->SetActive(false);
+}
+
+// The Spin part's wheel tabs and the button that offers the finished training game again.
+void BuildSpinPart(engine::Transform* part, MainViewSpinPart* spinPart)
+{
+    RectTransform* tabs = UiFactory::CreateRect(part, "WheelTabs", {800.f, 80.f});
+    tabs->SetAnchoredPosition({0.f, 380.f});
+    auto* group = tabs->GetGameObject()->AddComponent<engine::ToggleGroup>();
+    // A wheel name that matches no tab turns every tab off.
+    group->SetAllowSwitchOff(true);
+    float x = -200.f;
+    for (std::string_view wheel : {MainViewSpinPart::AdsWheel, MainViewSpinPart::PremiumWheel}) {
+        engine::Toggle* toggle = UiFactory::CreateToggle(tabs, std::string("Tab_") + std::string(wheel), std::string(wheel));
+        toggle->GetRectTransform()->SetAnchoredPosition({x, 0.f});
+        toggle->SetGroup(group);
+        x += 400.f;
+        RectTransform* root = UiFactory::CreateRect(part, std::string("Wheel_") + std::string(wheel), {700.f, 700.f});
+        root->SetAnchoredPosition({0.f, -60.f});
+        Label(root, "Title", std::string(wheel) == "ads" ? "FREE WHEEL" : "PREMIUM WHEEL", 56, {700.f, 80.f}, {0.f, 0.f},
+              Color::White());
+        spinPart->_toggles.push_back({std::string(wheel), toggle, root->GetGameObject()});
+    }
+    engine::Button* back = UiFactory::CreateButton(part, "ReturnToMinigameButton", "PLAY AGAIN", {420.f, 110.f});
+    static_cast<RectTransform*>(back->GetTransform())->SetAnchoredPosition({0.f, -480.f});
+    spinPart->_returnToMinigameButton = back;
+}
+
 template <class TCounter>
 void AddCounter(engine::Transform* bar, std::string name, std::string caption, float x, const Color& colour)
 {
@@ -89,6 +205,8 @@ void AddCounter(engine::Transform* bar, std::string name, std::string caption, f
 
 void BuildMainScreen(GameObject& root)
 {
+    // The spend-and-launch road of the lobby's start buttons.
+    root.AddComponent<ResourceSpendViewController>();
     engine::Canvas* canvas = UiFactory::CreateCanvas("LobbyCanvas");
     canvas->GetTransform()->SetParent(root.GetTransform(), false);
     canvas->GetGameObject()->AddComponent<CanvasRoot>();
@@ -106,7 +224,10 @@ void BuildMainScreen(GameObject& root)
     const int blockingLayer = ScenePhysicsSettings::NameToLayer(SceneName, PartsGestureSwitcher::LockingLayerName);
     for (const PartLook& look : Parts) {
         engine::Image* back = UiFactory::CreatePanel(viewBack->GetTransform(), look.name, look.colour);
-        auto* part = back->GetGameObject()->AddComponent<MainUIViewPart>();
+        MainUIViewPart* part = nullptr;
+        if (look.type == PartTypes::Game) part = back->GetGameObject()->AddComponent<MainViewGamePart>();
+        else if (look.type == PartTypes::Spin) part = back->GetGameObject()->AddComponent<MainViewSpinPart>();
+        else part = back->GetGameObject()->AddComponent<MainUIViewPart>();
         part->_partType = look.type;
         Label(back->GetTransform(), "Title", look.title, 96, {1000.f, 160.f}, {0.f, 500.f}, Color(1.f, 0.85f, 0.25f, 1.f));
         if (look.type == PartTypes::Game) {
@@ -115,7 +236,9 @@ void BuildMainScreen(GameObject& root)
                                                           Color(1.f, 1.f, 1.f, 0.12f));
             strip->GetRectTransform()->SetAnchoredPosition({0.f, -100.f});
             if (blockingLayer >= 0) strip->GetGameObject()->SetLayer(blockingLayer);
+            BuildGamePart(back->GetTransform(), static_cast<MainViewGamePart*>(part));
         }
+        if (look.type == PartTypes::Spin) BuildSpinPart(back->GetTransform(), static_cast<MainViewSpinPart*>(part));
         if (look.type == PartTypes::Social) {
             engine::Button* soon = UiFactory::CreateButton(back->GetTransform(), "ComingSoonButton", "INVITE", {420.f, 110.f});
             auto* placeholder = soon->GetGameObject()->AddComponent<MainViewButton>();

@@ -2,6 +2,7 @@
 #include "engine/ui/EventSystem.h"
 #include "lobby/shell/BalanceCounters.h"
 
+#include "lobby/shell/MainViewGamePart.h"
 #include "tests/lobby/shell/LobbyTestKit.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,8 @@ TEST_F(LobbyNavigationTest, OpensOnThePartItsSceneParameterNames)
     container->Bind(&params);
     Open();
     EXPECT_EQ(Current(), PartTypes::Spin);
+    // The Game part is deactivated once its first layout has been computed and frozen.
+    engine::Engine::RunFrames(MainViewGamePart::LayoutFrames, wnx::test::kFrameTime);
     EXPECT_TRUE(Parked(PartTypes::Game));
     EXPECT_FALSE(switcher->InProgress()) << "the first part does not slide in";
     EXPECT_EQ(Opens(), (OpenList{{"spin_open", "from_minigame"}}));

@@ -1,0 +1,79 @@
+#pragma once
+// The Game part: the schedule as a vertical list of start buttons (a challenge button for the
+// first game, training buttons for the others, each from the template of its minigame and kind),
+// rebuilt whenever the schedule changes and handed to the pip scroll. The list's automatic layout
+// is computed once and then frozen, so scrolling and sliding recompute nothing; it is unfrozen
+// only for a rebuild or when the part shows with an unresolved layout.
+
+#include "engine/core/Object.h"
+#include "engine/rx/Disposable.h"
+#include "engine/rx/ReactiveCollection.h"
+#include "engine/ui/RectTransform.h"
+#include "lobby/shell/MainUIView.h"
+#include "lobby/shell/MainViewPipScroll.h"
+#include "lobby/shell/StartMinigameButton.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace MinigameCommons {
+class DependancyContainer;
+}
+
+namespace Lobby::Shell {
+
+class MainViewGamePart : public MainUIViewPart {
+public:
+    struct MinigamePrototype {
+        // The minigame's key or name.
+        std::string MinigameName;
+        bool IsTraining = false;
+        engine::Ref<engine::GameObject> Prototype;
+    };
+
+    engine::Ref<engine::RectTransform> _minigamesListContent;
+    std::vector<MinigamePrototype> _prototypes;
+    engine::Ref<MainViewPipScroll> _pipScroll;
+    bool layoutsResolved = false;
+
+    MainViewGamePart() { _partType = PartTypes::Game; }
+    MainViewGamePart(const MainViewGamePart& other)
+        : MainUIViewPart(other), _minigamesListContent(other._minigamesListContent), _prototypes(other._prototypes),
+          _pipScroll(other._pipScroll)
+    {
+    }
+
+    void OnListUpdated(const rx::ReactiveCollection<StartMinigameButton::ScheduledGame>& schedule);
+    // The listener of the start buttons' highlight event: glide to the button's pip, then run the
+    // start. Nothing when either is missing, without a pip scroll, or when that pip is in focus.
+    void HighlightGameButton(StartMinigameButton* button, std::function<void()> onComplete);
+    const std::vector<engine::Ref<StartMinigameButton>>& MinigameButtons() const { return _minigameButtons; }
+
+    void SetMainView(MainUIView* mainView) override;
+    void OnAppeared() override;
+    void OnDisabled() override;
+    void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
+    void Dispose() override;
+
+    void EnableLayoutGroups(engine::Transform* t);
+    void DisableLayoutGroups(engine::Transform* t);
+
+    // Frame ticks a layout needs before it is frozen.
+    static constexpr int LayoutFrames = 2;
+
+private:
+    // On the second frame tick from now: the freeze, then `then`. A frame timer, not a routine,
+    // so that it also runs for a part that is parked.
+    rx::Disposable FreezeAfterLayout(std::function<void()> then);
+    void StopPendingWait();
+
+    std::vector<engine::Ref<StartMinigameButton>> _minigameButtons;
+    MinigameCommons::DependancyContainer* _dependancyContainer = nullptr;
+    rx::Disposable enabledDisposable;
+    rx::Disposable _rebuildFreeze;
+    rx::Disposable _setMainViewFreeze;
+};
+
+} // namespace Lobby::Shell

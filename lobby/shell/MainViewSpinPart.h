@@ -1,0 +1,80 @@
+#pragma once
+// The Spin part: one tab per roulette wheel (a toggle and the root its wheel lives under). It
+// opens the tab its scene parameter names ("ads" without one), refreshes the ads wheel's
+// availability each time it has appeared, and after a training game whose result popup sent the
+// player here offers a button that plays the same game again with a training ticket, until the
+// part is first left.
+
+#include "engine/core/Object.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Toggle.h"
+#include "lobby/shell/MainUIView.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Analytics {
+class AnalyticsAggregator;
+}
+namespace Lobby::Logic {
+class AdsRouletteController;
+class ScheduledGamesController;
+} // namespace Lobby::Logic
+
+namespace Lobby::Shell {
+
+class ResourceSpendViewController;
+
+class MainViewSpinPart : public MainUIViewPart {
+public:
+    static constexpr std::string_view AdsWheel = "ads";
+    static constexpr std::string_view PremiumWheel = "premium";
+    static constexpr std::string_view OpenEventPrefix = "roulette_open_";
+
+    struct ToggleSettings {
+        std::string RouletteType;
+        engine::Ref<engine::Toggle> Toggle;
+        engine::Ref<engine::GameObject> RouletteRoot;
+    };
+
+    // The lobby scene parameter of whoever returns here from a minigame.
+    class DIParams {
+    public:
+        // Empty means "ads".
+        std::string RouletteType;
+        // Above 0 offers this game again.
+        int ScheduledGameId = 0;
+    };
+
+    std::vector<ToggleSettings> _toggles;
+    engine::Ref<engine::Button> _returnToMinigameButton;
+
+    MainViewSpinPart() { _partType = PartTypes::Spin; }
+    MainViewSpinPart(const MainViewSpinPart& other)
+        : MainUIViewPart(other), _toggles(other._toggles), _returnToMinigameButton(other._returnToMinigameButton)
+    {
+    }
+
+    // The tab of exactly that name on, every other off (all off for an unknown name).
+    void SetRouletteTab(std::string_view rouletteName);
+    // The wheels of the tabs that are on.
+    void ShowWheel(bool pShow);
+    void OnReturnToMinigameClick();
+
+    void OnDisabled() override;
+    void OnAppeared() override;
+    void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
+    void Dispose() override;
+
+private:
+    Logic::AdsRouletteController* _adsRouletteController = nullptr;
+    const DIParams* _diParams = nullptr;
+    Logic::ScheduledGamesController* _scheduledGamesController = nullptr;
+    ResourceSpendViewController* _resourceSpendViewController = nullptr;
+    Analytics::AnalyticsAggregator* _analyticsAggregator = nullptr;
+    bool _initialising = false;
+    engine::UIEvent<>::Id _returnListener = 0;
+};
+
+} // namespace Lobby::Shell
