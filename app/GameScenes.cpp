@@ -18,8 +18,12 @@
 #include "lobby/logic/GameFlowController.h"
 #include "lobby/shell/LobbyScene.h"
 #include "minigames/lobbyservices/LobbyMinigameServices.h"
+#include "minigames/citysmash/CitySmashScene.h"
+#include "minigames/dropdown/DropDownScene.h"
 #include "minigames/rolljump/RollJumpScene.h"
+#include "minigames/targethit/TargetHitScene.h"
 #include "minigames/tray/TrayScene.h"
+#include "minigames/trommel/TrommelScene.h"
 
 #include <string>
 
@@ -63,6 +67,10 @@ void RegisterGameScenes()
     // root containers.
     TrayGame::RegisterTrayGameScene();
     RollJumpGame::RollJumpScene::Register();
+    TrommelGame::TrommelScene::Register();
+    CitySmash::CitySmashScene::Register();
+    TargetHit::TargetHitScene::Register();
+    DropDownGame::DropDownScene::Register();
     MinigameCommons::ApplicationInitializer::SetGameFlowInitialize(&MinigameCommons::GameFlowController::Initialize);
     // Minigame scenes take the lobby's controllers through the framework's narrow services.
     Minigames::LobbyServices::Register();
