@@ -115,24 +115,10 @@ TEST_F(TargetHitServerTest, ABotRunReachesResultsAndTheServerRanksItsScore)
     Minigames::Framework::MinigameInstance::ResetFirstLaunch();
     engine::Screen::SetResolution(ScreenWidth, ScreenHeight);
     engine::Random::InitState(99);
-    Lobby::Server::ServerTimeController clock(DateTime::FromUnixSeconds(std::time(nullptr)));
-    auto analytics = std::make_shared<Analytics::AnalyticsAggregator>();
-    TestSettings settings;
-    MinigameLaunchArgs args;
-    args.SetMode(Minigames::Framework::MinigameMode::Challenge);
-    args.SetTicketHash(hash);
-    auto* root = engine::GameObject::Create("SceneRoot");
-    auto* container = root->AddComponent<MinigameCommons::DependancyContainer>();
-    container->Bind<Analytics::AnalyticsAggregator>(analytics.get());
-    container->Bind<Minigames::Framework::IMinigameChallenges>(&challenges);
-    container->Bind<Minigames::Framework::IMinigamePlayerSettings>(&settings);
-    container->Bind<Lobby::Server::ServerTimeController>(&clock);
-    container->Bind<MinigameLaunchArgs>(&args);
-    TargetHitScene scene = TargetHitScene::Build(root->GetTransform());
+    Minigames::Framework::test::LaunchedRunScene launched(challenges, hash);
+    TargetHitScene scene = TargetHitScene::Build(launched.root->GetTransform());
     ASSERT_EQ(scene.settingsError, "");
-    container->Load();
-    container->Appropriate(root);
-    container->DependancyStart();
+    launched.Start();
     auto* manager = scene.manager;
     auto state = [&] { return manager->MinigameState().Value(); };
     auto frame = [] { engine::Engine::RunFrames(1, 1.f / 60.f); };
@@ -155,7 +141,7 @@ TEST_F(TargetHitServerTest, ABotRunReachesResultsAndTheServerRanksItsScore)
     manager->FinishGame();
     ASSERT_EQ(state(), MinigameStates::Results);
     ExpectRankedOnce(challenges, score, hash);
-    container->Dispose();
+    launched.container->Dispose();
 }
 
 } // namespace
