@@ -77,6 +77,12 @@ void DebugMenu::InitDebugMenu(IDebugMenuGameFlow* gameFlowController)
     instance()->_gameFlowController = gameFlowController;
 }
 
+void DebugMenu::ForgetGameFlow(const IDebugMenuGameFlow* gameFlowController)
+{
+    if (IsInstanceExist() && instance()->_gameFlowController == gameFlowController)
+        instance()->_gameFlowController = nullptr;
+}
+
 void DebugMenu::SetServerInfo(const Lobby::Server::ServerInfo& serverInfo)
 {
     instance()->_serverInfo = serverInfo;

@@ -149,6 +149,8 @@ public:
     static constexpr engine::DevGuiRect buttonRect{0.f, 0.f, 0.1f, 0.04f};
 
     static void InitDebugMenu(IDebugMenuGameFlow* gameFlowController);
+    // A root that goes before the menu lets go of it; the menu then launches nothing.
+    static void ForgetGameFlow(const IDebugMenuGameFlow* gameFlowController);
     static void SetServerInfo(const Lobby::Server::ServerInfo& serverInfo);
 
     bool IsBuildMenuAvailable = false;

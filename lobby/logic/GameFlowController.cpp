@@ -104,6 +104,7 @@ GameFlowController::GameFlowController()
 GameFlowController::~GameFlowController()
 {
     _life.End();
+    DebugMenu::ForgetGameFlow(this);
     // The context goes before the services it was given.
     _currentContext.SetValue(nullptr);
     // The loader outlives the controller until the engine ends; it must not keep pointers to
@@ -117,6 +118,7 @@ void GameFlowController::FirstTimePlay()
     _analyticsAggregator->GetEvent("app_start").AddParam("os", engine::Application::PlatformName()).Send();
     if (LoadingManager* loader = _loadingManager.Get())
         loader->Init(this, _soundManager.Get(), _analyticsAggregator.get());
+    DebugMenu::InitDebugMenu(this);
     _isInstantShowLoadingView = true;
     Play(false).Forget();
 }
@@ -527,6 +529,39 @@ engine::Task<> GameFlowController::SyncRemoteConfig()
     if (!ok) engine::Log::Warning("GameFlowController: the remote configuration fetch failed; copying the values held");
     service.Activate();
     _remoteConfigController->UpdateParams(service.AllValues());
+}
+
+namespace {
+GameFlowController::DebugLaunchArgsFactory& DebugLaunchArgs()
+{
+    static auto* factory = new GameFlowController::DebugLaunchArgsFactory();
+    return *factory;
+}
+} // namespace
+
+void GameFlowController::SetDebugLaunchArgsFactory(DebugLaunchArgsFactory factory)
+{
+    DebugLaunchArgs() = std::move(factory);
+}
+
+IDebugMenuGameFlow::DebugPlayer GameFlowController::GetDebugPlayer() const
+{
+    const std::shared_ptr<Lobby::Logic::ServerContext>& context = _currentContext.Value();
+    if (!context) return {PlayerLink::NoContext, 0};
+    const std::shared_ptr<Lobby::Logic::UserController> user = context->UserController().Value();
+    if (!user) return {PlayerLink::NoUserController, 0};
+    return {PlayerLink::Present, user->User.Id().Value()};
+}
+
+void GameFlowController::PlayDebugMinigame(const std::string& minigameName, LaunchMode mode, int scheduledGameId)
+{
+    if (!DebugLaunchArgs()) {
+        IDebugMenuGameFlow::PlayDebugMinigame(minigameName, mode, scheduledGameId);
+        return;
+    }
+    LoadingViewData loading;
+    loading.ViewType = LoadingViewTypes::Default;
+    PlayMinigame(minigameName, loading, {DebugLaunchArgs()(mode, scheduledGameId)});
 }
 
 } // namespace MinigameCommons

@@ -9,6 +9,7 @@
 #include "engine/platform/AppAnalytics.h"
 #include "engine/rx/ReactiveProperty.h"
 #include "frame/SceneParameter.h"
+#include "frame/ui/DebugMenu.h"
 #include "frame/ui/LoadingView.h"
 #include "lobby/logic/UserController.h"
 #include "server/connection/HttpTransport.h"
@@ -48,7 +49,7 @@ namespace MinigameCommons {
 
 class LoadingManager;
 
-class GameFlowController : public IGameFlow {
+class GameFlowController : public IGameFlow, public IDebugMenuGameFlow {
 public:
     enum class ConnectionState : std::int32_t {
         Done = 0,
@@ -111,6 +112,14 @@ public:
     void ReStartApp();
     static constexpr std::string_view AdNetworkErrorTerm = "NetworkError_AdReward";
     void LoadingViewShowing(bool ready) override { _ready.SetValue(ready); }
+
+    // The developer menu's view of the root: the player of the current context, and minigame
+    // launches with launch arguments made by the factory the minigame layer installs (the lobby
+    // logic does not know their type).
+    using DebugLaunchArgsFactory = std::function<SceneParameter(LaunchMode mode, int scheduledGameId)>;
+    static void SetDebugLaunchArgsFactory(DebugLaunchArgsFactory factory);
+    DebugPlayer GetDebugPlayer() const override;
+    void PlayDebugMinigame(const std::string& minigameName, LaunchMode mode, int scheduledGameId) override;
 
     rx::ReadOnlyReactiveProperty<bool> Ready() const { return _ready; }
     rx::ReadOnlyReactiveProperty<ConnectionState> State() const { return _state; }

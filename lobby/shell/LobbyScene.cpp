@@ -14,6 +14,7 @@
 #include "engine/ui/UiFactory.h"
 #include "frame/CanvasRoot.h"
 #include "frame/DependancyContainer.h"
+#include "lobby/logic/DebugMenuPages.h"
 #include "frame/ScenePhysicsSettings.h"
 #include "frame/ui/PartsGestureSwitcher.h"
 #include "lobby/shell/BalanceCounters.h"
@@ -207,6 +208,8 @@ void BuildMainScreen(GameObject& root)
 {
     // The spend-and-launch road of the lobby's start buttons.
     root.AddComponent<ResourceSpendViewController>();
+    // The developer menu's lobby pages, once the scene's container holds the controllers.
+    root.AddComponent<Lobby::Logic::DebugMenuPagesInstaller>();
     engine::Canvas* canvas = UiFactory::CreateCanvas("LobbyCanvas");
     canvas->GetTransform()->SetParent(root.GetTransform(), false);
     canvas->GetGameObject()->AddComponent<CanvasRoot>();

@@ -4,6 +4,7 @@
 #include "frame/ui/AdNetworkManager.h"
 #include "lobby/logic/ChallengeController.h"
 #include "lobby/logic/ChallengesController.h"
+#include "lobby/logic/GameFlowController.h"
 #include "lobby/logic/ServerContext.h"
 #include "lobby/logic/UserController.h"
 #include "lobby/screens/SettingsPopup.h"
@@ -105,6 +106,17 @@ void AppendTo(const Lobby::Logic::ServerContext& context, std::vector<MinigameCo
     parameters.push_back(SceneParameter::Of(std::make_shared<PlayerSettingsAdapter>()));
 }
 
-void Register() { Lobby::Logic::ServerContext::SetDiParameterExtension(&AppendTo); }
+void Register()
+{
+    Lobby::Logic::ServerContext::SetDiParameterExtension(&AppendTo);
+    MinigameCommons::GameFlowController::SetDebugLaunchArgsFactory(
+        [](MinigameCommons::IDebugMenuGameFlow::LaunchMode mode, int scheduledGameId) {
+            auto args = std::make_shared<Framework::MinigameLaunchArgs>();
+            args->SetMode(mode == MinigameCommons::IDebugMenuGameFlow::LaunchMode::Challenge ? Framework::MinigameMode::Challenge
+                                                                                             : Framework::MinigameMode::Training);
+            args->SetScheduledGameId(scheduledGameId);
+            return MinigameCommons::SceneParameter::Of(std::move(args));
+        });
+}
 
 } // namespace Minigames::LobbyServices

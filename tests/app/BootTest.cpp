@@ -17,6 +17,7 @@
 #include "frame/ui/MessageBoxManager.h"
 #include "frame/ui/TermsAndConditionsPopUp.h"
 #include "lobby/logic/ChallengesController.h"
+#include "lobby/logic/DebugMenuPages.h"
 #include "lobby/logic/GameFlowController.h"
 #include "lobby/logic/InboxController.h"
 #include "lobby/logic/LocalNotificationController.h"
@@ -361,6 +362,33 @@ TEST_F(BootTest, AStartUpQueryFailingThreeTimesOffersRetryWhichStartsAgainOnceTh
     EXPECT_EQ(Requests("login").size(), 2u) << "the lost connection is replaced by a new login";
     EXPECT_EQ(flow->GetLoadingManager()->LastRootContainer()->GetService<Lobby::Logic::UserController>(),
               flow->CurrentContext().Value()->UserController().Value().get());
+}
+
+TEST_F(BootTest, TheDeveloperMenuKnowsThePlayerHasTheLobbyPagesAndLaunchesAMinigameWithLaunchArguments)
+{
+    AcceptTermsBefore();
+    GameFlowController* flow = StartGame();
+    ASSERT_NE(flow, nullptr);
+    using Link = MinigameCommons::IDebugMenuGameFlow::PlayerLink;
+    EXPECT_EQ(flow->GetDebugPlayer().link, Link::NoContext) << "before the server context";
+    ASSERT_TRUE(RunUntil([&] { return InLobby(flow); }));
+
+    const auto player = flow->GetDebugPlayer();
+    EXPECT_EQ(player.link, Link::Present);
+    EXPECT_EQ(player.userId, flow->CurrentContext().Value()->UserController().Value()->User.Id().Value());
+    auto* installer = engine::Object::FindObjectOfType<Lobby::Logic::DebugMenuPagesInstaller>();
+    ASSERT_NE(installer, nullptr) << "the lobby scene carries the developer pages";
+    EXPECT_TRUE(installer->IsRegistered()) << "its container holds the controllers";
+
+    flow->PlayDebugMinigame("TrayGame", MinigameCommons::IDebugMenuGameFlow::LaunchMode::Training, -1);
+    ASSERT_TRUE(RunUntil([&] {
+        const engine::Scene* active = engine::SceneManager::GetActiveScene();
+        return active && active->Name() == "TrayGame" && !flow->GetLoadingManager()->IsLoading();
+    }));
+    auto* args = flow->GetLoadingManager()->LastRootContainer()->GetService<Minigames::Framework::MinigameLaunchArgs>();
+    ASSERT_NE(args, nullptr) << "the minigame scene gets launch arguments";
+    EXPECT_EQ(args->Mode(), Minigames::Framework::MinigameMode::Training);
+    EXPECT_EQ(args->ScheduledGameId(), -1);
 }
 
 TEST_F(BootTest, QuitOnTheNetworkErrorEndsTheGame)
