@@ -113,8 +113,9 @@ protected:
         Boot();
     }
     // Loads the first scene and answers the controller once it exists, with the context's
-    // settings of the tests (short login pauses, a stuck request after `taskTimeLimit`).
-    GameFlowController* StartGame(double taskTimeLimit = 30.0, bool wallClock = false)
+    // settings of the tests (short login pauses, a stuck request after `taskTimeLimit` seconds of
+    // the wall clock: headless frames outrun it, so a loaded machine would see stuck requests).
+    GameFlowController* StartGame(double taskTimeLimit = 30.0, bool wallClock = true)
     {
         if (!engine::SceneManager::LoadScene("InitialScene")) return nullptr;
         engine::Engine::RunFrames(3);
