@@ -16,7 +16,7 @@
 #include "frame/PointerInputModule.h"
 #include "frame/ui/LoadingManager.h"
 #include "lobby/logic/GameFlowController.h"
-#include "lobby/shell/LobbyScene.h"
+#include "lobby/screens/LobbyScreens.h"
 #include "minigames/lobbyservices/LobbyMinigameServices.h"
 #include "minigames/citysmash/CitySmashScene.h"
 #include "minigames/dropdown/DropDownScene.h"
@@ -62,7 +62,7 @@ void RegisterGameScenes()
     using engine::SceneManager;
     SceneManager::RegisterScene(std::string(LoadingManager::InitialSceneName), BuildInitialScene);
     SceneManager::RegisterScene(std::string(LoadingManager::EmptySceneName), BuildEmptyScene);
-    SceneManager::RegisterScene(std::string(LoadingManager::DefaultSceneName), Lobby::Shell::LobbyScene::Build);
+    SceneManager::RegisterScene(std::string(LoadingManager::DefaultSceneName), Lobby::Screens::LobbyScreens::Build);
     // The minigames: the loader binds the launch arguments and the lobby's services into their
     // root containers.
     TrayGame::RegisterTrayGameScene();

@@ -204,8 +204,11 @@ void AddCounter(engine::Transform* bar, std::string name, std::string caption, f
     counter->_countLabel = Label(rect, "Count", "0", 52, {300.f, 64.f}, {0.f, -22.f}, Color::White());
 }
 
-void BuildMainScreen(GameObject& root)
+} // namespace
+
+LobbyLayout LobbyScene::BuildMainScreen(GameObject& root)
 {
+    LobbyLayout layout;
     // The spend-and-launch road of the lobby's start buttons.
     root.AddComponent<ResourceSpendViewController>();
     // The developer menu's lobby pages, once the scene's container holds the controllers.
@@ -214,6 +217,7 @@ void BuildMainScreen(GameObject& root)
     canvas->GetTransform()->SetParent(root.GetTransform(), false);
     canvas->GetGameObject()->AddComponent<CanvasRoot>();
     engine::Transform* screen = canvas->GetTransform();
+    layout.canvas = screen;
 
     // The parts rest at the main view's centre; parked ones sit far away.
     engine::Image* viewBack = UiFactory::CreatePanel(screen, "MainUIView", Color(0.f, 0.f, 0.f, 0.f));
@@ -232,6 +236,7 @@ void BuildMainScreen(GameObject& root)
         else if (look.type == PartTypes::Spin) part = back->GetGameObject()->AddComponent<MainViewSpinPart>();
         else part = back->GetGameObject()->AddComponent<MainUIViewPart>();
         part->_partType = look.type;
+        layout.parts[static_cast<std::size_t>(look.type)] = back->GetTransform();
         Label(back->GetTransform(), "Title", look.title, 96, {1000.f, 160.f}, {0.f, 500.f}, Color(1.f, 0.85f, 0.25f, 1.f));
         if (look.type == PartTypes::Game) {
             // A strip that scrolls sideways on its own: touches that start on it never swipe.
@@ -263,6 +268,7 @@ void BuildMainScreen(GameObject& root)
     stickyBar->_validParts = {PartTypes::Game, PartTypes::Leaders};
 
     RectTransform* top = TopAnchored(screen, "TopBar", {1080.f, 200.f}, {0.f, -100.f});
+    layout.topBar = top;
     AddCounter<TicketsCountBehaviour>(top, "Tickets", "TICKETS", -360.f, Color(1.f, 0.85f, 0.25f, 1.f));
     AddCounter<TrainingTicketsCountBehaviour>(top, "TrainingTickets", "TRAINING", 0.f, Color(0.55f, 0.9f, 1.f, 1.f));
     AddCounter<SpinsCountBehaviour>(top, "Spins", "SPINS", 360.f, Color(1.f, 0.55f, 0.8f, 1.f));
@@ -289,14 +295,13 @@ void BuildMainScreen(GameObject& root)
         tab->_button = button;
         tab->_partIndex = static_cast<int>(Parts[i].type);
     }
+    return layout;
 }
-
-} // namespace
 
 void LobbyScene::RegisterPrefabs()
 {
     if (!engine::Resources::IsRegistered(MainScreenPath))
-        engine::Resources::RegisterPrefab(std::string(MainScreenPath), BuildMainScreen);
+        engine::Resources::RegisterPrefab(std::string(MainScreenPath), [](GameObject& root) { BuildMainScreen(root); });
 }
 
 void LobbyScene::Build(engine::Scene&)

@@ -1,0 +1,33 @@
+#include "lobby/screens/LobbyScreens.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Resources.h"
+#include "lobby/shell/LobbyScene.h"
+
+#include <string>
+
+namespace Lobby::Screens {
+namespace {
+
+void BuildMainScreen(engine::GameObject& root)
+{
+    const Shell::LobbyLayout layout = Shell::LobbyScene::BuildMainScreen(root);
+    // Each screen hangs itself on the layout; later ones draw above earlier ones.
+    (void)layout;
+}
+
+} // namespace
+
+void LobbyScreens::RegisterPrefabs()
+{
+    if (!engine::Resources::IsRegistered(Shell::LobbyScene::MainScreenPath))
+        engine::Resources::RegisterPrefab(std::string(Shell::LobbyScene::MainScreenPath), BuildMainScreen);
+}
+
+void LobbyScreens::Build(engine::Scene& scene)
+{
+    RegisterPrefabs();
+    Shell::LobbyScene::Build(scene);
+}
+
+} // namespace Lobby::Screens
