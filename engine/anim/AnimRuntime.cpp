@@ -1,6 +1,7 @@
 #include "engine/anim/AnimRuntime.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Time.h"
 
 #include <vector>
@@ -18,13 +19,11 @@ struct Runtime {
     int running = 0;
     bool dirty = false;
     bool installed = false;
-    bool resetListener = false;
 };
 
 Runtime& R()
 {
-    static auto* runtime = new Runtime();
-    return *runtime;
+    return EngineContext::Get<Runtime>();
 }
 
 void Compact(Runtime& r)
@@ -55,16 +54,6 @@ void Tick()
 void Install()
 {
     Runtime& r = R();
-    if (!r.resetListener) {
-        r.resetListener = true;
-        Engine::ResetEvent().Add([] {
-            Runtime& state = R();
-            if (state.installed) {
-                state.installed = false;
-                Install();
-            }
-        });
-    }
     if (r.installed) return;
     r.installed = true;
     Engine::AddHook(FramePhase::Update, [] { Tick(); });

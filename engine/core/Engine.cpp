@@ -2,6 +2,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/CoreInternal.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/TaskRuntime.h"
@@ -205,6 +206,8 @@ void Engine::Reset()
     }
     Teardown();
     Log::SetSink(nullptr);
+    // The modules' states go once nothing in a scene can reach them.
+    EngineContext::Current().Clear();
     CoreAccess::CreationScene(); // an empty active scene, as after start
     E().reset.Invoke();
     // Listeners that join outside threads (the SDK stand-ins) let them post their last
@@ -221,6 +224,7 @@ void Engine::Shutdown()
 {
     Application::Quitting().Invoke();
     Teardown();
+    EngineContext::Current().Clear();
     // Services that hold engine-bound resources (network clients, caches) drop them now, while
     // the program is whole, rather than among the statics at exit.
     E().reset.Invoke();

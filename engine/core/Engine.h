@@ -33,8 +33,9 @@ public:
     // For tests: stops every routine, destroys every scene (lifecycle calls run), drops the prefab
     // and asset caches, hooks, listeners of scene and application events, pending destroys and
     // scheduled loads, resets Time, Application state, the asset root, the log sink, the reactive
-    // scheduler and the task runtime, and starts an empty active scene ("Untitled"). Scene and
-    // prefab registrations stay. Listeners of ResetEvent are told, and kept: remove your own.
+    // scheduler and the task runtime, destroys the modules' states (`EngineContext`), and starts
+    // an empty active scene ("Untitled"). Scene and prefab registrations stay. Listeners of
+    // ResetEvent are told, and kept: remove your own.
     static void Reset();
     static Event<>& ResetEvent();
 

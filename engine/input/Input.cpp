@@ -1,6 +1,7 @@
 #include "engine/input/Input.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputScript.h"
@@ -68,7 +69,6 @@ struct InputState {
     std::int64_t frames = 0;
     Engine::HookId hook = 0;
     bool installed = false;
-    bool resetListener = false;
 
     InputState()
     {
@@ -82,8 +82,7 @@ struct InputState {
 
 InputState& S()
 {
-    static auto* state = new InputState();
-    return *state;
+    return EngineContext::Get<InputState>();
 }
 
 void RebuildTouchList(InputState& s)
@@ -368,28 +367,12 @@ void ProcessFrame()
     ++s.frames;
 }
 
-void ResetState()
-{
-    InputState& s = S();
-    const bool wasInstalled = s.installed;
-    const bool listener = s.resetListener;
-    // Sources may hold game objects' memory; let them go before the new state is built.
-    s.sources.clear();
-    s = InputState();
-    s.resetListener = listener;
-    if (wasInstalled) Input::Install();
-}
-
 } // namespace
 
 void Input::Install()
 {
+    // An engine reset drops the hook with the state; the next use installs them again.
     InputState& s = S();
-    if (!s.resetListener) {
-        s.resetListener = true;
-        // The engine's reset drops every hook; the input comes back clean with its hook.
-        Engine::ResetEvent().Add([] { ResetState(); });
-    }
     if (s.installed) return;
     s.installed = true;
     s.hook = Engine::AddHook(FramePhase::FrameStart, [] { ProcessFrame(); }, kInputHookOrder);

@@ -1,6 +1,7 @@
 #include "engine/input/TouchGestures.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/rx/Subject.h"
@@ -22,13 +23,11 @@ struct GestureState {
     GestureSettings settings;
     bool enabled = true;
     bool installed = false;
-    bool resetListener = false;
 };
 
 GestureState& G()
 {
-    static auto* state = new GestureState();
-    return *state;
+    return EngineContext::Get<GestureState>();
 }
 
 GestureTouch Describe(const Touch& t)
@@ -87,20 +86,6 @@ void TouchGestures::Install()
 {
     Input::Install();
     GestureState& g = G();
-    if (!g.resetListener) {
-        g.resetListener = true;
-        Engine::ResetEvent().Add([] {
-            GestureState& state = G();
-            // Observers of the old streams are let go, silently.
-            state.subjects = std::make_unique<GestureSubjects>();
-            state.settings = GestureSettings();
-            state.enabled = true;
-            if (state.installed) {
-                state.installed = false;
-                Install();
-            }
-        });
-    }
     if (g.installed) return;
     g.installed = true;
     Engine::AddHook(FramePhase::PreUpdate, [] { Raise(); }, -1000);

@@ -1,5 +1,6 @@
 #include "engine/render/Camera.h"
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Texture.h"
@@ -12,10 +13,14 @@ namespace engine {
 
 namespace {
 
+// Live Cameras of this run; an engine reset drops the list with the context.
+struct CamerasRegistry {
+    std::vector<Camera*> items;
+};
+
 std::vector<Camera*>& Cameras()
 {
-    static auto* cameras = new std::vector<Camera*>();
-    return *cameras;
+    return EngineContext::Get<CamerasRegistry>().items;
 }
 
 Camera::RenderHandler g_renderHandler = nullptr;

@@ -1,5 +1,6 @@
 #include "engine/render/MeshRenderer.h"
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/SortingLayer.h"
 
@@ -9,16 +10,24 @@ namespace engine {
 
 namespace {
 
+// Live Renderers of this run; an engine reset drops the list with the context.
+struct RenderersRegistry {
+    std::vector<Renderer*> items;
+};
+
 std::vector<Renderer*>& Renderers()
 {
-    static auto* list = new std::vector<Renderer*>();
-    return *list;
+    return EngineContext::Get<RenderersRegistry>().items;
 }
+
+// Live Lights of this run; an engine reset drops the list with the context.
+struct LightsRegistry {
+    std::vector<Light*> items;
+};
 
 std::vector<Light*>& Lights()
 {
-    static auto* list = new std::vector<Light*>();
-    return *list;
+    return EngineContext::Get<LightsRegistry>().items;
 }
 
 Material* DefaultMaterial()

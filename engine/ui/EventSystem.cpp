@@ -1,6 +1,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/FastCast.h"
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
@@ -17,16 +18,24 @@ namespace engine {
 
 namespace {
 
+// Live EventSystems of this run; an engine reset drops the list with the context.
+struct SystemsRegistry {
+    std::vector<EventSystem*> items;
+};
+
 std::vector<EventSystem*>& Systems()
 {
-    static auto* list = new std::vector<EventSystem*>();
-    return *list;
+    return EngineContext::Get<SystemsRegistry>().items;
 }
+
+// Live BaseRaycasters of this run; an engine reset drops the list with the context.
+struct RaycastersRegistry {
+    std::vector<BaseRaycaster*> items;
+};
 
 std::vector<BaseRaycaster*>& Raycasters()
 {
-    static auto* list = new std::vector<BaseRaycaster*>();
-    return *list;
+    return EngineContext::Get<RaycastersRegistry>().items;
 }
 
 Camera* CameraOf(const RaycastResult& r) { return r.module ? r.module->EventCamera() : nullptr; }

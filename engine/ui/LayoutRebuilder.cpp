@@ -1,6 +1,7 @@
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/FastCast.h"
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
 
@@ -26,8 +27,7 @@ struct RebuildState {
 
 RebuildState& S()
 {
-    static auto* s = new RebuildState();
-    return *s;
+    return EngineContext::Get<RebuildState>();
 }
 
 bool IsEnabledComponent(const Component* c) { return c->IsActiveAndEnabled(); }

@@ -1,5 +1,6 @@
 #include "engine/ui/Selectable.h"
 
+#include "engine/core/EngineContext.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventData.h"
 #include "engine/ui/EventSystem.h"
@@ -11,10 +12,14 @@ namespace engine {
 
 namespace {
 
+// Live Selectables of this run; an engine reset drops the list with the context.
+struct AllRegistry {
+    std::vector<Selectable*> items;
+};
+
 std::vector<Selectable*>& All()
 {
-    static auto* list = new std::vector<Selectable*>();
-    return *list;
+    return EngineContext::Get<AllRegistry>().items;
 }
 
 } // namespace

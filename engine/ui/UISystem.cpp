@@ -2,6 +2,7 @@
 #include "engine/ui/FastCast.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
@@ -21,7 +22,6 @@ namespace {
 
 struct SystemState {
     bool installed = false;
-    bool resetListener = false;
     std::vector<Canvas*> canvases;
     std::vector<std::unique_ptr<UISystem::Batch>> pool;
     std::vector<UISystem::Batch*> batches;
@@ -33,8 +33,7 @@ struct SystemState {
 
 SystemState& S()
 {
-    static auto* s = new SystemState();
-    return *s;
+    return EngineContext::Get<SystemState>();
 }
 
 template <class T>
@@ -232,16 +231,6 @@ void BuildInto(DrawList& out)
 void UISystem::EnsureInstalled()
 {
     SystemState& s = S();
-    if (!s.resetListener) {
-        s.resetListener = true;
-        Engine::ResetEvent().Add([] {
-            SystemState& st = S();
-            st.installed = false;
-            st.canvases.clear();
-            st.batches.clear();
-            st.hierarchyDirty = true;
-        });
-    }
     if (s.installed) return;
     s.installed = true;
     Engine::AddHook(FramePhase::LateUpdate, [] { UISystem::Update(); }, 1000);
