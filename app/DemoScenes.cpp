@@ -1,7 +1,7 @@
 #include "app/DemoScenes.h"
 
 #include "engine/physics/PhysicsDemo.h"
-#include "frame/ui/UiToolkitDemo.h"
+#include "ui/UiToolkitDemo.h"
 
 // Each demo lives beside what it shows and registers its own scene names here.
 void RegisterDemoScenes()

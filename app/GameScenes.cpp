@@ -14,7 +14,7 @@
 #include "frame/ApplicationInitializer.h"
 #include "frame/DependancyContainer.h"
 #include "frame/PointerInputModule.h"
-#include "frame/ui/LoadingManager.h"
+#include "ui/LoadingManager.h"
 #include "lobby/logic/GameFlowController.h"
 #include "lobby/screens/LobbyScreens.h"
 #include "minigames/lobbyservices/LobbyMinigameServices.h"

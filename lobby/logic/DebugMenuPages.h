@@ -9,7 +9,7 @@
 #include "engine/core/Task.h"
 #include "engine/rx/Disposable.h"
 #include "frame/Dependency.h"
-#include "frame/ui/DebugMenu.h"
+#include "ui/DebugMenu.h"
 
 #include <cstdint>
 #include <string>

@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "frame/BusEvents.h"
 #include "frame/MainEventHandler.h"
-#include "frame/ui/MessageBoxEvents.h"
+#include "ui/MessageBoxEvents.h"
 #include "lobby/logic/GameFlowController.h"
 #include "lobby/logic/TimersController.h"
 #include "lobby/logic/UserController.h"

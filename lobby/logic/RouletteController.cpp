@@ -5,7 +5,7 @@
 #include "frame/RandomWeight.h"
 #include "frame/WNXLogger.h"
 #include "engine/core/Random.h"
-#include "frame/ui/AdNetworkManager.h"
+#include "ui/AdNetworkManager.h"
 #include "lobby/logic/RewardController.h"
 #include "lobby/logic/ScheduledGamesController.h"
 #include "lobby/logic/TimersController.h"

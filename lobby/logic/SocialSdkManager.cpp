@@ -4,7 +4,7 @@
 #include "engine/core/Task.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "frame/MainEventHandler.h"
-#include "frame/ui/FtueEvent.h"
+#include "ui/FtueEvent.h"
 #include "lobby/logic/ChallengesController.h"
 #include "server/protocol/ServerProtocol.h"
 

@@ -10,7 +10,7 @@
 #include "engine/ui/Text.h"
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
-#include "frame/ui/MovingPoint.h"
+#include "ui/MovingPoint.h"
 
 #include <cstdint>
 #include <string_view>

@@ -16,7 +16,7 @@
 #include "frame/DependancyContainer.h"
 #include "lobby/logic/DebugMenuPages.h"
 #include "frame/ScenePhysicsSettings.h"
-#include "frame/ui/PartsGestureSwitcher.h"
+#include "ui/PartsGestureSwitcher.h"
 #include "lobby/shell/BalanceCounters.h"
 #include "lobby/shell/MainUIView.h"
 #include "lobby/shell/MainUIViewPartsSwitcher.h"

@@ -11,7 +11,7 @@
 #include "engine/rx/Subject.h"
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
-#include "frame/ui/PartsGestureSwitcher.h"
+#include "ui/PartsGestureSwitcher.h"
 #include "lobby/shell/MainUIView.h"
 
 #include <glm/glm.hpp>

@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
-#include "frame/ui/UIManager.h"
+#include "ui/UIManager.h"
 #include "lobby/shell/MainUIViewPartsSwitcher.h"
 #include "services/AnalyticsAggregator.h"
 #include "services/AudioConfig.h"

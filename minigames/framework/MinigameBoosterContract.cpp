@@ -1,7 +1,7 @@
 #include "minigames/framework/MinigameBoosterContract.h"
 
 #include "engine/core/Time.h"
-#include "frame/ui/BoostersCollectBar.h"
+#include "ui/BoostersCollectBar.h"
 #include "minigames/framework/MinigameManager.h"
 #include "server/model/ReactiveBalance.h"
 #include "services/SoundManager.h"

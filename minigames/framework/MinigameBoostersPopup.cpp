@@ -4,7 +4,7 @@
 #include "engine/core/Transform.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "frame/DependancyContainer.h"
-#include "frame/ui/BoostersCollectBar.h"
+#include "ui/BoostersCollectBar.h"
 #include "minigames/framework/MinigameBoosterContract.h"
 #include "minigames/framework/MinigameManager.h"
 #include "server/model/ReactiveBalance.h"

@@ -14,7 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "frame/Dependency.h"
-#include "frame/ui/GUIPopup.h"
+#include "ui/GUIPopup.h"
 
 #include <string>
 #include <string_view>

@@ -15,7 +15,7 @@
 #include "frame/PauseManager.h"
 #include "frame/ScenePhysicsSettings.h"
 #include "frame/TimescaleController.h"
-#include "frame/ui/BoostersCollectBar.h"
+#include "ui/BoostersCollectBar.h"
 #include "minigames/framework/MinigameInstance.h"
 #include "server/model/ReactiveBalance.h"
 #include "server/model/ReactiveConfiguration.h"

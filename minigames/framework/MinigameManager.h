@@ -14,7 +14,7 @@
 #include "engine/rx/Subject.h"
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
-#include "frame/ui/DebugMinigameRun.h"
+#include "ui/DebugMinigameRun.h"
 #include "minigames/framework/MinigameBoosterContract.h"
 #include "minigames/framework/MinigameBoostersPopup.h"
 #include "minigames/framework/MinigameContract.h"

@@ -11,7 +11,7 @@
 #include "engine/ui/Text.h"
 #include "frame/Dependency.h"
 #include "frame/MBTweenAnimation.h"
-#include "frame/ui/GUIPopup.h"
+#include "ui/GUIPopup.h"
 #include "minigames/framework/MinigameContract.h"
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "frame/Dependency.h"
-#include "frame/ui/DebugMinigameRun.h"
+#include "ui/DebugMinigameRun.h"
 #include "minigames/framework/MinigameContract.h"
 
 #include <memory>

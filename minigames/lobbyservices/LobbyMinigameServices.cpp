@@ -1,7 +1,7 @@
 #include "minigames/lobbyservices/LobbyMinigameServices.h"
 
 #include "frame/SceneParameter.h"
-#include "frame/ui/AdNetworkManager.h"
+#include "ui/AdNetworkManager.h"
 #include "lobby/logic/ChallengeController.h"
 #include "lobby/logic/ChallengesController.h"
 #include "lobby/logic/GameFlowController.h"

@@ -6,7 +6,7 @@
 #include "engine/rx/FrameScheduler.h"
 #include "frame/DependancyContainer.h"
 #include "frame/MainEventHandler.h"
-#include "frame/ui/MovingPoint.h"
+#include "ui/MovingPoint.h"
 #include "lobby/logic/StoreController.h"
 #include "lobby/logic/UserController.h"
 #include "lobby/screens/StoreView.h"

@@ -16,7 +16,7 @@
 #include "frame/Dependency.h"
 #include "frame/MBTweenAnimation.h"
 #include "frame/MBTweens.h"
-#include "frame/ui/GUIPopup.h"
+#include "ui/GUIPopup.h"
 #include "minigames/framework/MinigameContract.h"
 
 #include <string>

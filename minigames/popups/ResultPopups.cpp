@@ -3,7 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "frame/MainEventHandler.h"
-#include "frame/ui/MovingPoint.h"
+#include "ui/MovingPoint.h"
 #include "lobby/logic/GameFlowController.h"
 #include "lobby/shell/BalanceCounters.h"
 #include "lobby/shell/SpinPartParams.h"

@@ -12,7 +12,7 @@
 #include "frame/CanvasRoot.h"
 #include "frame/DependancyContainer.h"
 #include "frame/MBTweenAnimation.h"
-#include "frame/ui/MovingPointKinds.h"
+#include "ui/MovingPointKinds.h"
 #include "minigames/tray/GameManager.h"
 #include "minigames/tray/LevelObjects.h"
 #include "minigames/tray/Track.h"

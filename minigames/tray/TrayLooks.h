@@ -6,7 +6,7 @@
 #include "engine/core/Object.h"
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
-#include "frame/ui/MovingPoint.h"
+#include "ui/MovingPoint.h"
 #include "minigames/framework/MinigameContract.h"
 #include "minigames/framework/MinigameViews.h"
 

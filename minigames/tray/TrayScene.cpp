@@ -19,7 +19,7 @@
 #include "frame/DependancyContainer.h"
 #include "frame/MBTweenAnimation.h"
 #include "frame/MBTweens.h"
-#include "frame/ui/MovingPointKinds.h"
+#include "ui/MovingPointKinds.h"
 #include "frame/ObjectPools.h"
 #include "frame/ScenePhysicsSettings.h"
 #include "minigames/tray/GameManager.h"

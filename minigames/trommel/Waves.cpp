@@ -5,7 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "frame/DependancyContainer.h"
-#include "frame/ui/BoostersCollectBar.h"
+#include "ui/BoostersCollectBar.h"
 #include "minigames/trommel/GameManager.h"
 #include "minigames/trommel/Stones.h"
 #include "server/model/ReactiveBalance.h"

@@ -11,7 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
 #include "frame/DependancyContainer.h"
-#include "frame/ui/PartsGestureSwitcher.h"
+#include "ui/PartsGestureSwitcher.h"
 #include "lobby/shell/LobbyScene.h"
 #include "lobby/shell/MainUIViewPartsSwitcher.h"
 

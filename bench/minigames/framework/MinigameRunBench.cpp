@@ -12,7 +12,7 @@
 #include "frame/MBTweenAnimation.h"
 #include "frame/MBTweens.h"
 #include "frame/MainEventHandler.h"
-#include "frame/ui/BoostersCollectBar.h"
+#include "ui/BoostersCollectBar.h"
 #include "minigames/framework/MinigameBoosterActors.h"
 #include "minigames/framework/MinigameInstance.h"
 #include "minigames/framework/MinigameManager.h"

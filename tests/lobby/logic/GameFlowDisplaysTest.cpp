@@ -4,7 +4,7 @@
 #include "engine/prefs/ScopedPrefsFolder.h"
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/UiTestDriver.h"
-#include "frame/ui/MessageBoxManager.h"
+#include "ui/MessageBoxManager.h"
 #include "lobby/logic/SocialManager.h"
 #include "services/TextProvider.h"
 

@@ -7,7 +7,7 @@
 #include "frame/MainEventHandler.h"
 #include "frame/PauseManager.h"
 #include "frame/MessageEvent.h"
-#include "frame/ui/AdNetworkManager.h"
+#include "ui/AdNetworkManager.h"
 #include "lobby/logic/RewardController.h"
 #include "lobby/logic/ScheduledGamesController.h"
 #include "lobby/logic/TimersController.h"

@@ -10,7 +10,7 @@
 #include "engine/prefs/ScopedPrefsFolder.h"
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/UiTestDriver.h"
-#include "frame/ui/AdNetworkManager.h"
+#include "ui/AdNetworkManager.h"
 #include "lobby/logic/ChallengesController.h"
 #include "lobby/logic/GameFlowController.h"
 #include "lobby/logic/InboxController.h"

@@ -6,7 +6,7 @@
 #include "server/model/RecordsConfiguration.h"
 
 #include "frame/MainEventHandler.h"
-#include "frame/ui/FtueEvent.h"
+#include "ui/FtueEvent.h"
 
 #include "tests/lobby/logic/LobbyControllersSupport.h"
 #include "tests/server/protocol/ProtocolTestSupport.h"

@@ -12,13 +12,13 @@
 #include "frame/DependancyContainer.h"
 #include "frame/MBTweenAnimation.h"
 #include "frame/MBTweens.h"
-#include "frame/ui/BoostersCollectBar.h"
-#include "frame/ui/MovingPointKinds.h"
+#include "ui/BoostersCollectBar.h"
+#include "ui/MovingPointKinds.h"
 #include "lobby/screens/StoreProceedingsView.h"
 #include "lobby/screens/StoreView.h"
 #include "lobby/shell/BalanceCounters.h"
 
-#include "tests/frame/ui/PopupKit.h"
+#include "tests/ui/PopupKit.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "engine/render/RenderBackend.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
-#include "frame/ui/MovingPointKinds.h"
+#include "ui/MovingPointKinds.h"
 #include "lobby/logic/UserController.h"
 #include "lobby/shell/BalanceCounters.h"
 #include "server/model/RecordsConfiguration.h"

@@ -10,7 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiTestDriver.h"
 #include "frame/DependancyContainer.h"
-#include "frame/ui/PartsGestureSwitcher.h"
+#include "ui/PartsGestureSwitcher.h"
 #include "lobby/shell/LobbyScene.h"
 #include "lobby/shell/MainUIView.h"
 #include "lobby/shell/MainUIViewPartsSwitcher.h"
@@ -18,7 +18,7 @@
 #include "services/AnalyticsAggregator.h"
 #include "services/LocalizationManager.h"
 
-#include "tests/frame/ui/MessageBoxTestKit.h"
+#include "tests/ui/MessageBoxTestKit.h"
 
 #include <gtest/gtest.h>
 

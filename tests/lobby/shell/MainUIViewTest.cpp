@@ -1,7 +1,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/UiFactory.h"
 #include "frame/DependancyContainer.h"
-#include "frame/ui/FtueEvent.h"
+#include "ui/FtueEvent.h"
 #include "lobby/shell/MainUIView.h"
 #include "services/AnalyticsAggregator.h"
 

@@ -14,7 +14,7 @@
 #include "frame/MBTweens.h"
 #include "frame/MainEventHandler.h"
 #include "frame/MessageEvent.h"
-#include "frame/ui/BoostersCollectBar.h"
+#include "ui/BoostersCollectBar.h"
 #include "minigames/framework/MinigameInstance.h"
 #include "minigames/framework/MinigameManager.h"
 #include "server/model/ReactiveBalance.h"
@@ -23,7 +23,7 @@
 #include "server/model/RecordsConfiguration.h"
 #include "server/protocol/ServerTimeController.h"
 #include "services/AnalyticsAggregator.h"
-#include "tests/frame/ui/PopupKit.h"
+#include "tests/ui/PopupKit.h"
 #include "tests/support/EngineTest.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
-#include "frame/ui/MovingPointKinds.h"
+#include "ui/MovingPointKinds.h"
 #include "minigames/tray/TrayLooks.h"
 
 namespace TrayGame::test {

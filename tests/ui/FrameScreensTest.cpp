@@ -1,0 +1,270 @@
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Resources.h"
+#include "engine/core/SceneManager.h"
+#include "engine/prefs/ScopedPrefsFolder.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "frame/MainEventHandler.h"
+#include "frame/PauseManager.h"
+#include "ui/FramePrefabs.h"
+#include "engine/core/Time.h"
+#include "ui/LoadingManager.h"
+#include "ui/SpendResourceLoadingView.h"
+#include "services/SoundManager.h"
+#include "services/SoundRegistry.h"
+#include "services/SoundsEnum.h"
+#include "tests/support/EngineTest.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace MinigameCommons {
+namespace {
+
+using engine::GameObject;
+
+class FrameScreensTest : public wnx::test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        PauseManager::RegisterDefaultPrefab();
+        MainEventHandler::Initialize();
+        FramePrefabs::Register();
+        engine::SceneManager::RegisterScene("InitialScene", [](engine::Scene&) {});
+        engine::SceneManager::RegisterScene("EmptyScene", [](engine::Scene&) {});
+        engine::SceneManager::RegisterScene("MainScene", [](engine::Scene&) { GameObject::Create("Lobby"); });
+        engine::SceneManager::SetLoadFrames(10);
+        engine::SceneManager::LoadScene("InitialScene");
+        sound = Audio::SoundManager::Create();
+        auto* templ = engine::Resources::Load<GameObject>(FramePrefabs::LoadingManagerPath);
+        ASSERT_NE(templ, nullptr);
+        GameObject* go = engine::Object::Instantiate(templ);
+        engine::Object::DontDestroyOnLoad(go);
+        manager = go->GetComponent<LoadingManager>();
+        manager->Init(nullptr, sound, nullptr);
+    }
+
+    bool Playing(std::string_view clip) const
+    {
+        engine::AudioSource* source = sound->SharedEffectsSource();
+        if (!source) return false;
+        std::vector<engine::AudioSource::Voice> voices;
+        source->CollectVoices(voices);
+        const auto wanted = SoundRegistry::i()->FindClip(clip);
+        for (const auto& voice : voices)
+            if (wanted && voice.clip == wanted) return true;
+        return false;
+    }
+
+    engine::ScopedPrefsFolder prefs;
+    Audio::SoundManager* sound = nullptr;
+    LoadingManager* manager = nullptr;
+};
+
+TEST_F(FrameScreensTest, TheDefaultViewFadesInShowsTheProgressAndFadesOut)
+{
+    auto load = manager->LoadScene("MainScene", {});
+    LoadingView* view = manager->GetViewByType(LoadingViewTypes::Default);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->IsShowing) << "the view takes its fade before the load goes on";
+    Frames(5);
+    EXPECT_TRUE(view->IsShowing);
+    EXPECT_EQ(manager->LoadingProgress().Value(), 0.f);
+
+    int frames = 0;
+    while (view->IsShowing && frames++ < 60) Frames(1);
+    EXPECT_FALSE(view->IsShowing);
+    Frames(14);
+    const float progress = manager->LoadingProgress().Value();
+    EXPECT_GT(progress, 0.1f);
+    EXPECT_EQ(view->progressLabel->GetText(), std::to_string(std::lround(progress * 100.f)) + "%");
+    EXPECT_NEAR(view->progressBar->FillAmount(), progress, 0.006f);
+
+    ASSERT_TRUE(wnx::test::RunUntil([&] { return load.IsCompleted(); }, 200, "the load to complete"));
+    ASSERT_TRUE(load.IsCompleted());
+    EXPECT_FALSE(view->IsVisible());
+    EXPECT_EQ(engine::SceneManager::GetActiveScene()->Name(), "MainScene");
+    EXPECT_NE(GameObject::Find("Lobby"), nullptr);
+    EXPECT_EQ(manager->GetViewByType(LoadingViewTypes::ResourceSpend)->ViewType, LoadingViewTypes::ResourceSpend);
+}
+
+TEST_F(FrameScreensTest, AnInstantViewSkipsItsFade)
+{
+    LoadingViewData data;
+    data.IsInstantShow = true;
+    auto load = manager->LoadScene("MainScene", data);
+    EXPECT_FALSE(manager->GetViewByType(LoadingViewTypes::Default)->IsShowing);
+    Frames(1);
+    EXPECT_FLOAT_EQ(manager->LoadingProgress().Value(), 0.1f);
+    EXPECT_TRUE(wnx::test::RunUntil([&] { return load.IsCompleted(); }, 200, "the load to complete"));
+    EXPECT_TRUE(load.IsCompleted());
+}
+
+TEST_F(FrameScreensTest, TheSplashPlaysBothLogosThenCompletesWithTrue)
+{
+    auto shown = manager->ShowSplashScreen();
+    SplashScreen* splash = manager->CurrentSplashScreen();
+    ASSERT_NE(splash, nullptr);
+    EXPECT_EQ(splash->GetTransform()->Parent(), manager->GetTransform());
+    Frames(1);
+    EXPECT_TRUE(Playing(SoundsEnum::logo_company));
+    EXPECT_TRUE(splash->companyLogo->ActiveSelf());
+
+    Frames(int(splash->_companyLogoDuration * 60.f) - 2);
+    EXPECT_TRUE(splash->companyLogo->ActiveSelf());
+    const int sounding = sound->SharedEffectsSource()->OneShotCount();
+    Frames(3);
+    EXPECT_FALSE(splash->companyLogo->ActiveSelf());
+    EXPECT_TRUE(splash->gameLogo->ActiveSelf());
+    EXPECT_TRUE(Playing(SoundsEnum::logo_game));
+    EXPECT_EQ(sound->SharedEffectsSource()->OneShotCount(), sounding + 1) << "the game sound starts with the game logo";
+    EXPECT_FALSE(shown.IsCompleted());
+
+    manager->UpdateSplashScreen();
+    EXPECT_EQ(splash->versionText->GetText(), "Version: " + engine::Application::Version() + " Server:prod");
+
+    Frames(int(splash->_gameLogoDuration * 60.f) + 1);
+    ASSERT_TRUE(shown.IsCompletedSuccessfully());
+    EXPECT_TRUE(shown.Result());
+
+    manager->ClearSplashScreen();
+    EXPECT_EQ(manager->CurrentSplashScreen(), nullptr);
+    Frames(1);
+    EXPECT_EQ(GameObject::Find("SplashScreen"), nullptr);
+}
+
+TEST_F(FrameScreensTest, ASplashClearedOrReplacedEarlyCompletesWithFalse)
+{
+    auto first = manager->ShowSplashScreen();
+    Frames(3);
+    auto second = manager->ShowSplashScreen();
+    ASSERT_TRUE(first.IsCompletedSuccessfully());
+    EXPECT_FALSE(first.Result()) << "the replaced splash no longer keeps its caller waiting";
+    manager->Dispose();
+    ASSERT_TRUE(second.IsCompletedSuccessfully());
+    EXPECT_FALSE(second.Result());
+    EXPECT_EQ(manager->CurrentSplashScreen(), nullptr);
+}
+
+// Counts the game flow's ready signals of the loading views.
+class ReadyRecorder final : public IGameFlow {
+public:
+    std::vector<bool> signals;
+    void LoadingViewShowing(bool ready) override { signals.push_back(ready); }
+};
+
+// A minigame's result popup plays again while the run holds the time scale at 0: every kind of
+// loading view still ends, so the scene change does not hang behind it.
+TEST_F(FrameScreensTest, EveryLoadingViewEndsWhileTheTimeScaleIsZero)
+{
+    struct Case {
+        const char* what;
+        LoadingViewData data;
+    };
+    const Case cases[] = {
+        {"default", LoadingViewData{}},
+        {"flying ticket", ResourceLoadingViewData({100.f, 200.f, 0.f}, "ticket")},
+        {"flying training ticket", ResourceLoadingViewData({-50.f, 80.f, 0.f}, "trainingTicket")},
+        {"resource without presentation", ResourceLoadingViewData({0.f, 0.f, 0.f}, "spin")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Time::SetTimeScale(0.f);
+        auto load = manager->LoadScene("MainScene", c.data);
+        EXPECT_TRUE(wnx::test::RunUntil([&] { return load.IsCompleted(); }, 600, "the load to complete"));
+        LoadingView* view = manager->GetViewByType(c.data.ViewType);
+        ASSERT_NE(view, nullptr);
+        EXPECT_FALSE(view->IsShowing);
+        EXPECT_FALSE(view->IsHiding);
+        EXPECT_FALSE(view->IsVisible());
+        engine::Time::SetTimeScale(1.f);
+    }
+}
+
+TEST_F(FrameScreensTest, AHideDuringTheAppearanceWaitsForItThenTakesTheFullHide)
+{
+    ReadyRecorder flow;
+    manager->Init(&flow, sound, nullptr);
+    LoadingView* view = manager->GetViewByType(LoadingViewTypes::Default);
+    ASSERT_NE(view, nullptr);
+    view->Show({});
+    Frames(3);
+    view->Hide();
+    EXPECT_TRUE(view->IsShowing) << "the appearance is not cut short";
+    EXPECT_TRUE(view->IsHiding);
+    // Frames until the flag drops (at most two seconds' worth).
+    auto framesWhile = [&](const bool& flag) {
+        int frames = 0;
+        for (; flag && frames < 120; ++frames) Frames(1);
+        return frames;
+    };
+    const int appeared = framesWhile(view->IsShowing);
+    EXPECT_FALSE(view->IsShowing);
+    EXPECT_GE(appeared, 8) << "the rest of the 0.25 s appearance";
+    EXPECT_TRUE(view->IsHiding);
+    const int hidden = framesWhile(view->IsHiding);
+    EXPECT_FALSE(view->IsHiding);
+    EXPECT_GE(hidden, 13) << "the whole 0.25 s hide after the appearance";
+    EXPECT_FALSE(view->IsVisible());
+    EXPECT_EQ(flow.signals, (std::vector<bool>{false, true}));
+}
+
+TEST_F(FrameScreensTest, TheFlyingResourceLeavesItsCounterLandsAndBreaksBeforeTheLoadGoesOn)
+{
+    struct Case {
+        const char* resource;
+        std::string_view sound;
+    };
+    const Case cases[] = {
+        {"ticket", SoundsEnum::minigame_start_challenge},
+        {"trainingTicket", SoundsEnum::minigame_start_practice},
+    };
+    auto* view = dynamic_cast<SpendResourceLoadingView*>(manager->GetViewByType(LoadingViewTypes::ResourceSpend));
+    ASSERT_NE(view, nullptr);
+    // A resource without a presentation flies nothing and plays no start sound.
+    view->Show(ResourceLoadingViewData({0.f, 0.f, 0.f}, "spin"));
+    EXPECT_FALSE(view->IsShowing);
+    EXPECT_EQ(view->CurrentResourceConfig(), nullptr);
+    Frames(1);
+    EXPECT_FALSE(Playing(SoundsEnum::minigame_start_challenge));
+    EXPECT_FALSE(Playing(SoundsEnum::minigame_start_practice));
+    view->Hide();
+    ASSERT_TRUE(wnx::test::RunUntil([&] { return !view->IsHiding; }, 60, "the plain hide"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.resource);
+        const glm::vec3 counter{-300.f, 800.f, 0.f};
+        view->Show(ResourceLoadingViewData(counter, c.resource));
+        const SpendResourceLoadingView::ResourceConfig* config = view->CurrentResourceConfig();
+        ASSERT_NE(config, nullptr);
+        EXPECT_EQ(config->ResourceName, c.resource);
+        EXPECT_EQ(view->StartPosition(), counter);
+        const glm::vec3 target = view->TargetPosition();
+        Frames(1);
+        EXPECT_TRUE(Playing(c.sound));
+        EXPECT_TRUE(view->IsShowing);
+
+        // The landing spot moving during the flight is not followed.
+        config->MoveInTarget->SetPosition(target + glm::vec3(500.f, 0.f, 0.f));
+        EXPECT_TRUE(wnx::test::RunUntil([&] { return !view->IsShowing; }, 600, "the flight, spin and break"));
+        EXPECT_EQ(config->ResourceRoot->GetTransform()->Position(), target);
+        EXPECT_FALSE(config->SpinAnimation->GetGameObject()->ActiveSelf());
+        EXPECT_FALSE(config->BreakAnimation->GetGameObject()->ActiveSelf());
+        EXPECT_TRUE(config->BreakParticlesRoot->ActiveSelf());
+        EXPECT_TRUE(view->_loadingLabelRoot->ActiveSelf());
+        EXPECT_TRUE(view->loadingIndicator->ActiveSelf());
+
+        view->Hide();
+        EXPECT_FALSE(view->_loadingLabelRoot->ActiveSelf());
+        EXPECT_TRUE(wnx::test::RunUntil([&] { return !view->IsHiding; }, 600, "the background to fade out"));
+        EXPECT_FALSE(view->_view->ActiveSelf());
+        EXPECT_FALSE(config->BreakParticlesRoot->ActiveSelf());
+        config->MoveInTarget->SetPosition(target);
+    }
+}
+} // namespace
+} // namespace MinigameCommons

@@ -1,0 +1,135 @@
+#include "ui/BoostersCollectBar.h"
+
+#include "engine/anim/Animation.h"
+#include "engine/anim/ParticleSystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "frame/MBTweenAnimation.h"
+#include "ui/MovingPointKinds.h"
+#include "server/model/ReactiveBalance.h"
+#include "server/model/RecordsConfiguration.h"
+#include "services/Consts.h"
+#include "services/SpritesProvider.h"
+#include "services/TextProvider.h"
+
+using Lobby::Model::Generated::BalanceReactive;
+
+BoostersCollectBar::BoostersCollectBar(const BoostersCollectBar& other)
+    : MovingPointsReceptacle(other), MinigameCommons::ITypeProvider(), _showAnimation(other._showAnimation),
+      _bounceAnimation(other._bounceAnimation), _bounceParticles(other._bounceParticles),
+      _iconImage(other._iconImage), _countLabel(other._countLabel), _boosterName(other._boosterName),
+      _minigameName(other._minigameName), _secondsDelayBeforeClosing(other._secondsDelayBeforeClosing)
+{
+}
+
+std::vector<MinigameCommons::ServiceRef> BoostersCollectBar::GetTypes()
+{
+    return {MinigameCommons::ServiceRef::Of<BoostersCollectBar>(this)};
+}
+
+void BoostersCollectBar::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
+                                              rx::CompositeDisposable* lifetime)
+{
+    MovingPointsReceptacle::DependencyInitialize(container, lifetime);
+    if (!container) return;
+    _userController = container->GetService<IUserBalanceSource>();
+    _configuration = container->GetService<Lobby::Model::Generated::Configuration>();
+}
+
+void BoostersCollectBar::OnSubmit(MovingPoint* point)
+{
+    _boosterCountDisposable.Clear();
+    MovingPointsReceptacle::OnSubmit(point);
+
+    std::string name;
+    if (auto* roulette = dynamic_cast<RouletteItemMovingPoint*>(point))
+        name = roulette->MaterialName();
+    else if (auto* milestone = dynamic_cast<MilestoneRewardMovingPoint*>(point))
+        name = milestone->MaterialName();
+
+    if (!name.empty()) {
+        BalanceReactive* balance = _userController ? _userController->UserBalance() : nullptr;
+        rx::Observable<int> source;
+        if (name == "boosters") {
+            if (engine::Image* icon = _iconImage.Get())
+                if (engine::Sprite* sprite = SpritesProvider::GetMaterialIcon("UniversalBooster")) icon->SetSprite(sprite);
+            if (balance && _configuration) source = balance->GetSumBoostersCount(_configuration->Boosters());
+            if (engine::Text* label = _boosterName.Get()) label->SetText(TextProvider::GetMaterialName("Boosters"));
+        } else {
+            std::string minigame, booster;
+            if (BalanceReactive::ParseBoosterName(name, minigame, booster)) {
+                if (balance) source = balance->GetBoostersCount(minigame, booster);
+                RecalculateIcon(minigame, booster);
+                const char* key = nullptr;
+                if (booster.find(Consts::NEW_SHOP_BOOSTER_DOUBLE_SCORE_PARTIAL_NAME) != std::string::npos)
+                    key = "doublescore";
+                else if (booster.find(Consts::NEW_SHOP_BOOSTER_TIMESLOW_PARTIAL_NAME) != std::string::npos)
+                    key = "timeslow";
+                else if (booster.find(Consts::NEW_SHOP_ROULETTE_BOOSTER_INVULNERABILTY_PARTIAL_NAME) != std::string::npos)
+                    key = "invulnerability";
+                if (key)
+                    if (engine::Text* label = _boosterName.Get()) label->SetText(TextProvider::GetUniversalBoosterName(key));
+            }
+        }
+        if (source) {
+            engine::Ref<BoostersCollectBar> self(this);
+            source
+                .Subscribe([self](int value) {
+                    if (auto* bar = self.Get()) bar->_count = value;
+                })
+                .AddTo(_boosterCountDisposable);
+            if (engine::Text* label = _minigameName.Get()) label->GetGameObject()->SetActive(false);
+        }
+    }
+
+    if (MBTweenAnimation* show = _showAnimation.Get()) show->SetEndState(0.f);
+    UpdateLabel();
+    if (_hideCo.IsRunning()) {
+        _hideCo.Stop();
+        if (MBTweenAnimation* show = _showAnimation.Get()) show->SetEndState(0.f);
+    }
+}
+
+void BoostersCollectBar::RecalculateIcon(const std::string& minigame, const std::string& booster)
+{
+    engine::Sprite* sprite = SpritesProvider::GetBoosterIcon(minigame, booster);
+    if (!sprite) sprite = SpritesProvider::GetBoosterIcon("Universal", booster);
+    if (sprite)
+        if (engine::Image* icon = _iconImage.Get()) icon->SetSprite(sprite);
+}
+
+void BoostersCollectBar::UpdateLabel()
+{
+    if (engine::Text* label = _countLabel.Get()) label->SetText(std::to_string(_count - GetSumOfDeltas()));
+}
+
+void BoostersCollectBar::OnPieceComplete(int pieceDelta)
+{
+    MovingPointsReceptacle::OnPieceComplete(pieceDelta);
+    UpdateLabel();
+    if (engine::Animation* bounce = _bounceAnimation.Get()) {
+        bounce->Stop();
+        bounce->Rewind();
+        bounce->Play();
+    }
+    if (engine::ParticleSystem* particles = _bounceParticles.Get()) particles->Play(true);
+    // Nothing left in flight; compared by number, not by the label's text, so a bar without a
+    // label still closes.
+    if (_count - GetSumOfDeltas() == _count) {
+        _hideCo.Stop();
+        _hideCo = StartCoroutine(WaitAndCloseCorr());
+    }
+}
+
+engine::Routine BoostersCollectBar::WaitAndCloseCorr()
+{
+    co_await engine::WaitForSeconds(_secondsDelayBeforeClosing);
+    if (MBTweenAnimation* show = _showAnimation.Get()) show->SetBeginState(0.f);
+}
+
+void BoostersCollectBar::Dispose()
+{
+    _boosterCountDisposable.Dispose();
+    MovingPointsReceptacle::Dispose();
+}

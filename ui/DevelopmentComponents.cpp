@@ -1,0 +1,143 @@
+#include "ui/DevelopmentComponents.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Layers.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "ui/LoadingManager.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace MinigameCommons {
+
+void FPSCounter::Start()
+{
+    if (!_messageBoxCamera) return;
+    if (_sceneChanged) engine::SceneManager::ActiveSceneChanged().Remove(*_sceneChanged);
+    engine::Ref<FPSCounter> self(this);
+    _sceneChanged = engine::SceneManager::ActiveSceneChanged().Add([self](engine::Scene*, engine::Scene*) {
+        if (FPSCounter* counter = self.Get()) counter->StartCoroutine(counter->NarrowMessageBoxCamera());
+    });
+}
+
+void FPSCounter::OnDestroy()
+{
+    if (_sceneChanged) engine::SceneManager::ActiveSceneChanged().Remove(*_sceneChanged);
+    _sceneChanged.reset();
+}
+
+engine::Routine FPSCounter::NarrowMessageBoxCamera()
+{
+    co_await engine::WaitForSeconds(static_cast<float>(MessageBoxCameraDelaySeconds));
+    if (engine::Camera* camera = _messageBoxCamera.Get()) {
+        const int layer = engine::Layers::NameToLayer("MessageBox");
+        if (layer >= 0) camera->SetCullingMask(1 << layer);
+    }
+}
+
+void FPSCounter::Update()
+{
+    if (frameRange <= 0) frameRange = 1;
+    if (fpsBuffer.size() != static_cast<std::size_t>(frameRange)) {
+        fpsBuffer.assign(static_cast<std::size_t>(frameRange), 0);
+        fpsBufferIndex = 0;
+    }
+    const float dt = engine::Time::UnscaledDeltaTime();
+    // A frame of no measurable length has no rate: it adds no sample and no time.
+    if (!(dt > 0.f)) return;
+    const float rate = 1.f / dt;
+    fpsBuffer[static_cast<std::size_t>(fpsBufferIndex)] = rate >= static_cast<float>(INT_MAX) ? INT_MAX : static_cast<int>(rate);
+    if (++fpsBufferIndex >= frameRange) fpsBufferIndex = 0;
+
+    long long sum = 0;
+    int highest = INT_MIN, lowest = INT_MAX;
+    for (int v : fpsBuffer) {
+        sum += v;
+        highest = std::max(highest, v);
+        lowest = std::min(lowest, v);
+    }
+    _highestFPS = highest;
+    _lowestFPS = lowest;
+    _averageFPS = static_cast<int>(sum / frameRange);
+
+    currentUpdateElapsed += dt;
+    if (currentUpdateElapsed >= currentUpdateInterval) {
+        currentUpdateElapsed = 0.f;
+        _currentFPS = fpsBuffer[static_cast<std::size_t>(fpsBufferIndex)];
+    }
+}
+
+void DebugHelper::Awake()
+{
+    if (_instance && _instance.Get() != this) {
+        engine::Object::Destroy(GetGameObject());
+        return;
+    }
+    _instance = this;
+    engine::Object::DontDestroyOnLoad(GetGameObject());
+}
+
+void DebugHelper::Update()
+{
+    if constexpr (!IsDevelopmentBuild) return;
+    if (_instance.Get() != this) return;
+    if (engine::Input::GetKeyDown(engine::KeyCode::R)) ReloadScene();
+}
+
+void DebugHelper::ReloadScene()
+{
+    engine::Scene* scene = engine::SceneManager::GetActiveScene();
+    auto* loader = engine::Object::FindObjectOfType<LoadingManager>();
+    if (!scene || !loader) return;
+    _reload.emplace(loader->LoadScene(scene->Name(), LoadingViewData{}));
+}
+
+void DevPages::ShowPage(int index)
+{
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        if (engine::GameObject* page = pages[i].Get()) page->SetActive(static_cast<int>(i) == index);
+}
+
+void Spawner::OnEnable()
+{
+    if constexpr (IsDevelopmentBuild)
+        if (_pass == 0) _pass = engine::DevGui::AddPass([this] { OnGUI(); });
+}
+
+void Spawner::OnDisable()
+{
+    if (_pass != 0) engine::DevGui::RemovePass(_pass);
+    _pass = 0;
+}
+
+void Spawner::OnGUI()
+{
+    engine::GameObject* selected = index >= 0 && index < static_cast<int>(TextFloat.size()) ? TextFloat[index].Get() : nullptr;
+    engine::DevGui::Label({10.f, 10.f, 300.f, 30.f}, "Floating Text : " + (selected ? selected->Name() : std::string()));
+    if (engine::DevGui::Button({10.f, 50.f, 180.f, 30.f}, "Floating Text")) index = 0;
+    if (engine::DevGui::Button({10.f, 85.f, 180.f, 30.f}, "Floating text with object")) index = 1;
+    if (engine::DevGui::Button({10.f, 120.f, 180.f, 30.f}, "3D text")) index = 2;
+}
+
+void Spawner::Update()
+{
+    if constexpr (!IsDevelopmentBuild) return;
+    if (!engine::Input::GetMouseButtonDown(0)) return;
+    engine::Camera* camera = engine::Camera::Main();
+    if (!camera) return;
+    const glm::vec2 pointer = engine::Input::MousePosition();
+    const engine::Ray ray = camera->ScreenPointToRay(glm::vec3(pointer, 0.f));
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast(ray.origin, ray.direction, hit, MaxRayDistance)) return;
+    if (index < 0 || index >= static_cast<int>(TextFloat.size()) || !TextFloat[index]) return;
+    engine::GameObject* copy = engine::Object::Instantiate(TextFloat[index].Get(), hit.point, glm::quat(1.f, 0.f, 0.f, 0.f));
+    engine::Object::Destroy(copy, LifeTime);
+    _lastSpawned = copy;
+}
+
+} // namespace MinigameCommons

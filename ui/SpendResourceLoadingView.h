@@ -1,0 +1,79 @@
+#pragma once
+// The loading view of a minigame launch: the spent ticket flies from its balance counter to a
+// landing spot, spins, breaks with particles and a spend label, and only then lets the loader
+// load the minigame; the background fades out once the minigame scene is ready. Everything runs
+// on unscaled time (the clips included), so a launch from a minigame scene whose time scale is
+// 0 still ends.
+
+#include "engine/anim/Animation.h"
+#include "engine/anim/AnimationCurve.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/core/Routine.h"
+#include "ui/LoadingView.h"
+
+#include <string>
+#include <vector>
+
+
+namespace MinigameCommons {
+
+class SpendResourceLoadingView : public LoadingView {
+public:
+    // One presentation per resource name.
+    struct ResourceConfig {
+        std::string ResourceName;
+        engine::Ref<engine::GameObject> Root;
+        engine::Ref<engine::GameObject> ResourceRoot;
+        float FlyingDuration = 0.5f;
+        engine::Ref<engine::GameObject> MoveInRoot;
+        engine::Ref<engine::RectTransform> MoveInTarget;
+        // Uniform scale of the flying resource by flight fraction 0..1.
+        engine::AnimationCurve ScaleOverLifeTime;
+        // Begin state hidden, end state shown.
+        engine::Ref<MBTweenAnimation> BackShowAnimation;
+        engine::Ref<engine::Animation> SpinAnimation;
+        engine::Ref<engine::Animation> BreakAnimation;
+        engine::Ref<engine::GameObject> BreakParticlesRoot;
+        // Begin state hidden, end state shown.
+        engine::Ref<MBTweenAnimation> SpendLabelAnimation;
+
+        void Hide() const;
+    };
+
+    engine::Ref<engine::GameObject> _view;
+    engine::Ref<engine::GameObject> _loadingLabelRoot;
+    std::vector<ResourceConfig> _resourceConfigs;
+
+    SpendResourceLoadingView() { ViewType = LoadingViewTypes::ResourceSpend; }
+    // The editor data; a copy starts idle.
+    SpendResourceLoadingView(const SpendResourceLoadingView& other)
+        : LoadingView(other), _view(other._view), _loadingLabelRoot(other._loadingLabelRoot),
+          _resourceConfigs(other._resourceConfigs)
+    {
+    }
+
+    void Init(Audio::SoundManager* soundManager, IGameFlow* gameFlowController) override;
+    void SetVisibleImmediate(bool visible) override;
+    // A request without a flight, or whose resource has no presentation, shows and ends at once.
+    void Show(const LoadingViewData& data) override;
+    void Hide() override;
+    void Dispose() override;
+
+    const ResourceConfig* CurrentResourceConfig() const { return _current; }
+    const glm::vec3& StartPosition() const { return _startPos; }
+    const glm::vec3& TargetPosition() const { return _targetPos; }
+
+private:
+    engine::Routine ShowChain(const ResourceConfig* config);
+    engine::Routine Hiding(const ResourceConfig* config);
+    void FlightStep(const ResourceConfig& config, float fraction);
+    void StopRoutines();
+
+    const ResourceConfig* _current = nullptr;
+    glm::vec3 _startPos{0.f};
+    glm::vec3 _targetPos{0.f};
+    engine::RoutineHandle _showAnimation;
+    engine::RoutineHandle _hidingRoutine;
+};
+
+} // namespace MinigameCommons

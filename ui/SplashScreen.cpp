@@ -1,0 +1,55 @@
+#include "ui/SplashScreen.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Text.h"
+#include "services/SoundManager.h"
+#include "services/SoundsEnum.h"
+#include "services/StringHelper.h"
+
+namespace MinigameCommons {
+
+SplashScreen::SplashScreen(const SplashScreen& other)
+    : engine::Component(other), _companyLogoDuration(other._companyLogoDuration),
+      _gameLogoDuration(other._gameLogoDuration), companyLogo(other.companyLogo), gameLogo(other.gameLogo),
+      versionText(other.versionText)
+{
+}
+
+engine::Task<bool> SplashScreen::Init(Audio::SoundManager* soundManager)
+{
+    _soundManager = soundManager;
+    if (_sequence.IsRunning()) _sequence.Stop();
+    _done.TrySetResult(false);
+    _done = engine::TaskCompletionSource<bool>();
+    if (engine::GameObject* logo = companyLogo.Get()) logo->SetActive(true);
+    if (engine::GameObject* logo = gameLogo.Get()) logo->SetActive(true);
+    _sequence = StartCoroutine(Sequence());
+    return _done.Task();
+}
+
+engine::Routine SplashScreen::Sequence()
+{
+    if (_soundManager) _soundManager->PlaySound(SoundsEnum::logo_company, Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects);
+    // Real time: the splash runs before anything may change the time scale, and must end even then.
+    co_await engine::WaitForSecondsRealtime(_companyLogoDuration);
+    if (_soundManager) _soundManager->PlaySound(SoundsEnum::logo_game, Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects);
+    if (engine::GameObject* logo = companyLogo.Get()) logo->SetActive(false);
+    co_await engine::WaitForSecondsRealtime(_gameLogoDuration);
+    _done.TrySetResult(true);
+}
+
+void SplashScreen::SetVersionText()
+{
+    if (engine::Text* label = versionText.Get())
+        label->SetText(StringHelper::SafeFormat("Version: {0} Server:{1}", {engine::Application::Version(), "prod"}));
+}
+
+void SplashScreen::Dispose()
+{
+    if (_sequence.IsRunning()) _sequence.Stop();
+    _sequence = {};
+    _done.TrySetResult(false);
+}
+
+} // namespace MinigameCommons
