@@ -116,8 +116,11 @@ engine::Button* ControlButton(engine::Transform* parent, std::string name, std::
 template <class TWheel>
 void BuildWheel(engine::Transform* wheelRoot, bool premium)
 {
-    if (engine::Transform* title = wheelRoot->Find("Title"))
-        static_cast<RectTransform*>(title)->SetAnchoredPosition({0.f, 330.f});
+    // The shell's title moves above the rim, out of the pointer's way.
+    if (engine::Transform* title = wheelRoot->Find("Title")) {
+        static_cast<RectTransform*>(title)->SetAnchoredPosition({0.f, 372.f});
+        if (auto* text = title->GetGameObject()->GetComponent<engine::Text>()) text->SetFontSize(40);
+    }
     RectTransform* body = UiFactory::CreateRect(wheelRoot, std::string(WheelScreens::RouletteName), {700.f, 700.f});
     Picture(body, "Rim", {620.f, 620.f}, Color(0.08f, 0.05f, 0.16f, 0.9f));
     RectTransform* ring = UiFactory::CreateRect(body, "Wheel", {600.f, 600.f});
@@ -136,7 +139,7 @@ void BuildWheel(engine::Transform* wheelRoot, bool premium)
                                   {RouletteWheel::StopEffectTypes::MoveByArrow, 10}};
     templates->GetGameObject()->SetActive(false);
 
-    engine::Image* tongue = Picture(body, "Pointer", {36.f, 90.f}, Color(1.f, 0.95f, 0.85f, 1.f), {0.f, 305.f});
+    engine::Image* tongue = Picture(body, "Pointer", {30.f, 64.f}, Color(1.f, 0.95f, 0.85f, 1.f), {0.f, 322.f});
     auto* pointer = tongue->GetGameObject()->AddComponent<RouletteWheelPointer>();
     pointer->_wheel = wheel;
 

@@ -52,6 +52,15 @@ inline constexpr std::string_view kSpins = "LobbyScreen/LobbyCanvas/TopBar/Spins
 inline constexpr std::string_view kFreeTicket = "LobbyScreen/LobbyCanvas/TopBar/FreeTicket/Button";
 inline constexpr std::string_view kFreeTicketTime = "LobbyScreen/LobbyCanvas/TopBar/FreeTicket/Button/TimerState/TimeLeft";
 
+inline constexpr std::string_view kWheelTerms = R"(Key,Type,Desc,English
+d_time_span,Text,,d
+h_time_span,Text,,h
+m_time_span,Text,,m
+s_time_span,Text,,s
+Error_Roulette_Timeout,Text,,The wheel did not answer
+Button_OK,Text,,OK
+)";
+
 // A path below a wheel's controls: Control("premium", "SpinButton").
 inline std::string Control(std::string_view wheel, std::string_view name)
 {
@@ -134,6 +143,10 @@ protected:
             WheelScreens::Build(Lobby::Shell::LobbyScene::BuildMainScreen(root));
         });
         BuildLobby();
+        ASSERT_EQ(Localization::LocalizationManager::Sources().front()->ImportCsv("", kWheelTerms,
+                                                                                  Localization::ImportMode::Merge, ','),
+                  "");
+        Localization::LocalizationManager::LocalizeAll();
         container->Bind(_user.get());
         container->Bind(_timers.get());
         container->Bind(_rewards.get());
