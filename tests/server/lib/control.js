@@ -8,6 +8,7 @@ const { fullBalance, BALANCE_COUNTERS } = require('./state');
 const { readBody, decodeUtf8, send, isLoopback } = require('./http');
 const { parseDateTimeText } = require('./schema');
 const { scheduleRoutes } = require('./schedule');
+const { wheelRoutes } = require('./wheels');
 
 const PREFIX = '/__control/';
 
@@ -91,6 +92,7 @@ class ControlApi {
       'POST endpoint-file': (b) => ({ endpointFile: this.endpointOverride.set(b, validateEndpointOverride) }),
       'POST localization': (b) => ({ localization: this.localizationOverride.set(b, validateLocalizationOverride) }),
       ...scheduleRoutes(this.state),
+      ...wheelRoutes(this.state),
     };
   }
 

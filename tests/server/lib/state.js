@@ -9,6 +9,7 @@ const accounts = require('./accounts');
 const { TokenSource } = require('./tokens');
 const { decryptScore } = require('./score');
 const { prizeCounter } = require('./roulette');
+const { takeForcedLot } = require('./wheels');
 const { scriptedSchedule } = require('./schedule');
 const shop = require('./shop');
 
@@ -633,6 +634,8 @@ class GameState extends EventEmitter {
   _drawLot(wheel, lotIds) {
     const offered = this.rouletteLots(wheel).filter((l) => !Array.isArray(lotIds) || lotIds.length === 0 || lotIds.includes(l.id));
     if (offered.length === 0) throw new ServerError(400, `no lot of the ${wheel} wheel matches`, { code: 'invalid_lots', lotIds });
+    const forced = takeForcedLot(this, wheel, offered);
+    if (forced) return forced;
     const total = offered.reduce((sum, l) => sum + Math.max(0, l.weight || 0), 0);
     let pick = total > 0 ? parseInt(this.tokens.next(`spin:${wheel}`, 4), 16) % total : 0;
     for (const lot of offered) {

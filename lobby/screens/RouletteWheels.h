@@ -1,0 +1,79 @@
+#pragma once
+// The Spin part's two wheels. The "ads" wheel is paid with a rewarded video and turns once the
+// video it asked for closes; its cut-timer prizes show as arrows while the free-ticket timer is
+// not running, and a stop behind an arrow may step one segment on. The "premium" wheel costs a
+// Spin; without one its unavailable button leads to the Shop.
+
+#include "engine/rx/ReactiveProperty.h"
+#include "lobby/screens/RouletteWheel.h"
+
+namespace Ads {
+class AdNetworkManager;
+}
+namespace Lobby::Logic {
+class AdsRouletteController;
+}
+namespace Lobby::Shell {
+class SwitchMainViewStatesBar;
+}
+
+namespace Lobby::Screens {
+
+class FreeRouletteWheel : public RouletteWheel, public MinigameCommons::ITypeProvider {
+public:
+    float _arrowEffectChance = 0.5f;
+    // A rewarded video is on screen.
+    rx::ReactiveProperty<bool> AdPlaying{false};
+
+    FreeRouletteWheel() = default;
+    FreeRouletteWheel(const FreeRouletteWheel& other)
+        : RouletteWheel(other), MinigameCommons::ITypeProvider(), _arrowEffectChance(other._arrowEffectChance)
+    {
+    }
+
+    std::string_view WheelName() const override { return "ads"; }
+    void OnWheelItemsCreated() override;
+    void StartButtonPressed() override;
+    void SetErrorFreeSpin() override;
+    StopEffectTypes RandomizeStopEffect(int stopIndex) override;
+    void OnRotationStateChanged(RotationStates state) override { RouletteWheel::OnRotationStateChanged(state); }
+    void OnRewardsReceived(RewardPointer reward) override;
+    void SetRouletteController(Logic::RouletteController* controller) override;
+    void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
+    void Dispose() override;
+    std::vector<MinigameCommons::ServiceRef> GetTypes() override { return {MinigameCommons::ServiceRef::Of(this)}; }
+
+    // A spin without a video (bound in the scene, e.g. by a tutorial step).
+    void FTUEFreeSpin();
+    bool CanPlayArrowStopEffect(int posIndex) const;
+    void CutTimersAsArrows(bool isArrows);
+
+private:
+    void OnAdNetworkVideo(bool open);
+    bool IsCutTimeAvailable() const;
+
+    Logic::AdsRouletteController* _adsRouletteController = nullptr;
+    Ads::AdNetworkManager* _adNetworkManager = nullptr;
+    rx::SerialDisposable _heldReward;
+};
+
+class PremiumRouletteWheel : public RouletteWheel, public MinigameCommons::ITypeProvider {
+public:
+    static constexpr std::string_view NoSpinEvent = "premium_roulette_no_spin";
+    static constexpr std::string_view NoSpinOpenType = "premium_spin_button";
+
+    PremiumRouletteWheel() = default;
+    PremiumRouletteWheel(const PremiumRouletteWheel& other) = default;
+
+    std::string_view WheelName() const override { return "premium"; }
+    void UnavailableButtonPressed() override;
+    void FirstTimeSpinAnalyticsCheck(int id, bool isBoosted) override;
+    void OnRotationStateChanged(RotationStates state) override { RouletteWheel::OnRotationStateChanged(state); }
+    void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
+    std::vector<MinigameCommons::ServiceRef> GetTypes() override { return {MinigameCommons::ServiceRef::Of(this)}; }
+
+private:
+    Shell::SwitchMainViewStatesBar* _switchMainViewStatesBar = nullptr;
+};
+
+} // namespace Lobby::Screens
