@@ -13,7 +13,7 @@
 #include "engine/ui/Text.h"
 #include "frame/Dependency.h"
 #include "frame/MBTweenAnimation.h"
-#include "frame/ui/MovingPoint.h"
+#include "ui/MovingPoint.h"
 #include "server/model/ReactiveInbox.h"
 #include "server/model/Scalars.h"
 #include "services/TextProvider.h"

@@ -2,8 +2,8 @@
 
 #include "engine/core/Random.h"
 #include "frame/MainEventHandler.h"
-#include "frame/ui/AdNetworkManager.h"
-#include "frame/ui/FtueEvent.h"
+#include "ui/AdNetworkManager.h"
+#include "ui/FtueEvent.h"
 #include "lobby/shell/SwitchMainViewStatesBar.h"
 #include "services/AnalyticsAggregator.h"
 

@@ -6,7 +6,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
-#include "frame/ui/MovingPointKinds.h"
+#include "ui/MovingPointKinds.h"
 #include "lobby/screens/FreeTicketButton.h"
 #include "lobby/screens/RouletteWheelControls.h"
 #include "lobby/screens/RouletteWheels.h"

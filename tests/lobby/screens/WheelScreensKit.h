@@ -13,7 +13,7 @@
 #include "frame/MainEventHandler.h"
 #include "frame/MessageEvent.h"
 #include "frame/PauseManager.h"
-#include "frame/ui/AdNetworkManager.h"
+#include "ui/AdNetworkManager.h"
 #include "lobby/logic/RewardController.h"
 #include "lobby/logic/RouletteController.h"
 #include "lobby/logic/ScheduledGamesController.h"

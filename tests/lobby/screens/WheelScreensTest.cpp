@@ -1,5 +1,5 @@
 #include "engine/render/RenderBackend.h"
-#include "frame/ui/MovingPointKinds.h"
+#include "ui/MovingPointKinds.h"
 #include "lobby/screens/RouletteWheelControls.h"
 #include "lobby/shell/BalanceCounters.h"
 #include "services/TextProvider.h"
