@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "lobby/screens/WheelScreens.h"
+#include "lobby/screens/LeadersScreens.h"
 #include "lobby/shell/LobbyScene.h"
 
 #include <string>
@@ -15,6 +16,7 @@ void BuildMainScreen(engine::GameObject& root)
     const Shell::LobbyLayout layout = Shell::LobbyScene::BuildMainScreen(root);
     // Each screen hangs itself on the layout; later ones draw above earlier ones.
     WheelScreens::Build(layout);
+    LeadersScreens::Build(layout);
 }
 
 } // namespace

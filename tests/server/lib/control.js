@@ -9,6 +9,7 @@ const { readBody, decodeUtf8, send, isLoopback } = require('./http');
 const { parseDateTimeText } = require('./schema');
 const { scheduleRoutes } = require('./schedule');
 const { wheelRoutes } = require('./wheels');
+const { boardRoutes, clearScriptedBoards } = require('./boards');
 
 const PREFIX = '/__control/';
 
@@ -93,6 +94,7 @@ class ControlApi {
       'POST localization': (b) => ({ localization: this.localizationOverride.set(b, validateLocalizationOverride) }),
       ...scheduleRoutes(this.state),
       ...wheelRoutes(this.state),
+      ...boardRoutes(this.state),
     };
   }
 
@@ -164,6 +166,7 @@ class ControlApi {
     this.localizationOverride.clear();
     this.recorder.clear();
     this.state.scheduleScript = null;
+    clearScriptedBoards(this.state);
     if (body.state) {
       this.hub.closeAll({ mode: 'drop' });
       this.state.reset();
