@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "frame/DependancyContainer.h"
-#include "frame/ui/PartsGestureSwitcher.h"
+#include "ui/PartsGestureSwitcher.h"
 #include "lobby/logic/InboxController.h"
 #include "lobby/shell/MainUIView.h"
 #include "services/AnalyticsAggregator.h"

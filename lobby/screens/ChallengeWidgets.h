@@ -10,8 +10,8 @@
 #include "engine/ui/Text.h"
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
-#include "frame/ui/GUIPopup.h"
-#include "frame/ui/GUIQueuePopup.h"
+#include "ui/GUIPopup.h"
+#include "ui/GUIQueuePopup.h"
 
 #include <functional>
 #include <memory>
