@@ -85,6 +85,9 @@ void SettingsPopup::DependencyInitialize(MinigameCommons::IDependencyContainer* 
         _ftueManager = container->GetService<IFtueTipsSwitch>();
     }
     if (engine::Text* version = _buildVersionText.Get()) version->SetText(engine::Application::Version());
+    // A scene without the tutorial manager or the terms popup offers no control that would do nothing.
+    if (engine::Button* tips = _menuTutorialButton.Get()) tips->GetGameObject()->SetActive(_ftueManager != nullptr);
+    if (engine::Button* terms = _tosButton.Get()) terms->GetGameObject()->SetActive(_challengeTermsPopup != nullptr);
 
     Disconnect();
     const auto connect = [this](const engine::Ref<engine::Button>& button, void (SettingsPopup::*handler)()) {
@@ -197,11 +200,7 @@ void SettingsPopup::OnMusicToggle()
 
 void SettingsPopup::OnMenuTutorialToggle()
 {
-    // The switch belongs to the tutorial manager; without one the toggle would only pretend.
-    if (!_ftueManager) {
-        engine::Log::Warning("SettingsPopup: no tutorial manager in the scene, the tips toggle does nothing");
-        return;
-    }
+    if (!_ftueManager) return;
     const bool wasEnabled = _ftueEnabled;
     _ftueEnabled = !_ftueEnabled;
     _ftueManager->ToggleFtueDisabled(wasEnabled, true, true);

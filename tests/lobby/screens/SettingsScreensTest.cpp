@@ -41,9 +41,21 @@ public:
     std::vector<Call> calls;
 };
 
+class RecordingTermsPopup final : public IChallengeTermsPopup {
+public:
+    void ShowTerms() override { ++shown; }
+    int shown = 0;
+};
+
 class SettingsPopupScreenTest : public SettingsScreensTest {
 protected:
-    void BindBeforeStart() override { _container->Bind<IFtueTipsSwitch>(&_tips); }
+    void BindBeforeStart() override
+    {
+        if (_withTutorialAndTerms) {
+            _container->Bind<IFtueTipsSwitch>(&_tips);
+            _container->Bind<IChallengeTermsPopup>(&_terms);
+        }
+    }
 
     [[nodiscard]] ::testing::AssertionResult OpenSettings()
     {
@@ -52,7 +64,9 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
+    bool _withTutorialAndTerms = true;
     RecordingTipsSwitch _tips;
+    RecordingTermsPopup _terms;
 };
 
 TEST_F(SettingsPopupScreenTest, EachToggleWritesItsKeyAndShowsItsOffLook)
@@ -118,6 +132,24 @@ TEST_F(SettingsPopupScreenTest, TheTipsToggleGoesThroughTheTutorialManagersSwitc
     ASSERT_EQ(_tips.calls.size(), 2u);
     EXPECT_FALSE(_tips.calls[1].isDisabled);
     EXPECT_FALSE(Shown(Path(kSettings + "TipsButton/TipsButtonOff")));
+}
+
+TEST_F(SettingsPopupScreenTest, TheTermsButtonOpensTheTermsAndAbsentServicesOfferNoButton)
+{
+    Open();
+    ASSERT_TRUE(OpenSettings());
+    ASSERT_TRUE(Press(Path(kSettings + "TermsButton")));
+    EXPECT_EQ(_terms.shown, 1);
+}
+
+TEST_F(SettingsPopupScreenTest, WithoutTheTutorialManagerOrTheTermsPopupTheirButtonsAreNotShown)
+{
+    _withTutorialAndTerms = false;
+    Open();
+    ASSERT_TRUE(OpenSettings());
+    EXPECT_FALSE(Shown(Path(kSettings + "TipsButton")));
+    EXPECT_FALSE(Shown(Path(kSettings + "TermsButton")));
+    EXPECT_TRUE(Shown(Path(kSettings + "RulesButton")));
 }
 
 TEST_F(SettingsPopupScreenTest, WhileShownThePopupLocksSwipesAndHidesTheWheels)
