@@ -4,6 +4,7 @@
 #include "services/CsvReader.h"
 
 #include "engine/core/Engine.h"
+#include "engine/prefs/PlayerPrefs.h"
 
 #include <algorithm>
 #include <array>
@@ -107,6 +108,17 @@ void ChooseLanguageAfterImport()
 {
     Store& s = S();
     if (!s.language.empty() && LocalizationManager::HasLanguage(s.language)) return;
+    // The first choice of a run: the player's remembered language, when a source still has it.
+    if (s.language.empty() && engine::PlayerPrefs::HasKey(LocalizationManager::RememberedLanguageKey)) {
+        const std::string remembered = engine::PlayerPrefs::GetString(LocalizationManager::RememberedLanguageKey);
+        for (const auto& source : s.sources) {
+            const int index = source->GetLanguageIndex(remembered);
+            if (index < 0) continue;
+            s.language = remembered;
+            s.code = source->Languages()[static_cast<std::size_t>(index)].Code;
+            return;
+        }
+    }
     for (const auto& source : s.sources) {
         if (!source->Languages().empty()) {
             s.language = source->Languages().front().Name;
@@ -271,6 +283,57 @@ std::vector<std::string> LocalizationManager::GetAllLanguages()
         }
     }
     return names;
+}
+
+namespace {
+bool SameCode(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        const char x = a[i] == '_' ? '-' : lower(a[i]);
+        const char y = b[i] == '_' ? '-' : lower(b[i]);
+        if (x != y) return false;
+    }
+    return true;
+}
+std::string_view LanguagePart(std::string_view code) { return code.substr(0, code.find_first_of("-_")); }
+} // namespace
+
+std::vector<std::string> LocalizationManager::GetAllLanguagesCode(bool allowRegions)
+{
+    std::vector<std::string> codes;
+    for (const auto& source : S().sources) {
+        for (const LanguageData& language : source->Languages()) {
+            std::string code(allowRegions ? std::string_view(language.Code) : LanguagePart(language.Code));
+            if (std::find(codes.begin(), codes.end(), code) == codes.end()) codes.push_back(std::move(code));
+        }
+    }
+    return codes;
+}
+
+std::string LocalizationManager::GetLanguageFromCode(std::string_view code, bool exactMatch)
+{
+    if (code.empty()) return {};
+    for (const auto& source : S().sources)
+        for (const LanguageData& language : source->Languages())
+            if (SameCode(language.Code, code)) return language.Name;
+    if (exactMatch) return {};
+    for (const auto& source : S().sources)
+        for (const LanguageData& language : source->Languages())
+            if (SameCode(LanguagePart(language.Code), LanguagePart(code))) return language.Name;
+    return {};
+}
+
+bool LocalizationManager::SetLanguageAndCode(std::string_view languageName, std::string_view languageCode,
+                                             bool rememberLanguage, bool force)
+{
+    (void)languageCode; // the sources know each language's code; a name names one language
+    const bool unchanged = S().language == languageName;
+    if (!SetCurrentLanguage(languageName)) return false;
+    if (rememberLanguage) engine::PlayerPrefs::SetString(RememberedLanguageKey, languageName);
+    if (force && unchanged) LocalizeAll();
+    return true;
 }
 
 bool LocalizationManager::IsRight2Left() { return IsRTLLanguageCode(S().code); }

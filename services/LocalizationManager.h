@@ -74,6 +74,18 @@ public:
     static bool SetCurrentLanguage(std::string_view languageName);
     static bool HasLanguage(std::string_view languageName);
     static std::vector<std::string> GetAllLanguages();
+    // The codes of every language of the sources, in source order, each once; without regions
+    // ("pt-BR") only their language part ("pt"). The sources have no disabled languages.
+    static std::vector<std::string> GetAllLanguagesCode(bool allowRegions = true);
+    // The name of the first language whose code is `code` (ignoring case), else, unless
+    // `exactMatch`, of the first whose language part matches; empty when none.
+    static std::string GetLanguageFromCode(std::string_view code, bool exactMatch = true);
+    // The player's choice of language: made current at once (the texts follow through
+    // OnLocalizeEvent, raised even without a change when `force`) and, with `rememberLanguage`,
+    // stored so that later runs start in it. False for a language no source has.
+    static constexpr std::string_view RememberedLanguageKey = "LocalizationLanguage";
+    static bool SetLanguageAndCode(std::string_view languageName, std::string_view languageCode,
+                                   bool rememberLanguage = true, bool force = false);
     static bool IsRight2Left();
 
     // Raised after the current language changes and after every successful import.

@@ -221,11 +221,11 @@ bool SameText(std::string_view a, std::string_view b)
 
 bool DebugMenu::MatchesAccessCodes(std::string_view email, std::string_view message, std::int64_t userId)
 {
-    const std::string emailCode =
-        BuildSettings::Get(EmailAccessCodeSetting).value_or(std::string(DefaultEmailAccessCode));
-    const std::string messageCode =
-        BuildSettings::Get(MessageAccessCodeSetting).value_or(std::string(DefaultMessageAccessCode)) +
-        std::to_string(userId);
+    const std::optional<std::string> emailSetting = BuildSettings::Get(EmailAccessCodeSetting);
+    const std::optional<std::string> messageSetting = BuildSettings::Get(MessageAccessCodeSetting);
+    if (!emailSetting || !messageSetting || emailSetting->empty() || messageSetting->empty()) return false;
+    const std::string& emailCode = *emailSetting;
+    const std::string messageCode = *messageSetting + std::to_string(userId);
     const bool emailMatches = SameText(email, emailCode);
     const bool messageMatches = SameText(message, messageCode);
     return emailMatches && messageMatches;

@@ -155,12 +155,10 @@ public:
 
     bool IsBuildMenuAvailable = false;
 
-    // The support form's access codes: build settings, with these defaults. The message code is
-    // followed by the player's user id in decimal.
+    // The support form's access codes: build settings only, so a build that sets none has no
+    // codes at all. The message code is followed by the player's user id in decimal.
     static constexpr std::string_view EmailAccessCodeSetting = "WNX_DEBUG_MENU_EMAIL_CODE";
     static constexpr std::string_view MessageAccessCodeSetting = "WNX_DEBUG_MENU_MESSAGE_CODE";
-    static constexpr std::string_view DefaultEmailAccessCode = "Hq4ZtwP7ke";
-    static constexpr std::string_view DefaultMessageAccessCode = "Tb#8kw!Re2";
     static bool MatchesAccessCodes(std::string_view email, std::string_view message, std::int64_t userId);
     // Flips IsBuildMenuAvailable when the fields hold the access codes; true then.
     bool ToggleByAccessCodes(std::string_view email, std::string_view message, std::int64_t userId);

@@ -4,6 +4,7 @@
 #include "engine/core/Resources.h"
 #include "lobby/screens/WheelScreens.h"
 #include "lobby/screens/LeadersScreens.h"
+#include "lobby/screens/SettingsScreens.h"
 #include "lobby/shell/LobbyScene.h"
 
 #include <string>
@@ -17,6 +18,8 @@ void BuildMainScreen(engine::GameObject& root)
     // Each screen hangs itself on the layout; later ones draw above earlier ones.
     WheelScreens::Build(layout);
     LeadersScreens::Build(layout);
+    (void)layout;
+    BuildSettingsScreens(layout);
 }
 
 } // namespace

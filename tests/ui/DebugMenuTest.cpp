@@ -257,15 +257,19 @@ TEST_F(DebugMenuTest, OnlyBothAccessCodesWithThePlayersIdToggleTheMenu)
         bool matches;
     };
     const Case cases[] = {
-        {"both codes", "Hq4ZtwP7ke", "Tb#8kw!Re242", true},
-        {"another player's id", "Hq4ZtwP7ke", "Tb#8kw!Re243", false},
-        {"no id", "Hq4ZtwP7ke", "Tb#8kw!Re2", false},
-        {"a blank after the e-mail code", "Hq4ZtwP7ke ", "Tb#8kw!Re242", false},
-        {"the e-mail code's first part", "Hq4Ztw", "Tb#8kw!Re242", false},
-        {"the codes swapped", "Tb#8kw!Re242", "Hq4ZtwP7ke", false},
+        {"both codes", "Ab3dEf7hJk", "Qr#5st!Uv9" "42", true},
+        {"another player's id", "Ab3dEf7hJk", "Qr#5st!Uv9" "43", false},
+        {"no id", "Ab3dEf7hJk", "Qr#5st!Uv9", false},
+        {"a blank after the e-mail code", "Ab3dEf7hJk ", "Qr#5st!Uv9" "42", false},
+        {"the e-mail code's first part", "Ab3dEf", "Qr#5st!Uv9" "42", false},
+        {"the codes swapped", "Qr#5st!Uv9" "42", "Ab3dEf7hJk", false},
         {"empty fields", "", "", false},
     };
     ::setenv("WNX_BUILD_SETTINGS", "/nonexistent/build-settings.json", 1);
+    EXPECT_FALSE(DebugMenu::MatchesAccessCodes("", "42", 42)) << "a build without codes has none";
+    ::setenv("WNX_DEBUG_MENU_EMAIL_CODE", "Ab3dEf7hJk", 1);
+    EXPECT_FALSE(DebugMenu::MatchesAccessCodes("Ab3dEf7hJk", "42", 42)) << "one code alone opens nothing";
+    ::setenv("WNX_DEBUG_MENU_MESSAGE_CODE", "Qr#5st!Uv9", 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(DebugMenu::MatchesAccessCodes(c.email, c.message, 42), c.matches);
@@ -273,12 +277,12 @@ TEST_F(DebugMenuTest, OnlyBothAccessCodesWithThePlayersIdToggleTheMenu)
         EXPECT_EQ(menu->ToggleByAccessCodes(c.email, c.message, 42), c.matches);
         EXPECT_EQ(menu->IsBuildMenuAvailable, c.matches ? !before : before);
     }
-    EXPECT_TRUE(menu->ToggleByAccessCodes("Hq4ZtwP7ke", "Tb#8kw!Re242", 42));
+    EXPECT_TRUE(menu->ToggleByAccessCodes("Ab3dEf7hJk", "Qr#5st!Uv942", 42));
     EXPECT_FALSE(menu->IsBuildMenuAvailable) << "entered twice, the menu is hidden again";
 
     ::setenv("WNX_DEBUG_MENU_EMAIL_CODE", "other-mail", 1);
     ::setenv("WNX_DEBUG_MENU_MESSAGE_CODE", "other-text-", 1);
-    EXPECT_FALSE(DebugMenu::MatchesAccessCodes("Hq4ZtwP7ke", "Tb#8kw!Re242", 42)) << "the build's codes replace the defaults";
+    EXPECT_FALSE(DebugMenu::MatchesAccessCodes("Ab3dEf7hJk", "Qr#5st!Uv942", 42)) << "the build's codes are the ones";
     EXPECT_TRUE(DebugMenu::MatchesAccessCodes("other-mail", "other-text-42", 42));
     ::unsetenv("WNX_DEBUG_MENU_EMAIL_CODE");
     ::unsetenv("WNX_DEBUG_MENU_MESSAGE_CODE");

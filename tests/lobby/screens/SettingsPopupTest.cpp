@@ -25,23 +25,28 @@ protected:
     }
 };
 
-TEST_F(SettingsPopupTest, RulesShowAfterARestartUntilThePopupHasLoadedTheStoredSetting)
+TEST_F(SettingsPopupTest, TurningTheRulesOffOutlivesARestart)
 {
     SettingsPopup::SetMinigameTutorialEnabled(false);
     EXPECT_FALSE(SettingsPopup::IsMinigameTutorialEnabled());
     EXPECT_EQ(engine::PlayerPrefs::GetInt(SettingsPopup::MINIGAME_RULES_ENABLED_KEY, -1), 0);
 
-    // A restart: the stored 0 stays, the process-wide value starts true again.
+    // A restart: the first use reads the stored 0, with no settings popup shown.
     engine::PlayerPrefs::Close();
     engine::Engine::Reset();
     ASSERT_TRUE(engine::PlayerPrefs::SetDataFolder(DataDir()));
-    EXPECT_TRUE(SettingsPopup::IsMinigameTutorialEnabled());
-    SettingsPopup::LoadMinigameTutorialEnabled();
     EXPECT_FALSE(SettingsPopup::IsMinigameTutorialEnabled());
+
+    // A value written behind the process's back counts from the next showing of the popup.
+    engine::PlayerPrefs::SetInt(SettingsPopup::MINIGAME_RULES_ENABLED_KEY, 1);
+    EXPECT_FALSE(SettingsPopup::IsMinigameTutorialEnabled());
+    SettingsPopup::LoadMinigameTutorialEnabled();
+    EXPECT_TRUE(SettingsPopup::IsMinigameTutorialEnabled());
 }
 
 TEST_F(SettingsPopupTest, AStoreWithoutValuesGivesTheDefaults)
 {
+    EXPECT_TRUE(SettingsPopup::IsMinigameTutorialEnabled());
     SettingsPopup::LoadMinigameTutorialEnabled();
     EXPECT_TRUE(SettingsPopup::IsMinigameTutorialEnabled());
     EXPECT_TRUE(SettingsPopup::IsBoosterLocationLeft());

@@ -15,6 +15,7 @@ const { SocketHub } = require('./phoenix');
 const { ApiHandler } = require('./api');
 const { FileRoutes } = require('./files');
 const { ControlApi } = require('./control');
+const { HelpDesk } = require('./helpdesk');
 const { parseScoreKey } = require('./score');
 const { send } = require('./http');
 const { ServerError } = require('./errors');
@@ -63,6 +64,7 @@ async function startServer(options = {}) {
     localizationPath: options.localizationFile || path.join(DATA, 'localization.csv'),
     adNetworkName: options.adNetworkName || 'AdNetwork',
   });
+  const helpDesk = new HelpDesk({ log });
   const control = new ControlApi({
     schema, state, faults, recorder, hub, endpointOverride, localizationOverride, scoreKey, log,
   });
@@ -91,6 +93,7 @@ async function startServer(options = {}) {
     try {
       const url = new URL(req.url, `http://${HOST}`);
       if (url.pathname === '/api') await api.handle(req, res);
+      else if (helpDesk.matches(url)) await helpDesk.handle(req, res, url);
       else if (control.matches(url)) await control.handle(req, res, url);
       else if (url.pathname === '/ads') adCallback(req, res, url);
       else if (!(await files.handle(req, res, url))) send(res, 404, 'not found', 'text/plain; charset=utf-8');

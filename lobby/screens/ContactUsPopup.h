@@ -1,0 +1,98 @@
+#pragma once
+// The lobby's support form: an e-mail address and a message sent as a support request, kept in
+// the preference store while unsent (also when the request fails); the developer access codes
+// typed into the two fields switch the developer menu on or off instead.
+
+#include "engine/core/Object.h"
+#include "engine/core/Task.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
+#include "frame/ui/GUIQueuePopup.h"
+#include "lobby/screens/ContactUsProcessor.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace Analytics {
+class AnalyticsAggregator;
+}
+namespace Lobby::Logic {
+class UserController;
+}
+
+namespace Lobby::Screens {
+
+class ContactUsPopup : public GUIQueuePopup {
+public:
+    static constexpr std::string_view PreferenceSaveKeyEmail = "InTypingEmailFiledText";
+    static constexpr std::string_view PreferenceSaveKeyMsg = "InTypingMsgFiledText";
+    // The message box of a request the help desk did not take.
+    static constexpr std::string_view SendFailedTerm = "ContactUs_SendFailed";
+
+    engine::Ref<engine::InputField> _emailField;
+    engine::Ref<engine::InputField> _messageField;
+    engine::Ref<engine::GameObject> _mailSuccessIndicator;
+    engine::Ref<engine::GameObject> _mailFailIndicator;
+    engine::Ref<engine::Button> _sendActiveButton;
+    engine::Ref<engine::GameObject> _sendInactiveButton;
+    engine::Ref<engine::Button> _closeButton;
+    engine::Ref<engine::Text> _playerId;
+
+    ContactUsPopup() = default;
+    // Copies the controls; services, handlers and flags are the copy's own.
+    ContactUsPopup(const ContactUsPopup& other)
+        : GUIQueuePopup(other), _emailField(other._emailField), _messageField(other._messageField),
+          _mailSuccessIndicator(other._mailSuccessIndicator), _mailFailIndicator(other._mailFailIndicator),
+          _sendActiveButton(other._sendActiveButton), _sendInactiveButton(other._sendInactiveButton),
+          _closeButton(other._closeButton), _playerId(other._playerId)
+    {
+    }
+
+    void DependencyInitialize(MinigameCommons::IDependencyContainer* container,
+                              rx::CompositeDisposable* lifetime) override;
+    using GUIQueuePopup::ShowPopup;
+    void ShowPopup() override;
+    void HidePopup() override;
+    bool IsAllowBackgroundClickClose() override { return false; }
+    // No close road (the back button either) takes the popup away while its request runs.
+    void CalculateIsCanClose(std::string_view closeSource) override
+    {
+        GUIQueuePopup::CalculateIsCanClose(closeSource);
+        if (_isSendInProgress) _isCanClose = false;
+    }
+
+    void ValidateInput();
+    void OnSendButtonClick();
+    void OnCloseButtonClick();
+
+    bool IsEmailValid() const { return _isEmailValid; }
+    bool IsSendInProgress() const { return _isSendInProgress; }
+
+private:
+    bool IsChangeDebugMenuStateCredentials() const;
+    void ChangeDebugMenuState();
+    void DeleteSavedTexts();
+    void SaveTexts();
+    void Close();
+    engine::Task<> SendRequest();
+    std::int64_t PlayerId() const;
+    std::string EmailText() const;
+    std::string MessageText() const;
+    void Disconnect();
+
+    ContactUsProcessor _contactUsProcessor;
+    bool _isEmailValid = false;
+    bool _isSendInProgress = false;
+    Logic::UserController* _userController = nullptr;
+    Analytics::AnalyticsAggregator* _analyticsAdapter = nullptr;
+
+    engine::UIEvent<const std::string&>::Id _emailEndEdit = 0;
+    engine::UIEvent<const std::string&>::Id _emailChanged = 0;
+    engine::UIEvent<const std::string&>::Id _messageEndEdit = 0;
+    engine::UIEvent<>::Id _sendClick = 0;
+    engine::UIEvent<>::Id _closeClick = 0;
+};
+
+} // namespace Lobby::Screens
