@@ -8,7 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
-#include "frame/ui/GUIQueuePopup.h"
+#include "ui/GUIQueuePopup.h"
 #include "lobby/screens/ContactUsProcessor.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "lobby/screens/LanguagesPopup.h"
 
 #include "engine/core/GameObject.h"
-#include "frame/ui/UIManager.h"
+#include "ui/UIManager.h"
 #include "lobby/logic/UserController.h"
 #include "lobby/screens/Cultures.h"
 #include "services/AnalyticsAggregator.h"

@@ -7,7 +7,7 @@
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "frame/ui/GUIQueuePopup.h"
+#include "ui/GUIQueuePopup.h"
 
 #include <string>
 

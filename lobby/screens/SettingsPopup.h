@@ -10,7 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
-#include "frame/ui/GUIQueuePopup.h"
+#include "ui/GUIQueuePopup.h"
 
 #include <string_view>
 #include <vector>

@@ -9,7 +9,7 @@
 #include "engine/ui/UiFactory.h"
 #include "frame/MBTweenAnimation.h"
 #include "frame/MBTweens.h"
-#include "frame/ui/UIManager.h"
+#include "ui/UIManager.h"
 #include "lobby/screens/ContactUsPopup.h"
 #include "lobby/screens/LanguagesPopup.h"
 #include "lobby/screens/SettingsPopup.h"

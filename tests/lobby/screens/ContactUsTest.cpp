@@ -7,7 +7,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/platform/DeviceInformation.h"
-#include "frame/ui/DebugMenu.h"
+#include "ui/DebugMenu.h"
 #include "lobby/logic/NetworkConnectionFactory.h"
 #include "lobby/screens/ContactUsPopup.h"
 #include "lobby/screens/ContactUsProcessor.h"

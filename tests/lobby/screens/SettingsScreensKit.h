@@ -12,7 +12,7 @@
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/UiTestDriver.h"
 #include "frame/DependancyContainer.h"
-#include "frame/ui/UIManager.h"
+#include "ui/UIManager.h"
 #include "lobby/screens/LobbyScreens.h"
 #include "services/LocalizationManager.h"
 #include "services/SoundManager.h"

@@ -4,8 +4,8 @@
 
 #include "tests/lobby/screens/SettingsScreensKit.h"
 
-#include "frame/ui/FtueEvent.h"
-#include "frame/ui/PartsGestureSwitcher.h"
+#include "ui/FtueEvent.h"
+#include "ui/PartsGestureSwitcher.h"
 #include "lobby/screens/Cultures.h"
 #include "lobby/screens/LanguagesPopup.h"
 #include "lobby/screens/SettingsPopup.h"
