@@ -20,6 +20,7 @@
 #include "minigames/lobbyservices/LobbyMinigameServices.h"
 #include "minigames/citysmash/CitySmashScene.h"
 #include "minigames/dropdown/DropDownScene.h"
+#include "minigames/dunkmaster/DunkMasterScene.h"
 #include "minigames/rolljump/RollJumpScene.h"
 #include "minigames/targethit/TargetHitScene.h"
 #include "minigames/tray/TrayScene.h"
@@ -71,6 +72,7 @@ void RegisterGameScenes()
     CitySmash::CitySmashScene::Register();
     TargetHit::TargetHitScene::Register();
     DropDownGame::DropDownScene::Register();
+    DunkMaster::DunkMasterScene::Register();
     MinigameCommons::ApplicationInitializer::SetGameFlowInitialize(&MinigameCommons::GameFlowController::Initialize);
     // Minigame scenes take the lobby's controllers through the framework's narrow services.
     Minigames::LobbyServices::Register();

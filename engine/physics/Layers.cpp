@@ -17,6 +17,7 @@ void FillDefaults(std::array<std::string, Layers::kLayerCount>& names)
     names[2] = "Ignore Raycast";
     names[4] = "Water";
     names[5] = "UI";
+    names[6] = "wall";
 }
 
 std::array<std::string, Layers::kLayerCount>& Names()

@@ -18,7 +18,6 @@ void BuildMainScreen(engine::GameObject& root)
     // Each screen hangs itself on the layout; later ones draw above earlier ones.
     WheelScreens::Build(layout);
     LeadersScreens::Build(layout);
-    (void)layout;
     BuildSettingsScreens(layout);
 }
 

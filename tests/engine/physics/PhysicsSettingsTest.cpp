@@ -64,6 +64,7 @@ TEST_F(PhysicsSettingsTest, TheGlobalLayerTableAnswersNamesBothWays)
     EXPECT_EQ(Layers::NameToLayer(""), -1);
     EXPECT_EQ(Layers::NameToLayer("Nothing"), -1);
     EXPECT_EQ(Layers::LayerToName(5), "UI");
+    EXPECT_EQ(Layers::NameToLayer("wall"), 6);
     EXPECT_EQ(Layers::LayerToName(3), "");
 }
 

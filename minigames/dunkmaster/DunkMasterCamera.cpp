@@ -1,0 +1,193 @@
+#include "minigames/dunkmaster/DunkMasterCamera.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Screen.h"
+#include "minigames/dunkmaster/PlayerController.h"
+
+#include <array>
+#include <cmath>
+
+namespace DunkMaster {
+
+namespace {
+float SignOf(float v) { return v >= 0.f ? 1.f : -1.f; }
+
+glm::vec3 SmoothDamp3(const glm::vec3& current, const glm::vec3& target, glm::vec3& velocity, float time, float dt)
+{
+    return {engine::SmoothDamp(current.x, target.x, velocity.x, time, dt),
+            engine::SmoothDamp(current.y, target.y, velocity.y, time, dt),
+            engine::SmoothDamp(current.z, target.z, velocity.z, time, dt)};
+}
+} // namespace
+
+// ---- follow
+
+void CameraController::Start()
+{
+    const glm::vec3 rig = GetTransform()->Position();
+    startOffset = followTarget ? rig - followTarget->Position() : glm::vec3(0.f);
+    curFollow = rig;
+}
+
+void CameraController::LateUpdate()
+{
+    const float dt = engine::Time::DeltaTime();
+    if (followTarget) {
+        const glm::vec3 goal = followTarget->Position() + startOffset;
+        curFollow.x = engine::SmoothDamp(curFollow.x, goal.x, followDampingVel.x, followDamping, dt);
+        curFollow.z = engine::SmoothDamp(curFollow.z, goal.z, followDampingVel.z, followDamping, dt);
+        curFollow.y = startOffset.y;
+        GetTransform()->SetPosition(curFollow);
+    }
+    if (offsetRoot) {
+        const PlayerController* player = followTarget ? followTarget->GetGameObject()->GetComponent<PlayerController>() : nullptr;
+        const glm::vec3 m = player ? player->moveDirection : glm::vec3(0.f);
+        const float a = player ? player->directionAngle : 0.f;
+        const float side = glm::dot(m, engine::QuatFromEuler({0.f, a, 0.f}) * glm::vec3(1.f, 0.f, 0.f));
+        const float ahead = glm::dot(m, glm::vec3(0.f, 0.f, 1.f));
+        const glm::vec3 goal{horOffsetCurve.Evaluate(std::abs(side)) * SignOf(side) * horizontalOffset,
+                             vertOffsetCurve.Evaluate(std::abs(ahead)) * SignOf(ahead) * verticalOffset, 0.f};
+        offsetRoot->SetLocalPosition(SmoothDamp3(offsetRoot->LocalPosition(), goal, offsetDampingVel, offsetDamping, dt));
+    }
+    const float span = zoomThresholdRange.y - zoomThresholdRange.x;
+    // The zoom reads no moving value: a fixed goal for fixed settings.
+    const float t = span != 0.f ? std::clamp(-zoomThresholdRange.x / span, 0.f, 1.f) : 0.f;
+    const float goal = zoomRange.x + (zoomRange.y - zoomRange.x) * t;
+    curZoom = engine::SmoothDamp(curZoom, goal, zoomDampingVel, zoomDamping, dt);
+    if (zoomRoot) {
+        glm::vec3 local = zoomRoot->LocalPosition();
+        local.z = -curZoom;
+        zoomRoot->SetLocalPosition(local);
+    }
+}
+
+// ---- placement
+
+void CameraPositionController::Place()
+{
+    if (cameraPositions.empty()) return;
+    const auto& chosen = cameraPositions[std::size_t(engine::Random::Range(0, int(cameraPositions.size())))];
+    if (!chosen) return;
+    if (cameraRoot) cameraRoot->SetPositionAndRotation(chosen->Position(), chosen->Rotation());
+    const float yaw = chosen->EulerAngles().y;
+    if (player) player->SetDirectionAngle(yaw);
+    if (hint) hint->angleOffset = yaw;
+}
+
+// ---- the marker
+
+void MoveMarkerController::Start()
+{
+    _player = GetComponentInParent<PlayerController>(true);
+    if (_player) playerTransform = _player->GetTransform();
+    GetTransform()->SetParent(nullptr, true);
+}
+
+void MoveMarkerController::Update()
+{
+    const GameController* game = GameController::instance.Get();
+    if (!game || !game->isGameStarted || game->isGameEnded) return;
+    const PlayerController* player = PlayerController::instance.Get();
+    if (!player) return;
+    dir = player->targetMoveDirection;
+    engine::Transform* own = GetTransform();
+    own->SetPosition(player->GetTransform()->Position() + dir * distance);
+    if (glm::length(dir) > 0.001f) {
+        // Forward, then up, then right, as the three settings follow each other: the last wins.
+        const glm::vec3 up{0.f, 1.f, 0.f};
+        const glm::vec3 right = glm::cross(dir, up);
+        const glm::vec3 r = SafeNormalize(right);
+        if (r != glm::vec3(0.f)) {
+            const glm::vec3 forward = glm::cross(r, up);
+            own->SetRotation(glm::quat_cast(glm::mat3(r, up, forward)));
+        }
+    }
+}
+
+void MoveMarkerController::ApplyParams(float scale, float dist)
+{
+    if (dist >= 0.001f) distance = dist;
+    if (scale >= 0.001f) GetTransform()->SetLocalScale(glm::vec3(scale));
+}
+
+// ---- the hint
+
+void HintPointer::UpdateIconAngle()
+{
+    if (icon) icon->SetEulerAngles(glm::vec3(0.f));
+}
+
+void HintController::TryShowHint(engine::Transform* newHome, engine::GameObject* newPlayer)
+{
+    home = newHome;
+    player = newPlayer;
+    _shownAt = engine::Time::TimeSinceStart();
+}
+
+void HintController::Update()
+{
+    if (player && !home) return;
+    engine::Camera* camera = engine::Camera::AllCamerasCount() > 0 ? engine::Camera::AllCameras().front() : nullptr;
+    const engine::Renderer* renderer = home ? home->GetGameObject()->GetComponent<engine::Renderer>() : nullptr;
+    const bool visible = camera && renderer && CameraUtility::IsObjectVisible(*camera, *renderer);
+    if (player && home && !visible && home->GetGameObject()->ActiveInHierarchy()) {
+        if (pointer) pointer->GetGameObject()->SetActive(true);
+        _shownAt = engine::Time::TimeSinceStart();
+        const glm::vec3 v = home->Position() - player->GetTransform()->Position();
+        const glm::vec3 forward = GetTransform()->Forward();
+        const float lengths = glm::length(v) * glm::length(forward);
+        const float g = lengths > 0.f ? glm::degrees(std::acos(std::clamp(glm::dot(v, forward) / lengths, -1.f, 1.f))) : 0.f;
+        float a = angleOffset + 90.f + (v.x > 0.f ? -g : g);
+        if (a > 270.f) a -= 360.f;
+        if (container) container->SetEulerAngles({0.f, 0.f, a});
+        if (pointer) {
+            pointer->UpdateIconAngle();
+            engine::Transform* p = pointer->GetTransform();
+            const glm::vec3 c = container ? container->Position() : glm::vec3(0.f);
+            const float w = float(engine::Screen::Width() / 2) * (a < 90.f ? 1.f : -1.f);
+            const float h = float(engine::Screen::Height() / 2);
+            const glm::vec3 at = p->Position();
+            p->SetPosition({c.x + w, std::clamp(at.y, c.y - h, c.y + h), at.z});
+        }
+        return;
+    }
+    home = nullptr;
+    if (pointer) pointer->GetGameObject()->SetActive(false);
+}
+
+} // namespace DunkMaster
+
+bool CameraUtility::IsObjectVisible(const engine::Camera& camera, const engine::Renderer& renderer)
+{
+    engine::Bounds local;
+    local.extents = glm::vec3(0.5f);
+    if (const auto* filter = renderer.GetGameObject()->GetComponent<engine::MeshFilter>())
+        if (const engine::Mesh* mesh = filter->SharedMesh()) local = mesh->GetBounds();
+    const glm::mat4 world = renderer.GetTransform()->LocalToWorldMatrix();
+    const glm::mat4 clip = camera.ProjectionMatrix() * camera.WorldToCameraMatrix() * world;
+    // The six planes against the eight corners: the box is out only when all corners lie outside
+    // one plane.
+    std::array<glm::vec4, 8> corners;
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec3 sign{(i & 1) ? 1.f : -1.f, (i & 2) ? 1.f : -1.f, (i & 4) ? 1.f : -1.f};
+        corners[std::size_t(i)] = clip * glm::vec4(local.center + sign * local.extents, 1.f);
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+        for (float side : {-1.f, 1.f}) {
+            bool allOut = true;
+            for (const glm::vec4& c : corners)
+                if (side * c[axis] <= c.w) {
+                    allOut = false;
+                    break;
+                }
+            if (allOut) return false;
+        }
+    }
+    return true;
+}

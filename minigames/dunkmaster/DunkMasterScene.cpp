@@ -1,0 +1,442 @@
+#include "minigames/dunkmaster/DunkMasterScene.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/anim/ParticleSystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/Resources.h"
+#include "engine/core/SceneManager.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Layers.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiFactory.h"
+#include "frame/DependancyContainer.h"
+#include "frame/MBTweenAnimation.h"
+#include "frame/MBTweens.h"
+#include "frame/ScenePhysicsSettings.h"
+#include "minigames/crowd/AudienceController.h"
+#include "minigames/dunkmaster/DunkMasterCamera.h"
+#include "minigames/dunkmaster/DunkMasterRun.h"
+#include "minigames/dunkmaster/PlayerController.h"
+#include "minigames/framework/FloatingText.h"
+#include "minigames/framework/MinigameManager.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <initializer_list>
+#include <memory>
+#include <type_traits>
+
+namespace DunkMaster {
+
+namespace {
+
+using engine::GameObject;
+using engine::Transform;
+using nlohmann::json;
+
+// The court's size and the hoop's parts; the springboards stand on the four axes.
+constexpr float CourtHalf = 15.f;
+constexpr float SpringboardDistance = 9.f;
+constexpr float RimHeight = 4.5f;
+constexpr float RimAhead = 1.3f;
+
+GameObject* Child(Transform* parent, const std::string& name, const glm::vec3& at = glm::vec3(0.f))
+{
+    GameObject* go = GameObject::Create(name, parent);
+    go->GetTransform()->SetLocalPosition(at);
+    return go;
+}
+
+GameObject* Primitive(Transform* parent, engine::PrimitiveType type, const std::string& name, const glm::vec3& at,
+                      const glm::vec3& scale)
+{
+    GameObject* go = engine::CreatePrimitive(type, name);
+    go->GetTransform()->SetParent(parent, false);
+    go->GetTransform()->SetLocalPosition(at);
+    go->GetTransform()->SetLocalScale(scale);
+    return go;
+}
+
+engine::BoxCollider* Box(GameObject* go, const glm::vec3& size, bool trigger)
+{
+    auto* box = go->AddComponent<engine::BoxCollider>();
+    box->SetSize(size);
+    box->SetIsTrigger(trigger);
+    return box;
+}
+
+glm::vec3 Vec3(const json& j, const glm::vec3& fallback)
+{
+    if (!j.is_array() || j.size() != 3) return fallback;
+    for (const auto& v : j)
+        if (!v.is_number()) return fallback;
+    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+}
+
+template <class T>
+T Value(const json& j, const char* key, T fallback)
+{
+    auto it = j.find(key);
+    if (it == j.end()) return fallback;
+    if constexpr (std::is_same_v<T, bool>) return it->is_boolean() ? it->get<bool>() : fallback;
+    else return it->is_number() ? it->get<T>() : fallback;
+}
+
+const json& Section(const json& root, const char* key)
+{
+    static const json empty = json::object();
+    auto it = root.find(key);
+    return it != root.end() && it->is_object() ? *it : empty;
+}
+
+std::shared_ptr<engine::AnimatorController> Animation(std::string state, std::initializer_list<const char*> floats,
+                                                      std::initializer_list<const char*> ints,
+                                                      std::initializer_list<const char*> bools,
+                                                      std::initializer_list<const char*> triggers)
+{
+    auto controller = std::make_shared<engine::AnimatorController>();
+    controller->SetDefaultState(controller->AddState(std::move(state), 1.f, true));
+    for (const char* name : floats) controller->AddFloat(name);
+    for (const char* name : ints) controller->AddInt(name);
+    for (const char* name : bools) controller->AddBool(name);
+    for (const char* name : triggers) controller->AddTrigger(name);
+    return controller;
+}
+
+SoundRegistryBind Sound(const char* name) { return SoundRegistryBind{{"DunkMaster", name}}; }
+
+// A show-and-hide fade of a UI object on real time, standing at its begin state (hidden).
+MBTweenAnimation* Fade(GameObject* go, float duration)
+{
+    MBTweenCanvasGroup* tween = MBTweenCanvasGroup::AddFade(go, duration);
+    tween->ignoreTimeScale = true;
+    auto* animation = go->AddComponent<MBTweenAnimation>();
+    animation->tweens = {{tween, 0.f, false}};
+    animation->SetBeginStateImmediately();
+    return animation;
+}
+
+void BuildCourt(Transform* root, int wallLayer)
+{
+    GameObject* court = Child(root, "Court");
+    GameObject* floor = Primitive(court->GetTransform(), engine::PrimitiveType::Cube, "Floor", {0.f, -0.5f, 0.f},
+                                  {2.f * CourtHalf, 1.f, 2.f * CourtHalf});
+    Box(floor, glm::vec3(1.f), false);
+    for (int side = 0; side < 4; ++side) {
+        const float s = side % 2 == 0 ? 1.f : -1.f;
+        const bool alongX = side < 2;
+        const glm::vec3 at = alongX ? glm::vec3(0.f, 2.f, s * (CourtHalf + 0.5f)) : glm::vec3(s * (CourtHalf + 0.5f), 2.f, 0.f);
+        const glm::vec3 size = alongX ? glm::vec3(2.f * CourtHalf + 2.f, 4.f, 1.f) : glm::vec3(1.f, 4.f, 2.f * CourtHalf + 2.f);
+        GameObject* wall = Primitive(court->GetTransform(), engine::PrimitiveType::Cube, "Wall" + std::to_string(side), at, size);
+        wall->SetLayer(wallLayer);
+        Box(wall, glm::vec3(1.f), false);
+    }
+}
+
+} // namespace
+
+DunkMasterScene DunkMasterScene::Build(Transform* root)
+{
+    const auto text = engine::Resources::LoadText(SettingsPath);
+    if (!text) {
+        DunkMasterScene scene = Build(root, "{}");
+        scene.settingsError = "DunkMaster settings: assets/" + std::string(SettingsPath) + ".json not found";
+        return scene;
+    }
+    return Build(root, *text);
+}
+
+DunkMasterScene DunkMasterScene::Build(Transform* root, std::string_view settingsJson)
+{
+    DunkMasterScene scene;
+    json settings = json::parse(settingsJson, nullptr, false);
+    if (settings.is_discarded() || !settings.is_object()) {
+        scene.settingsError = "DunkMaster settings: not a JSON object";
+        settings = json::object();
+    }
+    const std::string_view name = DunkMasterMinigameInstance::Name;
+    ScenePhysicsSettings::LoadSettings(name);
+    const int playerLayer = ScenePhysicsSettings::NameToLayer(name, "player");
+    const int ballLayer = ScenePhysicsSettings::NameToLayer(name, "ball");
+    const int hoopLayer = ScenePhysicsSettings::NameToLayer(name, "hoop");
+    const int shieldLayer = ScenePhysicsSettings::NameToLayer(name, "hoop_shield");
+    const int scoreLayer = ScenePhysicsSettings::NameToLayer(name, "hoop_score");
+    const int wallLayer = engine::Layers::NameToLayer("wall");
+    if ((playerLayer < 8 || ballLayer < 8 || hoopLayer < 8 || shieldLayer < 8 || scoreLayer < 8) && scene.settingsError.empty())
+        scene.settingsError = "DunkMaster layers: assets/TagManager_DunkMaster.json must name player, ball, hoop, hoop_shield "
+                              "and hoop_score";
+
+    GameObject* templates = Child(root, "Templates");
+    templates->SetActive(false);
+    GameObject* scoreText = Child(templates->GetTransform(), "FloatScore");
+    scoreText->AddComponent<Minigames::Framework::FloatingText>();
+
+    BuildCourt(root, wallLayer);
+
+    // The run first: the manager adopts the instance it finds when it is created.
+    GameObject* runObject = Child(root, std::string(name));
+    scene.run = runObject->AddComponent<DunkMasterMinigameInstance>();
+    GameObject* controllerObject = Child(root, "GameController");
+    scene.game = controllerObject->AddComponent<GameController>();
+    scene.run->_gameController = scene.game;
+    GameController& game = *scene.game;
+    const json& controllerJson = Section(settings, "controller");
+    game._maximumPointsNoRim = Value(controllerJson, "maximumPointsNoRim", game._maximumPointsNoRim);
+    game._swooshAdditivePoints = Value(controllerJson, "swooshAdditivePoints", game._swooshAdditivePoints);
+    game._pointsPerBasket = Value(controllerJson, "pointsPerBasket", game._pointsPerBasket);
+    game.sessionTime = Value(controllerJson, "sessionTime", game.sessionTime);
+    if (!(game.sessionTime > 0.f)) game.sessionTime = 5.f;
+    game.curSessionTime = game.sessionTime;
+    game.floatScorePrefab = scoreText;
+    game._soundShotClockBuzzer = Sound("dunkmaster_shotclock_buzzer");
+    game._soundShotClockTick = Sound("dunkmaster_shotclock_tick");
+    game._soundShotClockTickDanger = Sound("dunkmaster_shotclock_tick_danger");
+
+    if (auto it = settings.find("hoopPositions"); it != settings.end() && it->is_array()) {
+        for (const json& entry : *it) {
+            if (!entry.is_object()) continue;
+            HoopPositions positions;
+            positions.scoreThreshold = Value(entry, "scoreThreshold", 1);
+            if (auto angles = entry.find("angles"); angles != entry.end() && angles->is_array())
+                for (const json& a : *angles) positions.angles.push_back(Vec3(a, glm::vec3(0.f)));
+            game.hoopPositions.push_back(std::move(positions));
+        }
+    }
+    if (game.hoopPositions.empty()) game.hoopPositions.push_back({1, {glm::vec3(0.f)}});
+
+    // The hoop: it turns about its pole, the ring ahead of the backboard.
+    GameObject* hoop = Child(root, "Hoop");
+    GameObject* turning = Child(hoop->GetTransform(), "HoopRotation");
+    game.hoopRotationRoot = turning->GetTransform();
+    Transform* t = turning->GetTransform();
+    Primitive(t, engine::PrimitiveType::Cylinder, "Pole", {0.f, 2.5f, -0.4f}, {0.2f, 2.5f, 0.2f});
+    GameObject* backboard = Primitive(t, engine::PrimitiveType::Cube, "Backboard", {0.f, RimHeight + 1.f, 0.f}, {4.f, 3.f, 0.2f});
+    backboard->SetLayer(shieldLayer);
+    Box(backboard, glm::vec3(1.f), false);
+    GameObject* targetRoot = Child(t, "BackboardTargetRoot", {0.f, RimHeight, 0.2f});
+    GameObject* target = Primitive(targetRoot->GetTransform(), engine::PrimitiveType::Cube, std::string(PlayerController::BackboardTargetName),
+                                   {0.f, 0.85f, 0.f}, {0.6f, 0.6f, 0.1f});
+    target->SetLayer(scoreLayer);
+    Box(target, {1.f, 1.f, 2.f}, true);
+    game.backboardTarget = target->GetTransform();
+    GameObject* rim = Child(t, "Rim", {0.f, RimHeight, RimAhead});
+    scene.rim = rim->GetTransform();
+    game.hoopRootAnimation = rim->GetTransform();
+    constexpr int RimPieces = 12;
+    for (int i = 0; i < RimPieces; ++i) {
+        const float angle = 6.2831853f * float(i) / float(RimPieces);
+        GameObject* piece = Child(rim->GetTransform(), "RimPiece" + std::to_string(i),
+                                  {scene.rimRadius * std::cos(angle), 0.f, scene.rimRadius * std::sin(angle)});
+        piece->SetLayer(hoopLayer);
+        piece->AddComponent<engine::SphereCollider>()->SetRadius(0.08f);
+    }
+    GameObject* above = Child(rim->GetTransform(), std::string(PlayerController::PreScoreTriggerName), {0.f, 2.4f, 0.f});
+    above->SetLayer(scoreLayer);
+    Box(above, {1.4f, 4.f, 1.4f}, true);
+    GameObject* through = Child(rim->GetTransform(), std::string(PlayerController::ScoreTriggerName), {0.f, -0.2f, 0.f});
+    through->SetLayer(scoreLayer);
+    Box(through, {1.2f, 0.3f, 1.2f}, true);
+    for (int i = 0; i < 2; ++i)
+        game.scoreTextSpawnPoints.emplace_back(Child(t, "ScoreTextSpawn" + std::to_string(i), {i == 0 ? -1.5f : 1.5f, RimHeight + 2.f, 0.5f})->GetTransform());
+
+    // The clock screen over the backboard, its broken look, the lights and the effects.
+    GameObject* jumbotron = Primitive(hoop->GetTransform(), engine::PrimitiveType::Cube, "Jumbotron", {0.f, 9.f, -0.5f}, {3.f, 1.5f, 0.2f});
+    game.jumbotronScreen = jumbotron->GetComponent<engine::MeshRenderer>();
+    GameObject* broken = Child(hoop->GetTransform(), "BrokenScreen", {0.f, 9.f, -0.5f});
+    broken->SetActive(false);
+    game.brokenScreen = broken;
+    GameObject* lights = Child(hoop->GetTransform(), "ScoreboardLights", {0.f, 10.f, -0.5f});
+    lights->SetActive(false);
+    game.scoreboardLights = lights;
+    game.scoreTextVFX = Child(rim->GetTransform(), "ScoreTextVFX")->AddComponent<engine::ParticleSystem>();
+    game.hoopVFX = Child(rim->GetTransform(), "HoopVFX")->AddComponent<engine::ParticleSystem>();
+    std::vector<engine::ParticleSystem*> cannons;
+    for (int i = 0; i < 4; ++i) {
+        const float s = i % 2 == 0 ? 1.f : -1.f;
+        cannons.push_back(Child(root, "Cannon" + std::to_string(i), {s * (CourtHalf - 1.f), 0.f, (i < 2 ? 1.f : -1.f) * (CourtHalf - 1.f)})
+                              ->AddComponent<engine::ParticleSystem>());
+    }
+    GameController::CannonPattern* patterns[] = {&game.cannonPattern1, &game.cannonPattern2, &game.cannonPattern3, &game.cannonPattern4,
+                                                 &game.cannonPattern5, &game.cannonPattern6, &game.cannonPattern7, &game.cannonPattern8};
+    for (int p = 0; p < 8; ++p) {
+        patterns[p]->emplace_back(cannons[std::size_t(p % 4)]);
+        if (p >= 4) patterns[p]->emplace_back(cannons[std::size_t((p + 1) % 4)]);
+    }
+
+    // The springboards on the four axes, each throwing towards the hoop's centre.
+    const auto boardAnimation = Animation("Idle", {}, {}, {}, {"bounce"});
+    for (int i = 0; i < 4; ++i) {
+        const float yaw = 90.f * float(i);
+        const glm::vec3 at = engine::QuatFromEuler({0.f, yaw, 0.f}) * glm::vec3(0.f, 0.15f, SpringboardDistance);
+        GameObject* board = Child(root, "Springboard" + std::to_string(i), at);
+        Box(board, {1.6f, 0.3f, 1.6f}, true);
+        GameObject* look = Primitive(board->GetTransform(), engine::PrimitiveType::Cube, "Look", glm::vec3(0.f), {1.6f, 0.2f, 1.6f});
+        look->AddComponent<engine::Animator>(boardAnimation);
+        auto* springboard = board->AddComponent<ThrowTriggerController>();
+        springboard->tweenAnimation = look->GetTransform();
+        springboard->springboardAnimator = look->GetComponent<engine::Animator>();
+        scene.springboards.push_back(springboard);
+    }
+
+    // The character, standing behind the springboard of the hoop's first orientation.
+    const json& playerJson = Section(settings, "player");
+    GameObject* character = Child(root, "Player", {0.f, scene.characterRadius, SpringboardDistance + 3.f});
+    character->SetLayer(playerLayer);
+    auto* body = character->AddComponent<engine::Rigidbody>();
+    body->SetConstraints(engine::RigidbodyConstraints::FreezeRotation);
+    auto* sphere = character->AddComponent<engine::SphereCollider>();
+    sphere->SetRadius(scene.characterRadius);
+    GameObject* look = Primitive(character->GetTransform(), engine::PrimitiveType::Sphere, "Look", glm::vec3(0.f),
+                                 glm::vec3(2.f * scene.characterRadius));
+    look->AddComponent<engine::Animator>(Animation("Idle", {"Blend", "vel_y"}, {}, {"jumping"}, {}));
+    scene.player = character->AddComponent<PlayerController>();
+    PlayerController& player = *scene.player;
+    player.isPlayer = true;
+    player.continueMoving = Value(playerJson, "continueMoving", false);
+    player.moveSpeed = Value(playerJson, "moveSpeed", player.moveSpeed);
+    player.jumpMoveSpeed = Value(playerJson, "jumpMoveSpeed", player.jumpMoveSpeed);
+    player.jumpForce = Value(playerJson, "jumpForce", player.jumpForce);
+    player.moveDirectionDamping = Value(playerJson, "moveDirectionDamping", player.moveDirectionDamping);
+    player.sphereCollider = sphere;
+    player.lookRoot = look->GetTransform();
+    player.playerAnimatorController = look->GetComponent<engine::Animator>();
+    player.playerRenderer = look->GetComponent<engine::MeshRenderer>();
+    for (int i = 0; i < 3; ++i)
+        player.perfectsVFXs[std::size_t(i)] = Child(character->GetTransform(), "Perfect" + std::to_string(i + 1))->AddComponent<engine::ParticleSystem>();
+    player._soundBallBounce = Sound("dunkmaster_ball_bounce");
+    player._soundBallRun = Sound("dunkmaster_ball_run");
+    player._soundBallFire01 = Sound("dunkmaster_ball_fire_01");
+    player._soundBallFire02 = Sound("dunkmaster_ball_fire_02");
+    player._soundBallFire03 = Sound("dunkmaster_ball_fire_03");
+    player._soundScoreSwoosh = Sound("dunkmaster_score_swoosh");
+    player._soundScoreNormal = Sound("dunkmaster_score_normal");
+    player._soundHoopRim = Sound("dunkmaster_hoop_rim");
+    player._soundHoopBackboard = Sound("dunkmaster_hoop_backboard");
+    player._soundSpringBoardBounce = Sound("dunkmaster_springboard_bounce");
+    GameObject* markerObject = Primitive(character->GetTransform(), engine::PrimitiveType::Quad, "MoveMarker", glm::vec3(0.f), glm::vec3(0.6f));
+    scene.marker = markerObject->AddComponent<MoveMarkerController>();
+    scene.marker->distance = Value(playerJson, "markerDistance", scene.marker->distance);
+
+    // Loose balls in the corners, clear of the runs to the springboards.
+    const float wallBounceForce = Value(Section(settings, "balls"), "wallBounceForce", 100.f);
+    for (int i = 0; i < 4; ++i) {
+        const glm::vec3 at{(i % 2 == 0 ? 1.f : -1.f) * 11.f, 0.5f, (i < 2 ? 1.f : -1.f) * 11.f};
+        GameObject* ballObject = Child(root, "LooseBall" + std::to_string(i), at);
+        ballObject->SetLayer(ballLayer);
+        ballObject->AddComponent<engine::Rigidbody>()->SetDrag(1.f);
+        ballObject->AddComponent<engine::SphereCollider>()->SetRadius(0.5f);
+        GameObject* reach = Child(ballObject->GetTransform(), "Reach");
+        reach->SetLayer(ballLayer);
+        auto* reachSphere = reach->AddComponent<engine::SphereCollider>();
+        reachSphere->SetRadius(0.8f);
+        reachSphere->SetIsTrigger(true);
+        GameObject* ballLook = Primitive(ballObject->GetTransform(), engine::PrimitiveType::Sphere, "Look", glm::vec3(0.f), glm::vec3(1.f));
+        auto* ball = ballObject->AddComponent<BallController>();
+        ball->wallBounceForce = wallBounceForce;
+        ball->renderer = ballLook->GetComponent<engine::MeshRenderer>();
+        scene.balls.push_back(ball);
+    }
+
+    // The camera rig: placements around the court, the lead and the zoom on its children.
+    GameObject* rig = Child(root, "CameraRig");
+    scene.camera = rig->AddComponent<CameraController>();
+    scene.camera->followTarget = character->GetTransform();
+    scene.camera->horOffsetCurve = engine::AnimationCurve::Linear(0.f, 0.f, 1.f, 0.2f);
+    scene.camera->vertOffsetCurve = engine::AnimationCurve::Linear(0.f, 0.f, 1.f, 0.2f);
+    GameObject* offset = Child(rig->GetTransform(), "OffsetRoot");
+    scene.camera->offsetRoot = offset->GetTransform();
+    GameObject* zoom = Child(offset->GetTransform(), "ZoomRoot");
+    scene.camera->zoomRoot = zoom->GetTransform();
+    GameObject* cameraObject = Child(zoom->GetTransform(), "Main Camera");
+    cameraObject->SetTag("MainCamera");
+    auto* camera = cameraObject->AddComponent<engine::Camera>();
+    camera->SetFieldOfView(55.f);
+
+    // The screen: score, clock, HUD and the off-screen pointer.
+    engine::Canvas* canvas = engine::UiFactory::CreateCanvas("DunkMasterCanvas");
+    canvas->GetTransform()->SetParent(root, false);
+    Transform* c = canvas->GetTransform();
+    engine::RectTransform* scoreRect = engine::UiFactory::CreateRect(c, "ScoreCanvas", {1080.f, 1920.f});
+    engine::Text* scoreTextLabel = engine::UiFactory::CreateText(scoreRect, "Score", "0", 64);
+    scoreTextLabel->SetRaycastTarget(false);
+    scene.scoreLabel = scoreRect->GetGameObject()->AddComponent<DunkMasterScoreLabel>();
+    scene.scoreLabel->scoresLabel = scoreTextLabel;
+    engine::Text* clock = engine::UiFactory::CreateText(scoreRect, "ShotClock", "5", 56);
+    clock->SetRaycastTarget(false);
+    game.curTimeText = clock;
+    engine::RectTransform* hudRect = engine::UiFactory::CreateRect(c, "DunkMasterHUD", {1080.f, 1920.f});
+    scene.hud = hudRect->GetGameObject()->AddComponent<DunkMasterHUD>();
+    scene.hud->showHideAnimation = Fade(hudRect->GetGameObject(), 0.2f);
+    scene.hud->pauseButton = engine::UiFactory::CreateButton(hudRect, "PauseButton", "II", {120.f, 120.f});
+    engine::RectTransform* hintRect = engine::UiFactory::CreateRect(c, "Hint", {100.f, 100.f});
+    scene.hint = hintRect->GetGameObject()->AddComponent<HintController>();
+    scene.hint->container = hintRect;
+    engine::RectTransform* pointerRect = engine::UiFactory::CreateRect(hintRect, "HintPointer", {80.f, 80.f});
+    auto* pointer = pointerRect->GetGameObject()->AddComponent<HintPointer>();
+    pointer->icon = engine::UiFactory::CreateRect(pointerRect, "Icon", {60.f, 60.f});
+    pointerRect->GetGameObject()->SetActive(false);
+    scene.hint->pointer = pointer;
+
+    // The crowd: two stands of ten spectators.
+    GameObject* crowdObject = Child(root, "Audience");
+    scene.crowd = crowdObject->AddComponent<Minigames::Crowd::AudienceMasterController>();
+    const auto spectatorAnimation = Animation("Idle", {"Speed"}, {"AnimType"}, {}, {"Clap", "Cheer", "Reset"});
+    for (int s = 0; s < 2; ++s) {
+        GameObject* standObject = Child(crowdObject->GetTransform(), "Stand" + std::to_string(s), {0.f, 0.f, (s == 0 ? -1.f : 1.f) * (CourtHalf + 3.f)});
+        auto* stand = standObject->AddComponent<Minigames::Crowd::AudienceController>();
+        for (int i = 0; i < 10; ++i)
+            stand->_audienceMembers.push_back(
+                Child(standObject->GetTransform(), "Spectator" + std::to_string(i))->AddComponent<engine::Animator>(spectatorAnimation));
+        scene.crowd->_audienceControllers.push_back(stand);
+    }
+    scene.crowd->_soundAudienceClap.crumbs = {"Crowd", "audience_clap"};
+    scene.crowd->_soundAudienceCheerAmbient.crumbs = {"Crowd", "audience_cheer_ambient"};
+    scene.crowd->_soundAudienceCheers = {SoundRegistryBind{{"Crowd", "audience_cheer"}}};
+    scene.crowd->_soundAudienceSad = {SoundRegistryBind{{"Crowd", "audience_sad"}}};
+    game._audienceMaster = scene.crowd;
+
+    // The camera placements; one is drawn now and turns the drag control and the hint.
+    GameObject* placements = Child(root, "CameraPositions");
+    scene.placement = placements->AddComponent<CameraPositionController>();
+    scene.placement->cameraRoot = rig->GetTransform();
+    scene.placement->player = scene.player;
+    scene.placement->hint = scene.hint;
+    std::vector<std::pair<glm::vec3, glm::vec3>> views;
+    if (auto it = settings.find("cameraPositions"); it != settings.end() && it->is_array())
+        for (const json& view : *it)
+            if (view.is_object())
+                views.emplace_back(Vec3(view.value("position", json()), {0.f, 14.f, 26.f}), Vec3(view.value("euler", json()), {25.f, 180.f, 0.f}));
+    if (views.empty()) views.emplace_back(glm::vec3(0.f, 14.f, 26.f), glm::vec3(25.f, 180.f, 0.f));
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        GameObject* marker = Child(placements->GetTransform(), "CameraPosition" + std::to_string(i), views[i].first);
+        marker->GetTransform()->SetLocalRotation(engine::QuatFromEuler(views[i].second));
+        scene.placement->cameraPositions.emplace_back(marker->GetTransform());
+    }
+    scene.placement->Place();
+
+    GameObject* managerObject = Child(root, "MinigameManager");
+    scene.manager = managerObject->AddComponent<Minigames::Framework::MinigameManager>();
+    scene.manager->sceneMainCamera = camera;
+    scene.crowd->_minigameManager = scene.manager;
+    return scene;
+}
+
+void DunkMasterScene::Register()
+{
+    engine::SceneManager::RegisterScene(std::string(DunkMasterMinigameInstance::Name), [](engine::Scene&) {
+        GameObject* root = GameObject::Create("SceneRoot");
+        root->AddComponent<MinigameCommons::DependancyContainer>();
+        Build(root->GetTransform());
+    });
+}
+
+} // namespace DunkMaster

@@ -1,0 +1,187 @@
+#pragma once
+// DunkMaster's ball character and what it meets: the floating drag control, running, the
+// springboard's throw, the air steering, baskets and the swoosh streak, the rim and the
+// backboard; the springboard; and the loose balls that the character pushes and the walls bounce.
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Object.h"
+#include "engine/physics/Collision.h"
+#include "engine/rx/Disposable.h"
+#include "frame/Dependency.h"
+#include "frame/ExtendedComponent.h"
+#include "minigames/dunkmaster/DunkMasterRun.h"
+#include "services/SoundRegistry.h"
+
+#include <glm/glm.hpp>
+
+#include <array>
+#include <vector>
+
+namespace engine {
+class ParticleSystem;
+class Renderer;
+class Rigidbody;
+class SphereCollider;
+} // namespace engine
+
+namespace DunkMaster {
+
+class TailPartController;
+
+// The layers the character and the balls test, looked up once per scene.
+struct CourtLayers {
+    int player = -1, ball = -1, hoop = -1, hoopShield = -1, hoopScore = -1;
+    int floor = 0, wall = -1;
+    static CourtLayers Lookup();
+};
+
+// A basket's points for a swoosh streak of `streak` (0: the rim was touched).
+int BasketValue(int streak, int pointsPerBasket, int swooshAdditivePoints, int maximumPointsNoRim);
+
+class PlayerController : public ExtendedComponent,
+                         public MinigameCommons::IDependency,
+                         public engine::ICollisionHandler {
+public:
+    static constexpr bool CopyStartsFresh = true;
+    static inline engine::Ref<PlayerController> instance;
+    static constexpr std::string_view BackboardTargetName = "BackboardTarget";
+    static constexpr std::string_view PreScoreTriggerName = "PreScoreTrigger";
+    static constexpr std::string_view ScoreTriggerName = "ScoreTrigger";
+
+    enum class State { S_Pickup = 0, S_Score = 1 };
+
+    bool continueMoving = false;
+    bool isPlayer = true;
+    float moveSpeed = 7.f;
+    float jumpMoveSpeed = 15.f;
+    float jumpForce = 30.f;
+    float moveDirectionDamping = 0.01f;
+    engine::Ref<engine::Animator> playerAnimatorController;
+    engine::Ref<engine::SphereCollider> sphereCollider;
+    // The part that turns to face the running direction (the body itself never turns).
+    engine::Ref<engine::Transform> lookRoot;
+    // The streak effects for a streak of 1, 2 and 3 or more.
+    std::array<engine::Ref<engine::ParticleSystem>, 3> perfectsVFXs;
+    glm::vec3 moveDirection{0.f};
+    glm::vec3 targetMoveDirection{0.f};
+    bool isJumping = false;
+    glm::vec2 startTouch{0.f};
+    float directionAngle = 0.f;
+    bool justTouched = false;
+    bool isHoopTouched = false;
+    int hoopPerfectsCount = 0;
+    glm::vec3 jumpVel{0.f};
+    glm::vec3 lastLookingVector{0.f, 0.f, 1.f};
+    bool isHasBeenScored = false, isBackboardTargetHit = false, isOverHoop = false;
+    bool isRunning = false;
+    float _sfxRunningVolume = 0.85f, _sfxRunningPitch = 1.f;
+    SoundRegistryBind _soundBallBounce, _soundBallRun, _soundBallFire01, _soundBallFire02, _soundBallFire03,
+        _soundScoreSwoosh, _soundScoreNormal, _soundHoopRim, _soundHoopBackboard, _soundSpringBoardBounce;
+
+    // The tail, emote and pickup members of the scene's optional players.
+    engine::Ref<engine::Renderer> playerRenderer;
+    glm::vec2 maxTailRanges{5.f, 10.f};
+    // An object template carrying a UI text, shown at the character's screen point.
+    engine::Ref<engine::GameObject> scoreTextPrefab;
+    engine::Color scoreGotColor = engine::Color::White(), scoreLostColor = engine::Color::White();
+    std::vector<engine::Ref<TailPartController>> parts;
+    State state = State::S_Pickup;
+    int maxTailThreshold = 0;
+    bool isEmoteActive = false;
+    bool addPartTween = false;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void FixedUpdate() override;
+    void OnDestroy() override;
+    void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
+    void StopAllRoutines() override { StopAllCoroutines(); }
+    void Dispose() override {}
+
+    void OnTriggerEnter(engine::Collider* other) override;
+    void OnTriggerStay(engine::Collider* other) override;
+    void OnCollisionEnter(const engine::Collision& collision) override;
+
+    // The drag control's three handlers (screen pixels).
+    void OnTouchStart(glm::vec2 position);
+    void OnTouchHeld(glm::vec2 position);
+    void OnTouchUp();
+
+    void UpdateInput();
+    void UpdateMovement();
+    void UpdateAnimation();
+    void PlayFootstepSound();
+    // The springboard's throw.
+    void OnJump();
+
+    float DirectionAngle() const { return directionAngle; }
+    void SetDirectionAngle(float degrees) { directionAngle = degrees; }
+    engine::Rigidbody* Body() { return _playerRigidbody.Get(); }
+    // The basket value of the current streak.
+    int CurrentBasketValue() const;
+
+    void SwitchToState(State newState);
+    void CreateScoreText(int score);
+    void PlayAddPartAnimation();
+    engine::Routine HideEmote();
+
+private:
+    bool Playing() const;
+    void SetStreakEffects(int streak);
+    void OnBasket();
+
+    engine::Ref<engine::Rigidbody> _playerRigidbody;
+    engine::Ref<GameController> _gameManager;
+    CourtLayers _layers;
+    rx::CompositeDisposable _touches;
+    Punch _addPartPunch;
+    glm::vec3 _rendererRestScale{1.f};
+    glm::vec3 _velocityDirection{0.f};
+    static const int BlendId, JumpingId, VelYId;
+};
+
+// The springboard: a player entering it is thrown, a body on the floor layer is tossed up.
+class ThrowTriggerController : public engine::Component, public engine::ICollisionHandler {
+public:
+    static constexpr bool CopyStartsFresh = true;
+    // The springboard's bounce, punched on each throw.
+    engine::Ref<engine::Transform> tweenAnimation;
+    engine::Ref<engine::Animator> springboardAnimator;
+
+    void Start() override;
+    void Update() override;
+    void OnTriggerEnter(engine::Collider* other) override;
+    int Throws() const { return _throws; }
+
+private:
+    CourtLayers _layers;
+    Punch _bounce;
+    glm::vec3 _restScale{1.f};
+    int _throws = 0;
+    static const int BounceId;
+};
+
+// A loose ball: pushed by the character, bounced up by the walls.
+class BallController : public engine::Component, public engine::ICollisionHandler {
+public:
+    static constexpr bool CopyStartsFresh = true;
+    float wallBounceForce = 100.f;
+    engine::Ref<engine::Renderer> renderer;
+    bool isValidForAffecting = true;
+
+    void Start() override;
+    void Update() override;
+    void OnCollisionEnter(const engine::Collision& collision) override;
+    void PlayBounceAnimation(float force, float duration);
+    bool IsBouncing() const { return bounceTween.running; }
+    engine::Rigidbody* Body() const;
+
+    Punch bounceTween;
+
+private:
+    CourtLayers _layers;
+    glm::vec3 _restScale{1.f};
+};
+
+} // namespace DunkMaster

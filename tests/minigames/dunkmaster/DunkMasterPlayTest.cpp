@@ -1,0 +1,163 @@
+// Whole headless runs of DunkMaster played by the bot: against the local test server a played run
+// reaches its results and the server ranks its score; a player who only runs onto the springboard
+// loses every attempt, one who never jumps none; the same seed and the same scripted input replay
+// the same states.
+
+#include "tests/minigames/framework/MinigameServerKit.h"
+
+#include "engine/input/InputScript.h"
+#include "engine/physics/SceneRunner.h"
+#include "tests/minigames/dunkmaster/DunkMasterTestKit.h"
+
+#include <ctime>
+
+namespace DunkMaster::test {
+namespace {
+
+using Lobby::Model::Generated::DateTime;
+
+TEST_F(DunkMasterTest, TheBotScoresBasketsUntilItLetsGo)
+{
+    BuildDunkMaster();
+    auto bot = std::make_shared<DunkMasterBot>(scene);
+    engine::Input::AddSource(bot);
+    StartPlay();
+    for (int frame = 0; frame < 60 * 120 && State() != MinigameStates::PlayerDeath; ++frame) {
+        if (Game().curScore >= 60) bot->aimless = true;
+        Step(1);
+    }
+    EXPECT_GE(Game().curScore, 60);
+    EXPECT_GT(bot->movesSent, 0);
+    EXPECT_GT(Count("dunkmaster_score_swoosh") + Count("dunkmaster_score_normal"), 0);
+    ASSERT_EQ(State(), MinigameStates::PlayerDeath);
+    EXPECT_EQ(manager->AttemptsLeft().Value(), 0);
+    manager->FinishGame();
+    ASSERT_TRUE(wnx::test::RunUntil([&] { return State() == MinigameStates::Results; }, 10, "results"));
+    ASSERT_EQ(challenges.submitted.size(), 1u);
+    EXPECT_EQ(challenges.submitted[0].minigameName, "DunkMaster");
+    EXPECT_EQ(challenges.submitted[0].points, manager->Score().Value());
+}
+
+TEST_F(DunkMasterTest, AnAimlessPlayerLosesEveryAttempt)
+{
+    BuildDunkMaster();
+    auto bot = std::make_shared<DunkMasterBot>(scene);
+    bot->aimless = true;
+    engine::Input::AddSource(bot);
+    StartPlay();
+    int frames = 0;
+    while (State() != MinigameStates::PlayerDeath && frames < 60 * 90) {
+        Step(1);
+        ++frames;
+    }
+    ASSERT_EQ(State(), MinigameStates::PlayerDeath) << "after " << frames << " frames";
+    EXPECT_EQ(manager->AttemptsLeft().Value(), 0);
+    EXPECT_EQ(manager->Score().Value(), 0);
+    EXPECT_GE(bot->jumpsSeen, 3);
+    EXPECT_TRUE(Game().isGameEnded);
+}
+
+TEST_F(DunkMasterTest, APlayerWhoNeverJumpsKeepsTheClockIdle)
+{
+    BuildDunkMaster();
+    auto bot = std::make_shared<DunkMasterBot>(scene);
+    bot->idle = true;
+    engine::Input::AddSource(bot);
+    StartPlay();
+    Seconds(20.0);
+    EXPECT_EQ(State(), MinigameStates::Active);
+    EXPECT_EQ(manager->AttemptsLeft().Value(), 3);
+    EXPECT_FLOAT_EQ(Game().curSessionTime, Game().sessionTime);
+}
+
+// One run's hashes: every physics world plus the character, the camera, the hoop and the score.
+std::vector<std::uint64_t> Replay(std::uint32_t seed, const std::vector<int>& at)
+{
+    struct ReplayRun : DunkMasterTest {
+        void TestBody() override {}
+    } t;
+    t.seed = seed;
+    t.SetUp();
+    t.BuildDunkMaster();
+    engine::InputScriptBuilder input;
+    input.At(3).TouchDown(1, {540.f, 700.f});
+    for (int i = 0; i < 40; ++i)
+        input.At(10 + i * 9).TouchMove(1, {540.f + 90.f * float((i * 7) % 5 - 2), 700.f + 80.f * float((i * 3) % 5 - 2)});
+    engine::Input::PlayScript(input.Build());
+    std::vector<std::uint64_t> hashes;
+    int frame = 0;
+    for (int next : at) {
+        for (; frame < next; ++frame) {
+            if (frame == 2) t.manager->GameCountDownClosed();
+            t.Step(1);
+        }
+        engine::StateHash hash;
+        engine::SceneRunner::HashWorlds(hash);
+        hash.Add(t.Player().GetTransform()->Position());
+        hash.Add(t.Body().Velocity());
+        hash.Add(t.scene.camera->GetTransform()->Position());
+        hash.Add(t.Player().directionAngle);
+        hash.Add(t.Game().curSessionTime);
+        hash.Add(t.Game().curScore);
+        hashes.push_back(hash.Value());
+    }
+    t.TearDown();
+    return hashes;
+}
+
+TEST(DunkMasterReplay, TheSameSeedAndInputGiveTheSameStates)
+{
+    const std::vector<int> frames{60, 240, 420};
+    const auto first = Replay(77, frames);
+    const auto second = Replay(77, frames);
+    EXPECT_EQ(first, second);
+    const auto other = Replay(78, frames);
+    EXPECT_NE(first.back(), other.back()) << "another seed draws another camera placement";
+}
+
+// ---- against the local test server
+
+using Minigames::Framework::test::ServerChallenges;
+using DunkMasterServerTest = Minigames::Framework::test::MinigameServerTest;
+
+TEST_F(DunkMasterServerTest, ABotRunReachesResultsAndTheServerRanksItsScore)
+{
+    const auto [hash, periodKey] = SpendTicket(3);
+    ASSERT_FALSE(hash.empty());
+    ServerChallenges challenges(*_protocol, periodKey, DateTime::FromUnixSeconds(std::time(nullptr) + 3600));
+
+    // The run as the lobby will launch it: the launch arguments in the scene's container.
+    Minigames::Framework::MinigameInstance::ResetFirstLaunch();
+    engine::Screen::SetResolution(ScreenWidth, ScreenHeight);
+    engine::Random::InitState(99);
+    Minigames::Framework::test::LaunchedRunScene launched(challenges, hash);
+    DunkMasterScene scene = DunkMasterScene::Build(launched.root->GetTransform());
+    ASSERT_EQ(scene.settingsError, "");
+    launched.Start();
+    auto* manager = scene.manager;
+    auto state = [&] { return manager->MinigameState().Value(); };
+    auto frame = [] { engine::Engine::RunFrames(1, 1.f / 60.f); };
+
+    auto bot = std::make_shared<DunkMasterBot>(scene);
+    engine::Input::AddSource(bot);
+    frame();
+    frame();
+    ASSERT_EQ(state(), MinigameStates::Countdown);
+    manager->GameCountDownClosed();
+    ASSERT_TRUE(wnx::test::PumpUntil([&] { return state() == MinigameStates::Active; }));
+    for (int i = 0; i < 60 * 120 && state() != MinigameStates::PlayerDeath; ++i) {
+        if (scene.game->curScore >= 30) bot->aimless = true;
+        frame();
+    }
+    ASSERT_EQ(state(), MinigameStates::PlayerDeath);
+    const int score = manager->Score().Value();
+    EXPECT_GT(score, 0);
+    // The continue is declined.
+    manager->FinishGame();
+    ASSERT_EQ(state(), MinigameStates::Results);
+    ExpectRankedOnce(challenges, score, hash);
+    launched.container->Dispose();
+}
+
+} // namespace
+} // namespace DunkMaster::test
