@@ -17,6 +17,7 @@
 #include "lobby/logic/DebugMenuPages.h"
 #include "frame/ScenePhysicsSettings.h"
 #include "ui/PartsGestureSwitcher.h"
+#include "ui/UIManager.h"
 #include "lobby/shell/BalanceCounters.h"
 #include "lobby/shell/MainUIView.h"
 #include "lobby/shell/MainUIViewPartsSwitcher.h"
@@ -295,6 +296,14 @@ LobbyLayout LobbyScene::BuildMainScreen(GameObject& root)
         tab->_button = button;
         tab->_partIndex = static_cast<int>(Parts[i].type);
     }
+
+    RectTransform* stack = UiFactory::CreateRect(screen, "PopupStack");
+    stack->StretchToParent();
+    auto* popups = stack->GetGameObject()->AddComponent<UIManager>();
+    popups->backgroundFadePrototype = UIManager::BuildBackgroundFadePrototype(stack);
+    popups->canvasTransform = stack;
+    popups->templatesFolder = "Prefabs/Popups";
+    layout.popupStack = popups;
     return layout;
 }
 

@@ -6,6 +6,8 @@
 #include <array>
 #include <string_view>
 
+class UIManager;
+
 namespace engine {
 class GameObject;
 class Scene;
@@ -20,6 +22,9 @@ struct LobbyLayout {
     // Each part's panel, indexed by `PartTypes`.
     std::array<engine::Transform*, 5> parts{};
     engine::Transform* topBar = nullptr;
+    // The one popup stack ("PopupStack"), above everything else on the canvas; popups of every
+    // screen go on it, templates under "Prefabs/Popups".
+    UIManager* popupStack = nullptr;
 };
 
 class LobbyScene {
