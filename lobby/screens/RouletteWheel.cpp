@@ -36,7 +36,6 @@ namespace {
 using States = RouletteWheel::RotationStates;
 using Effects = RouletteWheel::StopEffectTypes;
 
-constexpr glm::vec3 Forward{0.f, 0.f, 1.f};
 constexpr glm::vec3 Up{0.f, 1.f, 0.f};
 
 // p + w t + a t² / 2.
