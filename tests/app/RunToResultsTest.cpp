@@ -17,8 +17,14 @@
 #include "minigames/framework/MinigameManager.h"
 #include "minigames/popups/ResultPopups.h"
 #include "minigames/popups/RunPopups.h"
+#include "minigames/rolljump/RollJumpMinigameInstance.h"
 
+#include "tests/minigames/citysmash/CitySmashBot.h"
+#include "tests/minigames/dropdown/DropDownBot.h"
+#include "tests/minigames/rolljump/RollJumpBot.h"
+#include "tests/minigames/targethit/TargetHitBot.h"
 #include "tests/minigames/tray/TrayBot.h"
+#include "tests/minigames/trommel/TrommelBot.h"
 
 #include <memory>
 #include <optional>
@@ -127,10 +133,12 @@ protected:
         Player player = row.bot(*container);
         _source = engine::Input::AddSource(player.source);
         const int frames = wnx::test::FramesIn(seconds);
-        for (int frame = 0; frame < frames && State() == MinigameStates::Active; ++frame) {
+        int frame = 0;
+        for (; frame < frames && State() == MinigameStates::Active; ++frame) {
             if (player.steer) player.steer(*manager, frame);
             engine::Engine::Step(wnx::test::kFrameTime);
         }
+        RecordProperty("frames_played", frame);
         StopBot();
     }
     void StopBot()
@@ -202,6 +210,7 @@ TEST_P(RunToResultsTest, TheBotsRunFromTheLobbyEndsInResultsWithTheScoreTheServe
     EXPECT_FALSE(UiTestDriver::IsShown(Popup("TrainingResult", "Close"))) << "one popup per mode";
     const int score = manager->Score().Value();
     EXPECT_GT(score, 0) << "the bot scored";
+    RecordProperty("score", score);
     auto* popup = engine::Object::FindObjectOfType<Minigames::Popups::ChallengeResultPopup>();
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->CurrentScore(), score);
@@ -233,16 +242,54 @@ Player TrayPlayer(MinigameCommons::DependancyContainer& container)
     return {std::make_shared<TrayGame::test::TrayBot>(container.GetService<TrayGame::GameManager>()), nullptr};
 }
 
+Player TrommelPlayer(MinigameCommons::DependancyContainer& container)
+{
+    auto bot = std::make_shared<TrommelGame::test::TrommelBot>(
+        container.GetService<TrommelGame::GameManager>(),
+        engine::Object::FindObjectOfType<TrommelGame::TrommelUIFreeJoystickControl>());
+    // A minute of play, then the red stones take the rest of its attempts.
+    return {bot, [bot](const MinigameManager&, int frame) { bot->idle = frame >= wnx::test::FramesIn(60.0); }};
+}
+
+Player RollJumpPlayer(MinigameCommons::DependancyContainer&)
+{
+    auto bot = std::make_shared<RollJumpGame::test::RollJumpBot>();
+    return {bot, [bot](const MinigameManager& run, int) { bot->idle = run.Score().Value() >= 20; }};
+}
+
+Player TargetHitPlayer(MinigameCommons::DependancyContainer&)
+{
+    auto bot = std::make_shared<TargetHit::test::TargetHitBot>();
+    return {bot, [bot](const MinigameManager& run, int) { bot->idle = run.Score().Value() >= 20; }};
+}
+
+Player DropDownPlayer(MinigameCommons::DependancyContainer&)
+{
+    using DropDownGame::test::DropDownBot;
+    auto bot = std::make_shared<DropDownBot>();
+    return {bot, [bot](const MinigameManager& run, int) {
+                if (run.Score().Value() >= 100) bot->aim = DropDownBot::Aim::Danger;
+            }};
+}
+
+Player CitySmashPlayer(MinigameCommons::DependancyContainer&)
+{
+    auto bot = std::make_shared<CitySmash::test::CitySmashBot>();
+    return {bot, [bot](const MinigameManager& run, int) { bot->careless = run.Score().Value() >= 100; }};
+}
+
 const GameRow kTray{"TrayGame", TrayPlayer};
 
 INSTANTIATE_TEST_SUITE_P(Minigames, RunToResultsTest,
-                         ::testing::Values(kTray),
+                         ::testing::Values(kTray, GameRow{"TrommelGame", TrommelPlayer}, GameRow{"RollJump", RollJumpPlayer},
+                                           GameRow{"TargetHit", TargetHitPlayer}, GameRow{"DropDown", DropDownPlayer},
+                                           GameRow{"CitySmash", CitySmashPlayer, 240.0}),
                          [](const ::testing::TestParamInfo<GameRow>& info) { return std::string(info.param.key); });
 
 // The last ticket went into the launch: at the death the offer sells one through its store
 // tile, the purchase is credited and claimed, and the run goes on, having spent the bought ticket
 // once however often continue was pressed.
-TEST_F(LobbyRunTest, DISABLED_WithoutATicketTheContinueOfferBuysOneInTheRunAndTheRunGoesOn)
+TEST_F(LobbyRunTest, WithoutATicketTheContinueOfferBuysOneInTheRunAndTheRunGoesOn)
 {
     engine::platform::StoreStandIn::SetCatalogue({{"continue_ticket", "Continue", 0.49, "$0.49", "USD", true}});
     ASSERT_NO_FATAL_FAILURE(OpenLobby(kTray.key, 1));
