@@ -5,6 +5,7 @@
 #include "lobby/screens/WheelScreens.h"
 #include "lobby/screens/LeadersScreens.h"
 #include "lobby/screens/SettingsScreens.h"
+#include "lobby/screens/StoreScreens.h"
 #include "lobby/shell/LobbyScene.h"
 
 #include <string>
@@ -19,6 +20,7 @@ void BuildMainScreen(engine::GameObject& root)
     WheelScreens::Build(layout);
     LeadersScreens::Build(layout);
     BuildSettingsScreens(layout);
+    HangStoreScreens(layout);
 }
 
 } // namespace
