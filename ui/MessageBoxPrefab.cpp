@@ -1,4 +1,4 @@
-#include "ui/MessageBoxPrefab.h"
+#include "frame/ui/MessageBoxPrefab.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
@@ -11,11 +11,12 @@
 #include "engine/ui/UiFactory.h"
 #include "frame/MBTweenAnimation.h"
 #include "frame/MBTweens.h"
-#include "ui/LoadingMessageBoxPopup.h"
-#include "ui/MessageBoxManager.h"
-#include "ui/MessageBoxPopup.h"
-#include "ui/RewardMessageBoxPopup.h"
-#include "ui/SocialGiftMessageBoxPopup.h"
+#include "frame/ui/LoadingMessageBoxPopup.h"
+#include "frame/ui/MessageBoxManager.h"
+#include "frame/ui/MessageBoxPopup.h"
+#include "engine/ui/LayoutGroup.h"
+#include "frame/ui/RewardMessageBoxPopup.h"
+#include "frame/ui/SocialGiftMessageBoxPopup.h"
 #include "services/CustomText.h"
 
 #include <string>
@@ -116,6 +117,16 @@ RewardMessageBoxPopup* BuildRewardBox(engine::Transform* parent)
     auto* popup = AddPopup<RewardMessageBoxPopup>(parts);
     popup->text = CreateLabel(parts.window, "Text", "Title", 44, {800.f, 220.f}, {0.f, 200.f});
     popup->bottom_text = CreateLabel(parts.window, "BottomText", "Body", 34, {800.f, 140.f}, {0.f, -40.f});
+    engine::RectTransform* lines = UiFactory::CreateRect(parts.window, "Rewards", {800.f, 140.f});
+    lines->SetAnchoredPosition({0.f, 70.f});
+    lines->GetGameObject()->AddComponent<engine::HorizontalLayoutGroup>();
+    popup->layoutGroup = lines;
+    engine::RectTransform* line = UiFactory::CreateRect(lines, "RewardLine", {140.f, 140.f});
+    auto* lineBox = line->GetGameObject()->AddComponent<RewardImageBox>();
+    lineBox->rewardImage = UiFactory::CreateImage(line, "Icon", {100.f, 100.f}, Color::White());
+    lineBox->countText = CreateLabel(line, "Count", "Body", 30, {140.f, 40.f}, {0.f, -60.f});
+    line->GetGameObject()->SetActive(false);
+    popup->rewardImageTemplate = line->GetGameObject();
     popup->okButton = CreateButton(parts.window, "OkButton", kOkColor, {190.f, -250.f});
     popup->cancelButton = CreateButton(parts.window, "CancelButton", kCancelColor, {-190.f, -250.f});
     return popup;

@@ -1,7 +1,48 @@
-#include "ui/RewardMessageBoxPopup.h"
+#include "frame/ui/RewardMessageBoxPopup.h"
 
 #include "engine/core/GameObject.h"
-#include "ui/MessageBoxManager.h"
+#include "frame/ui/MessageBoxManager.h"
+#include "server/model/RecordsBalance.h"
+#include "server/model/RecordsInbox.h"
+#include "services/SpritesProvider.h"
+#include "services/TextProvider.h"
+
+#include <strings.h>
+
+void RewardImageBox::SetReward(Pair value)
+{
+    pair = std::move(value);
+    if (CustomText* label = countText.Get()) {
+        label->GetGameObject()->SetActive(pair.second >= 2);
+        if (pair.second >= 2) label->SetText(std::to_string(pair.second));
+    }
+    if (engine::Image* image = rewardImage.Get()) {
+        engine::Sprite* sprite = SpritesProvider::GetUIIcon(IconName(pair.first));
+        image->SetSprite(sprite);
+        image->GetGameObject()->SetActive(sprite != nullptr);
+    }
+}
+
+std::string RewardImageBox::IconName(std::string_view key)
+{
+    const auto equalsIgnoringCase = [](std::string_view a, std::string_view b) {
+        return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+    };
+    std::string name(key);
+    if (equalsIgnoringCase(name, "friendGift")) name = "icon_gift";
+    if (equalsIgnoringCase(name, "trainingTicket")) name = "Training_Ticket_2";
+    return name;
+}
+
+void RewardImageBox::Clear()
+{
+    if (CustomText* label = countText.Get()) label->SetText("");
+    if (engine::Image* image = rewardImage.Get()) {
+        image->SetSprite(nullptr);
+        image->GetGameObject()->SetActive(false);
+    }
+    engine::Object::Destroy(this);
+}
 
 engine::Task<bool> RewardMessageBoxPopup::ShowPopup(MessageBoxManager* manager,
                                                     std::shared_ptr<RewardInboxMessageEvent> reward)
@@ -14,14 +55,16 @@ engine::Task<bool> RewardMessageBoxPopup::ShowPopup(MessageBoxManager* manager,
     ShowTextOrHide(bottom_text.Get(), _reward->bottom_text);
     const std::vector<std::string>& labels = _reward->buttonLabels;
     if (engine::Button* ok = okButton.Get()) {
-        ok->GetGameObject()->SetActive(!labels.empty());
-        if (!labels.empty()) SetButtonLabel(ok, labels[0]);
+        // A box without labels would have no way to close; it gets the plain OK.
+        ok->GetGameObject()->SetActive(true);
+        SetButtonLabel(ok, labels.empty() ? TextProvider::Translate(FallbackButtonLabel) : labels[0]);
     }
     if (engine::Button* cancel = cancelButton.Get()) {
         cancel->GetGameObject()->SetActive(labels.size() >= 2);
         if (labels.size() >= 2) SetButtonLabel(cancel, labels[1]);
     }
     AddClickListeners();
+    ShowRewardImages();
     MessageBoxPopup::ShowPopup();
     takeover.CancelEarlier();
     return AnswerOrFalse(std::move(takeover.answer));
@@ -40,4 +83,46 @@ void RewardMessageBoxPopup::OnCancelClick()
     std::shared_ptr<RewardInboxMessageEvent> reward = _reward;
     MessageBoxPopup::OnCancelClick();
     if (reward && reward->onComplete.size() > 1 && reward->onComplete[1]) reward->onComplete[1]();
+}
+
+void RewardMessageBoxPopup::HidePopup()
+{
+    if (engine::Transform* lines = layoutGroup.Get()) {
+        // Emptied lines are removed with their objects, so showings do not pile them up.
+        for (RewardImageBox* line : lines->GetGameObject()->GetComponentsInChildren<RewardImageBox>(true)) {
+            engine::GameObject* go = line->GetGameObject();
+            // The template may be kept among the lines, switched off.
+            if (go == rewardImageTemplate.Get()) continue;
+            line->Clear();
+            engine::Object::Destroy(go);
+        }
+    }
+    MessageBoxPopup::HidePopup();
+}
+
+void RewardMessageBoxPopup::ShowRewardImages()
+{
+    if (!layoutGroup || !rewardImageTemplate || !_reward) return;
+    const Lobby::Model::Generated::AggregateBalance* aggregate =
+        _reward->aggregateReward.has_value() && AggregateBalanceOf ? AggregateBalanceOf(_reward->aggregateReward) : nullptr;
+    if (aggregate) {
+        for (const auto& [name, count] : aggregate->dictionaryBalance) CreateRewardImage({name, count});
+        return;
+    }
+    if (_reward->reward && _reward->reward->Balance) ShowRewardImages(*_reward->reward->Balance);
+}
+
+void RewardMessageBoxPopup::ShowRewardImages(const Lobby::Model::Generated::Balance& balance)
+{
+    for (const auto& [name, count] : balance.GetNotEmptyPairs()) CreateRewardImage({std::string(name), count});
+}
+
+void RewardMessageBoxPopup::CreateRewardImage(RewardImageBox::Pair pair)
+{
+    engine::GameObject* original = rewardImageTemplate.Get();
+    engine::Transform* parent = layoutGroup.Get();
+    if (!original || !parent) return;
+    engine::GameObject* copy = engine::Object::Instantiate(original, parent, false);
+    copy->SetActive(true);
+    if (auto* line = copy->GetComponent<RewardImageBox>()) line->SetReward(std::move(pair));
 }

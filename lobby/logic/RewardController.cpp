@@ -3,7 +3,8 @@
 #include "engine/core/Log.h"
 #include "frame/BusEvents.h"
 #include "frame/MainEventHandler.h"
-#include "ui/MessageBoxEvents.h"
+#include "frame/ui/MessageBoxEvents.h"
+#include "frame/ui/RewardMessageBoxPopup.h"
 #include "lobby/logic/GameFlowController.h"
 #include "lobby/logic/TimersController.h"
 #include "lobby/logic/UserController.h"
@@ -97,6 +98,8 @@ RewardController::RewardController(Server::ServerProtocol& protocol, Server::INe
       _timersController(&timersController),
       _analytics(&analytics)
 {
+    // The reward box shows the summed counters of the invite rewards this controller posts.
+    RewardMessageBoxPopup::ReadAggregatesAs<AggregateReward>();
     if (_gameFlowController) {
         _gameFlowController->Ready()
             .First([](bool ready) { return ready; })

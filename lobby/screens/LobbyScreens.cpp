@@ -6,6 +6,7 @@
 #include "lobby/screens/LeadersScreens.h"
 #include "lobby/screens/SettingsScreens.h"
 #include "lobby/screens/StoreScreens.h"
+#include "lobby/screens/TutorialScreens.h"
 #include "lobby/shell/LobbyScene.h"
 
 #include <string>
@@ -21,6 +22,7 @@ void BuildMainScreen(engine::GameObject& root)
     LeadersScreens::Build(layout);
     BuildSettingsScreens(layout);
     HangStoreScreens(layout);
+    TutorialScreens::Build(layout);
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 
 #include "engine/anim/AnimationCurve.h"
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/render/Color.h"
+#include "minigames/framework/MovingPoints.h"
 
 #include <glm/glm.hpp>
 
@@ -17,13 +20,21 @@ public:
     float lifetime = 1.f;
     // Opacity over the lifetime, sampled at 0 .. 1; a curve without keys keeps it opaque.
     engine::AnimationCurve fadeCurve;
+    // Off: the alpha keeps its current value.
+    bool FadeEnd = true;
+    // The label's colour; its alpha is replaced by the current alpha.
+    engine::Color TextColor = engine::Color::White();
 
     void SetText(std::string text) { _text = std::move(text); }
-    void SetSpeed(const glm::vec3& speed) { _speed = speed; }
+    // With a drift component among the children, its velocity; else the text's own.
+    void SetSpeed(const glm::vec3& speed);
+    void SetSpeed(float x, float y, float z) { SetSpeed(glm::vec3(x, y, z)); }
     const std::string& Text() const { return _text; }
     const glm::vec3& Speed() const { return _speed; }
     float Alpha() const { return _alpha; }
+    engine::Color Color() const { return {TextColor.r, TextColor.g, TextColor.b, _alpha}; }
 
+    void Awake() override;
     void Update() override;
 
 private:
@@ -32,6 +43,7 @@ private:
     float _age = 0.f;
     float _alpha = 1.f;
     bool _destroying = false;
+    engine::Ref<Floating> _floating;
 };
 
 } // namespace Minigames::Framework

@@ -128,7 +128,8 @@ TEST_F(MessageBoxTest, TheRewardBoxShowsWhatItsEventHolds)
     const Case cases[] = {
         {"one label", "You won", "Collect it now", {"Collect"}, true, true, true, false},
         {"two labels, no bottom text", "Double it?", "", {"Watch", "No thanks"}, true, false, true, true},
-        {"no text, no labels", "", "Only this", {}, false, true, false, false},
+        // Without labels the box keeps its OK button ("Button_OK"): it could not be closed otherwise.
+        {"no text, no labels", "", "Only this", {}, false, true, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -143,7 +144,7 @@ TEST_F(MessageBoxTest, TheRewardBoxShowsWhatItsEventHolds)
         EXPECT_EQ(Shown(kReward, "OkButton"), c.okShown);
         EXPECT_EQ(Shown(kReward, "CancelButton"), c.cancelShown);
         if (c.okShown) {
-            EXPECT_EQ(Label(kReward, "OkButton"), c.labels[0]);
+            EXPECT_EQ(Label(kReward, "OkButton"), c.labels.empty() ? std::string("OK") : c.labels[0]);
         }
         if (c.cancelShown) {
             EXPECT_EQ(Label(kReward, "CancelButton"), c.labels[1]);

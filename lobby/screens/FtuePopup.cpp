@@ -1,0 +1,322 @@
+#include "lobby/screens/FtuePopup.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/rx/FrameScheduler.h"
+#include "frame/DependancyContainer.h"
+#include "frame/MainEventHandler.h"
+#include "lobby/logic/RewardController.h"
+#include "lobby/logic/UserController.h"
+#include "lobby/screens/FtueManager.h"
+#include "lobby/shell/BalanceCounters.h"
+#include "services/AnalyticsAggregator.h"
+#include "services/TextProvider.h"
+
+#include <memory>
+
+namespace Lobby::Screens {
+
+FtuePopup::FtuePopup(const FtuePopup& other)
+    : GUIQueuePopup(other), _actionButton(other._actionButton), _actionButtonText(other._actionButtonText),
+      _turnOffTipsButton(other._turnOffTipsButton), _titleText(other._titleText), _dialogText(other._dialogText),
+      _raycastBlocker(other._raycastBlocker), _callToActionHighlightTemplate(other._callToActionHighlightTemplate),
+      _callToActionParentContainer(other._callToActionParentContainer),
+      _movingPointsPrototype(other._movingPointsPrototype), _showHideAnim(other._showHideAnim),
+      _moveToCenterSettings(other._moveToCenterSettings), _showInCenterSettings(other._showInCenterSettings),
+      _timeUntilTimeoutFromServerReward(other._timeUntilTimeoutFromServerReward),
+      _reenableCTAViewsAfterClosingDuration(other._reenableCTAViewsAfterClosingDuration)
+{
+}
+
+void FtuePopup::OnAwake()
+{
+    GUIQueuePopup::OnAwake();
+    if (engine::GameObject* blocker = _raycastBlocker.Get()) blocker->SetActive(false);
+}
+
+void FtuePopup::OnOnDestroy()
+{
+    _timers.Dispose();
+    GUIQueuePopup::OnOnDestroy();
+}
+
+void FtuePopup::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
+{
+    GUIQueuePopup::DependencyInitialize(container, lifetime);
+    _rewardController = container->GetService<Lobby::Logic::RewardController>();
+    _analyticsAdapter = container->GetService<Analytics::AnalyticsAggregator>();
+    _ftueManager = container->GetService<FtueManager>();
+    _userController = container->GetService<Lobby::Logic::UserController>();
+    _lifeTime = lifetime;
+    _dependancyContainer = dynamic_cast<MinigameCommons::DependancyContainer*>(container);
+    auto add = [this](std::string_view name, MovingPointsReceptacle* receptacle) {
+        if (receptacle) _movingPointsReceptacles.emplace(std::string(name), receptacle);
+    };
+    add("spin", container->GetService<Lobby::Shell::SpinsCountBehaviour>());
+    add("ticket", container->GetService<Lobby::Shell::TicketsCountBehaviour>());
+    add("trainingTicket", container->GetService<Lobby::Shell::TrainingTicketsCountBehaviour>());
+    if (engine::GameObject* prototype = _movingPointsPrototype.Get()) prototype->SetActive(false);
+}
+
+void FtuePopup::Dispose()
+{
+    _timers.Dispose();
+    GUIQueuePopup::Dispose();
+}
+
+void FtuePopup::PostSelf()
+{
+    MainEventHandler::AddToEventStream(
+        std::shared_ptr<IMainEvent>(std::shared_ptr<void>(), static_cast<IFtuePopupDialogEvent*>(this)));
+}
+
+void FtuePopup::ToggleEventIsOpening(bool isOpening)
+{
+    _isOpened = isOpening;
+    PostSelf();
+}
+
+void FtuePopup::SetActionInteractable(bool interactable)
+{
+    if (engine::Button* action = _actionButton.Get()) action->SetInteractable(interactable);
+}
+
+void FtuePopup::PopulateView(Ftue::DialogFtueEvent* data)
+{
+    if (!data) return;
+    // A dialog opened within the pointers' return delay of the last one keeps them hidden.
+    _reenableTimer.Dispose();
+    _turnedOffTipsButtonClicked = false;
+    _isOpened = true;
+    PostSelf();
+    Ftue::FtueManager::SaveFtueData(data->key, false);
+    data->AdditionalCustomOpeningEvents();
+
+    engine::Ref<FtuePopup> self(this);
+    engine::Ref<Ftue::DialogFtueEvent> step(data);
+    if (engine::Button* action = _actionButton.Get()) {
+        if (_actionListener) action->OnClick().RemoveListener(_actionListener);
+        _actionListener = action->OnClick().AddListener([self, step] {
+            if (FtuePopup* popup = self.Get()) popup->OnActionButton(step).Forget();
+        });
+    }
+    if (engine::Button* hide = _turnOffTipsButton.Get()) {
+        if (_hideTipsListener) hide->OnClick().RemoveListener(_hideTipsListener);
+        if (_hideTipsActionListener) hide->OnClick().RemoveListener(_hideTipsActionListener);
+        _hideTipsListener = hide->OnClick().AddListener([self] {
+            if (FtuePopup* popup = self.Get()) popup->OnHideAllTips();
+        });
+        _hideTipsActionListener = hide->OnClick().AddListener([self, step] {
+            if (FtuePopup* popup = self.Get()) popup->OnActionButton(step).Forget();
+        });
+    }
+
+    const CallToActionHighlightOnlyView* highlight = _callToActionHighlightTemplate.Get();
+    if (highlight && !data->callToActionData.empty()) {
+        for (const engine::Ref<Ftue::FtueEvent>& entry : data->callToActionData) {
+            auto* pointer = dynamic_cast<CallToActionFtueEvent*>(entry.Get());
+            if (!pointer || !pointer->highlightedItem) continue;
+            CallToActionHighlightOnlyView* view =
+                engine::Object::Instantiate(highlight, _callToActionParentContainer.Get(), false);
+            if (!view) continue;
+            view->PopulateView(pointer);
+            _callToActionList.emplace_back(view);
+        }
+    }
+
+    if (!data->buttonTextKey.empty())
+        if (engine::Text* caption = _actionButtonText.Get()) caption->SetText(TextProvider::Translate(data->buttonTextKey));
+    if (!data->titleTextKey.empty())
+        if (engine::Text* title = _titleText.Get()) title->SetText(TextProvider::Translate(data->titleTextKey));
+    if (!data->key.empty())
+        if (engine::Text* text = _dialogText.Get()) text->SetText(TextProvider::Translate(data->key));
+
+    ShowPopup();
+    SendFTUEReward(data->optionalFtueGift).Forget();
+}
+
+void FtuePopup::ShowPopup()
+{
+    if (engine::GameObject* blocker = _raycastBlocker.Get()) blocker->SetActive(true);
+    GUIQueuePopup::ShowPopup();
+}
+
+engine::Task<void> FtuePopup::SendFTUEReward(Ftue::FtueGift gift)
+{
+    const bool none = gift.ftueKey == Ftue::FtueGift::FTUEKeyType::None;
+    if (engine::Button* action = _actionButton.Get()) action->SetEnabled(none);
+    _canClose = none;
+    if (none) co_return;
+    FtueManager* manager = _ftueManager;
+    const std::string_view name = Ftue::FtueGift::ToString(gift.ftueKey);
+    if (!manager || name.empty()) {
+        // Nothing can grant it: the player must still be able to close the dialog.
+        if (engine::Button* action = _actionButton.Get()) action->SetEnabled(true);
+        _canClose = true;
+        co_return;
+    }
+    engine::Ref<FtuePopup> self(this);
+    engine::Task<bool> request = manager->SendFTUEReward(std::string(name));
+    const bool granted = co_await request;
+    FtuePopup* popup = self.Get();
+    if (!popup) co_return;
+    if (engine::Button* action = popup->_actionButton.Get()) {
+        action->SetEnabled(true);
+        action->SetInteractable(true);
+    }
+    if (!granted) {
+        engine::Log::Warning(RewardFailedWarning);
+        popup->_canClose = true;
+    }
+}
+
+void FtuePopup::OnRewardToProcess(const Reward* r)
+{
+    if (!r) {
+        _canClose = true;
+        return;
+    }
+    if (MBTweenAnimationAbstract* animation = _showHideAnim.Get()) animation->SetEndState(0.f);
+    _rewardBalances = r->Balance ? r->Balance->ConvertToList() : std::vector<Balance>{};
+    const int id = r->Id;
+    SpawnReward(_moveToCenterSettings);
+    // Each counter reaches the balance as its piece spawns, so the server only marks it collected.
+    if (_rewardController) _rewardController->CollectNoAwait(id, false);
+}
+
+void FtuePopup::SpawnReward(const MoveToCenterSettings& settings)
+{
+    _canClose = false;
+    while (!_rewardBalances.empty()) {
+        const Balance record = _rewardBalances.front();
+        _rewardBalances.erase(_rewardBalances.begin());
+        std::string material;
+        int count = 0;
+        for (const auto& [member, amount] : record.GetNotEmptyPairs()) {
+            material = std::string(member);
+            count = amount;
+            break;
+        }
+        if (_userController) _userController->User.Balance.Add(record);
+        if (material.empty()) continue;
+
+        const auto target = _movingPointsReceptacles.find(material);
+        engine::GameObject* prototype = _movingPointsPrototype.Get();
+        // A counter with nowhere to fly to has reached the balance already; the next one goes on.
+        if (target == _movingPointsReceptacles.end() || !prototype) continue;
+        engine::GameObject* copy = engine::Object::Instantiate(prototype, prototype->GetTransform()->Parent(), false);
+        auto* point = copy ? copy->GetComponent<MilestoneRewardMovingPoint>() : nullptr;
+        if (!point) {
+            if (copy) engine::Object::Destroy(copy);
+            engine::Log::Error("FtuePopup: no moving point to present \"" + material + "\"");
+            continue;
+        }
+        copy->SetActive(true);
+        if (_dependancyContainer) _dependancyContainer->Appropriate(copy);
+        if (!point->Configure(material, count, settings)) {
+            // A piece with no look would never fly, and the dialog would wait for it for good.
+            engine::Log::Error("FtuePopup: the moving point has no look for \"" + material + "\"");
+            if (_dependancyContainer) _dependancyContainer->Destroy(copy);
+            else engine::Object::Destroy(copy);
+            continue;
+        }
+        _currentMovingPoint = point;
+        engine::Ref<FtuePopup> self(this);
+        rx::CompositeDisposable* subscriptions = point->PointLifetime() ? point->PointLifetime() : _lifeTime;
+        if (subscriptions)
+            point->OnMovingCompleteObservable()
+                .Subscribe([self](rx::Unit) {
+                    if (FtuePopup* popup = self.Get()) popup->SpawnReward(popup->_moveToCenterSettings);
+                })
+                .AddTo(*subscriptions);
+        target->second->Submit(point);
+        return;
+    }
+    if (MBTweenAnimationAbstract* animation = _showHideAnim.Get()) animation->SetBeginState(0.f);
+    _canClose = true;
+}
+
+void FtuePopup::OnGiftAnimationTick()
+{
+    MilestoneRewardMovingPoint* point = _currentMovingPoint.Get();
+    if (!point) return;
+    _currentMovingPoint = nullptr;
+    point->Continue();
+}
+
+void FtuePopup::RunLater(engine::UIEvent<>* event, float delay, const engine::Ref<Ftue::DialogFtueEvent>& owner)
+{
+    engine::Ref<Ftue::DialogFtueEvent> step = owner;
+    rx::Timer(delay)
+        .Subscribe([step, event](std::int64_t) {
+            // The event belongs to the step; a step gone with its scene runs nothing.
+            if (step.Get()) event->Invoke();
+        })
+        .AddTo(_timers);
+}
+
+engine::Task<void> FtuePopup::OnActionButton(engine::Ref<Ftue::DialogFtueEvent> data)
+{
+    // A second press while the first still waits would run the step's events twice.
+    if (_actionRunning) co_return;
+    _actionRunning = true;
+    engine::Ref<FtuePopup> self(this);
+    OnGiftAnimationTick();
+    while (!_canClose) {
+        SetActionInteractable(false);
+        // Each later counter of the reward waits at the centre too; the waiting action sends it on.
+        OnGiftAnimationTick();
+        engine::Task<void> wait = engine::Delay(CloseCheckSeconds, engine::DelayClock::Realtime);
+        co_await wait;
+        if (!self.Get()) co_return;
+    }
+    SetActionInteractable(true);
+    _actionRunning = false;
+    Ftue::DialogFtueEvent* step = data.Get();
+    if (!step) {
+        HidePopup();
+        co_return;
+    }
+    if (step->onViewClickAdditionalEvents.ListenerCount() > 0)
+        RunLater(&step->onViewClickAdditionalEvents, step->delayClickActionButtonDelay, data);
+    if (step->clickEvent.ListenerCount() > 0) RunLater(&step->clickEvent, step->delayClickActionButtonDelay, data);
+    Ftue::FtueEvent* next = step->nextFtueEventOnClose.Get();
+    // Closed before the next step is posted, so a dialog that follows a dialog opens in this
+    // popup rather than being closed with it.
+    HidePopup();
+    if (next)
+        MainEventHandler::AddToEventStream(std::shared_ptr<IMainEvent>(std::shared_ptr<void>(), static_cast<IMainEvent*>(next)));
+}
+
+void FtuePopup::HidePopup()
+{
+    if (!_turnedOffTipsButtonClicked) {
+        engine::Ref<FtuePopup> self(this);
+        _reenableTimer.Dispose();
+        _reenableTimer = rx::Timer(_reenableCTAViewsAfterClosingDuration)
+                             .Subscribe([self](std::int64_t) {
+                                 if (FtuePopup* popup = self.Get()) popup->ToggleEventIsOpening(false);
+                             })
+                             .AddTo(_timers);
+    }
+    if (engine::Button* hide = _turnOffTipsButton.Get()) {
+        hide->OnClick().RemoveListener(_hideTipsListener);
+        hide->OnClick().RemoveListener(_hideTipsActionListener);
+    }
+    if (engine::Button* action = _actionButton.Get()) action->OnClick().RemoveAllListeners();
+    _hideTipsListener = _hideTipsActionListener = _actionListener = 0;
+    for (engine::Ref<CallToActionHighlightOnlyView>& view : _callToActionList)
+        if (CallToActionHighlightOnlyView* v = view.Get()) v->Dispose();
+    _callToActionList.clear();
+    GUIQueuePopup::HidePopup();
+    if (engine::GameObject* blocker = _raycastBlocker.Get()) blocker->SetActive(false);
+}
+
+void FtuePopup::OnHideAllTips()
+{
+    _turnedOffTipsButtonClicked = true;
+    if (_ftueManager) _ftueManager->ToggleFtueDisabled(true, true, true);
+    _canClose = true;
+}
+
+} // namespace Lobby::Screens

@@ -1,0 +1,160 @@
+#include "lobby/screens/TutorialScreens.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiFactory.h"
+#include "frame/MBTweenAnimation.h"
+#include "frame/MBTweens.h"
+#include "frame/ui/MovingPointKinds.h"
+#include "lobby/screens/CallToActionFtue.h"
+#include "lobby/screens/FtueManager.h"
+#include "lobby/screens/FtuePopup.h"
+#include "lobby/screens/OnlineNotificationsView.h"
+#include "lobby/shell/LobbyScene.h"
+
+#include <string>
+
+namespace Lobby::Screens {
+namespace {
+
+// A fade on real time, so the tutorial also answers while the game is paused; `content` is off
+// while hidden, so what lies beneath takes the presses.
+MBTweenAnimation* Fade(engine::GameObject* go, engine::GameObject* content, float duration = 0.2f)
+{
+    MBTweenCanvasGroup* tween = MBTweenCanvasGroup::AddFade(go, duration);
+    tween->ignoreTimeScale = true;
+    auto* animation = go->AddComponent<MBTweenAnimation>();
+    animation->tweens = {{tween, 0.f, false}};
+    if (content) animation->rootToDeactivate = content;
+    animation->SetBeginStateImmediately();
+    return animation;
+}
+
+engine::Text* Label(engine::Transform* parent, std::string name)
+{
+    engine::Text* label = engine::UiFactory::CreateText(parent, std::move(name), "");
+    label->SetRaycastTarget(false);
+    return label;
+}
+
+// The whole view travels onto its control, so its pointer and click-catcher show, hide and go
+// together.
+template <class View>
+View* PointerTemplate(engine::Transform* parent, const char* name)
+{
+    auto* rect = engine::UiFactory::CreateRect(parent, name, {160.f, 160.f});
+    auto* view = rect->GetGameObject()->AddComponent<View>();
+    view->_containerTransform = rect;
+    engine::Image* pointer = engine::UiFactory::CreateImage(rect, "Pointer", {80.f, 80.f});
+    pointer->SetRaycastTarget(false);
+    pointer->GetRectTransform()->SetAnchoredPosition({0.f, 100.f});
+    view->_pointerTransform = pointer->GetRectTransform();
+    return view;
+}
+
+engine::Button* CatchButton(CallToActionBaseView* view)
+{
+    return engine::UiFactory::CreateButton(view->RectTransform(), "Catch", "", {160.f, 160.f});
+}
+
+// The reward piece the dialog flies into the counters, with a look per counter it knows.
+engine::GameObject* RewardPiece(engine::Transform* parent)
+{
+    auto* rect = engine::UiFactory::CreateRect(parent, "RewardPiece");
+    auto* point = rect->GetGameObject()->AddComponent<MilestoneRewardMovingPoint>();
+    point->_piecesSpawnPeriod = 0.1f;
+    for (const char* material : {"spin", "ticket", "trainingTicket"}) {
+        auto* spawn = engine::UiFactory::CreateRect(rect, std::string(material) + "Spawn");
+        auto* visual = engine::UiFactory::CreateRect(spawn, std::string(material) + "Visual");
+        visual->GetGameObject()->AddComponent<MilestoneRewardMovingPointPiece>();
+        MilestoneRewardMovingPoint::MaterialConfig config;
+        config.Name = material;
+        config.VisualRoot = visual;
+        config.SpawnRoot = spawn;
+        config.PieceSpawnPoint = visual;
+        point->_configs.push_back(config);
+    }
+    return rect->GetGameObject();
+}
+
+} // namespace
+
+FtueManager* TutorialScreens::BuildTutorial(const Shell::LobbyLayout& layout)
+{
+    auto* root = engine::UiFactory::CreateRect(layout.canvas, "Tutorial", {1080.f, 1920.f});
+    auto* manager = root->GetGameObject()->AddComponent<FtueManager>();
+
+    // Off before the views are added: a template that woke would follow the bus like a pointer,
+    // and its copies would start out hidden.
+    auto* templates = engine::UiFactory::CreateRect(root, "Templates");
+    templates->GetGameObject()->SetActive(false);
+    manager->_ctaViewTemplate = PointerTemplate<CallToActionHighlightOnlyView>(templates, "HighlightPointer");
+    auto* interactable = PointerTemplate<CallToActionInteractableView>(templates, "InteractablePointer");
+    interactable->_ctaButton = CatchButton(interactable);
+    manager->_ctaInteractableViewTemplate = interactable;
+    auto* minigame = PointerTemplate<CallToActionMinigameButtonInteractableView>(templates, "MinigamePointer");
+    minigame->_ctaButton = CatchButton(minigame);
+    minigame->_overlayCtaButton = engine::UiFactory::CreateButton(minigame->RectTransform(), "Overlay", "", {160.f, 160.f});
+    manager->_ctaInteractableMinigameButtonViewTemplate = minigame;
+
+    auto* popupRect = engine::UiFactory::CreateRect(root, "FtuePopup", {1080.f, 1920.f});
+    auto* content = engine::UiFactory::CreateRect(popupRect, "Content", {1080.f, 1920.f});
+    MBTweenAnimation* fade = Fade(popupRect->GetGameObject(), content->GetGameObject());
+    auto* popup = popupRect->GetGameObject()->AddComponent<FtuePopup>();
+    popup->showHideAnimation = fade;
+    popup->_raycastBlocker = engine::UiFactory::CreateButton(content, "Blocker", "", {1080.f, 1920.f})->GetGameObject();
+    popup->_titleText = Label(content, "Title");
+    popup->_titleText->GetRectTransform()->SetAnchoredPosition({0.f, 300.f});
+    popup->_dialogText = Label(content, "Text");
+    popup->_dialogText->GetRectTransform()->SetAnchoredPosition({0.f, 100.f});
+    engine::Button* action = engine::UiFactory::CreateButton(content, "Action", "", {320.f, 90.f});
+    action->GetRectTransform()->SetAnchoredPosition({0.f, -300.f});
+    popup->_actionButton = action;
+    popup->_actionButtonText = action->GetGameObject()->GetComponentInChildren<engine::Text>(true);
+    popup->_turnOffTipsButton = engine::UiFactory::CreateButton(content, "TurnOffTips", "", {320.f, 90.f});
+    popup->_turnOffTipsButton->GetRectTransform()->SetAnchoredPosition({0.f, -450.f});
+    popup->_callToActionHighlightTemplate = manager->_ctaViewTemplate;
+    popup->_callToActionParentContainer = engine::UiFactory::CreateRect(content, "Pointers", {1080.f, 1920.f});
+    auto* gift = engine::UiFactory::CreateRect(content, "Gift", {1080.f, 1920.f});
+    auto* giftContent = engine::UiFactory::CreateRect(gift, "Content", {1080.f, 1920.f});
+    popup->_showHideAnim = Fade(gift->GetGameObject(), giftContent->GetGameObject());
+    auto* centre = engine::UiFactory::CreateRect(content, "Centre");
+    popup->_moveToCenterSettings.CenterPoint = centre;
+    popup->_showInCenterSettings.CenterPoint = centre;
+    popup->_movingPointsPrototype = RewardPiece(content);
+    manager->_ftuePopup = popup;
+    return manager;
+}
+
+OnlineNotificationsView* TutorialScreens::BuildOnlineNotifications(const Shell::LobbyLayout& layout)
+{
+    auto* banner = engine::UiFactory::CreateRect(layout.canvas, "OnlineNotifications", {1000.f, 160.f});
+    banner->SetAnchoredPosition({0.f, 700.f});
+    auto* content = engine::UiFactory::CreateRect(banner, "Content", {1000.f, 160.f});
+    auto* view = banner->GetGameObject()->AddComponent<OnlineNotificationsView>();
+    MBTweenAnimation* normal = Fade(banner->GetGameObject(), content->GetGameObject(), 0.3f);
+    view->_showHideAnim = normal;
+    // One fade serves both hides here; a scene may give the quick hide its own.
+    view->_fashShowHideAnim = normal;
+    view->_messageButton = engine::UiFactory::CreateButton(content, "Banner", "", {1000.f, 160.f});
+    view->_messageLabel = Label(content, "Message");
+    for (int i = 0; i < 3; ++i) {
+        engine::Image* mascot = engine::UiFactory::CreateImage(content, "Mascot" + std::to_string(i), {120.f, 120.f});
+        mascot->SetRaycastTarget(false);
+        mascot->GetRectTransform()->SetAnchoredPosition({-420.f, 0.f});
+        view->characterImages.emplace_back(mascot->GetGameObject());
+    }
+    return view;
+}
+
+void TutorialScreens::Build(const Shell::LobbyLayout& layout)
+{
+    BuildOnlineNotifications(layout);
+    // Last: the pointers and the dialog draw above the other lobby views.
+    BuildTutorial(layout);
+}
+
+} // namespace Lobby::Screens

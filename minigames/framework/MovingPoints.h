@@ -1,0 +1,144 @@
+#pragma once
+// Small UI pieces for points won in a run that fly for a lifetime and fade out: a straight flight
+// with acceleration, a flight along a curve to a target, and one along a Bezier arc to a target;
+// their owner removes them once they are done. The piece's completion callback runs once.
+// Also the drift component a floating score text moves by.
+
+#include "engine/anim/AnimationCurve.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/ui/Graphic.h"
+#include "frame/BezierLine2D.h"
+#include "frame/Dependency.h"
+
+#include <glm/glm.hpp>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace MinigameCommons {
+class DependancyContainer;
+}
+
+namespace Minigames::Framework {
+
+// Takes its object's position as a drift point when it starts; each frame the point moves by
+// `PositionDirection` (which grows by `PositionMult`) and the object moves halfway towards it.
+class Floating : public engine::Component {
+public:
+    glm::vec3 PositionDirection{0.f};
+    glm::vec3 PositionMult{0.f};
+
+    void Start() override;
+    void Update() override;
+
+private:
+    glm::vec3 _driftPoint{0.f};
+};
+
+class AbstractMovingPoints : public engine::Component {
+public:
+    float lifeTime = 2.f;
+    // 0: the piece never fades.
+    float delayBeforeFadeOut = 1.f;
+    std::function<void()> onCompleteCallback;
+
+    static constexpr bool CopyStartsFresh = true;
+
+    bool IsDone() const { return _isDone; }
+    // Done by hand also runs the completion callback (once, like the end of the lifetime).
+    void SetIsDone(bool done);
+    float Timer() const { return _timer; }
+
+    void OnEnable() override;
+    void Update() override;
+
+protected:
+    virtual void Move() = 0;
+    float Progress() const { return lifeTime > 0.f ? _timer / lifeTime : 1.f; }
+
+private:
+    void Complete();
+
+    std::vector<engine::Ref<engine::Graphic>> _canvasRenderers;
+    float _timer = 0.f;
+    bool _isDone = false;
+};
+
+class MovingPoints : public AbstractMovingPoints {
+public:
+    glm::vec2 speed{5.f, 5.f};
+    float acceleration = 0.f;
+
+    void OnEnable() override;
+    const glm::vec2& ActualSpeed() const { return _actualSpeed; }
+
+protected:
+    void Move() override;
+
+private:
+    glm::vec2 _actualSpeed{0.f};
+};
+
+class CurveTargetMovingPoints : public AbstractMovingPoints {
+public:
+    engine::AnimationCurve curve;
+
+    void SetTarget(engine::Transform* target);
+
+protected:
+    void Move() override;
+
+private:
+    engine::Ref<engine::Transform> _target;
+    glm::vec3 _startPosition{0.f};
+};
+
+class TargetMovingPoints : public AbstractMovingPoints {
+public:
+    // Two control points each, for a target left or right of the piece.
+    std::vector<engine::Ref<engine::Transform>> leftPoints;
+    std::vector<engine::Ref<engine::Transform>> rightPoints;
+    float firstPointCoeff = 0.32f;
+    float secondPointCoeff = 0.68f;
+
+    void SetTarget(engine::Transform* target);
+    const std::optional<BezierLine2D>& Line() const { return _line; }
+
+protected:
+    void Move() override;
+
+private:
+    engine::Ref<engine::Transform> _target;
+    std::optional<BezierLine2D> _line;
+};
+
+// The owner of the pieces: makes them from a prototype and removes each once it is done.
+class MovingPointsController : public engine::Component, public MinigameCommons::IDependency {
+public:
+    static constexpr bool CopyStartsFresh = true;
+
+    void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
+    void StopAllRoutines() override { StopAllCoroutines(); }
+    void Dispose() override { _pointsList.clear(); }
+
+    // A copy of `prototype` beside it, active; null when it carries no T.
+    template <class T>
+    T* CreatePoints(engine::GameObject* prototype)
+    {
+        AbstractMovingPoints* piece = Create(prototype);
+        return piece ? dynamic_cast<T*>(piece) : nullptr;
+    }
+    int Count() const { return static_cast<int>(_pointsList.size()); }
+
+    void Update() override;
+
+private:
+    AbstractMovingPoints* Create(engine::GameObject* prototype);
+
+    std::vector<engine::Ref<AbstractMovingPoints>> _pointsList;
+    MinigameCommons::DependancyContainer* _container = nullptr;
+};
+
+} // namespace Minigames::Framework
