@@ -1,4 +1,4 @@
-#include "frame/ui/MessageBoxPrefab.h"
+#include "ui/MessageBoxPrefab.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
@@ -11,12 +11,12 @@
 #include "engine/ui/UiFactory.h"
 #include "frame/MBTweenAnimation.h"
 #include "frame/MBTweens.h"
-#include "frame/ui/LoadingMessageBoxPopup.h"
-#include "frame/ui/MessageBoxManager.h"
-#include "frame/ui/MessageBoxPopup.h"
+#include "ui/LoadingMessageBoxPopup.h"
+#include "ui/MessageBoxManager.h"
+#include "ui/MessageBoxPopup.h"
 #include "engine/ui/LayoutGroup.h"
-#include "frame/ui/RewardMessageBoxPopup.h"
-#include "frame/ui/SocialGiftMessageBoxPopup.h"
+#include "ui/RewardMessageBoxPopup.h"
+#include "ui/SocialGiftMessageBoxPopup.h"
 #include "services/CustomText.h"
 
 #include <string>

@@ -1,7 +1,7 @@
-#include "frame/ui/RewardMessageBoxPopup.h"
+#include "ui/RewardMessageBoxPopup.h"
 
 #include "engine/core/GameObject.h"
-#include "frame/ui/MessageBoxManager.h"
+#include "ui/MessageBoxManager.h"
 #include "server/model/RecordsBalance.h"
 #include "server/model/RecordsInbox.h"
 #include "services/SpritesProvider.h"

@@ -9,7 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "frame/ExtendedComponent.h"
-#include "frame/ui/FtueEvent.h"
+#include "ui/FtueEvent.h"
 
 #include <glm/vec2.hpp>
 

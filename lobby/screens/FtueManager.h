@@ -9,7 +9,7 @@
 #include "engine/core/Task.h"
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
-#include "frame/ui/FtueEvent.h"
+#include "ui/FtueEvent.h"
 #include "server/model/RecordsInbox.h"
 
 #include <memory>

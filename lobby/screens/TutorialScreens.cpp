@@ -8,7 +8,7 @@
 #include "engine/ui/UiFactory.h"
 #include "frame/MBTweenAnimation.h"
 #include "frame/MBTweens.h"
-#include "frame/ui/MovingPointKinds.h"
+#include "ui/MovingPointKinds.h"
 #include "lobby/screens/CallToActionFtue.h"
 #include "lobby/screens/FtueManager.h"
 #include "lobby/screens/FtuePopup.h"

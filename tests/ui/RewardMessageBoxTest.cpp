@@ -2,12 +2,12 @@
 // (the amount only from 2 on), the buttons the event labels, and a box without labels that can
 // still be closed. Lines of one showing are gone before the next.
 
-#include "tests/frame/ui/MessageBoxTestKit.h"
+#include "tests/ui/MessageBoxTestKit.h"
 
 #include "engine/core/Resources.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
-#include "frame/ui/RewardMessageBoxPopup.h"
+#include "ui/RewardMessageBoxPopup.h"
 #include "server/model/RecordsBalance.h"
 #include "server/model/RecordsInbox.h"
 

@@ -21,7 +21,7 @@
 #include "lobby/shell/BalanceCounters.h"
 #include "lobby/shell/LobbyScene.h"
 #include "services/LocalizationManager.h"
-#include "tests/frame/ui/PopupKit.h"
+#include "tests/ui/PopupKit.h"
 #include "tests/support/RunUntil.h"
 
 #include <gtest/gtest.h>
