@@ -7,6 +7,8 @@
 #include "lobby/shell/MainUIView.h"
 #include "services/AnalyticsAggregator.h"
 
+#include <algorithm>
+
 namespace Lobby::Screens {
 namespace {
 
@@ -54,6 +56,9 @@ void ChallengeInboxViewController::ProcessInboxMessages()
 {
     if (!_inboxController) return;
     std::vector<InboxMessage> list = _inboxController->GetMessages(ChallengeMessageType);
+    std::erase_if(list, [this](const InboxMessage& m) {
+        return std::find(_collectedIds.begin(), _collectedIds.end(), m.Id) != _collectedIds.end();
+    });
     std::optional<InboxMessage> daily, weekly, monthly;
     std::vector<InboxMessage> milestones;
     for (const InboxMessage& message : list) {
@@ -90,7 +95,9 @@ void ChallengeInboxViewController::ProcessInboxMessages()
             subscription.Dispose();
         return;
     }
-    if (!milestones.empty()) _inboxController->CollectInbox(std::move(milestones));
+    if (milestones.empty()) return;
+    for (const InboxMessage& m : milestones) _collectedIds.push_back(m.Id);
+    _inboxController->CollectInbox(std::move(milestones));
 }
 
 void ChallengeInboxViewController::ShowView(std::optional<InboxMessage> daily, std::optional<InboxMessage> weekly,
@@ -104,6 +111,7 @@ void ChallengeInboxViewController::ShowView(std::optional<InboxMessage> daily, s
         _currentView = copy->GetComponent<ChallengeInboxView>();
         if (ChallengeInboxView* view = _currentView.Get()) view->Show(daily, weekly, milestones, this);
     }
+    for (const InboxMessage& m : all) _collectedIds.push_back(m.Id);
     if (_inboxController) _inboxController->CollectInbox(std::move(all));
     if (_partsGestureSwitcher && _currentView) _partsGestureSwitcher->AddLocker(_currentView.Get());
 }

@@ -69,6 +69,9 @@ private:
     PartsGestureSwitcher* _partsGestureSwitcher = nullptr;
     rx::Disposable _showViewDisposable;
     bool _waiting = false;
+    // Messages already shown and sent for collection: the inbox keeps them until the server
+    // answers, and an update meanwhile must not bring their screen back.
+    std::vector<int> _collectedIds;
 };
 
 class ChallengeInboxView : public ExtendedComponent, public MinigameCommons::IDependency {

@@ -283,7 +283,8 @@ void ChallengeInfoBar::ProcessClick()
         if (auto* canvas = engine::Object::FindObjectOfType<CanvasRoot>()) parent = canvas->GetTransform();
         engine::GameObject* copy = engine::Object::Instantiate(prototype->GetGameObject(), parent, false);
         copy->SetActive(true);
-        copy->GetTransform()->SetPosition({0.f, -100.f, 0.f});
+        // Below the canvas's centre: a world position would put a canvas child in its corner.
+        copy->GetTransform()->SetLocalPosition({0.f, -100.f, 0.f});
         if (auto* popup = copy->GetComponent<RealGoldPopup>()) {
             if (_partsGestureSwitcher) _partsGestureSwitcher->AddLocker(popup);
             _shownGoldPopup = popup;

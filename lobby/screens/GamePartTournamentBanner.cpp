@@ -1,6 +1,7 @@
 #include "lobby/screens/GamePartTournamentBanner.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
 #include "engine/core/Time.h"
 #include "frame/CanvasRoot.h"
 #include "lobby/screens/ChallengeWidgets.h"
@@ -10,25 +11,6 @@
 
 namespace Lobby::Screens {
 namespace {
-
-// Critically damped approach of `current` to `target` (the engine's usual smoothing).
-float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt)
-{
-    smoothTime = std::max(0.0001f, smoothTime);
-    const float omega = 2.f / smoothTime;
-    const float x = omega * dt;
-    const float exp = 1.f / (1.f + x + 0.48f * x * x + 0.235f * x * x * x);
-    const float change = current - target;
-    const float temp = (velocity + omega * change) * dt;
-    velocity = (velocity - omega * temp) * exp;
-    float output = target + (change + temp) * exp;
-    // Never past the target.
-    if ((target - current > 0.f) == (output > target)) {
-        output = target;
-        velocity = dt > 0.f ? (output - target) / dt : 0.f;
-    }
-    return output;
-}
 
 void SetActive(engine::RectTransform* rect, bool active)
 {
@@ -231,7 +213,7 @@ void GamePartTournamentBanner::StepSlide(Slide& slide, float dt)
         slide.active = false;
         return;
     }
-    slide.speed = SmoothDamp(slide.speed, SpeedAt(p) * _maxSpeed, slide.velocity, _smoothTime, dt);
+    slide.speed = engine::SmoothDamp(slide.speed, SpeedAt(p) * _maxSpeed, slide.velocity, _smoothTime, dt);
     const float nx = x + slide.speed * slide.total * slide.direction;
     if (std::abs(nx - slide.start.x) >= slide.total) {
         target->SetAnchoredPosition(slide.end);

@@ -58,7 +58,7 @@ engine::Button* Press(engine::Transform* parent, std::string name, std::string t
     return button;
 }
 
-// A fade of `go` that switches `content` off while hidden, resting hidden.
+// A fade of `go` that switches `content` off while hidden.
 MBTweenAnimation* HiddenFade(GameObject* go, GameObject* content)
 {
     MBTweenCanvasGroup* tween = MBTweenCanvasGroup::AddFade(go, FadeSeconds);
@@ -66,8 +66,8 @@ MBTweenAnimation* HiddenFade(GameObject* go, GameObject* content)
     tween->ignoreTimeScale = true;
     auto* animation = go->AddComponent<MBTweenAnimation>();
     animation->tweens = {{tween, 0.f, false}};
+    // The popup puts it at its begin state when it wakes.
     animation->rootToDeactivate = content;
-    animation->SetBeginStateImmediately();
     return animation;
 }
 
