@@ -9,8 +9,8 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputEvent.h"
 #include "engine/render/Screen.h"
-#include "frame/ui/PartsGestureSwitcher.h"
-#include "frame/ui/UIManager.h"
+#include "ui/PartsGestureSwitcher.h"
+#include "ui/UIManager.h"
 #include "services/TextProvider.h"
 
 #include <algorithm>
