@@ -14,6 +14,7 @@
 #include "frame/DependancyContainer.h"
 #include "frame/ObjectPools.h"
 #include "frame/ScenePhysicsSettings.h"
+#include "minigames/popups/RunPopups.h"
 #include "minigames/citysmash/Buildings.h"
 #include "minigames/citysmash/ForestController.h"
 #include "minigames/citysmash/GameManager.h"
@@ -513,6 +514,7 @@ void CitySmashScene::Register()
         GameObject* root = GameObject::Create("SceneRoot");
         root->AddComponent<MinigameCommons::DependancyContainer>();
         Build(root->GetTransform());
+        Minigames::Popups::RunPopupsScene::Add(*root);
     });
 }
 

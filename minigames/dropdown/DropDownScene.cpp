@@ -20,6 +20,7 @@
 #include "frame/MBTweens.h"
 #include "frame/ObjectPools.h"
 #include "frame/ScenePhysicsSettings.h"
+#include "minigames/popups/RunPopups.h"
 #include "minigames/dropdown/DropDownAudio.h"
 #include "minigames/dropdown/DropDownBall.h"
 #include "minigames/dropdown/DropDownCamera.h"
@@ -462,6 +463,7 @@ void DropDownScene::Register()
         GameObject* root = GameObject::Create("SceneRoot");
         root->AddComponent<MinigameCommons::DependancyContainer>();
         Build(root->GetTransform());
+        Minigames::Popups::RunPopupsScene::Add(*root);
     });
 }
 

@@ -229,7 +229,8 @@ void MinigameChallengeEndTimer::DependencyInitialize(MinigameCommons::IDependenc
             }
         })
         .AddTo(*lifetime);
-    lifetime->Add(_secondsLeftSubscription);
+    // Not lent to the lifetime: a scene torn down without its container's dispose destroys the
+    // timer first, and the lifetime would then dispose a member already gone. Dispose ends it.
 }
 
 void MinigameChallengeEndTimer::OnSecondsLeft(int seconds)

@@ -12,6 +12,7 @@
 #include "frame/ScenePhysicsSettings.h"
 #include "minigames/crowd/AudienceController.h"
 #include "minigames/framework/MinigameManager.h"
+#include "minigames/popups/RunPopups.h"
 #include "minigames/rolljump/CameraController.h"
 #include "minigames/rolljump/PlatformController.h"
 #include "minigames/rolljump/RollJumpDecorations.h"
@@ -330,6 +331,7 @@ void RollJumpScene::Register()
         GameObject* root = GameObject::Create("SceneRoot");
         root->AddComponent<MinigameCommons::DependancyContainer>();
         Build(root->GetTransform());
+        Minigames::Popups::RunPopupsScene::Add(*root);
     });
 }
 

@@ -12,6 +12,7 @@
 #include "frame/ScenePhysicsSettings.h"
 #include "frame/VisualEffects.h"
 #include "minigames/crowd/AudienceController.h"
+#include "minigames/popups/RunPopups.h"
 #include "minigames/targethit/Knife.h"
 #include "minigames/targethit/KnifeWaves.h"
 #include "minigames/targethit/TargetGenerator.h"
@@ -428,6 +429,7 @@ void TargetHitScene::Register()
         GameObject* root = GameObject::Create("SceneRoot");
         root->AddComponent<MinigameCommons::DependancyContainer>();
         Build(root->GetTransform());
+        Minigames::Popups::RunPopupsScene::Add(*root);
     });
 }
 

@@ -22,6 +22,7 @@
 #include "frame/ui/MovingPointKinds.h"
 #include "frame/ObjectPools.h"
 #include "frame/ScenePhysicsSettings.h"
+#include "minigames/popups/RunPopups.h"
 #include "minigames/tray/GameManager.h"
 #include "minigames/tray/LevelObjects.h"
 #include "minigames/tray/Track.h"
@@ -431,7 +432,7 @@ void RegisterTrayGameScene()
             engine::Log::Error("TrayGame: " + error);
             return;
         }
-        BuildTrayScene(*assets);
+        Minigames::Popups::RunPopupsScene::Add(*BuildTrayScene(*assets).root);
     });
 }
 

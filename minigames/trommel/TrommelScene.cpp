@@ -19,6 +19,7 @@
 #include "frame/MBTweens.h"
 #include "frame/ScenePhysicsSettings.h"
 #include "frame/SmallWidgets.h"
+#include "minigames/popups/RunPopups.h"
 #include "minigames/trommel/GameManager.h"
 #include "minigames/trommel/Nozzle.h"
 #include "minigames/trommel/Stones.h"
@@ -362,6 +363,7 @@ void TrommelScene::Register()
         root->AddComponent<MinigameCommons::DependancyContainer>();
         const TrommelScene scene = Build(root->GetTransform());
         if (!scene.settingsError.empty()) engine::Log::Error("TrommelGame: " + scene.settingsError);
+        Minigames::Popups::RunPopupsScene::Add(*root);
     });
 }
 

@@ -6,6 +6,7 @@
 
 #include "minigames/popups/ContinuePopups.h"
 #include "minigames/popups/ResultPopups.h"
+#include "minigames/popups/RunPopups.h"
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiTestDriver.h"
@@ -62,37 +63,6 @@ public:
         return nullptr;
     }
 };
-
-// A popup whose content (everything pressable) is switched off while it is hidden.
-template <class T>
-T* MakePopup(engine::Transform* parent, const std::string& name)
-{
-    auto* rect = engine::UiFactory::CreateRect(parent, name, {1080.f, 1920.f});
-    auto* content = engine::UiFactory::CreateRect(rect, "Content", {1080.f, 1920.f});
-    MBTweenAnimation* animation = wnx::test::RealTimeFade(rect->GetGameObject(), 0.1f, content->GetGameObject());
-    auto* popup = rect->GetGameObject()->AddComponent<T>();
-    popup->showHideAnimation = animation;
-    return popup;
-}
-
-inline engine::Button* PopupButton(engine::Component* popup, const std::string& name, glm::vec2 at)
-{
-    engine::Transform* content = popup->GetTransform()->Find("Content");
-    engine::Button* button = engine::UiFactory::CreateButton(content, name, name, {200.f, 80.f});
-    static_cast<engine::RectTransform*>(button->GetTransform())->SetAnchoredPosition(at);
-    return button;
-}
-
-inline engine::Text* PopupLabel(engine::Component* popup, const std::string& name)
-{
-    return wnx::test::PassLabel(popup->GetTransform()->Find("Content"), name);
-}
-
-inline MBTweenAnimation* InnerFade(engine::Component* popup, const std::string& name)
-{
-    auto* rect = engine::UiFactory::CreateRect(popup->GetTransform()->Find("Content"), name);
-    return wnx::test::RealTimeFade(rect->GetGameObject());
-}
 
 // Public, so that tables of cases can reach the scene.
 class RunPopupsTest : public Lobby::Logic::test::StoreTest {
@@ -168,55 +138,16 @@ public:
 
     void BuildContinuePopups(engine::Transform* canvas)
     {
-        auto common = [](ContinuePopup* popup) {
-            popup->_currentScoreText = PopupLabel(popup, "Score");
-            popup->_bestScoreText = PopupLabel(popup, "Best");
-            popup->_continueCountdownText = PopupLabel(popup, "Countdown");
-            popup->_continueButton = PopupButton(popup, "Continue", {0.f, -300.f});
-            popup->_closeButton = PopupButton(popup, "Close", {300.f, 800.f});
-            popup->_quickShowButton = PopupButton(popup, "Quick", {-300.f, 800.f});
-            popup->_confirmButtonShowAnimation = InnerFade(popup, "ConfirmAnim");
-            popup->_moveScoreAnimation = InnerFade(popup, "MoveScoreAnim");
-            popup->_moveContinueAnimation = InnerFade(popup, "MoveContinueAnim");
-        };
-        challengeContinue = MakePopup<ChallengeContinuePopup>(canvas, "ChallengeContinue");
-        common(challengeContinue);
-        auto* tile = Lobby::Screens::test::MakeStoreCard(challengeContinue->GetTransform()->Find("Content"), "Tile");
-        static_cast<engine::RectTransform*>(tile->GetTransform())->SetAnchoredPosition({0.f, 300.f});
-        challengeContinue->_purchaseButton = tile;
-        challengeContinue->_purchaseButtonAnimation = InnerFade(challengeContinue, "TileAnim");
-
-        trainingContinue = MakePopup<TrainingContinuePopup>(canvas, "TrainingContinue");
-        common(trainingContinue);
-        trainingContinue->_continueButtonTextLabel = PopupLabel(trainingContinue, "ContinueLabel");
-        trainingContinue->_showNotEnoughTicketsText = PopupLabel(trainingContinue, "NotEnough");
-        trainingContinue->_showNotEnoughTicketsAnimation = InnerFade(trainingContinue, "NotEnoughAnim");
+        const ContinuePopups popups = Minigames::Popups::BuildContinuePopups(canvas);
+        challengeContinue = popups.challenge;
+        trainingContinue = popups.training;
     }
 
     void BuildResultPopups(engine::Transform* canvas)
     {
-        auto common = [](ResultPopupBase* popup) {
-            popup->_currentScoreText = PopupLabel(popup, "Score");
-            popup->_bestScoreText = PopupLabel(popup, "Best");
-            popup->_closeButton = PopupButton(popup, "Close", {300.f, 800.f});
-            popup->_quickShowButton = PopupButton(popup, "Quick", {-300.f, 800.f});
-            popup->_seeResultsButton = PopupButton(popup, "SeeResults", {-250.f, -600.f});
-            popup->_playAgainButton = PopupButton(popup, "PlayAgain", {250.f, -600.f});
-            popup->_scoreAnimTime = 1.f;
-        };
-        challengeResult = MakePopup<ChallengeResultPopup>(canvas, "ChallengeResult");
-        common(challengeResult);
-        challengeResult->_weeklyScoreText = PopupLabel(challengeResult, "Weekly");
-        challengeResult->_buttonsShowAnimation = InnerFade(challengeResult, "ButtonsAnim");
-
-        trainingResult = MakePopup<TrainingChallengeResultPopup>(canvas, "TrainingResult");
-        common(trainingResult);
-        trainingResult->_goToRouletteButton = PopupButton(trainingResult, "GoToRoulette", {0.f, -300.f});
-        trainingResult->_confirmButtonShowAnimation = InnerFade(trainingResult, "ConfirmAnim");
-        trainingResult->_moveScoreAnimation = InnerFade(trainingResult, "MoveScoreAnim");
-        trainingResult->_adsRouletteViewSettings = {InnerFade(trainingResult, "AdsRoulette"), PopupLabel(trainingResult, "AdsHint")};
-        trainingResult->_premiumRouletteViewSettings = {InnerFade(trainingResult, "PremiumRoulette"),
-                                                        PopupLabel(trainingResult, "PremiumHint")};
+        const ResultPopups popups = Minigames::Popups::BuildResultPopups(canvas);
+        challengeResult = popups.challenge;
+        trainingResult = popups.training;
     }
 
     // From the countdown into play, then three failures with `score` scored.

@@ -1,0 +1,109 @@
+#pragma once
+// The framework's popups over a minigame scene, added by one call from each game's scene
+// builder: the rules, the 3-2-1 countdown, the pause popup and the challenge clock; the continue
+// and result popups of both modes; the counters the money flies to and the purchase overlay the
+// no-ticket continue sells through. The call also gives the scene the lobby's spend-and-launch
+// road (the result popups play again through it) and refills the scene container's lists.
+
+#include "engine/core/Component.h"
+#include "frame/Dependency.h"
+#include "lobby/screens/StoreScreens.h"
+#include "minigames/popups/LobbyRoads.h"
+
+#include <string_view>
+#include <vector>
+
+namespace engine {
+class GameObject;
+class Transform;
+} // namespace engine
+namespace Lobby::Shell {
+class ResourceSpendViewController;
+}
+namespace Lobby::Screens {
+class StoreProceedingsView;
+}
+namespace Minigames::Framework {
+class GameRulesPopup;
+class GameStartCountdownPopup;
+class GamePausedPopup;
+class MinigameChallengeEndTimer;
+} // namespace Minigames::Framework
+
+namespace Minigames::Popups {
+
+class ChallengeContinuePopup;
+class TrainingContinuePopup;
+class ChallengeResultPopup;
+class TrainingChallengeResultPopup;
+
+// Another run of the same scheduled game, paid through the scene's spend-and-launch road. A
+// scene without that road reports the fail at once (no offer shown), so the popup goes back.
+class SpendAndLaunchPlayAgainRoad final : public engine::Component,
+                                          public MinigameCommons::IDependency,
+                                          public MinigameCommons::ITypeProvider,
+                                          public IMinigamePlayAgainRoad {
+public:
+    void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
+    void StopAllRoutines() override {}
+    void Dispose() override { _road = nullptr; }
+    std::vector<MinigameCommons::ServiceRef> GetTypes() override;
+
+    void SpentTicketAndPlayMinigame(int scheduledGameId, std::string_view specialOfferPlace, FailAction onFail,
+                                    std::string_view buttonType) override;
+    void SpentTrainingTicketAndPlayMinigame(int scheduledGameId, std::string_view specialOfferPlace, FailAction onFail,
+                                            std::string_view buttonType) override;
+
+private:
+    Lobby::Shell::ResourceSpendViewController* _road = nullptr;
+};
+
+// The framework's in-run popups under `parent`: "Rules" (Content/Play), "Countdown"
+// (Content/Count), "Paused" (Content/Continue, Content/Quit) and "EndTimer" (Label).
+struct InRunPopups {
+    Framework::GameRulesPopup* rules = nullptr;
+    Framework::GameStartCountdownPopup* countdown = nullptr;
+    Framework::GamePausedPopup* paused = nullptr;
+    Framework::MinigameChallengeEndTimer* endTimer = nullptr;
+};
+InRunPopups BuildInRunPopups(engine::Transform* parent);
+
+// "ChallengeContinue" and "TrainingContinue" under `parent`: Content/Score, Best, Countdown,
+// Continue, Close, Quick; the challenge one's store tile "Content/Tile" (with its Buy).
+struct ContinuePopups {
+    ChallengeContinuePopup* challenge = nullptr;
+    TrainingContinuePopup* training = nullptr;
+};
+ContinuePopups BuildContinuePopups(engine::Transform* parent);
+
+// "ChallengeResult" and "TrainingResult" under `parent`: Content/Score, Best, Close, Quick,
+// SeeResults, PlayAgain; the challenge one's Weekly, the training one's GoToRoulette and the
+// two roulette views' hints (AdsHint, PremiumHint).
+struct ResultPopups {
+    ChallengeResultPopup* challenge = nullptr;
+    TrainingChallengeResultPopup* training = nullptr;
+};
+ResultPopups BuildResultPopups(engine::Transform* parent);
+
+struct RunPopups {
+    engine::Transform* canvas = nullptr;
+    InRunPopups inRun;
+    Lobby::Screens::StoreCounters counters;
+    ContinuePopups continues;
+    ResultPopups results;
+    Lobby::Screens::StoreProceedingsView* proceedings = nullptr;
+};
+
+class RunPopupsScene {
+public:
+    // The canvas the popups are drawn on, above the game's own.
+    static constexpr std::string_view CanvasName = "RunPopupsCanvas";
+    static constexpr int CanvasSortingOrder = 50;
+
+    // Adds the popups on a canvas of their own under `sceneRoot`, the spend-and-launch road and
+    // the play-again road over it (unless the root has them), and, when the root carries the
+    // scene's container, refills that container's lists from the root.
+    static RunPopups Add(engine::GameObject& sceneRoot);
+};
+
+} // namespace Minigames::Popups
