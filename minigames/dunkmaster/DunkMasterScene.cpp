@@ -27,6 +27,7 @@
 #include "minigames/dunkmaster/PlayerController.h"
 #include "minigames/framework/FloatingText.h"
 #include "minigames/framework/MinigameManager.h"
+#include "minigames/popups/RunPopups.h"
 
 #include <nlohmann/json.hpp>
 
@@ -436,6 +437,7 @@ void DunkMasterScene::Register()
         GameObject* root = GameObject::Create("SceneRoot");
         root->AddComponent<MinigameCommons::DependancyContainer>();
         Build(root->GetTransform());
+        Minigames::Popups::RunPopupsScene::Add(*root);
     });
 }
 

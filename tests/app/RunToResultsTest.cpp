@@ -23,6 +23,7 @@
 #include "tests/minigames/dropdown/DropDownBot.h"
 #include "tests/minigames/rolljump/RollJumpBot.h"
 #include "tests/minigames/targethit/TargetHitBot.h"
+#include "tests/minigames/dunkmaster/DunkMasterBot.h"
 #include "tests/minigames/tray/TrayBot.h"
 #include "tests/minigames/trommel/TrommelBot.h"
 
@@ -280,10 +281,21 @@ Player CitySmashPlayer(MinigameCommons::DependancyContainer&)
 
 const GameRow kTray{"TrayGame", TrayPlayer};
 
+// Dunks until it has scored, then only runs onto the springboard, so the shot clock takes its attempts.
+Player DunkMasterPlayer(MinigameCommons::DependancyContainer&)
+{
+    auto bot = std::make_shared<DunkMaster::test::DunkMasterBot>(DunkMaster::test::FindLoadedScene());
+    return {bot, [bot](const MinigameManager& manager, int) {
+                if (manager.Score().Value() >= 30) bot->aimless = true;
+            }};
+}
+
+const GameRow kDunkMaster{"DunkMaster", DunkMasterPlayer};
+
 INSTANTIATE_TEST_SUITE_P(Minigames, RunToResultsTest,
                          ::testing::Values(kTray, GameRow{"TrommelGame", TrommelPlayer}, GameRow{"RollJump", RollJumpPlayer},
                                            GameRow{"TargetHit", TargetHitPlayer}, GameRow{"DropDown", DropDownPlayer},
-                                           GameRow{"CitySmash", CitySmashPlayer, 240.0}),
+                                           GameRow{"CitySmash", CitySmashPlayer, 240.0}, kDunkMaster),
                          [](const ::testing::TestParamInfo<GameRow>& info) { return std::string(info.param.key); });
 
 // The last ticket went into the launch: at the death the offer sells one through its store

@@ -6,6 +6,7 @@
 // it, then drops through. Aimless, it only runs onto the springboard and lets go in the air.
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
 #include "engine/core/Math.h"
 #include "engine/input/InputEvent.h"
 #include "engine/physics/PhysicsSettings.h"
@@ -20,6 +21,17 @@
 namespace DunkMaster::test {
 
 constexpr int ScreenWidth = 1080, ScreenHeight = 1920;
+
+// The parts of a scene the bot reads, found in one the game flow has loaded.
+inline DunkMasterScene FindLoadedScene()
+{
+    DunkMasterScene scene;
+    scene.player = PlayerController::instance.Get();
+    scene.game = GameController::instance.Get();
+    if (scene.game && scene.game->hoopRotationRoot) scene.rim = scene.game->hoopRotationRoot->Find("Rim");
+    scene.springboards = engine::Object::FindObjectsOfType<ThrowTriggerController>();
+    return scene;
+}
 
 class DunkMasterBot final : public engine::IInputSource {
 public:
