@@ -255,7 +255,7 @@ void BuildSettingsScreens(const Shell::LobbyLayout& layout)
     BuildLanguagesPopup(stack);
     BuildContactUsPopup(stack);
     if (layout.topBar) {
-        engine::Button* settings = TermButton(layout.topBar, "SettingsButton", "Settings_Open", {140.f, 90.f}, {470.f, 60.f});
+        engine::Button* settings = TermButton(layout.topBar, "SettingsButton", "Settings_Open", {160.f, 80.f}, {450.f, -160.f});
         OpensPopup(settings, "SettingsPopup");
     }
 }
