@@ -127,23 +127,6 @@ void OpensPopup(engine::Button* button, std::string popupTypeName)
     button->OnClick().AddListener(opener, &Shell::ShowPopupButton::OnShowOverlayClick);
 }
 
-UIManager* PopupStack(const Shell::LobbyLayout& layout)
-{
-    engine::Transform* canvas = layout.canvas;
-    for (int i = 0; i < canvas->ChildCount(); ++i)
-        if (auto* manager = canvas->GetChild(i)->GetGameObject()->GetComponent<UIManager>()) return manager;
-    RectTransform* rect = UiFactory::CreateRect(canvas, "PopupStack");
-    rect->StretchToParent();
-    UIManager::BuildBackgroundFadePrototype(rect);
-    auto* manager = rect->GetGameObject()->AddComponent<UIManager>();
-    manager->canvasTransform = rect;
-    for (int i = 0; i < rect->ChildCount(); ++i) {
-        engine::GameObject* child = rect->GetChild(i)->GetGameObject();
-        if (!child->ActiveSelf()) manager->backgroundFadePrototype = child;
-    }
-    return manager;
-}
-
 void BuildSettingsPopup(engine::Transform* stack)
 {
     RectTransform* content = nullptr;
@@ -246,16 +229,33 @@ void BuildContactUsPopup(engine::Transform* stack)
 
 } // namespace
 
+UIManager* LobbyPopupStack(const Shell::LobbyLayout& layout)
+{
+    engine::Transform* canvas = layout.canvas;
+    for (int i = 0; i < canvas->ChildCount(); ++i)
+        if (auto* manager = canvas->GetChild(i)->GetGameObject()->GetComponent<UIManager>()) return manager;
+    RectTransform* rect = UiFactory::CreateRect(canvas, "PopupStack");
+    rect->StretchToParent();
+    UIManager::BuildBackgroundFadePrototype(rect);
+    auto* manager = rect->GetGameObject()->AddComponent<UIManager>();
+    manager->canvasTransform = rect;
+    for (int i = 0; i < rect->ChildCount(); ++i) {
+        engine::GameObject* child = rect->GetChild(i)->GetGameObject();
+        if (!child->ActiveSelf()) manager->backgroundFadePrototype = child;
+    }
+    return manager;
+}
+
 void BuildSettingsScreens(const Shell::LobbyLayout& layout)
 {
     if (!layout.canvas) return;
-    UIManager* manager = PopupStack(layout);
+    UIManager* manager = LobbyPopupStack(layout);
     engine::Transform* stack = manager->GetTransform();
     BuildSettingsPopup(stack);
     BuildLanguagesPopup(stack);
     BuildContactUsPopup(stack);
     if (layout.topBar) {
-        engine::Button* settings = TermButton(layout.topBar, "SettingsButton", "Settings_Open", {140.f, 90.f}, {470.f, 60.f});
+        engine::Button* settings = TermButton(layout.topBar, "SettingsButton", "Settings_Open", {160.f, 80.f}, {450.f, -160.f});
         OpensPopup(settings, "SettingsPopup");
     }
 }

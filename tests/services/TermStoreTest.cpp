@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "tests/support/EngineTest.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +179,46 @@ TEST_F(TermStoreTest, LanguageChangesAndImportsRaiseTheLocalizeEvent)
     EXPECT_EQ(LocalizationManager::CurrentLanguage(), "French");
     EXPECT_NE(Import("not a term table"), "");
     EXPECT_EQ(raised, 2);
+}
+
+TEST_F(TermStoreTest, LanguagesAreFoundByCodeAndTheChosenOneIsRememberedForTheNextStart)
+{
+    ASSERT_TRUE(engine::PlayerPrefs::SetDataFolder(DataDir()));
+    const std::string_view table = "Key,Type,Desc,English [en],Brazilian [pt_BR],Elvish,French\nA,Text,,a,b,c,d\n";
+    ASSERT_EQ(Import(table), "");
+    EXPECT_EQ(LocalizationManager::GetAllLanguagesCode(true), (std::vector<std::string>{"en", "pt_BR", "", "fr"}));
+    EXPECT_EQ(LocalizationManager::GetAllLanguagesCode(false), (std::vector<std::string>{"en", "pt", "", "fr"}));
+    struct Case {
+        const char* code;
+        bool exact;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"EN", true, "English"}, {"pt-br", true, "Brazilian"}, {"pt", true, ""},  {"pt-PT", false, "Brazilian"},
+        {"fr", true, "French"},  {"", false, ""},              {"de", false, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LocalizationManager::GetLanguageFromCode(c.code, c.exact), c.name) << c.code;
+
+    int raised = 0;
+    LocalizationManager::OnLocalizeEvent().Add([&] { ++raised; });
+    EXPECT_FALSE(LocalizationManager::SetLanguageAndCode("Klingon", "tlh"));
+    EXPECT_TRUE(LocalizationManager::SetLanguageAndCode("French", "fr", false));
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey(LocalizationManager::RememberedLanguageKey)) << "not asked to remember";
+    EXPECT_TRUE(LocalizationManager::SetLanguageAndCode("Brazilian", "pt_BR"));
+    EXPECT_EQ(TextProvider::Translate("A"), "b");
+    EXPECT_EQ(raised, 2);
+    EXPECT_TRUE(LocalizationManager::SetLanguageAndCode("Brazilian", "pt_BR", true, true));
+    EXPECT_EQ(raised, 3) << "forced, the texts are shown anew without a change";
+
+    // The next start: the remembered language while a source has it, else the first one.
+    engine::Engine::Reset();
+    ASSERT_EQ(Import(table), "");
+    EXPECT_EQ(LocalizationManager::CurrentLanguage(), "Brazilian");
+    EXPECT_EQ(LocalizationManager::CurrentLanguageCode(), "pt_BR");
+    engine::Engine::Reset();
+    ASSERT_EQ(Import("Key,Type,Desc,English,French\nA,Text,,a,d\n"), "");
+    EXPECT_EQ(LocalizationManager::CurrentLanguage(), "English");
+    engine::PlayerPrefs::Close();
 }
 
 TEST_F(TermStoreTest, AnEngineResetEmptiesTheStore)
