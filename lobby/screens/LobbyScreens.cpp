@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
+#include "lobby/screens/SocialScreens.h"
 #include "lobby/shell/LobbyScene.h"
 
 #include <string>
@@ -13,7 +14,7 @@ void BuildMainScreen(engine::GameObject& root)
 {
     const Shell::LobbyLayout layout = Shell::LobbyScene::BuildMainScreen(root);
     // Each screen hangs itself on the layout; later ones draw above earlier ones.
-    (void)layout;
+    SocialScreens::Hang(layout);
 }
 
 } // namespace
