@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
+#include "lobby/screens/LeadersScreens.h"
 #include "lobby/screens/SocialScreens.h"
 #include "lobby/shell/LobbyScene.h"
 
@@ -14,6 +15,7 @@ void BuildMainScreen(engine::GameObject& root)
 {
     const Shell::LobbyLayout layout = Shell::LobbyScene::BuildMainScreen(root);
     // Each screen hangs itself on the layout; later ones draw above earlier ones.
+    LeadersScreens::Build(layout);
     SocialScreens::Hang(layout);
 }
 

@@ -14,6 +14,7 @@
 #include "frame/MBTweenAnimation.h"
 #include "frame/MBTweens.h"
 #include "frame/ui/MovingPointKinds.h"
+#include "lobby/screens/FriendsLeaderboard.h"
 #include "lobby/screens/MilestoneChests.h"
 #include "lobby/screens/SocialGifting.h"
 #include "lobby/screens/SocialInvites.h"
@@ -117,6 +118,23 @@ void BuildGifting(engine::Transform* part, MainViewSocialPart* socialPart)
     item->_sentText = Label(row, "SentText", "", 28, {240.f, 40.f}, {180.f, 0.f});
     list->_itemsPrototype = item;
     templates->GetGameObject()->SetActive(false);
+
+    // The daily challenge among friends, under the gifting list.
+    RectTransform* boardRect = Rect(part, "FriendsBoard", {1000.f, 300.f}, {0.f, -620.f});
+    auto* board = boardRect->GetGameObject()->AddComponent<FriendsLeaderboardScrollController>();
+    RectTransform* boardContent = Rect(boardRect, "Content", {1000.f, 300.f});
+    auto* boardLayout = boardContent->GetGameObject()->AddComponent<engine::VerticalLayoutGroup>();
+    boardLayout->SetChildForceExpandHeight(false);
+    board->_contentRoot = boardContent;
+    RectTransform* boardTemplates = Rect(boardRect, "Templates", {1000.f, 80.f});
+    RectTransform* boardRow = Rect(boardTemplates, "Row", {1000.f, 80.f});
+    auto* boardItem = boardRow->GetGameObject()->AddComponent<LeaderboardScrollItem>();
+    boardItem->itemHeight = 80.f;
+    boardItem->_positionLabel = Label(boardRow, "Position", "", 32, {120.f, 80.f}, {-420.f, 0.f});
+    boardItem->_playerName = Label(boardRow, "Name", "", 32, {500.f, 80.f}, {-60.f, 0.f});
+    boardItem->_points = Label(boardRow, "Points", "", 32, {240.f, 80.f}, {360.f, 0.f});
+    board->_itemsPrototype = boardItem;
+    boardTemplates->GetGameObject()->SetActive(false);
 }
 
 } // namespace

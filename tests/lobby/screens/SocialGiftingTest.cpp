@@ -8,6 +8,7 @@
 #include "engine/ui/UiTestDriver.h"
 #include "frame/BusEvents.h"
 #include "frame/MainEventHandler.h"
+#include "server/protocol/DownloadManager.h"
 #include "tests/support/RunUntil.h"
 
 #include <gtest/gtest.h>
@@ -216,6 +217,36 @@ TEST_F(SocialGiftingTest, ARefusalWithAMessageSettlesTheRowInsteadOfSendingForEv
     Seconds(3.1);
     EXPECT_EQ(Row(0)->State(), ButtonState::Send) << "no longer animating its sending text";
     EXPECT_TRUE(Row(0)->_sendButton->Interactable());
+}
+
+TEST_F(SocialGiftingTest, AvatarsComeOverHttpOnlyAndASmallPictureIsScaledToTheRowsSquare)
+{
+    SetFriendGifts(1);
+    Server::DownloadManager::instance();
+    const int small = AddFriend("friend-small", "Small");
+    const int big = AddFriend("friend-big", "Big");
+    const int local = AddFriend("friend-local", "Local");
+    const int huge = AddFriend("friend-huge", "Huge");
+    for (const auto& [id, avatar] : std::vector<std::pair<int, std::string>>{
+             {small, Server().Origin() + "/pictures/avatar-size-40x20.png"},
+             {big, Server().Origin() + "/pictures/avatar-size-300x200.png"},
+             {local, "file:///etc/hostname"},
+             {huge, Server().Origin() + "/pictures/avatar-huge.png"}})
+        Server().Control("POST", "player", {{"playerId", id}, {"avatar", avatar}});
+    OpenGifting();
+    ASSERT_EQ(gifting->Rows().size(), 4u);
+    auto sprite = [&](std::size_t row) { return Row(row)->_playerAvatar->GetSprite(); };
+    ASSERT_TRUE(PumpUntil([&] { return sprite(0) && sprite(1); })) << "both pictures arrived";
+    for (std::size_t row : {0u, 1u}) {
+        EXPECT_EQ(sprite(row)->GetRect().width, 100.f);
+        EXPECT_EQ(sprite(row)->GetRect().height, 100.f);
+        EXPECT_GE(sprite(row)->GetTexture()->Width(), 100) << "the square lies inside the picture";
+        EXPECT_GE(sprite(row)->GetTexture()->Height(), 100);
+    }
+    EXPECT_EQ(sprite(2), nullptr) << "no local file is read";
+    wnx::test::PumpFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(sprite(3), nullptr) << "a picture claiming too many pixels is not decoded";
+    EXPECT_EQ(Server::DownloadManager::instance()->DownloadCount(), 3u);
 }
 
 TEST_F(SocialGiftingTest, TheCounterShowsTheGiftsLeftCappedAndCollectsRefills)

@@ -127,10 +127,13 @@ TEST_F(SocialInvitesTest, AnAcceptedInviteIsReportedAndReloadsTheFriendListWhile
     EXPECT_EQ(accepted.at("social_sdk_recipient_id"), "sdk-me");
     EXPECT_EQ(accepted.at("invite_source"), "email");
     EXPECT_EQ(accepted.at("already_friends"), "False");
-    EXPECT_EQ(_friendListReloads, 1);
+    EXPECT_GE(_friendListReloads, 1);
     EXPECT_EQ(Received("useReferralLink").size(), 1u);
 
-    // The player's own invite coming back is neither applied nor reported.
+    // The player's own invite coming back is neither applied nor reported. (The referral's
+    // reward reaching the player reloads the list too: let it arrive first.)
+    wnx::test::PumpFor(std::chrono::milliseconds(300));
+    const int reloads = _friendListReloads;
     _events.clear();
     SocialSdk::ReferralData own = invite;
     own.ReferrerUserId = "sdk-me";
@@ -141,7 +144,7 @@ TEST_F(SocialInvitesTest, AnAcceptedInviteIsReportedAndReloadsTheFriendListWhile
     ASSERT_TRUE(PumpUntil([&] { return _social->ActiveReferral().Value() && _social->ActiveReferral().Value()->Token == "token-2"; }));
     engine::Engine::RunFrames(5, wnx::test::kFrameTime);
     EXPECT_EQ(Event("invite_accepted"), nullptr);
-    EXPECT_EQ(_friendListReloads, 1);
+    EXPECT_EQ(_friendListReloads, reloads);
     EXPECT_EQ(Received("useReferralLink").size(), 1u);
 }
 

@@ -8,6 +8,7 @@ const { fullBalance, BALANCE_COUNTERS } = require('./state');
 const { readBody, decodeUtf8, send, isLoopback } = require('./http');
 const { parseDateTimeText } = require('./schema');
 const { scheduleRoutes } = require('./schedule');
+const { boardRoutes, clearScriptedBoards } = require('./boards');
 
 const PREFIX = '/__control/';
 
@@ -91,6 +92,7 @@ class ControlApi {
       'POST endpoint-file': (b) => ({ endpointFile: this.endpointOverride.set(b, validateEndpointOverride) }),
       'POST localization': (b) => ({ localization: this.localizationOverride.set(b, validateLocalizationOverride) }),
       ...scheduleRoutes(this.state),
+      ...boardRoutes(this.state),
     };
   }
 
@@ -162,6 +164,7 @@ class ControlApi {
     this.localizationOverride.clear();
     this.recorder.clear();
     this.state.scheduleScript = null;
+    clearScriptedBoards(this.state);
     if (body.state) {
       this.hub.closeAll({ mode: 'drop' });
       this.state.reset();

@@ -10,6 +10,7 @@ const { TokenSource } = require('./tokens');
 const { decryptScore } = require('./score');
 const { prizeCounter } = require('./roulette');
 const { scriptedSchedule } = require('./schedule');
+const { scriptedLeaderboard } = require('./boards');
 const shop = require('./shop');
 
 const BALANCE_COUNTERS = [
@@ -381,6 +382,8 @@ class GameState extends EventEmitter {
 
   /** Leaderboard rows of a challenge period: the seed's standing players and every scorer. */
   leaderboard(challenge, { periodKey, minigameKey, sectors }, viewer) {
+    const scripted = scriptedLeaderboard(challenge, sectors);
+    if (scripted) return scripted;
     const totals = new Map();
     for (const s of challenge.scores) {
       if (s.periodKey !== periodKey) continue;

@@ -1,0 +1,177 @@
+#pragma once
+// The lobby's Leaders part: one tab per enabled challenge type and a friends filter in its
+// header, the selected challenge's board fed to the leaderboard list, and the time left in that
+// challenge shown in one of several looks as the period runs out.
+
+#include "engine/core/Object.h"
+#include "engine/rx/Disposable.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "frame/Dependency.h"
+#include "frame/ExtendedComponent.h"
+#include "lobby/shell/MainUIView.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Analytics {
+class AnalyticsAggregator;
+}
+namespace Audio {
+class SoundManager;
+}
+namespace Lobby::Logic {
+class ChallengeController;
+class ChallengesController;
+} // namespace Lobby::Logic
+namespace Lobby::Server {
+class ServerTimeController;
+}
+
+namespace Lobby::Screens {
+
+class LeaderboardScrollController;
+class LeadersPartLeaderboardTabSwitcher;
+
+// One tab of the Leaders part's header.
+class ChallengeTab : public engine::Component {
+public:
+    engine::Ref<engine::Button> _button;
+    engine::Ref<engine::GameObject> _activeView;
+    engine::Ref<engine::GameObject> _inactiveView;
+    engine::Ref<engine::Text> _activeText;
+    engine::Ref<engine::Text> _inactiveText;
+    // Lower case.
+    std::string challengeType;
+
+    void Init(std::string_view pChallengeType, std::function<void(const std::string&)> pOnClick,
+              LeadersPartLeaderboardTabSwitcher* pTabSwitcher);
+    // Active exactly when the selected type, in lower case, is this tab's; nothing for none.
+    void SetActive(const std::optional<std::string>& pSelectedChallenge);
+    // For the editor's bindings: hands this tab to the switcher.
+    void SetActive();
+    void OnDestroy() override;
+
+private:
+    engine::Ref<LeadersPartLeaderboardTabSwitcher> _tabSwitcher;
+};
+
+// The time left in the selected challenge, in the look whose threshold the period has not yet
+// gone below.
+class LeaderboardTimer : public ExtendedComponent, public MinigameCommons::IDependency {
+public:
+    struct ChallengeTimer {
+        engine::Ref<engine::Text> _timeCounter;
+        engine::Ref<engine::Text> _timeDescription;
+        engine::Ref<engine::GameObject> _timerContainer;
+        // The fraction of the period left below which this look gives way to the next.
+        float _thresholdPercentage = 0.f;
+
+        void SetActive(bool active) const;
+        void SetTimeText(std::string text) const;
+        void SetTimeDescription(std::string text) const;
+        float thresholdPercentage() const { return _thresholdPercentage; }
+    };
+
+    std::string _timeLeftDescriptionID = "challenge_time_description";
+    std::vector<ChallengeTimer> _challengeTimers;
+
+    LeaderboardTimer() = default;
+    LeaderboardTimer(const LeaderboardTimer& other)
+        : ExtendedComponent(other), MinigameCommons::IDependency(), _timeLeftDescriptionID(other._timeLeftDescriptionID),
+          _challengeTimers(other._challengeTimers)
+    {
+    }
+
+    void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
+    void StopAllRoutines() override { StopAllCoroutines(); }
+    void Dispose() override { _timerDisposable.Dispose(); }
+
+    void SetTimerController(Logic::ChallengeController* controller);
+    void RefreshTimer();
+    int CurrentTimerIndex() const { return _currentTimerIndex; }
+
+private:
+    rx::Disposable _timerDisposable;
+    const Server::ServerTimeController* _serverTimeController = nullptr;
+    Logic::ChallengeController* _selectedChallengeController = nullptr;
+    int _currentTimerIndex = 0;
+};
+
+class LeadersPartLeaderboardTabSwitcher : public ExtendedComponent, public MinigameCommons::IDependency {
+public:
+    // Used as a set of flags.
+    enum class ETAB_SELECTION : std::int32_t { NONE = 0, FRIENDS = 1, WINNERS = 2 };
+
+    engine::Ref<engine::Transform> _tabGroup;
+    engine::Ref<LeaderboardTimer> _leaderboardTimer;
+    engine::Ref<ChallengeTab> _challengeTabTemplate;
+    engine::Ref<engine::Button> _winnersButton;
+    engine::Ref<engine::GameObject> _winnersActiveView;
+    engine::Ref<engine::GameObject> _winnersInactiveView;
+    engine::Ref<engine::Button> _friendsButton;
+    engine::Ref<engine::GameObject> _friendsActiveView;
+    engine::Ref<engine::GameObject> _friendsInactiveView;
+    engine::Ref<LeaderboardScrollController> _leaderboardScrollController;
+
+    LeadersPartLeaderboardTabSwitcher() = default;
+    LeadersPartLeaderboardTabSwitcher(const LeadersPartLeaderboardTabSwitcher& other)
+        : ExtendedComponent(other), MinigameCommons::IDependency(), _tabGroup(other._tabGroup),
+          _leaderboardTimer(other._leaderboardTimer), _challengeTabTemplate(other._challengeTabTemplate),
+          _winnersButton(other._winnersButton), _winnersActiveView(other._winnersActiveView),
+          _winnersInactiveView(other._winnersInactiveView), _friendsButton(other._friendsButton),
+          _friendsActiveView(other._friendsActiveView), _friendsInactiveView(other._friendsInactiveView),
+          _leaderboardScrollController(other._leaderboardScrollController)
+    {
+    }
+
+    void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
+    void StopAllRoutines() override { StopAllCoroutines(); }
+    void Dispose() override;
+
+    ETAB_SELECTION TabSelection() const { return _tabSelection; }
+    const std::string& SelectedChallenge() const { return _selectedChallenge; }
+    const std::vector<engine::Ref<ChallengeTab>>& ChallengeTabs() const { return _challengeTabs; }
+
+    void OnTabSelected(const std::string& challengeType);
+    void OnTabSelectedForUnityEvent(ChallengeTab* tab);
+    void OnTabSelected(ETAB_SELECTION flags);
+    void OnTabSelected();
+    void RefreshTabs();
+    void RefreshLeaderboard();
+
+private:
+    Logic::ChallengesController* _challengesController = nullptr;
+    std::string _selectedChallenge;
+    ETAB_SELECTION _tabSelection = ETAB_SELECTION::NONE;
+    Audio::SoundManager* _soundManager = nullptr;
+    Logic::ChallengeController* _selectedChallengeController = nullptr;
+    Analytics::AnalyticsAggregator* _analyticsAdapter = nullptr;
+    std::vector<engine::Ref<ChallengeTab>> _challengeTabs;
+    rx::Disposable _leaderboardDisposable;
+    engine::Button::ButtonClickedEvent::Id _friendsListener = 0;
+    engine::Button::ButtonClickedEvent::Id _winnersListener = 0;
+};
+
+class MainViewLeadersPart : public Shell::MainUIViewPart {
+public:
+    engine::Ref<LeadersPartLeaderboardTabSwitcher> tabSwitcher;
+
+    MainViewLeadersPart() = default;
+    MainViewLeadersPart(const MainViewLeadersPart& other) : Shell::MainUIViewPart(other), tabSwitcher(other.tabSwitcher) {}
+
+    void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
+    void OnAppeared() override;
+
+private:
+    Analytics::AnalyticsAggregator* _analyticsAdapter = nullptr;
+};
+
+// "leaderboard_opened" with the type shown and whether the friends filter alone is on.
+void SendLeaderboardOpened(Analytics::AnalyticsAggregator* analytics, const LeadersPartLeaderboardTabSwitcher& switcher);
+
+} // namespace Lobby::Screens
