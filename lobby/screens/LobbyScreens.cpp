@@ -7,6 +7,7 @@
 #include "lobby/screens/SettingsScreens.h"
 #include "lobby/screens/StoreScreens.h"
 #include "lobby/screens/TutorialScreens.h"
+#include "lobby/screens/SocialScreens.h"
 #include "lobby/shell/LobbyScene.h"
 
 #include <string>
@@ -23,6 +24,7 @@ void BuildMainScreen(engine::GameObject& root)
     BuildSettingsScreens(layout);
     HangStoreScreens(layout);
     TutorialScreens::Build(layout);
+    SocialScreens::Hang(layout);
 }
 
 } // namespace

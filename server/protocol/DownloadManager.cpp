@@ -8,6 +8,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
@@ -43,7 +45,11 @@ std::unique_ptr<engine::Texture2D> TextureFromSurface(SDL_Surface* loaded, const
 
 std::unique_ptr<engine::Texture2D> DecodePicture(const std::string& bytes, const std::string& name)
 {
-    if (bytes.empty())
+    // A small file may claim a huge picture: the header is read first, and a picture of another
+    // format or beyond the limits is never handed to the decoder.
+    const std::optional<std::pair<int, int>> size = DownloadManager::PictureSize(bytes);
+    const int maxSide = DownloadManager::PictureLimits.MaxSide;
+    if (!size || size->first <= 0 || size->second <= 0 || size->first > maxSide || size->second > maxSide)
         return nullptr;
     SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     SDL_Surface* loaded = source ? IMG_Load_RW(source, 1) : nullptr;
@@ -88,6 +94,9 @@ engine::Task<engine::net::HttpResponse> Download(std::string address)
     engine::Task<engine::net::HttpResponse> answer = done.Task();
     engine::net::HttpRequest request;
     request.Url = std::move(address);
+    request.Timeout = DownloadManager::PictureLimits.Timeout;
+    request.ConnectTimeout = DownloadManager::PictureLimits.ConnectTimeout;
+    request.MaxResponseBytes = DownloadManager::PictureLimits.MaxBytes;
     client->Send(std::move(request), [done](engine::net::HttpRequestId, engine::net::HttpResponse&& response) mutable {
         done.TrySetResult(std::move(response));
     });
@@ -139,8 +148,69 @@ engine::Texture2D* DownloadManager::CacheTexture(std::unique_ptr<engine::Texture
     return kept;
 }
 
+bool DownloadManager::IsWebAddress(std::string_view address)
+{
+    auto startsWith = [&](std::string_view scheme) {
+        if (address.size() <= scheme.size())
+            return false;
+        for (std::size_t i = 0; i < scheme.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(address[i])) != scheme[i])
+                return false;
+        return true;
+    };
+    return startsWith("http://") || startsWith("https://");
+}
+
+std::optional<std::pair<int, int>> DownloadManager::PictureSize(std::string_view bytes)
+{
+    auto byte = [&](std::size_t at) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])); };
+    auto be32 = [&](std::size_t at) { return byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3); };
+    auto be16 = [&](std::size_t at) { return byte(at) << 8 | byte(at + 1); };
+    constexpr std::string_view png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    if (bytes.size() >= 24 && bytes.substr(0, png.size()) == png) {
+        const std::uint32_t width = be32(16), height = be32(20);
+        if (width > 0x7fffffffu || height > 0x7fffffffu)
+            return std::nullopt;
+        return std::pair<int, int>(static_cast<int>(width), static_cast<int>(height));
+    }
+    if (bytes.size() < 4 || byte(0) != 0xFF || byte(1) != 0xD8)
+        return std::nullopt;
+    // JPEG: walk the segments to the first start-of-frame marker.
+    std::size_t at = 2;
+    while (at + 4 <= bytes.size()) {
+        if (byte(at) != 0xFF)
+            return std::nullopt;
+        const std::uint32_t marker = byte(at + 1);
+        if (marker == 0xFF) {
+            ++at;
+            continue;
+        }
+        if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            at += 2;
+            continue;
+        }
+        const std::uint32_t length = be16(at + 2);
+        if (length < 2)
+            return std::nullopt;
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (at + 9 > bytes.size())
+                return std::nullopt;
+            return std::pair<int, int>(static_cast<int>(be16(at + 7)), static_cast<int>(be16(at + 5)));
+        }
+        at += 2 + length;
+    }
+    return std::nullopt;
+}
+
 void DownloadManager::FetchTexture(const std::string& address, Callback callback)
 {
+    if (!IsWebAddress(address)) {
+        engine::Log::Error("DownloadManager: only http and https pictures are fetched.");
+        if (callback)
+            callback(nullptr);
+        return;
+    }
     const std::string name = RemoveSpecialCharacters(address);
     const std::string file = GetDirectoryPath() + name;
     if (DoesFileExist(file)) {

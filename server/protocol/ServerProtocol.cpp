@@ -314,8 +314,9 @@ void ServerProtocol::RemoveFriends(FriendshipsProviderTypes provider, std::vecto
 engine::Task<std::optional<std::vector<Friendship>>> ServerProtocol::GetAllFriends()
 {
     RootQueryTypeQueryBuilder builder;
+    // The avatar too: the gifting list shows each friend's picture.
     builder.WithFriendships(FriendshipQueryBuilder()
-                                .WithFriend(UserQueryBuilder().WithId().WithNickname())
+                                .WithFriend(UserQueryBuilder().WithId().WithNickname().WithAvatar())
                                 .WithNextGiftTime()
                                 .WithProvider());
     engine::Task<Result<std::vector<Friendship>>> request = Query<std::vector<Friendship>>(builder);

@@ -222,12 +222,12 @@ class ControlApi {
     return { eventUuid: entry.event.eventUuid, deliveries: entry.deliveries };
   }
 
-  // Seeds a player's state: balance (replaced), nickname, email, rewards, inbox messages,
+  // Seeds a player's state: balance (replaced), nickname, email, avatar, rewards, inbox messages,
   // friends (player ids), auth systems.
   _seedPlayer(body) {
     const player = this._player(body);
     if (body.balance !== undefined) player.balance = this._balance(body.balance, 'balance');
-    for (const name of ['nickname', 'email']) {
+    for (const name of ['nickname', 'email', 'avatar']) {
       if (body[name] !== undefined) {
         if (body[name] !== null && typeof body[name] !== 'string') throw new ControlError(`${name} must be a text or null`);
         player[name] = body[name];

@@ -7,6 +7,7 @@ const crypto = require('node:crypto');
 const zlib = require('node:zlib');
 const { ControlError } = require('./faults');
 const { send, sendTruncated, sleep } = require('./http');
+const { serveSpecialAvatar } = require('./avatars');
 
 const ENDPOINT_PATH = /^\/version\/([^/]+)\/version_v2\.json$/;
 const VERSION = /^[0-9A-Za-z._-]{1,32}$/;
@@ -139,6 +140,7 @@ class FileRoutes {
     }
     const picture = PICTURE_PATH.exec(url.pathname);
     if (picture) {
+      if (serveSpecialAvatar(req, res, picture[1], { recorder: this.recorder, send, solidPng, pngChunk })) return true;
       this._servePicture(req, res, picture[1]);
       return true;
     }

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <string>
+#include <utility>
 #include <optional>
 
 namespace Lobby::Server {
@@ -140,6 +143,62 @@ TEST_F(DownloadManagerTest, AddressesDifferingOnlyInDroppedCharactersShareOneFil
     EXPECT_EQ(*first, *second);
     EXPECT_EQ(PictureRequests(), 1u);
     EXPECT_EQ(CachedFiles(), 1u);
+}
+
+TEST_F(DownloadManagerTest, OnlyWebAddressesAreFetched)
+{
+    for (const std::string address : {"file:///etc/passwd", "ftp://127.0.0.1/a.png", "", "http:", "javascript:x"}) {
+        bool called = false;
+        engine::Texture2D* picture = reinterpret_cast<engine::Texture2D*>(1);
+        _manager->FetchTexture(address, [&](engine::Texture2D* t) {
+            called = true;
+            picture = t;
+        });
+        EXPECT_TRUE(called) << "answered at once: " << address;
+        EXPECT_EQ(picture, nullptr) << address;
+    }
+    EXPECT_EQ(_manager->DownloadCount(), 0u);
+    EXPECT_TRUE(DownloadManager::IsWebAddress("HTTPS://example.org/a.png"));
+}
+
+TEST_F(DownloadManagerTest, PicturesBeyondTheLimitsAreRefusedBeforeTheyAreDecoded)
+{
+    // A header claiming 40000 x 40000 pixels, and a body over the byte limit.
+    EXPECT_FALSE(Fetch(Server().Origin() + "/pictures/avatar-huge.png"));
+    EXPECT_FALSE(Fetch(Server().Origin() + "/pictures/avatar-heavy.png"));
+    const auto sized = Fetch(Server().Origin() + "/pictures/avatar-size-120x60.png");
+    ASSERT_TRUE(sized);
+    EXPECT_EQ((*sized)->Width(), 120);
+    EXPECT_EQ((*sized)->Height(), 60);
+    EXPECT_EQ(CachedFiles(), 1u);
+}
+
+TEST_F(DownloadManagerTest, ASlowPictureEndsAtTheTimeLimit)
+{
+    const DownloadManager::Limits kept = DownloadManager::PictureLimits;
+    DownloadManager::PictureLimits.Timeout = std::chrono::milliseconds(300);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Fetch(Server().Origin() + "/pictures/avatar-slow.png"));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << "given up, not waited out";
+    DownloadManager::PictureLimits = kept;
+    EXPECT_EQ(CachedFiles(), 0u);
+}
+
+TEST(DownloadManagerHeaders, ThePictureSizeIsReadFromPngAndJpegHeadersOnly)
+{
+    using namespace std::string_literals;
+    const std::string png = "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x01\x2c\0\0\0\x64"s;
+    // Start of image, an application segment of 4 bytes, then a baseline frame of 320 x 200.
+    const std::string jpeg = "\xff\xd8\xff\xe0\0\x04" "ab\xff\xc0\0\x11\x08\0\xc8\x01\x40"s;
+    struct Case {
+        std::string bytes;
+        std::optional<std::pair<int, int>> size;
+    };
+    for (const Case& c : {Case{png, std::pair(300, 100)}, Case{jpeg, std::pair(320, 200)},
+                          Case{png.substr(0, 20), std::nullopt}, Case{jpeg.substr(0, 10), std::nullopt},
+                          Case{"GIF89a\x10\0\x10\0"s, std::nullopt}, Case{"", std::nullopt},
+                          Case{"\xff\xd8\xff\xe0\0\x01"s, std::nullopt}})
+        EXPECT_EQ(DownloadManager::PictureSize(c.bytes), c.size) << c.bytes.size();
 }
 
 } // namespace

@@ -1,0 +1,51 @@
+#pragma once
+// The Social part's friends leaderboard: the daily challenge's board among friends, one row per
+// entry in the board's order, rebuilt whenever the challenge controller publishes a new board.
+
+#include "engine/core/Object.h"
+#include "engine/core/Task.h"
+#include "frame/Dependency.h"
+#include "frame/ExtendedComponent.h"
+#include "lobby/logic/ChallengeController.h"
+#include "lobby/screens/LeaderboardScrollController.h"
+
+#include <vector>
+
+namespace Lobby::Logic {
+class ChallengesController;
+class UserController;
+} // namespace Lobby::Logic
+
+namespace Lobby::Screens {
+
+class FriendsLeaderboardScrollController : public ExtendedComponent, public MinigameCommons::IDependency {
+public:
+    using LeaderboardPointer = Logic::ChallengeController::LeaderboardPointer;
+
+    engine::Ref<engine::Transform> _contentRoot;
+    engine::Ref<LeaderboardScrollItem> _itemsPrototype;
+
+    FriendsLeaderboardScrollController() = default;
+    FriendsLeaderboardScrollController(const FriendsLeaderboardScrollController& other)
+        : ExtendedComponent(other), _contentRoot(other._contentRoot), _itemsPrototype(other._itemsPrototype)
+    {
+    }
+
+    void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
+    void StopAllRoutines() override { StopAllCoroutines(); }
+    void Dispose() override {}
+
+    engine::Task<> Rebuild(LeaderboardPointer leaderboard);
+    const std::vector<engine::Ref<LeaderboardScrollItem>>& Rows() const { return _scrollEntries; }
+
+private:
+    Logic::ChallengesController* _challengesController = nullptr;
+    Logic::ChallengeController* _selectedChallengeController = nullptr;
+    Logic::UserController* _userController = nullptr;
+    std::vector<engine::Ref<LeaderboardScrollItem>> _scrollEntries;
+    // Each rebuild is numbered: a board overtaken by a later one while its wait ran is dropped, so
+    // only the latest board shows.
+    int _rebuild = 0;
+};
+
+} // namespace Lobby::Screens

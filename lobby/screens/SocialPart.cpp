@@ -1,0 +1,83 @@
+#include "lobby/screens/SocialPart.h"
+
+#include "engine/core/GameObject.h"
+#include "frame/MainEventHandler.h"
+#include "frame/ui/FtueEvent.h"
+#include "lobby/logic/SocialSdkManager.h"
+#include "lobby/logic/UserController.h"
+
+namespace Lobby::Screens {
+
+MainViewSocialPart::MainViewSocialPart(const MainViewSocialPart& other)
+    : Shell::MainUIViewPart(other), _inviteFriendsButton(other._inviteFriendsButton),
+      inviteFriendsPopup(other.inviteFriendsPopup), _friendGiftCounter(other._friendGiftCounter),
+      _debugAddFriend(other._debugAddFriend), _debugAddFriendInput(other._debugAddFriendInput),
+      _debugAddFriendButton(other._debugAddFriendButton)
+{
+}
+
+void MainViewSocialPart::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
+                                              rx::CompositeDisposable* lifetime)
+{
+    Shell::MainUIViewPart::DependencyInitialize(container, lifetime);
+    _socialSdkManager = container ? container->GetService<Logic::SocialSdkManager>() : nullptr;
+    _userController = container ? container->GetService<Logic::UserController>() : nullptr;
+    if (engine::Button* invite = _inviteFriendsButton.Get())
+        invite->OnClick().AddListener(this, &MainViewSocialPart::OnInviteFriendsButtonPressed);
+    const engine::Ref<MainViewSocialPart> self(this);
+    if (_userController && lifetime) {
+        // The property hands its current value over at once.
+        _userController->User.Balance.FriendGift()
+            .Subscribe([self](int count) {
+                MainViewSocialPart* part = self.Get();
+                if (FriendGiftCounter* counter = part ? part->_friendGiftCounter.Get() : nullptr) counter->UpdateCounter(count);
+            })
+            .AddTo(*lifetime);
+    }
+    if (lifetime)
+        _showDebugFriend.AsObservable()
+            .Subscribe([self](bool value) {
+                if (MainViewSocialPart* part = self.Get()) part->SetupDebugAddFriend(value);
+            })
+            .AddTo(*lifetime);
+    SetupDebugAddFriend(false);
+}
+
+void MainViewSocialPart::OnInviteFriendsButtonPressed()
+{
+    GUIPopup* popup = inviteFriendsPopup.Get();
+    if (!popup) return;
+    popup->GetGameObject()->SetActive(true);
+    popup->ShowPopup();
+}
+
+void MainViewSocialPart::OnAppeared()
+{
+    Shell::MainUIViewPart::OnAppeared();
+    if (_socialSdkManager) _socialSdkManager->RefreshLeaderboard("daily");
+    MainEventHandler::AddToEventStream(
+        std::make_shared<Ftue::FtueAnalyticsEvent>(Ftue::FtueAnalyticsEvent::AnalyticsEvent::FirstSocialTabOpen));
+}
+
+void MainViewSocialPart::SetupDebugAddFriend(bool)
+{
+    if (engine::GameObject* panel = _debugAddFriend.Get()) panel->SetActive(false);
+}
+
+engine::Task<> MainViewSocialPart::OnClickAddFriend()
+{
+    engine::InputField* input = _debugAddFriendInput.Get();
+    if (!input || !_socialSdkManager) co_return;
+    engine::Task<std::string> adding = _socialSdkManager->AddTestFriends({input->GetText()});
+    const std::string reply = co_await std::move(adding);
+    (void)reply;
+}
+
+void MainViewSocialPart::Dispose()
+{
+    if (engine::Button* invite = _inviteFriendsButton.Get())
+        invite->OnClick().RemoveListener(this, &MainViewSocialPart::OnInviteFriendsButtonPressed);
+    Shell::MainUIViewPart::Dispose();
+}
+
+} // namespace Lobby::Screens

@@ -1,0 +1,47 @@
+#pragma once
+// The lobby's Social part: the invite button opening the invite popup, the friend-gift counter
+// following the player's gift balance, and, each time the part comes into view, a fresh friends
+// leaderboard of the daily challenge and the first-visit tutorial record. Its developer
+// add-friend panel stays hidden.
+
+#include "engine/rx/ReactiveProperty.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
+#include "frame/ui/GUIPopup.h"
+#include "lobby/screens/SocialGifting.h"
+#include "lobby/shell/MainUIView.h"
+
+namespace Lobby::Logic {
+class SocialSdkManager;
+class UserController;
+} // namespace Lobby::Logic
+
+namespace Lobby::Screens {
+
+class MainViewSocialPart : public Shell::MainUIViewPart {
+public:
+    engine::Ref<engine::Button> _inviteFriendsButton;
+    engine::Ref<GUIPopup> inviteFriendsPopup;
+    engine::Ref<FriendGiftCounter> _friendGiftCounter;
+    engine::Ref<engine::GameObject> _debugAddFriend;
+    engine::Ref<engine::InputField> _debugAddFriendInput;
+    engine::Ref<engine::Button> _debugAddFriendButton;
+
+    MainViewSocialPart() { _partType = Shell::PartTypes::Social; }
+    MainViewSocialPart(const MainViewSocialPart& other);
+
+    void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
+    void Dispose() override;
+    void OnAppeared() override;
+
+    void OnInviteFriendsButtonPressed();
+    void SetupDebugAddFriend(bool value);
+    engine::Task<> OnClickAddFriend();
+
+private:
+    rx::ReactiveProperty<bool> _showDebugFriend{false};
+    Logic::SocialSdkManager* _socialSdkManager = nullptr;
+    Logic::UserController* _userController = nullptr;
+};
+
+} // namespace Lobby::Screens

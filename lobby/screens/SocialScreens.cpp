@@ -1,0 +1,312 @@
+#include "lobby/screens/SocialScreens.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Resources.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiFactory.h"
+#include "frame/MBTweenAnimation.h"
+#include "frame/MBTweens.h"
+#include "frame/ui/MovingPointKinds.h"
+#include "lobby/screens/FriendsLeaderboard.h"
+#include "lobby/screens/MilestoneChests.h"
+#include "lobby/screens/SocialGifting.h"
+#include "lobby/screens/SocialInvites.h"
+#include "lobby/screens/SocialPart.h"
+#include "lobby/screens/SpecialOfferViews.h"
+#include "lobby/shell/LobbyScene.h"
+#include "lobby/shell/MainUIView.h"
+
+#include <memory>
+#include <string>
+
+namespace Lobby::Screens {
+namespace {
+
+using engine::Color;
+using engine::RectTransform;
+using engine::UiFactory;
+using Shell::PartTypes;
+
+engine::Text* Label(engine::Transform* parent, std::string name, std::string text, int size, glm::vec2 box,
+                    glm::vec2 position)
+{
+    engine::Text* label = UiFactory::CreateText(parent, std::move(name), std::move(text), size, box);
+    label->SetAlignment(engine::TextAnchor::MiddleCenter);
+    label->SetColor(Color::White());
+    label->SetRaycastTarget(false);
+    label->GetRectTransform()->SetAnchoredPosition(position);
+    return label;
+}
+
+RectTransform* Rect(engine::Transform* parent, std::string name, glm::vec2 size, glm::vec2 position = {0.f, 0.f})
+{
+    RectTransform* rect = UiFactory::CreateRect(parent, std::move(name), size);
+    rect->SetAnchoredPosition(position);
+    return rect;
+}
+
+engine::Button* Button(engine::Transform* parent, std::string name, std::string caption, glm::vec2 size,
+                       glm::vec2 position)
+{
+    engine::Button* button = UiFactory::CreateButton(parent, std::move(name), std::move(caption), size);
+    button->GetGameObject()->GetTransform()->SetLocalPosition({position.x, position.y, 0.f});
+    return button;
+}
+
+// A fade on real time, at its begin state; `content` is off while hidden, so the screens beneath
+// take the presses.
+MBTweenAnimation* Fade(engine::GameObject* go, engine::GameObject* content)
+{
+    MBTweenCanvasGroup* tween = MBTweenCanvasGroup::AddFade(go, 0.2f);
+    tween->ignoreTimeScale = true;
+    auto* animation = go->AddComponent<MBTweenAnimation>();
+    animation->tweens = {{tween, 0.f, false}};
+    animation->rootToDeactivate = content;
+    animation->SetBeginStateImmediately();
+    return animation;
+}
+
+engine::Transform* FindChild(engine::Transform* parent, std::string_view name)
+{
+    for (int i = 0; parent && i < parent->ChildCount(); ++i)
+        if (engine::Transform* child = parent->GetChild(i); child->GetGameObject()->Name() == name) return child;
+    return nullptr;
+}
+
+// The channels' logos: plain tiles until the art exists, kept for the whole run.
+engine::Sprite* ChannelLogo(std::string_view channel)
+{
+    static engine::SpriteAtlas* logos = new engine::SpriteAtlas("InviteChannelLogos");
+    if (engine::Sprite* found = logos->GetSprite(channel)) return found;
+    return logos->Add(engine::Sprite::Create(engine::Texture2D::WhiteTexture(), std::string(channel)));
+}
+
+void BuildGifting(engine::Transform* part, MainViewSocialPart* socialPart)
+{
+    RectTransform* counterRect = Rect(part, "GiftCounter", {400.f, 120.f}, {-300.f, 330.f});
+    auto* counter = counterRect->GetGameObject()->AddComponent<FriendGiftCounter>();
+    counter->_labelText = Label(counterRect, "Label", "", 34, {400.f, 50.f}, {0.f, 30.f});
+    counter->_counterText = Label(counterRect, "Count", "", 44, {400.f, 60.f}, {0.f, -25.f});
+    socialPart->_friendGiftCounter = counter;
+
+    engine::ScrollRect* scroll = UiFactory::CreateScrollView(part, "Gifting", {1000.f, 700.f});
+    scroll->GetGameObject()->GetComponent<RectTransform>()->SetAnchoredPosition({0.f, -120.f});
+    auto* list = scroll->GetGameObject()->AddComponent<SocialGiftingScrollController>();
+    RectTransform* content = scroll->Content();
+    auto* layout = content->GetGameObject()->AddComponent<engine::VerticalLayoutGroup>();
+    layout->SetChildForceExpandHeight(false);
+    list->_contentRoot = content;
+    RectTransform* banner = Rect(part, "InviteBanner", {1000.f, 200.f}, {0.f, 80.f});
+    Label(banner, "Text", "Invite your friends and send them gifts", 36, {1000.f, 200.f}, {0.f, 0.f});
+    list->_inviteFriendsBanner = banner->GetGameObject();
+
+    RectTransform* templates = Rect(part, "GiftingTemplates", {1000.f, 100.f});
+    RectTransform* row = Rect(templates, "Row", {1000.f, 100.f});
+    auto* item = row->GetGameObject()->AddComponent<SocialGiftingScrollItem>();
+    item->_playerAvatar = UiFactory::CreateImage(row, "Avatar", {100.f, 100.f});
+    item->_playerAvatar->GetRectTransform()->SetAnchoredPosition({-440.f, 0.f});
+    item->_playerName = Label(row, "Name", "", 36, {500.f, 80.f}, {-120.f, 0.f});
+    item->_sendButton = Button(row, "Send", "", {240.f, 80.f}, {360.f, 0.f});
+    item->_sendText = Label(item->_sendButton->GetTransform(), "SendText", "", 32, {240.f, 80.f}, {0.f, 0.f});
+    item->_sentText = Label(row, "SentText", "", 28, {240.f, 40.f}, {180.f, 0.f});
+    list->_itemsPrototype = item;
+    templates->GetGameObject()->SetActive(false);
+
+    // The daily challenge among friends, under the gifting list.
+    RectTransform* boardRect = Rect(part, "FriendsBoard", {1000.f, 300.f}, {0.f, -620.f});
+    auto* board = boardRect->GetGameObject()->AddComponent<FriendsLeaderboardScrollController>();
+    RectTransform* boardContent = Rect(boardRect, "Content", {1000.f, 300.f});
+    auto* boardLayout = boardContent->GetGameObject()->AddComponent<engine::VerticalLayoutGroup>();
+    boardLayout->SetChildForceExpandHeight(false);
+    board->_contentRoot = boardContent;
+    RectTransform* boardTemplates = Rect(boardRect, "Templates", {1000.f, 80.f});
+    RectTransform* boardRow = Rect(boardTemplates, "Row", {1000.f, 80.f});
+    auto* boardItem = boardRow->GetGameObject()->AddComponent<LeaderboardScrollItem>();
+    boardItem->itemHeight = 80.f;
+    boardItem->_positionLabel = Label(boardRow, "Position", "", 32, {120.f, 80.f}, {-420.f, 0.f});
+    boardItem->_playerName = Label(boardRow, "Name", "", 32, {500.f, 80.f}, {-60.f, 0.f});
+    boardItem->_points = Label(boardRow, "Points", "", 32, {240.f, 80.f}, {360.f, 0.f});
+    board->_itemsPrototype = boardItem;
+    boardTemplates->GetGameObject()->SetActive(false);
+}
+
+} // namespace
+
+InviteFriendsPopup* SocialScreens::BuildInvitePopup(engine::Transform* canvas)
+{
+    RectTransform* root = Rect(canvas, "InviteFriendsPopup", {1080.f, 1920.f});
+    RectTransform* content = Rect(root, "Content", {1080.f, 1920.f});
+    UiFactory::CreatePanel(content, "Dim", Color(0.f, 0.f, 0.f, 0.6f));
+    auto* popup = root->GetGameObject()->AddComponent<InviteFriendsPopup>();
+    popup->showHideAnimation = Fade(root->GetGameObject(), content->GetGameObject());
+    popup->_closebutton = Button(content, "Close", "CLOSE", {300.f, 100.f}, {0.f, -700.f});
+    RectTransform* lines = Rect(content, "Lines", {900.f, 1100.f}, {0.f, 50.f});
+    auto* group = lines->GetGameObject()->AddComponent<engine::VerticalLayoutGroup>();
+    group->SetChildForceExpandHeight(false);
+    popup->inviteFriendsLineItemlayoutGroup = lines;
+    RectTransform* line = Rect(content, "LineTemplate", {900.f, 140.f});
+    auto* lineItem = line->GetGameObject()->AddComponent<InviteFriendsLineItem>();
+    lineItem->providerLogoImage = UiFactory::CreateImage(line, "Logo", {100.f, 100.f});
+    lineItem->providerLogoImage->GetRectTransform()->SetAnchoredPosition({-380.f, 0.f});
+    lineItem->providerLabel = Label(line, "Label", "", 36, {500.f, 100.f}, {-50.f, 0.f});
+    lineItem->_acceptButton = Button(line, "Invite", "INVITE", {220.f, 100.f}, {320.f, 0.f});
+    popup->inviteFriendsLineTemplate = lineItem;
+    for (std::string_view channel : Logic::SocialSdkManager::IncludedSmartInviteProviders)
+        popup->providerSpriteLookup.push_back({std::string(channel), ChannelLogo(channel)});
+    return popup;
+}
+
+namespace {
+
+void HangSocialPart(const Shell::LobbyLayout& layout)
+{
+    engine::Transform* part = layout.parts[static_cast<std::size_t>(PartTypes::Social)];
+    if (!part) return;
+    // The shell's placeholder part and its button make way for the real part.
+    if (engine::Transform* soon = FindChild(part, "ComingSoonButton")) engine::Object::DestroyImmediate(soon->GetGameObject());
+    engine::GameObject* partObject = part->GetGameObject();
+    if (auto* placeholder = partObject->GetComponent<Shell::MainUIViewPart>();
+        placeholder && !dynamic_cast<MainViewSocialPart*>(placeholder))
+        engine::Object::DestroyImmediate(placeholder);
+    auto* socialPart = partObject->AddComponent<MainViewSocialPart>();
+    socialPart->_inviteFriendsButton = Button(part, "InviteButton", "INVITE FRIENDS", {420.f, 110.f}, {250.f, 330.f});
+    BuildGifting(part, socialPart);
+    if (layout.canvas) {
+        InviteFriendsPopup* popup = SocialScreens::BuildInvitePopup(layout.canvas);
+        socialPart->inviteFriendsPopup = popup;
+        Rect(layout.canvas, "Referrals", {10.f, 10.f})->GetGameObject()->AddComponent<SmartLinkPopupViewController>();
+    }
+}
+
+// The piece the chests' rewards fly as, with a look for each counter a chest can fly into.
+engine::GameObject* ChestPiece(engine::Transform* parent)
+{
+    RectTransform* rect = Rect(parent, "ChestPiece", {120.f, 120.f});
+    auto* point = rect->GetGameObject()->AddComponent<MilestoneRewardMovingPoint>();
+    point->_piecesSpawnPeriod = 0.1f;
+    for (const char* material : {"spin", "ticket"}) {
+        RectTransform* spawn = Rect(rect, std::string(material) + "Spawn", {120.f, 120.f});
+        RectTransform* visual = Rect(spawn, std::string(material) + "Visual", {120.f, 120.f});
+        visual->GetGameObject()->AddComponent<MilestoneRewardMovingPointPiece>();
+        UiFactory::CreateImage(visual, "Icon", {100.f, 100.f});
+        MilestoneRewardMovingPoint::MaterialConfig config;
+        config.Name = material;
+        config.VisualRoot = visual;
+        config.SpawnRoot = spawn;
+        config.PieceSpawnPoint = visual;
+        point->_configs.push_back(config);
+    }
+    return rect->GetGameObject();
+}
+
+void HangChests(const Shell::LobbyLayout& layout)
+{
+    if (!layout.canvas || !layout.topBar) return;
+    RectTransform* viewRect = Rect(layout.canvas, "MilestoneChestView", {1080.f, 1920.f});
+    RectTransform* content = Rect(viewRect, "Content", {1080.f, 1920.f});
+    UiFactory::CreatePanel(content, "Dim", Color(0.f, 0.f, 0.f, 0.7f));
+    auto* view = viewRect->GetGameObject()->AddComponent<CollectMilestoneRewardView>();
+    view->_showHideAnim = Fade(viewRect->GetGameObject(), content->GetGameObject());
+    view->_fadeButton = Button(content, "Fade", "", {1080.f, 1920.f}, {0.f, 0.f});
+    view->_milestoneTitle = Label(content, "Title", "", 56, {1000.f, 100.f}, {0.f, 500.f});
+    view->_milestoneReward = Label(content, "RewardName", "", 44, {1000.f, 80.f}, {0.f, -250.f});
+    RectTransform* center = Rect(content, "Center", {10.f, 10.f});
+    view->_centerPoint = center;
+    view->_moveToCenterSettings.CenterPoint = center;
+    view->_movingPointsPrototype = ChestPiece(content);
+
+    RectTransform* icon = Rect(layout.topBar, "MilestoneChest", {160.f, 160.f}, {460.f, -180.f});
+    auto* indicator = icon->GetGameObject()->AddComponent<ChallengeMilestoneRewardIndicator>();
+    RectTransform* iconRoot = Rect(icon, "Root", {160.f, 160.f});
+    indicator->_viewRoot = iconRoot->GetGameObject();
+    indicator->_button = Button(iconRoot, "Open", "CHEST", {160.f, 160.f}, {0.f, 0.f});
+    RectTransform* many = Rect(iconRoot, "Many", {60.f, 60.f}, {60.f, 60.f});
+    indicator->_manyRewardsIndicator = many->GetGameObject();
+    indicator->_rewardsCounter = Label(iconRoot, "Counter", "0", 30, {60.f, 40.f}, {60.f, 60.f});
+    indicator->_movingPointsStart = iconRoot;
+    view->_indicator = indicator;
+}
+
+// The display's goods, price, old price and time left.
+void OfferLabels(SpecialOfferView* view, engine::Transform* root)
+{
+    view->_ticketsCounter = Label(root, "Tickets", "", 36, {300.f, 50.f}, {-250.f, 60.f});
+    view->_spinsCounter = Label(root, "Spins", "", 36, {300.f, 50.f}, {0.f, 60.f});
+    view->_boostersCounter = Label(root, "Boosters", "", 36, {300.f, 50.f}, {250.f, 60.f});
+    view->_price = Label(root, "Price", "", 40, {300.f, 50.f}, {120.f, 0.f});
+    view->_oldPrice = Label(root, "OldPrice", "", 32, {300.f, 50.f}, {-120.f, 0.f});
+    view->_timer = Label(root, "Timer", "", 30, {400.f, 40.f}, {0.f, -60.f});
+}
+
+void RegisterOfferTemplates()
+{
+    if (!engine::Resources::IsRegistered(SocialScreens::ShopOfferPath))
+        engine::Resources::RegisterPrefab(std::string(SocialScreens::ShopOfferPath), [](engine::GameObject& root) {
+            RectTransform* rect = Rect(root.GetTransform(), "Card", {1000.f, 260.f});
+            auto* view = rect->GetGameObject()->AddComponent<SpecialOfferView>();
+            OfferLabels(view, rect);
+            view->_buy = Button(rect, "Buy", "BUY", {220.f, 80.f}, {380.f, -60.f});
+        });
+    if (!engine::Resources::IsRegistered(SocialScreens::ButtonOfferPath))
+        engine::Resources::RegisterPrefab(std::string(SocialScreens::ButtonOfferPath), [](engine::GameObject& root) {
+            RectTransform* rect = Rect(root.GetTransform(), "Button", {240.f, 160.f});
+            auto* view = rect->GetGameObject()->AddComponent<SpecialOfferButtonView>();
+            view->_showPopupButton = Button(rect, "Open", "OFFER", {240.f, 120.f}, {0.f, 20.f});
+            view->_timer = Label(rect, "Timer", "", 26, {240.f, 40.f}, {0.f, -60.f});
+        });
+    if (!engine::Resources::IsRegistered(SocialScreens::PopupOfferPath))
+        engine::Resources::RegisterPrefab(std::string(SocialScreens::PopupOfferPath), [](engine::GameObject& root) {
+            RectTransform* rect = Rect(root.GetTransform(), "Popup", {1080.f, 1920.f});
+            RectTransform* content = Rect(rect, "Content", {1080.f, 1920.f});
+            UiFactory::CreatePanel(content, "Dim", Color(0.f, 0.f, 0.f, 0.7f));
+            auto* view = rect->GetGameObject()->AddComponent<SpecialOfferPopupView>();
+            view->_showHideAnim = Fade(rect->GetGameObject(), content->GetGameObject());
+            OfferLabels(view, content);
+            view->_buy = Button(content, "Buy", "BUY", {300.f, 100.f}, {0.f, -250.f});
+            view->_watchAdsButton = Button(content, "WatchAds", "WATCH", {300.f, 100.f}, {0.f, -380.f});
+            view->_closeButton = Button(content, "Close", "CLOSE", {300.f, 100.f}, {0.f, -600.f});
+        });
+}
+
+void HangOffers(const Shell::LobbyLayout& layout)
+{
+    auto place = [](engine::Transform* parent, std::string name, std::string displayName, std::string triggerPlace,
+                    glm::vec2 position, bool popup) -> SpecialOfferViewController* {
+        if (!parent) return nullptr;
+        RectTransform* rect = Rect(parent, std::move(name), popup ? glm::vec2(1080.f, 1920.f) : glm::vec2(1000.f, 260.f),
+                                   position);
+        SpecialOfferViewController* controller =
+            popup ? rect->GetGameObject()->AddComponent<SpecialOfferPopupViewController>()
+                  : rect->GetGameObject()->AddComponent<SpecialOfferViewController>();
+        controller->_displayName = std::move(displayName);
+        controller->_triggerPlace = std::move(triggerPlace);
+        controller->_displayRoot = rect;
+        return controller;
+    };
+    place(layout.parts[static_cast<std::size_t>(PartTypes::Shop)], "SpecialOfferShop", "ShopVisual", "Shop",
+          {0.f, 650.f}, false);
+    place(layout.parts[static_cast<std::size_t>(PartTypes::Game)], "SpecialOfferButton", "ButtonVisual", "MainScene",
+          {-420.f, 380.f}, false);
+    place(layout.canvas, "SpecialOfferPopup", "PopupVisual", "MainScene", {0.f, 0.f}, true);
+}
+
+} // namespace
+
+void SocialScreens::RegisterPrefabs() { RegisterOfferTemplates(); }
+
+void SocialScreens::Hang(const Shell::LobbyLayout& layout)
+{
+    RegisterPrefabs();
+    HangOffers(layout);
+    HangChests(layout);
+    HangSocialPart(layout);
+}
+
+} // namespace Lobby::Screens
