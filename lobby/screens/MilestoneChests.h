@@ -14,7 +14,7 @@
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
 #include "frame/MBTweenAnimation.h"
-#include "frame/ui/MovingPointKinds.h"
+#include "ui/MovingPointKinds.h"
 #include "server/model/RecordsInbox.h"
 
 #include <map>

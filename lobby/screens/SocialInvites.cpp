@@ -5,7 +5,7 @@
 #include "engine/platform/SocialSdk.h"
 #include "frame/BusEvents.h"
 #include "frame/MainEventHandler.h"
-#include "frame/ui/MessageBoxManager.h"
+#include "ui/MessageBoxManager.h"
 #include "lobby/logic/RewardController.h"
 #include "lobby/logic/UserController.h"
 #include "server/model/BalanceParams.h"

@@ -13,7 +13,7 @@
 #include "engine/ui/Text.h"
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
-#include "frame/ui/GUIPopup.h"
+#include "ui/GUIPopup.h"
 #include "lobby/logic/SocialSdkManager.h"
 
 #include <functional>

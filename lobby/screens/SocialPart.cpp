@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "frame/MainEventHandler.h"
-#include "frame/ui/FtueEvent.h"
+#include "ui/FtueEvent.h"
 #include "lobby/logic/SocialSdkManager.h"
 #include "lobby/logic/UserController.h"
 

@@ -7,7 +7,7 @@
 #include "engine/rx/ReactiveProperty.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
-#include "frame/ui/GUIPopup.h"
+#include "ui/GUIPopup.h"
 #include "lobby/screens/SocialGifting.h"
 #include "lobby/shell/MainUIView.h"
 

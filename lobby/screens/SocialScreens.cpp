@@ -13,7 +13,7 @@
 #include "engine/ui/UiFactory.h"
 #include "frame/MBTweenAnimation.h"
 #include "frame/MBTweens.h"
-#include "frame/ui/MovingPointKinds.h"
+#include "ui/MovingPointKinds.h"
 #include "lobby/screens/FriendsLeaderboard.h"
 #include "lobby/screens/MilestoneChests.h"
 #include "lobby/screens/SocialGifting.h"

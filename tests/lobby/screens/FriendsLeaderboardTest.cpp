@@ -8,7 +8,7 @@
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/UiTestDriver.h"
 #include "frame/DependancyContainer.h"
-#include "tests/frame/ui/PopupKit.h"
+#include "tests/ui/PopupKit.h"
 #include "tests/lobby/logic/LobbyControllersSupport.h"
 
 #include <gtest/gtest.h>

@@ -7,8 +7,8 @@
 #include "lobby/screens/SpecialOfferViews.h"
 
 #include "frame/MainEventHandler.h"
-#include "frame/ui/FtueEvent.h"
-#include "frame/ui/GUIPopup.h"
+#include "ui/FtueEvent.h"
+#include "ui/GUIPopup.h"
 #include "tests/lobby/shell/LobbyTestKit.h"
 #include "tests/support/RunUntil.h"
 

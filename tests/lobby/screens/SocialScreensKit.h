@@ -13,7 +13,7 @@
 #include "lobby/shell/BalanceCounters.h"
 #include "services/LocalizationManager.h"
 
-#include "tests/frame/ui/PopupKit.h"
+#include "tests/ui/PopupKit.h"
 #include "tests/lobby/logic/StoreTestSupport.h"
 #include "tests/lobby/screens/StoreScreensKit.h"
 
