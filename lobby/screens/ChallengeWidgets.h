@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
+#include "lobby/screens/SettingsPopup.h"
 #include "ui/GUIPopup.h"
 #include "ui/GUIQueuePopup.h"
 
@@ -145,13 +146,16 @@ private:
     std::function<void(RealGoldPopup*)> _onClose;
 };
 
-class ChallengeTermsPopup : public GUIPopup, public MinigameCommons::IDependency, public MinigameCommons::ITypeProvider {
+class ChallengeTermsPopup : public GUIPopup,
+                            public MinigameCommons::IDependency,
+                            public MinigameCommons::ITypeProvider,
+                            public IChallengeTermsPopup {
 public:
     engine::Ref<engine::Text> _termsAndConditionsText;
 
     ChallengeTermsPopup() = default;
     ChallengeTermsPopup(const ChallengeTermsPopup& other)
-        : GUIPopup(other), MinigameCommons::IDependency(), MinigameCommons::ITypeProvider(),
+        : GUIPopup(other), MinigameCommons::IDependency(), MinigameCommons::ITypeProvider(), IChallengeTermsPopup(),
           _termsAndConditionsText(other._termsAndConditionsText)
     {
     }
@@ -159,10 +163,16 @@ public:
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
     void Dispose() override {}
-    std::vector<MinigameCommons::ServiceRef> GetTypes() override { return {MinigameCommons::ServiceRef::Of(this)}; }
+    // Also bound as what the settings popup opens.
+    std::vector<MinigameCommons::ServiceRef> GetTypes() override
+    {
+        return {MinigameCommons::ServiceRef::Of(this),
+                MinigameCommons::ServiceRef::Of(static_cast<IChallengeTermsPopup*>(this))};
+    }
 
     using GUIPopup::ShowPopup;
     void ShowPopup() override;
+    void ShowTerms() override { ShowPopup(); }
 
 protected:
     void OnHided() override;

@@ -39,7 +39,11 @@ T* Copy(const engine::Ref<T>& templateRef, engine::Transform* parent)
 
 } // namespace
 
-std::vector<MinigameCommons::ServiceRef> FtueManager::GetTypes() { return {MinigameCommons::ServiceRef::Of(this)}; }
+std::vector<MinigameCommons::ServiceRef> FtueManager::GetTypes()
+{
+    return {MinigameCommons::ServiceRef::Of(this),
+            MinigameCommons::ServiceRef::Of(static_cast<IFtueTipsSwitch*>(&_tipsSwitch))};
+}
 
 void FtueManager::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {

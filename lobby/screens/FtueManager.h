@@ -9,6 +9,7 @@
 #include "engine/core/Task.h"
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
+#include "lobby/screens/SettingsPopup.h"
 #include "ui/FtueEvent.h"
 #include "server/model/RecordsInbox.h"
 
@@ -94,9 +95,24 @@ public:
     void AnalyticsFirstTabOpen(std::string_view eventName);
 
 private:
+    // The tips switch as the settings popup turns it.
+    class TipsSwitch final : public IFtueTipsSwitch {
+    public:
+        explicit TipsSwitch(FtueManager* owner) : _owner(owner) {}
+        bool IsFtueDisabledByUser() const override { return Ftue::FtueManager::IsFtueDisabledByUser(); }
+        void ToggleFtueDisabled(bool isDisabled, bool sendEventInGameMessage, bool sendForAnalytics) override
+        {
+            _owner->ToggleFtueDisabled(isDisabled, sendEventInGameMessage, sendForAnalytics);
+        }
+
+    private:
+        FtueManager* _owner;
+    };
+
     void ShowStep(Ftue::FtueEvent* step);
     void SendAnalytics(const Ftue::FtueAnalyticsEvent& record);
 
+    TipsSwitch _tipsSwitch{this};
     Analytics::AnalyticsAggregator* _analyticsAdapter = nullptr;
     Shell::MainUIView* _mainUiView = nullptr;
     Lobby::Logic::UserController* _userController = nullptr;

@@ -10,6 +10,8 @@
 #include "lobby/screens/LanguagesPopup.h"
 #include "lobby/screens/SettingsPopup.h"
 
+#include "tests/support/RunUntil.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -142,14 +144,18 @@ TEST_F(SettingsPopupScreenTest, TheTermsButtonOpensTheTermsAndAbsentServicesOffe
     EXPECT_EQ(_terms.shown, 1);
 }
 
-TEST_F(SettingsPopupScreenTest, WithoutTheTutorialManagerOrTheTermsPopupTheirButtonsAreNotShown)
+// The lobby's own tutorial manager and terms popup stand behind the two buttons.
+TEST_F(SettingsPopupScreenTest, InTheLobbyTheTipsAndTermsButtonsReachTheTutorialManagerAndTheTermsPopup)
 {
     _withTutorialAndTerms = false;
     Open();
     ASSERT_TRUE(OpenSettings());
-    EXPECT_FALSE(Shown(Path(kSettings + "TipsButton")));
-    EXPECT_FALSE(Shown(Path(kSettings + "TermsButton")));
+    EXPECT_TRUE(Shown(Path(kSettings + "TipsButton")));
     EXPECT_TRUE(Shown(Path(kSettings + "RulesButton")));
+    ASSERT_TRUE(Press(Path(kSettings + "TermsButton")));
+    EXPECT_TRUE(wnx::test::RunUntil(
+        [] { return engine::UiTestDriver::IsShown("LobbyScreen/LobbyCanvas/ChallengeTermsPopup/Content/Close"); },
+        wnx::test::FramesIn(2.0), "the terms popup shown"));
 }
 
 TEST_F(SettingsPopupScreenTest, WhileShownThePopupLocksSwipesAndHidesTheWheels)

@@ -22,7 +22,7 @@ namespace {
 using namespace std::chrono_literals;
 using engine::UiTestDriver;
 
-constexpr std::string_view kWinner = "LobbyScreen/LobbyCanvas/UIManager/ChallengeWinnerRewardPopup/Content/Box";
+constexpr std::string_view kWinner = "LobbyScreen/LobbyCanvas/PopupStack/ChallengeWinnerRewardPopup/Content/Box";
 constexpr std::string_view kBanner = "LobbyScreen/LobbyCanvas/MainUIView/GamePart/TournamentBanner";
 
 class TournamentWidgetsTest : public LeadersScreensTest {
