@@ -323,7 +323,13 @@ void StoreView::UpdateShopUI()
             prototype = _genericShopItemViewTemplate.Get();
         }
         if (!prototype) continue;
-        StoreItemView* card = _container ? _container->Instantiate(prototype) : nullptr;
+        // Made inside its box with the template's own layout: a copy made at the root keeps the
+        // template's world position, which a move into the box would then read as local.
+        engine::Transform* content = box ? box->_itemContentGroup.Get() : nullptr;
+        engine::GameObject* copy = !_container ? nullptr
+                                   : content   ? _container->Instantiate(prototype->GetGameObject(), content, false)
+                                               : _container->Instantiate(prototype->GetGameObject());
+        StoreItemView* card = copy ? copy->GetComponent<StoreItemView>() : nullptr;
         if (!card) continue;
         card->GetGameObject()->SetActive(true);
         if (box) box->AddItemToCategory(card);
