@@ -3,6 +3,7 @@
 // run manager and the HUD's score label. "allocs/op" counts heap allocations per frame.
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/LaunchedRun.h"
 
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -34,49 +35,11 @@ using namespace Minigames::Framework;
 using Lobby::Model::Generated::DateTime;
 using wnx::bench::Allocations;
 
-class Challenges : public IMinigameChallenges {
-public:
-    DateTime end;
-    std::optional<DateTime> EndTime(std::string_view) const override { return end; }
-    std::optional<ChallengeUserRecord> CurrentUserRecord(std::string_view) const override { return std::nullopt; }
-    int GetLocalScore(const std::string&) const override { return 0; }
-    void SubmitLocalScore(const std::string&, int) override {}
-    void SubmitScore(const IMinigameLaunchArgs&, const std::string&, int) override {}
-};
-
-class Settings : public IMinigamePlayerSettings {
-public:
-    bool IsMinigameTutorialEnabled() const override { return false; }
-};
-
 void BM_CitySmashFrameInPlay(benchmark::State& state)
 {
-    engine::Engine::Reset();
-    std::string pattern = (std::filesystem::temp_directory_path() / "wnx-bench-XXXXXX").string();
-    const char* dir = ::mkdtemp(pattern.data());
-    engine::Application::SetPersistentDataPath(dir ? dir : ".");
-    engine::PlayerPrefs::DeleteAll();
-    engine::Screen::SetResolution(1080, 1920);
-    engine::Random::InitState(2024);
-    MainEventHandler::Initialize();
-
-    auto analytics = std::make_shared<Analytics::AnalyticsAggregator>();
-    Challenges challenges;
-    challenges.end = DateTime::FromUnixSeconds(std::time(nullptr) + 24 * 3600);
-    Settings settings;
-    Lobby::Server::ServerTimeController clock(DateTime::FromUnixSeconds(std::time(nullptr)));
-    MinigameLaunchArgs args;
-    auto* root = engine::GameObject::Create("SceneRoot");
-    auto* container = root->AddComponent<MinigameCommons::DependancyContainer>();
-    container->Bind<Analytics::AnalyticsAggregator>(analytics.get());
-    container->Bind<IMinigameChallenges>(&challenges);
-    container->Bind<IMinigamePlayerSettings>(&settings);
-    container->Bind<Lobby::Server::ServerTimeController>(&clock);
-    container->Bind<MinigameLaunchArgs>(&args);
-    CitySmash::CitySmashScene scene = CitySmash::CitySmashScene::Build(root->GetTransform());
-    container->Load();
-    container->Appropriate(root);
-    container->DependancyStart();
+    wnx::bench::LaunchedRun run;
+    CitySmash::CitySmashScene scene = CitySmash::CitySmashScene::Build(run.Root());
+    run.Start();
     auto bot = std::make_shared<CitySmash::test::CitySmashBot>();
     engine::Input::AddSource(bot);
     engine::Engine::RunFrames(2);
@@ -108,10 +71,6 @@ void BM_CitySmashFrameInPlay(benchmark::State& state)
     state.counters["fired"] = double(scene.player->FireworksFired());
     state.counters["levels"] = double(scene.level->LevelIndex());
     state.counters["attempts"] = double(scene.manager->AttemptsLeft().Value());
-    container->Dispose();
-    engine::Engine::Reset();
-    std::error_code ec;
-    if (dir) std::filesystem::remove_all(dir, ec);
 }
 BENCHMARK(BM_CitySmashFrameInPlay)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 

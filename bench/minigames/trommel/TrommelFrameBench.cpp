@@ -4,6 +4,7 @@
 // heap allocations per frame.
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/LaunchedRun.h"
 
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -37,48 +38,12 @@ using Lobby::Model::Generated::DateTime;
 using wnx::bench::Allocations;
 using wnx::bench::CountAllocations;
 
-class Challenges : public IMinigameChallenges {
-public:
-    DateTime end;
-    std::optional<DateTime> EndTime(std::string_view) const override { return end; }
-    std::optional<ChallengeUserRecord> CurrentUserRecord(std::string_view) const override { return std::nullopt; }
-    int GetLocalScore(const std::string&) const override { return 0; }
-    void SubmitLocalScore(const std::string&, int) override {}
-    void SubmitScore(const IMinigameLaunchArgs&, const std::string&, int) override {}
-};
-
-class Settings : public IMinigamePlayerSettings {
-public:
-    bool IsMinigameTutorialEnabled() const override { return false; }
-};
-
 // state.range(0): 1 with the file's stone views, 0 without the debris views, whose shed hull
 // pieces each get a body of their own.
 void BM_TrommelFrameInPlay(benchmark::State& state)
 {
-    engine::Engine::Reset();
-    std::string pattern = (std::filesystem::temp_directory_path() / "wnx-bench-XXXXXX").string();
-    const char* dir = ::mkdtemp(pattern.data());
-    engine::Application::SetPersistentDataPath(dir ? dir : ".");
-    engine::PlayerPrefs::DeleteAll();
-    engine::Screen::SetResolution(TrommelGame::test::ScreenWidth, TrommelGame::test::ScreenHeight);
+    wnx::bench::LaunchedRun run{TrommelGame::test::ScreenWidth, TrommelGame::test::ScreenHeight};
     engine::Screen::SetDpi(TrommelGame::test::ScreenDpi);
-    engine::Random::InitState(2024);
-    MainEventHandler::Initialize();
-
-    auto analytics = std::make_shared<Analytics::AnalyticsAggregator>();
-    Challenges challenges;
-    challenges.end = DateTime::FromUnixSeconds(std::time(nullptr) + 24 * 3600);
-    Settings settings;
-    Lobby::Server::ServerTimeController clock(DateTime::FromUnixSeconds(std::time(nullptr)));
-    MinigameLaunchArgs args;
-    auto* root = engine::GameObject::Create("SceneRoot");
-    auto* container = root->AddComponent<MinigameCommons::DependancyContainer>();
-    container->Bind<Analytics::AnalyticsAggregator>(analytics.get());
-    container->Bind<IMinigameChallenges>(&challenges);
-    container->Bind<IMinigamePlayerSettings>(&settings);
-    container->Bind<Lobby::Server::ServerTimeController>(&clock);
-    container->Bind<MinigameLaunchArgs>(&args);
     std::string error;
     auto data = TrommelGame::LoadTrommelSettings(&error);
     if (!data) {
@@ -87,14 +52,12 @@ void BM_TrommelFrameInPlay(benchmark::State& state)
     }
     if (state.range(0) == 0)
         for (TrommelGame::StoneData& stone : data->stones) stone.debrisViews = 0;
-    TrommelGame::TrommelScene scene = TrommelGame::TrommelScene::Build(root->GetTransform(), *data);
+    TrommelGame::TrommelScene scene = TrommelGame::TrommelScene::Build(run.Root(), *data);
     if (!scene.settingsError.empty()) {
         state.SkipWithError(scene.settingsError.c_str());
         return;
     }
-    container->Load();
-    container->Appropriate(root);
-    container->DependancyStart();
+    run.Start();
     auto bot = std::make_shared<TrommelGame::test::TrommelBot>(scene.manager, scene.joystick);
     const auto source = engine::Input::AddSource(bot);
     engine::Engine::RunFrames(2);
@@ -125,10 +88,6 @@ void BM_TrommelFrameInPlay(benchmark::State& state)
     state.counters["attempts"] = double(scene.manager->AttemptsLeft().Value());
     state.counters["stones"] = double(TrommelGame::StoneBase::All().size());
     engine::Input::RemoveSource(source);
-    container->Dispose();
-    engine::Engine::Reset();
-    std::error_code ec;
-    if (dir) std::filesystem::remove_all(dir, ec);
 }
 BENCHMARK(BM_TrommelFrameInPlay)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
