@@ -213,18 +213,6 @@ void BuildTermsPopup(engine::Transform* canvas)
     close->OnClick().AddListener(static_cast<GUIPopup*>(popup), &GUIPopup::HidePopup);
 }
 
-UIManager* FindOrBuildPopupStack(engine::Transform* canvas)
-{
-    GameObject* root = canvas->Parent() ? canvas->Parent()->GetGameObject() : canvas->GetGameObject();
-    if (auto* existing = root->GetComponentInChildren<UIManager>(true)) return existing;
-    RectTransform* rect = FullScreen(canvas, "UIManager");
-    auto* manager = rect->GetGameObject()->AddComponent<UIManager>();
-    manager->backgroundFadePrototype = UIManager::BuildBackgroundFadePrototype(rect);
-    manager->canvasTransform = rect;
-    manager->templatesFolder = "Prefabs/Popups";
-    return manager;
-}
-
 void BuildWinnerPopup(UIManager* manager)
 {
     RectTransform* rect = FullScreen(manager->GetTransform(), "ChallengeWinnerRewardPopup");
@@ -305,7 +293,7 @@ void LeadersScreens::Build(const Shell::LobbyLayout& layout)
     BuildTermsPopup(canvas);
 
     Rect(canvas, "ChallengeView", {0.f, 0.f})->GetGameObject()->AddComponent<ChallengeView>();
-    BuildWinnerPopup(FindOrBuildPopupStack(canvas));
+    if (layout.popupStack) BuildWinnerPopup(layout.popupStack);
     BuildInbox(canvas);
 }
 

@@ -229,28 +229,10 @@ void BuildContactUsPopup(engine::Transform* stack)
 
 } // namespace
 
-UIManager* LobbyPopupStack(const Shell::LobbyLayout& layout)
-{
-    engine::Transform* canvas = layout.canvas;
-    for (int i = 0; i < canvas->ChildCount(); ++i)
-        if (auto* manager = canvas->GetChild(i)->GetGameObject()->GetComponent<UIManager>()) return manager;
-    RectTransform* rect = UiFactory::CreateRect(canvas, "PopupStack");
-    rect->StretchToParent();
-    UIManager::BuildBackgroundFadePrototype(rect);
-    auto* manager = rect->GetGameObject()->AddComponent<UIManager>();
-    manager->canvasTransform = rect;
-    for (int i = 0; i < rect->ChildCount(); ++i) {
-        engine::GameObject* child = rect->GetChild(i)->GetGameObject();
-        if (!child->ActiveSelf()) manager->backgroundFadePrototype = child;
-    }
-    return manager;
-}
-
 void BuildSettingsScreens(const Shell::LobbyLayout& layout)
 {
-    if (!layout.canvas) return;
-    UIManager* manager = LobbyPopupStack(layout);
-    engine::Transform* stack = manager->GetTransform();
+    if (!layout.popupStack) return;
+    engine::Transform* stack = layout.popupStack->GetTransform();
     BuildSettingsPopup(stack);
     BuildLanguagesPopup(stack);
     BuildContactUsPopup(stack);

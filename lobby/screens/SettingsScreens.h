@@ -39,12 +39,7 @@ private:
     engine::Event<>::Id _localizeListener = 0;
 };
 
-// The scene's popup stack, a full-screen child of the layout's canvas: the first one there, else
-// a new one ("PopupStack"), so every screen that adds popups shares it.
-UIManager* LobbyPopupStack(const Shell::LobbyLayout& layout);
-
-// Adds the three popups to the scene's popup stack (made under the canvas when the layout has
-// none yet) and the settings button to the top bar.
+// Adds the three popups to the lobby's popup stack and the settings button to the top bar.
 void BuildSettingsScreens(const Shell::LobbyLayout& layout);
 
 } // namespace Lobby::Screens
