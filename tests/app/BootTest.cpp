@@ -121,7 +121,12 @@ protected:
         engine::Engine::RunFrames(3);
         GameFlowController* flow = GameFlowController::Instance();
         if (!flow) return nullptr;
-        flow->SetServerContextSettings([taskTimeLimit, wallClock](Lobby::Logic::ServerContextSettings& settings) {
+        UseTestSettings(*flow, taskTimeLimit, wallClock);
+        return flow;
+    }
+    static void UseTestSettings(GameFlowController& flow, double taskTimeLimit = 30.0, bool wallClock = true)
+    {
+        flow.SetServerContextSettings([taskTimeLimit, wallClock](Lobby::Logic::ServerContextSettings& settings) {
             // Headless frames run faster than the clock: a limit meant in seconds of waiting is timed by the wall.
             if (wallClock) {
                 const auto origin = std::chrono::steady_clock::now();
@@ -134,7 +139,6 @@ protected:
             settings.Factory.Connection.TaskTimeLimit = taskTimeLimit;
             settings.NicknamesOffset = [] { return 0; };
         });
-        return flow;
     }
     static bool InLobby(GameFlowController* flow)
     {
@@ -192,6 +196,7 @@ TEST_F(BootTest, TheFirstSceneHandsOverAfterThreeFramesAndTheStartUpReachesTheLo
     engine::Engine::RunFrames(1);
     GameFlowController* flow = GameFlowController::Instance();
     ASSERT_NE(flow, nullptr);
+    UseTestSettings(*flow);
     std::vector<GameFlowController::ConnectionState> states;
     auto watching = flow->State().Subscribe([&](GameFlowController::ConnectionState s) { states.push_back(s); });
     std::vector<bool> readiness;
