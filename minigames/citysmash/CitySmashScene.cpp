@@ -480,22 +480,7 @@ CitySmashScene CitySmashScene::Build(Transform* root, const CitySmashSettings& s
     }
 
     // The crowd: two stands of ten spectators.
-    GameObject* crowdObject = Child(root, "Audience", {0.f, 0.f, FarZ + 4.f});
-    scene.crowd = crowdObject->AddComponent<Minigames::Crowd::AudienceMasterController>();
-    const auto spectatorAnimation = Controller({}, {"Clap", "Cheer", "Reset"}, {"Speed"}, {"AnimType"});
-    for (int stand = 0; stand < 2; ++stand) {
-        GameObject* standObject = Child(crowdObject->GetTransform(), "Stand" + std::to_string(stand));
-        auto* controller = standObject->AddComponent<Minigames::Crowd::AudienceController>();
-        for (int i = 0; i < 10; ++i)
-            controller->_audienceMembers.push_back(
-                Child(standObject->GetTransform(), "Spectator" + std::to_string(i))->AddComponent<engine::Animator>(spectatorAnimation));
-        scene.crowd->_audienceControllers.push_back(controller);
-    }
-    scene.crowd->_soundAudienceClap.crumbs = {"Crowd", "shared_audience_audienceClapping"};
-    scene.crowd->_soundAudienceCheerAmbient.crumbs = {"Crowd", "shared_audience_audienceCheerLoop"};
-    scene.crowd->_soundAudienceCheers = {SoundRegistryBind{{"Crowd", "shared_audience_audienceCheer01"}},
-                                         SoundRegistryBind{{"Crowd", "shared_audience_audienceCheer02"}}};
-    scene.crowd->_soundAudienceSad = {SoundRegistryBind{{"Crowd", "shared_audience_audienceDisappointed01"}}};
+    scene.crowd = Minigames::Crowd::BuildAudience(root, {0.f, 0.f, FarZ + 4.f});
     scene.crowd->_minigameManager = scene.manager;
     m._audienceController = scene.crowd;
 

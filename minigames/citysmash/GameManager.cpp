@@ -23,43 +23,7 @@ namespace {
 constexpr float HonkPitch = 0.8f;
 constexpr float SecondHonkDelay = 0.3f;
 
-template <class Event>
-Event* Reusable(std::vector<std::shared_ptr<Event>>& events, std::shared_ptr<Event>& out)
-{
-    for (auto& e : events)
-        if (e.use_count() == 1) {
-            out = e;
-            return e.get();
-        }
-    events.push_back(std::make_shared<Event>());
-    out = events.back();
-    return out.get();
-}
 } // namespace
-
-// ---- SoundSender
-
-void SoundSender::Play(const SoundRegistryBind& bind, Audio::PlayModes mode, float volume, float pitch)
-{
-    if (bind.IsEmpty()) return;
-    std::shared_ptr<AudioEvent> event;
-    AudioEvent* e = Reusable(_events, event);
-    e->audioClipName = bind.crumbs.back();
-    e->mode = mode;
-    e->mixer = Audio::SoundOutputMixers::Effects;
-    e->volume = volume;
-    e->pitch = pitch;
-    MainEventHandler::AddToEventStream(std::move(event));
-}
-
-void SoundSender::Stop(const SoundRegistryBind& bind, Audio::PlayModes mode)
-{
-    if (bind.IsEmpty()) return;
-    auto event = std::make_shared<AudioStopEvent>();
-    event->audioClipName = bind.GetValue();
-    event->mode = mode;
-    MainEventHandler::AddToEventStream(std::move(event));
-}
 
 // ---- GameManager
 

@@ -14,6 +14,7 @@
 #include "minigames/framework/MinigameViews.h"
 #include "services/AudioEvents.h"
 #include "services/SoundRegistry.h"
+#include "services/SoundSender.h"
 
 #include <memory>
 #include <vector>
@@ -26,17 +27,6 @@ namespace CitySmash {
 
 class BallBehaviour;
 class PlayerController;
-
-// Sends registry sounds on the event bus. An event that no listener kept is sent again instead of
-// a new one, so a steady frame's sounds cost no allocation.
-class SoundSender {
-public:
-    void Play(const SoundRegistryBind& bind, Audio::PlayModes mode, float volume, float pitch);
-    void Stop(const SoundRegistryBind& bind, Audio::PlayModes mode);
-
-private:
-    std::vector<std::shared_ptr<AudioEvent>> _events;
-};
 
 class GameManager : public Minigames::Framework::MinigameManager {
 public:
@@ -144,7 +134,7 @@ private:
     std::vector<engine::Ref<BallBehaviour>> _balls;
     engine::RoutineHandle strikeDelayedCo, ricochetCo;
     engine::Ref<EffectsPool> _effectsPool;
-    SoundSender _sounds;
+    Audio::SoundSender _sounds;
 };
 
 // The firework-catching strip before the goose: a firework that touches it is a strike.

@@ -1,11 +1,15 @@
 #include "minigames/crowd/AudienceController.h"
 
+#include "engine/anim/AnimatorController.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
 #include "minigames/framework/MinigameManager.h"
 #include "services/SoundManager.h"
+#include "services/SoundsEnum.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 namespace Minigames::Crowd {
@@ -150,6 +154,41 @@ void AudienceMasterController::CheerBoost(bool isCheeringSFX)
     const AudienceController* first = _audienceControllers.front().Get();
     if (first && first->_interestLevel >= first->_interestMax)
         PlayDelayed(_soundAudienceCheerAmbient, _maxDelay, Audio::PlayModes::Loop, _sfxVolumeModLoop);
+}
+
+AudienceMasterController* BuildAudience(engine::Transform* parent, const glm::vec3& at, float standDistance)
+{
+    constexpr int Stands = 2;
+    constexpr int SpectatorsPerStand = 10;
+    auto* crowdObject = engine::GameObject::Create("Audience", parent);
+    crowdObject->GetTransform()->SetLocalPosition(at);
+    auto* master = crowdObject->AddComponent<AudienceMasterController>();
+
+    // One controller for every spectator: the stands set each one's speed and look at their start.
+    auto spectatorAnimation = std::make_shared<engine::AnimatorController>();
+    spectatorAnimation->SetDefaultState(spectatorAnimation->AddState("Idle", 1.f, true));
+    spectatorAnimation->AddFloat("Speed", 1.f);
+    spectatorAnimation->AddInt("AnimType");
+    for (const char* trigger : {"Clap", "Cheer", "Reset"}) spectatorAnimation->AddTrigger(trigger);
+
+    for (int s = 0; s < Stands; ++s) {
+        auto* standObject = engine::GameObject::Create("Stand" + std::to_string(s), crowdObject->GetTransform());
+        standObject->GetTransform()->SetLocalPosition({0.f, 0.f, (s == 0 ? -1.f : 1.f) * standDistance});
+        auto* stand = standObject->AddComponent<AudienceController>();
+        for (int i = 0; i < SpectatorsPerStand; ++i)
+            stand->_audienceMembers.push_back(
+                engine::GameObject::Create("Spectator" + std::to_string(i), standObject->GetTransform())
+                    ->AddComponent<engine::Animator>(spectatorAnimation));
+        master->_audienceControllers.push_back(stand);
+    }
+
+    const auto bind = [](std::string_view path) { return SoundRegistryBind{{"Crowd", std::string(path)}}; };
+    master->_soundAudienceClap = bind(SoundsEnum::shared_audience_audienceClapping);
+    master->_soundAudienceCheerAmbient = bind(SoundsEnum::shared_audience_audienceCheerLoop);
+    master->_soundAudienceCheers = {bind(SoundsEnum::shared_audience_audienceCheer01),
+                                    bind(SoundsEnum::shared_audience_audienceCheer02)};
+    master->_soundAudienceSad = {bind(SoundsEnum::shared_audience_audienceDisappointed01)};
+    return master;
 }
 
 } // namespace Minigames::Crowd

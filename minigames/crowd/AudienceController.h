@@ -9,7 +9,13 @@
 #include "services/AudioEvents.h"
 #include "services/SoundRegistry.h"
 
+#include <glm/vec3.hpp>
+
 #include <vector>
+
+namespace engine {
+class Transform;
+}
 
 namespace Audio {
 class SoundManager;
@@ -67,5 +73,10 @@ private:
     const SoundRegistryBind& Pick(const std::vector<SoundRegistryBind>& binds) const;
     Audio::SoundManager* _soundManager = nullptr;
 };
+
+// The crowd a scene sets beside its play: "Audience" at `at` under `parent`, two stands of ten
+// spectators `standDistance` either side of it along z, bound to the registry's audience sounds.
+// The caller hands the master its minigame manager.
+AudienceMasterController* BuildAudience(engine::Transform* parent, const glm::vec3& at, float standDistance = 0.f);
 
 } // namespace Minigames::Crowd

@@ -166,26 +166,12 @@ void DropDownMinigameInstance::IncreaseBonusThreshold()
     m_nextBonusLevel = RoundHalfToEven(m_nextBonusMod * float(m_nextBonusBase) + float(m_nextBonusLevel));
 }
 
-void DropDownMinigameInstance::PlaySoundEffect(const SoundRegistryBind& bind, Audio::PlayModes mode, float volume,
-                                               float pitch)
+void DropDownMinigameInstance::PlaySoundEffect(const SoundRegistryBind& bind, Audio::PlayModes mode, float volume, float pitch)
 {
-    if (bind.IsEmpty()) return;
-    auto event = std::make_shared<AudioEvent>();
-    event->audioClipName = bind.GetValue();
-    event->mode = mode;
-    event->volume = volume;
-    event->pitch = pitch;
-    MainEventHandler::AddToEventStream(event);
+    _sounds.Play(bind, mode, volume, pitch);
 }
 
-void DropDownMinigameInstance::StopSoundEffect(const SoundRegistryBind& bind, Audio::PlayModes mode)
-{
-    if (bind.IsEmpty()) return;
-    auto event = std::make_shared<AudioStopEvent>();
-    event->audioClipName = bind.GetValue();
-    event->mode = mode;
-    MainEventHandler::AddToEventStream(event);
-}
+void DropDownMinigameInstance::StopSoundEffect(const SoundRegistryBind& bind, Audio::PlayModes mode) { _sounds.Stop(bind, mode); }
 
 void DropDownMinigameInstance::PlayRandomSound(const std::vector<SoundRegistryBind>& binds, float volume)
 {

@@ -11,6 +11,7 @@
 #include "minigames/framework/MinigameViews.h"
 #include "services/AudioEvents.h"
 #include "services/SoundRegistry.h"
+#include "services/SoundSender.h"
 
 #include <glm/glm.hpp>
 
@@ -99,6 +100,7 @@ public:
     void EndDelayActions();
 
 private:
+    Audio::SoundSender _sounds;
     bool _firstFrameDone = false;
 };
 

@@ -345,23 +345,10 @@ engine::Routine GameController::CoCountFinalScore()
 
 void GameController::PlaySoundEffect(const SoundRegistryBind& bind, Audio::PlayModes mode, float volume, float pitch)
 {
-    if (bind.IsEmpty()) return;
-    auto event = std::make_shared<AudioEvent>();
-    event->audioClipName = bind.GetValue();
-    event->mode = mode;
-    event->volume = volume;
-    event->pitch = pitch;
-    MainEventHandler::AddToEventStream(event);
+    _sounds.Play(bind, mode, volume, pitch);
 }
 
-void GameController::StopSoundEffect(const SoundRegistryBind& bind, Audio::PlayModes mode)
-{
-    if (bind.IsEmpty()) return;
-    auto event = std::make_shared<AudioStopEvent>();
-    event->audioClipName = bind.GetValue();
-    event->mode = mode;
-    MainEventHandler::AddToEventStream(event);
-}
+void GameController::StopSoundEffect(const SoundRegistryBind& bind, Audio::PlayModes mode) { _sounds.Stop(bind, mode); }
 
 void GameController::PlaySound(const SoundRegistryBind& bind, Audio::PlayModes playMode)
 {

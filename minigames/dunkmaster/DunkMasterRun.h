@@ -14,6 +14,7 @@
 #include "minigames/framework/MinigameViews.h"
 #include "services/AudioEvents.h"
 #include "services/SoundRegistry.h"
+#include "services/SoundSender.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -183,6 +184,7 @@ public:
     int FinalScoreCounted() const { return _finalScoreCounted; }
 
 private:
+    Audio::SoundSender _sounds;
     struct ColorFade {
         engine::Color from, to;
         float elapsed = 0.f, duration = 0.f;

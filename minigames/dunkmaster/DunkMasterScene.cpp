@@ -387,22 +387,8 @@ DunkMasterScene DunkMasterScene::Build(Transform* root, std::string_view setting
     pointerRect->GetGameObject()->SetActive(false);
     scene.hint->pointer = pointer;
 
-    // The crowd: two stands of ten spectators.
-    GameObject* crowdObject = Child(root, "Audience");
-    scene.crowd = crowdObject->AddComponent<Minigames::Crowd::AudienceMasterController>();
-    const auto spectatorAnimation = Animation("Idle", {"Speed"}, {"AnimType"}, {}, {"Clap", "Cheer", "Reset"});
-    for (int s = 0; s < 2; ++s) {
-        GameObject* standObject = Child(crowdObject->GetTransform(), "Stand" + std::to_string(s), {0.f, 0.f, (s == 0 ? -1.f : 1.f) * (CourtHalf + 3.f)});
-        auto* stand = standObject->AddComponent<Minigames::Crowd::AudienceController>();
-        for (int i = 0; i < 10; ++i)
-            stand->_audienceMembers.push_back(
-                Child(standObject->GetTransform(), "Spectator" + std::to_string(i))->AddComponent<engine::Animator>(spectatorAnimation));
-        scene.crowd->_audienceControllers.push_back(stand);
-    }
-    scene.crowd->_soundAudienceClap.crumbs = {"Crowd", "audience_clap"};
-    scene.crowd->_soundAudienceCheerAmbient.crumbs = {"Crowd", "audience_cheer_ambient"};
-    scene.crowd->_soundAudienceCheers = {SoundRegistryBind{{"Crowd", "audience_cheer"}}};
-    scene.crowd->_soundAudienceSad = {SoundRegistryBind{{"Crowd", "audience_sad"}}};
+    // The crowd: two stands of ten spectators along the court's sides.
+    scene.crowd = Minigames::Crowd::BuildAudience(root, glm::vec3(0.f), CourtHalf + 3.f);
     game._audienceMaster = scene.crowd;
 
     // The camera placements; one is drawn now and turns the drag control and the hint.

@@ -223,17 +223,9 @@ void RollJumpMinigameInstance::RocketMode(bool state)
         camera->followOffset = state ? CameraController::RocketFollowOffset : glm::vec3(0.f);
 }
 
-void RollJumpMinigameInstance::PlaySoundEffect(const SoundRegistryBind& bind, Audio::PlayModes mode, float volume,
-                                               float pitch)
+void RollJumpMinigameInstance::PlaySoundEffect(const SoundRegistryBind& bind, Audio::PlayModes mode, float volume, float pitch)
 {
-    if (bind.IsEmpty()) return;
-    auto event = std::make_shared<AudioEvent>();
-    event->audioClipName = bind.GetValue();
-    event->mode = mode;
-    event->mixer = Audio::SoundOutputMixers::Effects;
-    event->volume = volume;
-    event->pitch = pitch;
-    MainEventHandler::AddToEventStream(event);
+    _sounds.Play(bind, mode, volume, pitch);
 }
 
 void RollJumpScoreLabel::DependencyInitialize(MinigameCommons::IDependencyContainer* container,

@@ -10,6 +10,7 @@
 #include "minigames/framework/MinigameViews.h"
 #include "services/AudioEvents.h"
 #include "services/SoundRegistry.h"
+#include "services/SoundSender.h"
 
 #include <functional>
 #include <string_view>
@@ -74,6 +75,7 @@ public:
     bool IsRespawning() const { return _respawnCo.IsRunning(); }
 
 private:
+    Audio::SoundSender _sounds;
     void HideAllHud();
     void StartBall(bool useRocket);
     engine::Routine RespawnRoutine(float pTimer, bool changeState);

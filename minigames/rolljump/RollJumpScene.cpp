@@ -299,21 +299,7 @@ RollJumpScene RollJumpScene::Build(Transform* root)
     scene.unlocks = Child(root, "Unlocks")->AddComponent<UnlockManager>();
 
     // The crowd: two stands of ten spectators.
-    GameObject* crowdObject = Child(root, "Audience");
-    scene.crowd = crowdObject->AddComponent<Minigames::Crowd::AudienceMasterController>();
-    const auto spectatorAnimation = Animation("Idle", {"Speed"}, {"AnimType"}, {"Clap", "Cheer", "Reset"});
-    for (int s = 0; s < 2; ++s) {
-        GameObject* standObject = Child(crowdObject->GetTransform(), "Stand" + std::to_string(s));
-        auto* stand = standObject->AddComponent<Minigames::Crowd::AudienceController>();
-        for (int i = 0; i < 10; ++i)
-            stand->_audienceMembers.push_back(
-                Child(standObject->GetTransform(), "Spectator" + std::to_string(i))->AddComponent<engine::Animator>(spectatorAnimation));
-        scene.crowd->_audienceControllers.push_back(stand);
-    }
-    scene.crowd->_soundAudienceClap.crumbs = {"Crowd", "audience_clap"};
-    scene.crowd->_soundAudienceCheerAmbient.crumbs = {"Crowd", "audience_cheer_ambient"};
-    scene.crowd->_soundAudienceCheers = {SoundRegistryBind{{"Crowd", "audience_cheer"}}};
-    scene.crowd->_soundAudienceSad = {SoundRegistryBind{{"Crowd", "audience_sad"}}};
+    scene.crowd = Minigames::Crowd::BuildAudience(root, glm::vec3(0.f));
     scene.run->_audienceMaster = scene.crowd;
 
     GameObject* managerObject = Child(root, "MinigameManager");

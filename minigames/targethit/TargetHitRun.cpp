@@ -261,24 +261,10 @@ void GameController::GooseHonk(float delayMod)
 
 void GameController::PlaySoundEffect(const SoundRegistryBind& bind, Audio::PlayModes mode, float volume, float pitch)
 {
-    if (bind.IsEmpty()) return;
-    auto event = std::make_shared<AudioEvent>();
-    event->audioClipName = bind.GetValue();
-    event->mode = mode;
-    event->mixer = Audio::SoundOutputMixers::Effects;
-    event->volume = volume;
-    event->pitch = pitch;
-    MainEventHandler::AddToEventStream(std::move(event));
+    _sounds.Play(bind, mode, volume, pitch);
 }
 
-void GameController::StopSoundEffect(const SoundRegistryBind& bind, Audio::PlayModes mode)
-{
-    if (bind.IsEmpty()) return;
-    auto event = std::make_shared<AudioStopEvent>();
-    event->audioClipName = bind.GetValue();
-    event->mode = mode;
-    MainEventHandler::AddToEventStream(std::move(event));
-}
+void GameController::StopSoundEffect(const SoundRegistryBind& bind, Audio::PlayModes mode) { _sounds.Stop(bind, mode); }
 
 void GameController::SoundEffectDelayCorr(float delay, const SoundRegistryBind& bind, Audio::PlayModes mode, float volume,
                                           float pitch)

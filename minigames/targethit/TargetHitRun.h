@@ -14,6 +14,7 @@
 #include "minigames/framework/MinigameViews.h"
 #include "services/AudioEvents.h"
 #include "services/SoundRegistry.h"
+#include "services/SoundSender.h"
 
 #include <glm/glm.hpp>
 
@@ -136,6 +137,7 @@ public:
     std::size_t FallingParts() const { return _falls.size(); }
 
 private:
+    Audio::SoundSender _sounds;
     struct PartFall {
         engine::Ref<engine::GameObject> visual;
         engine::Ref<engine::GameObject> zoneParent;

@@ -382,28 +382,7 @@ TargetHitScene TargetHitScene::Build(Transform* root)
     c._soundChefGrumbles = Sounds({"throwhit_chef_chefGrumble01", "throwhit_chef_chefGrumble02", "throwhit_chef_chefGrumble03"});
 
     // The crowd: two stands of ten spectators.
-    GameObject* crowdObject = Child(w, "Audience", {0.f, 0.f, 6.f});
-    scene.crowd = crowdObject->AddComponent<Minigames::Crowd::AudienceMasterController>();
-    const auto spectatorAnimation = [] {
-        auto controller = std::make_shared<engine::AnimatorController>();
-        controller->SetDefaultState(controller->AddState("Idle", 1.f, true));
-        controller->AddFloat("Speed", 1.f);
-        controller->AddInt("AnimType");
-        for (const char* name : {"Clap", "Cheer", "Reset"}) controller->AddTrigger(name);
-        return controller;
-    }();
-    for (int s = 0; s < 2; ++s) {
-        GameObject* standObject = Child(crowdObject->GetTransform(), "Stand" + std::to_string(s));
-        auto* stand = standObject->AddComponent<Minigames::Crowd::AudienceController>();
-        for (int i = 0; i < 10; ++i)
-            stand->_audienceMembers.push_back(
-                Child(standObject->GetTransform(), "Spectator" + std::to_string(i))->AddComponent<engine::Animator>(spectatorAnimation));
-        scene.crowd->_audienceControllers.push_back(stand);
-    }
-    scene.crowd->_soundAudienceClap.crumbs = {"Crowd", "audience_clap"};
-    scene.crowd->_soundAudienceCheerAmbient.crumbs = {"Crowd", "audience_cheer_ambient"};
-    scene.crowd->_soundAudienceCheers = {SoundRegistryBind{{"Crowd", "audience_cheer"}}};
-    scene.crowd->_soundAudienceSad = {SoundRegistryBind{{"Crowd", "audience_sad"}}};
+    scene.crowd = Minigames::Crowd::BuildAudience(w, {0.f, 0.f, 6.f});
     c._audienceMaster = scene.crowd;
 
     GameObject* managerObject = Child(w, "MinigameManager");

@@ -6,6 +6,8 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/Transform.h"
+#include "services/SoundRegistry.h"
 #include "tests/support/EngineTest.h"
 
 #include <gtest/gtest.h>
@@ -146,6 +148,30 @@ TEST_F(AudienceTest, MissingStandsMembersAndSoundsAreSkipped)
     master->Sad();
     EXPECT_EQ(empty->_interestLevel, 1);
     EXPECT_EQ(master->SoundService(), nullptr);
+}
+
+// Every scene's crowd comes from one builder: its sounds must be ones the registry can play, or
+// the crowd stays silent with no more than a log line.
+TEST_F(AudienceTest, TheBuiltCrowdHasTwoFullStandsAndSoundsTheRegistryKnows)
+{
+    auto* parent = engine::GameObject::Create("Scene");
+    AudienceMasterController* master = BuildAudience(parent->GetTransform(), {0.f, 0.f, 6.f}, 4.f);
+    ASSERT_NE(master, nullptr);
+    EXPECT_EQ(master->GetGameObject()->Name(), "Audience");
+    EXPECT_FLOAT_EQ(master->GetGameObject()->GetTransform()->LocalPosition().z, 6.f);
+    ASSERT_EQ(master->_audienceControllers.size(), 2u);
+    EXPECT_FLOAT_EQ(master->_audienceControllers[0]->GetGameObject()->GetTransform()->LocalPosition().z, -4.f);
+    EXPECT_FLOAT_EQ(master->_audienceControllers[1]->GetGameObject()->GetTransform()->LocalPosition().z, 4.f);
+    for (const auto& stand : master->_audienceControllers) {
+        ASSERT_EQ(stand->_audienceMembers.size(), 10u);
+        for (const auto& member : stand->_audienceMembers) EXPECT_TRUE(member);
+    }
+
+    std::vector<const SoundRegistryBind*> binds = {&master->_soundAudienceClap, &master->_soundAudienceCheerAmbient};
+    for (const auto& bind : master->_soundAudienceCheers) binds.push_back(&bind);
+    for (const auto& bind : master->_soundAudienceSad) binds.push_back(&bind);
+    EXPECT_EQ(binds.size(), 5u);
+    for (const SoundRegistryBind* bind : binds) EXPECT_NE(SoundRegistry::i()->FindClip(bind->GetValue()), nullptr) << bind->GetValue();
 }
 
 } // namespace
