@@ -31,10 +31,16 @@ run() { # name, extra gtest flags...
     tail -n 30 "$work/$name.log"
     return 1
   fi
+  # A crash or a sanitizer's report ends the run without a result line for the test at fault.
+  if ((rc != 0)) && ! grep -q ' FAILED$' "$work/$name.out"; then
+    echo "check-test-order: $binary ($name) stopped with exit $rc; its output ends:"
+    tail -n 30 "$work/$name.log"
+    status=1
+  fi
 }
 
-run written || exit 1
 status=0
+run written || exit 1
 if grep -q ' FAILED$' "$work/written.out"; then
   echo "check-test-order: tests fail when run one after another in one process:"
   grep ' FAILED$' "$work/written.out"
