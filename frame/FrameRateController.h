@@ -2,14 +2,13 @@
 // Arbitrates the target frame rate between several owners: the lowest request wins, and 60 is
 // the ceiling once requests are dropped. Everything is ignored unless control is allowed.
 
-#include <unordered_map>
-
 class FrameRateController {
 public:
     static constexpr int defaultFrameRate = 60;
 
-    static bool AllowFrameRateControl() { return _allowFrameRateControl; }
-    static void SetAllowFrameRateControl(bool allow) { _allowFrameRateControl = allow; }
+    // Off again after every engine reset, with no request held.
+    static bool AllowFrameRateControl();
+    static void SetAllowFrameRateControl(bool allow);
 
     // One request per owner; a rate below the current target becomes the target.
     static void Add(const void* owner, int frameRate);
@@ -19,9 +18,5 @@ public:
     // Drops every request and sets the target to 60.
     static void Reset();
 
-    static int RequestCount() { return int(frameRates.size()); }
-
-private:
-    static inline std::unordered_map<const void*, int> frameRates;
-    static inline bool _allowFrameRateControl = false;
+    static int RequestCount();
 };

@@ -1,6 +1,6 @@
 #include "frame/ScenePhysicsSettings.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -55,13 +55,16 @@ std::unique_ptr<LayerNames> LayerNames::FromJson(std::string_view text, std::str
     return settings;
 }
 
+namespace {
+// The settings read in this run; an engine reset drops them with the engine context.
+struct SettingsCache {
+    std::unordered_map<std::string, std::unique_ptr<LayerNames>> byScene;
+};
+} // namespace
+
 std::unordered_map<std::string, std::unique_ptr<LayerNames>>& ScenePhysicsSettings::settingsByScene()
 {
-    static std::unordered_map<std::string, std::unique_ptr<LayerNames>> cache = [] {
-        engine::Engine::ResetEvent().Add([] { ScenePhysicsSettings::ClearCache(); });
-        return std::unordered_map<std::string, std::unique_ptr<LayerNames>>{};
-    }();
-    return cache;
+    return engine::EngineContext::Get<SettingsCache>().byScene;
 }
 
 void ScenePhysicsSettings::ClearCache()

@@ -1,5 +1,6 @@
 #include "frame/WNXLogger.h"
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 
@@ -10,15 +11,19 @@
 #if defined(WNX_DEV) || defined(WNX_LOG)
 namespace {
 
+// The player this run logs for; an engine reset forgets them with the engine context.
+struct LoggedUser {
+    std::string id;
+    bool log = true;
+};
+
 std::string& UserId()
 {
-    static std::string id;
-    return id;
+    return engine::EngineContext::Get<LoggedUser>().id;
 }
 bool& LogThisUser()
 {
-    static bool log = true;
-    return log;
+    return engine::EngineContext::Get<LoggedUser>().log;
 }
 
 void Write(engine::LogLevel level, std::string_view tag, std::string_view topic, std::string_view message,

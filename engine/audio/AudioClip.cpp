@@ -1,6 +1,6 @@
 #include "engine/audio/AudioClip.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 
@@ -22,13 +22,14 @@ std::uint16_t U16(const std::uint8_t* p)
     return std::uint16_t(p[0] | (p[1] << 8));
 }
 
+// Clips loaded by this run; an engine reset drops them with the engine context.
+struct ClipCache {
+    std::unordered_map<std::string, std::shared_ptr<const AudioClip>> clips;
+};
+
 std::unordered_map<std::string, std::shared_ptr<const AudioClip>>& Cache()
 {
-    static std::unordered_map<std::string, std::shared_ptr<const AudioClip>> cache = [] {
-        Engine::ResetEvent().Add([] { AudioClip::ClearCache(); });
-        return std::unordered_map<std::string, std::shared_ptr<const AudioClip>>{};
-    }();
-    return cache;
+    return EngineContext::Get<ClipCache>().clips;
 }
 
 } // namespace

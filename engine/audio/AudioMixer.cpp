@@ -1,6 +1,6 @@
 #include "engine/audio/AudioMixer.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 
@@ -86,13 +86,14 @@ std::shared_ptr<AudioMixer> AudioMixer::FromJson(std::string_view text, std::str
 }
 
 namespace {
+// Mixers loaded by this run; an engine reset drops them with the engine context.
+struct MixerCacheState {
+    std::unordered_map<std::string, std::shared_ptr<AudioMixer>> mixers;
+};
+
 std::unordered_map<std::string, std::shared_ptr<AudioMixer>>& MixerCache()
 {
-    static std::unordered_map<std::string, std::shared_ptr<AudioMixer>> cache = [] {
-        Engine::ResetEvent().Add([] { AudioMixer::ClearCache(); });
-        return std::unordered_map<std::string, std::shared_ptr<AudioMixer>>{};
-    }();
-    return cache;
+    return EngineContext::Get<MixerCacheState>().mixers;
 }
 } // namespace
 

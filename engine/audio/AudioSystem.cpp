@@ -3,6 +3,7 @@
 #include "engine/audio/SdlAudioBackend.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Time.h"
 
 #include <algorithm>
@@ -19,28 +20,29 @@ public:
     void Sync(std::span<const AudioSource::Voice>) override {}
 };
 
+// The audio of this run: an engine reset destroys it with the engine context, closing a window
+// back end's device, so the next run starts silent with no sources, hooks or voice ids.
 struct State {
+    State()
+    {
+        // A quitting game goes quiet before its scenes are torn down.
+        quitting = Application::Quitting().Add([] { AudioSystem::UseSilentBackend(); });
+    }
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+    ~State() { Application::Quitting().Remove(quitting); }
+
     std::vector<AudioSource*> sources;
     std::vector<AudioSource::Voice> voices;
     std::unique_ptr<AudioBackend> backend = std::make_unique<SilentAudioBackend>();
     Engine::HookId advanceHook = 0, syncHook = 0;
     std::uint64_t nextVoiceId = 0;
+    Event<>::Id quitting = 0;
 };
 
 State& S()
 {
-    static State state;
-    static const bool hooked = [] {
-        // Reset drops every hook (and destroys the sources); the next source adds them again.
-        Engine::ResetEvent().Add([] {
-            S().advanceHook = S().syncHook = 0;
-            S().sources.clear();
-        });
-        Application::Quitting().Add([] { AudioSystem::UseSilentBackend(); });
-        return true;
-    }();
-    (void)hooked;
-    return state;
+    return EngineContext::Get<State>();
 }
 
 void Advance()

@@ -206,7 +206,11 @@ void Engine::Reset()
     }
     Teardown();
     Log::SetSink(nullptr);
-    // The modules' states go once nothing in a scene can reach them.
+    // The modules' states go once nothing in a scene can reach them. Destroying them joins the
+    // outside threads that worked on them; what those threads handed to the main thread at the
+    // end runs now, and a state it made on the way goes too, so none is left for the next run.
+    EngineContext::Current().Clear();
+    TaskRuntime::DrainLatePosts();
     EngineContext::Current().Clear();
     CoreAccess::CreationScene(); // an empty active scene, as after start
     E().reset.Invoke();
@@ -224,6 +228,8 @@ void Engine::Shutdown()
 {
     Application::Quitting().Invoke();
     Teardown();
+    EngineContext::Current().Clear();
+    TaskRuntime::DrainLatePosts();
     EngineContext::Current().Clear();
     // Services that hold engine-bound resources (network clients, caches) drop them now, while
     // the program is whole, rather than among the statics at exit.

@@ -1,6 +1,7 @@
 #include "engine/imgui/DevGui.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -63,7 +64,17 @@ struct RecordBuffer {
     }
 };
 
+struct GuiState;
+void DestroyContext(GuiState& g);
+
+// The GUI of this run; an engine reset destroys it with the engine context, taking the ImGui
+// context and any window back end with it, so the next run starts with no passes and no hook.
 struct GuiState {
+    GuiState() = default;
+    GuiState(const GuiState&) = delete;
+    GuiState& operator=(const GuiState&) = delete;
+    ~GuiState() { DestroyContext(*this); }
+
     std::vector<Pass> passes;
     std::vector<Pass> addedWhileRunning;
     DevGui::PassId nextPassId = 0;
@@ -92,13 +103,11 @@ struct GuiState {
     std::string scratch;
 
     bool installed = false;
-    bool resetListener = false;
 };
 
 GuiState& G()
 {
-    static auto* state = new GuiState();
-    return *state;
+    return EngineContext::Get<GuiState>();
 }
 
 const char* CStr(std::string_view text)
@@ -277,11 +286,23 @@ void EnsureContext()
     ImGui::StyleColorsDark();
 }
 
-void DestroyContext()
+void DetachBackEnd([[maybe_unused]] GuiState& g)
 {
-    GuiState& g = G();
+#if WNX_IMGUI_SDLRENDERER
+    if (!g.sdlRenderer || !g.context) return;
+    ImGui_ImplSDLRenderer_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    g.sdlWindow = nullptr;
+    g.sdlRenderer = nullptr;
+#endif
+}
+
+// Takes the state it works on rather than reaching the context: it runs while the state is
+// being destroyed, when the context no longer holds it.
+void DestroyContext(GuiState& g)
+{
     if (!g.context) return;
-    DevGui::DetachSdl();
+    DetachBackEnd(g);
     ImGui::DestroyContext(g.context);
     g.context = nullptr;
 }
@@ -351,35 +372,12 @@ void RunPasses()
     ++g.passCount;
 }
 
-void ResetGui()
-{
-    GuiState& g = G();
-    DestroyContext();
-    const bool wasInstalled = g.installed;
-    g.passes.clear();
-    g.addedWhileRunning.clear();
-    g.incoming.clear();
-    g.active.clear();
-    g.records[0].count = g.records[1].count = 0;
-    g.recording = true;
-    g.unmatched = 0;
-    g.passCount = 0;
-    g.depth = 0;
-    g.scrollReported.clear();
-    g.displaySize = {1080.f, 1920.f};
-    g.installed = false;
-    if (wasInstalled) DevGui::Install();
-}
-
 } // namespace
 
 void DevGui::Install()
 {
+    // An engine reset drops the hook with the state; the next use installs them again.
     GuiState& g = G();
-    if (!g.resetListener) {
-        g.resetListener = true;
-        Engine::ResetEvent().Add([] { ResetGui(); });
-    }
     if (g.installed) return;
     g.installed = true;
     Engine::AddHook(FramePhase::Render, [] { RunPasses(); }, kRenderOrder);
@@ -801,14 +799,7 @@ bool DevGui::AttachSdl([[maybe_unused]] SDL_Window* window, [[maybe_unused]] SDL
 
 void DevGui::DetachSdl()
 {
-#if WNX_IMGUI_SDLRENDERER
-    GuiState& g = G();
-    if (!g.sdlRenderer || !g.context) return;
-    ImGui_ImplSDLRenderer_Shutdown();
-    ImGui_ImplSDL2_Shutdown();
-    g.sdlWindow = nullptr;
-    g.sdlRenderer = nullptr;
-#endif
+    DetachBackEnd(G());
 }
 
 bool DevGui::ProcessSdlEvent([[maybe_unused]] const SDL_Event& event)

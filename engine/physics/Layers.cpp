@@ -1,6 +1,6 @@
 #include "engine/physics/Layers.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 
 #include <array>
@@ -20,15 +20,15 @@ void FillDefaults(std::array<std::string, Layers::kLayerCount>& names)
     names[6] = "wall";
 }
 
+// This run's layer names; an engine reset brings back the defaults with the engine context.
+struct LayerNames {
+    std::array<std::string, Layers::kLayerCount> names;
+    LayerNames() { FillDefaults(names); }
+};
+
 std::array<std::string, Layers::kLayerCount>& Names()
 {
-    static std::array<std::string, Layers::kLayerCount> names = [] {
-        Engine::ResetEvent().Add([] { Layers::ResetToDefaults(); });
-        std::array<std::string, Layers::kLayerCount> initial;
-        FillDefaults(initial);
-        return initial;
-    }();
-    return names;
+    return EngineContext::Get<LayerNames>().names;
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "engine/physics/PhysicsSettings.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 
 #include <array>
@@ -12,6 +12,8 @@ namespace {
 
 constexpr glm::vec3 kDefaultGravity{0.f, -9.81f, 0.f};
 
+// This run's collision matrix and gravity; an engine reset brings back the defaults with the
+// engine context (the worlds that read them go in the same reset).
 struct State {
     // Bit b of masks[a]: a and b collide.
     std::array<std::uint32_t, PhysicsSettings::kLayerCount> masks;
@@ -22,13 +24,7 @@ struct State {
 
 State& S()
 {
-    static State state;
-    static const bool hooked = [] {
-        Engine::ResetEvent().Add([] { PhysicsSettings::ResetToDefaults(); });
-        return true;
-    }();
-    (void)hooked;
-    return state;
+    return EngineContext::Get<State>();
 }
 
 bool ValidLayer(int layer)

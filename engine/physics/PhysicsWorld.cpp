@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -33,6 +34,8 @@ struct StepHook {
     bool removed = false;
 };
 
+// The worlds and step hooks of this run; an engine reset destroys them with the engine context
+// (after the scenes, so no body is left in a world), and the next use installs the hooks again.
 struct Registry {
     std::vector<std::unique_ptr<PhysicsWorld>> worlds;
     std::vector<StepHook> hooks;
@@ -42,15 +45,9 @@ struct Registry {
     bool queriesHitTriggers = true;
 };
 
-void ResetRegistry();
-
 Registry& R()
 {
-    static auto* registry = [] {
-        Engine::ResetEvent().Add([] { ResetRegistry(); });
-        return new Registry();
-    }();
-    return *registry;
+    return EngineContext::Get<Registry>();
 }
 
 void RunStepHooks()
@@ -92,15 +89,6 @@ void Install()
     // Worlds of unloaded scenes go once the frame has destroyed the scenes' objects.
     Engine::AddHook(FramePhase::FrameEnd, [] { PhysicsAccess::DropUnloadedWorlds(); });
     SceneManager::SceneUnloaded().Add([](Scene* s) { PhysicsAccess::MarkUnloaded(s); });
-}
-
-void ResetRegistry()
-{
-    Registry& r = R();
-    r.worlds.clear();
-    r.hooks.clear();
-    r.installed = false; // the engine dropped its hooks
-    r.queriesHitTriggers = true;
 }
 
 int Group(int layer) { return static_cast<int>(1u << layer); }

@@ -1,6 +1,6 @@
 #include "engine/platform/AdNetwork.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/EngineContext.h"
 #include "engine/platform/CallRecorder.h"
 
 #include <map>
@@ -32,11 +32,7 @@ struct State {
 
 State& S()
 {
-    static State state = [] {
-        Engine::ResetEvent().Add([] { S() = State{}; });
-        return State{};
-    }();
-    return state;
+    return EngineContext::Get<State>();
 }
 
 std::string_view UnitName(AdUnit unit)

@@ -1,31 +1,22 @@
 #include "engine/platform/AppAnalytics.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/EngineContext.h"
 #include "engine/platform/CallRecorder.h"
 #include "engine/platform/SdkThreads.h"
 
-#include <mutex>
 #include <thread>
 
 namespace engine::platform {
 
 namespace {
+// This run's scripted dependency check, read on the main thread when a check starts (the
+// worker is handed its outcome); an engine reset forgets it with the engine context.
 struct Script {
-    std::mutex lock;
     AppAnalytics::DependencyScript value;
 };
 Script& S()
 {
-    static Script script;
-    static const bool hooked = [] {
-        Engine::ResetEvent().Add([] {
-            std::lock_guard<std::mutex> guard(S().lock);
-            S().value = {};
-        });
-        return true;
-    }();
-    (void)hooked;
-    return script;
+    return EngineContext::Get<Script>();
 }
 
 void RunCheck(std::function<void(std::shared_ptr<AppAnalytics>)> onReady, bool succeed, std::chrono::milliseconds delay)
@@ -39,17 +30,12 @@ void RunCheck(std::function<void(std::shared_ptr<AppAnalytics>)> onReady, bool s
 
 void AppAnalytics::ScriptDependencyCheck(DependencyScript script)
 {
-    std::lock_guard<std::mutex> guard(S().lock);
     S().value = script;
 }
 
 void AppAnalytics::CheckDependenciesAsync(std::function<void(std::shared_ptr<AppAnalytics>)> onReady)
 {
-    DependencyScript script;
-    {
-        std::lock_guard<std::mutex> guard(S().lock);
-        script = S().value;
-    }
+    const DependencyScript script = S().value;
     RunCheck(std::move(onReady), script.Available, script.Delay);
 }
 

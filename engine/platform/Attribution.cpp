@@ -1,18 +1,19 @@
 #include "engine/platform/Attribution.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/EngineContext.h"
 #include "engine/platform/CallRecorder.h"
 
 namespace engine::platform {
 
 namespace {
+// Whether this run started the SDK; an engine reset forgets it with the engine context.
+struct AttributionState {
+    bool started = false;
+};
+
 bool& Started()
 {
-    static bool started = [] {
-        Engine::ResetEvent().Add([] { Started() = false; });
-        return false;
-    }();
-    return started;
+    return EngineContext::Get<AttributionState>().started;
 }
 constexpr std::string_view kService = "attribution";
 } // namespace

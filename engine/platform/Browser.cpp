@@ -1,6 +1,6 @@
 #include "engine/platform/Browser.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 
 #include <string_view>
@@ -8,13 +8,14 @@
 namespace engine::platform {
 
 namespace {
+// Addresses opened in this run; an engine reset forgets them with the engine context.
+struct OpenedAddresses {
+    std::vector<std::string> items;
+};
+
 std::vector<std::string>& OpenedList()
 {
-    static std::vector<std::string> opened = [] {
-        Engine::ResetEvent().Add([] { OpenedList().clear(); });
-        return std::vector<std::string>{};
-    }();
-    return opened;
+    return EngineContext::Get<OpenedAddresses>().items;
 }
 
 bool IsWebAddress(std::string_view url)

@@ -1,6 +1,6 @@
 #include "engine/platform/DeviceInformation.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/MainThread.h"
 
 #include <fstream>
@@ -45,11 +45,7 @@ struct DeviceState {
 
 DeviceState& State()
 {
-    static DeviceState state = [] {
-        Engine::ResetEvent().Add([] { State() = {}; });
-        return DeviceState{};
-    }();
-    return state;
+    return EngineContext::Get<DeviceState>();
 }
 } // namespace
 

@@ -1,6 +1,6 @@
 #include "engine/platform/GameServices.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/MainThread.h"
 
 #include <utility>
@@ -23,11 +23,7 @@ struct GameServicesState {
 
 GameServicesState& State()
 {
-    static GameServicesState state = [] {
-        Engine::ResetEvent().Add([] { State() = {}; });
-        return GameServicesState{};
-    }();
-    return state;
+    return EngineContext::Get<GameServicesState>();
 }
 } // namespace
 

@@ -1,6 +1,6 @@
 #include "engine/platform/LocalNotifications.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/EngineContext.h"
 #include "engine/platform/CallRecorder.h"
 
 #include <algorithm>
@@ -19,11 +19,7 @@ struct State {
 
 State& Current()
 {
-    static State state = [] {
-        Engine::ResetEvent().Add([] { Current() = State{}; });
-        return State{};
-    }();
-    return state;
+    return EngineContext::Get<State>();
 }
 
 void Forget(int id)

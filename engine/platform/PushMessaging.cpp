@@ -1,6 +1,6 @@
 #include "engine/platform/PushMessaging.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/EngineContext.h"
 
 #include <utility>
 #include <vector>
@@ -15,11 +15,7 @@ struct PushMessagingState {
 
 PushMessagingState& State()
 {
-    static PushMessagingState state = [] {
-        Engine::ResetEvent().Add([] { State() = {}; });
-        return PushMessagingState{};
-    }();
-    return state;
+    return EngineContext::Get<PushMessagingState>();
 }
 } // namespace
 

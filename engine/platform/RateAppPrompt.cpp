@@ -1,37 +1,38 @@
 #include "engine/platform/RateAppPrompt.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/EngineContext.h"
 #include "engine/platform/CallRecorder.h"
 
 namespace engine::platform {
 
 namespace {
-int& Count()
+// This run's prompts and their listeners; an engine reset drops both with the engine context.
+struct PromptState {
+    int count = 0;
+    Event<> shown;
+};
+
+PromptState& P()
 {
-    static int count = [] {
-        Engine::ResetEvent().Add([] { Count() = 0; });
-        return 0;
-    }();
-    return count;
+    return EngineContext::Get<PromptState>();
 }
 } // namespace
 
 void RateAppPrompt::Show()
 {
-    ++Count();
+    ++P().count;
     CallRecorder::Record("rate_app_prompt", "Show");
     Shown().Invoke();
 }
 
 int RateAppPrompt::ShownCount()
 {
-    return Count();
+    return P().count;
 }
 
 Event<>& RateAppPrompt::Shown()
 {
-    static Event<> shown;
-    return shown;
+    return P().shown;
 }
 
 } // namespace engine::platform

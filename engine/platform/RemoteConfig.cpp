@@ -1,6 +1,6 @@
 #include "engine/platform/RemoteConfig.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/EngineContext.h"
 #include "engine/platform/SdkThreads.h"
 
 #include <algorithm>
@@ -17,17 +17,21 @@ void Merge(RemoteConfig::Values& into, const RemoteConfig::Values& from)
         else found->second = pair.second;
     }
 }
+// The default app's service for this run; an engine reset destroys it with the engine context.
+// A fetch under way still works on it from its worker thread, so the threads are joined first.
+struct DefaultService {
+    DefaultService() = default;
+    DefaultService(const DefaultService&) = delete;
+    DefaultService& operator=(const DefaultService&) = delete;
+    ~DefaultService() { JoinSdkThreads(); }
+
+    RemoteConfig service;
+};
 } // namespace
 
 RemoteConfig& RemoteConfig::Default()
 {
-    static RemoteConfig service;
-    static const bool hooked = [] {
-        Engine::ResetEvent().Add([] { service.Reset({}); });
-        return true;
-    }();
-    (void)hooked;
-    return service;
+    return EngineContext::Get<DefaultService>().service;
 }
 
 void RemoteConfig::SetScript(Script script) { Default().Reset(std::move(script)); }

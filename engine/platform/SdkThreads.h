@@ -7,6 +7,7 @@
 
 namespace engine::platform {
 
+// Called on the main thread, or on one of these threads (which is then joined with its starter).
 void RunOnSdkThread(std::function<void()> work);
 // Waits for the threads started so far.
 void JoinSdkThreads();

@@ -1,6 +1,6 @@
 #include "engine/platform/SocialSdk.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/MainThread.h"
 
 #include <algorithm>
@@ -35,11 +35,7 @@ struct SocialSdkState {
 
 SocialSdkState& State()
 {
-    static SocialSdkState state = [] {
-        Engine::ResetEvent().Add([] { State() = {}; });
-        return SocialSdkState{};
-    }();
-    return state;
+    return EngineContext::Get<SocialSdkState>();
 }
 
 // The SDK user holding an identity of that provider and user id; empty when nobody does.

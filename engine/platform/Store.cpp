@@ -2,6 +2,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 #include "engine/core/PrivateFiles.h"
 #include "engine/platform/CallRecorder.h"
@@ -80,11 +81,7 @@ struct State {
 
 State& TheState()
 {
-    static State state = [] {
-        Engine::ResetEvent().Add([] { TheState() = State{}; });
-        return State{};
-    }();
-    return state;
+    return EngineContext::Get<State>();
 }
 
 void Deliver()

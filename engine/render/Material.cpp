@@ -1,6 +1,6 @@
 #include "engine/render/Material.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/EngineContext.h"
 
 #include <algorithm>
 #include <map>
@@ -9,20 +9,27 @@ namespace engine {
 
 namespace {
 
+// Property ids are kept for the whole process: code keeps them in statics (as below), and an id
+// must name the same property in every run.
 struct ShaderRegistry {
     std::map<std::string, int, std::less<>> ids;
     std::vector<std::string> names;
-    MaterialPropertyBlock globals;
 };
 
 ShaderRegistry& Registry()
 {
-    static auto* registry = [] {
-        auto* r = new ShaderRegistry();
-        Engine::ResetEvent().Add([] { Shader::ResetGlobals(); });
-        return r;
-    }();
+    static auto* registry = new ShaderRegistry();
     return *registry;
+}
+
+// The global shader values of this run; an engine reset drops them with the engine context.
+struct ShaderGlobals {
+    MaterialPropertyBlock values;
+};
+
+MaterialPropertyBlock& Globals()
+{
+    return EngineContext::Get<ShaderGlobals>().values;
 }
 
 const int kColorId = Shader::PropertyToID("_Color");
@@ -55,11 +62,11 @@ const std::string& Shader::IDToName(int id)
     return id >= 1 && id <= static_cast<int>(r.names.size()) ? r.names[static_cast<std::size_t>(id - 1)] : empty;
 }
 
-void Shader::SetGlobalFloat(int id, float value) { Registry().globals.SetFloat(id, value); }
-void Shader::SetGlobalVector(int id, const glm::vec4& value) { Registry().globals.SetVector(id, value); }
-float Shader::GetGlobalFloat(int id) { return Registry().globals.GetFloat(id); }
-glm::vec4 Shader::GetGlobalVector(int id) { return Registry().globals.GetVector(id); }
-void Shader::ResetGlobals() { Registry().globals.Clear(); }
+void Shader::SetGlobalFloat(int id, float value) { Globals().SetFloat(id, value); }
+void Shader::SetGlobalVector(int id, const glm::vec4& value) { Globals().SetVector(id, value); }
+float Shader::GetGlobalFloat(int id) { return Globals().GetFloat(id); }
+glm::vec4 Shader::GetGlobalVector(int id) { return Globals().GetVector(id); }
+void Shader::ResetGlobals() { Globals().Clear(); }
 
 void MaterialPropertyBlock::SetFloat(int id, float value)
 {

@@ -1,11 +1,13 @@
 #include "engine/render/Screen.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/EngineContext.h"
 
 namespace engine {
 
 namespace {
 
+// The screen of this run; an engine reset brings back the defaults, and drops the change
+// listeners, with the engine context (a window back end sets its size again after the reset).
 struct ScreenState {
     int width = 1080;
     int height = 1920;
@@ -20,12 +22,7 @@ struct ScreenState {
 
 ScreenState& S()
 {
-    static auto* state = [] {
-        auto* s = new ScreenState();
-        Engine::ResetEvent().Add([] { Screen::Reset(); });
-        return s;
-    }();
-    return *state;
+    return EngineContext::Get<ScreenState>();
 }
 
 void Bump()

@@ -34,7 +34,7 @@ public:
     // Monotonic counter bumped on every change, so per-frame checks stay cheap.
     static unsigned Version();
 
-    // Defaults again (for Engine::Reset).
+    // Defaults again (an engine reset also brings them back).
     static void Reset();
 
     static constexpr int kNeverSleep = -1;

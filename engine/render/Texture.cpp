@@ -1,6 +1,6 @@
 #include "engine/render/Texture.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 
 #include <SDL.h>
@@ -109,6 +109,7 @@ RenderTexture::RenderTexture(int width, int height, int depth, std::string name)
 
 namespace {
 
+// This run's temporary render textures; an engine reset destroys them with the engine context.
 struct TemporaryPool {
     std::vector<std::unique_ptr<RenderTexture>> free;
     std::vector<std::unique_ptr<RenderTexture>> used;
@@ -116,15 +117,7 @@ struct TemporaryPool {
 
 TemporaryPool& Pool()
 {
-    static auto* pool = [] {
-        auto* p = new TemporaryPool();
-        Engine::ResetEvent().Add([p] {
-            p->free.clear();
-            p->used.clear();
-        });
-        return p;
-    }();
-    return *pool;
+    return EngineContext::Get<TemporaryPool>();
 }
 
 } // namespace

@@ -220,6 +220,16 @@ TEST_F(FrameRateControllerTest, TheLowestRequestWinsAndSixtyIsTheCeilingAfterRem
     EXPECT_EQ(FrameRateController::RequestCount(), 0);
 }
 
+TEST_F(FrameRateControllerTest, AnEngineResetDropsTheRequestsAndThePermission)
+{
+    int owner = 0;
+    FrameRateController::Add(&owner, 30);
+    ASSERT_EQ(FrameRateController::RequestCount(), 1);
+    engine::Engine::Reset();
+    EXPECT_FALSE(FrameRateController::AllowFrameRateControl());
+    EXPECT_EQ(FrameRateController::RequestCount(), 0);
+}
+
 TEST_F(FrameRateControllerTest, RequestsAreIgnoredUnlessControlIsAllowed)
 {
     FrameRateController::SetAllowFrameRateControl(false);

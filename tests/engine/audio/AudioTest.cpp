@@ -149,6 +149,38 @@ TEST_F(AudioTest, TheMixerFindsGroupsByPathAndExposesParameters)
     for (const char* text : bad) EXPECT_EQ(AudioMixer::FromJson(text), nullptr) << text;
 }
 
+// What a run loaded or opened goes with it: the next run reads its clips and mixers again and
+// starts on the silent back end.
+TEST_F(AudioTest, AResetDropsTheLoadedClipsAndMixersAndTheWindowBackEnd)
+{
+    const auto root = DataDir() / "assets";
+    std::filesystem::create_directories(root / "Audio");
+    const auto bytes = Wav(1, 8, 8000, 800);
+    std::ofstream(root / "Audio" / "blip.wav", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                                       std::streamsize(bytes.size()));
+    std::ofstream(root / "Audio" / "Game.json") << kMixer;
+    Resources::SetAssetRoot(root);
+    std::weak_ptr<const AudioClip> clip = AudioClip::Load("Audio/blip.wav");
+    std::weak_ptr<AudioMixer> mixer = AudioMixer::Load("Audio/Game.json");
+    ASSERT_FALSE(clip.expired());
+    ASSERT_FALSE(mixer.expired());
+    const char* previous = std::getenv("SDL_AUDIODRIVER");
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const bool opened = AudioSystem::UseSdlBackend();
+    if (previous)
+        ::setenv("SDL_AUDIODRIVER", previous, 1);
+    else
+        ::unsetenv("SDL_AUDIODRIVER");
+
+    Engine::Reset();
+
+    EXPECT_TRUE(clip.expired());
+    EXPECT_TRUE(mixer.expired());
+    EXPECT_STREQ(AudioSystem::BackendName(), "silent") << (opened ? "the device was closed" : "no SDL audio driver");
+    EXPECT_EQ(AudioSystem::LiveSourceCount(), 0);
+    EXPECT_EQ(AudioSystem::NextVoiceId(), 1u);
+}
+
 class AudioSourceTest : public AudioTest {
 protected:
     void SetUp() override

@@ -193,6 +193,29 @@ TEST_F(DevGuiTest, PassesRunByOrderAndResetClearsThem)
     EXPECT_EQ(DevGui::PassCount(), 0) << "no pass runs without passes";
 }
 
+// The next run's GUI starts as the first did: recording, at the default display size, with no
+// action of the last run waiting, and a pass added then runs (its frame hook is there again).
+TEST_F(DevGuiTest, AResetStartsTheGuiAfreshAndItsPassesRunAgain)
+{
+    Frames(1);
+    DevGui::SetRecording(false);
+    DevGui::SetDisplaySize({640.f, 480.f});
+    DevGui::Press("nothing of the next run");
+    Engine::Reset();
+
+    EXPECT_EQ(DevGui::DisplaySize(), glm::vec2(1080.f, 1920.f));
+    EXPECT_EQ(DevGui::PassCount(), 0);
+    int runs = 0;
+    DevGui::AddPass([&runs] {
+        ++runs;
+        DevGui::Label("again");
+    });
+    Frames(2);
+    EXPECT_EQ(runs, 2);
+    EXPECT_NE(DevGui::Find(DevGuiWidget::Label, "again"), nullptr) << DevGui::Describe();
+    EXPECT_EQ(DevGui::UnmatchedActions(), 0);
+}
+
 TEST_F(DevGuiTest, ScrollOffsetsSetByTheCallerStick)
 {
     menu->SetEnabled(false);
