@@ -68,9 +68,15 @@ engine::Task<> MainViewSocialPart::OnClickAddFriend()
 {
     engine::InputField* input = _debugAddFriendInput.Get();
     if (!input || !_socialSdkManager) co_return;
+    // The reply is only the server's count; a refusal ends this task as a failure.
     engine::Task<std::string> adding = _socialSdkManager->AddTestFriends({input->GetText()});
-    const std::string reply = co_await std::move(adding);
-    (void)reply;
+    co_await adding;
+}
+
+void MainViewSocialPart::OnAddFriendButton()
+{
+    engine::Task<> adding = OnClickAddFriend();
+    adding.Forget();
 }
 
 void MainViewSocialPart::Dispose()
