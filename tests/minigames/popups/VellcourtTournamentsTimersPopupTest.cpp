@@ -110,6 +110,17 @@ TEST_F(TournamentsTimersPopupTest, ResetHidesAndStillsItAtOnceAndTheNextTimeBrin
     ASSERT_TRUE(UntilAppeared());
     EXPECT_TRUE(Shaking());
     EXPECT_EQ(popup->timeText->GetText(), "4 s");
+
+    // Cut short while it fades in, it is hidden and idle, and the next second shows it again.
+    popup->Reset();
+    popup->OnTimeChanged(3);
+    Step();
+    ASSERT_EQ(popup->State().Value(), PopupState::Appearing);
+    popup->Reset();
+    EXPECT_FALSE(popup->IsVisible());
+    EXPECT_FALSE(popup->showHideAnimation->IsAnimationRunning());
+    popup->OnTimeChanged(2);
+    ASSERT_TRUE(UntilAppeared());
 }
 
 TEST_F(TournamentsTimersPopupTest, BothModesStartItHiddenWithTheRunsManager)
