@@ -135,10 +135,13 @@ TEST_F(SocialPartServerTest, TheDeveloperPanelStaysHiddenAndItsButtonSendsTheTyp
     engine::UiTestDriver driver;
     EXPECT_FALSE(driver.Click(panel + "/AddButton")) << "nothing to press";
 
+    // Nothing typed sends nothing; the typed id goes as the only one.
+    part->_debugAddFriendButton->OnClick().Invoke();
     const int other = OtherPlayer("social-panel-friend");
     part->_debugAddFriendInput->SetText(std::to_string(other));
     part->_debugAddFriendButton->OnClick().Invoke();
     ASSERT_TRUE(wnx::test::PumpUntil([&] { return !Received("addFriends").empty(); }));
+    ASSERT_EQ(Received("addFriends").size(), 1u);
     const Server::test::ReceivedRequest added = ReceivedOnce("addFriends");
     EXPECT_EQ(Server::test::ArgumentText(added.Root(), "provider"), "SOCIAL_SDK");
     const GraphQlSyntax::Value* ids = added.Root().Argument("ids");
