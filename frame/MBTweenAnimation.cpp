@@ -76,6 +76,9 @@ void MBTweenAnimation::SetBeginStateImmediately()
         tween->SetBeginStateImmediately();
     }
     ShowObjects(false);
+    // A run cut short ends here: with the component off, nothing else would clear the flag, and
+    // whoever waits while it runs (the popup stack) would wait for ever.
+    isAnimationRunning = false;
     SetEnabled(false);
 }
 
@@ -84,6 +87,7 @@ void MBTweenAnimation::SetEndStateImmediately()
     ShowObjects(true);
     for (auto& entry : tweens)
         if (auto* tween = entry.tween.Get()) tween->SetEndStateImmediately();
+    isAnimationRunning = false;
     SetEnabled(false);
 }
 

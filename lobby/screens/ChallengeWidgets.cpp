@@ -106,6 +106,7 @@ void ChallengeWinnerRewardPopup::ShowPopup(std::shared_ptr<PopupArgs> popupArgs)
 {
     GUIQueuePopup::ShowPopup(popupArgs);
     _castedArgs = std::dynamic_pointer_cast<ChallengeWinnerRewardPopupArgs>(popupArgs);
+    _sent = false;
     if (!_castedArgs) return;
     if (engine::Text* text = _winnerText.Get()) {
         std::string nickname;
@@ -137,14 +138,37 @@ bool ChallengeWinnerRewardPopup::CheckData()
 void ChallengeWinnerRewardPopup::OnSendClick()
 {
     // The button is hidden unless the address checks out; a press that still arrives sends nothing.
-    if (!CheckData() || !_castedArgs) return;
+    // One claim per showing: the popup may still be on screen while it waits to close.
+    if (_sent || !CheckData() || !_castedArgs) return;
     SubmitEmail(_mailField->GetText(), _castedArgs->Type);
 }
 
 void ChallengeWinnerRewardPopup::SubmitEmail(const std::string& email, const std::string& type)
 {
+    _sent = true;
     if (_challengesController) _challengesController->SubmitEmail(email, type);
-    if (_uiManagerService) _uiManagerService->Back({}, UIManager::ProceduralCloseSource);
+    if (_uiManagerService) StartCoroutine(CloseWhenStackIsFree());
+}
+
+engine::Routine ChallengeWinnerRewardPopup::CloseWhenStackIsFree()
+{
+    // The stack drops a Back asked for while a show or hide runs, and Send can be pressed while
+    // the popup still fades in: the close waits for the stack instead of being lost. Free at
+    // once, it closes at once.
+    const engine::Ref<UIManager> manager(_uiManagerService);
+    engine::WaitWhile busy([manager] {
+        const UIManager* m = manager.Get();
+        return m && m->IsAsyncOperationExists();
+    });
+    co_await busy;
+    UIManager* m = manager.Get();
+    if (!m) co_return;
+    const auto& stack = m->PopupStack().Items();
+    if (stack.empty() || stack.back().Popup.Get() != this) {
+        engine::Log::Warning("ChallengeWinnerRewardPopup: not the top popup after sending, left open");
+        co_return;
+    }
+    m->Back({}, UIManager::ProceduralCloseSource);
 }
 
 // RealGoldEnvironment ---------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
@@ -77,17 +78,20 @@ public:
     // Offers sending only for one valid address typed twice alike; answers whether it does.
     bool CheckData();
     void OnSendClick();
+    // Sends the address and closes the popup, as soon as the popup stack takes a close.
     void SubmitEmail(const std::string& email, const std::string& type);
     const std::shared_ptr<ChallengeWinnerRewardPopupArgs>& CastedArgs() const { return _castedArgs; }
 
 private:
     void Listen(bool on);
+    engine::Routine CloseWhenStackIsFree();
 
     Logic::ChallengesController* _challengesController = nullptr;
     std::shared_ptr<ChallengeWinnerRewardPopupArgs> _castedArgs;
     Logic::UserController* _userController = nullptr;
     UIManager* _uiManagerService = nullptr;
     bool _listening = false;
+    bool _sent = false;
 };
 
 // The day's, week's or month's prize.

@@ -1,6 +1,7 @@
 #include "lobby/screens/SocialPart.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "frame/MainEventHandler.h"
 #include "ui/FtueEvent.h"
 #include "lobby/logic/SocialSdkManager.h"
@@ -68,9 +69,19 @@ engine::Task<> MainViewSocialPart::OnClickAddFriend()
 {
     engine::InputField* input = _debugAddFriendInput.Get();
     if (!input || !_socialSdkManager) co_return;
+    if (input->GetText().empty()) {
+        engine::Log::Warning("MainViewSocialPart: no friend id typed, nothing sent");
+        co_return;
+    }
+    // The reply is only the server's count; a refusal ends this task as a failure.
     engine::Task<std::string> adding = _socialSdkManager->AddTestFriends({input->GetText()});
-    const std::string reply = co_await std::move(adding);
-    (void)reply;
+    co_await adding;
+}
+
+void MainViewSocialPart::OnAddFriendButton()
+{
+    engine::Task<> adding = OnClickAddFriend();
+    adding.Forget();
 }
 
 void MainViewSocialPart::Dispose()

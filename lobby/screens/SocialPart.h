@@ -35,8 +35,14 @@ public:
     void OnAppeared() override;
 
     void OnInviteFriendsButtonPressed();
+    // Hides the developer panel whatever the value: it is never shown.
     void SetupDebugAddFriend(bool value);
+    // Adds the id typed in the developer panel as a friend through the social SDK's provider.
     engine::Task<> OnClickAddFriend();
+    // The panel button's handler: starts OnClickAddFriend without waiting; a failure is logged.
+    void OnAddFriendButton();
+    // The developer switch of the add-friend panel; false unless set.
+    rx::ReactiveProperty<bool>& ShowDebugFriend() { return _showDebugFriend; }
 
 private:
     rx::ReactiveProperty<bool> _showDebugFriend{false};

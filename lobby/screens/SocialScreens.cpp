@@ -6,6 +6,7 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
@@ -137,6 +138,21 @@ void BuildGifting(engine::Transform* part, MainViewSocialPart* socialPart)
     boardTemplates->GetGameObject()->SetActive(false);
 }
 
+// The developer panel for adding a friend by social-SDK id. The part keeps it hidden.
+void BuildDebugAddFriend(engine::Transform* part, MainViewSocialPart* socialPart)
+{
+    RectTransform* panel = Rect(part, "DebugAddFriend", {900.f, 120.f}, {0.f, 200.f});
+    UiFactory::CreatePanel(panel, "Background", Color(0.f, 0.f, 0.f, 0.6f));
+    engine::InputField* input = UiFactory::CreateInputField(panel, "Input", "social id", {600.f, 100.f});
+    static_cast<RectTransform*>(input->GetTransform())->SetAnchoredPosition({-130.f, 0.f});
+    engine::Button* add = Button(panel, "AddButton", "ADD", {240.f, 100.f}, {320.f, 0.f});
+    // Bound, not a closure, so that the lobby's copy of the template calls its own part.
+    add->OnClick().AddListener(socialPart, &MainViewSocialPart::OnAddFriendButton);
+    socialPart->_debugAddFriend = panel->GetGameObject();
+    socialPart->_debugAddFriendInput = input;
+    socialPart->_debugAddFriendButton = add;
+}
+
 } // namespace
 
 InviteFriendsPopup* SocialScreens::BuildInvitePopup(engine::Transform* canvas)
@@ -178,6 +194,7 @@ void HangSocialPart(const Shell::LobbyLayout& layout)
     auto* socialPart = partObject->AddComponent<MainViewSocialPart>();
     socialPart->_inviteFriendsButton = Button(part, "InviteButton", "INVITE FRIENDS", {420.f, 110.f}, {250.f, 330.f});
     BuildGifting(part, socialPart);
+    BuildDebugAddFriend(part, socialPart);
     if (layout.canvas) {
         InviteFriendsPopup* popup = SocialScreens::BuildInvitePopup(layout.canvas);
         socialPart->inviteFriendsPopup = popup;

@@ -14,6 +14,7 @@
 #include "minigames/framework/MinigameViews.h"
 #include "minigames/popups/ContinuePopups.h"
 #include "minigames/popups/ResultPopups.h"
+#include "minigames/popups/VellcourtTournamentsTimersPopup.h"
 
 #include <string>
 
@@ -190,6 +191,7 @@ RunPopups RunPopupsScene::Add(engine::GameObject& sceneRoot)
     // Later siblings draw (and take presses) above earlier ones: the overlay of a purchase made
     // from the continue offer lies over it.
     popups.inRun = BuildInRunPopups(popups.canvas);
+    popups.tournamentsTimers = BuildTournamentsTimersPopup(popups.canvas);
     popups.counters = Lobby::Screens::BuildStoreCounters(popups.canvas);
     popups.continues = BuildContinuePopups(popups.canvas);
     popups.results = BuildResultPopups(popups.canvas);

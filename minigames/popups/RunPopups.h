@@ -1,9 +1,10 @@
 #pragma once
 // The framework's popups over a minigame scene, added by one call from each game's scene
-// builder: the rules, the 3-2-1 countdown, the pause popup and the challenge clock; the continue
-// and result popups of both modes; the counters the money flies to and the purchase overlay the
-// no-ticket continue sells through. The call also gives the scene the lobby's spend-and-launch
-// road (the result popups play again through it) and refills the scene container's lists.
+// builder: the rules, the 3-2-1 countdown, the pause popup, the challenge clock and the
+// tournament countdown (shown only when something feeds it); the continue and result popups of
+// both modes; the counters the money flies to and the purchase overlay the no-ticket continue
+// sells through. The call also gives the scene the lobby's spend-and-launch road (the result
+// popups play again through it) and refills the scene container's lists.
 
 #include "engine/core/Component.h"
 #include "frame/Dependency.h"
@@ -36,6 +37,7 @@ class ChallengeContinuePopup;
 class TrainingContinuePopup;
 class ChallengeResultPopup;
 class TrainingChallengeResultPopup;
+class VellcourtTournamentsTimersPopup;
 
 // Another run of the same scheduled game, paid through the scene's spend-and-launch road. A
 // scene without that road reports the fail at once (no offer shown), so the popup goes back.
@@ -88,6 +90,8 @@ ResultPopups BuildResultPopups(engine::Transform* parent);
 struct RunPopups {
     engine::Transform* canvas = nullptr;
     InRunPopups inRun;
+    // Shown only when something tells it the seconds left.
+    VellcourtTournamentsTimersPopup* tournamentsTimers = nullptr;
     Lobby::Screens::StoreCounters counters;
     ContinuePopups continues;
     ResultPopups results;

@@ -122,6 +122,32 @@ TEST_F(TweenAnimationTest, ForwardOnlyTweenJumpsBackAndScaleReachesTweens)
     EXPECT_FLOAT_EQ(animation->TotalDuration(), 1.5f) << "the scale is not part of the total";
 }
 
+TEST_F(TweenAnimationTest, AnImmediateStateEndsARunThatWasUnderWay)
+{
+    // A popup reset while it fades in or out must not look busy for ever: nothing would clear it.
+    struct Case {
+        const char* what;
+        bool showFirst;
+        bool toEnd;
+    };
+    const Case cases[] = {{"a show cut to the begin state", true, false}, {"a hide cut to the end state", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.showFirst) animation->SetEndState(0.f);
+        else animation->SetBeginState(0.f);
+        Frames(1, 0.25f);
+        ASSERT_TRUE(animation->IsAnimationRunning());
+        log.clear();
+        if (c.toEnd) animation->SetEndStateImmediately();
+        else animation->SetBeginStateImmediately();
+        EXPECT_FALSE(animation->IsAnimationRunning());
+        EXPECT_EQ(c.toEnd ? animation->IsInEndState() : animation->IsInBeginState(), true);
+        Frames(8, 0.25f);
+        EXPECT_TRUE(log.empty()) << "an immediate state raises no end of a run";
+        EXPECT_EQ(content->ActiveSelf(), c.toEnd);
+    }
+}
+
 TEST_F(TweenAnimationTest, MissingTweenIsLoggedAndSkipped)
 {
     std::vector<std::string> errors;

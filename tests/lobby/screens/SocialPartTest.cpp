@@ -1,7 +1,9 @@
 // The lobby scene as the game builds it, with the offer, chest and social screens hung on the
 // shell's layout: the Social part takes the shell placeholder's place, opens the invite popup and
-// reports its first visit; the chest icon stays hidden while no chest waits.
+// reports its first visit; the chest icon stays hidden while no chest waits. Over a player of the
+// local test server: the developer add-friend panel stays hidden and sends the typed id.
 
+#include "lobby/logic/SocialSdkManager.h"
 #include "lobby/screens/LobbyScreens.h"
 #include "lobby/screens/SocialPart.h"
 #include "lobby/screens/SpecialOfferViews.h"
@@ -9,7 +11,9 @@
 #include "frame/MainEventHandler.h"
 #include "ui/FtueEvent.h"
 #include "ui/GUIPopup.h"
+#include "tests/lobby/logic/LobbyControllersSupport.h"
 #include "tests/lobby/shell/LobbyTestKit.h"
+#include "tests/server/protocol/ProtocolTestSupport.h"
 #include "tests/support/RunUntil.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +89,66 @@ TEST_F(SocialPartTest, TheChestIconAndTheOfferPlacesWaitForTheirData)
         ASSERT_NE(controller, nullptr) << place;
         EXPECT_EQ(controller->ActiveDisplay(), nullptr) << place;
     }
+}
+
+class SocialPartServerTest : public Logic::test::LobbyControllersFixture, public Shell::test::LobbyTestBase {
+protected:
+    void SetUp() override
+    {
+        LobbyControllersFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        engine::UiFactory::CreateEventSystem();
+        LobbyScreens::RegisterPrefabs();
+        BuildLobby();
+        _social = std::make_unique<Logic::SocialSdkManager>(*_protocol, _challenges.get(), _configuration);
+        container->Bind(_user.get());
+        container->Bind(_challenges.get());
+        container->Bind<Logic::SocialSdkManager>(_social.get());
+        Open();
+    }
+    void TearDown() override
+    {
+        Close();
+        LobbyControllersFixture::TearDown();
+    }
+    void DisposeFeatureControllers() override
+    {
+        if (_social) _social->Dispose();
+        _social.reset();
+    }
+    MainViewSocialPart* Social() const { return dynamic_cast<MainViewSocialPart*>(Part(PartTypes::Social)); }
+
+    std::unique_ptr<Logic::SocialSdkManager> _social;
+};
+
+TEST_F(SocialPartServerTest, TheDeveloperPanelStaysHiddenAndItsButtonSendsTheTypedIdAsASocialSdkFriend)
+{
+    MainViewSocialPart* part = Social();
+    ASSERT_NE(part, nullptr);
+    const std::string panel = std::string(kSocial) + "DebugAddFriend";
+    ASSERT_NE(engine::UiTestDriver::Find(panel), nullptr);
+    bar->SetState(PartTypes::Social, "tap");
+    ASSERT_TRUE(UntilSettled());
+    EXPECT_FALSE(engine::UiTestDriver::Find(panel)->ActiveSelf());
+    part->ShowDebugFriend().SetValue(true);
+    EXPECT_FALSE(engine::UiTestDriver::Find(panel)->ActiveSelf()) << "switched on, it still stays hidden";
+    engine::UiTestDriver driver;
+    EXPECT_FALSE(driver.Click(panel + "/AddButton")) << "nothing to press";
+
+    // Nothing typed sends nothing; the typed id goes as the only one.
+    part->_debugAddFriendButton->OnClick().Invoke();
+    const int other = OtherPlayer("social-panel-friend");
+    part->_debugAddFriendInput->SetText(std::to_string(other));
+    part->_debugAddFriendButton->OnClick().Invoke();
+    ASSERT_TRUE(wnx::test::PumpUntil([&] { return !Received("addFriends").empty(); }));
+    ASSERT_EQ(Received("addFriends").size(), 1u);
+    const Server::test::ReceivedRequest added = ReceivedOnce("addFriends");
+    EXPECT_EQ(Server::test::ArgumentText(added.Root(), "provider"), "SOCIAL_SDK");
+    const GraphQlSyntax::Value* ids = added.Root().Argument("ids");
+    ASSERT_NE(ids, nullptr);
+    ASSERT_EQ(ids->list.size(), 1u);
+    EXPECT_EQ(ids->list[0].text, std::to_string(other));
+    ASSERT_TRUE(wnx::test::PumpUntil([&] { return PlayerState()["friends"].size() == 1u; }));
 }
 
 } // namespace

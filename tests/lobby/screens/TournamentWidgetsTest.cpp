@@ -75,7 +75,21 @@ TEST_F(TournamentWidgetsTest, TheWinnerSendsTheAddressOnlyWhenTypedTwiceAlikeAnd
     ASSERT_TRUE(driver.Type(Path(kWinner, "ConfirmMailField"), "winner@example.org")) << driver.LastFailure();
     EXPECT_TRUE(shown("ConfirmOk"));
     ASSERT_TRUE(shown("SendButton"));
+    // Pressed while the popup still fades in, when the stack takes no close yet; a second press
+    // then must not send again.
     ASSERT_TRUE(driver.Click(Path(kWinner, "SendButton"))) << driver.LastFailure();
+    ASSERT_TRUE(driver.Click(Path(kWinner, "SendButton"))) << driver.LastFailure();
+    // Closed without waiting for the server.
+    auto* popup = UiTestDriver::Find("LobbyScreen/LobbyCanvas/PopupStack/ChallengeWinnerRewardPopup")
+                      ->GetComponent<ChallengeWinnerRewardPopup>();
+    UIManager* stack = popup->GetUIManager();
+    ASSERT_NE(stack, nullptr);
+    ASSERT_TRUE(wnx::test::RunUntil(
+        [&] { return stack->PopupStack().IsEmpty() && popup->State().Value() == PopupState::Hided; }, 120,
+        "the winner popup to close"));
+    EXPECT_FALSE(UiTestDriver::IsShown(Path(kWinner, "SendButton")));
+    EXPECT_FALSE(stack->IsAsyncOperationExists()) << "the stack takes the next request";
+    EXPECT_FALSE((gestures->LockerCount() > 0)) << "swiping is free again";
     ASSERT_TRUE(wnx::test::PumpUntil([&] { return !Received("collectReward").empty(); }));
     EXPECT_EQ(PlayerState()["email"], "winner@example.org");
     EXPECT_TRUE(Received("updateUser").size() == 1u) << "one address sent";
