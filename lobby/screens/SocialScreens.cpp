@@ -15,6 +15,7 @@
 #include "frame/MBTweenAnimation.h"
 #include "frame/MBTweens.h"
 #include "ui/MovingPointKinds.h"
+#include "ui/PopupBuilders.h"
 #include "lobby/screens/FriendsLeaderboard.h"
 #include "lobby/screens/MilestoneChests.h"
 #include "lobby/screens/SocialGifting.h"
@@ -205,22 +206,7 @@ void HangSocialPart(const Shell::LobbyLayout& layout)
 // The piece the chests' rewards fly as, with a look for each counter a chest can fly into.
 engine::GameObject* ChestPiece(engine::Transform* parent)
 {
-    RectTransform* rect = Rect(parent, "ChestPiece", {120.f, 120.f});
-    auto* point = rect->GetGameObject()->AddComponent<MilestoneRewardMovingPoint>();
-    point->_piecesSpawnPeriod = 0.1f;
-    for (const char* material : {"spin", "ticket"}) {
-        RectTransform* spawn = Rect(rect, std::string(material) + "Spawn", {120.f, 120.f});
-        RectTransform* visual = Rect(spawn, std::string(material) + "Visual", {120.f, 120.f});
-        visual->GetGameObject()->AddComponent<MilestoneRewardMovingPointPiece>();
-        UiFactory::CreateImage(visual, "Icon", {100.f, 100.f});
-        MilestoneRewardMovingPoint::MaterialConfig config;
-        config.Name = material;
-        config.VisualRoot = visual;
-        config.SpawnRoot = spawn;
-        config.PieceSpawnPoint = visual;
-        point->_configs.push_back(config);
-    }
-    return rect->GetGameObject();
+    return MinigameCommons::BuildRewardPiece(parent, "ChestPiece", {"spin", "ticket"}, {120.f, 120.f}, {100.f, 100.f});
 }
 
 void HangChests(const Shell::LobbyLayout& layout)

@@ -20,24 +20,6 @@ namespace Lobby::Screens {
 
 using engine::UiFactory;
 
-MBTweenAnimation* RealTimeFade(engine::GameObject* go, float duration, engine::GameObject* content)
-{
-    MBTweenCanvasGroup* tween = MBTweenCanvasGroup::AddFade(go, duration);
-    tween->ignoreTimeScale = true;
-    auto* animation = go->AddComponent<MBTweenAnimation>();
-    animation->tweens = {{tween, 0.f, false}};
-    if (content) animation->rootToDeactivate = content;
-    animation->SetBeginStateImmediately();
-    return animation;
-}
-
-engine::Text* PassLabel(engine::Transform* parent, std::string name, std::string text)
-{
-    engine::Text* label = UiFactory::CreateText(parent, std::move(name), std::move(text));
-    label->SetRaycastTarget(false);
-    return label;
-}
-
 StoreItemView* BuildStoreCard(engine::Transform* parent, const std::string& name)
 {
     auto* rect = UiFactory::CreateRect(parent, name, {400.f, 300.f});
@@ -56,21 +38,7 @@ StoreItemView* BuildStoreCard(engine::Transform* parent, const std::string& name
 
 engine::GameObject* BuildClaimPiece(engine::Transform* parent)
 {
-    auto* rect = UiFactory::CreateRect(parent, "ClaimPiece");
-    auto* point = rect->GetGameObject()->AddComponent<MilestoneRewardMovingPoint>();
-    point->_piecesSpawnPeriod = 0.1f;
-    for (const char* material : {"spin", "ticket", "trainingTicket", "boosters"}) {
-        auto* spawn = UiFactory::CreateRect(rect, std::string(material) + "Spawn");
-        auto* visual = UiFactory::CreateRect(spawn, std::string(material) + "Visual");
-        visual->GetGameObject()->AddComponent<MilestoneRewardMovingPointPiece>();
-        MilestoneRewardMovingPoint::MaterialConfig config;
-        config.Name = material;
-        config.VisualRoot = visual;
-        config.SpawnRoot = spawn;
-        config.PieceSpawnPoint = visual;
-        point->_configs.push_back(config);
-    }
-    return rect->GetGameObject();
+    return MinigameCommons::BuildRewardPiece(parent, "ClaimPiece", {"spin", "ticket", "trainingTicket", "boosters"});
 }
 
 StoreView* BuildStoreView(engine::Transform* parent)

@@ -4,6 +4,8 @@
 // the purchase overlay with its flying piece, and the counters the pieces fly to in a scene that
 // has none of its own. Every fade runs on real time, so the screens also work over a frozen run.
 
+#include "ui/PopupBuilders.h"
+
 #include <string>
 
 namespace engine {
@@ -26,11 +28,8 @@ class StoreItemView;
 class StoreView;
 class StoreProceedingsView;
 
-// A show-and-hide fade of `go` on real time, at its begin state; `content`, when given, is
-// switched off while hidden, so what lies beneath takes the presses.
-MBTweenAnimation* RealTimeFade(engine::GameObject* go, float duration = 0.1f, engine::GameObject* content = nullptr);
-// A label that lets presses through to the buttons beneath.
-engine::Text* PassLabel(engine::Transform* parent, std::string name, std::string text = {});
+using MinigameCommons::PassLabel;
+using MinigameCommons::RealTimeFade;
 
 // A card named `name` under `parent`: Price, OldPrice, Title, Comment, Display/Count, Buy.
 StoreItemView* BuildStoreCard(engine::Transform* parent, const std::string& name);

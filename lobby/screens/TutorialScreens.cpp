@@ -9,6 +9,7 @@
 #include "frame/MBTweenAnimation.h"
 #include "frame/MBTweens.h"
 #include "ui/MovingPointKinds.h"
+#include "ui/PopupBuilders.h"
 #include "lobby/screens/CallToActionFtue.h"
 #include "lobby/screens/FtueManager.h"
 #include "lobby/screens/FtuePopup.h"
@@ -20,25 +21,11 @@
 namespace Lobby::Screens {
 namespace {
 
-// A fade on real time, so the tutorial also answers while the game is paused; `content` is off
-// while hidden, so what lies beneath takes the presses.
-MBTweenAnimation* Fade(engine::GameObject* go, engine::GameObject* content, float duration = 0.2f)
-{
-    MBTweenCanvasGroup* tween = MBTweenCanvasGroup::AddFade(go, duration);
-    tween->ignoreTimeScale = true;
-    auto* animation = go->AddComponent<MBTweenAnimation>();
-    animation->tweens = {{tween, 0.f, false}};
-    if (content) animation->rootToDeactivate = content;
-    animation->SetBeginStateImmediately();
-    return animation;
-}
+using MinigameCommons::PassLabel;
+using MinigameCommons::RealTimeFade;
 
-engine::Text* Label(engine::Transform* parent, std::string name)
-{
-    engine::Text* label = engine::UiFactory::CreateText(parent, std::move(name), "");
-    label->SetRaycastTarget(false);
-    return label;
-}
+// The tutorial's fades run on real time, so it also answers while the game is paused.
+constexpr float kFadeSeconds = 0.2f;
 
 // The whole view travels onto its control, so its pointer and click-catcher show, hide and go
 // together.
@@ -63,21 +50,7 @@ engine::Button* CatchButton(CallToActionBaseView* view)
 // The reward piece the dialog flies into the counters, with a look per counter it knows.
 engine::GameObject* RewardPiece(engine::Transform* parent)
 {
-    auto* rect = engine::UiFactory::CreateRect(parent, "RewardPiece");
-    auto* point = rect->GetGameObject()->AddComponent<MilestoneRewardMovingPoint>();
-    point->_piecesSpawnPeriod = 0.1f;
-    for (const char* material : {"spin", "ticket", "trainingTicket"}) {
-        auto* spawn = engine::UiFactory::CreateRect(rect, std::string(material) + "Spawn");
-        auto* visual = engine::UiFactory::CreateRect(spawn, std::string(material) + "Visual");
-        visual->GetGameObject()->AddComponent<MilestoneRewardMovingPointPiece>();
-        MilestoneRewardMovingPoint::MaterialConfig config;
-        config.Name = material;
-        config.VisualRoot = visual;
-        config.SpawnRoot = spawn;
-        config.PieceSpawnPoint = visual;
-        point->_configs.push_back(config);
-    }
-    return rect->GetGameObject();
+    return MinigameCommons::BuildRewardPiece(parent, "RewardPiece", {"spin", "ticket", "trainingTicket"});
 }
 
 } // namespace
@@ -102,13 +75,13 @@ FtueManager* TutorialScreens::BuildTutorial(const Shell::LobbyLayout& layout)
 
     auto* popupRect = engine::UiFactory::CreateRect(root, "FtuePopup", {1080.f, 1920.f});
     auto* content = engine::UiFactory::CreateRect(popupRect, "Content", {1080.f, 1920.f});
-    MBTweenAnimation* fade = Fade(popupRect->GetGameObject(), content->GetGameObject());
+    MBTweenAnimation* fade = RealTimeFade(popupRect->GetGameObject(), kFadeSeconds, content->GetGameObject());
     auto* popup = popupRect->GetGameObject()->AddComponent<FtuePopup>();
     popup->showHideAnimation = fade;
     popup->_raycastBlocker = engine::UiFactory::CreateButton(content, "Blocker", "", {1080.f, 1920.f})->GetGameObject();
-    popup->_titleText = Label(content, "Title");
+    popup->_titleText = PassLabel(content, "Title");
     popup->_titleText->GetRectTransform()->SetAnchoredPosition({0.f, 300.f});
-    popup->_dialogText = Label(content, "Text");
+    popup->_dialogText = PassLabel(content, "Text");
     popup->_dialogText->GetRectTransform()->SetAnchoredPosition({0.f, 100.f});
     engine::Button* action = engine::UiFactory::CreateButton(content, "Action", "", {320.f, 90.f});
     action->GetRectTransform()->SetAnchoredPosition({0.f, -300.f});
@@ -120,7 +93,7 @@ FtueManager* TutorialScreens::BuildTutorial(const Shell::LobbyLayout& layout)
     popup->_callToActionParentContainer = engine::UiFactory::CreateRect(content, "Pointers", {1080.f, 1920.f});
     auto* gift = engine::UiFactory::CreateRect(content, "Gift", {1080.f, 1920.f});
     auto* giftContent = engine::UiFactory::CreateRect(gift, "Content", {1080.f, 1920.f});
-    popup->_showHideAnim = Fade(gift->GetGameObject(), giftContent->GetGameObject());
+    popup->_showHideAnim = RealTimeFade(gift->GetGameObject(), kFadeSeconds, giftContent->GetGameObject());
     auto* centre = engine::UiFactory::CreateRect(content, "Centre");
     popup->_moveToCenterSettings.CenterPoint = centre;
     popup->_showInCenterSettings.CenterPoint = centre;
@@ -135,12 +108,12 @@ OnlineNotificationsView* TutorialScreens::BuildOnlineNotifications(const Shell::
     banner->SetAnchoredPosition({0.f, 700.f});
     auto* content = engine::UiFactory::CreateRect(banner, "Content", {1000.f, 160.f});
     auto* view = banner->GetGameObject()->AddComponent<OnlineNotificationsView>();
-    MBTweenAnimation* normal = Fade(banner->GetGameObject(), content->GetGameObject(), 0.3f);
+    MBTweenAnimation* normal = RealTimeFade(banner->GetGameObject(), 0.3f, content->GetGameObject());
     view->_showHideAnim = normal;
     // One fade serves both hides here; a scene may give the quick hide its own.
     view->_fashShowHideAnim = normal;
     view->_messageButton = engine::UiFactory::CreateButton(content, "Banner", "", {1000.f, 160.f});
-    view->_messageLabel = Label(content, "Message");
+    view->_messageLabel = PassLabel(content, "Message");
     for (int i = 0; i < 3; ++i) {
         engine::Image* mascot = engine::UiFactory::CreateImage(content, "Mascot" + std::to_string(i), {120.f, 120.f});
         mascot->SetRaycastTarget(false);

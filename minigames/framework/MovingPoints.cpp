@@ -3,7 +3,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "frame/DependancyContainer.h"
+#include "frame/Easing.h"
 
 #include <algorithm>
 
@@ -120,13 +123,115 @@ void TargetMovingPoints::Move()
     GetTransform()->SetPosition({at.x, at.y, GetTransform()->Position().z});
 }
 
+float EvaluateFlightEase(FlightEase ease, float t)
+{
+    using QZR::Easing;
+    using QZR::EasingType;
+    const double s = std::clamp(t, 0.f, 1.f);
+    if (ease == FlightEase::Linear) return static_cast<float>(s);
+    // The members after Linear come in threes (in, out, in-out) per curve type.
+    const int index = static_cast<int>(ease) - 1;
+    constexpr EasingType kTypes[] = {EasingType::Sine, EasingType::Quadratic, EasingType::Cubic, EasingType::Quartic,
+                                     EasingType::Quintic};
+    const EasingType type = kTypes[index / 3];
+    switch (index % 3) {
+    case 0: return Easing::EaseIn(s, type);
+    case 1: return Easing::EaseOut(s, type);
+    default: return Easing::EaseInOut(s, type);
+    }
+}
+
+void DoubleTargetMovingPoints::SetTarget(const glm::vec3& first, const glm::vec3& second)
+{
+    _secondPosition = second;
+    _secondTarget = nullptr;
+    _secondIsTransform = false;
+    StartFirstLeg(first);
+}
+
+void DoubleTargetMovingPoints::SetTarget(const glm::vec3& first, engine::Transform* second)
+{
+    _secondTarget = second;
+    _secondIsTransform = true;
+    StartFirstLeg(first);
+}
+
+void DoubleTargetMovingPoints::StartFirstLeg(const glm::vec3& first)
+{
+    CancelTweens();
+    _reachedFirst = false;
+    const float duration = lifeTime * firstTargetPercent;
+    _firstScale = {.to = glm::vec3(firstTargetScale), .duration = duration, .ease = firstTargetType, .running = true};
+    _firstMove = {.to = first, .duration = duration, .ease = firstTargetType, .running = true};
+}
+
+void DoubleTargetMovingPoints::StartSecondLeg()
+{
+    _reachedFirst = true;
+    glm::vec3 second = _secondPosition;
+    if (_secondIsTransform) {
+        engine::Transform* target = _secondTarget.Get();
+        second = target ? target->Position() : glm::vec3(0.f);
+    }
+    const float duration = lifeTime * (1.f - firstTargetPercent);
+    _secondMove = {.to = second, .duration = duration, .delay = secondTargetDelay, .ease = secondTargetType, .running = true};
+    _secondScale = {.to = glm::vec3(secondTargetScale),
+                    .duration = duration,
+                    .delay = secondTargetDelay,
+                    .ease = secondTargetType,
+                    .running = true};
+}
+
+bool DoubleTargetMovingPoints::Step(Tween& tween, float dt, const glm::vec3& current, glm::vec3& value)
+{
+    if (!tween.running) return false;
+    if (!tween.started) {
+        tween.delay -= dt;
+        if (tween.delay > 0.f) return false;
+        // What is left of the frame after the delay counts towards the tween.
+        dt = -tween.delay;
+        tween.started = true;
+        tween.from = current;
+    }
+    tween.elapsed += dt;
+    const bool ended = tween.elapsed >= tween.duration;
+    const float t = ended || tween.duration <= 0.f ? 1.f : tween.elapsed / tween.duration;
+    value = glm::mix(tween.from, tween.to, EvaluateFlightEase(tween.ease, t));
+    if (ended) tween.running = false;
+    return ended;
+}
+
+void DoubleTargetMovingPoints::Update()
+{
+    AbstractMovingPoints::Update();
+    const float dt = engine::Time::DeltaTime();
+    engine::Transform* t = GetTransform();
+    glm::vec3 scale = t->LocalScale();
+    glm::vec3 position = t->Position();
+    const bool scaling = _firstScale.running || _secondScale.running;
+    const bool moving = _firstMove.running || _secondMove.running;
+    Step(_firstScale, dt, t->LocalScale(), scale);
+    const bool arrived = Step(_firstMove, dt, t->Position(), position);
+    Step(_secondScale, dt, t->LocalScale(), scale);
+    Step(_secondMove, dt, t->Position(), position);
+    if (scaling) t->SetLocalScale(scale);
+    if (moving) t->SetPosition(position);
+    // The second leg sets off from where the first ended, from the next frame on.
+    if (arrived) StartSecondLeg();
+}
+
+void DoubleTargetMovingPoints::CancelTweens()
+{
+    for (Tween* tween : {&_firstScale, &_firstMove, &_secondScale, &_secondMove}) *tween = Tween{};
+}
+
 void MovingPointsController::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                                   rx::CompositeDisposable* /*lifetime*/)
 {
     _container = dynamic_cast<MinigameCommons::DependancyContainer*>(container);
 }
 
-AbstractMovingPoints* MovingPointsController::Create(engine::GameObject* prototype)
+AbstractMovingPoints* MovingPointsController::Create(engine::GameObject* prototype, glm::vec2 imageSize, bool hasSiblings)
 {
     if (!prototype) return nullptr;
     engine::GameObject* copy = engine::Object::Instantiate(prototype);
@@ -134,6 +239,13 @@ AbstractMovingPoints* MovingPointsController::Create(engine::GameObject* prototy
     copy->GetTransform()->SetParent(prototype->GetTransform()->Parent(), false);
     auto* piece = copy->GetComponent<AbstractMovingPoints>();
     if (piece) _pointsList.emplace_back(piece);
+    auto* twoLeg = dynamic_cast<DoubleTargetMovingPoints*>(piece);
+    if (twoLeg && imageSize.x > 0.f && imageSize.y > 0.f) {
+        const auto maxSize = static_cast<float>(twoLeg->IconMaxSize());
+        // Siblings share the space, so an icon larger than the largest on both sides is squared.
+        if (hasSiblings && std::min(imageSize.x, imageSize.y) > maxSize) imageSize = glm::vec2(maxSize);
+        if (engine::Image* image = twoLeg->Image()) image->GetRectTransform()->SetSizeDelta(imageSize);
+    }
     return piece;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Small UI pieces for points won in a run that fly for a lifetime and fade out: a straight flight
-// with acceleration, a flight along a curve to a target, and one along a Bezier arc to a target;
-// their owner removes them once they are done. The piece's completion callback runs once.
+// with acceleration, a flight along a curve to a target, one along a Bezier arc to a target, and a
+// two-leg eased flight past a first target to a second; their owner removes them once they are
+// done. The piece's completion callback runs once.
 // Also the drift component a floating score text moves by.
 
 #include "engine/anim/AnimationCurve.h"
@@ -19,6 +20,10 @@
 
 namespace MinigameCommons {
 class DependancyContainer;
+}
+
+namespace engine {
+class Image;
 }
 
 namespace Minigames::Framework {
@@ -114,6 +119,75 @@ private:
     std::optional<BezierLine2D> _line;
 };
 
+// The easing of one leg of a two-leg flight.
+enum class FlightEase {
+    Linear,
+    InSine, OutSine, InOutSine,
+    InQuad, OutQuad, InOutQuad,
+    InCubic, OutCubic, InOutCubic,
+    InQuart, OutQuart, InOutQuart,
+    InQuint, OutQuint, InOutQuint,
+};
+// `t` in 0..1 eased by `ease`; 0 maps to 0 and 1 to 1.
+float EvaluateFlightEase(FlightEase ease, float t);
+
+// Flies to a first position while scaling to `firstTargetScale` over `firstTargetPercent` of the
+// lifetime; once there, after `secondTargetDelay`, on to the second target while scaling to
+// `secondTargetScale` over the rest of the lifetime.
+class DoubleTargetMovingPoints : public AbstractMovingPoints {
+public:
+    engine::Ref<engine::Image> image;
+    float firstTargetPercent = 0.5f;
+    float firstTargetScale = 1.f;
+    float secondTargetScale = 1.f;
+    FlightEase firstTargetType = FlightEase::Linear;
+    FlightEase secondTargetType = FlightEase::Linear;
+    float secondTargetDelay = 0.f;
+    int iconMaxSize = 300;
+
+    engine::Image* Image() const { return image.Get(); }
+    int IconMaxSize() const { return iconMaxSize; }
+
+    void SetTarget(const glm::vec3& first, const glm::vec3& second);
+    // The second leg heads for where `second` is when the first leg ends (zero when it is gone).
+    void SetTarget(const glm::vec3& first, engine::Transform* second);
+
+    // Whether the first leg's move has ended and the second has been set off.
+    bool ReachedFirstTarget() const { return _reachedFirst; }
+
+    void Update() override;
+    void OnDestroy() override { CancelTweens(); }
+
+protected:
+    void Move() override {}
+
+private:
+    // One value eased from where it stands when its delay is over to `to`.
+    struct Tween {
+        glm::vec3 from{0.f};
+        glm::vec3 to{0.f};
+        float duration = 0.f;
+        float delay = 0.f;
+        float elapsed = 0.f;
+        FlightEase ease = FlightEase::Linear;
+        bool running = false;
+        bool started = false;
+    };
+
+    void StartFirstLeg(const glm::vec3& first);
+    void StartSecondLeg();
+    // Advances `tween` by `dt`, starting it from `current` once its delay is over; true on the
+    // frame it ends.
+    static bool Step(Tween& tween, float dt, const glm::vec3& current, glm::vec3& value);
+    void CancelTweens();
+
+    Tween _firstScale, _firstMove, _secondScale, _secondMove;
+    glm::vec3 _secondPosition{0.f};
+    engine::Ref<engine::Transform> _secondTarget;
+    bool _secondIsTransform = false;
+    bool _reachedFirst = false;
+};
+
 // The owner of the pieces: makes them from a prototype and removes each once it is done.
 class MovingPointsController : public engine::Component, public MinigameCommons::IDependency {
 public:
@@ -123,11 +197,13 @@ public:
     void StopAllRoutines() override { StopAllCoroutines(); }
     void Dispose() override { _pointsList.clear(); }
 
-    // A copy of `prototype` beside it, active; null when it carries no T.
+    // A copy of `prototype` beside it, active; null when it carries no T. A two-leg piece with
+    // both sides of `imageSize` above 0 gets its image sized to it, squared down to its icon's
+    // largest size when it flies with siblings and even its smaller side is larger.
     template <class T>
-    T* CreatePoints(engine::GameObject* prototype)
+    T* CreatePoints(engine::GameObject* prototype, glm::vec2 imageSize = {0.f, 0.f}, bool hasSiblings = false)
     {
-        AbstractMovingPoints* piece = Create(prototype);
+        AbstractMovingPoints* piece = Create(prototype, imageSize, hasSiblings);
         return piece ? dynamic_cast<T*>(piece) : nullptr;
     }
     int Count() const { return static_cast<int>(_pointsList.size()); }
@@ -135,7 +211,7 @@ public:
     void Update() override;
 
 private:
-    AbstractMovingPoints* Create(engine::GameObject* prototype);
+    AbstractMovingPoints* Create(engine::GameObject* prototype, glm::vec2 imageSize, bool hasSiblings);
 
     std::vector<engine::Ref<AbstractMovingPoints>> _pointsList;
     MinigameCommons::DependancyContainer* _container = nullptr;

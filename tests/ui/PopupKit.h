@@ -9,6 +9,7 @@
 #include "engine/ui/UiFactory.h"
 #include "frame/MBTweenAnimation.h"
 #include "frame/MBTweens.h"
+#include "ui/PopupBuilders.h"
 
 #include <string>
 
@@ -34,25 +35,7 @@ T* MakePopup(const std::string& name, engine::Transform* parent = nullptr, float
     return popup;
 }
 
-// A fade on real time (the popups of a frozen run), put at its begin state; `content`, when
-// given, is switched off while the popup is hidden, so what lies beneath takes the presses.
-inline MBTweenAnimation* RealTimeFade(engine::GameObject* go, float duration = 0.1f, engine::GameObject* content = nullptr)
-{
-    MBTweenCanvasGroup* tween = MBTweenCanvasGroup::AddFade(go, duration);
-    tween->ignoreTimeScale = true;
-    auto* animation = go->AddComponent<MBTweenAnimation>();
-    animation->tweens = {{tween, 0.f, false}};
-    if (content) animation->rootToDeactivate = content;
-    animation->SetBeginStateImmediately();
-    return animation;
-}
-
-// A label that lets presses through to the buttons beneath.
-inline engine::Text* PassLabel(engine::Transform* parent, std::string name, std::string text = {})
-{
-    engine::Text* label = engine::UiFactory::CreateText(parent, std::move(name), std::move(text));
-    label->SetRaycastTarget(false);
-    return label;
-}
+using MinigameCommons::PassLabel;
+using MinigameCommons::RealTimeFade;
 
 } // namespace wnx::test

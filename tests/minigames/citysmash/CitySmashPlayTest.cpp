@@ -9,8 +9,6 @@
 #include "engine/physics/SceneRunner.h"
 #include "tests/minigames/citysmash/CitySmashTestKit.h"
 
-#include <ctime>
-
 namespace CitySmash::test {
 namespace {
 
@@ -128,44 +126,18 @@ TEST(CitySmashReplay, TheSameSeedAndInputGiveTheSameStates)
 
 // ---- against the local test server
 
-using Minigames::Framework::test::ServerChallenges;
 using CitySmashServerTest = Minigames::Framework::test::MinigameServerTest;
 
 TEST_F(CitySmashServerTest, ABotRunReachesResultsAndTheServerRanksItsScore)
 {
-    const auto [hash, periodKey] = SpendTicket(3);
-    ASSERT_FALSE(hash.empty());
-    ServerChallenges challenges(*_protocol, periodKey, DateTime::FromUnixSeconds(std::time(nullptr) + 3600));
-
-    // The run as the lobby will launch it: the launch arguments in the scene's container.
-    Minigames::Framework::MinigameInstance::ResetFirstLaunch();
-    Minigames::Framework::MinigameManager::ResetFirstLaunch();
-    engine::Screen::SetResolution(ScreenWidth, ScreenHeight);
-    engine::Random::InitState(99);
-    Minigames::Framework::test::LaunchedRunScene launched(challenges, hash);
-    CitySmashScene scene = CitySmashScene::Build(launched.root->GetTransform());
-    ASSERT_EQ(scene.settingsError, "");
-    launched.Start();
-    auto* manager = scene.manager;
-    auto state = [&] { return manager->MinigameState().Value(); };
-    auto frame = [] { engine::Engine::RunFrames(1, 1.f / 60.f); };
-
-    auto bot = std::make_shared<CitySmashBot>();
-    engine::Input::AddSource(bot);
-    frame();
-    frame();
-    ASSERT_EQ(state(), MinigameStates::Countdown);
-    manager->GameCountDownClosed();
-    ASSERT_TRUE(wnx::test::PumpUntil([&] { return state() == MinigameStates::Active; }));
-    PlayUntilDeath(*bot, *manager, 100, 60 * 240);
-    ASSERT_EQ(state(), MinigameStates::PlayerDeath);
-    const int score = manager->Score().Value();
-    EXPECT_GT(score, 0);
-    // The continue is declined.
-    manager->FinishGame();
-    ASSERT_EQ(state(), MinigameStates::Results);
-    ExpectRankedOnce(challenges, score, hash);
-    launched.container->Dispose();
+    PlayRankedRun(Minigames::Framework::test::RankedRun<CitySmashScene, CitySmashBot>{
+        .prepare = [] { engine::Screen::SetResolution(ScreenWidth, ScreenHeight); },
+        .steer =
+            [](CitySmashScene& scene, CitySmashBot& bot, int) {
+                if (scene.manager->Score().Value() >= 100) bot.careless = true;
+            },
+        .maxFrames = 60 * 240,
+    });
 }
 
 } // namespace

@@ -9,12 +9,8 @@
 #include "engine/physics/SceneRunner.h"
 #include "tests/minigames/dropdown/DropDownTestKit.h"
 
-#include <ctime>
-
 namespace DropDownGame::test {
 namespace {
-
-using Lobby::Model::Generated::DateTime;
 
 TEST_F(DropDownTest, AnIdlePlayerLosesEveryAttempt)
 {
@@ -156,47 +152,18 @@ TEST(DropDownReplay, TheRegisteredSceneReplaysUnderTheSceneRunner)
 
 // ---- against the local test server
 
-using Minigames::Framework::test::ServerChallenges;
 using DropDownServerTest = Minigames::Framework::test::MinigameServerTest;
 
 TEST_F(DropDownServerTest, ABotRunReachesResultsAndTheServerRanksItsScore)
 {
-    const auto [hash, periodKey] = SpendTicket(3);
-    ASSERT_FALSE(hash.empty());
-    ServerChallenges challenges(*_protocol, periodKey, DateTime::FromUnixSeconds(std::time(nullptr) + 3600));
-
-    // The run as the lobby will launch it: the launch arguments in the scene's container.
-    Minigames::Framework::MinigameInstance::ResetFirstLaunch();
-    engine::Screen::SetResolution(ScreenWidth, ScreenHeight);
-    engine::Random::InitState(99);
-    Minigames::Framework::test::LaunchedRunScene launched(challenges, hash);
-    DropDownScene scene = DropDownScene::Build(launched.root->GetTransform());
-    ASSERT_EQ(scene.settingsError, "");
-    launched.Start();
-    auto* manager = scene.manager;
-    auto state = [&] { return manager->MinigameState().Value(); };
-    auto frame = [] { engine::Engine::RunFrames(1, 1.f / 60.f); };
-
-    auto bot = std::make_shared<DropDownBot>();
-    engine::Input::AddSource(bot);
-    frame();
-    frame();
-    ASSERT_EQ(state(), MinigameStates::Countdown);
-    manager->GameCountDownClosed();
-    ASSERT_TRUE(wnx::test::PumpUntil([&] { return state() == MinigameStates::Active; }));
-    for (int i = 0; i < 60 * 180 && state() != MinigameStates::PlayerDeath; ++i) {
-        if (manager->Score().Value() >= 100) bot->aim = DropDownBot::Aim::Danger;
-        frame();
-    }
-    ASSERT_EQ(state(), MinigameStates::PlayerDeath)
-        << "score " << manager->Score().Value() << ", ball at " << scene.ball->GetTransform()->Position().y;
-    const int score = manager->Score().Value();
-    EXPECT_GT(score, 0);
-    // The continue is declined.
-    manager->FinishGame();
-    ASSERT_EQ(state(), MinigameStates::Results);
-    ExpectRankedOnce(challenges, score, hash);
-    launched.container->Dispose();
+    PlayRankedRun(Minigames::Framework::test::RankedRun<DropDownScene, DropDownBot>{
+        .prepare = [] { engine::Screen::SetResolution(ScreenWidth, ScreenHeight); },
+        .steer =
+            [](DropDownScene& scene, DropDownBot& bot, int) {
+                if (scene.manager->Score().Value() >= 100) bot.aim = DropDownBot::Aim::Danger;
+            },
+        .maxFrames = 60 * 180,
+    });
 }
 
 } // namespace

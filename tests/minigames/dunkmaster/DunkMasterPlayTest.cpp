@@ -9,12 +9,8 @@
 #include "engine/physics/SceneRunner.h"
 #include "tests/minigames/dunkmaster/DunkMasterTestKit.h"
 
-#include <ctime>
-
 namespace DunkMaster::test {
 namespace {
-
-using Lobby::Model::Generated::DateTime;
 
 TEST_F(DunkMasterTest, TheBotScoresBasketsUntilItLetsGo)
 {
@@ -117,46 +113,19 @@ TEST(DunkMasterReplay, TheSameSeedAndInputGiveTheSameStates)
 
 // ---- against the local test server
 
-using Minigames::Framework::test::ServerChallenges;
 using DunkMasterServerTest = Minigames::Framework::test::MinigameServerTest;
 
 TEST_F(DunkMasterServerTest, ABotRunReachesResultsAndTheServerRanksItsScore)
 {
-    const auto [hash, periodKey] = SpendTicket(3);
-    ASSERT_FALSE(hash.empty());
-    ServerChallenges challenges(*_protocol, periodKey, DateTime::FromUnixSeconds(std::time(nullptr) + 3600));
-
-    // The run as the lobby will launch it: the launch arguments in the scene's container.
-    Minigames::Framework::MinigameInstance::ResetFirstLaunch();
-    engine::Screen::SetResolution(ScreenWidth, ScreenHeight);
-    engine::Random::InitState(99);
-    Minigames::Framework::test::LaunchedRunScene launched(challenges, hash);
-    DunkMasterScene scene = DunkMasterScene::Build(launched.root->GetTransform());
-    ASSERT_EQ(scene.settingsError, "");
-    launched.Start();
-    auto* manager = scene.manager;
-    auto state = [&] { return manager->MinigameState().Value(); };
-    auto frame = [] { engine::Engine::RunFrames(1, 1.f / 60.f); };
-
-    auto bot = std::make_shared<DunkMasterBot>(scene);
-    engine::Input::AddSource(bot);
-    frame();
-    frame();
-    ASSERT_EQ(state(), MinigameStates::Countdown);
-    manager->GameCountDownClosed();
-    ASSERT_TRUE(wnx::test::PumpUntil([&] { return state() == MinigameStates::Active; }));
-    for (int i = 0; i < 60 * 120 && state() != MinigameStates::PlayerDeath; ++i) {
-        if (scene.game->curScore >= 30) bot->aimless = true;
-        frame();
-    }
-    ASSERT_EQ(state(), MinigameStates::PlayerDeath);
-    const int score = manager->Score().Value();
-    EXPECT_GT(score, 0);
-    // The continue is declined.
-    manager->FinishGame();
-    ASSERT_EQ(state(), MinigameStates::Results);
-    ExpectRankedOnce(challenges, score, hash);
-    launched.container->Dispose();
+    PlayRankedRun(Minigames::Framework::test::RankedRun<DunkMasterScene, DunkMasterBot>{
+        .prepare = [] { engine::Screen::SetResolution(ScreenWidth, ScreenHeight); },
+        .makeBot = [](DunkMasterScene& scene) { return std::make_shared<DunkMasterBot>(scene); },
+        .steer =
+            [](DunkMasterScene& scene, DunkMasterBot& bot, int) {
+                if (scene.game->curScore >= 30) bot.aimless = true;
+            },
+        .maxFrames = 60 * 120,
+    });
 }
 
 } // namespace

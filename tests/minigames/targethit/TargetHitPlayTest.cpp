@@ -8,12 +8,9 @@
 #include "engine/physics/SceneRunner.h"
 #include "tests/minigames/targethit/TargetHitTestKit.h"
 
-#include <ctime>
-
 namespace TargetHit::test {
 namespace {
 
-using Lobby::Model::Generated::DateTime;
 using Minigames::Framework::MinigameLaunchArgs;
 using Minigames::Framework::test::TestSettings;
 
@@ -102,46 +99,18 @@ TEST(TargetHitReplay, TheSameSeedAndInputGiveTheSameStates)
 
 // ---- against the local test server
 
-using Minigames::Framework::test::ServerChallenges;
 using TargetHitServerTest = Minigames::Framework::test::MinigameServerTest;
 
 TEST_F(TargetHitServerTest, ABotRunReachesResultsAndTheServerRanksItsScore)
 {
-    const auto [hash, periodKey] = SpendTicket(3);
-    ASSERT_FALSE(hash.empty());
-    ServerChallenges challenges(*_protocol, periodKey, DateTime::FromUnixSeconds(std::time(nullptr) + 3600));
-
-    // The run as the lobby will launch it: the launch arguments in the scene's container.
-    Minigames::Framework::MinigameInstance::ResetFirstLaunch();
-    engine::Screen::SetResolution(ScreenWidth, ScreenHeight);
-    engine::Random::InitState(99);
-    Minigames::Framework::test::LaunchedRunScene launched(challenges, hash);
-    TargetHitScene scene = TargetHitScene::Build(launched.root->GetTransform());
-    ASSERT_EQ(scene.settingsError, "");
-    launched.Start();
-    auto* manager = scene.manager;
-    auto state = [&] { return manager->MinigameState().Value(); };
-    auto frame = [] { engine::Engine::RunFrames(1, 1.f / 60.f); };
-
-    auto bot = std::make_shared<TargetHitBot>();
-    engine::Input::AddSource(bot);
-    frame();
-    frame();
-    ASSERT_EQ(state(), MinigameStates::Countdown);
-    manager->GameCountDownClosed();
-    ASSERT_TRUE(wnx::test::PumpUntil([&] { return state() == MinigameStates::Active; }));
-    for (int i = 0; i < 60 * 150 && state() != MinigameStates::PlayerDeath; ++i) {
-        if (manager->Score().Value() >= 20) bot->idle = true;
-        frame();
-    }
-    ASSERT_EQ(state(), MinigameStates::PlayerDeath);
-    const int score = manager->Score().Value();
-    EXPECT_GT(score, 0);
-    // The continue is declined.
-    manager->FinishGame();
-    ASSERT_EQ(state(), MinigameStates::Results);
-    ExpectRankedOnce(challenges, score, hash);
-    launched.container->Dispose();
+    PlayRankedRun(Minigames::Framework::test::RankedRun<TargetHitScene, TargetHitBot>{
+        .prepare = [] { engine::Screen::SetResolution(ScreenWidth, ScreenHeight); },
+        .steer =
+            [](TargetHitScene& scene, TargetHitBot& bot, int) {
+                if (scene.manager->Score().Value() >= 20) bot.idle = true;
+            },
+        .maxFrames = 60 * 150,
+    });
 }
 
 } // namespace

@@ -9,12 +9,8 @@
 #include "tests/minigames/trommel/TrommelTestKit.h"
 #include "tests/support/RunUntil.h"
 
-#include <ctime>
-
 namespace TrommelGame::test {
 namespace {
-
-using Lobby::Model::Generated::DateTime;
 
 TEST_F(TrommelTest, AnIdlePlayerLosesEveryAttemptToTheRedStones)
 {
@@ -89,66 +85,31 @@ TEST(TrommelReplay, TheSameSeedAndInputGiveTheSameStates)
 
 // ---- against the local test server
 
-using Minigames::Framework::test::ServerChallenges;
-using TrommelServerTest = Minigames::Framework::test::MinigameServerTest;
+using TrommelServerTest = FW::test::MinigameServerTest;
 
 TEST_F(TrommelServerTest, ABotRunReachesResultsAndTheServerRanksItsScore)
 {
-    const auto [hash, periodKey] = SpendTicket(3);
-    ASSERT_FALSE(hash.empty());
-    ServerChallenges challenges(*_protocol, periodKey, DateTime::FromUnixSeconds(std::time(nullptr) + 3600));
-
-    // The run as the lobby will launch it: the launch arguments in the scene's container.
-    FW::MinigameManager::ResetFirstLaunch();
-    NozzleBase::posPercent = 0.5f;
-    engine::Screen::SetResolution(ScreenWidth, ScreenHeight);
-    engine::Screen::SetDpi(ScreenDpi);
-    engine::Random::InitState(99);
-    Lobby::Server::ServerTimeController clock(DateTime::FromUnixSeconds(std::time(nullptr)));
-    auto analytics = std::make_shared<Analytics::AnalyticsAggregator>();
-    FW::test::TestSettings settings;
-    FW::MinigameLaunchArgs args;
-    args.SetMode(FW::MinigameMode::Challenge);
-    args.SetTicketHash(hash);
-    auto* root = engine::GameObject::Create("SceneRoot");
-    auto* container = root->AddComponent<MinigameCommons::DependancyContainer>();
-    container->Bind<Analytics::AnalyticsAggregator>(analytics.get());
-    container->Bind<FW::IMinigameChallenges>(&challenges);
-    container->Bind<FW::IMinigamePlayerSettings>(&settings);
-    container->Bind<Lobby::Server::ServerTimeController>(&clock);
-    container->Bind<FW::MinigameLaunchArgs>(&args);
-    TrommelScene scene = TrommelScene::Build(root->GetTransform());
-    ASSERT_EQ(scene.settingsError, "");
-    container->Load();
-    container->Appropriate(root);
-    container->DependancyStart();
-    GameManager* manager = scene.manager;
-    ASSERT_TRUE(manager->IsTimed()) << "the daily challenge gives the run its clock";
-    auto state = [&] { return manager->MinigameState().Value(); };
-    auto frame = [] { engine::Engine::RunFrames(1, wnx::test::kFrameTime); };
-
-    auto bot = std::make_shared<TrommelBot>(manager, scene.joystick);
-    const auto source = engine::Input::AddSource(bot);
-    frame();
-    frame();
-    ASSERT_EQ(state(), MinigameStates::Countdown);
-    manager->GameCountDownClosed();
-    ASSERT_TRUE(wnx::test::PumpUntil([&] { return state() == MinigameStates::Active; }));
-    // The bot plays a minute, then lets go: the red stones take the rest of its attempts.
-    for (int i = 0; i < 60 * 150 && state() != MinigameStates::PlayerDeath; ++i) {
-        if (i == 60 * 60) bot->idle = true;
-        frame();
-    }
-    EXPECT_GT(bot->movesSent, 0);
-    ASSERT_EQ(state(), MinigameStates::PlayerDeath);
-    const int score = manager->Score().Value();
-    EXPECT_GT(score, 0);
-    // The continue is declined.
-    manager->OnContinueTicketSuccess(false);
-    ASSERT_EQ(state(), MinigameStates::Results);
-    ExpectRankedOnce(challenges, score, hash);
-    engine::Input::RemoveSource(source);
-    container->Dispose();
+    PlayRankedRun(FW::test::RankedRun<TrommelScene, TrommelBot>{
+        .prepare =
+            [] {
+                NozzleBase::posPercent = 0.5f;
+                engine::Screen::SetResolution(ScreenWidth, ScreenHeight);
+                engine::Screen::SetDpi(ScreenDpi);
+            },
+        .makeBot = [](TrommelScene& scene) { return std::make_shared<TrommelBot>(scene.manager, scene.joystick); },
+        // The bot plays a minute, then lets go: the red stones take the rest of its attempts.
+        .steer =
+            [](TrommelScene&, TrommelBot& bot, int frame) {
+                if (frame == 60 * 60) bot.idle = true;
+            },
+        .maxFrames = 60 * 150,
+        .played = [](TrommelScene&, TrommelBot& bot) { EXPECT_GT(bot.movesSent, 0); },
+        .decline =
+            [](FW::MinigameManager& manager) {
+                ASSERT_EQ(manager.MinigameState().Value(), MinigameStates::PlayerDeath);
+                manager.OnContinueTicketSuccess(false);
+            },
+    });
 }
 
 } // namespace
