@@ -1,5 +1,6 @@
 #include "server/model/JsonReader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -246,10 +247,14 @@ std::size_t PlainPrefix(std::string_view text)
 // (and cut back to what was written at the end), so a piece costs no append call per byte.
 class MinifiedWriter {
 public:
-    explicit MinifiedWriter(std::string& out) : _out(out), _used(out.size()) {}
-    ~MinifiedWriter() { _out.resize(_used); }
+    // Writes after the first `used` bytes of `out`; what lies past them is room to write into.
+    MinifiedWriter(std::string& out, std::size_t used) : _out(out), _used(used) {}
     MinifiedWriter(const MinifiedWriter&) = delete;
     MinifiedWriter& operator=(const MinifiedWriter&) = delete;
+
+    // How much of the text is written; the text may be longer (room made ahead, not cut back
+    // here, so that the values of one read share the room made once).
+    std::size_t Used() const { return _used; }
 
     // Room for `count` bytes at the end of what is written; Advance says how many were used.
     char* Room(std::size_t count)
@@ -399,8 +404,9 @@ public:
 private:
     static constexpr std::size_t Ahead = 256;
 
-    // Ahead by a little more than asked, so most pieces find their room already there.
-    [[gnu::noinline]] void Grow(std::size_t count) { _out.resize(_used + count + Ahead); }
+    // Ahead by a little more than asked, and by at least the text's size, so most pieces find
+    // their room already there and the text is copied a few times per read, not once per value.
+    [[gnu::noinline]] void Grow(std::size_t count) { _out.resize(_used + count + std::max(Ahead, _out.size())); }
 
     std::string& _out;
     std::size_t _used;
@@ -476,6 +482,11 @@ bool Context::Skip()
     return true;
 }
 
+Context::~Context()
+{
+    if (_texts) _texts->resize(_textsUsed);
+}
+
 JsonValue Context::KeepAsText(const JsonNode& node)
 {
     if (!_texts) {
@@ -483,12 +494,11 @@ JsonValue Context::KeepAsText(const JsonNode& node)
         _texts = std::make_shared<std::string>();
         _texts->reserve(256);
     }
-    const std::size_t offset = _texts->size();
-    {
-        MinifiedWriter writer(*_texts);
-        writer.PutElement(node.Element());
-    }
-    return JsonValue::FromMinifiedText(_texts, offset, _texts->size() - offset);
+    const std::size_t offset = _textsUsed;
+    MinifiedWriter writer(*_texts, offset);
+    writer.PutElement(node.Element());
+    _textsUsed = writer.Used();
+    return JsonValue::FromMinifiedText(_texts, offset, _textsUsed - offset);
 }
 
 bool Fail(const JsonNode& node, std::string_view expected, Context& context)

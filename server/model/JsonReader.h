@@ -145,6 +145,12 @@ namespace JsonReading {
 // Collects the problem and, while the readers unwind, the path to it.
 class Context {
 public:
+    Context() = default;
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+    // Gives back the room made ahead in the text buffer; the values keep what was written.
+    ~Context();
+
     bool Fail(std::string problem);
     // Prepend a member name or an index to the path; both return false to keep failing.
     bool AtMember(std::string_view name);
@@ -180,6 +186,9 @@ private:
     const std::function<void(const JsonError&)>* _onSkip = nullptr;
     std::vector<Segment> _where;
     std::shared_ptr<std::string> _texts;
+    // How much of _texts is written; the rest is room made ahead for the next value.
+    std::size_t _textsUsed = 0;
+
 };
 
 bool Fail(const JsonNode& node, std::string_view expected, Context& context);
@@ -230,13 +239,36 @@ struct RecordTable {
     static bool ReadAt(const JsonNode& value, T& out, Context& context)
     {
         constexpr auto field = std::get<I>(Fields);
-        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(out.*(field.Pointer))>, int>) {
-            // Most members are small integers (every balance counter): read here, in the one call
-            // a member costs; anything else (null, other numbers, errors) goes the common way.
+        using Member = std::remove_cvref_t<decltype(out.*(field.Pointer))>;
+        // Most members are small integers (every balance counter), texts or flags: read here, in
+        // the one call a member costs; anything else (null, other kinds, errors) goes the common
+        // way, which gives the same value for these.
+        if constexpr (std::is_same_v<Member, int> || std::is_same_v<Member, std::optional<int>>) {
             std::int64_t number = 0;
             if (value.Element().get_int64().get(number) == simdjson::SUCCESS &&
                 number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max()) {
                 out.*(field.Pointer) = static_cast<int>(number);
+                return true;
+            }
+        } else if constexpr (std::is_same_v<Member, std::string> || std::is_same_v<Member, std::optional<std::string>>) {
+            std::string_view text;
+            if (value.Element().get_string().get(text) == simdjson::SUCCESS) {
+                auto& member = out.*(field.Pointer);
+                if constexpr (IsOptional<Member>::value) {
+                    if (member) {
+                        member->assign(text.data(), text.size());
+                    } else {
+                        member.emplace(text.data(), text.size());
+                    }
+                } else {
+                    member.assign(text.data(), text.size());
+                }
+                return true;
+            }
+        } else if constexpr (std::is_same_v<Member, bool> || std::is_same_v<Member, std::optional<bool>>) {
+            bool flag = false;
+            if (value.Element().get_bool().get(flag) == simdjson::SUCCESS) {
+                out.*(field.Pointer) = flag;
                 return true;
             }
         }

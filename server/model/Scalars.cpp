@@ -252,6 +252,17 @@ std::optional<Decimal> Decimal::Parse(std::string_view text)
 std::optional<Decimal> Decimal::FromDouble(double value)
 {
     if (!std::isfinite(value)) return std::nullopt;
+    // Prices and scales mostly have at most three decimals: when the double is the one nearest
+    // to such a number below 10^12 (at most 15 digits), "%.15g" writes that number's digits
+    // with no trailing zero, so the smallest scale that gives the double back is the answer.
+    // Zeros go the long way, which keeps what their sign gives.
+    if (std::fabs(value) < 1e12 && value != 0) {
+        static constexpr double scales[] = {1, 10, 100, 1000};
+        for (int scale = 0; scale < 4; ++scale) {
+            const double whole = std::nearbyint(value * scales[scale]);
+            if (whole / scales[scale] == value) return FromUnits(static_cast<std::int64_t>(whole), scale);
+        }
+    }
     char buffer[64];
     // The same text as "%.15g", without the locale and format-string machinery of printf.
     const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
