@@ -63,7 +63,7 @@ std::optional<std::pair<std::string_view, JsonNode>> JsonNode::FirstMember() con
 std::optional<std::string_view> JsonNode::String() const
 {
     std::string_view text;
-    if (_element.get_string().get(text) != simdjson::SUCCESS) return std::nullopt;
+    if (!JsonReading::GetString(_element, text)) return std::nullopt;
     return text;
 }
 
@@ -362,7 +362,8 @@ public:
     }
 
     // `element` as minified JSON that simdjson reads back as the same value, kind for kind.
-    void PutElement(simdjson::dom::element element)
+    // Flattened: simdjson's accessors and iterators cost more called than inlined (see GetInt64).
+    [[gnu::flatten]] void PutElement(simdjson::dom::element element)
     {
         switch (element.type()) {
         case simdjson::dom::element_type::ARRAY: {
@@ -556,7 +557,7 @@ bool ReadScalar(const JsonNode& node, std::int64_t& out, Context& context)
 bool ReadScalar(const JsonNode& node, double& out, Context& context)
 {
     double value = 0;
-    if (node.Element().get_double().get(value) != simdjson::SUCCESS) return Fail(node, "a number", context);
+    if (!GetDouble(node.Element(), value)) return Fail(node, "a number", context);
     out = value;
     return true;
 }
@@ -564,7 +565,7 @@ bool ReadScalar(const JsonNode& node, double& out, Context& context)
 bool ReadScalar(const JsonNode& node, bool& out, Context& context)
 {
     bool value = false;
-    if (node.Element().get_bool().get(value) != simdjson::SUCCESS) return Fail(node, "a boolean", context);
+    if (!GetBool(node.Element(), value)) return Fail(node, "a boolean", context);
     out = value;
     return true;
 }

@@ -142,6 +142,26 @@ private:
 
 namespace JsonReading {
 
+// simdjson's typed accessors compiled into the caller. Called out of line, each hands its result
+// back through the stack in two halves of different sizes, which the load that follows must wait
+// for: most of the cost of reading a small integer.
+[[gnu::flatten]] inline bool GetInt64(simdjson::dom::element element, std::int64_t& out) noexcept
+{
+    return element.get_int64().get(out) == simdjson::SUCCESS;
+}
+[[gnu::flatten]] inline bool GetDouble(simdjson::dom::element element, double& out) noexcept
+{
+    return element.get_double().get(out) == simdjson::SUCCESS;
+}
+[[gnu::flatten]] inline bool GetBool(simdjson::dom::element element, bool& out) noexcept
+{
+    return element.get_bool().get(out) == simdjson::SUCCESS;
+}
+[[gnu::flatten]] inline bool GetString(simdjson::dom::element element, std::string_view& out) noexcept
+{
+    return element.get_string().get(out) == simdjson::SUCCESS;
+}
+
 // Collects the problem and, while the readers unwind, the path to it.
 class Context {
 public:
@@ -245,14 +265,14 @@ struct RecordTable {
         // way, which gives the same value for these.
         if constexpr (std::is_same_v<Member, int> || std::is_same_v<Member, std::optional<int>>) {
             std::int64_t number = 0;
-            if (value.Element().get_int64().get(number) == simdjson::SUCCESS &&
+            if (GetInt64(value.Element(), number) &&
                 number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max()) {
                 out.*(field.Pointer) = static_cast<int>(number);
                 return true;
             }
         } else if constexpr (std::is_same_v<Member, std::string> || std::is_same_v<Member, std::optional<std::string>>) {
             std::string_view text;
-            if (value.Element().get_string().get(text) == simdjson::SUCCESS) {
+            if (GetString(value.Element(), text)) {
                 auto& member = out.*(field.Pointer);
                 if constexpr (IsOptional<Member>::value) {
                     if (member) {
@@ -267,7 +287,7 @@ struct RecordTable {
             }
         } else if constexpr (std::is_same_v<Member, bool> || std::is_same_v<Member, std::optional<bool>>) {
             bool flag = false;
-            if (value.Element().get_bool().get(flag) == simdjson::SUCCESS) {
+            if (GetBool(value.Element(), flag)) {
                 out.*(field.Pointer) = flag;
                 return true;
             }
@@ -286,6 +306,25 @@ struct RecordTable {
     }
     static constexpr std::array<std::string_view, Count> Names = MakeNames(std::make_index_sequence<Count>{});
     static constexpr std::array<Reader, Count> Readers = MakeReaders(std::make_index_sequence<Count>{});
+
+    // The plain integer members, null for every other entry: most members of the largest replies
+    // (the balance counters) are read through these without a call.
+    template <std::size_t I>
+    static constexpr int T::*IntPointer()
+    {
+        constexpr auto field = std::get<I>(Fields);
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(std::declval<T&>().*(field.Pointer))>, int>) {
+            return static_cast<int T::*>(field.Pointer);
+        } else {
+            return nullptr;
+        }
+    }
+    template <std::size_t... I>
+    static constexpr std::array<int T::*, Count> MakeIntPointers(std::index_sequence<I...>)
+    {
+        return {IntPointer<I>()...};
+    }
+    static constexpr std::array<int T::*, Count> IntPointers = MakeIntPointers(std::make_index_sequence<Count>{});
 
     // Member names are short: compared in words (the last one overlapping) rather than through
     // a call into the C library for each member.
@@ -320,8 +359,9 @@ struct RecordTable {
     }
 };
 
+// Flattened, so that simdjson's object iteration and accessors are compiled in (see GetInt64).
 template <JsonRecord T>
-bool ReadRecord(const JsonNode& node, T& out, Context& context)
+[[gnu::flatten]] bool ReadRecord(const JsonNode& node, T& out, Context& context)
 {
     simdjson::dom::object object;
     if (node.Element().get_object().get(object) != simdjson::SUCCESS) {
@@ -334,8 +374,17 @@ bool ReadRecord(const JsonNode& node, T& out, Context& context)
         // The entry named like the member reads it; a member no entry names is skipped.
         const std::size_t index = Table::Find(member.key, hint);
         if (index == Table::Count) continue;
-        if (!Table::Readers[index](JsonNode(member.value), out, context)) return false;
         hint = index + 1;
+        if (int T::*const pointer = Table::IntPointers[index]) {
+            // The same fast read as the entry's reader starts with; anything else goes there.
+            std::int64_t number = 0;
+            if (GetInt64(member.value, number) &&
+                number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max()) {
+                out.*pointer = static_cast<int>(number);
+                continue;
+            }
+        }
+        if (!Table::Readers[index](JsonNode(member.value), out, context)) return false;
     }
     if constexpr (requires { out.AfterRead(); }) {
         out.AfterRead();
@@ -403,7 +452,7 @@ bool Read(const JsonNode& node, T& out, Context& context)
     } else if constexpr (std::is_same_v<T, int>) {
         // Most members are small integers: those are read here, the rest with their errors below.
         std::int64_t value = 0;
-        if (node.Element().get_int64().get(value) == simdjson::SUCCESS && value >= std::numeric_limits<int>::min() &&
+        if (GetInt64(node.Element(), value) && value >= std::numeric_limits<int>::min() &&
             value <= std::numeric_limits<int>::max()) {
             out = static_cast<int>(value);
             return true;
