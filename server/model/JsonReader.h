@@ -161,6 +161,14 @@ namespace JsonReading {
 {
     return element.get_string().get(out) == simdjson::SUCCESS;
 }
+[[gnu::flatten]] inline bool GetObject(simdjson::dom::element element, simdjson::dom::object& out) noexcept
+{
+    return element.get_object().get(out) == simdjson::SUCCESS;
+}
+[[gnu::flatten]] inline bool GetArray(simdjson::dom::element element, simdjson::dom::array& out) noexcept
+{
+    return element.get_array().get(out) == simdjson::SUCCESS;
+}
 
 // Collects the problem and, while the readers unwind, the path to it.
 class Context {
@@ -359,12 +367,11 @@ struct RecordTable {
     }
 };
 
-// Flattened, so that simdjson's object iteration and accessors are compiled in (see GetInt64).
 template <JsonRecord T>
-[[gnu::flatten]] bool ReadRecord(const JsonNode& node, T& out, Context& context)
+bool ReadRecord(const JsonNode& node, T& out, Context& context)
 {
     simdjson::dom::object object;
-    if (node.Element().get_object().get(object) != simdjson::SUCCESS) {
+    if (!GetObject(node.Element(), object)) {
         return Fail(node, "an object", context);
     }
     using Table = RecordTable<T>;
@@ -413,7 +420,7 @@ bool Read(const JsonNode& node, T& out, Context& context)
         return true;
     } else if constexpr (IsVector<T>::value) {
         simdjson::dom::array array;
-        if (node.Element().get_array().get(array) != simdjson::SUCCESS) {
+        if (!GetArray(node.Element(), array)) {
             return Fail(node, "an array", context);
         }
         T list;
