@@ -1,6 +1,7 @@
 #include "server/model/JsonReader.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -213,9 +214,16 @@ constexpr bool NeedsEscape(std::uint64_t word)
     return control || hasZero(word ^ (ones * '"')) || hasZero(word ^ (ones * '\\'));
 }
 
+// One look-up per byte rather than three comparisons: most texts written are short keys.
+constexpr std::array<bool, 256> EscapedBytes = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 256; ++c) table[static_cast<std::size_t>(c)] = c == '"' || c == '\\' || c < 0x20;
+    return table;
+}();
+
 constexpr bool NeedsEscape(unsigned char c)
 {
-    return c == '"' || c == '\\' || c < 0x20;
+    return EscapedBytes[c];
 }
 
 std::uint64_t WordAt(std::string_view text, std::size_t at)
