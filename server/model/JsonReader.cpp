@@ -1,5 +1,7 @@
 #include "server/model/JsonReader.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -62,7 +64,7 @@ std::optional<std::pair<std::string_view, JsonNode>> JsonNode::FirstMember() con
 std::optional<std::string_view> JsonNode::String() const
 {
     std::string_view text;
-    if (_element.get_string().get(text) != simdjson::SUCCESS) return std::nullopt;
+    if (!JsonReading::GetString(_element, text)) return std::nullopt;
     return text;
 }
 
@@ -212,9 +214,16 @@ constexpr bool NeedsEscape(std::uint64_t word)
     return control || hasZero(word ^ (ones * '"')) || hasZero(word ^ (ones * '\\'));
 }
 
+// One look-up per byte rather than three comparisons: most texts written are short keys.
+constexpr std::array<bool, 256> EscapedBytes = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 256; ++c) table[static_cast<std::size_t>(c)] = c == '"' || c == '\\' || c < 0x20;
+    return table;
+}();
+
 constexpr bool NeedsEscape(unsigned char c)
 {
-    return c == '"' || c == '\\' || c < 0x20;
+    return EscapedBytes[c];
 }
 
 std::uint64_t WordAt(std::string_view text, std::size_t at)
@@ -246,10 +255,14 @@ std::size_t PlainPrefix(std::string_view text)
 // (and cut back to what was written at the end), so a piece costs no append call per byte.
 class MinifiedWriter {
 public:
-    explicit MinifiedWriter(std::string& out) : _out(out), _used(out.size()) {}
-    ~MinifiedWriter() { _out.resize(_used); }
+    // Writes after the first `used` bytes of `out`; what lies past them is room to write into.
+    MinifiedWriter(std::string& out, std::size_t used) : _out(out), _used(used) {}
     MinifiedWriter(const MinifiedWriter&) = delete;
     MinifiedWriter& operator=(const MinifiedWriter&) = delete;
+
+    // How much of the text is written; the text may be longer (room made ahead, not cut back
+    // here, so that the values of one read share the room made once).
+    std::size_t Used() const { return _used; }
 
     // Room for `count` bytes at the end of what is written; Advance says how many were used.
     char* Room(std::size_t count)
@@ -357,7 +370,8 @@ public:
     }
 
     // `element` as minified JSON that simdjson reads back as the same value, kind for kind.
-    void PutElement(simdjson::dom::element element)
+    // Flattened: simdjson's accessors and iterators cost more called than inlined (see GetInt64).
+    [[gnu::flatten]] void PutElement(simdjson::dom::element element)
     {
         switch (element.type()) {
         case simdjson::dom::element_type::ARRAY: {
@@ -399,8 +413,9 @@ public:
 private:
     static constexpr std::size_t Ahead = 256;
 
-    // Ahead by a little more than asked, so most pieces find their room already there.
-    [[gnu::noinline]] void Grow(std::size_t count) { _out.resize(_used + count + Ahead); }
+    // Ahead by a little more than asked, and by at least the text's size, so most pieces find
+    // their room already there and the text is copied a few times per read, not once per value.
+    [[gnu::noinline]] void Grow(std::size_t count) { _out.resize(_used + count + std::max(Ahead, _out.size())); }
 
     std::string& _out;
     std::size_t _used;
@@ -476,6 +491,11 @@ bool Context::Skip()
     return true;
 }
 
+Context::~Context()
+{
+    if (_texts) _texts->resize(_textsUsed);
+}
+
 JsonValue Context::KeepAsText(const JsonNode& node)
 {
     if (!_texts) {
@@ -483,12 +503,11 @@ JsonValue Context::KeepAsText(const JsonNode& node)
         _texts = std::make_shared<std::string>();
         _texts->reserve(256);
     }
-    const std::size_t offset = _texts->size();
-    {
-        MinifiedWriter writer(*_texts);
-        writer.PutElement(node.Element());
-    }
-    return JsonValue::FromMinifiedText(_texts, offset, _texts->size() - offset);
+    const std::size_t offset = _textsUsed;
+    MinifiedWriter writer(*_texts, offset);
+    writer.PutElement(node.Element());
+    _textsUsed = writer.Used();
+    return JsonValue::FromMinifiedText(_texts, offset, _textsUsed - offset);
 }
 
 bool Fail(const JsonNode& node, std::string_view expected, Context& context)
@@ -546,7 +565,7 @@ bool ReadScalar(const JsonNode& node, std::int64_t& out, Context& context)
 bool ReadScalar(const JsonNode& node, double& out, Context& context)
 {
     double value = 0;
-    if (node.Element().get_double().get(value) != simdjson::SUCCESS) return Fail(node, "a number", context);
+    if (!GetDouble(node.Element(), value)) return Fail(node, "a number", context);
     out = value;
     return true;
 }
@@ -554,7 +573,7 @@ bool ReadScalar(const JsonNode& node, double& out, Context& context)
 bool ReadScalar(const JsonNode& node, bool& out, Context& context)
 {
     bool value = false;
-    if (node.Element().get_bool().get(value) != simdjson::SUCCESS) return Fail(node, "a boolean", context);
+    if (!GetBool(node.Element(), value)) return Fail(node, "a boolean", context);
     out = value;
     return true;
 }

@@ -142,9 +142,43 @@ private:
 
 namespace JsonReading {
 
+// simdjson's typed accessors compiled into the caller. Called out of line, each hands its result
+// back through the stack in two halves of different sizes, which the load that follows must wait
+// for: most of the cost of reading a small integer.
+[[gnu::flatten]] inline bool GetInt64(simdjson::dom::element element, std::int64_t& out) noexcept
+{
+    return element.get_int64().get(out) == simdjson::SUCCESS;
+}
+[[gnu::flatten]] inline bool GetDouble(simdjson::dom::element element, double& out) noexcept
+{
+    return element.get_double().get(out) == simdjson::SUCCESS;
+}
+[[gnu::flatten]] inline bool GetBool(simdjson::dom::element element, bool& out) noexcept
+{
+    return element.get_bool().get(out) == simdjson::SUCCESS;
+}
+[[gnu::flatten]] inline bool GetString(simdjson::dom::element element, std::string_view& out) noexcept
+{
+    return element.get_string().get(out) == simdjson::SUCCESS;
+}
+[[gnu::flatten]] inline bool GetObject(simdjson::dom::element element, simdjson::dom::object& out) noexcept
+{
+    return element.get_object().get(out) == simdjson::SUCCESS;
+}
+[[gnu::flatten]] inline bool GetArray(simdjson::dom::element element, simdjson::dom::array& out) noexcept
+{
+    return element.get_array().get(out) == simdjson::SUCCESS;
+}
+
 // Collects the problem and, while the readers unwind, the path to it.
 class Context {
 public:
+    Context() = default;
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+    // Gives back the room made ahead in the text buffer; the values keep what was written.
+    ~Context();
+
     bool Fail(std::string problem);
     // Prepend a member name or an index to the path; both return false to keep failing.
     bool AtMember(std::string_view name);
@@ -180,6 +214,9 @@ private:
     const std::function<void(const JsonError&)>* _onSkip = nullptr;
     std::vector<Segment> _where;
     std::shared_ptr<std::string> _texts;
+    // How much of _texts is written; the rest is room made ahead for the next value.
+    std::size_t _textsUsed = 0;
+
 };
 
 bool Fail(const JsonNode& node, std::string_view expected, Context& context);
@@ -230,13 +267,36 @@ struct RecordTable {
     static bool ReadAt(const JsonNode& value, T& out, Context& context)
     {
         constexpr auto field = std::get<I>(Fields);
-        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(out.*(field.Pointer))>, int>) {
-            // Most members are small integers (every balance counter): read here, in the one call
-            // a member costs; anything else (null, other numbers, errors) goes the common way.
+        using Member = std::remove_cvref_t<decltype(out.*(field.Pointer))>;
+        // Most members are small integers (every balance counter), texts or flags: read here, in
+        // the one call a member costs; anything else (null, other kinds, errors) goes the common
+        // way, which gives the same value for these.
+        if constexpr (std::is_same_v<Member, int> || std::is_same_v<Member, std::optional<int>>) {
             std::int64_t number = 0;
-            if (value.Element().get_int64().get(number) == simdjson::SUCCESS &&
+            if (GetInt64(value.Element(), number) &&
                 number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max()) {
                 out.*(field.Pointer) = static_cast<int>(number);
+                return true;
+            }
+        } else if constexpr (std::is_same_v<Member, std::string> || std::is_same_v<Member, std::optional<std::string>>) {
+            std::string_view text;
+            if (GetString(value.Element(), text)) {
+                auto& member = out.*(field.Pointer);
+                if constexpr (IsOptional<Member>::value) {
+                    if (member) {
+                        member->assign(text.data(), text.size());
+                    } else {
+                        member.emplace(text.data(), text.size());
+                    }
+                } else {
+                    member.assign(text.data(), text.size());
+                }
+                return true;
+            }
+        } else if constexpr (std::is_same_v<Member, bool> || std::is_same_v<Member, std::optional<bool>>) {
+            bool flag = false;
+            if (GetBool(value.Element(), flag)) {
+                out.*(field.Pointer) = flag;
                 return true;
             }
         }
@@ -254,6 +314,25 @@ struct RecordTable {
     }
     static constexpr std::array<std::string_view, Count> Names = MakeNames(std::make_index_sequence<Count>{});
     static constexpr std::array<Reader, Count> Readers = MakeReaders(std::make_index_sequence<Count>{});
+
+    // The plain integer members, null for every other entry: most members of the largest replies
+    // (the balance counters) are read through these without a call.
+    template <std::size_t I>
+    static constexpr int T::*IntPointer()
+    {
+        constexpr auto field = std::get<I>(Fields);
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(std::declval<T&>().*(field.Pointer))>, int>) {
+            return static_cast<int T::*>(field.Pointer);
+        } else {
+            return nullptr;
+        }
+    }
+    template <std::size_t... I>
+    static constexpr std::array<int T::*, Count> MakeIntPointers(std::index_sequence<I...>)
+    {
+        return {IntPointer<I>()...};
+    }
+    static constexpr std::array<int T::*, Count> IntPointers = MakeIntPointers(std::make_index_sequence<Count>{});
 
     // Member names are short: compared in words (the last one overlapping) rather than through
     // a call into the C library for each member.
@@ -292,7 +371,7 @@ template <JsonRecord T>
 bool ReadRecord(const JsonNode& node, T& out, Context& context)
 {
     simdjson::dom::object object;
-    if (node.Element().get_object().get(object) != simdjson::SUCCESS) {
+    if (!GetObject(node.Element(), object)) {
         return Fail(node, "an object", context);
     }
     using Table = RecordTable<T>;
@@ -302,8 +381,17 @@ bool ReadRecord(const JsonNode& node, T& out, Context& context)
         // The entry named like the member reads it; a member no entry names is skipped.
         const std::size_t index = Table::Find(member.key, hint);
         if (index == Table::Count) continue;
-        if (!Table::Readers[index](JsonNode(member.value), out, context)) return false;
         hint = index + 1;
+        if (int T::*const pointer = Table::IntPointers[index]) {
+            // The same fast read as the entry's reader starts with; anything else goes there.
+            std::int64_t number = 0;
+            if (GetInt64(member.value, number) &&
+                number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max()) {
+                out.*pointer = static_cast<int>(number);
+                continue;
+            }
+        }
+        if (!Table::Readers[index](JsonNode(member.value), out, context)) return false;
     }
     if constexpr (requires { out.AfterRead(); }) {
         out.AfterRead();
@@ -332,7 +420,7 @@ bool Read(const JsonNode& node, T& out, Context& context)
         return true;
     } else if constexpr (IsVector<T>::value) {
         simdjson::dom::array array;
-        if (node.Element().get_array().get(array) != simdjson::SUCCESS) {
+        if (!GetArray(node.Element(), array)) {
             return Fail(node, "an array", context);
         }
         T list;
@@ -371,7 +459,7 @@ bool Read(const JsonNode& node, T& out, Context& context)
     } else if constexpr (std::is_same_v<T, int>) {
         // Most members are small integers: those are read here, the rest with their errors below.
         std::int64_t value = 0;
-        if (node.Element().get_int64().get(value) == simdjson::SUCCESS && value >= std::numeric_limits<int>::min() &&
+        if (GetInt64(node.Element(), value) && value >= std::numeric_limits<int>::min() &&
             value <= std::numeric_limits<int>::max()) {
             out = static_cast<int>(value);
             return true;

@@ -16,7 +16,19 @@ void FixName(std::optional<std::string>& name)
         if (!name->empty()) (*name)[0] = ToUpperInvariant((*name)[0]);
         return;
     }
-    *name = ConfigurationFix::UnderscoreToCamelCase(*name);
+    // Pieces never grow, so they are joined where they lie too (as UnderscoreToCamelCase joins them).
+    std::string& text = *name;
+    std::size_t written = 0;
+    bool pieceStart = true;
+    for (const char c : text) {
+        if (c == '_') {
+            pieceStart = true;
+            continue;
+        }
+        text[written++] = pieceStart ? ToUpperInvariant(c) : ToLowerInvariant(c);
+        pieceStart = false;
+    }
+    text.resize(written);
 }
 
 } // namespace

@@ -53,6 +53,33 @@ bool ReadFixed(std::string_view text, std::size_t& pos, std::size_t count, int& 
     return true;
 }
 
+constexpr bool IsLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+
+// Of a month 1..12.
+constexpr int DaysInMonth(int year, int month)
+{
+    constexpr int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && IsLeapYear(year) ? 29 : lengths[month - 1];
+}
+
+// Days from 1970-01-01 to a valid date of the proleptic Gregorian calendar, years from 1 on;
+// what std::chrono's sys_days gives, without its checks and conversions (dates of replies are
+// read by the hundred).
+constexpr std::int64_t DaysFromCivil(int year, int month, int day)
+{
+    // Years start in March, so the leap day is the last day of a year.
+    const int y = month <= 2 ? year - 1 : year;
+    const int era = y / 400; // y >= 0
+    const int yearOfEra = y - era * 400;
+    const int dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return std::int64_t{era} * 146097 + dayOfEra - 719468;
+}
+static_assert(DaysFromCivil(1970, 1, 1) == 0);
+static_assert(DaysFromCivil(2000, 3, 1) == 11017);
+static_assert(DaysFromCivil(1, 1, 1) == -719162);
+static_assert(DaysFromCivil(9999, 12, 31) == 2932896);
+
 constexpr std::int64_t Pow10(int n)
 {
     std::int64_t p = 1;
@@ -69,10 +96,8 @@ std::optional<DateTime> DateTime::FromParts(int year, int month, int day, int ho
         minute > 59 || second < 0 || second > 59 || microsecond < 0 || microsecond >= MicrosPerSecond) {
         return std::nullopt;
     }
-    const std::chrono::year_month_day date{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
-                                           std::chrono::day{static_cast<unsigned>(day)}};
-    if (!date.ok()) return std::nullopt;
-    const std::int64_t dayCount = sys_days{date}.time_since_epoch().count();
+    if (day > DaysInMonth(year, month)) return std::nullopt;
+    const std::int64_t dayCount = DaysFromCivil(year, month, day);
     const std::int64_t micros = dayCount * MicrosPerDay + (hour * 3600LL + minute * 60LL + second) * MicrosPerSecond +
                                 microsecond;
     return DateTime(micros);
@@ -252,6 +277,17 @@ std::optional<Decimal> Decimal::Parse(std::string_view text)
 std::optional<Decimal> Decimal::FromDouble(double value)
 {
     if (!std::isfinite(value)) return std::nullopt;
+    // Prices and scales mostly have at most three decimals: when the double is the one nearest
+    // to such a number below 10^12 (at most 15 digits), "%.15g" writes that number's digits
+    // with no trailing zero, so the smallest scale that gives the double back is the answer.
+    // Zeros go the long way, which keeps what their sign gives.
+    if (std::fabs(value) < 1e12 && value != 0) {
+        static constexpr double scales[] = {1, 10, 100, 1000};
+        for (int scale = 0; scale < 4; ++scale) {
+            const double whole = std::nearbyint(value * scales[scale]);
+            if (whole / scales[scale] == value) return FromUnits(static_cast<std::int64_t>(whole), scale);
+        }
+    }
     char buffer[64];
     // The same text as "%.15g", without the locale and format-string machinery of printf.
     const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);

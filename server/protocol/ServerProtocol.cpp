@@ -153,29 +153,58 @@ engine::Task<HttpTransport::Result<T>> ServerProtocol::Mutation(const RootMutati
 
 // Start-up query -----------------------------------------------------------------------------------
 
+namespace {
+
+// The selections under the start-up query's root fields. Only the nicknames' offset changes from
+// one start to the next, so these are built once and shared by every query made (builders are
+// handles); nothing fills them after this.
+struct InitialSelections {
+    UserQueryBuilder User =
+        UserQueryBuilder().WithAllScalarFields().WithBalance(BalanceQueryBuilder().WithAllFields());
+    RewardQueryBuilder Rewards = RewardQueryBuilder().WithAllFields();
+    ConfigurationQueryBuilder Configuration = ConfigurationQueryBuilder().WithAllFields();
+    TimerQueryBuilder Timers = TimerQueryBuilder().WithAllFields();
+    ChallengeQueryBuilder Challenges = ChallengeQueryBuilder()
+                                           .WithId()
+                                           .WithDuration()
+                                           .WithInboxMilestones(InboxMilestoneQueryBuilder().WithAllFields())
+                                           .WithType()
+                                           .WithUtcOffset()
+                                           .WithStartPoint()
+                                           .WithWinRateLimit()
+                                           .WithEnabled();
+    ScheduledGameQueryBuilder ScheduledGames = ScheduledGameQueryBuilder().WithAllFields();
+    ShopItemQueryBuilder ShopItems = ShopItemQueryBuilder().WithAllFields();
+    WheelsLotQueryBuilder RouletteLots = WheelsLotQueryBuilder().WithAllFields();
+    NicknameQueryBuilder Nicknames = NicknameQueryBuilder().WithAllFields();
+    InboxMessageQueryBuilder InboxMessages = InboxMessageQueryBuilder().WithAllFields();
+    ActionTransactionQueryBuilder ActionTransactions = ActionTransactionQueryBuilder().WithAllFields();
+};
+
+const InitialSelections& Selections()
+{
+    static const InitialSelections selections;
+    return selections;
+}
+
+} // namespace
+
 RootQueryTypeQueryBuilder ServerProtocol::InitialRequestBuilder(int nicknamesOffset)
 {
+    const InitialSelections& selections = Selections();
     RootQueryTypeQueryBuilder builder;
-    builder.WithUser(UserQueryBuilder().WithAllScalarFields().WithBalance(BalanceQueryBuilder().WithAllFields()));
-    builder.WithRewards(RewardQueryBuilder().WithAllFields());
-    builder.WithConfiguration(ConfigurationQueryBuilder().WithAllFields());
-    builder.WithTimers(TimerQueryBuilder().WithAllFields());
-    builder.WithChallenges(ChallengeQueryBuilder()
-                               .WithId()
-                               .WithDuration()
-                               .WithInboxMilestones(InboxMilestoneQueryBuilder().WithAllFields())
-                               .WithType()
-                               .WithUtcOffset()
-                               .WithStartPoint()
-                               .WithWinRateLimit()
-                               .WithEnabled());
+    builder.WithUser(selections.User);
+    builder.WithRewards(selections.Rewards);
+    builder.WithConfiguration(selections.Configuration);
+    builder.WithTimers(selections.Timers);
+    builder.WithChallenges(selections.Challenges);
     builder.WithCurrentTime();
-    builder.WithScheduledGames(ScheduledGameQueryBuilder().WithAllFields(), 7);
-    builder.WithShopItems(ShopItemQueryBuilder().WithAllFields());
-    builder.WithAllRouletteLots(WheelsLotQueryBuilder().WithAllFields());
-    builder.WithNicknames(NicknameQueryBuilder().WithAllFields(), 100, nicknamesOffset);
-    builder.WithInboxMessages(InboxMessageQueryBuilder().WithAllFields());
-    builder.WithActionTransactions(ActionTransactionQueryBuilder().WithAllFields());
+    builder.WithScheduledGames(selections.ScheduledGames, 7);
+    builder.WithShopItems(selections.ShopItems);
+    builder.WithAllRouletteLots(selections.RouletteLots);
+    builder.WithNicknames(selections.Nicknames, 100, nicknamesOffset);
+    builder.WithInboxMessages(selections.InboxMessages);
+    builder.WithActionTransactions(selections.ActionTransactions);
     return builder;
 }
 

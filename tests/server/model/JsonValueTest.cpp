@@ -10,6 +10,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace Lobby::Model::Generated {
 namespace {
@@ -58,6 +59,39 @@ TEST(JsonValue, ReadValuesBuildTheTreesOfAnEagerRead)
         EXPECT_EQ(read->dump(), eager.dump()) << text;
         EXPECT_EQ(read->Tree(), eager) << text;
         EXPECT_EQ(read->type(), eager.type()) << text;
+    }
+}
+
+struct HolderList {
+    std::optional<std::vector<Holder>> Items;
+
+    static constexpr auto JsonFields() { return std::tuple{JsonMember("items", &HolderList::Items)}; }
+};
+
+// The values of one read share one text buffer that grows while they are read: each must keep
+// its own slice through the growth, the last one included.
+TEST(JsonValue, ValuesOfOneReadKeepTheirTextAsTheBufferGrows)
+{
+    std::string text = R"({"items":[)";
+    for (int i = 0; i < 300; ++i) {
+        if (i) text += ',';
+        // Values of growing size, so the buffer is made larger several times mid-value.
+        text += R"({"data":{"index":)" + std::to_string(i) + R"(,"note":")" + std::string(static_cast<std::size_t>(i % 40), 'x') +
+                R"("},"extra":[)" + std::to_string(i) + "]}";
+    }
+    text += "]}";
+    const auto read = ParseJson<HolderList>(text);
+    ASSERT_TRUE(read.Ok()) << read.Error().Message();
+    ASSERT_TRUE(read->Items);
+    ASSERT_EQ(read->Items->size(), 300u);
+    for (int i = 0; i < 300; ++i) {
+        const Holder& item = (*read->Items)[static_cast<std::size_t>(i)];
+        ASSERT_TRUE(item.Data && item.Extra) << i;
+        EXPECT_TRUE(item.Data->IsText()) << i;
+        EXPECT_EQ(item.Data->dump(), R"({"index":)" + std::to_string(i) + R"(,"note":")" +
+                                         std::string(static_cast<std::size_t>(i % 40), 'x') + R"("})")
+            << i;
+        EXPECT_EQ(item.Extra->dump(), "[" + std::to_string(i) + "]") << i;
     }
 }
 

@@ -144,6 +144,26 @@ TEST(Decimal, ComparesByValueAndConvertsDoubles)
     EXPECT_FALSE(Decimal::FromDouble(1e300));
     EXPECT_FALSE(Decimal::FromDouble(std::numeric_limits<double>::quiet_NaN()));
     EXPECT_DOUBLE_EQ(Decimal::Parse("-3.25")->ToDouble(), -3.25);
+    // A double stands for the number of its first 15 significant digits, written the shortest
+    // way; doubles with up to three decimals below 10^12 and all others must agree on that.
+    struct Case {
+        double Value;
+        const char* Text;
+    };
+    const Case doubles[] = {
+        {0.99, "0.99"},       {1.25, "1.25"},     {-2.5, "-2.5"},     {7.0, "7"},
+        {-7.0, "-7"},         {0.001, "0.001"},   {0.0005, "0.0005"}, {1234.5678, "1234.5678"},
+        {1.0 / 3, "0.333333333333333"},           {999999999999.999, "999999999999.999"},
+        {1000000000000.5, "1000000000000.5"},     {123456789012.5, "123456789012.5"},
+        {1e15, "1000000000000000"},               {2.675, "2.675"},   {0.0, "0"},
+        {-0.0, "0"},          {1e-20, "0.000000000000000000"},         {49.99, "49.99"},
+    };
+    for (const Case& c : doubles) {
+        SCOPED_TRACE(c.Text);
+        const auto converted = Decimal::FromDouble(c.Value);
+        ASSERT_TRUE(converted.has_value());
+        EXPECT_EQ(converted->ToString(), c.Text);
+    }
     EXPECT_EQ(Decimal::FromUnits(INT64_MIN, 2)->ToString(), "-92233720368547758.08");
     EXPECT_FALSE(Decimal::FromUnits(1, 19));
 }

@@ -157,6 +157,28 @@ TEST(InitialRequestRecord, MembersAreTheRootKeysOfTheQuery)
     EXPECT_EQ(members, keys);
 }
 
+// The selections under the root fields are made once and shared by every start-up query; each
+// query still has a root of its own, and only the nicknames offset tells two queries apart.
+TEST(InitialRequestRecord, QueriesDifferOnlyInTheNicknamesOffset)
+{
+    using Model::Formatting;
+    const std::string five = ServerProtocol::InitialRequestBuilder(5).Build(Formatting::Indented, 2);
+    auto six = ServerProtocol::InitialRequestBuilder(6);
+    const std::string sixText = six.Build(Formatting::Indented, 2);
+    six.Clear();
+    const std::string none = ServerProtocol::InitialRequestBuilder(0).Build(Formatting::Indented, 2);
+
+    const std::size_t at = five.find("offset: 5");
+    ASSERT_NE(at, std::string::npos) << five;
+    std::string expectedSix = five;
+    expectedSix.replace(at, 9, "offset: 6");
+    EXPECT_EQ(sixText, expectedSix);
+    EXPECT_EQ(none.find("offset: "), std::string::npos) << none;
+    // Clearing one query's root leaves the shared selections, and so the next query, whole.
+    EXPECT_EQ(six.CountCriteria(), 0);
+    EXPECT_EQ(ServerProtocol::InitialRequestBuilder(5).Build(Formatting::Indented, 2), five);
+}
+
 class StuckRequestTest : public ProtocolTest {
 protected:
     NetworkConnectionSettings ConnectionSettings() const override
