@@ -63,10 +63,13 @@ protected:
     }
 
     // Boots to the lobby with `key` the day's challenge; `tickets`, when given, is the player's
-    // ticket balance on the server before the launch.
-    void OpenLobby(const char* key, std::optional<int> tickets = std::nullopt)
+    // ticket balance on the server before the launch. For a training run `key` is scheduled on
+    // the next day too (the later days are the ones trained), and that day is kScheduledGameId.
+    void OpenLobby(const char* key, std::optional<int> tickets = std::nullopt, MinigameMode mode = MinigameMode::Challenge)
     {
-        server->Control("POST", "schedule", {{"games", Json::array({{{"id", kScheduledGameId}, {"minigameKey", key}}})}});
+        Json days = Json::array({{{"id", kScheduledGameId}, {"minigameKey", key}}});
+        if (mode == MinigameMode::Training) days.insert(days.begin(), Json{{"id", kScheduledGameId + 1}, {"minigameKey", key}});
+        server->Control("POST", "schedule", {{"games", days}});
         flow = StartGame();
         ASSERT_NE(flow, nullptr);
         ASSERT_TRUE(RunUntil([&] { return InLobby(flow); })) << "the lobby";
