@@ -179,7 +179,10 @@ void RewardController::OnRewardPushed(const SocketEvent& event)
 engine::Task<> RewardController::ReceiveWhenInLobby(Reward reward)
 {
     const engine::LifeToken::Watcher alive = _life.Watch();
-    if (_gameFlowController) {
+    // A shop reward is the claim of a purchase, and a minigame scene sells too (the continue
+    // offer's ticket) with its own purchase overlay waiting for that claim: held until the lobby,
+    // the paid ticket would never continue the run it was bought for.
+    if (_gameFlowController && !HasSource(reward, RewardSource::shop_item)) {
         // Polled on a timer rather than per frame; a minigame may last minutes.
         while (_gameFlowController->CurrentSceneName().Value() != LobbySceneName) {
             engine::Task<> pause = engine::Delay(LobbySceneCheckSeconds, engine::DelayClock::Realtime, Token());

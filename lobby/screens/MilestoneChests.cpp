@@ -8,6 +8,7 @@
 #include "ui/PartsGestureSwitcher.h"
 #include "lobby/logic/ChallengesController.h"
 #include "lobby/logic/RewardController.h"
+#include "lobby/screens/ClaimTap.h"
 #include "lobby/shell/BalanceCounters.h"
 #include "services/AnalyticsAggregator.h"
 #include "services/AudioConfig.h"
@@ -347,16 +348,7 @@ engine::Routine CollectMilestoneRewardView::WaitBeforeTapToContinue()
 
 void CollectMilestoneRewardView::OnFadeClick()
 {
-    MilestoneRewardMovingPoint* point = _currentMovingPoint.Get();
-    if (!point) return;
-    _currentMovingPoint = nullptr;
-    point->Continue();
-    if (MBTweenAnimation* animation = _setRewardNameAnim.Get()) animation->SetBeginState(0.f);
-    if (_beforeTapToContinue.IsRunning()) {
-        _beforeTapToContinue.Stop();
-        _beforeTapToContinue = {};
-        if (MBTweenAnimation* hint = _tapToContinueAnim.Get()) hint->SetBeginStateImmediately();
-    }
+    SendWaitingPieceOn(_currentMovingPoint, _beforeTapToContinue, _setRewardNameAnim.Get(), _tapToContinueAnim.Get());
 }
 
 void CollectMilestoneRewardView::OnMovingComplete(const std::string& chestKey)

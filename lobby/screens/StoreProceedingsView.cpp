@@ -8,6 +8,7 @@
 #include "lobby/logic/RewardController.h"
 #include "lobby/logic/StoreController.h"
 #include "lobby/logic/UserController.h"
+#include "lobby/screens/ClaimTap.h"
 #include "lobby/shell/BalanceCounters.h"
 #include "services/AudioConfig.h"
 #include "services/SoundManager.h"
@@ -197,16 +198,7 @@ engine::Routine StoreProceedingsView::WaitBeforeTapToContinue()
 
 void StoreProceedingsView::OnFadeClick()
 {
-    MilestoneRewardMovingPoint* point = _currentMovingPoint.Get();
-    if (!point) return;
-    _currentMovingPoint = nullptr;
-    point->Continue();
-    if (MBTweenAnimation* animation = _setRewardNameAnim.Get()) animation->SetBeginState(0.f);
-    if (_beforeTapToContinue.IsRunning()) {
-        _beforeTapToContinue.Stop();
-        _beforeTapToContinue = {};
-        if (MBTweenAnimation* hint = _tapToContinueAnim.Get()) hint->SetBeginStateImmediately();
-    }
+    SendWaitingPieceOn(_currentMovingPoint, _beforeTapToContinue, _setRewardNameAnim.Get(), _tapToContinueAnim.Get());
 }
 
 void StoreProceedingsView::OnHided()

@@ -9,6 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Toggle.h"
 #include "lobby/shell/MainUIView.h"
+#include "lobby/shell/SpinPartParams.h"
 
 #include <string>
 #include <string_view>
@@ -38,14 +39,10 @@ public:
         engine::Ref<engine::GameObject> RouletteRoot;
     };
 
-    // The lobby scene parameter of whoever returns here from a minigame.
-    class DIParams {
-    public:
-        // Empty means "ads".
-        std::string RouletteType;
-        // Above 0 offers this game again.
-        int ScheduledGameId = 0;
-    };
+    // The lobby scene parameter of whoever returns here from a minigame: the very type the
+    // training results send, since the container finds a parameter by its type alone. An empty
+    // RouletteType means "ads"; a ScheduledGameId above 0 offers that game again.
+    using DIParams = MainViewSpinPartDIParams;
 
     std::vector<ToggleSettings> _toggles;
     engine::Ref<engine::Button> _returnToMinigameButton;

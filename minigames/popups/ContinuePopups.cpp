@@ -109,6 +109,10 @@ void ContinuePopup::ShowPopup()
     _isTimerPause = false;
     _timerOutOfTime = false;
     _answered = false;
+    // Cleared as the showing starts rather than once it has appeared: a press during the show
+    // animation would be forgotten, and a ticket bought through the store road would then never
+    // continue the run it was bought for.
+    _continueClicked = false;
     ToggleButtonClicks(true);
     _hasTickets = UserHasTicket();
 }
@@ -116,7 +120,6 @@ void ContinuePopup::ShowPopup()
 void ContinuePopup::OnShown()
 {
     GUIPopup::OnShown();
-    _continueClicked = false;
     if (IntMovingPointsReceptacle* counter = TokenCounter()) counter->GetGameObject()->SetActive(true);
     OnAdditionalShown();
 }

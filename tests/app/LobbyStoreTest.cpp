@@ -1,9 +1,15 @@
 // The store in the booted game: the Shop part shows the server's purchasable items with the
-// platform store's prices, each in its box.
+// platform store's prices, each in its box, and a card's Buy press goes through the store
+// stand-in to the server, whose granted goods fly into the top bar's counters.
 
 #include "tests/app/GameRunKit.h"
 
 #include "engine/platform/Store.h"
+#include "engine/ui/RectTransform.h"
+#include "lobby/shell/MainUIView.h"
+#include "lobby/shell/MainUIViewPartsSwitcher.h"
+#include "lobby/logic/StoreController.h"
+#include "lobby/logic/UserController.h"
 
 #include <string>
 
@@ -30,6 +36,61 @@ TEST_F(LobbyStoreTest, TheShopPartShowsTheServersItemsWithTheStoresPricesInTheir
     EXPECT_TRUE(engine::UiTestDriver::IsShown(std::string(kShop) + "SpinsBox/Content/SpinCard"));
     EXPECT_EQ(engine::UiTestDriver::Find(std::string(kShop) + "Packs")->ActiveSelf(), false) << "an empty box is hidden";
     EXPECT_FALSE(engine::UiTestDriver::Find(std::string(kShop) + "TicketsBox/Content/ContinueTicket")) << "not for sale here";
+}
+
+TEST_F(LobbyStoreTest, ABuyPressOnACardIsCreditedByTheServerAndItsGoodsFlyToTheirCounter)
+{
+    engine::platform::StoreStandIn::SetCatalogue({{"tickets_small", "5 Tickets", 0.99, "$0.99", "USD", true}});
+    GameFlowController* flow = StartGame();
+    ASSERT_NE(flow, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return InLobby(flow); })) << "the lobby";
+    const auto context = flow->CurrentContext().Value();
+    ASSERT_NE(context, nullptr);
+    Lobby::Logic::UserController& user = *context->UserController().Value();
+    const int playerId = user.User.Id().Value();
+
+    // The welcome tickets are collected first (their box answered), so that the counter moves by the
+    // purchase alone.
+    ASSERT_TRUE(RunUntil([&] {
+        const wnx::test::Json player = ServerPlayer(playerId);
+        for (const wnx::test::Json& r : player["rewards"])
+            if (r.value("status", std::string()) == "new" && r.value("source", std::string()) == "manual") return false;
+        return true;
+    })) << "the welcome rewards";
+    ASSERT_TRUE(RunUntil([&] { return driver.Click("LobbyScreen/LobbyCanvas/TabBar/Tab_ShopPart"); })) << driver.LastFailure();
+    const std::string buy = std::string(kShop) + "TicketsBox/Content/TicketCard/Buy";
+    ASSERT_TRUE(RunUntil([&] { return engine::UiTestDriver::IsShown(buy); })) << "the tickets card";
+    constexpr std::string_view kTickets = "LobbyScreen/LobbyCanvas/TopBar/Tickets/Count";
+    ASSERT_TRUE(RunUntil([&] { return engine::UiTestDriver::LabelText(kTickets) == std::to_string(user.User.Balance.Ticket().Value()); }));
+    const int before = user.User.Balance.Ticket().Value();
+    const int serverBefore = ServerPlayer(playerId)["balance"]["ticket"].get<int>();
+
+    // The part slides in from where it was parked; a press before it has arrived lands off the
+    // screen and hits nothing.
+    auto* view = engine::Object::FindObjectOfType<Lobby::Shell::MainUIView>();
+    auto* switcher = engine::Object::FindObjectOfType<Lobby::Shell::MainUIViewPartsSwitcher>();
+    ASSERT_TRUE(view && switcher);
+    ASSERT_TRUE(RunUntil([&] {
+        const Lobby::Shell::MainUIViewPart* part = view->CurrentPart().Value();
+        return part && part->PartType() == Lobby::Shell::PartTypes::Shop && !switcher->InProgress();
+    })) << "the Shop part in place";
+    ASSERT_TRUE(Press(buy));
+    const std::string fade = "LobbyScreen/LobbyCanvas/Proceedings/Content/Fade";
+    ASSERT_TRUE(RunUntil([&] { return engine::UiTestDriver::IsShown(fade); })) << "the bought tickets at the centre";
+    EXPECT_EQ(user.User.Balance.Ticket().Value(), before + 5) << "taken into the balance as presented";
+    EXPECT_EQ(engine::UiTestDriver::LabelText(kTickets), std::to_string(before)) << "still at the centre";
+
+    ASSERT_TRUE(Press(fade));
+    ASSERT_TRUE(RunUntil([&] { return engine::UiTestDriver::LabelText(kTickets) == std::to_string(before + 5); }))
+        << "the tickets flew into their counter";
+    ASSERT_TRUE(RunUntil([&] { return !engine::UiTestDriver::IsShown(fade); })) << "the overlay hides after the last piece";
+    EXPECT_TRUE(context->StoreController()->IsDoneClaimingItems().Value());
+
+    ASSERT_TRUE(RunUntil([] { return engine::platform::StoreStandIn::UnconfirmedTransactions().empty(); }))
+        << "confirmed with the store once the server credited it";
+    EXPECT_EQ(ServerPlayer(playerId)["purchasesCount"], 1);
+    ASSERT_TRUE(RunUntil([&] { return ServerPlayer(playerId)["balance"]["ticket"].get<int>() == serverBefore + 5; }))
+        << "the reward collected on the server";
 }
 
 } // namespace

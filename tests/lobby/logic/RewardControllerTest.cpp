@@ -372,8 +372,10 @@ TEST_F(RewardControllerTest, APushedRewardWaitsForTheLobbySceneThenShowsItsBox)
     ASSERT_TRUE(PumpUntil([&] { return Held(early); })) << "an event not confirmed comes again";
     Load("TrayGame");
     const int during = Grant("manual");
+    const int bought = Grant("shop_item", {{"id", 1}});
     wnx::test::PumpFor(1500ms);
     EXPECT_FALSE(Held(during)) << "not while a minigame runs";
+    EXPECT_TRUE(Held(bought)) << "a purchase's claim is taken in where it was bought";
 
     Load("MainScene");
     ASSERT_TRUE(PumpUntil([&] { return Held(during); }, 3s)) << "within about a second of the lobby";

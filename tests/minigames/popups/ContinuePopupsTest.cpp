@@ -162,6 +162,26 @@ TEST_F(ContinuePopupsTest, WithoutATicketTheStoreRoadBuysOneAndTheRunContinuesAf
     EXPECT_EQ(PlayerState()["purchasesCount"], 1);
 }
 
+// A player quick enough to press continue while the offer still fades in is not forgotten once it
+// has appeared: the ticket bought through the tile still continues the run.
+TEST_F(ContinuePopupsTest, AContinuePressedWhileTheOfferFadesInStillContinuesAfterTheClaim)
+{
+    BuildScene(MinigameMode::Challenge, 0, 0);
+    PlayToDeath(25);
+    ASSERT_NE(challengeContinue->State().Value(), PopupState::Appeared) << "still fading in";
+    ASSERT_TRUE(Press(At(kChallenge, "Continue")));
+    EXPECT_TRUE(challengeContinue->PurchaseButtonClicked());
+    ASSERT_TRUE(wnx::test::RunUntil([&] { return challengeContinue->State().Value() == PopupState::Appeared; }, 60,
+                                    "the offer to appear"));
+
+    ASSERT_TRUE(Press(At(kChallenge, "Tile/Buy")));
+    ASSERT_TRUE(Until([&] { return screens.proceedings->IsPieceWaiting(); })) << "bought, credited and presented";
+    ASSERT_TRUE(Press("SceneRoot/Canvas/StoreScreens/Proceedings/Content/Fade"));
+    ASSERT_TRUE(Until([&] { return State() == MinigameStates::Countdown; })) << "the run goes on";
+    EXPECT_EQ(Received("reduceBalance").size(), 1u);
+    EXPECT_EQ(ServerTickets(), 0);
+}
+
 TEST_F(ContinuePopupsTest, ClosingAfterOpeningTheStoreRoadFinishesAndALaterClaimDoesNotContinue)
 {
     BuildScene(MinigameMode::Challenge, 0, 0);
