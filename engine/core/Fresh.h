@@ -19,7 +19,8 @@
 // instead of quietly giving an empty list (write `auto c = _list.Held();`).
 //
 // Access: a class type is the wrapper's base, so its members are used as before (`_list.clear()`,
-// `for (auto& x : _list)`); any other type converts to T& and has the arithmetic assignments.
+// `for (auto& x : _list)`); any other type converts to T& and has the arithmetic assignments, and
+// a final class (which cannot be a base) is reached through -> and *.
 // Held() names the T in both cases. For a class type `x = {}` does not compile (write `x = T{}`).
 
 #include <concepts>
@@ -108,9 +109,29 @@ public:
     operator T&() noexcept { return _value; }
     operator const T&() const noexcept { return _value; }
 
-    // A held pointer is used as the pointer.
+    // A held pointer is used as the pointer; a held (final) class through -> and *.
     T operator->() const noexcept
         requires std::is_pointer_v<T>
+    {
+        return _value;
+    }
+    T* operator->() noexcept
+        requires std::is_class_v<T>
+    {
+        return &_value;
+    }
+    const T* operator->() const noexcept
+        requires std::is_class_v<T>
+    {
+        return &_value;
+    }
+    T& operator*() noexcept
+        requires std::is_class_v<T>
+    {
+        return _value;
+    }
+    const T& operator*() const noexcept
+        requires std::is_class_v<T>
     {
         return _value;
     }

@@ -153,6 +153,18 @@ TEST(FreshTest, AccessReadsAsTheHeldType)
 
     Fresh<std::vector<int>> built(std::in_place, 2, 5);
     EXPECT_EQ(built.Held(), (std::vector<int>{5, 5}));
+
+    // A final class cannot be the base: it is reached through -> and *, and still starts afresh.
+    struct Sealed final {
+        int bumps = 0;
+        void Bump() { ++bumps; }
+    };
+    Fresh<Sealed> sealed;
+    sealed->Bump();
+    (*sealed).Bump();
+    EXPECT_EQ(sealed->bumps, 2);
+    const Fresh<Sealed> sealedCopy(sealed);
+    EXPECT_EQ(sealedCopy->bumps, 0);
 }
 
 // A component whose copy the compiler writes: its settings are copied, its running state is not.
