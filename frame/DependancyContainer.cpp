@@ -43,12 +43,7 @@ T* As(engine::Component* c)
 
 } // namespace
 
-DependancyContainer::DependancyContainer(const DependancyContainer& other)
-    : engine::Component(other), IDependencyContainer(), rx::IDisposable(), parent(other.parent),
-      children(other.children), PreBuildProviders(other.PreBuildProviders),
-      PreBuildDependancies(other.PreBuildDependancies), PreBuildStartables(other.PreBuildStartables)
-{
-}
+DependancyContainer::DependancyContainer(const DependancyContainer& other) = default;
 
 bool DependancyContainer::Bind(const ServiceRef& service)
 {
@@ -119,7 +114,7 @@ void DependancyContainer::InitializeObject(IDependency* d)
 
     auto lifetime = std::make_shared<rx::CompositeDisposable>();
     lifetime->Add(rx::Disposable::Share(disposer));
-    disposable.Add(rx::Disposable::Share(lifetime));
+    disposable->Add(rx::Disposable::Share(lifetime));
 
     d->DependencyInitialize(this, lifetime.get());
 
@@ -248,13 +243,13 @@ void DependancyContainer::DisposeDependancy(IDependency* d)
     d->StopAllRoutines();
     // A destroyed component must not be ticked again.
     DeregisterTicks(entry.ticks);
-    disposable.Remove(rx::Disposable::Share(entry.lifetime));
+    disposable->Remove(rx::Disposable::Share(entry.lifetime));
     entry.lifetime->Dispose();
 }
 
 void DependancyContainer::Dispose()
 {
-    disposable.Dispose();
+    disposable->Dispose();
 
     for (Initiated& entry : initiatedList)
         if (entry.Alive()) entry.dependency->StopAllRoutines();

@@ -2,6 +2,7 @@
 // The scene's service locator and lifetime owner: binds services by type, initialises and starts
 // the scene's components, and disposes their lifetimes when the scene is left.
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "frame/Dependency.h"
@@ -131,13 +132,13 @@ private:
     void AddStartable(engine::Component* component, IDependencyStartable* startable, bool startNow);
     engine::GameObject* Adopt(engine::GameObject* copy);
 
-    std::unordered_map<std::type_index, ServiceRef> singleTypeServices;
-    bool loaded = false;
-    std::vector<Startable> startables;
-    bool started = false;
-    rx::CompositeDisposable disposable;
-    std::vector<Initiated> initiatedList;
-    engine::Ref<TickableManager> _tickableManager;
+    engine::Fresh<std::unordered_map<std::type_index, ServiceRef>> singleTypeServices;
+    engine::Fresh<bool> loaded;
+    engine::Fresh<std::vector<Startable>> startables;
+    engine::Fresh<bool> started;
+    engine::Fresh<rx::CompositeDisposable> disposable;
+    engine::Fresh<std::vector<Initiated>> initiatedList;
+    engine::Fresh<engine::Ref<TickableManager>> _tickableManager;
 };
 
 } // namespace MinigameCommons

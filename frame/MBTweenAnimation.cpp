@@ -134,12 +134,7 @@ void MBTweenAnimation::Update()
 
 // Clip animation ------------------------------------------------------------------------------
 
-MBTweenAnimationClip::MBTweenAnimationClip(const MBTweenAnimationClip& other)
-    : MBTweenAnimationAbstract(other), anim(other.anim), setEndStateClip(other.setEndStateClip),
-      setBeginStateClip(other.setBeginStateClip), isInBeginState(other.isInBeginState),
-      isInEndState(other.isInEndState)
-{
-}
+MBTweenAnimationClip::MBTweenAnimationClip(const MBTweenAnimationClip& other) = default;
 
 void MBTweenAnimationClip::Awake()
 {

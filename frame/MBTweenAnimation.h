@@ -2,6 +2,7 @@
 // Tween animations: show (run towards the end state) or hide (towards the begin state) a part
 // of the screen by a group of tweens, by a clip of the legacy clip player, or by a pair of them.
 
+#include "engine/core/Fresh.h"
 #include "engine/anim/Animation.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
@@ -80,7 +81,7 @@ public:
     engine::Event<> OnBeginStateSet;
     bool isInBeginState = false;
     bool isInEndState = false;
-    bool isAnimationRunning = false;
+    engine::Fresh<bool> isAnimationRunning;
 
     MBTweenAnimationClip() = default;
     MBTweenAnimationClip(const MBTweenAnimationClip& other);
@@ -111,8 +112,7 @@ public:
     engine::Ref<MBTweenAnimationAbstract> hideAnim;
 
     MBTweenAnimationComposite() = default;
-    MBTweenAnimationComposite(const MBTweenAnimationComposite& other)
-        : MBTweenAnimationAbstract(other), showAnim(other.showAnim), hideAnim(other.hideAnim) {}
+    MBTweenAnimationComposite(const MBTweenAnimationComposite& other) = default;
 
     engine::Event<>& OnEndStateSetEvent() override;
     engine::Event<>& OnBeginStateSetEvent() override;

@@ -40,6 +40,7 @@ public:
 
     MBTweenBase() = default;
     // Copies the editor data; listeners and the completion callback stay with the original.
+    // Written out: the curve in use is re-pointed at the copy's own curve.
     MBTweenBase(const MBTweenBase& other);
 
     virtual bool IsInBeginState() const;

@@ -22,10 +22,7 @@ void MBTweenGradient::UpdateTweenWithFactor(float factor)
                       engine::Color32(engine::Color::Lerp(startColorBottom, endColorBottom, factor)));
 }
 
-MBTweenShader::MBTweenShader(const MBTweenShader& other)
-    : MBTweenBase(other), renderers(other.renderers), propertyName(other.propertyName)
-{
-}
+MBTweenShader::MBTweenShader(const MBTweenShader& other) = default;
 
 engine::MaterialPropertyBlock& MBTweenShader::Block()
 {

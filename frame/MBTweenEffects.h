@@ -2,6 +2,7 @@
 // Tweens of shader properties (through one reused property block) and of a two-colour vertical
 // gradient on a UI element.
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/render/Color.h"
 #include "engine/render/Material.h"
@@ -42,10 +43,10 @@ protected:
     int PropertyId() const { return _propertyId; }
 
 private:
-    std::unique_ptr<engine::MaterialPropertyBlock> _block;
-    int _propertyId = 0;
-    std::string _resolvedName;
-    bool _resolved = false;
+    engine::Fresh<std::unique_ptr<engine::MaterialPropertyBlock>> _block;
+    engine::Fresh<int> _propertyId;
+    engine::Fresh<std::string> _resolvedName;
+    engine::Fresh<bool> _resolved;
 };
 
 class MBTweenShaderColor : public MBTweenShader {

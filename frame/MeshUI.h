@@ -3,6 +3,7 @@
 // nine-slice with slanted sides, scaled to fill, or a 3D mesh fitted to the rectangle; and a helper
 // feeding a UI image's own material with its placement.
 
+#include "engine/core/Fresh.h"
 #include "engine/render/Color.h"
 #include "engine/render/Mesh.h"
 #include "engine/ui/Graphic.h"
@@ -41,11 +42,7 @@ public:
     glm::vec2 _scale{1.f, 1.f};
 
     MeshUI() = default;
-    MeshUI(const MeshUI& other)
-        : engine::MaskableGraphic(other), _mesh(other._mesh), _rightAngle(other._rightAngle),
-          _leftAngle(other._leftAngle), _scale(other._scale)
-    {
-    }
+    MeshUI(const MeshUI& other) = default;
 
     void ChangeMesh(engine::Mesh* mesh)
     {
@@ -66,8 +63,8 @@ protected:
     void OnPopulateMesh(engine::VertexHelper& vh) override;
 
 private:
-    glm::vec2 _leftDownEdge{0.f}, _leftUpEdge{0.f}, _rightUpEdge{0.f}, _rightDownEdge{0.f};
-    MeshUiCache _cache;
+    engine::Fresh<glm::vec2> _leftDownEdge, _leftUpEdge, _rightUpEdge, _rightDownEdge;
+    engine::Fresh<MeshUiCache> _cache;
 };
 
 namespace UI::UILibrary {
@@ -79,17 +76,13 @@ public:
     bool _preserveAspectRation = false;
 
     MeshUiImage() = default;
-    MeshUiImage(const MeshUiImage& other)
-        : engine::MaskableGraphic(other), _mesh(other._mesh), _scale(other._scale),
-          _preserveAspectRation(other._preserveAspectRation)
-    {
-    }
+    MeshUiImage(const MeshUiImage& other) = default;
 
 protected:
     void OnPopulateMesh(engine::VertexHelper& vh) override;
 
 private:
-    MeshUiCache _cache;
+    engine::Fresh<MeshUiCache> _cache;
 };
 
 } // namespace UI::UILibrary
@@ -107,14 +100,7 @@ public:
     glm::vec3 scale{1.f, 1.f, 1.f};
 
     CanvasMeshRenderer() = default;
-    CanvasMeshRenderer(const CanvasMeshRenderer& other)
-        : engine::Image(other), mesh(other.mesh), m_material(other.m_material), flipX(other.flipX),
-          flipY(other.flipY), flipZ(other.flipZ), preserveAspect(other.preserveAspect),
-          IgnoreRectTransformOffset(other.IgnoreRectTransformOffset),
-          IgnoreRectTransformScale(other.IgnoreRectTransformScale), RecenterPivot(other.RecenterPivot),
-          offset(other.offset), scale(other.scale)
-    {
-    }
+    CanvasMeshRenderer(const CanvasMeshRenderer& other) = default;
 
     engine::Material* material() const;
     void setMaterial(engine::Material* m) { m_material = m; }
@@ -127,14 +113,14 @@ protected:
     void OnPopulateMesh(engine::VertexHelper& vh) override;
 
 private:
-    std::vector<glm::vec3> positions;
-    std::vector<engine::Color32> colours;
-    std::vector<glm::vec3> normals;
-    std::vector<glm::vec2> uv;
-    std::vector<int> indx;
-    std::string lastMeshName;
-    bool _cached = false;
-    glm::vec3 _lastScale{0.f};
+    engine::Fresh<std::vector<glm::vec3>> positions;
+    engine::Fresh<std::vector<engine::Color32>> colours;
+    engine::Fresh<std::vector<glm::vec3>> normals;
+    engine::Fresh<std::vector<glm::vec2>> uv;
+    engine::Fresh<std::vector<int>> indx;
+    engine::Fresh<std::string> lastMeshName;
+    engine::Fresh<bool> _cached;
+    engine::Fresh<glm::vec3> _lastScale;
 };
 
 class NineSliceShaderhelper : public engine::Component {

@@ -101,7 +101,7 @@ void PoolableEffect::PlayEffect()
             ps->Clear(false);
             ps->Play(false);
         }
-    _lifeLeft = _destroyTime;
+    _lifeLeft = _destroyTime.Held();
     _returnPending = true;
 }
 

@@ -2,6 +2,7 @@
 // Pools that reuse scene objects instead of creating and destroying them: idle copies of one
 // template, and particle effects per template that go back to their pool once they have played.
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/rx/Subject.h"
 #include "frame/Dependency.h"
@@ -25,11 +26,11 @@ class SimpleTemplatesPool;
 
 class PoolableObject : public ExtendedComponent {
 public:
-    engine::Ref<SimpleTemplatesPool> ParentPool;
+    engine::Fresh<engine::Ref<SimpleTemplatesPool>> ParentPool;
 
     PoolableObject() = default;
     // A copy belongs to no pool until the pool that made it says so.
-    PoolableObject(const PoolableObject& other) : ExtendedComponent(other) {}
+    PoolableObject(const PoolableObject& other) = default;
 
     // True when the object goes back to the pool, false when it is taken out.
     rx::Observable<bool> OnPoolStateChanged() const { return onPoolStateChanged.AsObservable(); }
@@ -39,7 +40,7 @@ public:
     virtual void OnCreateFromPool() { onPoolStateChanged.OnNext(false); }
 
 protected:
-    rx::Subject<bool> onPoolStateChanged;
+    engine::Fresh<rx::Subject<bool>> onPoolStateChanged;
 };
 
 class SimpleTemplatesPool : public ExtendedComponent, public MinigameCommons::IDependency {
@@ -49,11 +50,7 @@ public:
     bool DoNotChangeParent = false;
 
     SimpleTemplatesPool() = default;
-    SimpleTemplatesPool(const SimpleTemplatesPool& other)
-        : ExtendedComponent(other), MinigameCommons::IDependency(), Template(other.Template),
-          ForceObjectsStayActive(other.ForceObjectsStayActive), DoNotChangeParent(other.DoNotChangeParent)
-    {
-    }
+    SimpleTemplatesPool(const SimpleTemplatesPool& other) = default;
 
     PoolableObject* SpawnObject();
     PoolableObject* SpawnObject(const glm::vec3& pos, bool firstSetPosition);
@@ -70,8 +67,8 @@ public:
     void Dispose() override { Clear(); }
 
 private:
-    std::vector<engine::Ref<PoolableObject>> pool;
-    MinigameCommons::DependancyContainer* container = nullptr;
+    engine::Fresh<std::vector<engine::Ref<PoolableObject>>> pool;
+    engine::Fresh<MinigameCommons::DependancyContainer*> container;
 };
 
 class EffectsPool;
@@ -79,10 +76,10 @@ class EffectsPool;
 class PoolableEffect : public engine::Component {
 public:
     float _forceDestroyTime = -1.f;
-    engine::Ref<PoolableEffect> TemplateReference;
+    engine::Fresh<engine::Ref<PoolableEffect>> TemplateReference;
 
     PoolableEffect() = default;
-    PoolableEffect(const PoolableEffect& other) : engine::Component(other), _forceDestroyTime(other._forceDestroyTime) {}
+    PoolableEffect(const PoolableEffect& other) = default;
 
     void Awake() override;
     // Counts the life down (game time), so that a played effect costs no allocation.
@@ -98,18 +95,18 @@ public:
     bool IsReturnPending() const { return _returnPending; }
 
 private:
-    std::vector<engine::Ref<engine::ParticleSystem>> _particleSystems;
-    float _destroyTime = 0.f;
-    engine::Ref<engine::Transform> _cachedTransform;
-    engine::Ref<EffectsPool> _ownerPool;
-    float _lifeLeft = 0.f;
-    bool _returnPending = false;
+    engine::Fresh<std::vector<engine::Ref<engine::ParticleSystem>>> _particleSystems;
+    engine::Fresh<float> _destroyTime;
+    engine::Fresh<engine::Ref<engine::Transform>> _cachedTransform;
+    engine::Fresh<engine::Ref<EffectsPool>> _ownerPool;
+    engine::Fresh<float> _lifeLeft;
+    engine::Fresh<bool> _returnPending;
 };
 
 class EffectsPool : public engine::Component, public MinigameCommons::IDependency, public MinigameCommons::ITypeProvider {
 public:
     EffectsPool() = default;
-    EffectsPool(const EffectsPool& other) : engine::Component(other) {}
+    EffectsPool(const EffectsPool& other) = default;
 
     // Null for a null template.
     PoolableEffect* CreateAndPlayEffect(PoolableEffect* effectTemplate, const glm::vec3& position,
@@ -123,5 +120,5 @@ public:
     void Dispose() override {}
 
 private:
-    std::unordered_map<const PoolableEffect*, std::vector<engine::Ref<PoolableEffect>>> _effectsPool;
+    engine::Fresh<std::unordered_map<const PoolableEffect*, std::vector<engine::Ref<PoolableEffect>>>> _effectsPool;
 };

@@ -289,7 +289,7 @@ void RecycledScrollList::SetItemCount(int count)
 
     const engine::RectTransform* viewport = scroll->Viewport();
     const float visible = viewport ? viewport->GetRect().height : 0.f;
-    const int wanted = std::min(_count, static_cast<int>(std::ceil(visible / Pitch())) + 1);
+    const int wanted = std::min(_count.Held(), static_cast<int>(std::ceil(visible / Pitch())) + 1);
     while (static_cast<int>(_rows.size()) < wanted) {
         engine::GameObject* go = engine::Object::Instantiate(original, content, false);
         if (!go) break;

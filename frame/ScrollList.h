@@ -4,6 +4,7 @@
 // that only scrolls once its content outgrows its parent; hiding the visuals of items scrolled out
 // of sight; and a drag-end relay.
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/ui/EventData.h"
 #include "engine/ui/EventInterfaces.h"
@@ -37,7 +38,7 @@ public:
     engine::Ref<engine::GameObject> view;
 
     ScrollListItem() = default;
-    ScrollListItem(const ScrollListItem& other) : engine::Component(other), view(other.view) {}
+    ScrollListItem(const ScrollListItem& other) = default;
 
     engine::LayoutElement* Layout()
     {
@@ -63,8 +64,8 @@ public:
     void SetActive(bool active);
 
 private:
-    engine::Ref<engine::LayoutElement> layoutElement;
-    engine::Ref<engine::Component> _dataItem;
+    engine::Fresh<engine::Ref<engine::LayoutElement>> layoutElement;
+    engine::Fresh<engine::Ref<engine::Component>> _dataItem;
 };
 
 class ScrollListController : public engine::Component, public MinigameCommons::IDependency, public engine::IDragHandler {
@@ -75,11 +76,7 @@ public:
     std::unordered_map<std::type_index, engine::Ref<engine::GameObject>> templatesDict;
 
     ScrollListController() = default;
-    ScrollListController(const ScrollListController& other)
-        : engine::Component(other), MinigameCommons::IDependency(), template_(other.template_),
-          placeholderTemplate(other.placeholderTemplate), templates(other.templates), templatesDict(other.templatesDict)
-    {
-    }
+    ScrollListController(const ScrollListController& other) = default;
 
     engine::ScrollRect* ScrollRect()
     {
@@ -137,10 +134,10 @@ private:
     void Parent(engine::GameObject* go);
     void DestroyItem(std::size_t index);
 
-    engine::Ref<engine::ScrollRect> rect;
-    MinigameCommons::DependancyContainer* container = nullptr;
-    std::vector<engine::Ref<engine::GameObject>> placeholders;
-    std::vector<Entry> items;
+    engine::Fresh<engine::Ref<engine::ScrollRect>> rect;
+    engine::Fresh<MinigameCommons::DependancyContainer*> container;
+    engine::Fresh<std::vector<engine::Ref<engine::GameObject>>> placeholders;
+    engine::Fresh<std::vector<Entry>> items;
 };
 
 class ScrollLayoutElement : public engine::LayoutElement {
@@ -151,11 +148,7 @@ public:
     float scrollPreferredWidth = 100.f;
 
     ScrollLayoutElement() = default;
-    ScrollLayoutElement(const ScrollLayoutElement& other)
-        : engine::LayoutElement(other), isVertical(other.isVertical), isHorizontal(other.isHorizontal),
-          scrollPreferredHeight(other.scrollPreferredHeight), scrollPreferredWidth(other.scrollPreferredWidth)
-    {
-    }
+    ScrollLayoutElement(const ScrollLayoutElement& other) = default;
 
     float PreferredHeight() const override;
     float PreferredWidth() const override;
@@ -173,9 +166,9 @@ public:
     void Update() override;
 
 private:
-    engine::Ref<engine::ScrollRect> scrollRect;
-    bool isScrollEnabled = false;
-    bool nextScrollEnableValue = false;
+    engine::Fresh<engine::Ref<engine::ScrollRect>> scrollRect;
+    engine::Fresh<bool> isScrollEnabled;
+    engine::Fresh<bool> nextScrollEnableValue;
 };
 
 class ScrollListItemOcclusion : public engine::Component {
@@ -184,10 +177,7 @@ public:
     engine::Ref<engine::ScrollRect> scrollRect;
 
     ScrollListItemOcclusion() = default;
-    ScrollListItemOcclusion(const ScrollListItemOcclusion& other)
-        : engine::Component(other), viewRoot(other.viewRoot), scrollRect(other.scrollRect)
-    {
-    }
+    ScrollListItemOcclusion(const ScrollListItemOcclusion& other) = default;
 
     void Start() override;
     void OnEnable() override;
@@ -200,16 +190,16 @@ public:
 private:
     void UpdateView();
 
-    float disableMarginX = 0.f;
-    float disableMarginY = 0.f;
-    engine::Ref<engine::RectTransform> cachedRectTransform;
-    engine::Ref<engine::RectTransform> cachedScrollRectTransform;
-    engine::ScrollRect::ScrollRectEvent::Id _listener = 0;
-    engine::Ref<engine::ScrollRect> _subscribed;
+    engine::Fresh<float> disableMarginX;
+    engine::Fresh<float> disableMarginY;
+    engine::Fresh<engine::Ref<engine::RectTransform>> cachedRectTransform;
+    engine::Fresh<engine::Ref<engine::RectTransform>> cachedScrollRectTransform;
+    engine::Fresh<engine::ScrollRect::ScrollRectEvent::Id> _listener;
+    engine::Fresh<engine::Ref<engine::ScrollRect>> _subscribed;
     // The view's world matrix and its inverse as last seen: a list's items all ask on every
     // scroll, and the view itself seldom moves.
-    glm::mat4 _viewWorld{0.f};
-    glm::mat4 _viewInverse{1.f};
+    engine::Fresh<glm::mat4, 0.f> _viewWorld;
+    engine::Fresh<glm::mat4, 1.f> _viewInverse;
 };
 
 // A row of a recycled list: shows the data row `index` of whatever its screen lists.
@@ -229,10 +219,7 @@ public:
     float spacing = 0.f;
 
     RecycledScrollList() = default;
-    RecycledScrollList(const RecycledScrollList& other)
-        : engine::Component(other), rowTemplate(other.rowTemplate), rowHeight(other.rowHeight), spacing(other.spacing)
-    {
-    }
+    RecycledScrollList(const RecycledScrollList& other) = default;
 
     // Sizes the content for `count` rows, makes the row objects still missing and binds them.
     void SetItemCount(int count);
@@ -259,11 +246,11 @@ private:
     void Place(bool rebindAll);
     float Pitch() const { return rowHeight + spacing; }
 
-    engine::Ref<engine::ScrollRect> _scroll;
-    engine::ScrollRect::ScrollRectEvent::Id _listener = 0;
-    std::vector<Row> _rows;
-    int _count = 0;
-    int _first = -1;
+    engine::Fresh<engine::Ref<engine::ScrollRect>> _scroll;
+    engine::Fresh<engine::ScrollRect::ScrollRectEvent::Id> _listener;
+    engine::Fresh<std::vector<Row>> _rows;
+    engine::Fresh<int> _count;
+    engine::Fresh<int, -1> _first;
 };
 
 class ScrollDragHandler : public engine::Component,

@@ -2,6 +2,7 @@
 // Frame calls from the container for objects that want them: Tick each frame, LateTick after the
 // per-frame callbacks, FixedTick each fixed step.
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Component.h"
 #include "frame/Dependency.h"
 
@@ -13,7 +14,7 @@ class TickableManager : public engine::Component {
 public:
     TickableManager() = default;
     // A copied object gets an empty registry: registrations belong to a container, not a template.
-    TickableManager(const TickableManager& other) : engine::Component(other) {}
+    TickableManager(const TickableManager& other) = default;
 
     // Appends to each list whose interface the object implements; no duplicate check.
     void RegisterObject(const TickTargets& targets);
@@ -31,12 +32,12 @@ private:
     template <class T>
     static void Remove(std::vector<T*>& list, T* item, int& passIndex);
 
-    std::vector<ITickable*> _tickables;
-    std::vector<ILateTickable*> _lateTickables;
-    std::vector<IFixedTickable*> _fixedTickables;
-    int _tickIndex = -1;
-    int _lateTickIndex = -1;
-    int _fixedTickIndex = -1;
+    engine::Fresh<std::vector<ITickable*>> _tickables;
+    engine::Fresh<std::vector<ILateTickable*>> _lateTickables;
+    engine::Fresh<std::vector<IFixedTickable*>> _fixedTickables;
+    engine::Fresh<int, -1> _tickIndex;
+    engine::Fresh<int, -1> _lateTickIndex;
+    engine::Fresh<int, -1> _fixedTickIndex;
 };
 
 } // namespace MinigameCommons

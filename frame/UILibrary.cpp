@@ -63,12 +63,7 @@ void UILibraryContentEntry::ApplyResizeFactor(float factorX, float factorY)
     }
 }
 
-UILibraryContentContainer::UILibraryContentContainer(const UILibraryContentContainer& other)
-    : engine::Component(other), referenceWidth(other.referenceWidth), referenceHeight(other.referenceHeight),
-      minWidth(other.minWidth), maxWidth(other.maxWidth), minHeight(other.minHeight), maxHeight(other.maxHeight),
-      targetRatio(other.targetRatio)
-{
-}
+UILibraryContentContainer::UILibraryContentContainer(const UILibraryContentContainer& other) = default;
 
 void UILibraryContentContainer::OnEnable()
 {
@@ -123,12 +118,7 @@ void CutWithEllipsis(engine::Text& label, const std::string& source, float room)
     }
 }
 
-UILibraryButton::UILibraryButton(const UILibraryButton& other)
-    : engine::Component(other), minWidth(other.minWidth), maxWidth(other.maxWidth), minFontSize(other.minFontSize),
-      maxFontSize(other.maxFontSize), textLeftRightReservedWidth(other.textLeftRightReservedWidth), text(other.text),
-      buttonText(other.buttonText)
-{
-}
+UILibraryButton::UILibraryButton(const UILibraryButton& other) = default;
 
 void UILibraryButton::OnEnable()
 {
@@ -184,11 +174,7 @@ void UILibraryButton::CheckText()
     for (auto* rect : rects) rect->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Horizontal, size);
 }
 
-UILibraryText::UILibraryText(const UILibraryText& other)
-    : engine::Component(other), minWidth(other.minWidth), maxWidth(other.maxWidth), minHeight(other.minHeight),
-      maxHeight(other.maxHeight), minFontSize(other.minFontSize), maxFontSize(other.maxFontSize)
-{
-}
+UILibraryText::UILibraryText(const UILibraryText& other) = default;
 
 void UILibraryText::OnEnable()
 {

@@ -2,6 +2,7 @@
 // Self-laying-out UI components: the layout manager that broadcasts layout passes at the end of
 // a frame, and the content container that sizes itself to its entries at a fixed aspect ratio.
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
@@ -66,8 +67,8 @@ public:
     float maxWidth = 500.f;
     float minHeight = 100.f;
     float maxHeight = 500.f;
-    engine::Ref<engine::RectTransform> containerRect;
-    std::vector<engine::Ref<UILibraryContentEntry>> content;
+    engine::Fresh<engine::Ref<engine::RectTransform>> containerRect;
+    engine::Fresh<std::vector<engine::Ref<UILibraryContentEntry>>> content;
     float targetRatio = 16.f / 9.f;
 
     UILibraryContentContainer() = default;
@@ -83,8 +84,8 @@ public:
     void Update() override;
 
 private:
-    LayoutSubscription _sizeChanged;
-    LayoutSubscription _scrolling;
+    engine::Fresh<LayoutSubscription> _sizeChanged;
+    engine::Fresh<LayoutSubscription> _scrolling;
 };
 
 // Cuts `label`'s text to the first n characters of `source` + "..." (n decreasing) until its
@@ -113,7 +114,7 @@ public:
     void CheckText();
 
 private:
-    LayoutSubscription _initialize;
+    engine::Fresh<LayoutSubscription> _initialize;
 };
 
 class UILibraryText : public engine::Component {
@@ -135,5 +136,5 @@ public:
     void CheckText();
 
 private:
-    LayoutSubscription _initialize;
+    engine::Fresh<LayoutSubscription> _initialize;
 };

@@ -3,6 +3,7 @@
 // letters riding an animated curve, clips played in sequence, smoothed outline normals, a convex
 // polygon overlap test, texture scrolling, and small particle, light, rotation and draw-order helpers.
 
+#include "engine/core/Fresh.h"
 #include "engine/anim/AnimationCurve.h"
 #include "engine/core/Object.h"
 #include "engine/rx/Disposable.h"
@@ -71,10 +72,7 @@ public:
     engine::Ref<ImageSequenceData> _imageSequence;
 
     ImageSequenceComponent() = default;
-    ImageSequenceComponent(const ImageSequenceComponent& other)
-        : engine::Component(other), IImageSequenceUpdater(), _imageSequence(other._imageSequence)
-    {
-    }
+    ImageSequenceComponent(const ImageSequenceComponent& other) = default;
 
     std::int32_t id() const override { return InstanceId(); }
     void Play() { Play(false); }
@@ -95,17 +93,17 @@ private:
     void Show(std::int32_t frame);
     std::int32_t FrameCount() const { return static_cast<std::int32_t>(_textures.size()); }
 
-    bool _looping = true;
-    bool _isPlaying = false;
-    std::int32_t _framerate = 30;
-    std::int32_t _currentFrame = 0;
-    double _startTime = 0.0;
-    float _animDuration = 0.f;
-    std::vector<engine::Ref<engine::Texture>> _textures;
-    engine::Ref<ImageSequencePlayer> _sequencePlayer;
-    engine::Ref<engine::RawImage> _rawImage;
+    engine::Fresh<bool, true> _looping;
+    engine::Fresh<bool> _isPlaying;
+    engine::Fresh<std::int32_t, 30> _framerate;
+    engine::Fresh<std::int32_t> _currentFrame;
+    engine::Fresh<double> _startTime;
+    engine::Fresh<float> _animDuration;
+    engine::Fresh<std::vector<engine::Ref<engine::Texture>>> _textures;
+    engine::Fresh<engine::Ref<ImageSequencePlayer>> _sequencePlayer;
+    engine::Fresh<engine::Ref<engine::RawImage>> _rawImage;
     // Enabling plays; the first enable, during Awake's own setup, must not.
-    bool _ready = false;
+    engine::Fresh<bool> _ready;
 };
 
 } // namespace WNX::ImageSequencer
@@ -144,7 +142,7 @@ public:
     std::vector<std::shared_ptr<engine::AnimationClip>> animClips;
 
     AnimPlayer() = default;
-    AnimPlayer(const AnimPlayer& other) : engine::Component(other), anim(other.anim), animClips(other.animClips) {}
+    AnimPlayer(const AnimPlayer& other) = default;
 
     void PlayNext();
     void AnimEnd(const std::string& name);
@@ -154,9 +152,9 @@ public:
     void OnDisable() override;
 
 private:
-    std::deque<std::string> animNames;
-    bool _listening = false;
-    std::uint32_t _listener = 0;
+    engine::Fresh<std::deque<std::string>> animNames;
+    engine::Fresh<bool> _listening;
+    engine::Fresh<std::uint32_t> _listener;
 };
 
 // Bakes, per vertex, the averaged normal of the vertices at its position into the second and
@@ -182,7 +180,7 @@ public:
     glm::vec2 uvSpeed{0.f};
 
     UVAnimator() = default;
-    UVAnimator(const UVAnimator& other) : engine::Component(other), uvSpeed(other.uvSpeed) {}
+    UVAnimator(const UVAnimator& other) = default;
 
     float SpeedScale() const { return _speedScale; }
     void SetSpeedScale(float s) { _speedScale = s; }
@@ -193,10 +191,10 @@ public:
     void Update() override;
 
 private:
-    glm::vec4 currentOffset{1.f, 1.f, 0.f, 0.f};
-    engine::Ref<engine::Renderer> currentRenderer;
-    float _speedScale = 1.f;
-    int _mainTexId = -1;
+    engine::Fresh<glm::vec4, 1.f, 1.f, 0.f, 0.f> currentOffset;
+    engine::Fresh<engine::Ref<engine::Renderer>> currentRenderer;
+    engine::Fresh<float, 1.f> _speedScale;
+    engine::Fresh<int, -1> _mainTexId;
 };
 
 class SmokeParticlesController : public engine::Component {

@@ -51,24 +51,7 @@ void ApplyEffect(engine::GameObject& go, bool use, const EffectSettings& setting
 
 } // namespace
 
-CustomText::CustomText(const CustomText& other)
-    : Text(other),
-      resizePriority(other.resizePriority),
-      rectResizeType(other.rectResizeType),
-      minHeightField(other.minHeightField),
-      minWidthField(other.minWidthField),
-      maxHeight(other.maxHeight),
-      maxWidth(other.maxWidth),
-      styleName(other.styleName),
-      customStyle(other.customStyle),
-      calculatedPreferredHeight(other.calculatedPreferredHeight),
-      calculatedPreferredWidth(other.calculatedPreferredWidth),
-      currentStyle(other.currentStyle),
-      _fullText(other._fullText),
-      _shownCut(other._shownCut)
-{
-    // The copy listens for language changes on its own once it is enabled.
-}
+CustomText::CustomText(const CustomText& other) = default;
 
 const TextStyleItem& CustomText::CurrentStyle()
 {

@@ -4,6 +4,7 @@
 // re-applied on every language change while enabled; in layouts it fits its text into its rect by
 // shrinking the font between the style's sizes and then cutting the text with "...".
 
+#include "engine/core/Fresh.h"
 #include "services/TextStyle.h"
 
 #include "engine/core/Event.h"
@@ -76,5 +77,6 @@ private:
     std::optional<TextStyleItem> currentStyle; // a copy: registries and own styles may change
     std::string _fullText;
     std::string _shownCut;
-    engine::Event<>::Id _localizeListener = 0;
+    // The copy listens for language changes on its own once it is enabled.
+    engine::Fresh<engine::Event<>::Id> _localizeListener;
 };

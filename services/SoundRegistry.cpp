@@ -305,10 +305,7 @@ std::optional<std::size_t> RandomSetCacheEntry::getNext()
 
 // ---- SoundRegistry ----------------------------------------------------------------------------------
 
-SoundRegistry::SoundRegistry(const SoundRegistry& other)
-    : engine::Component(other), tabSize(other.tabSize), serializedEntries(other.serializedEntries)
-{
-}
+SoundRegistry::SoundRegistry(const SoundRegistry& other) = default;
 
 void SoundRegistry::RegisterDefaultPrefab()
 {
@@ -365,8 +362,8 @@ void SoundRegistry::OnDestroy()
 
 void SoundRegistry::ClearCache()
 {
-    entryCache = {};
-    randomSetCache = {};
+    entryCache = PathMap<std::size_t>{};
+    randomSetCache = PathMap<RandomSetCacheEntry>{};
 }
 
 int SoundRegistry::Serialize(RegistryEntry& entry)

@@ -3,6 +3,7 @@
 // random sets and sounds, persisted as a flat list and looked up by path. A random set hands out
 // its members in shuffled cycles.
 
+#include "engine/core/Fresh.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
 
@@ -133,6 +134,9 @@ private:
     std::mt19937 rng;
 };
 
+// The root a registry starts from, before its serialized entries are read.
+inline std::unique_ptr<RegistryEntry> NewRegistryRoot() { return std::make_unique<RegistryEntry>(std::string()); }
+
 // Names a registry entry in data: the breadcrumbs of the chosen entry, the last being its full path.
 struct SoundRegistryBind {
     std::vector<std::string> crumbs;
@@ -191,7 +195,8 @@ private:
     std::unique_ptr<RegistryEntry> ReadRecord(std::size_t index, std::vector<bool>& visited, int depth);
 
     static inline SoundRegistry* _inst = nullptr;
-    std::unique_ptr<RegistryEntry> root = std::make_unique<RegistryEntry>(std::string());
-    PathMap<std::size_t> entryCache;
-    PathMap<RandomSetCacheEntry> randomSetCache;
+    // Read again by each object from its serialized entries.
+    engine::Fresh<std::unique_ptr<RegistryEntry>, NewRegistryRoot> root;
+    engine::Fresh<PathMap<std::size_t>> entryCache;
+    engine::Fresh<PathMap<RandomSetCacheEntry>> randomSetCache;
 };

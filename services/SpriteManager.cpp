@@ -77,21 +77,7 @@ json Member(const json& data, const char* key)
 
 } // namespace
 
-SpriteManager::SpriteManager(const SpriteManager& other)
-    : Singleton(other),
-      _boosterSchema(other._boosterSchema),
-      _packSchema(other._packSchema),
-      _ticketsSchema(other._ticketsSchema),
-      _spinsSchema(other._spinsSchema),
-      _boosterInvulnerableIconSchema(other._boosterInvulnerableIconSchema),
-      _boosterDoubleScoreIconSchema(other._boosterDoubleScoreIconSchema),
-      _boosterTimeSlowIconSchema(other._boosterTimeSlowIconSchema),
-      _spinsIconSchema(other._spinsIconSchema),
-      _ticketsIconSchema(other._ticketsIconSchema),
-      _trainingTicketsIconSchema(other._trainingTicketsIconSchema)
-{
-    // The dictionaries point at the copy's own schemes, filled when it wakes.
-}
+SpriteManager::SpriteManager(const SpriteManager& other) = default;
 
 void SpriteManager::RegisterDefaultPrefab()
 {

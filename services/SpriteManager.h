@@ -4,6 +4,7 @@
 // instance, made from the object template "Prefabs/SpriteManager", whose settings are the data
 // file "SpriteManager" (sprites named "Atlas/Sprite").
 
+#include "engine/core/Fresh.h"
 #include "frame/Singleton.h"
 
 #include "engine/render/Color.h"
@@ -87,6 +88,7 @@ private:
     ShopItemCategoryContainerSchema _boosterSchema, _packSchema, _ticketsSchema, _spinsSchema;
     ShopItemIconSchema _boosterInvulnerableIconSchema, _boosterDoubleScoreIconSchema, _boosterTimeSlowIconSchema,
         _spinsIconSchema, _ticketsIconSchema, _trainingTicketsIconSchema;
-    std::map<std::string, const ShopItemIconSchema*, std::less<>> _iconSchemaDictionary;
-    std::map<std::string, engine::Ref<engine::Sprite>, std::less<>> _iconTierOneDictionary;
+    // They point at the copy's own schemes, filled when it wakes.
+    engine::Fresh<std::map<std::string, const ShopItemIconSchema*, std::less<>>> _iconSchemaDictionary;
+    engine::Fresh<std::map<std::string, engine::Ref<engine::Sprite>, std::less<>>> _iconTierOneDictionary;
 };

@@ -15,14 +15,6 @@
 
 using Lobby::Model::Generated::BalanceReactive;
 
-BoostersCollectBar::BoostersCollectBar(const BoostersCollectBar& other)
-    : MovingPointsReceptacle(other), MinigameCommons::ITypeProvider(), _showAnimation(other._showAnimation),
-      _bounceAnimation(other._bounceAnimation), _bounceParticles(other._bounceParticles),
-      _iconImage(other._iconImage), _countLabel(other._countLabel), _boosterName(other._boosterName),
-      _minigameName(other._minigameName), _secondsDelayBeforeClosing(other._secondsDelayBeforeClosing)
-{
-}
-
 std::vector<MinigameCommons::ServiceRef> BoostersCollectBar::GetTypes()
 {
     return {MinigameCommons::ServiceRef::Of<BoostersCollectBar>(this)};
@@ -39,7 +31,7 @@ void BoostersCollectBar::DependencyInitialize(MinigameCommons::IDependencyContai
 
 void BoostersCollectBar::OnSubmit(MovingPoint* point)
 {
-    _boosterCountDisposable.Clear();
+    _boosterCountDisposable->Clear();
     MovingPointsReceptacle::OnSubmit(point);
 
     std::string name;
@@ -130,6 +122,6 @@ engine::Routine BoostersCollectBar::WaitAndCloseCorr()
 
 void BoostersCollectBar::Dispose()
 {
-    _boosterCountDisposable.Dispose();
+    _boosterCountDisposable->Dispose();
     MovingPointsReceptacle::Dispose();
 }

@@ -2,6 +2,7 @@
 // The receptacle for boosters: a bar that slides in with the booster's icon, name and count,
 // counts up as pieces land and slides out a moment after the last one.
 
+#include "engine/core/Fresh.h"
 #include "engine/ui/Image.h"
 #include "ui/MovingPoint.h"
 
@@ -30,7 +31,7 @@ public:
     float _secondsDelayBeforeClosing = 1.5f;
 
     BoostersCollectBar() = default;
-    BoostersCollectBar(const BoostersCollectBar& other);
+    BoostersCollectBar(const BoostersCollectBar& other) = default;
 
     int Count() const { return _count; }
     bool IsClosing() const { return _hideCo.IsRunning(); }
@@ -49,9 +50,9 @@ private:
     void RecalculateIcon(const std::string& minigame, const std::string& booster);
     engine::Routine WaitAndCloseCorr();
 
-    int _count = 0;
-    IUserBalanceSource* _userController = nullptr;
-    const Lobby::Model::Generated::Configuration* _configuration = nullptr;
-    rx::CompositeDisposable _boosterCountDisposable;
-    engine::RoutineHandle _hideCo;
+    engine::Fresh<int> _count;
+    engine::Fresh<IUserBalanceSource*> _userController;
+    engine::Fresh<const Lobby::Model::Generated::Configuration*> _configuration;
+    engine::Fresh<rx::CompositeDisposable> _boosterCountDisposable;
+    engine::Fresh<engine::RoutineHandle> _hideCo;
 };

@@ -2,6 +2,7 @@
 // Base of every animated popup: one show/hide tween animation shows and hides it, and its state
 // is published as a reactive PopupState. Every popup starts hidden.
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Event.h"
 #include "engine/rx/ReactiveProperty.h"
 #include "frame/ExtendedComponent.h"
@@ -26,7 +27,7 @@ public:
 
     GUIPopup() = default;
     // Copies the editor data; the copy starts with its own state and no subscriptions.
-    GUIPopup(const GUIPopup& other) : ExtendedComponent(other), showHideAnimation(other.showHideAnimation) {}
+    GUIPopup(const GUIPopup& other) = default;
 
     rx::ReadOnlyReactiveProperty<PopupState> State() const { return state; }
     bool IsVisible() const;
@@ -46,8 +47,8 @@ protected:
     virtual void OnHided();
     virtual void OnShown();
 
-    rx::ReactiveProperty<PopupState> state{PopupState::Hided};
-    std::vector<engine::Ref<Ftue::DialogFtueEvent>> _dialogFtueEvents;
+    engine::Fresh<rx::ReactiveProperty<PopupState>, PopupState::Hided> state;
+    engine::Fresh<std::vector<engine::Ref<Ftue::DialogFtueEvent>>> _dialogFtueEvents;
 
 private:
     // A popup shown before its first frame has run still hears its animation end.
@@ -55,7 +56,7 @@ private:
     // Not OnOnDestroy: re-subscribing must not run what subclasses do when the popup goes.
     void UnsubscribeFromAnimation();
 
-    engine::Ref<MBTweenAnimationAbstract> _subscribedAnimation;
-    engine::Event<>::Id _hidedListener = 0;
-    engine::Event<>::Id _shownListener = 0;
+    engine::Fresh<engine::Ref<MBTweenAnimationAbstract>> _subscribedAnimation;
+    engine::Fresh<engine::Event<>::Id> _hidedListener;
+    engine::Fresh<engine::Event<>::Id> _shownListener;
 };

@@ -2,12 +2,6 @@
 
 #include "ui/UIManager.h"
 
-GUIQueuePopup::GUIQueuePopup(const GUIQueuePopup& other)
-    : GUIPopup(other), MinigameCommons::IDependency(), MinigameCommons::ITypeProvider(),
-      MinigameCommons::IDependencyStartable(), needCloseConfirmation(other.needCloseConfirmation)
-{
-}
-
 void GUIQueuePopup::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable*)
 {
     if (!container) return;

@@ -3,6 +3,7 @@
 // and closed only through the scene's UIManager, which finds it by its class name. While it is
 // open it locks the lobby's swiping; it may ask for a confirmation before it lets itself close.
 
+#include "engine/core/Fresh.h"
 #include "frame/Dependency.h"
 #include "ui/GUIPopup.h"
 #include "ui/PartsGestureSwitcher.h"
@@ -28,13 +29,13 @@ public:
     // Editor data: Back closes the popup only once it has marked its confirmation as shown.
     bool needCloseConfirmation = false;
     // Those of the current showing.
-    std::shared_ptr<PopupArgs> args;
+    engine::Fresh<std::shared_ptr<PopupArgs>> args;
     // For the subclasses' sounds; null when the scene binds none.
-    engine::Ref<Audio::SoundManager> SoundManager;
+    engine::Fresh<engine::Ref<Audio::SoundManager>> SoundManager;
 
     GUIQueuePopup() = default;
     // Copies the editor data; services and the showing's state are the copy's own.
-    GUIQueuePopup(const GUIQueuePopup& other);
+    GUIQueuePopup(const GUIQueuePopup& other) = default;
 
     // IDependency, disposal, ITypeProvider, IDependencyStartable.
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container,
@@ -75,11 +76,11 @@ protected:
     void OnHided() override;
     void OnOnDestroy() override;
 
-    engine::Ref<UIManager> _uiManager;
+    engine::Fresh<engine::Ref<UIManager>> _uiManager;
     // The lobby's swipe switcher; null outside the lobby.
-    engine::Ref<PartsGestureSwitcher> _partsGestureSwitcher;
-    bool _isCanClose = false;
-    bool _isCloseConfirmationShown = false;
+    engine::Fresh<engine::Ref<PartsGestureSwitcher>> _partsGestureSwitcher;
+    engine::Fresh<bool> _isCanClose;
+    engine::Fresh<bool> _isCloseConfirmationShown;
 
 private:
     void ReleaseSwipeLock();

@@ -70,7 +70,7 @@ engine::Task<> LoadingManager::LoadScene(std::string sceneName, LoadingViewData 
             // load so that later loads run, and take the loading screen away.
             if (!manager->_runCompleted) {
                 manager->_loadingAsync = false;
-                manager->_loadingCorr = {};
+                manager->_loadingCorr = engine::RoutineHandle{};
                 manager->_loadingProgress.SetValue(0.f);
                 auto it = manager->_loadingViews.find(viewType);
                 if (it != manager->_loadingViews.end() && it->second && it->second->IsVisible()) it->second->Hide();
@@ -137,7 +137,7 @@ engine::Routine LoadingManager::LoadSceneAsync(std::string sceneName, LoadingVie
     _loadingProgress.SetValue(0.f);
     _loadingAsync = false;
     _runCompleted = true;
-    _loadingCorr = {};
+    _loadingCorr = engine::RoutineHandle{};
 }
 
 DependancyContainer* LoadingManager::InitSceneRootContainer(const std::vector<SceneParameter>& additionalDiParams,
@@ -240,7 +240,7 @@ void LoadingManager::Dispose()
     _disposed = true;
     ClearSplashScreen();
     if (_loadingCorr.IsRunning()) _loadingCorr.Stop();
-    _loadingCorr = {};
+    _loadingCorr = engine::RoutineHandle{};
     _loadingAsync = false;
     _loadingProgress.Dispose();
     for (auto& [type, view] : _loadingViews) {

@@ -4,6 +4,7 @@
 // with its physics settings and its root container wired with the caller's scene parameters.
 // Kept across scene changes by its owner (DontDestroyOnLoad).
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Task.h"
@@ -27,7 +28,9 @@ namespace MinigameCommons {
 
 class LoadingManager : public engine::Component {
 public:
-    static constexpr std::string_view InitialSceneName = "InitialScene";
+    // Spelled as an array too, so that it can give the current scene's starting value.
+    static constexpr char InitialSceneNameText[] = "InitialScene";
+    static constexpr std::string_view InitialSceneName = InitialSceneNameText;
     static constexpr std::string_view EmptySceneName = "EmptyScene";
     static constexpr std::string_view DefaultSceneName = "MainScene";
     static constexpr std::string_view TrayGameSceneName = "TrayGame";
@@ -43,10 +46,7 @@ public:
 
     LoadingManager() = default;
     // Copies the editor data (the view templates); a copy starts idle.
-    LoadingManager(const LoadingManager& other)
-        : engine::Component(other), _loadingViewTemplates(other._loadingViewTemplates)
-    {
-    }
+    LoadingManager(const LoadingManager& other) = default;
 
     void Init(IGameFlow* gameFlowController, Audio::SoundManager* soundManager, Analytics::AnalyticsAggregator* analyticsAggregator);
 
@@ -91,19 +91,19 @@ private:
                                    std::vector<SceneParameter> additionalDiParams);
     void SendEvent(std::string_view eventName, const std::string& sceneName);
 
-    bool _loadingAsync = false;
-    bool _runCompleted = false;
-    Audio::SoundManager* _soundManager = nullptr;
-    IGameFlow* _gameFlowController = nullptr;
-    Analytics::AnalyticsAggregator* _analyticsAggregator = nullptr;
-    rx::ReactiveProperty<float> _loadingProgress{0.f};
-    rx::ReactiveProperty<std::string> _previousSceneName{std::string()};
-    rx::ReactiveProperty<std::string> _currentSceneName{std::string(InitialSceneName)};
-    std::map<LoadingViewTypes, engine::Ref<LoadingView>> _loadingViews;
-    engine::Ref<SplashScreen> _splashScreen;
-    engine::RoutineHandle _loadingCorr;
-    engine::Ref<DependancyContainer> lastRootContainer;
-    bool _disposed = false;
+    engine::Fresh<bool> _loadingAsync;
+    engine::Fresh<bool> _runCompleted;
+    engine::Fresh<Audio::SoundManager*> _soundManager;
+    engine::Fresh<IGameFlow*> _gameFlowController;
+    engine::Fresh<Analytics::AnalyticsAggregator*> _analyticsAggregator;
+    engine::Fresh<rx::ReactiveProperty<float>, 0.f> _loadingProgress;
+    engine::Fresh<rx::ReactiveProperty<std::string>> _previousSceneName;
+    engine::Fresh<rx::ReactiveProperty<std::string>, InitialSceneNameText> _currentSceneName;
+    engine::Fresh<std::map<LoadingViewTypes, engine::Ref<LoadingView>>> _loadingViews;
+    engine::Fresh<engine::Ref<SplashScreen>> _splashScreen;
+    engine::Fresh<engine::RoutineHandle> _loadingCorr;
+    engine::Fresh<engine::Ref<DependancyContainer>> lastRootContainer;
+    engine::Fresh<bool> _disposed;
 };
 
 } // namespace MinigameCommons

@@ -2,6 +2,7 @@
 // The loading box: a message with a turning spinner. It gives no answer and never touches the
 // message-box manager's pending answer or its input blocker.
 
+#include "engine/core/Fresh.h"
 #include "engine/rx/Disposable.h"
 #include "engine/ui/Image.h"
 #include "frame/MessageEvent.h"
@@ -21,11 +22,7 @@ public:
     float spinnerRotationSpeed = 25.f;
 
     LoadingMessageBoxPopup() = default;
-    LoadingMessageBoxPopup(const LoadingMessageBoxPopup& other)
-        : GUIPopup(other), text(other.text), spinnerImage(other.spinnerImage),
-          spinnerRotationSpeed(other.spinnerRotationSpeed)
-    {
-    }
+    LoadingMessageBoxPopup(const LoadingMessageBoxPopup& other) = default;
 
     // Nothing without a manager, or when the message's text is the one already shown (so
     // repeated requests keep one box); otherwise shows the text and starts the spinner.
@@ -39,10 +36,10 @@ public:
 protected:
     void OnOnDestroy() override;
 
-    engine::Ref<MessageBoxManager> _manager;
+    engine::Fresh<engine::Ref<MessageBoxManager>> _manager;
 
 private:
     void StopSpinner();
 
-    rx::Disposable _spinnerStream;
+    engine::Fresh<rx::Disposable> _spinnerStream;
 };

@@ -13,13 +13,8 @@
 
 namespace MinigameCommons {
 
-LoadingView::LoadingView(const LoadingView& other)
-    : engine::Component(other), ViewType(other.ViewType), showHideAnimation(other.showHideAnimation),
-      loadingIndicator(other.loadingIndicator), viewCamera(other.viewCamera), viewRoot(other.viewRoot),
-      progressBar(other.progressBar),
-      progressLabel(other.progressLabel)
-{
-}
+// Here, where the camera, image and text it refers to are complete.
+LoadingView::LoadingView(const LoadingView& other) = default;
 
 void LoadingView::Init(Audio::SoundManager* soundManager, IGameFlow* gameFlowController)
 {

@@ -4,6 +4,7 @@
 // after. A view clears IsShowing / IsHiding when its animation has ended; the scene loader waits
 // on those flags.
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "frame/MBTweenAnimation.h"
@@ -65,8 +66,8 @@ struct ResourceLoadingViewData : LoadingViewData {
 class LoadingView : public engine::Component {
 public:
     LoadingViewTypes ViewType = LoadingViewTypes::Default;
-    bool IsShowing = false;
-    bool IsHiding = false;
+    engine::Fresh<bool> IsShowing;
+    engine::Fresh<bool> IsHiding;
 
     // Shows and hides the view; without one the view shows and hides at once. Its tweens run on
     // unscaled time, so a scene change asked for while the time scale is 0 still ends.
@@ -105,21 +106,21 @@ protected:
     virtual void OnShown();
     virtual void OnHidden();
 
-    Audio::SoundManager* _soundManager = nullptr;
-    IGameFlow* _gameFlowController = nullptr;
-    LoadingViewData _data;
-    bool _visible = false;
+    engine::Fresh<Audio::SoundManager*> _soundManager;
+    engine::Fresh<IGameFlow*> _gameFlowController;
+    engine::Fresh<LoadingViewData> _data;
+    engine::Fresh<bool> _visible;
 
 private:
     void Subscribe();
 
-    engine::Ref<MBTweenAnimationAbstract> _subscribed;
+    engine::Fresh<engine::Ref<MBTweenAnimationAbstract>> _subscribed;
     // Hide came while the view was still appearing: the hide starts once it has appeared.
-    bool _hideAfterShow = false;
-    engine::Event<>::Id _shownListener = 0;
-    engine::Event<>::Id _hiddenListener = 0;
-    engine::Ref<LoadingManager> _manager;
-    float _shownProgress = -1.f;
+    engine::Fresh<bool> _hideAfterShow;
+    engine::Fresh<engine::Event<>::Id> _shownListener;
+    engine::Fresh<engine::Event<>::Id> _hiddenListener;
+    engine::Fresh<engine::Ref<LoadingManager>> _manager;
+    engine::Fresh<float, -1.f> _shownProgress;
 };
 
 // Turns its object about its forward axis on the frame's scaled time (it stands still at time

@@ -31,13 +31,6 @@ std::optional<std::string> LookUpTerm(std::string_view key)
 
 } // namespace
 
-MessageBoxManager::MessageBoxManager(const MessageBoxManager& other)
-    : engine::Component(other), inputBlocker(other.inputBlocker), simplePopup(other.simplePopup),
-      twoButtonsPopup(other.twoButtonsPopup), rewardPopup(other.rewardPopup), socialGiftPopup(other.socialGiftPopup),
-      loadingPopup(other.loadingPopup), _messageBoxCamera(other._messageBoxCamera)
-{
-}
-
 // Creation ---------------------------------------------------------------------------------------
 
 void MessageBoxManager::Awake()
@@ -74,7 +67,7 @@ void MessageBoxManager::Awake()
 
 void MessageBoxManager::OnDestroy()
 {
-    _lifetime.Dispose();
+    _lifetime->Dispose();
     if (_sceneChangedListener) {
         engine::SceneManager::ActiveSceneChanged().Remove(_sceneChangedListener);
         _sceneChangedListener = 0;

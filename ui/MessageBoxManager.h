@@ -4,6 +4,7 @@
 // game server is out of reach, an input blocker under an open box, and the scene's "MessageBox"
 // layer for its boxes. Code without the manager asks for a box through a bus MessageEvent.
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Task.h"
@@ -59,14 +60,14 @@ public:
     engine::Ref<engine::Camera> _messageBoxCamera;
 
     // The pending answer of the box on screen; none when no box waits for one.
-    std::optional<engine::TaskCompletionSource<bool>> currentTaskCompletionSource;
+    engine::Fresh<std::optional<engine::TaskCompletionSource<bool>>> currentTaskCompletionSource;
     // A box built on MessageBoxPopup is open; the input blocker follows it.
-    rx::ReactiveProperty<bool> PopupShowing{false};
+    engine::Fresh<rx::ReactiveProperty<bool>, false> PopupShowing;
 
     MessageBoxManager() = default;
     // Copies the editor data (the boxes, the blocker, the camera); answers and subscriptions
     // start afresh.
-    MessageBoxManager(const MessageBoxManager& other);
+    MessageBoxManager(const MessageBoxManager& other) = default;
 
     static MessageBoxManager* GetMessageBoxManager() { return _instance; }
 
@@ -122,8 +123,8 @@ private:
 
     static inline MessageBoxManager* _instance = nullptr;
 
-    MinigameCommons::IGameFlow* _gameFlowController = nullptr;
-    engine::Ref<MessageBoxPopup> _pendingAnswerHolder;
-    rx::CompositeDisposable _lifetime;
-    engine::Event<engine::Scene*, engine::Scene*>::Id _sceneChangedListener = 0;
+    engine::Fresh<MinigameCommons::IGameFlow*> _gameFlowController;
+    engine::Fresh<engine::Ref<MessageBoxPopup>> _pendingAnswerHolder;
+    engine::Fresh<rx::CompositeDisposable> _lifetime;
+    engine::Fresh<engine::Event<engine::Scene*, engine::Scene*>::Id> _sceneChangedListener;
 };

@@ -3,6 +3,7 @@
 // manager's one pending answer: OK answers true, Cancel false, and a box that takes the answer
 // over leaves its caller with a cancelled task.
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Task.h"
 #include "engine/ui/Button.h"
 #include "ui/GUIPopup.h"
@@ -22,10 +23,7 @@ public:
 
     MessageBoxPopup() = default;
     // Copies the editor data; the copy belongs to no manager until it is shown.
-    MessageBoxPopup(const MessageBoxPopup& other)
-        : GUIPopup(other), text(other.text), okButton(other.okButton), cancelButton(other.cancelButton)
-    {
-    }
+    MessageBoxPopup(const MessageBoxPopup& other) = default;
 
     // True once the manager has no pending answer, checked at once and then every second of
     // real time (a box must open while the game is paused too).
@@ -70,7 +68,7 @@ protected:
     void RemoveClickListeners();
     bool IsHiddenOrHiding() const;
 
-    engine::Ref<MessageBoxManager> _manager;
+    engine::Fresh<engine::Ref<MessageBoxManager>> _manager;
 
 private:
     engine::Task<bool> ShowWhenNoAnswerIsPending(MessageBoxManager* manager, std::string t, std::string okButtonText,

@@ -61,14 +61,14 @@ void MovingPoint::StartMoving(const glm::vec3& targetPosition)
     _targetPosition = {targetPosition.x, targetPosition.y, _startPosition.z};
     OnMovingStarted();
     engine::Ref<MovingPoint> self(this);
-    _movingDisposable.Add(rx::EveryUpdate().Subscribe([self](std::int64_t tick) {
+    _movingDisposable->Add(rx::EveryUpdate().Subscribe([self](std::int64_t tick) {
         if (MovingPoint* point = self.Get()) point->UpdateMoving(tick);
     }));
 }
 
 void MovingPoint::StopMoving()
 {
-    _movingDisposable.Clear();
+    _movingDisposable->Clear();
     OnMovingComplete();
 }
 
@@ -98,7 +98,7 @@ void MovingPoint::Dispose()
         auto completion = std::move(_onMovingComplete);
         completion->OnCompleted();
     }
-    _movingDisposable.Dispose();
+    _movingDisposable->Dispose();
     _onDeltaComplete.reset();
     _onFirstDeltaStart.reset();
 }
@@ -161,14 +161,6 @@ void MovingPointPiece::Dispose()
 }
 
 // MovingPointsReceptacle -------------------------------------------------------------------------
-
-MovingPointsReceptacle::MovingPointsReceptacle(const MovingPointsReceptacle& other)
-    : ExtendedComponent(other), MinigameCommons::IDependency(), _receptacleTarget(other._receptacleTarget),
-      _startSubmitSoundName1(other._startSubmitSoundName1), _completeSubmitSoundName1(other._completeSubmitSoundName1),
-      _startFirstPieceSoundName1(other._startFirstPieceSoundName1), _startPieceSoundName1(other._startPieceSoundName1),
-      _completePieceSoundName1(other._completePieceSoundName1)
-{
-}
 
 engine::RectTransform* MovingPointsReceptacle::MovingRectTransform()
 {
@@ -304,13 +296,6 @@ void MovingPointsReceptacle::Dispose()
 }
 
 // IntMovingPointsReceptacle ----------------------------------------------------------------------
-
-IntMovingPointsReceptacle::IntMovingPointsReceptacle(const IntMovingPointsReceptacle& other)
-    : MovingPointsReceptacle(other), _countLabel(other._countLabel), _blinkParticles(other._blinkParticles),
-      _blinkAnimation(other._blinkAnimation), _blinkTweenAnimation(other._blinkTweenAnimation),
-      _hideDelayInMinigameTimer(other._hideDelayInMinigameTimer)
-{
-}
 
 void IntMovingPointsReceptacle::DependencyInitialize(MinigameCommons::IDependencyContainer* c,
                                                      rx::CompositeDisposable* lifetime)

@@ -2,6 +2,7 @@
 // Rewards that fly to their counters: the moving point (an amount on its way), its flying pieces,
 // and the receptacles that receive points and show the real value minus what is still in flight.
 
+#include "engine/core/Fresh.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/AnimationCurve.h"
 #include "engine/anim/ParticleSystem.h"
@@ -38,7 +39,7 @@ public:
 
     MovingPoint() = default;
     // Copies the editor data; streams, flight and container stay with the original.
-    MovingPoint(const MovingPoint& other) : ExtendedComponent(other), _maxPiecesCount(other._maxPiecesCount) {}
+    MovingPoint(const MovingPoint& other) = default;
 
     int CountDelta() const { return _countDelta; }
     void SetCountDelta(int value) { _countDelta = value; }
@@ -74,18 +75,18 @@ public:
     const glm::vec3& TargetPosition() const { return _targetPosition; }
 
 protected:
-    int _countDelta = 0;
-    glm::vec3 _startPosition{0.f};
-    glm::vec3 _targetPosition{0.f};
-    rx::CompositeDisposable _movingDisposable;
-    MinigameCommons::DependancyContainer* container = nullptr;
-    rx::CompositeDisposable* LifeTime = nullptr;
+    engine::Fresh<int> _countDelta;
+    engine::Fresh<glm::vec3> _startPosition;
+    engine::Fresh<glm::vec3> _targetPosition;
+    engine::Fresh<rx::CompositeDisposable> _movingDisposable;
+    engine::Fresh<MinigameCommons::DependancyContainer*> container;
+    engine::Fresh<rx::CompositeDisposable*> LifeTime;
 
 private:
-    std::unique_ptr<rx::Subject<rx::Unit>> _onFirstDeltaStart;
-    std::unique_ptr<rx::Subject<int>> _onDeltaStart;
-    std::unique_ptr<rx::Subject<int>> _onDeltaComplete;
-    std::unique_ptr<rx::Subject<rx::Unit>> _onMovingComplete;
+    engine::Fresh<std::unique_ptr<rx::Subject<rx::Unit>>> _onFirstDeltaStart;
+    engine::Fresh<std::unique_ptr<rx::Subject<int>>> _onDeltaStart;
+    engine::Fresh<std::unique_ptr<rx::Subject<int>>> _onDeltaComplete;
+    engine::Fresh<std::unique_ptr<rx::Subject<rx::Unit>>> _onMovingComplete;
 };
 
 class MovingPointPiece : public ExtendedComponent, public MinigameCommons::IDependency {
@@ -98,12 +99,7 @@ public:
     int PieceDelta = 0;
 
     MovingPointPiece() = default;
-    MovingPointPiece(const MovingPointPiece& other)
-        : ExtendedComponent(other), _bezierHandlePoints(other._bezierHandlePoints),
-          _scaleOverLifeTime(other._scaleOverLifeTime), _speedOverLifeTime(other._speedOverLifeTime),
-          _lifeTime(other._lifeTime), PieceDelta(other.PieceDelta)
-    {
-    }
+    MovingPointPiece(const MovingPointPiece& other) = default;
 
     bool IsMoving() const { return _isMoving; }
     float LifeTimeElapsed() const { return _lifeTimeElapsed; }
@@ -121,14 +117,14 @@ public:
 protected:
     engine::Routine MovingCorr();
 
-    float _lifeTimeElapsed = 0.f;
-    glm::vec3 _startPos{0.f};
-    glm::vec3 _targetPos{0.f};
-    engine::Ref<engine::RectTransform> _myTransform;
-    BezierLine2D _line;
-    bool _isMoving = false;
-    std::unique_ptr<rx::Subject<MovingPointPiece*>> _onMovingStart;
-    std::unique_ptr<rx::Subject<MovingPointPiece*>> _onMovingComplete;
+    engine::Fresh<float> _lifeTimeElapsed;
+    engine::Fresh<glm::vec3> _startPos;
+    engine::Fresh<glm::vec3> _targetPos;
+    engine::Fresh<engine::Ref<engine::RectTransform>> _myTransform;
+    engine::Fresh<BezierLine2D> _line;
+    engine::Fresh<bool> _isMoving;
+    engine::Fresh<std::unique_ptr<rx::Subject<MovingPointPiece*>>> _onMovingStart;
+    engine::Fresh<std::unique_ptr<rx::Subject<MovingPointPiece*>>> _onMovingComplete;
 };
 
 class MovingPointsReceptacle : public ExtendedComponent, public MinigameCommons::IDependency {
@@ -144,7 +140,7 @@ public:
     SoundRegistryBind _completePieceSoundName1;
 
     MovingPointsReceptacle() = default;
-    MovingPointsReceptacle(const MovingPointsReceptacle& other);
+    MovingPointsReceptacle(const MovingPointsReceptacle& other) = default;
 
     // Where points fly to; the receptacle's own rectangle unless a target is set.
     engine::RectTransform* MovingRectTransform();
@@ -174,11 +170,11 @@ protected:
         return point->PointLifetime() ? point->PointLifetime() : Lifetime;
     }
 
-    MinigameCommons::DependancyContainer* Container = nullptr;
-    rx::CompositeDisposable* Lifetime = nullptr;
-    Audio::SoundManager* SoundManager = nullptr;
-    rx::ReactiveCollection<engine::Ref<MovingPoint>> _movingPoints;
-    bool _needDisableOnSubmitComplete = false;
+    engine::Fresh<MinigameCommons::DependancyContainer*> Container;
+    engine::Fresh<rx::CompositeDisposable*> Lifetime;
+    engine::Fresh<Audio::SoundManager*> SoundManager;
+    engine::Fresh<rx::ReactiveCollection<engine::Ref<MovingPoint>>> _movingPoints;
+    engine::Fresh<bool> _needDisableOnSubmitComplete;
 };
 
 class IntMovingPointsReceptacle : public MovingPointsReceptacle {
@@ -190,7 +186,7 @@ public:
     float _hideDelayInMinigameTimer = 0.5f;
 
     IntMovingPointsReceptacle() = default;
-    IntMovingPointsReceptacle(const IntMovingPointsReceptacle& other);
+    IntMovingPointsReceptacle(const IntMovingPointsReceptacle& other) = default;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                               rx::CompositeDisposable* lifetime) override;
@@ -206,9 +202,9 @@ protected:
     void OnMovingPointsCountChange() override;
     void OnPieceComplete(int pieceDelta) override;
 
-    rx::IReadOnlyReactiveProperty<int> _count;
+    engine::Fresh<rx::IReadOnlyReactiveProperty<int>> _count;
 
 private:
     engine::Routine HideDelayInMinigameCorr();
-    engine::RoutineHandle _hideDelayInMinigameCorrDisposable;
+    engine::Fresh<engine::RoutineHandle> _hideDelayInMinigameCorrDisposable;
 };

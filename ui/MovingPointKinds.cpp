@@ -72,7 +72,7 @@ void PiecesMovingPoint::Dispose()
 {
     MovingPoint::Dispose();
     // Pieces still in the air finish without reaching the counter.
-    _ownLifetime.Dispose();
+    _ownLifetime->Dispose();
 }
 
 // MilestoneRewardMovingPoint ---------------------------------------------------------------------
@@ -216,7 +216,7 @@ engine::Routine RouletteItemMovingPoint::SpawnPiecesCorr()
     }
     // Pieces that could not be made never land: wait only for those that fly.
     const int flying = static_cast<int>(_pieces.size());
-    while (_completedPiecesCount < std::min(_piecesCount, flying)) co_await engine::WaitForNextFrame{};
+    while (_completedPiecesCount < std::min(_piecesCount.Held(), flying)) co_await engine::WaitForNextFrame{};
     StopMoving();
 }
 

@@ -3,6 +3,7 @@
 // into pieces, a roulette item that bursts after its animation, and a ticket and a score amount
 // that fly whole.
 
+#include "engine/core/Fresh.h"
 #include "engine/ui/Image.h"
 #include "ui/MovingPoint.h"
 
@@ -26,7 +27,7 @@ public:
 class PiecesMovingPoint : public MovingPoint {
 public:
     PiecesMovingPoint() = default;
-    PiecesMovingPoint(const PiecesMovingPoint& other) : MovingPoint(other) {}
+    PiecesMovingPoint(const PiecesMovingPoint& other) = default;
 
     const std::vector<engine::Ref<MovingPointPiece>>& Pieces() const { return _pieces; }
     void Dispose() override;
@@ -40,13 +41,13 @@ protected:
     // reach DeltaStart and DeltaComplete (then the completed count).
     void Launch(MovingPointPiece* piece, std::string_view category, float lifeTime);
 
-    std::vector<engine::Ref<MovingPointPiece>> _pieces;
-    int _piecesCount = 0;
-    int _completedPiecesCount = 0;
+    engine::Fresh<std::vector<engine::Ref<MovingPointPiece>>> _pieces;
+    engine::Fresh<int> _piecesCount;
+    engine::Fresh<int> _completedPiecesCount;
 
 private:
-    rx::CompositeDisposable _ownLifetime;
-    std::vector<int> _shares;
+    engine::Fresh<rx::CompositeDisposable> _ownLifetime;
+    engine::Fresh<std::vector<int>> _shares;
 };
 
 class MilestoneRewardMovingPoint : public PiecesMovingPoint {
@@ -74,10 +75,7 @@ public:
     float _piecesSpawnPeriod = 0.5f;
 
     MilestoneRewardMovingPoint() = default;
-    MilestoneRewardMovingPoint(const MilestoneRewardMovingPoint& other)
-        : PiecesMovingPoint(other), _configs(other._configs), _piecesSpawnPeriod(other._piecesSpawnPeriod)
-    {
-    }
+    MilestoneRewardMovingPoint(const MilestoneRewardMovingPoint& other) = default;
 
     const std::string& MaterialName() const { return _materialName; }
     // False (and nothing flies) when no config has the material's name.
@@ -93,11 +91,11 @@ private:
     engine::Routine SpawnPiecesCorr();
     void ArriveAtCenter(engine::RectTransform* visual);
 
-    MoveToCenterSettings _moveToCenterSettings;
-    std::string _materialName;
-    const MaterialConfig* _selectedConfig = nullptr;
-    engine::Ref<MovingPointPiece> _piecePrototype;
-    bool _spawning = false;
+    engine::Fresh<MoveToCenterSettings> _moveToCenterSettings;
+    engine::Fresh<std::string> _materialName;
+    engine::Fresh<const MaterialConfig*> _selectedConfig;
+    engine::Fresh<engine::Ref<MovingPointPiece>> _piecePrototype;
+    engine::Fresh<bool> _spawning;
 };
 
 class RouletteItemMovingPoint : public PiecesMovingPoint {
@@ -116,11 +114,7 @@ public:
     float _moveTime = 1.f;
 
     RouletteItemMovingPoint() = default;
-    RouletteItemMovingPoint(const RouletteItemMovingPoint& other)
-        : PiecesMovingPoint(other), _configs(other._configs), _piecesSpawnPeriod(other._piecesSpawnPeriod),
-          _moveTime(other._moveTime)
-    {
-    }
+    RouletteItemMovingPoint(const RouletteItemMovingPoint& other) = default;
 
     const std::string& CategoryName() const { return _categoryName; }
     const std::string& MaterialName() const { return _materialName; }
@@ -136,12 +130,12 @@ private:
     engine::Routine SpawnPiecesCorr();
     void SpawnPieces();
 
-    std::string _categoryName;
-    std::string _materialName;
-    engine::Ref<engine::RectTransform> _spawnRoot;
-    engine::Ref<engine::RectTransform> _visualRoot;
-    engine::Ref<engine::Animation> _anim;
-    engine::Ref<MovingPointPiece> _piecePrototype;
+    engine::Fresh<std::string> _categoryName;
+    engine::Fresh<std::string> _materialName;
+    engine::Fresh<engine::Ref<engine::RectTransform>> _spawnRoot;
+    engine::Fresh<engine::Ref<engine::RectTransform>> _visualRoot;
+    engine::Fresh<engine::Ref<engine::Animation>> _anim;
+    engine::Fresh<engine::Ref<MovingPointPiece>> _piecePrototype;
 };
 
 class TicketMovingPoint : public MovingPoint {
@@ -154,12 +148,7 @@ public:
     float _moveTime = 1.f;
 
     TicketMovingPoint() = default;
-    TicketMovingPoint(const TicketMovingPoint& other)
-        : MovingPoint(other), _scaleCurve(other._scaleCurve), _movingRectTransform(other._movingRectTransform),
-          _animation(other._animation), _bezierHandlers(other._bezierHandlers),
-          _speedOverLifeTime(other._speedOverLifeTime), _moveTime(other._moveTime)
-    {
-    }
+    TicketMovingPoint(const TicketMovingPoint& other) = default;
 
     float MovingTimeElapsed() const { return _movingTimeElapsed; }
 
@@ -171,9 +160,9 @@ private:
     engine::Routine WaitAnimCorr();
     void OnAnimationCompleted();
 
-    float _movingTimeElapsed = 0.f;
-    bool _movingEnabled = false;
-    BezierLine2D _line;
+    engine::Fresh<float> _movingTimeElapsed;
+    engine::Fresh<bool> _movingEnabled;
+    engine::Fresh<BezierLine2D> _line;
 };
 
 class ScoreItemMovingPoint : public MovingPoint {
@@ -181,7 +170,7 @@ public:
     float _movingTime = 0.7f;
 
     ScoreItemMovingPoint() = default;
-    ScoreItemMovingPoint(const ScoreItemMovingPoint& other) : MovingPoint(other), _movingTime(other._movingTime) {}
+    ScoreItemMovingPoint(const ScoreItemMovingPoint& other) = default;
 
     void Init(int scoreAmount, const BezierLine2D& line);
     float MovingTimeElapsed() const { return _movingTimeElapsed; }
@@ -191,7 +180,7 @@ protected:
     void UpdateMoving(std::int64_t tick) override;
 
 private:
-    float _movingTimeElapsed = 0.f;
-    BezierLine2D _line;
-    engine::Ref<engine::RectTransform> _myTransform;
+    engine::Fresh<float> _movingTimeElapsed;
+    engine::Fresh<BezierLine2D> _line;
+    engine::Fresh<engine::Ref<engine::RectTransform>> _myTransform;
 };

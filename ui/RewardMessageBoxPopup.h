@@ -3,6 +3,7 @@
 // labelled by the event, one line per rewarded counter with its icon and amount, and the pending
 // answer like every message box. OK runs the event's first completion action, Cancel its second.
 
+#include "engine/core/Fresh.h"
 #include "engine/ui/Image.h"
 #include "frame/MessageEvent.h"
 #include "ui/MessageBoxPopup.h"
@@ -46,11 +47,7 @@ public:
     engine::Ref<engine::GameObject> rewardImageTemplate;
 
     RewardMessageBoxPopup() = default;
-    RewardMessageBoxPopup(const RewardMessageBoxPopup& other)
-        : MessageBoxPopup(other), bottom_text(other.bottom_text), layoutGroup(other.layoutGroup),
-          rewardImageTemplate(other.rewardImageTemplate)
-    {
-    }
+    RewardMessageBoxPopup(const RewardMessageBoxPopup& other) = default;
 
     // Opens at once, taking the pending answer over (the earlier caller sees a cancelled task).
     // Ends with the answer: true for OK, false for Cancel or when the answer is cancelled.
@@ -83,5 +80,5 @@ public:
     const std::shared_ptr<RewardInboxMessageEvent>& Reward() const { return _reward; }
 
 protected:
-    std::shared_ptr<RewardInboxMessageEvent> _reward;
+    engine::Fresh<std::shared_ptr<RewardInboxMessageEvent>> _reward;
 };

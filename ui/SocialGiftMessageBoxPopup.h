@@ -2,6 +2,7 @@
 // The gift box of a friend's gift: the event's text and bottom text with no buttons; opening
 // the gift answers true, runs the event's first completion action and closes the box.
 
+#include "engine/core/Fresh.h"
 #include "ui/MessageBoxEvents.h"
 #include "ui/MessageBoxPopup.h"
 
@@ -14,10 +15,7 @@ public:
     engine::Ref<engine::Button> giftButton;
 
     SocialGiftMessageBoxPopup() = default;
-    SocialGiftMessageBoxPopup(const SocialGiftMessageBoxPopup& other)
-        : MessageBoxPopup(other), bottom_text(other.bottom_text), giftButton(other.giftButton)
-    {
-    }
+    SocialGiftMessageBoxPopup(const SocialGiftMessageBoxPopup& other) = default;
 
     // Opens at once, taking the pending answer over; ends with the answer, false when it is
     // cancelled.
@@ -31,5 +29,5 @@ public:
     const std::shared_ptr<SocialGiftMessageEvent>& Reward() const { return _reward; }
 
 protected:
-    std::shared_ptr<SocialGiftMessageEvent> _reward;
+    engine::Fresh<std::shared_ptr<SocialGiftMessageEvent>> _reward;
 };

@@ -122,7 +122,7 @@ void SpendResourceLoadingView::FlightStep(const ResourceConfig& config, float fr
     engine::GameObject* resource = config.ResourceRoot.Get();
     if (!resource) return;
     engine::Transform* transform = resource->GetTransform();
-    transform->SetPosition(glm::mix(_startPos, _targetPos, fraction));
+    transform->SetPosition(glm::mix(_startPos.Held(), _targetPos.Held(), fraction));
     const float scale = config.ScaleOverLifeTime.Evaluate(fraction);
     transform->SetLocalScale(glm::vec3(scale));
 }
@@ -174,7 +174,7 @@ void SpendResourceLoadingView::Hide()
     IsHiding = true;
     IsShowing = false;
     if (_showAnimation.IsRunning()) StopCoroutine(_showAnimation);
-    _showAnimation = {};
+    _showAnimation = engine::RoutineHandle{};
     if (_hidingRoutine.IsRunning()) StopCoroutine(_hidingRoutine);
     _hidingRoutine = StartCoroutine(Hiding(_current));
 }
@@ -199,8 +199,8 @@ void SpendResourceLoadingView::StopRoutines()
 {
     if (_showAnimation.IsRunning()) StopCoroutine(_showAnimation);
     if (_hidingRoutine.IsRunning()) StopCoroutine(_hidingRoutine);
-    _showAnimation = {};
-    _hidingRoutine = {};
+    _showAnimation = engine::RoutineHandle{};
+    _hidingRoutine = engine::RoutineHandle{};
 }
 
 void SpendResourceLoadingView::Dispose()

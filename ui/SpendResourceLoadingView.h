@@ -5,6 +5,7 @@
 // on unscaled time (the clips included), so a launch from a minigame scene whose time scale is
 // 0 still ends.
 
+#include "engine/core/Fresh.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/AnimationCurve.h"
 #include "engine/ui/RectTransform.h"
@@ -46,11 +47,7 @@ public:
 
     SpendResourceLoadingView() { ViewType = LoadingViewTypes::ResourceSpend; }
     // The editor data; a copy starts idle.
-    SpendResourceLoadingView(const SpendResourceLoadingView& other)
-        : LoadingView(other), _view(other._view), _loadingLabelRoot(other._loadingLabelRoot),
-          _resourceConfigs(other._resourceConfigs)
-    {
-    }
+    SpendResourceLoadingView(const SpendResourceLoadingView& other) = default;
 
     void Init(Audio::SoundManager* soundManager, IGameFlow* gameFlowController) override;
     void SetVisibleImmediate(bool visible) override;
@@ -69,11 +66,11 @@ private:
     void FlightStep(const ResourceConfig& config, float fraction);
     void StopRoutines();
 
-    const ResourceConfig* _current = nullptr;
-    glm::vec3 _startPos{0.f};
-    glm::vec3 _targetPos{0.f};
-    engine::RoutineHandle _showAnimation;
-    engine::RoutineHandle _hidingRoutine;
+    engine::Fresh<const ResourceConfig*> _current;
+    engine::Fresh<glm::vec3> _startPos;
+    engine::Fresh<glm::vec3> _targetPos;
+    engine::Fresh<engine::RoutineHandle> _showAnimation;
+    engine::Fresh<engine::RoutineHandle> _hidingRoutine;
 };
 
 } // namespace MinigameCommons

@@ -9,13 +9,6 @@
 
 namespace MinigameCommons {
 
-SplashScreen::SplashScreen(const SplashScreen& other)
-    : engine::Component(other), _companyLogoDuration(other._companyLogoDuration),
-      _gameLogoDuration(other._gameLogoDuration), companyLogo(other.companyLogo), gameLogo(other.gameLogo),
-      versionText(other.versionText)
-{
-}
-
 engine::Task<bool> SplashScreen::Init(Audio::SoundManager* soundManager)
 {
     _soundManager = soundManager;
@@ -48,7 +41,7 @@ void SplashScreen::SetVersionText()
 void SplashScreen::Dispose()
 {
     if (_sequence.IsRunning()) _sequence.Stop();
-    _sequence = {};
+    _sequence = engine::RoutineHandle{};
     _done.TrySetResult(false);
 }
 

@@ -2,6 +2,7 @@
 
 // The company and game logos shown while the game starts, each with its sound.
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Task.h"
@@ -25,7 +26,7 @@ public:
     engine::Ref<engine::Text> versionText;
 
     SplashScreen() = default;
-    SplashScreen(const SplashScreen& other);
+    SplashScreen(const SplashScreen& other) = default;
 
     // Company sound, then after the company logo's time the game sound with the company logo
     // hidden, then after the game logo's time true. Disposing first completes it with false, so
@@ -40,9 +41,9 @@ protected:
 private:
     engine::Routine Sequence();
 
-    Audio::SoundManager* _soundManager = nullptr;
-    engine::TaskCompletionSource<bool> _done;
-    engine::RoutineHandle _sequence;
+    engine::Fresh<Audio::SoundManager*> _soundManager;
+    engine::Fresh<engine::TaskCompletionSource<bool>> _done;
+    engine::Fresh<engine::RoutineHandle> _sequence;
 };
 
 } // namespace MinigameCommons

@@ -26,13 +26,6 @@ const int kTransparencyRadiusId = engine::Shader::PropertyToID("_TransparencyRad
 
 } // namespace
 
-UIManager::UIManager(const UIManager& other)
-    : engine::Component(other), MinigameCommons::IDependency(), MinigameCommons::ITypeProvider(),
-      templatesFolder(other.templatesFolder), backgroundFadePrototype(other.backgroundFadePrototype),
-      canvasTransform(other.canvasTransform), IsPopupClosingBlocked(other.IsPopupClosingBlocked)
-{
-}
-
 std::string UIManager::TypeNameOf(const std::type_info& type)
 {
     // The demangled name without its namespaces and enclosing classes; the arguments of a class

@@ -5,6 +5,7 @@
 // meanwhile are dropped, not queued), lets the back button and a click on the fade close the top
 // popup when it agrees, and animates a see-through hole in the fade for tutorial highlights.
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 #include "engine/render/Color.h"
@@ -63,7 +64,7 @@ public:
 
     UIManager() = default;
     // Copies the editor data; the copy starts with an empty stack.
-    UIManager(const UIManager& other);
+    UIManager(const UIManager& other) = default;
 
     // The key a popup is found by: its C++ class name without namespaces ("SettingsPopup").
     static std::string TypeNameOf(const std::type_info& type);
@@ -159,11 +160,11 @@ private:
     CanvasRoot* GetCanvasRoot();
     void SetFadeHole(const CanvasRoot& root, const glm::vec3& worldPos, float radius);
 
-    engine::Ref<MinigameCommons::DependancyContainer> container;
-    std::unordered_map<std::string, engine::Ref<GUIQueuePopup>> popupsDict;
-    rx::ReactiveCollection<PopupInfo> stack;
-    int asyncOperationsCount = 0;
+    engine::Fresh<engine::Ref<MinigameCommons::DependancyContainer>> container;
+    engine::Fresh<std::unordered_map<std::string, engine::Ref<GUIQueuePopup>>> popupsDict;
+    engine::Fresh<rx::ReactiveCollection<PopupInfo>> stack;
+    engine::Fresh<int> asyncOperationsCount;
     // Fades of entries that are appearing and not yet on the stack.
-    std::vector<engine::Ref<engine::GameObject>> _appearingFades;
-    engine::Ref<CanvasRoot> canvasRoot;
+    engine::Fresh<std::vector<engine::Ref<engine::GameObject>>> _appearingFades;
+    engine::Fresh<engine::Ref<CanvasRoot>> canvasRoot;
 };

@@ -1,3 +1,4 @@
+#include "engine/core/Fresh.h"
 #include "ui/UiToolkitDemo.h"
 
 #include "engine/core/GameObject.h"
@@ -34,9 +35,9 @@ protected:
 class DemoRow : public engine::Component, public IScrollListItem<int> {
 public:
     engine::Ref<engine::Text> label;
-    int data = 0;
+    engine::Fresh<int> data;
     DemoRow() = default;
-    DemoRow(const DemoRow& other) : engine::Component(other), label(other.label) {}
+    DemoRow(const DemoRow& other) = default;
     void SetData(int value) override
     {
         data = value;

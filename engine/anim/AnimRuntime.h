@@ -3,6 +3,8 @@
 // they were enabled, right after the components' Update pass (FramePhase::Update). Internal to
 // engine/anim.
 
+#include "engine/core/Fresh.h"
+
 #include <cstdint>
 
 namespace engine::detail {
@@ -10,8 +12,7 @@ namespace engine::detail {
 class AnimTickable {
 public:
     AnimTickable() = default;
-    // A copy (Instantiate) is not registered until it is enabled itself.
-    AnimTickable(const AnimTickable&) {}
+    AnimTickable(const AnimTickable&) = default;
     AnimTickable& operator=(const AnimTickable&) = delete;
     virtual ~AnimTickable() = default;
     // Seconds of scaled and unscaled time since the previous frame.
@@ -19,7 +20,8 @@ public:
 
 private:
     friend struct AnimRuntimeAccess;
-    std::int32_t _animSlot = -1;
+    // A copy (Instantiate) is not registered until it is enabled itself.
+    Fresh<std::int32_t, -1> _animSlot;
 };
 
 void RegisterAnimTickable(AnimTickable* item);

@@ -85,7 +85,8 @@ public:
     };
 
     ParticleSystem() = default;
-    // Same settings and seed; the copy starts without particles, not playing.
+    // Same settings and seed; the copy starts without particles, not playing, its random stream
+    // restarted from the seed (so written out).
     ParticleSystem(const ParticleSystem& other);
 
     MainModule& Main() { return _main; }

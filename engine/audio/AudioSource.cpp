@@ -7,12 +7,6 @@
 
 namespace engine {
 
-AudioSource::AudioSource(const AudioSource& other)
-    : Component(other), clip(other.clip), volume(other.volume), pitch(other.pitch), loop(other.loop),
-      playOnAwake(other.playOnAwake), mute(other.mute), outputAudioMixerGroup(other.outputAudioMixerGroup)
-{
-}
-
 void AudioSource::Register()
 {
     if (_registered) return;

@@ -4,6 +4,7 @@
 // layer advances every source by the frame's unscaled time times its pitch and the group's; a
 // back end (silent, or SDL2_mixer) makes it heard.
 
+#include "engine/core/Fresh.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Component.h"
@@ -18,7 +19,7 @@ class AudioSource : public Component {
 public:
     AudioSource() = default;
     // Copies the settings, not what is playing.
-    AudioSource(const AudioSource& other);
+    AudioSource(const AudioSource& other) = default;
 
     std::shared_ptr<const AudioClip> clip;
     float volume = 1.f;
@@ -76,12 +77,12 @@ private:
 
     void Register();
 
-    bool _playing = false;
-    bool _paused = false;
-    float _time = 0.f;
-    std::uint64_t _voiceId = 0;
-    std::vector<OneShot> _oneShots;
-    bool _registered = false;
+    Fresh<bool> _playing;
+    Fresh<bool> _paused;
+    Fresh<float> _time;
+    Fresh<std::uint64_t> _voiceId;
+    Fresh<std::vector<OneShot>> _oneShots;
+    Fresh<bool> _registered;
 };
 
 } // namespace engine

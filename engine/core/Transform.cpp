@@ -12,14 +12,6 @@ namespace engine {
 
 using detail::CoreAccess;
 
-Transform::Transform(const Transform& other)
-    : Component(other),
-      _localPosition(other._localPosition),
-      _localRotation(other._localRotation),
-      _localScale(other._localScale)
-{
-}
-
 // Hierarchy ---------------------------------------------------------------------------------------
 
 Transform* Transform::Parent() const

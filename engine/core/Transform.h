@@ -3,6 +3,7 @@
 // scale, the parent/child hierarchy with sibling order, and point/direction conversions. World
 // values are cached and recomputed lazily when an ancestor moves. UI rect transforms derive from it.
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Component.h"
 
 #include <glm/glm.hpp>
@@ -18,7 +19,7 @@ class Transform : public Component {
 public:
     Transform() = default;
     // Copies the local placement only (the hierarchy belongs to the objects).
-    Transform(const Transform& other);
+    Transform(const Transform& other) = default;
 
     // Hierarchy ---------------------------------------------------------------------------------
     Transform* Parent() const;
@@ -89,10 +90,10 @@ private:
     glm::vec3 _localPosition{0.f};
     glm::quat _localRotation{1.f, 0.f, 0.f, 0.f};
     glm::vec3 _localScale{1.f};
-    mutable glm::mat4 _localToWorld{1.f};
-    mutable glm::quat _worldRotation{1.f, 0.f, 0.f, 0.f};
-    mutable glm::vec3 _lossyScale{1.f};
-    mutable bool _worldDirty = true;
+    mutable Fresh<glm::mat4, 1.f> _localToWorld;
+    mutable Fresh<glm::quat, 1.f, 0.f, 0.f, 0.f> _worldRotation;
+    mutable Fresh<glm::vec3, 1.f> _lossyScale;
+    mutable Fresh<bool, true> _worldDirty;
 };
 
 } // namespace engine

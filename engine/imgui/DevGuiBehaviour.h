@@ -2,6 +2,7 @@
 // A component that draws developer GUI: OnGUI runs on every GUI pass while it is enabled and
 // active. Derived classes that override OnEnable or OnDisable call these first.
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Component.h"
 #include "engine/imgui/DevGui.h"
 
@@ -27,11 +28,11 @@ public:
 
 protected:
     DevGuiBehaviour() = default;
-    DevGuiBehaviour(const DevGuiBehaviour& other) : Component(other), _guiOrder(other._guiOrder) {}
+    DevGuiBehaviour(const DevGuiBehaviour& other) = default;
 
 private:
     int _guiOrder = 0;
-    DevGui::PassId _pass = 0;
+    Fresh<DevGui::PassId> _pass;
 };
 
 } // namespace engine

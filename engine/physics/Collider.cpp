@@ -19,7 +19,6 @@ using detail::ToGlm;
 namespace detail {
 
 ColliderRuntime::ColliderRuntime() = default;
-ColliderRuntime::ColliderRuntime(const ColliderRuntime&) : ColliderRuntime() {}
 
 ColliderRuntime::~ColliderRuntime()
 {

@@ -4,6 +4,7 @@
 // making one compound body; a collider without a body is static and follows its transform every
 // step. A trigger reports overlaps (enter, stay, exit) and never pushes.
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Component.h"
 #include "engine/render/Mesh.h"
 
@@ -29,8 +30,9 @@ struct PhysicsAccess;
 struct ColliderRuntime {
     // Out of line, where the Bullet types are complete.
     ColliderRuntime();
-    ColliderRuntime(const ColliderRuntime&);
-    ColliderRuntime& operator=(const ColliderRuntime&) { return *this; }
+    // Belongs to one registered component: its owner holds it as Fresh, so a copy starts unregistered.
+    ColliderRuntime(const ColliderRuntime&) = delete;
+    ColliderRuntime& operator=(const ColliderRuntime&) = delete;
     ~ColliderRuntime();
 
     PhysicsWorld* world = nullptr;
@@ -94,7 +96,7 @@ protected:
 private:
     friend struct detail::PhysicsAccess;
     bool _isTrigger = false;
-    detail::ColliderRuntime _runtime;
+    Fresh<detail::ColliderRuntime> _runtime;
 };
 
 class SphereCollider : public Collider {

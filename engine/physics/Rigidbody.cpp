@@ -17,7 +17,6 @@ using detail::ToGlm;
 namespace detail {
 
 BodyRuntime::BodyRuntime() = default;
-BodyRuntime::BodyRuntime(const BodyRuntime&) : BodyRuntime() {}
 
 BodyRuntime::~BodyRuntime()
 {

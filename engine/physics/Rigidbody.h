@@ -7,6 +7,7 @@
 //   v *= max(0, 1 - drag * dt),   w *= max(0, 1 - angularDrag * dt).
 // After each step the angular speed is capped at MaxAngularVelocity (7 rad/s unless set).
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Component.h"
 #include "engine/physics/Collision.h"
 
@@ -34,8 +35,9 @@ struct BodyMotionState;
 struct BodyRuntime {
     // Out of line, where the Bullet types are complete.
     BodyRuntime();
-    BodyRuntime(const BodyRuntime&);
-    BodyRuntime& operator=(const BodyRuntime&) { return *this; }
+    // Belongs to one registered component: its owner holds it as Fresh, so a copy starts unregistered.
+    BodyRuntime(const BodyRuntime&) = delete;
+    BodyRuntime& operator=(const BodyRuntime&) = delete;
     ~BodyRuntime();
 
     PhysicsWorld* world = nullptr;
@@ -131,7 +133,7 @@ private:
     // Velocities set before the body is in a world.
     glm::vec3 _pendingVelocity{0.f};
     glm::vec3 _pendingAngularVelocity{0.f};
-    detail::BodyRuntime _runtime;
+    Fresh<detail::BodyRuntime> _runtime;
 };
 
 } // namespace engine

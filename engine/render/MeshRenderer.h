@@ -3,6 +3,7 @@
 // MeshFilter (which mesh) and MeshRenderer (draws its object's mesh), and Light (the directional
 // light that shades 3D meshes). Enabled renderers and lights are listed for the back end.
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Component.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -16,6 +17,7 @@ namespace engine {
 class Renderer : public Component {
 public:
     Renderer() = default;
+    // Written out: an instanced material is copied, and the copy's first slot points at its own.
     Renderer(const Renderer& other);
 
     void OnEnable() override;
@@ -55,7 +57,7 @@ private:
 class MeshFilter : public Component {
 public:
     MeshFilter() = default;
-    MeshFilter(const MeshFilter& other) : Component(other), _sharedMesh(other._sharedMesh) {}
+    MeshFilter(const MeshFilter& other) = default;
 
     Mesh* SharedMesh() const { return _sharedMesh.Get(); }
     void SetSharedMesh(Mesh* mesh) { _sharedMesh = mesh; }
@@ -64,7 +66,7 @@ public:
 
 private:
     Ref<Mesh> _sharedMesh;
-    std::unique_ptr<Mesh> _instance;
+    Fresh<std::unique_ptr<Mesh>> _instance;
 };
 
 class MeshRenderer : public Renderer {

@@ -26,18 +26,8 @@ T* EnabledOn(const GameObject* go)
 
 } // namespace
 
-Canvas::Canvas(const Canvas& other)
-    : UIBehaviour(other),
-      _renderMode(other._renderMode),
-      _worldCamera(other._worldCamera),
-      _planeDistance(other._planeDistance),
-      _overrideSorting(other._overrideSorting),
-      _sortingOrder(other._sortingOrder),
-      _sortingLayerId(other._sortingLayerId),
-      _scaleFactor(other._scaleFactor),
-      _referencePixelsPerUnit(other._referencePixelsPerUnit)
-{
-}
+// Here, where the camera it refers to is complete.
+Canvas::Canvas(const Canvas& other) = default;
 
 void Canvas::OnEnable()
 {

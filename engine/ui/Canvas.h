@@ -10,6 +10,7 @@
 // CanvasScaler sets a root canvas's scale factor from the screen (constant, or scaled to a
 // reference resolution); CanvasGroup fades, disables and makes click-through everything under it.
 
+#include "engine/core/Fresh.h"
 #include "engine/render/Rect.h"
 #include "engine/ui/UIBehaviour.h"
 
@@ -76,10 +77,10 @@ private:
     float _scaleFactor = 1.f;
     float _referencePixelsPerUnit = 100.f;
     // What the root rect was last placed from.
-    unsigned _placedScreen = 0;
-    float _placedScale = 0.f;
-    glm::mat4 _placedCamera{0.f};
-    float _placedCameraLens = 0.f;
+    Fresh<unsigned> _placedScreen;
+    Fresh<float> _placedScale;
+    Fresh<glm::mat4, 0.f> _placedCamera;
+    Fresh<float> _placedCameraLens;
 };
 
 class CanvasScaler : public UIBehaviour {

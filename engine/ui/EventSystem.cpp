@@ -122,11 +122,6 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ra
 
 // EventSystem -------------------------------------------------------------------------------------
 
-EventSystem::EventSystem(const EventSystem& other)
-    : UIBehaviour(other), _dragThreshold(other._dragThreshold), _firstSelected(other._firstSelected)
-{
-}
-
 void EventSystem::OnEnable()
 {
     UISystem::EnsureInstalled();

@@ -8,6 +8,7 @@
 //
 // Screen positions are pixels from the bottom-left corner of the screen, y up.
 
+#include "engine/core/Fresh.h"
 #include "engine/ui/EventData.h"
 #include "engine/ui/EventInterfaces.h"
 #include "engine/ui/UIBehaviour.h"
@@ -37,7 +38,7 @@ protected:
 class EventSystem : public UIBehaviour {
 public:
     EventSystem() = default;
-    EventSystem(const EventSystem& other);
+    EventSystem(const EventSystem& other) = default;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -91,14 +92,14 @@ private:
     void DeselectIfSelectionChanged(GameObject* over);
 
     int _dragThreshold = 10;
-    Ref<GameObject> _selected;
+    Fresh<Ref<GameObject>> _selected;
     Ref<GameObject> _firstSelected;
-    Ref<GameObject> _lastClicked;
-    long long _clicks = 0;
+    Fresh<Ref<GameObject>> _lastClicked;
+    Fresh<long long> _clicks;
     // A deque: handlers run while a pointer's state is referenced, and may bring in new pointers
     // (a press of another finger), which must not move the ones in use.
-    std::deque<Pointer> _pointers;
-    std::vector<RaycastResult> _results;
+    Fresh<std::deque<Pointer>> _pointers;
+    Fresh<std::vector<RaycastResult>> _results;
 };
 
 // Ray casts the graphics of the canvas on its object (not those of nested canvases, which need a

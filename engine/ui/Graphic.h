@@ -83,6 +83,7 @@ public:
 
 protected:
     Graphic() = default;
+    // Written out: a material the original owns is copied, and points the copy at its own copy.
     Graphic(const Graphic& other);
 
     virtual void OnPopulateMesh(VertexHelper& vh);

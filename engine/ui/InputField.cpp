@@ -65,22 +65,6 @@ bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
 
 } // namespace
 
-InputField::InputField(const InputField& other)
-    : Selectable(other),
-      _text(other._text),
-      _characterLimit(other._characterLimit),
-      _contentType(other._contentType),
-      _lineType(other._lineType),
-      _readOnly(other._readOnly),
-      _focusSelectAll(other._focusSelectAll),
-      _textComponent(other._textComponent),
-      _placeholder(other._placeholder),
-      _onValueChanged(other._onValueChanged),
-      _onEndEdit(other._onEndEdit),
-      _onSubmit(other._onSubmit)
-{
-}
-
 void InputField::OnEnable()
 {
     Selectable::OnEnable();

@@ -5,6 +5,7 @@
 // every edit; onEndEdit fires when the field loses focus (Return on a single line, a click
 // elsewhere, or Escape, which restores the text from before the edit); onSubmit fires on Return.
 
+#include "engine/core/Fresh.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UIEvent.h"
 
@@ -21,7 +22,7 @@ public:
     using TextEvent = UIEvent<const std::string&>;
 
     InputField() = default;
-    InputField(const InputField& other);
+    InputField(const InputField& other) = default;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -70,14 +71,14 @@ private:
     bool Append(char32_t c);
 
     std::string _text;
-    std::string _textBeforeEdit;
+    Fresh<std::string> _textBeforeEdit;
     int _characterLimit = 0;
     ContentType _contentType = ContentType::Standard;
     LineType _lineType = LineType::SingleLine;
     bool _readOnly = false;
     bool _focusSelectAll = true;
-    bool _focused = false;
-    bool _allSelected = false;
+    Fresh<bool> _focused;
+    Fresh<bool> _allSelected;
     Ref<Text> _textComponent;
     Ref<Graphic> _placeholder;
     TextEvent _onValueChanged;

@@ -5,6 +5,7 @@
 // sizes and sharing spare space among them (force expand). GridLayoutGroup places equal cells.
 // Disabling a group freezes its children where they are.
 
+#include "engine/core/Fresh.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/UIBehaviour.h"
 
@@ -43,7 +44,7 @@ public:
 
 protected:
     LayoutGroup() = default;
-    LayoutGroup(const LayoutGroup& other) : UIBehaviour(other), _padding(other._padding), _childAlignment(other._childAlignment) {}
+    LayoutGroup(const LayoutGroup& other) = default;
 
     float GetStartOffset(int axis, float requiredSpaceWithoutPadding) const;
     float GetAlignmentOnAxis(int axis) const;
@@ -52,10 +53,11 @@ protected:
     void SetChildAlongAxis(RectTransform* rect, int axis, float pos, float size, float scaleFactor);
     float RectSize(int axis) const;
 
-    std::vector<RectTransform*> _rectChildren;
+    // Worked out again by each layout pass; a copy's children are its own.
+    Fresh<std::vector<RectTransform*>> _rectChildren;
     RectOffset _padding;
     TextAnchor _childAlignment = TextAnchor::UpperLeft;
-    glm::vec2 _totalMin{0.f}, _totalPreferred{0.f}, _totalFlexible{0.f};
+    Fresh<glm::vec2> _totalMin, _totalPreferred, _totalFlexible;
 };
 
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {

@@ -20,6 +20,8 @@ public:
     enum class Edge { Left, Right, Top, Bottom };
 
     RectTransform() = default;
+    // Written out: a move made through the plain transform is folded in before the anchored
+    // position is copied.
     RectTransform(const RectTransform& other);
 
     const glm::vec2& AnchorMin() const { return _anchorMin; }

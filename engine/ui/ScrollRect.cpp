@@ -123,23 +123,6 @@ void Scrollbar::OnDrag(PointerEventData& eventData)
 
 // ScrollRect --------------------------------------------------------------------------------------
 
-ScrollRect::ScrollRect(const ScrollRect& other)
-    : UIBehaviour(other),
-      _content(other._content),
-      _viewport(other._viewport),
-      _horizontal(other._horizontal),
-      _vertical(other._vertical),
-      _movementType(other._movementType),
-      _elasticity(other._elasticity),
-      _inertia(other._inertia),
-      _decelerationRate(other._decelerationRate),
-      _scrollSensitivity(other._scrollSensitivity),
-      _horizontalScrollbar(other._horizontalScrollbar),
-      _verticalScrollbar(other._verticalScrollbar),
-      _onValueChanged(other._onValueChanged)
-{
-}
-
 void ScrollRect::OnEnable()
 {
     if (Scrollbar* h = _horizontalScrollbar.Get()) _hBarListener = h->OnValueChanged().AddListener(this, &ScrollRect::SetHorizontalNormalizedPosition);
@@ -151,7 +134,8 @@ void ScrollRect::OnDisable()
 {
     if (Scrollbar* h = _horizontalScrollbar.Get()) h->OnValueChanged().RemoveListener(_hBarListener);
     if (Scrollbar* v = _verticalScrollbar.Get()) v->OnValueChanged().RemoveListener(_vBarListener);
-    _hBarListener = _vBarListener = 0;
+    _hBarListener = 0;
+    _vBarListener = 0;
     _dragging = false;
     _scrolling = false;
     _velocity = glm::vec2(0.f);
@@ -229,7 +213,7 @@ void ScrollRect::UpdateBounds()
     _viewBounds = {view->GetRect().Center(), view->GetRect().Size()};
     const RectTransform* content = _content.Get();
     if (!content) {
-        _contentBounds = {};
+        _contentBounds = Bounds2{};
         return;
     }
     _contentBounds = ContentBounds();
@@ -351,8 +335,8 @@ void ScrollRect::UpdatePrevData()
 {
     RectTransform* content = _content.Get();
     _prevPosition = content ? content->AnchoredPosition() : glm::vec2(0.f);
-    _prevViewBounds = _viewBounds;
-    _prevContentBounds = _contentBounds;
+    _prevViewBounds = _viewBounds.Held();
+    _prevContentBounds = _contentBounds.Held();
     _hasPrev = true;
 }
 

@@ -6,6 +6,7 @@
 // scrollbars. Time steps use unscaled time, so scrolling works while the game is paused.
 // Scrollbar is a handle in a track with a value and a size, draggable.
 
+#include "engine/core/Fresh.h"
 #include "engine/ui/EventInterfaces.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UIBehaviour.h"
@@ -72,7 +73,7 @@ public:
     using ScrollRectEvent = UIEvent<glm::vec2>;
 
     ScrollRect() = default;
-    ScrollRect(const ScrollRect& other);
+    ScrollRect(const ScrollRect& other) = default;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -155,15 +156,15 @@ private:
     Ref<Scrollbar> _verticalScrollbar;
     ScrollRectEvent _onValueChanged;
 
-    glm::vec2 _velocity{0.f};
-    bool _dragging = false;
-    bool _scrolling = false;
-    glm::vec2 _pointerStartLocalCursor{0.f};
-    glm::vec2 _contentStartPosition{0.f};
-    Bounds2 _viewBounds, _contentBounds, _prevViewBounds, _prevContentBounds;
-    glm::vec2 _prevPosition{0.f};
-    bool _hasPrev = false;
-    UIEvent<float>::Id _hBarListener = 0, _vBarListener = 0;
+    Fresh<glm::vec2> _velocity;
+    Fresh<bool> _dragging;
+    Fresh<bool> _scrolling;
+    Fresh<glm::vec2> _pointerStartLocalCursor;
+    Fresh<glm::vec2> _contentStartPosition;
+    Fresh<Bounds2> _viewBounds, _contentBounds, _prevViewBounds, _prevContentBounds;
+    Fresh<glm::vec2> _prevPosition;
+    Fresh<bool> _hasPrev;
+    Fresh<UIEvent<float>::Id> _hBarListener, _vBarListener;
 };
 
 } // namespace engine

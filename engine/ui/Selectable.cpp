@@ -24,15 +24,6 @@ std::vector<Selectable*>& All()
 
 } // namespace
 
-Selectable::Selectable(const Selectable& other)
-    : UIBehaviour(other),
-      _interactable(other._interactable),
-      _transition(other._transition),
-      _colors(other._colors),
-      _targetGraphic(other._targetGraphic)
-{
-}
-
 void Selectable::OnEnable()
 {
     All().push_back(this);

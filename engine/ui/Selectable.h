@@ -3,6 +3,7 @@
 // colour-tint transitions of a target graphic for normal, highlighted, pressed, selected and
 // disabled, and selection by the event system.
 
+#include "engine/core/Fresh.h"
 #include "engine/render/Color.h"
 #include "engine/ui/EventInterfaces.h"
 #include "engine/ui/UIBehaviour.h"
@@ -67,7 +68,7 @@ public:
 
 protected:
     Selectable() = default;
-    Selectable(const Selectable& other);
+    Selectable(const Selectable& other) = default;
 
     void UpdateVisual();
 
@@ -76,9 +77,9 @@ private:
     Transition _transition = Transition::ColorTint;
     ColorBlock _colors;
     Ref<Graphic> _targetGraphic;
-    bool _pressed = false;
-    bool _hovered = false;
-    bool _selected = false;
+    Fresh<bool> _pressed;
+    Fresh<bool> _hovered;
+    Fresh<bool> _selected;
 };
 
 } // namespace engine

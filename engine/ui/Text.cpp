@@ -7,23 +7,6 @@
 
 namespace engine {
 
-Text::Text(const Text& other)
-    : MaskableGraphic(other),
-      _text(other._text),
-      _font(other._font),
-      _fontSize(other._fontSize),
-      _fontStyle(other._fontStyle),
-      _lineSpacing(other._lineSpacing),
-      _richText(other._richText),
-      _alignment(other._alignment),
-      _horizontalOverflow(other._horizontalOverflow),
-      _verticalOverflow(other._verticalOverflow),
-      _bestFit(other._bestFit),
-      _bestFitMin(other._bestFitMin),
-      _bestFitMax(other._bestFitMax)
-{
-}
-
 void Text::Changed()
 {
     ++_version;

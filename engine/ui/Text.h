@@ -6,6 +6,7 @@
 // layouts and fitters size labels the same way on every run. One class serves as the plain and
 // the rich-text label.
 
+#include "engine/core/Fresh.h"
 #include "engine/render/Font.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
@@ -18,7 +19,7 @@ namespace engine {
 class Text : public MaskableGraphic, public ILayoutElement {
 public:
     Text() = default;
-    Text(const Text& other);
+    Text(const Text& other) = default;
 
     const std::string& GetText() const { return _text; }
     void SetText(std::string text);
@@ -92,17 +93,17 @@ private:
     int _bestFitMax = 40;
 
     // Measurements, keyed by a version bumped on every change.
-    unsigned _version = 1;
-    mutable unsigned _preferredWidthVersion = 0;
-    mutable float _preferredWidth = 0.f;
-    mutable unsigned _preferredHeightVersion = 0;
-    mutable float _preferredHeightWidth = -1.f;
-    mutable float _preferredHeight = 0.f;
-    mutable TextGenerator _layoutGenerator;
-    TextGenerator _generator;
-    unsigned _generatorVersion = 0;
-    Rect _generatorRect;
-    unsigned _meshAtlasGeneration = 0;
+    Fresh<unsigned, 1> _version;
+    mutable Fresh<unsigned> _preferredWidthVersion;
+    mutable Fresh<float> _preferredWidth;
+    mutable Fresh<unsigned> _preferredHeightVersion;
+    mutable Fresh<float, -1.f> _preferredHeightWidth;
+    mutable Fresh<float> _preferredHeight;
+    mutable Fresh<TextGenerator> _layoutGenerator;
+    Fresh<TextGenerator> _generator;
+    Fresh<unsigned> _generatorVersion;
+    Fresh<Rect> _generatorRect;
+    Fresh<unsigned> _meshAtlasGeneration;
 };
 
 } // namespace engine

@@ -3,6 +3,7 @@
 // while on. Toggles of one ToggleGroup are exclusive: turning one on turns the others off, and
 // without allowSwitchOff the last one on cannot be turned off.
 
+#include "engine/core/Fresh.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UIEvent.h"
 
@@ -50,7 +51,7 @@ private:
 class ToggleGroup : public UIBehaviour {
 public:
     ToggleGroup() = default;
-    ToggleGroup(const ToggleGroup& other) : UIBehaviour(other), _allowSwitchOff(other._allowSwitchOff) {}
+    ToggleGroup(const ToggleGroup& other) = default;
 
     bool AllowSwitchOff() const { return _allowSwitchOff; }
     void SetAllowSwitchOff(bool allow) { _allowSwitchOff = allow; }
@@ -68,7 +69,8 @@ public:
 
 private:
     bool _allowSwitchOff = false;
-    std::vector<Ref<Toggle>> _toggles;
+    // The toggles register themselves, a copy's toggles with the copy.
+    Fresh<std::vector<Ref<Toggle>>> _toggles;
 };
 
 } // namespace engine

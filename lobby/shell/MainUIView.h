@@ -3,6 +3,7 @@
 // Social), one of them current at a time. The current part is published; the others are parked
 // far off screen, inactive. Sliding between parts belongs to MainUIViewPartsSwitcher.
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/rx/ReactiveProperty.h"
 #include "frame/Dependency.h"
@@ -40,12 +41,12 @@ class MainUIView;
 class MainUIViewPart : public ExtendedComponent, public MinigameCommons::IDependency {
 public:
     PartTypes _partType = PartTypes::Count;
-    MainUIView* MainUiView = nullptr;
-    Audio::SoundManager* SoundManager = nullptr;
+    engine::Fresh<MainUIView*> MainUiView;
+    engine::Fresh<Audio::SoundManager*> SoundManager;
 
     MainUIViewPart() = default;
     // The editor data only; the main view and the services come with the copy's container.
-    MainUIViewPart(const MainUIViewPart& other) : ExtendedComponent(other), _partType(other._partType) {}
+    MainUIViewPart(const MainUIViewPart& other) = default;
 
     PartTypes PartType() const { return _partType; }
 
@@ -62,7 +63,7 @@ public:
     void Dispose() override {}
 
 protected:
-    std::vector<engine::Ref<Ftue::DialogFtueEvent>> _dialogFtueEvents;
+    engine::Fresh<std::vector<engine::Ref<Ftue::DialogFtueEvent>>> _dialogFtueEvents;
 };
 
 class MainUIView : public ExtendedComponent,

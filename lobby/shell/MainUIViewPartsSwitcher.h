@@ -4,6 +4,7 @@
 // completes the change (carrying the finger's speed) or slides both back. Every step of every
 // movement is published on OnPartMovement, which the sticky bar follows.
 
+#include "engine/core/Fresh.h"
 #include "engine/anim/AnimationCurve.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
@@ -58,16 +59,11 @@ public:
     float _smoothTime = 0.2f;
 
     // While true no switch, drag or slide start is accepted.
-    rx::ReactiveProperty<bool> Disabled{false};
+    engine::Fresh<rx::ReactiveProperty<bool>, false> Disabled;
 
     MainUIViewPartsSwitcher() = default;
     // The editor data; the copy starts idle, with its own stream.
-    MainUIViewPartsSwitcher(const MainUIViewPartsSwitcher& other)
-        : ExtendedComponent(other), _canvasTransform(other._canvasTransform), _indent(other._indent),
-          _deltaTimeToFastSwipe(other._deltaTimeToFastSwipe), _deltaDistanceToFastSwipe(other._deltaDistanceToFastSwipe),
-          _maxSpeed(other._maxSpeed), _speedByDistance(other._speedByDistance), _smoothTime(other._smoothTime)
-    {
-    }
+    MainUIViewPartsSwitcher(const MainUIViewPartsSwitcher& other) = default;
 
     bool InProgress() const { return _swipesCount > 0; }
     rx::Observable<MoveData> OnPartMovement() const { return _onPartMovement.AsObservable(); }
@@ -115,17 +111,17 @@ private:
     void DragPart(const MoveData& source, PartTypes fromPart, PartTypes toPart, float delta);
     void Publish(const MoveData& record);
 
-    glm::vec3 _leftPoint{0.f};
-    glm::vec3 _rightPoint{0.f};
-    glm::vec3 _centerPoint{0.f};
-    bool _pointsComputed = false;
-    int _swipesCount = 0;
-    double _lastStartDragTime = 0.0;
-    bool _swipeInProgress = false;
-    MainUIView* _mainUiView = nullptr;
-    rx::Subject<MoveData> _onPartMovement;
-    MoveData _currentPartMoveData;
-    MoveData _nextPartMoveData;
+    engine::Fresh<glm::vec3> _leftPoint;
+    engine::Fresh<glm::vec3> _rightPoint;
+    engine::Fresh<glm::vec3> _centerPoint;
+    engine::Fresh<bool> _pointsComputed;
+    engine::Fresh<int> _swipesCount;
+    engine::Fresh<double> _lastStartDragTime;
+    engine::Fresh<bool> _swipeInProgress;
+    engine::Fresh<MainUIView*> _mainUiView;
+    engine::Fresh<rx::Subject<MoveData>> _onPartMovement;
+    engine::Fresh<MoveData> _currentPartMoveData;
+    engine::Fresh<MoveData> _nextPartMoveData;
 };
 
 } // namespace Lobby::Shell

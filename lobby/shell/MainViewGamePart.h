@@ -5,6 +5,7 @@
 // is computed once and then frozen, so scrolling and sliding recompute nothing; it is unfrozen
 // only for a rebuild or when the part shows with an unresolved layout.
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/rx/Disposable.h"
 #include "engine/rx/ReactiveCollection.h"
@@ -36,14 +37,10 @@ public:
     engine::Ref<engine::RectTransform> _minigamesListContent;
     std::vector<MinigamePrototype> _prototypes;
     engine::Ref<MainViewPipScroll> _pipScroll;
-    bool layoutsResolved = false;
+    engine::Fresh<bool> layoutsResolved;
 
     MainViewGamePart() { _partType = PartTypes::Game; }
-    MainViewGamePart(const MainViewGamePart& other)
-        : MainUIViewPart(other), _minigamesListContent(other._minigamesListContent), _prototypes(other._prototypes),
-          _pipScroll(other._pipScroll)
-    {
-    }
+    MainViewGamePart(const MainViewGamePart& other) = default;
 
     void OnListUpdated(const rx::ReactiveCollection<StartMinigameButton::ScheduledGame>& schedule);
     // The listener of the start buttons' highlight event: glide to the button's pip, then run the
@@ -69,11 +66,11 @@ private:
     rx::Disposable FreezeAfterLayout(std::function<void()> then);
     void StopPendingWait();
 
-    std::vector<engine::Ref<StartMinigameButton>> _minigameButtons;
-    MinigameCommons::DependancyContainer* _dependancyContainer = nullptr;
-    rx::Disposable enabledDisposable;
-    rx::Disposable _rebuildFreeze;
-    rx::Disposable _setMainViewFreeze;
+    engine::Fresh<std::vector<engine::Ref<StartMinigameButton>>> _minigameButtons;
+    engine::Fresh<MinigameCommons::DependancyContainer*> _dependancyContainer;
+    engine::Fresh<rx::Disposable> enabledDisposable;
+    engine::Fresh<rx::Disposable> _rebuildFreeze;
+    engine::Fresh<rx::Disposable> _setMainViewFreeze;
 };
 
 } // namespace Lobby::Shell

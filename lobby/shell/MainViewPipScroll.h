@@ -5,6 +5,7 @@
 // to the game whose slot holds the position; a press on a pip, or a request from another view,
 // glides to that pip's game.
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/rx/Disposable.h"
 #include "engine/render/Color.h"
@@ -68,11 +69,7 @@ public:
 
     MainViewPipScroll() = default;
     // The editor data; a copy has no pips yet.
-    MainViewPipScroll(const MainViewPipScroll& other)
-        : ExtendedComponent(other), _pipButton(other._pipButton), _pipOffset(other._pipOffset),
-          _scrollRect(other._scrollRect), _topScroll(other._topScroll), _bottomScroll(other._bottomScroll)
-    {
-    }
+    MainViewPipScroll(const MainViewPipScroll& other) = default;
 
     // Rebuilds the pips for the buttons, then glides to the first game and focuses it.
     void OnListUpdated(const std::vector<StartMinigameButton*>& pButtonList);
@@ -108,18 +105,18 @@ private:
     };
     void ApplyFocusRule(float y);
 
-    std::vector<engine::Ref<StartMinigameButton>> _activeGameButtonList;
-    bool _pipScrollCreateActive = false;
-    engine::Ref<ScrollDragHandler> _scrollDragHandler;
-    std::vector<engine::Ref<PipButton>> _instantiatedPips;
-    float _pipVal = 0.f;
-    int _previousPipIndex = 0;
-    std::vector<glm::vec2> _pipValRange;
-    engine::Ref<PipButton> _focusPip;
-    glm::vec2 _scrollPos{0.f, 1.f};
-    float _targetScrollPos = 1.f;
-    std::vector<Glide> _glides;
-    rx::Disposable _glideStream;
+    engine::Fresh<std::vector<engine::Ref<StartMinigameButton>>> _activeGameButtonList;
+    engine::Fresh<bool> _pipScrollCreateActive;
+    engine::Fresh<engine::Ref<ScrollDragHandler>> _scrollDragHandler;
+    engine::Fresh<std::vector<engine::Ref<PipButton>>> _instantiatedPips;
+    engine::Fresh<float> _pipVal;
+    engine::Fresh<int> _previousPipIndex;
+    engine::Fresh<std::vector<glm::vec2>> _pipValRange;
+    engine::Fresh<engine::Ref<PipButton>> _focusPip;
+    engine::Fresh<glm::vec2, 0.f, 1.f> _scrollPos;
+    engine::Fresh<float, 1.f> _targetScrollPos;
+    engine::Fresh<std::vector<Glide>> _glides;
+    engine::Fresh<rx::Disposable> _glideStream;
 };
 
 } // namespace Lobby::Shell

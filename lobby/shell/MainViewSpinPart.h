@@ -5,6 +5,7 @@
 // player here offers a button that plays the same game again with a training ticket, until the
 // part is first left.
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Toggle.h"
@@ -48,10 +49,7 @@ public:
     engine::Ref<engine::Button> _returnToMinigameButton;
 
     MainViewSpinPart() { _partType = PartTypes::Spin; }
-    MainViewSpinPart(const MainViewSpinPart& other)
-        : MainUIViewPart(other), _toggles(other._toggles), _returnToMinigameButton(other._returnToMinigameButton)
-    {
-    }
+    MainViewSpinPart(const MainViewSpinPart& other) = default;
 
     // The tab of exactly that name on, every other off (all off for an unknown name).
     void SetRouletteTab(std::string_view rouletteName);
@@ -65,13 +63,13 @@ public:
     void Dispose() override;
 
 private:
-    Logic::AdsRouletteController* _adsRouletteController = nullptr;
-    const DIParams* _diParams = nullptr;
-    Logic::ScheduledGamesController* _scheduledGamesController = nullptr;
-    ResourceSpendViewController* _resourceSpendViewController = nullptr;
-    Analytics::AnalyticsAggregator* _analyticsAggregator = nullptr;
-    bool _initialising = false;
-    engine::UIEvent<>::Id _returnListener = 0;
+    engine::Fresh<Logic::AdsRouletteController*> _adsRouletteController;
+    engine::Fresh<const DIParams*> _diParams;
+    engine::Fresh<Logic::ScheduledGamesController*> _scheduledGamesController;
+    engine::Fresh<ResourceSpendViewController*> _resourceSpendViewController;
+    engine::Fresh<Analytics::AnalyticsAggregator*> _analyticsAggregator;
+    engine::Fresh<bool> _initialising;
+    engine::Fresh<engine::UIEvent<>::Id> _returnListener;
 };
 
 } // namespace Lobby::Shell

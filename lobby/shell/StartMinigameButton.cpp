@@ -55,21 +55,7 @@ void SetMaterial(const engine::Ref<engine::Text>& label, const engine::Ref<engin
 
 } // namespace
 
-StartMinigameButton::StartMinigameButton(const StartMinigameButton& other)
-    : ExtendedComponent(other), _isChallenge(other._isChallenge), _nameFirstLabel(other._nameFirstLabel),
-      _nameSecondLabel(other._nameSecondLabel), _boosterPrototype(other._boosterPrototype), _dateLabel(other._dateLabel),
-      _bestScoreLabel(other._bestScoreLabel), _scrollRect(other._scrollRect), _viewRectTransform(other._viewRectTransform),
-      _buttonHighlightAction(other._buttonHighlightAction), _minWidthPercent(other._minWidthPercent),
-      _maxWidthPercent(other._maxWidthPercent), _backgroundChallenges(other._backgroundChallenges),
-      _fontMaterialLabelChallenge(other._fontMaterialLabelChallenge),
-      _fontMaterialScoreChallenge(other._fontMaterialScoreChallenge), _challengeTimeText(other._challengeTimeText),
-      _challengeType(other._challengeType), _alarmObjects(other._alarmObjects),
-      _fontMaterialAlarmChallenge(other._fontMaterialAlarmChallenge),
-      _timerWarningStartMinutes(other._timerWarningStartMinutes), _backgroundArcades(other._backgroundArcades),
-      _fontMaterialLabelArcade(other._fontMaterialLabelArcade), _fontMaterialScoreArcade(other._fontMaterialScoreArcade),
-      _buttonAnimator(other._buttonAnimator)
-{
-}
+StartMinigameButton::StartMinigameButton(const StartMinigameButton& other) = default;
 
 void StartMinigameButton::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                                rx::CompositeDisposable* lifetime)

@@ -6,6 +6,7 @@
 // last minutes. A press on the focused button starts the game at once; a press on another one
 // raises the highlight event with the start as its completion, so the list glides there first.
 
+#include "engine/core/Fresh.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Object.h"
 #include "engine/ui/RectTransform.h"
@@ -80,7 +81,7 @@ public:
     engine::Ref<engine::Material> _fontMaterialLabelArcade;
     engine::Ref<engine::Material> _fontMaterialScoreArcade;
     engine::Ref<engine::Animator> _buttonAnimator;
-    bool isClickLocked = false;
+    engine::Fresh<bool> isClickLocked;
 
     StartMinigameButton() = default;
     // The editor data; services, the game and the highlight listeners come after the copy.
@@ -110,23 +111,23 @@ public:
 private:
     void ShowAlarm(bool shown);
 
-    rx::CompositeDisposable* _lifeTime = nullptr;
-    Logic::UserController* _userController = nullptr;
-    Logic::ChallengesController* _challengesController = nullptr;
-    const Logic::ChallengeController* _challenge = nullptr;
-    const Model::Generated::Configuration* _configuration = nullptr;
-    engine::Ref<engine::Material> _fontMaterialChallengeTime;
-    SwitchMainViewStatesBar* _switchMainViewStatesBar = nullptr;
-    ResourceSpendViewController* _resourceSpendViewController = nullptr;
-    const Server::ServerTimeController* _serverTimeController = nullptr;
-    MainUIView* _mainUiView = nullptr;
-    ScheduledGame _scheduledGame;
-    int _index = -1;
-    bool _inAlarmState = false;
-    engine::Ref<engine::ScrollRect> _listenedScroll;
-    engine::UIEvent<glm::vec2>::Id _scrollListener = 0;
-    std::string _shownTime;
-    int _focusId = 0;
+    engine::Fresh<rx::CompositeDisposable*> _lifeTime;
+    engine::Fresh<Logic::UserController*> _userController;
+    engine::Fresh<Logic::ChallengesController*> _challengesController;
+    engine::Fresh<const Logic::ChallengeController*> _challenge;
+    engine::Fresh<const Model::Generated::Configuration*> _configuration;
+    engine::Fresh<engine::Ref<engine::Material>> _fontMaterialChallengeTime;
+    engine::Fresh<SwitchMainViewStatesBar*> _switchMainViewStatesBar;
+    engine::Fresh<ResourceSpendViewController*> _resourceSpendViewController;
+    engine::Fresh<const Server::ServerTimeController*> _serverTimeController;
+    engine::Fresh<MainUIView*> _mainUiView;
+    engine::Fresh<ScheduledGame> _scheduledGame;
+    engine::Fresh<int, -1> _index;
+    engine::Fresh<bool> _inAlarmState;
+    engine::Fresh<engine::Ref<engine::ScrollRect>> _listenedScroll;
+    engine::Fresh<engine::UIEvent<glm::vec2>::Id> _scrollListener;
+    engine::Fresh<std::string> _shownTime;
+    engine::Fresh<int> _focusId;
 };
 
 // A booster badge of a start button: the booster's icon and the player's live count of it.

@@ -6,6 +6,7 @@
 // the lobby slides between the parts it belongs to and rides with a part otherwise; a popup
 // button opens a popup by its class name.
 
+#include "engine/core/Fresh.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
@@ -69,10 +70,7 @@ public:
     int _partIndex = 0;
 
     StatesBarTabButton() = default;
-    StatesBarTabButton(const StatesBarTabButton& other)
-        : engine::Component(other), _button(other._button), _partIndex(other._partIndex)
-    {
-    }
+    StatesBarTabButton(const StatesBarTabButton& other) = default;
 
     void OnClick();
 
@@ -81,8 +79,8 @@ public:
     void Dispose() override;
 
 private:
-    SwitchMainViewStatesBar* _bar = nullptr;
-    engine::Ref<engine::Button> _listenedButton;
+    engine::Fresh<SwitchMainViewStatesBar*> _bar;
+    engine::Fresh<engine::Ref<engine::Button>> _listenedButton;
 };
 
 class SetMainViewUIStateBehaviour : public ExtendedComponent, public MinigameCommons::IDependency {
@@ -93,11 +91,7 @@ public:
     std::string _partOpenType = "counter";
 
     SetMainViewUIStateBehaviour() = default;
-    SetMainViewUIStateBehaviour(const SetMainViewUIStateBehaviour& other)
-        : ExtendedComponent(other), _button(other._button), _partType(other._partType),
-          _analyticsEventName(other._analyticsEventName), _partOpenType(other._partOpenType)
-    {
-    }
+    SetMainViewUIStateBehaviour(const SetMainViewUIStateBehaviour& other) = default;
 
     void OnButtonClick();
 
@@ -106,10 +100,10 @@ public:
     void Dispose() override;
 
 private:
-    SwitchMainViewStatesBar* _switchMainViewStatesBar = nullptr;
-    Audio::SoundManager* _soundManager = nullptr;
-    Analytics::AnalyticsAggregator* _analyticsAdapter = nullptr;
-    engine::Ref<engine::Button> _listenedButton;
+    engine::Fresh<SwitchMainViewStatesBar*> _switchMainViewStatesBar;
+    engine::Fresh<Audio::SoundManager*> _soundManager;
+    engine::Fresh<Analytics::AnalyticsAggregator*> _analyticsAdapter;
+    engine::Fresh<engine::Ref<engine::Button>> _listenedButton;
 };
 
 class StickyBar : public ExtendedComponent, public MinigameCommons::IDependency {
@@ -118,10 +112,7 @@ public:
     std::vector<PartTypes> _validParts;
 
     StickyBar() = default;
-    StickyBar(const StickyBar& other)
-        : ExtendedComponent(other), _controlRoot(other._controlRoot), _validParts(other._validParts)
-    {
-    }
+    StickyBar(const StickyBar& other) = default;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
@@ -130,8 +121,8 @@ public:
 private:
     bool IsValid(PartTypes part) const;
 
-    MainUIViewPartsSwitcher* _mainUiViewPartsSwitcher = nullptr;
-    engine::Ref<engine::RectTransform> _selfRectTransform;
+    engine::Fresh<MainUIViewPartsSwitcher*> _mainUiViewPartsSwitcher;
+    engine::Fresh<engine::Ref<engine::RectTransform>> _selfRectTransform;
 };
 
 class ShowPopupButton : public engine::Component, public MinigameCommons::IDependency {
@@ -139,7 +130,7 @@ public:
     std::string popupTypeName;
 
     ShowPopupButton() = default;
-    ShowPopupButton(const ShowPopupButton& other) : engine::Component(other), popupTypeName(other.popupTypeName) {}
+    ShowPopupButton(const ShowPopupButton& other) = default;
 
     void OnShowOverlayClick();
     void OnShowInsteadClick();
@@ -149,7 +140,7 @@ public:
     void Dispose() override {}
 
 private:
-    UIManager* uiManager = nullptr;
+    engine::Fresh<UIManager*> uiManager;
 };
 
 } // namespace Lobby::Shell

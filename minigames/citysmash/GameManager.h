@@ -64,6 +64,7 @@ public:
     int CurrentPlatformIndex = 0;
 
     GameManager();
+    // Written out: whatever name the original was given, a copy is this game's manager again.
     GameManager(const GameManager& other);
 
     // ---- the framework's operations

@@ -13,16 +13,7 @@
 
 // ---- ArrowsRotationController
 
-ArrowsRotationController::ArrowsRotationController(const ArrowsRotationController& other)
-    : engine::Component(other), _randomizeStartingRotation(other._randomizeStartingRotation),
-      _continuousMovement(other._continuousMovement), _pingPongMaximumRotationSpeed(other._pingPongMaximumRotationSpeed),
-      _pingPongMinimumRotationSpeed(other._pingPongMinimumRotationSpeed), _pingPongRotationTime(other._pingPongRotationTime),
-      _pingPongCurve(other._pingPongCurve), _continuousRotationSpeed(other._continuousRotationSpeed),
-      _continuousRotationTime(other._continuousRotationTime), _continuousCurve(other._continuousCurve),
-      _dropToY(other._dropToY), _dropDuration(other._dropDuration), _isRotatingClockwise(other._isRotatingClockwise),
-      _reverseStartingRotation(other._reverseStartingRotation)
-{
-}
+ArrowsRotationController::ArrowsRotationController(const ArrowsRotationController& other) = default;
 
 void ArrowsRotationController::OnEnable()
 {
@@ -31,7 +22,7 @@ void ArrowsRotationController::OnEnable()
     t->SetLocalPosition({p.x, 0.f, p.z});
 }
 
-void ArrowsRotationController::OnDestroy() { _invulnerability.Clear(); }
+void ArrowsRotationController::OnDestroy() { _invulnerability->Clear(); }
 
 void ArrowsRotationController::StartRotation()
 {

@@ -5,6 +5,7 @@
 // cleared, the obstacle difficulty with the levels won in a row. Arrows sink out of the way while
 // the framework's invulnerability booster is active.
 
+#include "engine/core/Fresh.h"
 #include "engine/anim/AnimationCurve.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Object.h"
@@ -59,9 +60,9 @@ public:
     static float CurvePoint(float T, float timer) { return (T - timer) / T; }
 
 private:
-    engine::RoutineHandle _dropWallOnInvulnerabiltyCo;
-    engine::RoutineHandle _rotateCo;
-    rx::CompositeDisposable _invulnerability;
+    engine::Fresh<engine::RoutineHandle> _dropWallOnInvulnerabiltyCo;
+    engine::Fresh<engine::RoutineHandle> _rotateCo;
+    engine::Fresh<rx::CompositeDisposable> _invulnerability;
 };
 
 namespace CitySmash {

@@ -264,14 +264,7 @@ void GooseController::ResetGoose() { StartCoroutine(ResetGooseCorr()); }
 
 // ---- BallBehaviour
 
-BallBehaviour::BallBehaviour(const BallBehaviour& other)
-    : PoolableObject(other), engine::ICollisionHandler(), _maxNumberOfBounces(other._maxNumberOfBounces),
-      _additionalAngleOnBounce(other._additionalAngleOnBounce), _bounceVfxPrefab(other._bounceVfxPrefab),
-      _autoAimAtBuildings(other._autoAimAtBuildings), _numberOfBouncesForAutoAim(other._numberOfBouncesForAutoAim),
-      _meshRenderer(other._meshRenderer), _trailParticle(other._trailParticle),
-      ballDestroyVfxPrefab(other.ballDestroyVfxPrefab), _rb(other._rb), _sfxTrailVolume(other._sfxTrailVolume)
-{
-}
+BallBehaviour::BallBehaviour(const BallBehaviour& other) = default;
 
 void BallBehaviour::Awake()
 {

@@ -5,6 +5,7 @@
 // bounces and burst after a set number of contacts; each firework's drawn look; and the goose's
 // lowered and raised stance.
 
+#include "engine/core/Fresh.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/Gradient.h"
 #include "engine/anim/ParticleSystem.h"
@@ -217,16 +218,16 @@ private:
     void FaceVelocity();
     void PlayEffect(PoolableEffect* effect, const glm::vec3& at) const;
 
-    int _bounceCount = 0;
-    int _autoAimBounceCount = 0;
-    engine::Ref<engine::Transform> _nearestBuilding;
-    engine::Ref<GameManager> _gameManager;
-    engine::Ref<FireWorkConstructor> _constructor;
-    engine::Ref<PoolableEffect> _templateDestroyVfx;
-    int _spawnLayer = 8;
-    bool _exists = false;
-    bool _burst = false;
-    float _destroyTimeLeft = 0.f;
+    engine::Fresh<int> _bounceCount;
+    engine::Fresh<int> _autoAimBounceCount;
+    engine::Fresh<engine::Ref<engine::Transform>> _nearestBuilding;
+    engine::Fresh<engine::Ref<GameManager>> _gameManager;
+    engine::Fresh<engine::Ref<FireWorkConstructor>> _constructor;
+    engine::Fresh<engine::Ref<PoolableEffect>> _templateDestroyVfx;
+    engine::Fresh<int, 8> _spawnLayer;
+    engine::Fresh<bool> _exists;
+    engine::Fresh<bool> _burst;
+    engine::Fresh<float> _destroyTimeLeft;
 };
 
 // One firework look: its mesh, the trail's colour over lifetime and its two effects.

@@ -198,12 +198,7 @@ void DropDownPillarConstructor::Update()
 
 // ---- platforms
 
-DropDownPlatform::DropDownPlatform(const DropDownPlatform& other)
-    : engine::Component(other), m_platformAnimator(other.m_platformAnimator), m_cleared(other.m_cleared),
-      _hazards(other._hazards), _sfxPlatBreakVolume(other._sfxPlatBreakVolume), m_isBonus(other.m_isBonus),
-      _yOffset(other._yOffset)
-{
-}
+DropDownPlatform::DropDownPlatform(const DropDownPlatform& other) = default;
 
 void DropDownPlatform::Awake()
 {

@@ -3,6 +3,7 @@
 // from those pools, the platform that watches the ball's height and reports when the ball has
 // fallen past it, its segments (safe, danger, gap) and hazards, and the player's rotation control.
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/rx/Disposable.h"
@@ -154,10 +155,10 @@ public:
     const std::vector<DropDownPlatformController*>& Segments();
 
 private:
-    bool _watchArmed = false;
-    std::uint32_t _animationListener = 0;
-    std::vector<DropDownPlatformController*> _segments;
-    bool _segmentsFound = false;
+    engine::Fresh<bool> _watchArmed;
+    engine::Fresh<std::uint32_t> _animationListener;
+    engine::Fresh<std::vector<DropDownPlatformController*>> _segments;
+    engine::Fresh<bool> _segmentsFound;
 };
 
 class DropDownPlatformController : public engine::Component {

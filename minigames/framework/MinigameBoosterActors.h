@@ -1,6 +1,7 @@
 #pragma once
 // The three universal boosters: double score, invulnerability and time slow.
 
+#include "engine/core/Fresh.h"
 #include "engine/anim/AnimationCurve.h"
 #include "minigames/framework/MinigameBoosterContract.h"
 
@@ -12,10 +13,7 @@ public:
     int multipler = 2;
 
     MinigameDoubleScoreBooster() = default;
-    MinigameDoubleScoreBooster(const MinigameDoubleScoreBooster& other)
-        : MinigameBoosterActor(other), multipler(other.multipler)
-    {
-    }
+    MinigameDoubleScoreBooster(const MinigameDoubleScoreBooster& other) = default;
 
     void StateActive() override;
     void StateCooldown() override;
@@ -27,7 +25,7 @@ public:
     static constexpr std::string_view ActivationSound = "shared_powerup_powerupSpecialIn";
 
     MinigameInvulnerabilityBooster() = default;
-    MinigameInvulnerabilityBooster(const MinigameInvulnerabilityBooster& other) : MinigameBoosterActor(other) {}
+    MinigameInvulnerabilityBooster(const MinigameInvulnerabilityBooster& other) = default;
 
     void StateActive() override;
     void StateCooldown() override;
@@ -42,10 +40,7 @@ public:
     engine::AnimationCurve slowAffection = engine::AnimationCurve::Constant(0.f, 1.f, 0.5f);
 
     MinigameTimeSlowBooster() = default;
-    MinigameTimeSlowBooster(const MinigameTimeSlowBooster& other)
-        : MinigameBoosterActor(other), slowAffection(other.slowAffection)
-    {
-    }
+    MinigameTimeSlowBooster(const MinigameTimeSlowBooster& other) = default;
 
     void StateActive() override;
     void StatePause() override;
@@ -58,7 +53,7 @@ private:
     engine::Routine TimeSlow();
     void SetNormalParameters();
 
-    engine::RoutineHandle timeSlowCorr;
+    engine::Fresh<engine::RoutineHandle> timeSlowCorr;
 };
 
 } // namespace Minigames::Framework

@@ -53,12 +53,12 @@ void MinigameBoosterActor::Activate()
 void MinigameBoosterActor::StopActivation()
 {
     _activation.Stop();
-    _activation = {};
+    _activation = engine::RoutineHandle{};
 }
 
 engine::Routine MinigameBoosterActor::ActivationRoutine()
 {
-    _durationLeft = _duration;
+    _durationLeft = _duration.Held();
     co_await engine::WaitWhile([this] { return IsPaused(); });
     StateActive();
     while (_durationLeft > 0.f) {
@@ -69,7 +69,7 @@ engine::Routine MinigameBoosterActor::ActivationRoutine()
     _durationPercentLeft.SetValue(0.f);
     co_await engine::WaitWhile([this] { return IsPaused(); });
     StateCooldown();
-    _cooldownLeft = _cooldown;
+    _cooldownLeft = _cooldown.Held();
     while (_cooldownLeft > 0.f) {
         _cooldownSecondsLeft.SetValue(static_cast<int>(std::ceil(_cooldownLeft)));
         co_await engine::WaitForNextFrame{};

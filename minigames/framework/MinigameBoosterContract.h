@@ -2,6 +2,7 @@
 // The universal boosters as the run sees them: the actor base with its state machine and timers,
 // and the timings from which each actor gets its duration and cooldown.
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/rx/ReactiveProperty.h"
@@ -52,11 +53,7 @@ public:
 
     MinigameBoosterActor() = default;
     // Copies the template data; the state, timers and streams belong to each copy.
-    MinigameBoosterActor(const MinigameBoosterActor& other)
-        : ExtendedComponent(other), _modificators(other._modificators), _gameName(other._gameName),
-          _boosterName(other._boosterName), _canActWithOthers(other._canActWithOthers)
-    {
-    }
+    MinigameBoosterActor(const MinigameBoosterActor& other) = default;
 
     // Duration and cooldown from the record; without one the actor stays inert.
     void Init(const BoosterTiming* timings);
@@ -107,26 +104,26 @@ protected:
     float DurationLeft() const { return _durationLeft; }
     void SetDurationLeft(float seconds) { _durationLeft = seconds; }
 
-    rx::ReactiveProperty<States> _state{States::Ready};
-    rx::Subject<MinigameBoosterActor*> _onActivationStart;
-    rx::Subject<MinigameBoosterActor*> _onActivationEnd;
-    rx::Subject<MinigameBoosterActor*> _onCooldownEnd;
+    engine::Fresh<rx::ReactiveProperty<States>, States::Ready> _state;
+    engine::Fresh<rx::Subject<MinigameBoosterActor*>> _onActivationStart;
+    engine::Fresh<rx::Subject<MinigameBoosterActor*>> _onActivationEnd;
+    engine::Fresh<rx::Subject<MinigameBoosterActor*>> _onCooldownEnd;
 
 private:
     engine::Routine ActivationRoutine();
     bool IsPaused() const { return _state.Value() == States::Pause; }
 
-    States _prePauseState = States::Ready;
-    float _duration = 0.f;
-    float _cooldown = 0.f;
-    rx::ReactiveProperty<float> _durationPercentLeft{0.f};
-    rx::ReactiveProperty<int> _cooldownSecondsLeft{0};
-    rx::ReactiveProperty<int>* _count = nullptr;
-    MinigameManager* _minigameManager = nullptr;
-    Audio::SoundManager* _soundManager = nullptr;
-    engine::RoutineHandle _activation;
-    float _durationLeft = 0.f;
-    float _cooldownLeft = 0.f;
+    engine::Fresh<States, States::Ready> _prePauseState;
+    engine::Fresh<float> _duration;
+    engine::Fresh<float> _cooldown;
+    engine::Fresh<rx::ReactiveProperty<float>> _durationPercentLeft;
+    engine::Fresh<rx::ReactiveProperty<int>> _cooldownSecondsLeft;
+    engine::Fresh<rx::ReactiveProperty<int>*> _count;
+    engine::Fresh<MinigameManager*> _minigameManager;
+    engine::Fresh<Audio::SoundManager*> _soundManager;
+    engine::Fresh<engine::RoutineHandle> _activation;
+    engine::Fresh<float> _durationLeft;
+    engine::Fresh<float> _cooldownLeft;
 };
 
 } // namespace Minigames::Framework

@@ -115,7 +115,7 @@ void MinigameBoostersPopupItem::ButtonPressHandler(bool freeUse)
     MinigameBoosterActor* actor = TierZeroActor();
     if (!actor || !_minigameManager->CanBoosterActivate(actor)) return;
     if (!freeUse && !_minigameManager->TryToSpendBooster(_boosterName)) return;
-    _activeBoosterDisposable.Clear();
+    _activeBoosterDisposable->Clear();
     actor->OnActivationStartAsObservable().Subscribe([this](MinigameBoosterActor*) { StartEffects(); }).AddTo(_activeBoosterDisposable);
     actor->OnActivationEndAsObservable().Subscribe([this](MinigameBoosterActor*) { EndEffects(); }).AddTo(_activeBoosterDisposable);
     actor->OnCooldownEndAsObservable().Subscribe([this](MinigameBoosterActor*) { ReadyEffects(); }).AddTo(_activeBoosterDisposable);
@@ -156,7 +156,7 @@ void MinigameBoostersPopupItem::EndEffects()
 
 void MinigameBoostersPopupItem::ReadyEffects()
 {
-    _activeBoosterDisposable.Clear();
+    _activeBoosterDisposable->Clear();
     if (engine::Text* timer = timerText.Get()) timer->GetGameObject()->SetActive(false);
     if (engine::Animator* animator = buttonPressed.Get()) animator->Play(ResetState);
     Restart(readyParticles.Get());
@@ -189,7 +189,7 @@ engine::Routine MinigameBoostersPopupItem::UseOnContinue()
     ButtonPressHandler(true);
 }
 
-void MinigameBoostersPopupItem::Dispose() { _activeBoosterDisposable.Dispose(); }
+void MinigameBoostersPopupItem::Dispose() { _activeBoosterDisposable->Dispose(); }
 
 // ---- panel
 
@@ -207,7 +207,7 @@ void MinigameBoostersPopup::DependencyInitialize(MinigameCommons::IDependencyCon
 
 void MinigameBoostersPopup::DependancyStart()
 {
-    auto* scene = dynamic_cast<MinigameCommons::DependancyContainer*>(_container);
+    auto* scene = dynamic_cast<MinigameCommons::DependancyContainer*>(_container.Held());
     auto* configuration = _container ? _container->GetService<Lobby::Model::Generated::ConfigurationReactive>() : nullptr;
     if (scene && configuration && _boosterItemTemplate)
         for (const Lobby::Model::Generated::Booster& definition : configuration->Boosters()) {
@@ -260,7 +260,7 @@ MinigameBoostersPopupItem* MinigameBoostersPopup::GetBoosterItem(std::string_vie
 
 void MinigameBoostersPopup::Dispose()
 {
-    auto* scene = dynamic_cast<MinigameCommons::DependancyContainer*>(_container);
+    auto* scene = dynamic_cast<MinigameCommons::DependancyContainer*>(_container.Held());
     for (const auto& item : _items)
         if (item && scene) scene->Destroy(item->GetGameObject());
     _items.clear();

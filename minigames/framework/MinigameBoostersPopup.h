@@ -3,6 +3,7 @@
 // player's balance, the draining active time and the cooldown seconds, on the side the player
 // chose; shown only while the run is active and boosters may act.
 
+#include "engine/core/Fresh.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/core/Object.h"
@@ -45,13 +46,7 @@ public:
     engine::Ref<engine::GameObject> readyParticlesRoot, activationParticlesRoot, activeParticlesRoot;
 
     MinigameBoostersPopupItem() = default;
-    MinigameBoostersPopupItem(const MinigameBoostersPopupItem& other)
-        : ExtendedComponent(other), activationButton(other.activationButton), timerText(other.timerText),
-          countText(other.countText), bonusIconImage(other.bonusIconImage), bonusBackImage(other.bonusBackImage),
-          readyParticlesRoot(other.readyParticlesRoot), activationParticlesRoot(other.activationParticlesRoot),
-          activeParticlesRoot(other.activeParticlesRoot)
-    {
-    }
+    MinigameBoostersPopupItem(const MinigameBoostersPopupItem& other) = default;
 
     // Set up right after the container has wired the new button.
     void Init(std::string minigameName, std::string boosterName);
@@ -82,17 +77,17 @@ private:
     engine::Routine UseOnContinue();
     static void Restart(engine::ParticleSystem* particles);
 
-    engine::Ref<engine::ParticleSystem> readyParticles, activationParticles, activeParticles;
-    engine::Ref<engine::Animator> buttonPressed;
-    IUserBalanceSource* _userController = nullptr;
-    MinigameManager* _minigameManager = nullptr;
-    Lobby::Model::Generated::ConfigurationReactive* _configuration = nullptr;
-    rx::CompositeDisposable _activeBoosterDisposable;
-    std::vector<std::pair<int, engine::Ref<MinigameBoosterActor>>> _boosterActors;
-    engine::Ref<MinigameBoosterActor> _actor;
-    std::string _minigameName, _boosterName;
-    int _counter = 0;
-    rx::CompositeDisposable* lifetime = nullptr;
+    engine::Fresh<engine::Ref<engine::ParticleSystem>> readyParticles, activationParticles, activeParticles;
+    engine::Fresh<engine::Ref<engine::Animator>> buttonPressed;
+    engine::Fresh<IUserBalanceSource*> _userController;
+    engine::Fresh<MinigameManager*> _minigameManager;
+    engine::Fresh<Lobby::Model::Generated::ConfigurationReactive*> _configuration;
+    engine::Fresh<rx::CompositeDisposable> _activeBoosterDisposable;
+    engine::Fresh<std::vector<std::pair<int, engine::Ref<MinigameBoosterActor>>>> _boosterActors;
+    engine::Fresh<engine::Ref<MinigameBoosterActor>> _actor;
+    engine::Fresh<std::string> _minigameName, _boosterName;
+    engine::Fresh<int> _counter;
+    engine::Fresh<rx::CompositeDisposable*> lifetime;
 };
 
 class MinigameBoostersPopup : public GUIPopup,
@@ -106,11 +101,7 @@ public:
     engine::Ref<engine::RectTransform> _boosterItemsLeftRoot, _boosterItemsRightRoot;
 
     MinigameBoostersPopup() = default;
-    MinigameBoostersPopup(const MinigameBoostersPopup& other)
-        : GUIPopup(other), _boosterItemTemplate(other._boosterItemTemplate),
-          _boosterItemsLeftRoot(other._boosterItemsLeftRoot), _boosterItemsRightRoot(other._boosterItemsRightRoot)
-    {
-    }
+    MinigameBoostersPopup(const MinigameBoostersPopup& other) = default;
 
     // In creation order.
     const std::vector<engine::Ref<MinigameBoostersPopupItem>>& GetBoosterItems() const { return _items; }
@@ -131,10 +122,10 @@ public:
 private:
     void Refresh();
 
-    rx::ReactiveProperty<bool> _boosterLocationLeft{true};
-    std::vector<engine::Ref<MinigameBoostersPopupItem>> _items;
-    MinigameCommons::IDependencyContainer* _container = nullptr;
-    MinigameManager* _minigameManager = nullptr;
+    engine::Fresh<rx::ReactiveProperty<bool>, true> _boosterLocationLeft;
+    engine::Fresh<std::vector<engine::Ref<MinigameBoostersPopupItem>>> _items;
+    engine::Fresh<MinigameCommons::IDependencyContainer*> _container;
+    engine::Fresh<MinigameManager*> _minigameManager;
 };
 
 } // namespace Minigames::Framework

@@ -216,4 +216,11 @@ public:
     virtual void TryShowInterstitial(MinigameMode mode, std::string_view context) = 0;
 };
 
+// The state and score a run starts with; each manager and instance, copies included, makes its own.
+inline std::shared_ptr<rx::ReactiveProperty<MinigameStates>> NewStateProperty()
+{
+    return std::make_shared<rx::ReactiveProperty<MinigameStates>>(MinigameStates::Init);
+}
+inline std::shared_ptr<rx::ReactiveProperty<int>> NewScoreProperty() { return std::make_shared<rx::ReactiveProperty<int>>(0); }
+
 } // namespace Minigames::Framework

@@ -8,18 +8,9 @@
 
 namespace Minigames::Framework {
 
-MinigameInstance::MinigameInstance()
-    : _minigameState(std::make_shared<rx::ReactiveProperty<MinigameStates>>(MinigameStates::Init)),
-      _score(std::make_shared<rx::ReactiveProperty<int>>(0))
-{
-}
+MinigameInstance::MinigameInstance() = default;
 
-MinigameInstance::MinigameInstance(const MinigameInstance& other)
-    : ExtendedComponent(other),
-      _minigameState(std::make_shared<rx::ReactiveProperty<MinigameStates>>(MinigameStates::Init)),
-      _score(std::make_shared<rx::ReactiveProperty<int>>(0))
-{
-}
+MinigameInstance::MinigameInstance(const MinigameInstance& other) = default;
 
 std::string MinigameInstance::MinigameName() const
 {

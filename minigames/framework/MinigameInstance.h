@@ -3,6 +3,7 @@
 // the run): it reports points and failures as events, and shares its score and state properties
 // with the scene's MinigameManager, which adopts them at its creation.
 
+#include "engine/core/Fresh.h"
 #include "engine/rx/Subject.h"
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
@@ -80,12 +81,13 @@ private:
         bool operator==(const Handler&) const = default;
     };
 
-    std::shared_ptr<rx::ReactiveProperty<MinigameStates>> _minigameState;
-    std::shared_ptr<rx::ReactiveProperty<int>> _score;
-    std::vector<Handler<AddScoreHandler>> _onAddScore;
-    std::vector<Handler<AttemptFailedHandler>> _onAttemptFailed;
+    // Each object, the original and every copy, has a run of its own.
+    engine::Fresh<std::shared_ptr<rx::ReactiveProperty<MinigameStates>>, NewStateProperty> _minigameState;
+    engine::Fresh<std::shared_ptr<rx::ReactiveProperty<int>>, NewScoreProperty> _score;
+    engine::Fresh<std::vector<Handler<AddScoreHandler>>> _onAddScore;
+    engine::Fresh<std::vector<Handler<AttemptFailedHandler>>> _onAttemptFailed;
     static inline bool _isFirstLaunch = true;
-    IMinigameManager* _minigameManager = nullptr;
+    engine::Fresh<IMinigameManager*> _minigameManager;
 };
 
 } // namespace Minigames::Framework

@@ -32,24 +32,9 @@ namespace Minigames::Framework {
 
 using MinigameCommons::ServiceRef;
 
-MinigameManager::MinigameManager()
-    : _minigameState(std::make_shared<rx::ReactiveProperty<MinigameStates>>(MinigameStates::Init)),
-      _score(std::make_shared<rx::ReactiveProperty<int>>(0))
-{
-}
+MinigameManager::MinigameManager() = default;
 
-MinigameManager::MinigameManager(const MinigameManager& other)
-    : ExtendedComponent(other), sceneMainCamera(other.sceneMainCamera),
-      backgroundMusicClipName1(other.backgroundMusicClipName1),
-      BoosterActorsTemplates(other.BoosterActorsTemplates), minigameBoosterTimmings(other.minigameBoosterTimmings),
-      _delayBeforeResults(other._delayBeforeResults), _debugFinishGame(other._debugFinishGame),
-      _secondsOfNoInputForPause(other._secondsOfNoInputForPause),
-      _useFreeBoostersOnContinue(other._useFreeBoostersOnContinue), _animationDuration(other._animationDuration),
-      _minigameName(other._minigameName),
-      _minigameState(std::make_shared<rx::ReactiveProperty<MinigameStates>>(MinigameStates::Init)),
-      _score(std::make_shared<rx::ReactiveProperty<int>>(0))
-{
-}
+MinigameManager::MinigameManager(const MinigameManager& other) = default;
 
 MinigameManager::~MinigameManager() = default;
 
@@ -160,7 +145,7 @@ void MinigameManager::DependencyInitialize(MinigameCommons::IDependencyContainer
 void MinigameManager::CreateBoosterActors()
 {
     if (!_configuration) return;
-    auto* container = dynamic_cast<MinigameCommons::DependancyContainer*>(_container);
+    auto* container = dynamic_cast<MinigameCommons::DependancyContainer*>(_container.Held());
     for (const Lobby::Model::Generated::Booster& definition : _configuration->Boosters()) {
         if (definition.MinigameKey.value_or(std::string()) != MinigameName_Universal_Key) continue;
         const std::string name = definition.BoosterName.value_or(std::string());
@@ -234,7 +219,7 @@ void MinigameManager::StartGame()
         if (_analyticsAggregator)
             _analyticsAggregator->GetEvent("tutorial_popup_appear")
                 .AddParam("minigamename", _minigameName)
-                .AddParam("tutorial_count", _rulesCount)
+                .AddParam("tutorial_count", _rulesCount.Held())
                 .AddParam("token", TokenName())
                 .Send();
         SetState(MinigameStates::Rules);
@@ -251,7 +236,7 @@ void MinigameManager::GameRulesClosed()
     if (_analyticsAggregator)
         _analyticsAggregator->GetEvent("tutorial_popup_closed")
             .AddParam("minigamename", _minigameName)
-            .AddParam("tutorial_count", _rulesCount)
+            .AddParam("tutorial_count", _rulesCount.Held())
             .AddParam("token", TokenName())
             .Send();
     SetState(MinigameStates::Countdown);
@@ -436,7 +421,7 @@ void MinigameManager::CheckFinishGameTime()
     // The debug switch ends the run once, as the clock would.
     _debugFinishGame = false;
     _isGameTimeLeft.SetValue(false);
-    _gameTimeDisposable.Clear();
+    _gameTimeDisposable->Clear();
     if (_minigameState->Value() == MinigameStates::Results) return;
     PauseGame(true);
     auto message = std::make_shared<FinishMessageEvent>();
@@ -511,12 +496,12 @@ void MinigameManager::RecordFinish()
             .AddParam("minigames_count", count)
             .AddParam("minigame_score", score)
             .AddParam("minigame_time", MinigameTimeSinceStarted())
-            .AddParam("booster_double_points_count", _tallyOfTimesTwoScoreCountFromBooster)
+            .AddParam("booster_double_points_count", _tallyOfTimesTwoScoreCountFromBooster.Held())
             .AddParam(totalKey, total)
             .AddParam("tickets_count", balance ? balance->Ticket().Value() : 0)
             .AddParam("spins_count", balance ? balance->Spin().Value() : 0)
             .AddParam("training_tickets_count", balance ? balance->TrainingTicket().Value() : 0)
-            .AddParam("score_daily", std::max(_currentDailyScore, score))
+            .AddParam("score_daily", std::max(_currentDailyScore.Held(), score))
             .AddParam("score_weekly", _currentWeeklyScore + score)
             .AddParam("token", TokenName());
         AddBoosterCounts(event, _minigameName);
@@ -714,9 +699,9 @@ void MinigameManager::Dispose()
 {
     if (_disposed) return;
     _disposed = true;
-    _gameTimeDisposable.Dispose();
-    _busDisposable.Dispose();
-    _boosterActorsActiveDisposable.Dispose();
+    _gameTimeDisposable->Dispose();
+    _busDisposable->Dispose();
+    _boosterActorsActiveDisposable->Dispose();
     _inactivityDeadline = -1.0;
     _inputWatcherRunning = false;
     _gameTimeSecondsElapsed.Dispose();
@@ -732,8 +717,8 @@ void MinigameManager::Dispose()
 
 void MinigameManager::OnDestroy()
 {
-    _busDisposable.Dispose();
-    _gameTimeDisposable.Dispose();
+    _busDisposable->Dispose();
+    _gameTimeDisposable->Dispose();
 }
 
 } // namespace Minigames::Framework

@@ -6,6 +6,7 @@
 // A minigame either puts a MinigameInstance into the scene, which the manager adopts, or derives
 // its own manager from this class.
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/render/Camera.h"
 #include "engine/rx/Disposable.h"
@@ -212,62 +213,63 @@ private:
     double TimeSinceSceneLoad() const;
 
     std::string _minigameName;
-    rx::ReactiveProperty<int> _attemptsLeft{StartingAttempts};
-    rx::ReactiveProperty<MinigameMode> _mode{MinigameMode::Training};
-    std::shared_ptr<rx::ReactiveProperty<MinigameStates>> _minigameState;
-    MinigameStates _previousMinigameState = MinigameStates::Init;
-    std::shared_ptr<rx::ReactiveProperty<int>> _score;
-    rx::ReactiveProperty<int> _scoreMultiplier{1};
-    rx::ReactiveProperty<bool> _continueAccepted{false};
-    rx::ReactiveProperty<std::shared_ptr<const IMinigameResult>> _minigameResults{nullptr};
-    rx::ReactiveDictionary<MinigameModificators, std::vector<ModificatorSource>> _modificators;
-    rx::ReactiveProperty<int> _gameTimeSecondsElapsed{0};
-    rx::ReactiveProperty<int> _gameTimeSecondsLeft{0};
-    rx::ReactiveProperty<bool> _isBoosterInteractable{true};
-    rx::ReactiveProperty<bool> _isInvulnerabilityActive{false};
-    rx::ReactiveProperty<bool> _isGameTimeLeft{true};
-    std::unique_ptr<rx::Subject<MinigameScoreData>> _onScoreEmitted;
-    std::vector<engine::Ref<MinigameBoosterActor>> _boosterActors;
+    engine::Fresh<rx::ReactiveProperty<int>, StartingAttempts> _attemptsLeft;
+    engine::Fresh<rx::ReactiveProperty<MinigameMode>, MinigameMode::Training> _mode;
+    // Each object, the original and every copy, has a run of its own.
+    engine::Fresh<std::shared_ptr<rx::ReactiveProperty<MinigameStates>>, NewStateProperty> _minigameState;
+    engine::Fresh<MinigameStates, MinigameStates::Init> _previousMinigameState;
+    engine::Fresh<std::shared_ptr<rx::ReactiveProperty<int>>, NewScoreProperty> _score;
+    engine::Fresh<rx::ReactiveProperty<int>, 1> _scoreMultiplier;
+    engine::Fresh<rx::ReactiveProperty<bool>> _continueAccepted;
+    engine::Fresh<rx::ReactiveProperty<std::shared_ptr<const IMinigameResult>>> _minigameResults;
+    engine::Fresh<rx::ReactiveDictionary<MinigameModificators, std::vector<ModificatorSource>>> _modificators;
+    engine::Fresh<rx::ReactiveProperty<int>> _gameTimeSecondsElapsed;
+    engine::Fresh<rx::ReactiveProperty<int>> _gameTimeSecondsLeft;
+    engine::Fresh<rx::ReactiveProperty<bool>, true> _isBoosterInteractable;
+    engine::Fresh<rx::ReactiveProperty<bool>> _isInvulnerabilityActive;
+    engine::Fresh<rx::ReactiveProperty<bool>, true> _isGameTimeLeft;
+    engine::Fresh<std::unique_ptr<rx::Subject<MinigameScoreData>>> _onScoreEmitted;
+    engine::Fresh<std::vector<engine::Ref<MinigameBoosterActor>>> _boosterActors;
 
-    MinigameCommons::IDependencyContainer* _container = nullptr;
-    rx::CompositeDisposable* _lifetime = nullptr;
-    IMinigameChallenges* _challenges = nullptr;
-    IMinigamePlayerSettings* _settings = nullptr;
-    IMinigameAds* _adsManager = nullptr;
-    IMinigameBoosterSpender* _boosterSpender = nullptr;
-    IUserBalanceSource* _userController = nullptr;
-    Lobby::Model::Generated::ConfigurationReactive* _configuration = nullptr;
-    Analytics::AnalyticsAggregator* _analyticsAggregator = nullptr;
-    Lobby::Server::ServerTimeController* _serverTimeController = nullptr;
-    Audio::SoundManager* _soundManager = nullptr;
-    IMinigameLaunchArgs* _launchArgs = nullptr;
-    engine::Ref<MinigameBoostersPopup> _minigameBoosterPopup;
-    engine::Ref<MinigameInstance> _minigameInstance;
-    bool _instanceLookedUp = false;
+    engine::Fresh<MinigameCommons::IDependencyContainer*> _container;
+    engine::Fresh<rx::CompositeDisposable*> _lifetime;
+    engine::Fresh<IMinigameChallenges*> _challenges;
+    engine::Fresh<IMinigamePlayerSettings*> _settings;
+    engine::Fresh<IMinigameAds*> _adsManager;
+    engine::Fresh<IMinigameBoosterSpender*> _boosterSpender;
+    engine::Fresh<IUserBalanceSource*> _userController;
+    engine::Fresh<Lobby::Model::Generated::ConfigurationReactive*> _configuration;
+    engine::Fresh<Analytics::AnalyticsAggregator*> _analyticsAggregator;
+    engine::Fresh<Lobby::Server::ServerTimeController*> _serverTimeController;
+    engine::Fresh<Audio::SoundManager*> _soundManager;
+    engine::Fresh<IMinigameLaunchArgs*> _launchArgs;
+    engine::Fresh<engine::Ref<MinigameBoostersPopup>> _minigameBoosterPopup;
+    engine::Fresh<engine::Ref<MinigameInstance>> _minigameInstance;
+    engine::Fresh<bool> _instanceLookedUp;
 
-    std::optional<Lobby::Model::Generated::DateTime> _gameEndTime;
-    rx::CompositeDisposable _gameTimeDisposable;
-    rx::CompositeDisposable _busDisposable;
-    rx::CompositeDisposable _boosterActorsActiveDisposable;
+    engine::Fresh<std::optional<Lobby::Model::Generated::DateTime>> _gameEndTime;
+    engine::Fresh<rx::CompositeDisposable> _gameTimeDisposable;
+    engine::Fresh<rx::CompositeDisposable> _busDisposable;
+    engine::Fresh<rx::CompositeDisposable> _boosterActorsActiveDisposable;
     // The inactivity timer as a real-time deadline, so that input, which restarts it each frame,
     // costs no allocation; below 0 while none runs.
-    double _inactivityDeadline = -1.0;
-    bool _inputWatcherRunning = false;
-    MinigameDataMap _minigameData;
-    int* _playTimeSlot = nullptr;
+    engine::Fresh<double, -1.0> _inactivityDeadline;
+    engine::Fresh<bool> _inputWatcherRunning;
+    engine::Fresh<MinigameDataMap> _minigameData;
+    engine::Fresh<int*> _playTimeSlot;
 
-    float _gameTimeElapsed = 0.f;
-    int _currentDailyScore = 0;
-    int _currentWeeklyScore = 0;
-    double _sceneLoadTime = 0.0;
-    double _minigameStartedTime = 0.0;
-    int _tallyOfTimesTwoScoreCountFromBooster = 0;
-    int _startingAttempts = StartingAttempts;
-    int _rulesCount = 0;
-    bool _minigameStartAnalyticsSent = false;
-    bool _finished = false;
-    bool _easingToDeath = false;
-    bool _disposed = false;
+    engine::Fresh<float> _gameTimeElapsed;
+    engine::Fresh<int> _currentDailyScore;
+    engine::Fresh<int> _currentWeeklyScore;
+    engine::Fresh<double> _sceneLoadTime;
+    engine::Fresh<double> _minigameStartedTime;
+    engine::Fresh<int> _tallyOfTimesTwoScoreCountFromBooster;
+    engine::Fresh<int, StartingAttempts> _startingAttempts;
+    engine::Fresh<int> _rulesCount;
+    engine::Fresh<bool> _minigameStartAnalyticsSent;
+    engine::Fresh<bool> _finished;
+    engine::Fresh<bool> _easingToDeath;
+    engine::Fresh<bool> _disposed;
 };
 
 } // namespace Minigames::Framework

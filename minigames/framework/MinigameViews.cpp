@@ -224,7 +224,7 @@ void MinigameChallengeEndTimer::DependencyInitialize(MinigameCommons::IDependenc
             if (state == MinigameStates::Results) {
                 if (MBTweenAnimationAbstract* a = _showAnimation.Get()) a->SetBeginStateImmediately();
             } else if (state == MinigameStates::Active) {
-                _secondsLeftSubscription.Set(
+                _secondsLeftSubscription->Set(
                     _miniGameManager->GameTimeSecondsLeft().Subscribe([this](int s) { OnSecondsLeft(s); }));
             }
         })

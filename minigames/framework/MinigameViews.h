@@ -3,6 +3,7 @@
 // the rules, countdown and pause popups, and the challenge clock. None holds run logic: each
 // follows the manager's run state and answers with one manager call.
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/rx/Disposable.h"
@@ -31,7 +32,7 @@ class MinigameInstance;
 class MinigameStatePopup : public GUIPopup, public MinigameCommons::IDependency {
 public:
     MinigameStatePopup() = default;
-    MinigameStatePopup(const MinigameStatePopup& other) : GUIPopup(other) {}
+    MinigameStatePopup(const MinigameStatePopup& other) = default;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
@@ -42,7 +43,7 @@ protected:
     // Hidden when visible, otherwise its waiting routines stop.
     void HideOrStop();
 
-    MinigameManager* _minigameManager = nullptr;
+    engine::Fresh<MinigameManager*> _minigameManager;
 };
 
 class MinigameHUD : public MinigameStatePopup {
@@ -50,7 +51,7 @@ public:
     engine::Ref<engine::Button> pauseButton;
 
     MinigameHUD() = default;
-    MinigameHUD(const MinigameHUD& other) : MinigameStatePopup(other), pauseButton(other.pauseButton) {}
+    MinigameHUD(const MinigameHUD& other) = default;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void Dispose() override;
@@ -60,7 +61,7 @@ public:
 protected:
     void OnGameStateChanged(MinigameStates state) override;
 
-    engine::Ref<MinigameInstance> _minigameInstance;
+    engine::Fresh<engine::Ref<MinigameInstance>> _minigameInstance;
 };
 
 class GUIAttemptsCounterControl : public engine::Component, public MinigameCommons::IDependency {
@@ -69,10 +70,7 @@ public:
     std::vector<engine::Ref<MBTweenAnimationAbstract>> failAttemptsAnimations;
 
     GUIAttemptsCounterControl() = default;
-    GUIAttemptsCounterControl(const GUIAttemptsCounterControl& other)
-        : engine::Component(other), failAttemptsAnimations(other.failAttemptsAnimations)
-    {
-    }
+    GUIAttemptsCounterControl(const GUIAttemptsCounterControl& other) = default;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
@@ -81,8 +79,8 @@ public:
 private:
     void OnAttemptsChanged(int previous, int current);
 
-    Audio::SoundManager* _soundManager = nullptr;
-    IMinigameManager* _miniGameManager = nullptr;
+    engine::Fresh<Audio::SoundManager*> _soundManager;
+    engine::Fresh<IMinigameManager*> _miniGameManager;
 };
 
 class GameRulesPopup : public MinigameStatePopup {
@@ -94,11 +92,7 @@ public:
     std::vector<engine::Ref<engine::Image>> _tutorialImage;
 
     GameRulesPopup() = default;
-    GameRulesPopup(const GameRulesPopup& other)
-        : MinigameStatePopup(other), waitBeforeShow(other.waitBeforeShow), _playButton(other._playButton),
-          _title(other._title), _tutorialText(other._tutorialText), _tutorialImage(other._tutorialImage)
-    {
-    }
+    GameRulesPopup(const GameRulesPopup& other) = default;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void OnPlayGameButtonClick();
@@ -121,11 +115,7 @@ public:
     int _countdownSeconds = 3;
 
     GameStartCountdownPopup() = default;
-    GameStartCountdownPopup(const GameStartCountdownPopup& other)
-        : MinigameStatePopup(other), waitBeforeShow(other.waitBeforeShow), _countdownText(other._countdownText),
-          _countdownSeconds(other._countdownSeconds)
-    {
-    }
+    GameStartCountdownPopup(const GameStartCountdownPopup& other) = default;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void HidePopup() override;
@@ -136,7 +126,7 @@ protected:
 private:
     engine::Routine ShowAndCount();
 
-    Audio::SoundManager* _soundManager = nullptr;
+    engine::Fresh<Audio::SoundManager*> _soundManager;
 };
 
 class GamePausedPopup : public MinigameStatePopup {
@@ -144,7 +134,7 @@ public:
     static constexpr float ShowDelay = 0.5f;
 
     GamePausedPopup() = default;
-    GamePausedPopup(const GamePausedPopup& other) : MinigameStatePopup(other) {}
+    GamePausedPopup(const GamePausedPopup& other) = default;
 
     void OnContinuePressed();
     void OnQuitPressed();
@@ -165,26 +155,21 @@ public:
     engine::Ref<MBTweenAnimationAbstract> _timeRunningOutAnimation;
 
     MinigameChallengeEndTimer() = default;
-    MinigameChallengeEndTimer(const MinigameChallengeEndTimer& other)
-        : engine::Component(other), _secondsToShowTimer(other._secondsToShowTimer),
-          _secondsToShowAlert(other._secondsToShowAlert), _secondsLeftLabel(other._secondsLeftLabel),
-          _showAnimation(other._showAnimation), _timeRunningOutAnimation(other._timeRunningOutAnimation)
-    {
-    }
+    MinigameChallengeEndTimer(const MinigameChallengeEndTimer& other) = default;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
-    void Dispose() override { _secondsLeftSubscription.Dispose(); }
+    void Dispose() override { _secondsLeftSubscription->Dispose(); }
 
     States State() const { return _state; }
 
 private:
     void OnSecondsLeft(int seconds);
 
-    States _state = States::Hided;
-    MinigameManager* _miniGameManager = nullptr;
+    engine::Fresh<States, States::Hided> _state;
+    engine::Fresh<MinigameManager*> _miniGameManager;
     // One subscription however often the run enters Active.
-    rx::SerialDisposable _secondsLeftSubscription;
+    engine::Fresh<rx::SerialDisposable> _secondsLeftSubscription;
 };
 
 } // namespace Minigames::Framework

@@ -4,6 +4,7 @@
 // percentages or the run's counters), and the difficulty milestones a minigame rolls its next
 // wave or chunk from.
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Component.h"
 #include "frame/Dependency.h"
 #include "ui/DebugMinigameRun.h"
@@ -44,10 +45,7 @@ public:
     std::shared_ptr<const PlayerReinforcementMessageData> _messageData;
 
     PlayerReinforcementMessageManager() = default;
-    PlayerReinforcementMessageManager(const PlayerReinforcementMessageManager& other)
-        : engine::Component(other), _messageData(other._messageData)
-    {
-    }
+    PlayerReinforcementMessageManager(const PlayerReinforcementMessageManager& other) = default;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
@@ -63,7 +61,7 @@ public:
 private:
     int ValueOf(std::string_view name) const;
 
-    IMinigameManager* _minigameManager = nullptr;
+    engine::Fresh<IMinigameManager*> _minigameManager;
 };
 
 enum class Difficulties : std::int32_t { Easy = 0, Normal = 1, Medium = 2, Hard = 3, Insane = 4, Impossible = 5 };

@@ -136,9 +136,9 @@ void ContinuePopup::HidePopup()
 void ContinuePopup::StopRoutines()
 {
     _scoreAnimCorrDisposable.Stop();
-    _scoreAnimCorrDisposable = {};
+    _scoreAnimCorrDisposable = engine::RoutineHandle{};
     _continueAnimCorrDisposable.Stop();
-    _continueAnimCorrDisposable = {};
+    _continueAnimCorrDisposable = engine::RoutineHandle{};
     if (_soundManager) _soundManager->StopSound(CountingSound);
 }
 
@@ -163,7 +163,7 @@ engine::Routine ContinuePopup::ScoreCount()
     for (MBTweenAnimation* anim : {_confirmButtonShowAnimation.Get(), _moveScoreAnimation.Get(), _moveContinueAnimation.Get()})
         if (anim) anim->SetEndState(0.f);
     _continueAnimCorrDisposable = StartCoroutine(Countdown());
-    _scoreAnimCorrDisposable = {};
+    _scoreAnimCorrDisposable = engine::RoutineHandle{};
 }
 
 engine::Routine ContinuePopup::Countdown()
@@ -177,7 +177,7 @@ engine::Routine ContinuePopup::Countdown()
     }
     // A spend under way answers the run itself.
     while (_isTimerPause) co_await engine::WaitForNextFrame{};
-    _continueAnimCorrDisposable = {};
+    _continueAnimCorrDisposable = engine::RoutineHandle{};
     _timerOutOfTime = true;
     OnCloseClicked();
 }
@@ -304,11 +304,11 @@ void ContinuePopup::SendEvent(std::string_view name, bool withRunParameters)
     if (withRunParameters) {
         event.AddParam("minigamename", _minigameManager ? _minigameManager->MinigameName() : std::string())
             .AddParam("token", tokenTypeStringParam)
-            .AddParam("token_count", tokenCount)
-            .AddParam("minigame_score", _currentScore)
-            .AddParam("continue_appeared_count", _continueAppearedCountThisSession);
-        if (name == "minigame_continue_clicked") event.AddParam("continue_result", _lastSpendResult);
-        if (name == "minigame_continue_forced_closed") event.AddParam("countdown_timer", _currentCountDownTimeLeft);
+            .AddParam("token_count", tokenCount.Held())
+            .AddParam("minigame_score", _currentScore.Held())
+            .AddParam("continue_appeared_count", _continueAppearedCountThisSession.Held());
+        if (name == "minigame_continue_clicked") event.AddParam("continue_result", _lastSpendResult.Held());
+        if (name == "minigame_continue_forced_closed") event.AddParam("countdown_timer", _currentCountDownTimeLeft.Held());
     }
     event.Send();
 }

@@ -7,6 +7,7 @@
 // continues by itself once the purchase's goods have been claimed. Each showing answers the run
 // once, however often its buttons are pressed.
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Task.h"
@@ -70,16 +71,7 @@ public:
     float _musicFadeOutTimeOnContinue = 0.2f;
 
     ContinuePopup() = default;
-    ContinuePopup(const ContinuePopup& other)
-        : GUIPopup(other), _closeButton(other._closeButton), _quickShowButton(other._quickShowButton),
-          _currentScoreText(other._currentScoreText), _bestScoreText(other._bestScoreText),
-          _continueCountdownText(other._continueCountdownText), _countdownTimer(other._countdownTimer),
-          _scoreAnimTime(other._scoreAnimTime), _continueButton(other._continueButton),
-          _raycastBlocker(other._raycastBlocker), _confirmButtonShowAnimation(other._confirmButtonShowAnimation),
-          _moveScoreAnimation(other._moveScoreAnimation), _moveContinueAnimation(other._moveContinueAnimation),
-          _musicFadeOutTimeOnContinue(other._musicFadeOutTimeOnContinue)
-    {
-    }
+    ContinuePopup(const ContinuePopup& other) = default;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
@@ -125,20 +117,20 @@ protected:
     // True once per showing: the run hears one answer.
     bool TakeAnswer();
 
-    Audio::SoundManager* _soundManager = nullptr;
-    Lobby::Logic::UserController* _userController = nullptr;
-    Framework::IMinigameManager* _minigameManager = nullptr;
-    Analytics::AnalyticsAggregator* _analyticsAdapter = nullptr;
-    int _currentScore = 0;
-    int _bestScore = 0;
-    bool _isTimerPause = false;
-    bool _hasTickets = false;
-    bool _timerOutOfTime = false;
-    bool _continueClicked = false;
-    int _currentCountDownTimeLeft = 0;
-    int _continueAppearedCountThisSession = 0;
-    std::string tokenTypeStringParam;
-    int tokenCount = 0;
+    engine::Fresh<Audio::SoundManager*> _soundManager;
+    engine::Fresh<Lobby::Logic::UserController*> _userController;
+    engine::Fresh<Framework::IMinigameManager*> _minigameManager;
+    engine::Fresh<Analytics::AnalyticsAggregator*> _analyticsAdapter;
+    engine::Fresh<int> _currentScore;
+    engine::Fresh<int> _bestScore;
+    engine::Fresh<bool> _isTimerPause;
+    engine::Fresh<bool> _hasTickets;
+    engine::Fresh<bool> _timerOutOfTime;
+    engine::Fresh<bool> _continueClicked;
+    engine::Fresh<int> _currentCountDownTimeLeft;
+    engine::Fresh<int> _continueAppearedCountThisSession;
+    engine::Fresh<std::string> tokenTypeStringParam;
+    engine::Fresh<int> tokenCount;
 
 private:
     engine::Routine ScoreCount();
@@ -146,13 +138,13 @@ private:
     engine::Task<> ContinueAsync();
     const std::vector<engine::Ref<engine::Button>>& AllButtons();
 
-    engine::RoutineHandle _scoreAnimCorrDisposable;
-    engine::RoutineHandle _continueAnimCorrDisposable;
-    std::vector<engine::Ref<engine::Button>> _allButtons;
-    bool _allButtonsCollected = false;
-    bool _answered = false;
-    bool _spending = false;
-    bool _lastSpendResult = false;
+    engine::Fresh<engine::RoutineHandle> _scoreAnimCorrDisposable;
+    engine::Fresh<engine::RoutineHandle> _continueAnimCorrDisposable;
+    engine::Fresh<std::vector<engine::Ref<engine::Button>>> _allButtons;
+    engine::Fresh<bool> _allButtonsCollected;
+    engine::Fresh<bool> _answered;
+    engine::Fresh<bool> _spending;
+    engine::Fresh<bool> _lastSpendResult;
 };
 
 class ChallengeContinuePopup : public ContinuePopup {
@@ -164,11 +156,7 @@ public:
     engine::Ref<MBTweenAnimation> _purchaseButtonAnimation;
 
     ChallengeContinuePopup() = default;
-    ChallengeContinuePopup(const ChallengeContinuePopup& other)
-        : ContinuePopup(other), _delayTimeAfterBuyTicket(other._delayTimeAfterBuyTicket),
-          _purchaseButton(other._purchaseButton), _purchaseButtonAnimation(other._purchaseButtonAnimation)
-    {
-    }
+    ChallengeContinuePopup(const ChallengeContinuePopup& other) = default;
 
     void ShowPopup() override;
     using GUIPopup::ShowPopup;
@@ -190,11 +178,11 @@ private:
     void PopulatePurchaseButton();
     void OnClaimDone();
 
-    Lobby::Logic::StoreController* _storeController = nullptr;
-    IntMovingPointsReceptacle* _challengeTicketsCountBehaviour = nullptr;
-    bool _purchaseButtonClicked = false;
-    bool _purchaseButtonFilled = false;
-    rx::CompositeDisposable* _lifetime = nullptr;
+    engine::Fresh<Lobby::Logic::StoreController*> _storeController;
+    engine::Fresh<IntMovingPointsReceptacle*> _challengeTicketsCountBehaviour;
+    engine::Fresh<bool> _purchaseButtonClicked;
+    engine::Fresh<bool> _purchaseButtonFilled;
+    engine::Fresh<rx::CompositeDisposable*> _lifetime;
 };
 
 class TrainingContinuePopup : public ContinuePopup {
@@ -208,16 +196,7 @@ public:
     engine::Ref<engine::Text> _showNotEnoughTicketsText;
 
     TrainingContinuePopup() = default;
-    TrainingContinuePopup(const TrainingContinuePopup& other)
-        : ContinuePopup(other), _continueButtonPulsationScaleAnim(other._continueButtonPulsationScaleAnim),
-          _continueButtonTextLabel(other._continueButtonTextLabel),
-          _continueButtonGreyedOutColor(other._continueButtonGreyedOutColor),
-          _continueTextGreyedOutColor(other._continueTextGreyedOutColor),
-          _continueBoosterParticlesContainer(other._continueBoosterParticlesContainer),
-          _showNotEnoughTicketsAnimation(other._showNotEnoughTicketsAnimation),
-          _showNotEnoughTicketsText(other._showNotEnoughTicketsText)
-    {
-    }
+    TrainingContinuePopup(const TrainingContinuePopup& other) = default;
 
     void ShowPopup() override;
     using GUIPopup::ShowPopup;
@@ -234,7 +213,7 @@ protected:
     void OnContinueClickedNoTickets() override;
 
 private:
-    IntMovingPointsReceptacle* _trainingTicketsCountBehaviour = nullptr;
+    engine::Fresh<IntMovingPointsReceptacle*> _trainingTicketsCountBehaviour;
 };
 
 } // namespace Minigames::Popups

@@ -48,7 +48,7 @@ void ResultPopupBase::DependencyInitialize(MinigameCommons::IDependencyContainer
     _lobbyRoad = container->GetService<IMinigameLobbyRoad>();
     if (!_lobbyRoad) {
         _gameFlowRoad = GameFlowLobbyRoad(_gameFlowController);
-        if (_gameFlowRoad.IsBound()) _lobbyRoad = &_gameFlowRoad;
+        if (_gameFlowRoad->IsBound()) _lobbyRoad = &*_gameFlowRoad;
     }
 
     SetQuickShowVisible(true);
@@ -129,7 +129,7 @@ void ResultPopupBase::SetQuickShowVisible(bool visible) const
 void ResultPopupBase::StopScoreCount()
 {
     _scoreAnimCorrDisposable.Stop();
-    _scoreAnimCorrDisposable = {};
+    _scoreAnimCorrDisposable = engine::RoutineHandle{};
 }
 
 void ResultPopupBase::SendResultEvent(std::string_view name, std::string_view rouletteType)
@@ -138,7 +138,7 @@ void ResultPopupBase::SendResultEvent(std::string_view name, std::string_view ro
     auto event = _analyticsAdapter->GetEvent(std::string(name));
     event.AddParam("minigamename", _minigameManager->MinigameName())
         .AddParam("token", TokenName())
-        .AddParam("minigame_score", _currentScore);
+        .AddParam("minigame_score", _currentScore.Held());
     if (!rouletteType.empty()) event.AddParam("roulette_type", rouletteType);
     event.Send();
 }
@@ -262,7 +262,7 @@ engine::Routine ChallengeResultPopup::ScoreCount()
     co_await engine::WaitForSecondsRealtime(1.f);
     SetQuickShowVisible(false);
     if (MBTweenAnimation* buttons = _buttonsShowAnimation.Get()) buttons->SetEndState(0.f);
-    _scoreAnimCorrDisposable = {};
+    _scoreAnimCorrDisposable = engine::RoutineHandle{};
 }
 
 void ChallengeResultPopup::OnQuickShowButtonClicked()
@@ -273,7 +273,7 @@ void ChallengeResultPopup::OnQuickShowButtonClicked()
     if (MBTweenAnimationAbstract* animation = showHideAnimation.Get()) animation->SetEndStateImmediately();
     const int doubled = 2 * _currentScore;
     SetLabel(_currentScoreText, doubled);
-    SetLabel(_bestScoreText, std::max(doubled, _bestScore));
+    SetLabel(_bestScoreText, std::max(doubled, _bestScore.Held()));
     SetLabel(_weeklyScoreText, _weeklyTotalScore + doubled);
     if (MBTweenAnimation* buttons = _buttonsShowAnimation.Get()) buttons->SetEndStateImmediately();
     if (IntMovingPointsReceptacle* counter = TokenCounter()) counter->GetGameObject()->SetActive(true);
@@ -349,7 +349,7 @@ engine::Routine TrainingChallengeResultPopup::ScoreCount()
     for (MBTweenAnimation* anim : {_confirmButtonShowAnimation.Get(), _moveScoreAnimation.Get(),
                                    _currentSettings ? _currentSettings->Anim.Get() : nullptr})
         if (anim) anim->SetEndState(0.f);
-    _scoreAnimCorrDisposable = {};
+    _scoreAnimCorrDisposable = engine::RoutineHandle{};
 }
 
 void TrainingChallengeResultPopup::OnQuickShowButtonClicked()

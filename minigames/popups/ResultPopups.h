@@ -4,6 +4,7 @@
 // total, then to double), and sends the player back to the lobby's Game part, into another run
 // through the spend-and-launch road, or (training) to the wheel of the run's training ticket.
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/ui/Button.h"
@@ -49,13 +50,7 @@ public:
     engine::Ref<engine::GameObject> _raycastBlocker;
 
     ResultPopupBase() = default;
-    ResultPopupBase(const ResultPopupBase& other)
-        : GUIPopup(other), _closeButton(other._closeButton), _quickShowButton(other._quickShowButton),
-          _currentScoreText(other._currentScoreText), _bestScoreText(other._bestScoreText),
-          _scoreAnimTime(other._scoreAnimTime), _seeResultsButton(other._seeResultsButton),
-          _playAgainButton(other._playAgainButton), _raycastBlocker(other._raycastBlocker)
-    {
-    }
+    ResultPopupBase(const ResultPopupBase& other) = default;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
@@ -87,23 +82,23 @@ protected:
     bool TakeLeave();
     void Leave(std::vector<MinigameCommons::SceneParameter> parameters);
 
-    MinigameCommons::GameFlowController* _gameFlowController = nullptr;
-    Audio::SoundManager* _soundManager = nullptr;
-    Framework::IMinigameManager* _minigameManager = nullptr;
-    Analytics::AnalyticsAggregator* _analyticsAdapter = nullptr;
-    IMinigameLobbyRoad* _lobbyRoad = nullptr;
-    IMinigamePlayAgainRoad* _playAgainRoad = nullptr;
-    int _currentScore = 0;
-    int _bestScore = 0;
-    engine::RoutineHandle _scoreAnimCorrDisposable;
+    engine::Fresh<MinigameCommons::GameFlowController*> _gameFlowController;
+    engine::Fresh<Audio::SoundManager*> _soundManager;
+    engine::Fresh<Framework::IMinigameManager*> _minigameManager;
+    engine::Fresh<Analytics::AnalyticsAggregator*> _analyticsAdapter;
+    engine::Fresh<IMinigameLobbyRoad*> _lobbyRoad;
+    engine::Fresh<IMinigamePlayAgainRoad*> _playAgainRoad;
+    engine::Fresh<int> _currentScore;
+    engine::Fresh<int> _bestScore;
+    engine::Fresh<engine::RoutineHandle> _scoreAnimCorrDisposable;
 
 private:
-    GameFlowLobbyRoad _gameFlowRoad;
+    engine::Fresh<GameFlowLobbyRoad> _gameFlowRoad;
     // The result held when the run entered Results; the final one is published after it.
-    std::shared_ptr<const Framework::IMinigameResult> _resultAtFinish;
-    bool _sawFinish = false;
-    bool _shownOnce = false;
-    bool _left = false;
+    engine::Fresh<std::shared_ptr<const Framework::IMinigameResult>> _resultAtFinish;
+    engine::Fresh<bool> _sawFinish;
+    engine::Fresh<bool> _shownOnce;
+    engine::Fresh<bool> _left;
 };
 
 class ChallengeResultPopup : public ResultPopupBase {
@@ -115,13 +110,7 @@ public:
     float _2xScoreAnimTime = 0.5f;
 
     ChallengeResultPopup() = default;
-    ChallengeResultPopup(const ChallengeResultPopup& other)
-        : ResultPopupBase(other), _weeklyScoreText(other._weeklyScoreText),
-          _buttonsShowAnimation(other._buttonsShowAnimation), _positiveReinforsmentLabel(other._positiveReinforsmentLabel),
-          _delayFromRegularScoreTo2XScoreStart(other._delayFromRegularScoreTo2XScoreStart),
-          _2xScoreAnimTime(other._2xScoreAnimTime)
-    {
-    }
+    ChallengeResultPopup(const ChallengeResultPopup& other) = default;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void ShowPopup() override;
@@ -138,9 +127,9 @@ protected:
 private:
     engine::Routine ScoreCount();
 
-    IntMovingPointsReceptacle* _ticketsCountBehaviour = nullptr;
-    Framework::PlayerReinforcementMessageManager* _reinforcementMessageManager = nullptr;
-    int _weeklyTotalScore = 0;
+    engine::Fresh<IntMovingPointsReceptacle*> _ticketsCountBehaviour;
+    engine::Fresh<Framework::PlayerReinforcementMessageManager*> _reinforcementMessageManager;
+    engine::Fresh<int> _weeklyTotalScore;
 };
 
 class TrainingChallengeResultPopup : public ResultPopupBase {
@@ -157,13 +146,7 @@ public:
     RouletteViewSettings _premiumRouletteViewSettings;
 
     TrainingChallengeResultPopup() = default;
-    TrainingChallengeResultPopup(const TrainingChallengeResultPopup& other)
-        : ResultPopupBase(other), _goToRouletteButton(other._goToRouletteButton),
-          _confirmButtonShowAnimation(other._confirmButtonShowAnimation), _moveScoreAnimation(other._moveScoreAnimation),
-          _adsRouletteViewSettings(other._adsRouletteViewSettings),
-          _premiumRouletteViewSettings(other._premiumRouletteViewSettings)
-    {
-    }
+    TrainingChallengeResultPopup(const TrainingChallengeResultPopup& other) = default;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void Dispose() override;
@@ -183,9 +166,9 @@ private:
     engine::Routine ScoreCount();
     const Framework::TrainingTicketHash* LaunchHash() const;
 
-    const RouletteViewSettings* _currentSettings = nullptr;
-    IntMovingPointsReceptacle* _trainingTicketsCountBehaviour = nullptr;
-    Framework::MinigameLaunchArgs* _launchArgs = nullptr;
+    engine::Fresh<const RouletteViewSettings*> _currentSettings;
+    engine::Fresh<IntMovingPointsReceptacle*> _trainingTicketsCountBehaviour;
+    engine::Fresh<Framework::MinigameLaunchArgs*> _launchArgs;
 };
 
 } // namespace Minigames::Popups

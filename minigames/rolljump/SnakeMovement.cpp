@@ -29,24 +29,14 @@ glm::vec2 NormalizedToScreen(glm::vec2 screen)
 }
 } // namespace
 
-SnakeMovement::SnakeMovement(const SnakeMovement& other)
-    : ExtendedComponent(other), IDependency(other), ITypeProvider(other), bounceForce(other.bounceForce),
-      bounceOnStart(other.bounceOnStart), longJumpForce(other.longJumpForce), longJumpTime(other.longJumpTime),
-      longJumpScale(other.longJumpScale), longJumpScaleTransition(other.longJumpScaleTransition),
-      gravity(other.gravity), posDamping(other.posDamping), longJumpScoreThreshold(other.longJumpScoreThreshold),
-      useHyroscope(other.useHyroscope), hyroscopeSensitive(other.hyroscopeSensitive),
-      hyroscopeBounds(other.hyroscopeBounds), playerPrefab(other.playerPrefab), scalePart(other.scalePart),
-      longJumpTrail(other.longJumpTrail), longJumpEndingVFX(other.longJumpEndingVFX),
-      flyingPlatform(other.flyingPlatform), skinPrefabs(other.skinPrefabs)
-{
-}
+SnakeMovement::SnakeMovement(const SnakeMovement& other) = default;
 
 void SnakeMovement::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable*)
 {
     _minigameInstance = container->GetService<RollJumpMinigameInstance>();
 }
 
-void SnakeMovement::Dispose() { _touches.Clear(); }
+void SnakeMovement::Dispose() { _touches->Clear(); }
 
 std::vector<MinigameCommons::ServiceRef> SnakeMovement::GetTypes()
 {
@@ -81,7 +71,7 @@ void SnakeMovement::Start()
 
 void SnakeMovement::OnTouchStart(glm::vec2 screenPosition)
 {
-    _touchEndPosition = _normalizedPos;
+    _touchEndPosition = _normalizedPos.Held();
     _touchStartPosition = NormalizedToScreen(screenPosition);
 }
 
@@ -162,7 +152,7 @@ void SnakeMovement::Update()
         targetPos.x += engine::Input::Acceleration().x * dt * hyroscopeSensitive;
         targetPos.x = std::clamp(targetPos.x, hyroscopeBounds.x, hyroscopeBounds.y);
     }
-    distance = std::max({0.f, distance, position.y - startYPos});
+    distance = std::max({0.f, distance.Held(), position.y - startYPos});
 
     targetPos.y += curVelocity.y * dt;
     curPos.x = SmoothDamp(position.x, targetPos.x, targetPosVel.x, posDamping, dt);
@@ -180,8 +170,8 @@ void SnakeMovement::UpdateLookScale(float dt)
     glm::vec3 rest = scalePart->LocalScale();
     if (_scaleBackLeft > 0.f) {
         _scaleBackLeft -= dt;
-        const float t = longJumpScaleTransition > 0.f ? 1.f - std::max(0.f, _scaleBackLeft) / longJumpScaleTransition : 1.f;
-        rest = glm::mix(_scaleBackFrom, glm::vec3(1.f), t);
+        const float t = longJumpScaleTransition > 0.f ? 1.f - std::max(0.f, _scaleBackLeft.Held()) / longJumpScaleTransition : 1.f;
+        rest = glm::mix(_scaleBackFrom.Held(), glm::vec3(1.f), t);
     } else if (!IsInLongJump()) {
         rest = glm::vec3(1.f);
     }
@@ -243,7 +233,7 @@ void SnakeMovement::OnBounce(bool pIsLong, bool pRevive)
 void SnakeMovement::BounceTween(bool pIsLong, float longJumpDuration)
 {
     if (bounceTween.running) return;
-    bounceTween.Start(pIsLong ? _longPunchForce : _normalPunchForce, pIsLong ? longJumpDuration : _bounceDuration,
+    bounceTween.Start(pIsLong ? _longPunchForce.Held() : _normalPunchForce.Held(), pIsLong ? longJumpDuration : _bounceDuration.Held(),
                       pIsLong ? 10 : 7);
 }
 

@@ -3,6 +3,7 @@
 // platforms, follows the player's drag (or tilt) sideways, holds the rocket long jump, the
 // fall-out test and the respawn placement.
 
+#include "engine/core/Fresh.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/core/Object.h"
@@ -41,36 +42,47 @@ public:
     glm::vec3 gravity{0.f, -9.87f, 0.f};
     float posDamping = 0.1f;
     float longJumpScoreThreshold = 3.f;
-    float glowAlpha = 1.f, glowTime = 0.25f;
-    float highlightAlpha = 0.35f, highlightTime = 0.25f;
-    float startEndhlDelay1 = 0.25f, startEndhlAlpha1 = 0.35f, startEndhlTime1 = 0.25f;
-    float startEndhlDelay2 = 0.25f, startEndhlAlpha2 = 0.35f, startEndhlTime2 = 0.25f;
+    engine::Fresh<float, 1.f> glowAlpha;
+    engine::Fresh<float, 0.25f> glowTime;
+    engine::Fresh<float, 0.35f> highlightAlpha;
+    engine::Fresh<float, 0.25f> highlightTime;
+    engine::Fresh<float, 0.25f> startEndhlDelay1;
+    engine::Fresh<float, 0.35f> startEndhlAlpha1;
+    engine::Fresh<float, 0.25f> startEndhlTime1;
+    engine::Fresh<float, 0.25f> startEndhlDelay2;
+    engine::Fresh<float, 0.35f> startEndhlAlpha2;
+    engine::Fresh<float, 0.25f> startEndhlTime2;
     bool useHyroscope = false;
     float hyroscopeSensitive = 0.3f;
     glm::vec2 hyroscopeBounds{-4.f, 4.f};
-    glm::vec3 _longPunchForce{-0.3f, 1.f, 0.f}, _normalPunchForce{0.3f, -0.5f, 0.f};
-    float _bounceDuration = 0.5f, _longBounceDuration = 1.2f;
-    float _sfxVolumeAdjust = 1.f;
-    float _sfxBirdJumpVolume = 0.25f;
-    float _minPitch = 0.7f, _maxPitch = 1.3f;
-    float _chirpFrequency = 0.3f;
+    engine::Fresh<glm::vec3, -0.3f, 1.f, 0.f> _longPunchForce;
+    engine::Fresh<glm::vec3, 0.3f, -0.5f, 0.f> _normalPunchForce;
+    engine::Fresh<float, 0.5f> _bounceDuration;
+    engine::Fresh<float, 1.2f> _longBounceDuration;
+    engine::Fresh<float, 1.f> _sfxVolumeAdjust;
+    engine::Fresh<float, 0.25f> _sfxBirdJumpVolume;
+    engine::Fresh<float, 0.7f> _minPitch;
+    engine::Fresh<float, 1.3f> _maxPitch;
+    engine::Fresh<float, 0.3f> _chirpFrequency;
 
     // The look's template and the scene's pieces of the rocket.
     engine::Ref<engine::GameObject> playerPrefab;
     engine::Ref<engine::Transform> scalePart;
     // The rocket's glow, highlight and start/end highlight sprites: headless keeps their alphas.
-    bool hasStartEndHighlight = true;
-    float glowRenderAlpha = 0.f, highlightRenderAlpha = 0.f, startEndhlRenderAlpha = 0.f;
+    engine::Fresh<bool, true> hasStartEndHighlight;
+    engine::Fresh<float> glowRenderAlpha;
+    engine::Fresh<float> highlightRenderAlpha;
+    engine::Fresh<float> startEndhlRenderAlpha;
     engine::Ref<engine::ParticleSystem> longJumpTrail;
     engine::Ref<engine::GameObject> longJumpEndingVFX;
     engine::Ref<engine::Transform> flyingPlatform;
     // The looks the shop offers, by item index; empty: playerPrefab for every item.
     std::vector<engine::Ref<engine::GameObject>> skinPrefabs;
 
-    BallStates State = BallStates::Alive;
-    float distance = 0.f;
-    float curLongJumpTime = -1.f;
-    std::vector<engine::Ref<SnakeBody>> bodyParts;
+    engine::Fresh<BallStates, BallStates::Alive> State;
+    engine::Fresh<float> distance;
+    engine::Fresh<float, -1.f> curLongJumpTime;
+    engine::Fresh<std::vector<engine::Ref<SnakeBody>>> bodyParts;
 
     SnakeMovement() = default;
     // Scene values only; the copy's run state starts fresh.
@@ -123,30 +135,30 @@ private:
         bool running = false;
         float Advance(float dt);
     };
-    Fade _glowFade, _highlightFade, _startEndFade1, _startEndFade2;
+    engine::Fresh<Fade> _glowFade, _highlightFade, _startEndFade1, _startEndFade2;
 
-    bool _atStart = true;
-    bool isInGravity = true;
-    glm::vec3 curVelocity{0.f};
-    glm::vec3 curPos{0.f};
-    glm::vec3 targetPos{0.f};
-    glm::vec3 targetPosVel{0.f};
-    glm::vec3 scaledGravity{0.f};
-    double lowGravityTime = 0.0;
-    float startYPos = 0.f;
-    Punch bounceTween;
+    engine::Fresh<bool, true> _atStart;
+    engine::Fresh<bool, true> isInGravity;
+    engine::Fresh<glm::vec3> curVelocity;
+    engine::Fresh<glm::vec3> curPos;
+    engine::Fresh<glm::vec3> targetPos;
+    engine::Fresh<glm::vec3> targetPosVel;
+    engine::Fresh<glm::vec3> scaledGravity;
+    engine::Fresh<double> lowGravityTime;
+    engine::Fresh<float> startYPos;
+    engine::Fresh<Punch> bounceTween;
     // Scale back to rest after a long jump.
-    float _scaleBackLeft = 0.f;
-    glm::vec3 _scaleBackFrom{1.f};
-    engine::Ref<engine::GameObject> curSkin;
-    engine::Ref<engine::Transform> playerTransform;
-    engine::Ref<engine::Animator> _playerAnimator;
-    glm::vec2 _normalizedPos{0.5f, 0.f};
-    glm::vec2 _touchStartPosition{0.f, 0.f};
-    glm::vec2 _touchEndPosition{0.5f, 0.f};
-    engine::Ref<engine::Camera> _mainCameraRef;
-    engine::Ref<RollJumpMinigameInstance> _minigameInstance;
-    rx::CompositeDisposable _touches;
+    engine::Fresh<float> _scaleBackLeft;
+    engine::Fresh<glm::vec3, 1.f> _scaleBackFrom;
+    engine::Fresh<engine::Ref<engine::GameObject>> curSkin;
+    engine::Fresh<engine::Ref<engine::Transform>> playerTransform;
+    engine::Fresh<engine::Ref<engine::Animator>> _playerAnimator;
+    engine::Fresh<glm::vec2, 0.5f, 0.f> _normalizedPos;
+    engine::Fresh<glm::vec2, 0.f, 0.f> _touchStartPosition;
+    engine::Fresh<glm::vec2, 0.5f, 0.f> _touchEndPosition;
+    engine::Fresh<engine::Ref<engine::Camera>> _mainCameraRef;
+    engine::Fresh<engine::Ref<RollJumpMinigameInstance>> _minigameInstance;
+    engine::Fresh<rx::CompositeDisposable> _touches;
 };
 
 // A trailing body part: follows the head (or the part before it) with damped smoothing.

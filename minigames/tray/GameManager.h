@@ -61,6 +61,7 @@ public:
     std::shared_ptr<ConfigScriptable> localGameConfig;
 
     GameManager();
+    // Written out: whatever name the original was given, a copy is this game's manager again.
     GameManager(const GameManager& other);
 
     // ---- the framework's operations

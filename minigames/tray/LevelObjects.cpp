@@ -434,13 +434,13 @@ void MovingThingBase::Update()
         _phase = Phase::Moving;
     }
     const int count = static_cast<int>(positions.size());
-    const int from = std::clamp(curPositionIndex, 0, count - 1);
-    const int to = std::clamp(targetPositionIndex, 0, count - 1);
+    const int from = std::clamp(curPositionIndex.Held(), 0, count - 1);
+    const int to = std::clamp(targetPositionIndex.Held(), 0, count - 1);
     const float s = moveTime > 0.f ? std::clamp(moveTimeElpased / moveTime, 0.f, 1.f) : 1.f;
     UpdatePosition(glm::mix(positions[static_cast<std::size_t>(from)], positions[static_cast<std::size_t>(to)], s));
     moveTimeElpased += dt;
     if (moveTimeElpased < moveTime) return;
-    curPositionIndex = targetPositionIndex;
+    curPositionIndex = targetPositionIndex.Held();
     SwitchPosition();
     moveTimeElpased = 0.f;
     _holdLeft = delayTime;

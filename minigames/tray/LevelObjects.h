@@ -4,6 +4,7 @@
 // score items, rollers and moving hazards; the spawn points that place and configure them; and
 // two track components that are not level objects, the speed zone and the spinning part.
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Collision.h"
 #include "frame/Dependency.h"
@@ -38,11 +39,7 @@ public:
     float destrForce = 60.f;
 
     ObstacleDestructionPart() = default;
-    ObstacleDestructionPart(const ObstacleDestructionPart& other)
-        : ExtendedComponent(other), MinigameCommons::IDependency(), centerOfMass(other.centerOfMass),
-          destrForce(other.destrForce)
-    {
-    }
+    ObstacleDestructionPart(const ObstacleDestructionPart& other) = default;
 
     bool IsDestroying() const { return isDestroying; }
     glm::vec3 DestrInitVec() const { return destrInitVec; }
@@ -55,12 +52,12 @@ public:
     void Update() override;
 
 private:
-    glm::vec3 defaultLocalPos{0.f};
-    bool isDestroying = false;
-    glm::vec3 destrInitVec{1.f, 0.f, 0.f};
-    float destrTimeElpased = 0.f;
-    float _forceBonus = 0.f;
-    float _spin = 1.f;
+    engine::Fresh<glm::vec3> defaultLocalPos;
+    engine::Fresh<bool> isDestroying;
+    engine::Fresh<glm::vec3, 1.f, 0.f, 0.f> destrInitVec;
+    engine::Fresh<float> destrTimeElpased;
+    engine::Fresh<float> _forceBonus;
+    engine::Fresh<float, 1.f> _spin;
 };
 
 class ObstacleDestruction : public engine::Component, public MinigameCommons::IDependency {
@@ -68,10 +65,7 @@ public:
     engine::Ref<PoolableEffect> _destructionEffect;
 
     ObstacleDestruction() = default;
-    ObstacleDestruction(const ObstacleDestruction& other)
-        : engine::Component(other), MinigameCommons::IDependency(), _destructionEffect(other._destructionEffect)
-    {
-    }
+    ObstacleDestruction(const ObstacleDestruction& other) = default;
 
     void DestroyObstacle(const glm::vec3& playerPos, const glm::vec3& forceVec);
     void Restore();
@@ -82,15 +76,15 @@ public:
     void Dispose() override {}
 
 private:
-    std::vector<engine::Ref<ObstacleDestructionPart>> obstacleParts;
-    EffectsPool* _effectsPool = nullptr;
-    int _destroyCount = 0;
+    engine::Fresh<std::vector<engine::Ref<ObstacleDestructionPart>>> obstacleParts;
+    engine::Fresh<EffectsPool*> _effectsPool;
+    engine::Fresh<int> _destroyCount;
 };
 
 class Obstacle : public engine::Component, public MinigameCommons::IDependency, public engine::ICollisionHandler {
 public:
     Obstacle() = default;
-    Obstacle(const Obstacle& other) : engine::Component(other), MinigameCommons::IDependency(), engine::ICollisionHandler() {}
+    Obstacle(const Obstacle& other) = default;
 
     bool IsTriggered() const { return isTriggered; }
     void SetOwner(LevelObjectBase* owner) { levelObjectOwner = owner; }
@@ -105,23 +99,20 @@ public:
     void OnTriggerEnter(engine::Collider* other) override;
 
 private:
-    engine::Ref<ObstacleDestruction> destruction;
-    engine::Ref<LevelObjectBase> levelObjectOwner;
-    GameManager* gameManager = nullptr;
-    bool isTriggered = false;
+    engine::Fresh<engine::Ref<ObstacleDestruction>> destruction;
+    engine::Fresh<engine::Ref<LevelObjectBase>> levelObjectOwner;
+    engine::Fresh<GameManager*> gameManager;
+    engine::Fresh<bool> isTriggered;
 };
 
 class LevelObjectBase : public PoolableObject, public MinigameCommons::IDependency {
 public:
     float triggerDelayTime = 0.f;
     // The object's own sound source; nothing enables it (see Stop).
-    bool soundAudioSourceEnabled = false;
+    engine::Fresh<bool> soundAudioSourceEnabled;
 
     LevelObjectBase() = default;
-    LevelObjectBase(const LevelObjectBase& other)
-        : PoolableObject(other), MinigameCommons::IDependency(), triggerDelayTime(other.triggerDelayTime)
-    {
-    }
+    LevelObjectBase(const LevelObjectBase& other) = default;
 
     virtual LevelObjectTypes LevelObjectType() const { return LevelObjectTypes::Bonus; }
     virtual void StartActivity() {}
@@ -130,10 +121,10 @@ public:
     void TriggerActivity();
     void SwitchVisual();
     bool HasObstacles() const { return !_obstacles.empty(); }
-    bool IsPassedByPlayer = false;
+    engine::Fresh<bool> IsPassedByPlayer;
     bool IsBrokenByPlayer() const;
     void BreakObstacles();
-    int LocalPositionX = 0;
+    engine::Fresh<int> LocalPositionX;
     Chunk* ChunkOwner() const { return chunkOwner.Get(); }
     void SetChunkOwner(Chunk* chunk) { chunkOwner = chunk; }
     int LineIndex() const { return _lineIndex; }
@@ -149,16 +140,16 @@ public:
     void Update() override;
 
 protected:
-    Audio::SoundManager* SoundManager = nullptr;
+    engine::Fresh<Audio::SoundManager*> SoundManager;
     void PlayOnce(const SoundRegistryBind& sound) const;
 
 private:
-    std::vector<engine::Ref<Obstacle>> _obstacles;
-    engine::Ref<LevelObjectVisualSwitcher> _visualSwitcher;
-    engine::Ref<Chunk> chunkOwner;
-    int _lineIndex = 0;
+    engine::Fresh<std::vector<engine::Ref<Obstacle>>> _obstacles;
+    engine::Fresh<engine::Ref<LevelObjectVisualSwitcher>> _visualSwitcher;
+    engine::Fresh<engine::Ref<Chunk>> chunkOwner;
+    engine::Fresh<int> _lineIndex;
     // The delayed activation counted down in game time; below 0 while none waits.
-    float _triggerDelayLeft = -1.f;
+    engine::Fresh<float, -1.f> _triggerDelayLeft;
 };
 
 // An obstacle of a type only: what it does comes from the obstacles of its template.
@@ -183,11 +174,7 @@ public:
     SoundRegistryBind collectSound;
 
     Bonus() = default;
-    Bonus(const Bonus& other)
-        : LevelObjectBase(other), engine::ICollisionHandler(), visualPart(other.visualPart),
-          _collectEffect(other._collectEffect), collectSound(other.collectSound)
-    {
-    }
+    Bonus(const Bonus& other) = default;
 
     LevelObjectTypes LevelObjectType() const override { return LevelObjectTypes::Bonus; }
     bool IsTriggered() const { return isTriggered; }
@@ -196,17 +183,17 @@ public:
     void OnTriggerEnter(engine::Collider* other) override;
 
 private:
-    EffectsPool* _effectsPool = nullptr;
-    GameManager* gameManager = nullptr;
-    ChunkGenerator* chunkGenerator = nullptr;
-    bool isTriggered = false;
+    engine::Fresh<EffectsPool*> _effectsPool;
+    engine::Fresh<GameManager*> gameManager;
+    engine::Fresh<ChunkGenerator*> chunkGenerator;
+    engine::Fresh<bool> isTriggered;
 };
 
 // Separator and Combiner: any item of the train sets them off, once per use.
 class TrainSwitch : public LevelObjectBase, public engine::ICollisionHandler {
 public:
     TrainSwitch() = default;
-    TrainSwitch(const TrainSwitch& other) : LevelObjectBase(other), engine::ICollisionHandler() {}
+    TrainSwitch(const TrainSwitch& other) = default;
     bool IsTriggered() const { return isTriggered; }
     void OnCreateFromPool() override;
     void OnTriggerEnter(engine::Collider* other) override;
@@ -215,7 +202,7 @@ protected:
     virtual void Act(PlayerItem* item) = 0;
 
 private:
-    bool isTriggered = false;
+    engine::Fresh<bool> isTriggered;
 };
 
 class Separator : public TrainSwitch {
@@ -247,12 +234,7 @@ public:
     std::vector<ModificatorsConfig> _modificatorsConfigs;
 
     ScoreItem() = default;
-    ScoreItem(const ScoreItem& other)
-        : LevelObjectBase(other), engine::ICollisionHandler(), Minigames::Framework::IMinigameScoresEmitter(),
-          _collectEffect(other._collectEffect), collectClipName(other.collectClipName),
-          _modificatorsConfigs(other._modificatorsConfigs)
-    {
-    }
+    ScoreItem(const ScoreItem& other) = default;
 
     LevelObjectTypes LevelObjectType() const override { return LevelObjectTypes::ScoreItem; }
     bool IsVisible() const { return _isVisible; }
@@ -271,10 +253,10 @@ public:
 
 private:
     void OnModificatorAdded();
-    EffectsPool* _effectsPool = nullptr;
-    GameManager* _gameManager = nullptr;
-    bool _isVisible = false;
-    bool _isTriggered = false;
+    engine::Fresh<EffectsPool*> _effectsPool;
+    engine::Fresh<GameManager*> _gameManager;
+    engine::Fresh<bool> _isVisible;
+    engine::Fresh<bool> _isTriggered;
 };
 
 // Stands at the first frame of its fall until it is activated, then falls.
@@ -286,11 +268,7 @@ public:
     float fallAngle = 90.f;
 
     Roller() = default;
-    Roller(const Roller& other)
-        : LevelObjectBase(other), movingObject(other.movingObject), fallDuration(other.fallDuration),
-          fallAngle(other.fallAngle)
-    {
-    }
+    Roller(const Roller& other) = default;
 
     LevelObjectTypes LevelObjectType() const override { return LevelObjectTypes::Roller; }
     void StartActivity() override { _speed = 1.f; }
@@ -302,8 +280,8 @@ public:
 
 private:
     void Apply();
-    float _time = 0.f;
-    float _speed = 0.f;
+    engine::Fresh<float> _time;
+    engine::Fresh<float> _speed;
 };
 
 class MovingThingBase : public LevelObjectBase {
@@ -317,12 +295,7 @@ public:
     float moveTime = 1.f;
 
     MovingThingBase() = default;
-    MovingThingBase(const MovingThingBase& other)
-        : LevelObjectBase(other), movingTarget(other.movingTarget), defaultPositionIndex(other.defaultPositionIndex),
-          moveTimeRange(other.moveTimeRange), delayTimeRange(other.delayTimeRange), positions(other.positions),
-          delayTime(other.delayTime), moveTime(other.moveTime)
-    {
-    }
+    MovingThingBase(const MovingThingBase& other) = default;
 
     virtual void UpdatePosition(const glm::vec3& /*pos*/) {}
     void SetPosition(int index);
@@ -342,12 +315,12 @@ private:
     enum class Phase { Idle, Moving, Holding };
     void SwitchPosition();
 
-    int curPositionIndex = 0;
-    int targetPositionIndex = 1;
-    bool movingForward = true;
-    float moveTimeElpased = 0.f;
-    Phase _phase = Phase::Idle;
-    float _holdLeft = 0.f;
+    engine::Fresh<int> curPositionIndex;
+    engine::Fresh<int, 1> targetPositionIndex;
+    engine::Fresh<bool, true> movingForward;
+    engine::Fresh<float> moveTimeElpased;
+    engine::Fresh<Phase, Phase::Idle> _phase;
+    engine::Fresh<float> _holdLeft;
 };
 
 class MovingThing : public MovingThingBase {
@@ -376,7 +349,7 @@ public:
     std::vector<engine::Ref<engine::GameObject>> balks;
 
     TripleBalk() = default;
-    TripleBalk(const TripleBalk& other) : LevelObjectBase(other), balks(other.balks) {}
+    TripleBalk(const TripleBalk& other) = default;
 
     LevelObjectTypes LevelObjectType() const override { return LevelObjectTypes::TripleBalk; }
     States State() const { return state; }
@@ -385,7 +358,7 @@ public:
     void OnCreateFromPool() override;
 
 private:
-    States state = States::Down;
+    engine::Fresh<States, States::Down> state;
 };
 
 // ---- spawn points
@@ -395,14 +368,10 @@ public:
     float spawnChance = 1.f;
     float triggerDelayTime = 0.f;
     LevelObjectTypes levelObjectType = LevelObjectTypes::Bonus;
-    int LineIndex = 0;
+    engine::Fresh<int> LineIndex;
 
     SpawnPointBase() = default;
-    SpawnPointBase(const SpawnPointBase& other)
-        : ExtendedComponent(other), MinigameCommons::IDependency(), spawnChance(other.spawnChance),
-          triggerDelayTime(other.triggerDelayTime), levelObjectType(other.levelObjectType)
-    {
-    }
+    SpawnPointBase(const SpawnPointBase& other) = default;
 
     virtual LevelObjectTypes LevelObjectType() const { return levelObjectType; }
     LevelObjectBase* TryToSpawnLevelObject();
@@ -415,8 +384,8 @@ public:
 
 protected:
     virtual void SpawnLevelObject(int lineIndex);
-    ChunkGenerator* _chunkGenerator = nullptr;
-    engine::Ref<LevelObjectBase> levelObject;
+    engine::Fresh<ChunkGenerator*> _chunkGenerator;
+    engine::Fresh<engine::Ref<LevelObjectBase>> levelObject;
 };
 
 class UniversalSpawnPoint : public SpawnPointBase {

@@ -49,12 +49,7 @@ glm::vec3 BezierSpline::GetDirection(float t) const
 
 // ---- Chunk
 
-Chunk::Chunk(const Chunk& other)
-    : PoolableObject(other), MinigameCommons::IDependency(), chunkType(other.chunkType), difficulty(other.difficulty),
-      endLocalPosition(other.endLocalPosition), playerTriggerDistance(other.playerTriggerDistance),
-      environmentsNames(other.environmentsNames), _splines(other._splines), _linesCount(other._linesCount)
-{
-}
+Chunk::Chunk(const Chunk& other) = default;
 
 glm::vec3 Chunk::Position() const { return GetTransform()->Position(); }
 
@@ -518,7 +513,7 @@ void ChunkGenerator::SpawnEnvironment(Chunk* chunk, EnvironmentTypes envType)
 void ChunkGenerator::SetAllowSpawn(bool allow)
 {
     _allowSpawn = allow;
-    _spawnIterationDisposables.Clear();
+    _spawnIterationDisposables->Clear();
     if (!allow) return;
     SpawnChunksIteration();
     rx::Interval(SpawnPeriod).Subscribe([this](std::int64_t) { SpawnChunksIteration(); }).AddTo(_spawnIterationDisposables);

@@ -4,6 +4,7 @@
 // that choose a level object's look when it is placed, and the generator that decides what comes
 // next from the difficulty milestone of the run's play time.
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/rx/Disposable.h"
 #include "engine/rx/ReactiveProperty.h"
@@ -52,10 +53,7 @@ public:
     EnvironmentTypes environmentType = EnvironmentTypes::Green;
 
     Environment() = default;
-    Environment(const Environment& other)
-        : PoolableObject(other), MinigameCommons::IDependency(), environmentType(other.environmentType)
-    {
-    }
+    Environment(const Environment& other) = default;
     void DependencyInitialize(MinigameCommons::IDependencyContainer*, rx::CompositeDisposable*) override {}
     void StopAllRoutines() override { StopAllCoroutines(); }
     void Dispose() override {}
@@ -84,8 +82,8 @@ public:
     int LinesCount() const { return _splines.empty() ? _linesCount : static_cast<int>(_splines.size()); }
     // The lane of a world z in this chunk.
     int LaneOf(float worldZ) const { return LinesCount() > 1 && worldZ > 15.f ? 1 : 0; }
-    engine::Ref<Chunk> NextChunk;
-    engine::Ref<Chunk> PrevChunk;
+    engine::Fresh<engine::Ref<Chunk>> NextChunk;
+    engine::Fresh<engine::Ref<Chunk>> PrevChunk;
     const std::vector<engine::Ref<LevelObjectBase>>& SpawnedLevelObjects() const { return _spawnedLevelObjects; }
     const std::vector<engine::Ref<SpawnPointBase>>& SpawnPoints() const { return _levelObjectSpawnPoints; }
     Environment* GetEnvironment() const { return environment.Get(); }
@@ -104,10 +102,10 @@ public:
     void Dispose() override {}
 
 private:
-    std::vector<engine::Ref<SpawnPointBase>> _levelObjectSpawnPoints;
-    std::vector<engine::Ref<LevelObjectBase>> _spawnedLevelObjects;
-    bool triggeredByPlayer = false;
-    engine::Ref<Environment> environment;
+    engine::Fresh<std::vector<engine::Ref<SpawnPointBase>>> _levelObjectSpawnPoints;
+    engine::Fresh<std::vector<engine::Ref<LevelObjectBase>>> _spawnedLevelObjects;
+    engine::Fresh<bool> triggeredByPlayer;
+    engine::Fresh<engine::Ref<Environment>> environment;
 };
 
 // Pools keyed by template name, each a pool object of its own under this component.
@@ -115,19 +113,16 @@ class TemplatePools {
 protected:
     SimpleTemplatesPool* MakePool(engine::Transform* under, MinigameCommons::DependancyContainer* container,
                                   const std::string& objectName, PoolableObject* poolTemplate);
-    std::map<std::string, engine::Ref<SimpleTemplatesPool>, std::less<>> _pools;
+    engine::Fresh<std::map<std::string, engine::Ref<SimpleTemplatesPool>, std::less<>>> _pools;
 };
 
 class ChunkPool : public ExtendedComponent, public MinigameCommons::IDependency, public MinigameCommons::ITypeProvider,
                   private TemplatePools {
 public:
     ChunkPool() = default;
-    ChunkPool(const ChunkPool& other)
-        : ExtendedComponent(other), MinigameCommons::IDependency(), MinigameCommons::ITypeProvider(), TemplatePools()
-    {
-    }
+    ChunkPool(const ChunkPool& other) = default;
 
-    bool IsInitialized = false;
+    engine::Fresh<bool> IsInitialized;
     void SetTemplates(std::vector<engine::Ref<Chunk>> templates) { _templates = std::move(templates); }
     Chunk* SpawnChunk(std::string_view chunkName, const glm::vec3& spawnPos);
     int PoolCount() const { return static_cast<int>(_pools.size()); }
@@ -138,9 +133,9 @@ public:
     std::vector<MinigameCommons::ServiceRef> GetTypes() override;
 
 private:
-    std::vector<engine::Ref<Chunk>> _templates;
-    MinigameCommons::DependancyContainer* _container = nullptr;
-    ChunkGenerator* _chunkGenerator = nullptr;
+    engine::Fresh<std::vector<engine::Ref<Chunk>>> _templates;
+    engine::Fresh<MinigameCommons::DependancyContainer*> _container;
+    engine::Fresh<ChunkGenerator*> _chunkGenerator;
 };
 
 class EnvironmentPool : public ExtendedComponent, public MinigameCommons::IDependency, public MinigameCommons::ITypeProvider,
@@ -149,11 +144,7 @@ public:
     std::vector<engine::Ref<Environment>> templates;
 
     EnvironmentPool() = default;
-    EnvironmentPool(const EnvironmentPool& other)
-        : ExtendedComponent(other), MinigameCommons::IDependency(), MinigameCommons::ITypeProvider(), TemplatePools(),
-          templates(other.templates)
-    {
-    }
+    EnvironmentPool(const EnvironmentPool& other) = default;
 
     Environment* SpanwEnvironment(EnvironmentTypes envTypeToSpawn, const std::vector<std::string>& envNames,
                                   const glm::vec3& spawnPos);
@@ -166,9 +157,9 @@ public:
     std::vector<MinigameCommons::ServiceRef> GetTypes() override;
 
 private:
-    MinigameCommons::DependancyContainer* container = nullptr;
-    std::map<std::string, EnvironmentTypes, std::less<>> _types;
-    std::vector<int> _matches;
+    engine::Fresh<MinigameCommons::DependancyContainer*> container;
+    engine::Fresh<std::map<std::string, EnvironmentTypes, std::less<>>> _types;
+    engine::Fresh<std::vector<int>> _matches;
 };
 
 class LevelObjectsPool : public ExtendedComponent, public MinigameCommons::IDependency, public MinigameCommons::ITypeProvider,
@@ -177,11 +168,7 @@ public:
     std::vector<engine::Ref<LevelObjectBase>> templates;
 
     LevelObjectsPool() = default;
-    LevelObjectsPool(const LevelObjectsPool& other)
-        : ExtendedComponent(other), MinigameCommons::IDependency(), MinigameCommons::ITypeProvider(), TemplatePools(),
-          templates(other.templates)
-    {
-    }
+    LevelObjectsPool(const LevelObjectsPool& other) = default;
 
     LevelObjectBase* SpawnLevelObject(std::string_view levelObjectName, const glm::vec3& spawnPos);
 
@@ -191,7 +178,7 @@ public:
     std::vector<MinigameCommons::ServiceRef> GetTypes() override;
 
 private:
-    MinigameCommons::DependancyContainer* container = nullptr;
+    engine::Fresh<MinigameCommons::DependancyContainer*> container;
 };
 
 // ---- the looks of a placed level object
@@ -230,16 +217,13 @@ public:
     std::vector<VisualPartsChunkLine> _visualVariants;
 
     ChunkLineVisualSwitcher() = default;
-    ChunkLineVisualSwitcher(const ChunkLineVisualSwitcher& other)
-        : LevelObjectVisualSwitcher(other), _visualVariants(other._visualVariants)
-    {
-    }
+    ChunkLineVisualSwitcher(const ChunkLineVisualSwitcher& other) = default;
     void Switch() override;
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
 
 private:
-    std::vector<int> _matchedVariants;
-    ChunkGenerator* _chunkGenerator = nullptr;
+    engine::Fresh<std::vector<int>> _matchedVariants;
+    engine::Fresh<ChunkGenerator*> _chunkGenerator;
 };
 
 class ModificatorsBasedVisualSwitcher : public LevelObjectVisualSwitcher {
@@ -247,10 +231,7 @@ public:
     std::vector<VisualPartsModificators> _visualPartsModificators;
 
     ModificatorsBasedVisualSwitcher() = default;
-    ModificatorsBasedVisualSwitcher(const ModificatorsBasedVisualSwitcher& other)
-        : LevelObjectVisualSwitcher(other), _visualPartsModificators(other._visualPartsModificators)
-    {
-    }
+    ModificatorsBasedVisualSwitcher(const ModificatorsBasedVisualSwitcher& other) = default;
     void Switch() override;
     void SetVisible(bool isVisible) override;
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
@@ -258,9 +239,9 @@ public:
 
 private:
     void UpdateVisual();
-    bool _isVisible = false;
-    int _switchIndex = -1;
-    GameManager* _gameManager = nullptr;
+    engine::Fresh<bool> _isVisible;
+    engine::Fresh<int, -1> _switchIndex;
+    engine::Fresh<GameManager*> _gameManager;
 };
 
 // ---- the generator
@@ -284,12 +265,7 @@ public:
     engine::Ref<LevelObjectsPool> levelObjectsPool;
 
     ChunkGenerator() = default;
-    ChunkGenerator(const ChunkGenerator& other)
-        : ExtendedComponent(other), MinigameCommons::IDependency(), MinigameCommons::ITypeProvider(),
-          chunkTemplates(other.chunkTemplates), chunkPool(other.chunkPool), environmentPool(other.environmentPool),
-          levelObjectsPool(other.levelObjectsPool)
-    {
-    }
+    ChunkGenerator(const ChunkGenerator& other) = default;
 
     // ---- the pure rules
     // The first entry whose running weight reaches a draw from 0..W inclusive; Easy for none.
@@ -305,7 +281,7 @@ public:
 
     bool AllowSpawn() const { return _allowSpawn; }
     void SetAllowSpawn(bool allow);
-    bool IsInitialized = false;
+    engine::Fresh<bool> IsInitialized;
     const std::vector<engine::Ref<Chunk>>& SpawnedChunks() const { return spawnedChunks; }
     rx::ReadOnlyReactiveProperty<float> ScoreMultipler() const { return _scoreMultipler; }
     rx::ReadOnlyReactiveProperty<int> MilestoneIndex() const { return milestoneIndex; }
@@ -334,7 +310,7 @@ public:
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
-    void Dispose() override { _spawnIterationDisposables.Clear(); }
+    void Dispose() override { _spawnIterationDisposables->Clear(); }
     std::vector<MinigameCommons::ServiceRef> GetTypes() override;
     void Update() override;
 
@@ -354,33 +330,33 @@ private:
     void Trigger();
     void TryToPassLevelObjects(const glm::vec3& playerPos);
 
-    std::vector<ChunkGeneratorMilestone> generatorMilestones;
-    std::vector<ChunkSpawnRule> spawnRules;
-    MinigameCommons::DependancyContainer* _container = nullptr;
-    rx::CompositeDisposable* _lifetime = nullptr;
-    rx::CompositeDisposable _spawnIterationDisposables;
-    std::vector<const ChunkGenData*> _randomChunkGenData;
-    std::vector<ChunkDifficultyData> _chunkDifficultyDatas;
-    std::vector<ChunkGenData> _chunkGenData;
-    std::vector<engine::Ref<Chunk>> spawnedChunks;
-    rx::ReactiveProperty<float> _scoreMultipler{1.f};
-    int spawnedChunksTotalCount = 0;
-    rx::ReactiveProperty<const ChunkGeneratorMilestone*> currentMilestone{nullptr};
-    rx::ReactiveProperty<int> milestoneIndex{0};
-    rx::ReactiveProperty<float> currentMilestoneProgress{0.f};
-    rx::ReactiveProperty<EnvironmentTypes> environmentType{EnvironmentTypes::Green};
-    GameManager* gameManager = nullptr;
-    bool _allowSpawn = false;
-    float spawnDist = 500.f;
-    float clearDist = 90.f;
-    float bonusSpawnChance = 0.f;
-    float bonusSpawnChanceSpeed = 0.f;
-    int milestonesDurationSum = 0;
-    float bonusSpawnPauseTime = 3.f;
-    float bonusSpawnPauseTimeElpased = 0.f;
-    std::map<int, int> bousSpawned;
-    int environmentTypeChangePeriodSec = 10;
-    bool _configured = false;
+    engine::Fresh<std::vector<ChunkGeneratorMilestone>> generatorMilestones;
+    engine::Fresh<std::vector<ChunkSpawnRule>> spawnRules;
+    engine::Fresh<MinigameCommons::DependancyContainer*> _container;
+    engine::Fresh<rx::CompositeDisposable*> _lifetime;
+    engine::Fresh<rx::CompositeDisposable> _spawnIterationDisposables;
+    engine::Fresh<std::vector<const ChunkGenData*>> _randomChunkGenData;
+    engine::Fresh<std::vector<ChunkDifficultyData>> _chunkDifficultyDatas;
+    engine::Fresh<std::vector<ChunkGenData>> _chunkGenData;
+    engine::Fresh<std::vector<engine::Ref<Chunk>>> spawnedChunks;
+    engine::Fresh<rx::ReactiveProperty<float>, 1.f> _scoreMultipler;
+    engine::Fresh<int> spawnedChunksTotalCount;
+    engine::Fresh<rx::ReactiveProperty<const ChunkGeneratorMilestone*>> currentMilestone;
+    engine::Fresh<rx::ReactiveProperty<int>> milestoneIndex;
+    engine::Fresh<rx::ReactiveProperty<float>> currentMilestoneProgress;
+    engine::Fresh<rx::ReactiveProperty<EnvironmentTypes>, EnvironmentTypes::Green> environmentType;
+    engine::Fresh<GameManager*> gameManager;
+    engine::Fresh<bool> _allowSpawn;
+    engine::Fresh<float, 500.f> spawnDist;
+    engine::Fresh<float, 90.f> clearDist;
+    engine::Fresh<float> bonusSpawnChance;
+    engine::Fresh<float> bonusSpawnChanceSpeed;
+    engine::Fresh<int> milestonesDurationSum;
+    engine::Fresh<float, 3.f> bonusSpawnPauseTime;
+    engine::Fresh<float> bonusSpawnPauseTimeElpased;
+    engine::Fresh<std::map<int, int>> bousSpawned;
+    engine::Fresh<int, 10> environmentTypeChangePeriodSec;
+    engine::Fresh<bool> _configured;
 };
 
 } // namespace TrayGame

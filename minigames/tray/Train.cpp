@@ -451,10 +451,10 @@ void PlayerController::RecalculateParams()
     movementSpeed = playerSettings.MovementSpeed;
     itemsInitialCount = playerSettings.ItemsInitialCount;
     GravityDefault = playerSettings.Gravity;
-    movementSpeedCurrent = movementSpeed;
+    movementSpeedCurrent = movementSpeed.Held();
     MovementSpeedCurrentInt.SetValue(static_cast<int>(std::ceil(movementSpeedCurrent)));
-    targetMovementSpeed = movementSpeed;
-    currentMovementSmoothTime = movementSpeedSmoothTime;
+    targetMovementSpeed = movementSpeed.Held();
+    currentMovementSmoothTime = movementSpeedSmoothTime.Held();
 }
 
 void PlayerController::StateChanged(MinigameStates state)
@@ -694,7 +694,7 @@ void PlayerController::FixedUpdate()
         direction = glm::cross(groundNormal, glm::vec3(0.f, 0.f, 1.f));
         base = groundPos;
     }
-    moveSpeedVec = movementSpeedCurrent * direction;
+    moveSpeedVec = movementSpeedCurrent.Held() * direction;
     transform->SetPosition(base + moveSpeedVec * dt);
     positionX = groundPos.x;
     for (const auto& ref : playerLines)
@@ -759,7 +759,7 @@ void PlayerInput::DependencyInitialize(MinigameCommons::IDependencyContainer* co
 
 void PlayerInput::OnEnable()
 {
-    _touch.Clear();
+    _touch->Clear();
     engine::TouchGestures::OnTouchStart()
         .Subscribe([this](const engine::GestureTouch&) {
             if (gameManager) gameManager->PlayerJump();
@@ -767,6 +767,6 @@ void PlayerInput::OnEnable()
         .AddTo(_touch);
 }
 
-void PlayerInput::OnDisable() { _touch.Clear(); }
+void PlayerInput::OnDisable() { _touch->Clear(); }
 
 } // namespace TrayGame

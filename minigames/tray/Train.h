@@ -5,6 +5,7 @@
 // along the ground in the physics step; each line steers its items behind its head; each item
 // finds the ground, applies its queued jumps and its line's gravity in its own physics step.
 
+#include "engine/core/Fresh.h"
 #include "engine/anim/AnimationCurve.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -83,19 +84,14 @@ public:
     engine::Ref<PoolableEffect> _deathEffectPrefab;
 
     PlayerItem() = default;
-    PlayerItem(const PlayerItem& other)
-        : PoolableObject(other), MinigameCommons::IDependency(), floorDetectionDist(other.floorDetectionDist),
-          _jumpEffectPrefab(other._jumpEffectPrefab), _landingEffectPrefab(other._landingEffectPrefab),
-          _deathEffectPrefab(other._deathEffectPrefab)
-    {
-    }
+    PlayerItem(const PlayerItem& other) = default;
 
     bool IsDead() const { return isDead; }
     bool IsOnTheGround() const { return isOnTheGround; }
     bool IsHead() const { return PositionIndex == 0; }
-    int PositionIndex = 0;
-    engine::Ref<PlayerItem> NextPlayerItem;
-    engine::Ref<PlayerItem> PreviousPlayerItem;
+    engine::Fresh<int> PositionIndex;
+    engine::Fresh<engine::Ref<PlayerItem>> NextPlayerItem;
+    engine::Fresh<engine::Ref<PlayerItem>> PreviousPlayerItem;
     const JumpQueue& JumpDatas() const { return jumpDatas; }
     glm::vec3 GroundNormal() const { return _groundNormal; }
     PlayerController* PlayerControllerOwner() const { return _playerControllerOwner.Get(); }
@@ -122,26 +118,26 @@ private:
     void SetOnTheGround(bool onGround);
     void PlayEffect(PoolableEffect* effect, const glm::vec3& at);
 
-    engine::Ref<engine::Rigidbody> _itemRigidBody;
-    bool isDead = true;
-    bool isOnTheGround = false;
-    JumpQueue jumpDatas;
-    EffectsPool* _effectsPool = nullptr;
-    engine::Ref<PlayerController> _playerControllerOwner;
-    engine::Ref<PlayerLine> lineOwner;
-    glm::vec3 _groundNormal{0.f, 1.f, 0.f};
-    int groundLayerMask = GroundLayerMask;
-    std::vector<engine::Ref<engine::MeshRenderer>> _meshRenderers;
-    engine::Ref<PlayerItemVisualSwitcher> _visualSwitcher;
-    float _highliteAnim = 0.f;
-    float groundTimeElpased = 0.f;
-    float jumpTimeElpased = 0.f;
+    engine::Fresh<engine::Ref<engine::Rigidbody>> _itemRigidBody;
+    engine::Fresh<bool, true> isDead;
+    engine::Fresh<bool> isOnTheGround;
+    engine::Fresh<JumpQueue> jumpDatas;
+    engine::Fresh<EffectsPool*> _effectsPool;
+    engine::Fresh<engine::Ref<PlayerController>> _playerControllerOwner;
+    engine::Fresh<engine::Ref<PlayerLine>> lineOwner;
+    engine::Fresh<glm::vec3, 0.f, 1.f, 0.f> _groundNormal;
+    engine::Fresh<int, GroundLayerMask> groundLayerMask;
+    engine::Fresh<std::vector<engine::Ref<engine::MeshRenderer>>> _meshRenderers;
+    engine::Fresh<engine::Ref<PlayerItemVisualSwitcher>> _visualSwitcher;
+    engine::Fresh<float> _highliteAnim;
+    engine::Fresh<float> groundTimeElpased;
+    engine::Fresh<float> jumpTimeElpased;
 };
 
 class PlayerItemsPool : public SimpleTemplatesPool, public MinigameCommons::ITypeProvider {
 public:
     PlayerItemsPool() = default;
-    PlayerItemsPool(const PlayerItemsPool& other) : SimpleTemplatesPool(other), MinigameCommons::ITypeProvider() {}
+    PlayerItemsPool(const PlayerItemsPool& other) = default;
     std::vector<MinigameCommons::ServiceRef> GetTypes() override;
 };
 
@@ -239,18 +235,13 @@ public:
 
     PlayerController() = default;
     // The template's data; each copy runs a train of its own.
-    PlayerController(const PlayerController& other)
-        : ExtendedComponent(other), MinigameCommons::IDependency(), MinigameCommons::ITypeProvider(),
-          jumpSet(other.jumpSet), landSet(other.landSet), groundIdleParticlePrefab(other.groundIdleParticlePrefab),
-          _collisionFadeCurve(other._collisionFadeCurve), minLandingSoundPeriod(other.minLandingSoundPeriod)
-    {
-    }
+    PlayerController(const PlayerController& other) = default;
 
-    bool IsMovementEnabled = false;
-    float GravityDefault = -400.f;
-    rx::ReactiveProperty<bool> IsDead{false};
-    rx::ReactiveProperty<bool> IsPaused{false};
-    rx::ReactiveProperty<int> MovementSpeedCurrentInt{0};
+    engine::Fresh<bool> IsMovementEnabled;
+    engine::Fresh<float, -400.f> GravityDefault;
+    engine::Fresh<rx::ReactiveProperty<bool>> IsDead;
+    engine::Fresh<rx::ReactiveProperty<bool>> IsPaused;
+    engine::Fresh<rx::ReactiveProperty<int>> MovementSpeedCurrentInt;
     rx::ReadOnlyReactiveProperty<int> PlayerItemsCount() const { return playerItemsCount; }
     const std::vector<engine::Ref<PlayerLine>>& PlayerLines() const { return playerLines; }
     const std::vector<GroundEffects>& GroundEffectsList() const { return groundEffects; }
@@ -298,44 +289,44 @@ private:
     void StateChanged(Minigames::Framework::MinigameStates state);
     void UpdateGroundEffects();
 
-    float movementSpeed = 50.f;
-    int itemsInitialCount = 1;
-    glm::vec3 moveSpeedVec{0.f};
-    glm::vec3 groundPos{0.f};
-    glm::vec3 groundNormal{0.f, 1.f, 0.f};
-    std::vector<GroundEffects> groundEffects;
-    float movementSpeedCurrent = 0.f;
-    float targetMovementSpeed = 0.f;
-    float movementSpeedVelocity = 0.f;
-    float movementSpeedSmoothTime = DefaultMovementSmoothTime;
-    float currentMovementSmoothTime = DefaultMovementSmoothTime;
-    float positionX = 0.f;
-    std::vector<engine::Ref<PlayerLine>> playerLines;
-    rx::ReactiveProperty<int> playerItemsCount{0};
-    PlayerItemsPool* itemsPool = nullptr;
-    GameManager* gameManager = nullptr;
-    Audio::SoundManager* _soundManager = nullptr;
-    MinigameCommons::DependancyContainer* _container = nullptr;
-    float elpasedTimeFromPrevLandingSound = 0.f;
-    PlayerSettings playerSettings;
-    bool _disposed = false;
+    engine::Fresh<float, 50.f> movementSpeed;
+    engine::Fresh<int, 1> itemsInitialCount;
+    engine::Fresh<glm::vec3> moveSpeedVec;
+    engine::Fresh<glm::vec3> groundPos;
+    engine::Fresh<glm::vec3, 0.f, 1.f, 0.f> groundNormal;
+    engine::Fresh<std::vector<GroundEffects>> groundEffects;
+    engine::Fresh<float> movementSpeedCurrent;
+    engine::Fresh<float> targetMovementSpeed;
+    engine::Fresh<float> movementSpeedVelocity;
+    engine::Fresh<float, DefaultMovementSmoothTime> movementSpeedSmoothTime;
+    engine::Fresh<float, DefaultMovementSmoothTime> currentMovementSmoothTime;
+    engine::Fresh<float> positionX;
+    engine::Fresh<std::vector<engine::Ref<PlayerLine>>> playerLines;
+    engine::Fresh<rx::ReactiveProperty<int>> playerItemsCount;
+    engine::Fresh<PlayerItemsPool*> itemsPool;
+    engine::Fresh<GameManager*> gameManager;
+    engine::Fresh<Audio::SoundManager*> _soundManager;
+    engine::Fresh<MinigameCommons::DependancyContainer*> _container;
+    engine::Fresh<float> elpasedTimeFromPrevLandingSound;
+    engine::Fresh<PlayerSettings> playerSettings;
+    engine::Fresh<bool> _disposed;
 };
 
 // Every touch start, by any finger anywhere, is a tap.
 class PlayerInput : public engine::Component, public MinigameCommons::IDependency {
 public:
     PlayerInput() = default;
-    PlayerInput(const PlayerInput& other) : engine::Component(other), MinigameCommons::IDependency() {}
+    PlayerInput(const PlayerInput& other) = default;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
-    void Dispose() override { _touch.Clear(); }
+    void Dispose() override { _touch->Clear(); }
     void OnEnable() override;
     void OnDisable() override;
 
 private:
-    GameManager* gameManager = nullptr;
-    rx::CompositeDisposable _touch;
+    engine::Fresh<GameManager*> gameManager;
+    engine::Fresh<rx::CompositeDisposable> _touch;
 };
 
 } // namespace TrayGame

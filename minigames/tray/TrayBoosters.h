@@ -3,6 +3,7 @@
 // protection that shatters what is near when it ends, a wave that shatters what lies ahead, a
 // ballistic jump to the end of a chunk, and a gift that is only its modificators.
 
+#include "engine/core/Fresh.h"
 #include "minigames/framework/MinigameBoosterContract.h"
 
 #include <glm/glm.hpp>
@@ -50,12 +51,7 @@ public:
     float _smoothTime = 0.06f;
 
     PowerWaveBoosterActor() = default;
-    PowerWaveBoosterActor(const PowerWaveBoosterActor& other)
-        : MinigameBoosterActor(other), _levelObjectsBreakDistance(other._levelObjectsBreakDistance),
-          _waveParticlesPrototype(other._waveParticlesPrototype), _finalRunTime(other._finalRunTime),
-          _finalRunVelocity(other._finalRunVelocity), _smoothTime(other._smoothTime)
-    {
-    }
+    PowerWaveBoosterActor(const PowerWaveBoosterActor& other) = default;
 
     void StateActive() override;
     void ActiveStateUpdate() override;
@@ -71,17 +67,17 @@ private:
     void PlaceWaves();
     void BreakAhead(float originX, float distance);
 
-    std::array<engine::Ref<engine::GameObject>, 2> _particleInstances;
-    glm::vec3 _playerWorldPos{0.f};
-    float _wavePosX = 0.f;
-    GameManager* _gameManager = nullptr;
-    ChunkGenerator* _chunkGenerator = nullptr;
+    engine::Fresh<std::array<engine::Ref<engine::GameObject>, 2>> _particleInstances;
+    engine::Fresh<glm::vec3> _playerWorldPos;
+    engine::Fresh<float> _wavePosX;
+    engine::Fresh<GameManager*> _gameManager;
+    engine::Fresh<ChunkGenerator*> _chunkGenerator;
     // The final run, a frame-driven step kept in place; below 0 while it does not run.
-    float _finalRunElapsed = -1.f;
-    bool _finalFirstFrame = false;
-    float _smoothVelocity = 0.f;
-    glm::vec3 _splinePosShared{0.f};
-    glm::vec3 _splineLookDirShared{0.f};
+    engine::Fresh<float, -1.f> _finalRunElapsed;
+    engine::Fresh<bool> _finalFirstFrame;
+    engine::Fresh<float> _smoothVelocity;
+    engine::Fresh<glm::vec3> _splinePosShared;
+    engine::Fresh<glm::vec3> _splineLookDirShared;
 };
 
 class SuperJumpBooster : public Minigames::Framework::MinigameBoosterActor {

@@ -109,12 +109,12 @@ void ScoreLabel::DependencyInitialize(MinigameCommons::IDependencyContainer* con
 void ScoreLabel::Dispose()
 {
     IntMovingPointsReceptacle::Dispose();
-    _playerDisposable.Clear();
+    _playerDisposable->Clear();
 }
 
 void ScoreLabel::OnPlayerControllerChanged(PlayerController* playerController)
 {
-    _playerDisposable.Clear();
+    _playerDisposable->Clear();
     if (!playerController) return;
     playerController->PlayerItemsCount().AsObservable()
         .Subscribe([this](int count) {
@@ -259,7 +259,7 @@ void TrayGameDebugInfo::DependencyInitialize(MinigameCommons::IDependencyContain
     }
     gameManager->PlayerControllerProperty().AsObservable()
         .Subscribe([this](PlayerController* train) {
-            playerDisposable.Clear();
+            playerDisposable->Clear();
             if (!train) return;
             train->MovementSpeedCurrentInt.AsObservable()
                 .Subscribe([this](int speed) {

@@ -3,6 +3,7 @@
 // active modificators, the score label with its multiplier, the damage frame, the HUD, the camera
 // that follows the train, the developer overlay and the scene's leftover components.
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
@@ -74,12 +75,7 @@ public:
     float _movingPointsDisposeDelay = 3.f;
 
     ScoreLabel() = default;
-    ScoreLabel(const ScoreLabel& other)
-        : IntMovingPointsReceptacle(other), MinigameCommons::ITypeProvider(), _multipler(other._multipler),
-          _scoreMovingPointPrefab(other._scoreMovingPointPrefab), _bezierHandlePoints(other._bezierHandlePoints),
-          _movingPointsDisposeDelay(other._movingPointsDisposeDelay)
-    {
-    }
+    ScoreLabel(const ScoreLabel& other) = default;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void Dispose() override;
@@ -92,9 +88,9 @@ private:
     void OnScoreEmitted(const Minigames::Framework::MinigameScoreData& data);
     void OnPlayerControllerChanged(class PlayerController* playerController);
 
-    GameManager* _gameManager = nullptr;
-    rx::CompositeDisposable _playerDisposable;
-    rx::ReactiveProperty<int> _score{0};
+    engine::Fresh<GameManager*> _gameManager;
+    engine::Fresh<rx::CompositeDisposable> _playerDisposable;
+    engine::Fresh<rx::ReactiveProperty<int>> _score;
 };
 
 class TrayDamageFrame : public engine::Component, public MinigameCommons::IDependency {
@@ -145,24 +141,18 @@ public:
     engine::Ref<engine::Text> playTimeLabel, milestoneInfoLabel, playerSpeedLabel, scoreMultipler, modificatorsLabel;
 
     TrayGameDebugInfo() = default;
-    TrayGameDebugInfo(const TrayGameDebugInfo& other)
-        : engine::Component(other), MinigameCommons::IDependency(), debugInfoRoot(other.debugInfoRoot),
-          playTimeLabel(other.playTimeLabel), milestoneInfoLabel(other.milestoneInfoLabel),
-          playerSpeedLabel(other.playerSpeedLabel), scoreMultipler(other.scoreMultipler),
-          modificatorsLabel(other.modificatorsLabel)
-    {
-    }
+    TrayGameDebugInfo(const TrayGameDebugInfo& other) = default;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
-    void Dispose() override { playerDisposable.Clear(); }
+    void Dispose() override { playerDisposable->Clear(); }
 
 private:
     void ShowModificators();
-    GameManager* gameManager = nullptr;
-    rx::CompositeDisposable playerDisposable;
-    int _milestone = 0;
-    float _progress = 0.f;
+    engine::Fresh<GameManager*> gameManager;
+    engine::Fresh<rx::CompositeDisposable> playerDisposable;
+    engine::Fresh<int> _milestone;
+    engine::Fresh<float> _progress;
 };
 
 class MainMenu : public engine::Component, public MinigameCommons::IDependency {

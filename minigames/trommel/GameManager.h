@@ -42,6 +42,7 @@ public:
     rx::ReactiveProperty<int> ProgressLevelTokensMax{0};
 
     GameManager();
+    // Written out: whatever name the original was given, a copy is this game's manager again.
     GameManager(const GameManager& other);
 
     // ---- the framework's operations

@@ -3,6 +3,7 @@
 // the particle jet's, and water objects thrown on ballistic arcs. Neither damages nor pushes a
 // stone; the nozzle's jet damage skips both.
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collision.h"
 #include "frame/ObjectPools.h"
@@ -58,11 +59,7 @@ public:
     engine::Ref<engine::GameObject> collisionParticlePrefab;
 
     JetAlignedDrop() = default;
-    JetAlignedDrop(const JetAlignedDrop& other)
-        : PoolableObject(other), MinigameCommons::IDependency(), engine::ICollisionHandler(other), damage(other.damage),
-          lifeTime(other.lifeTime), particleSpawnChance(other.particleSpawnChance), collisionParticlePrefab(other.collisionParticlePrefab)
-    {
-    }
+    JetAlignedDrop(const JetAlignedDrop& other) = default;
 
     void Update() override;
     void LateUpdate() override;
@@ -77,10 +74,10 @@ public:
     int Splashes() const { return _splashes; }
 
 private:
-    MinigameCommons::DependancyContainer* container = nullptr;
-    float pathMoved = 0.f;
-    float timeElpased = 0.f;
-    int _splashes = 0;
+    engine::Fresh<MinigameCommons::DependancyContainer*> container;
+    engine::Fresh<float> pathMoved;
+    engine::Fresh<float> timeElpased;
+    engine::Fresh<int> _splashes;
 };
 
 // Throws one of its water objects every `spawnDelay` so that it lands `farDistance` ahead along

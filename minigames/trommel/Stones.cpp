@@ -45,12 +45,7 @@ glm::vec3 RandomUnit()
 
 // ---- StoneBase
 
-StoneBase::StoneBase(const StoneBase& other)
-    : ExtendedComponent(other), MinigameCommons::IDependency(), randomBreakSound(other.randomBreakSound),
-      healthMax(other.healthMax), canFailGame(other.canFailGame), maxForceDist(other.maxForceDist),
-      maxForceAmount(other.maxForceAmount)
-{
-}
+StoneBase::StoneBase(const StoneBase& other) = default;
 
 std::span<StoneBase* const> StoneBase::All() { return Registry(); }
 

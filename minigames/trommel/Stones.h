@@ -4,6 +4,7 @@
 // have flown twice their flight time or when they reach the missed-stone trigger; their views,
 // which follow the share of health left; and the camera's punch shake.
 
+#include "engine/core/Fresh.h"
 #include "engine/anim/AnimationCurve.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Collision.h"
@@ -88,25 +89,25 @@ public:
 protected:
     virtual void OnCleaned(bool /*byPlayer*/) {}
 
-    GameManager* gameManager = nullptr;
-    Audio::SoundManager* _soundManager = nullptr;
+    engine::Fresh<GameManager*> gameManager;
+    engine::Fresh<Audio::SoundManager*> _soundManager;
 
 private:
     void OnStateChanged(State state);
 
-    engine::Ref<StoneChunkItem> _chunkOwner;
-    bool _hasOwner = false;
-    engine::Ref<engine::Rigidbody> rigidBody;
-    engine::Ref<engine::SphereCollider> sphereCollider;
-    std::vector<engine::Ref<StoneView>> stoneViews;
-    int stoneViewIndex = 0;
-    rx::ReactiveProperty<State> _state{State::Solid};
-    float healthCurrent = 100.f;
-    float moveTime = 0.f;
-    float lifeTimeElpased = 0.f;
-    bool _brokenByPlayer = false;
-    bool _discarded = false;
-    bool _ended = false;
+    engine::Fresh<engine::Ref<StoneChunkItem>> _chunkOwner;
+    engine::Fresh<bool> _hasOwner;
+    engine::Fresh<engine::Ref<engine::Rigidbody>> rigidBody;
+    engine::Fresh<engine::Ref<engine::SphereCollider>> sphereCollider;
+    engine::Fresh<std::vector<engine::Ref<StoneView>>> stoneViews;
+    engine::Fresh<int> stoneViewIndex;
+    engine::Fresh<rx::ReactiveProperty<State>, State::Solid> _state;
+    engine::Fresh<float, 100.f> healthCurrent;
+    engine::Fresh<float> moveTime;
+    engine::Fresh<float> lifeTimeElpased;
+    engine::Fresh<bool> _brokenByPlayer;
+    engine::Fresh<bool> _discarded;
+    engine::Fresh<bool> _ended;
 };
 
 class StoneCommon : public StoneBase, public Minigames::Framework::IMinigameScoresEmitter {

@@ -52,7 +52,7 @@ void DoubleScoreBoosterActor::StateActive()
     PlayOnce(Sound(), "shared_powerup_powerupScoreIn");
     // One subscription however often the activation repeats after a pause: a second one would
     // mark every stone twice.
-    _activeStateDisposable.Clear();
+    _activeStateDisposable->Clear();
     _gameManager->OnScoreEmitted()
         .Subscribe([this](const MinigameScoreData& score) {
             if (score.Emitter && score.Emitter->GetEmitterType() == "stone") OnStoneCleanup(score.Emitter->GetEmitWorldPosition());
@@ -68,7 +68,7 @@ void DoubleScoreBoosterActor::OnStoneCleanup(const glm::vec3& worldPos)
 
 void DoubleScoreBoosterActor::StateCooldown()
 {
-    _activeStateDisposable.Clear();
+    _activeStateDisposable->Clear();
     if (_gameManager) _gameManager->SetScoreMultiplier(1);
     MinigameBoosterActor::StateCooldown();
 }
@@ -81,7 +81,7 @@ void DoubleScoreBoosterActor::Update()
 
 void DoubleScoreBoosterActor::Dispose()
 {
-    _activeStateDisposable.Dispose();
+    _activeStateDisposable->Dispose();
     _delayed.Clear();
     MinigameBoosterActor::Dispose();
 }

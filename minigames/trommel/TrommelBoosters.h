@@ -3,6 +3,7 @@
 // the double nozzle swapped in and back, a force wave that damages and pushes the near stones and
 // pauses the waves, and the framework's time slow with five times the jets' damage.
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "minigames/framework/MinigameBoosterActors.h"
 #include "minigames/framework/MinigameBoosterContract.h"
@@ -22,10 +23,7 @@ public:
     engine::Ref<engine::GameObject> _stoneCleanupParticlePrefab;
 
     DoubleScoreBoosterActor() = default;
-    DoubleScoreBoosterActor(const DoubleScoreBoosterActor& other)
-        : MinigameBoosterActor(other), multipler(other.multipler), _stoneCleanupParticlePrefab(other._stoneCleanupParticlePrefab)
-    {
-    }
+    DoubleScoreBoosterActor(const DoubleScoreBoosterActor& other) = default;
 
     void StateActive() override;
     void StateCooldown() override;
@@ -36,10 +34,10 @@ public:
     int EffectsAlive() const { return _delayed.Count(); }
 
 private:
-    MinigameCommons::DependancyContainer* _container = nullptr;
-    TimedEffects _delayed;
-    rx::CompositeDisposable _activeStateDisposable;
-    GameManager* _gameManager = nullptr;
+    engine::Fresh<MinigameCommons::DependancyContainer*> _container;
+    engine::Fresh<TimedEffects> _delayed;
+    engine::Fresh<rx::CompositeDisposable> _activeStateDisposable;
+    engine::Fresh<GameManager*> _gameManager;
 };
 
 class DoubleSteramBoosterActor : public Minigames::Framework::MinigameBoosterActor {
@@ -49,11 +47,7 @@ public:
     engine::Ref<engine::GameObject> nozzleChngingParticlePrefab;
 
     DoubleSteramBoosterActor() = default;
-    DoubleSteramBoosterActor(const DoubleSteramBoosterActor& other)
-        : MinigameBoosterActor(other), particleSpawnOffsetTime(other.particleSpawnOffsetTime),
-          waterTurnOffTime(other.waterTurnOffTime), nozzleChngingParticlePrefab(other.nozzleChngingParticlePrefab)
-    {
-    }
+    DoubleSteramBoosterActor(const DoubleSteramBoosterActor& other) = default;
 
     void StateActive() override;
     void StateCooldown() override;
@@ -65,12 +59,12 @@ private:
     enum class Stage { Idle, WaterOff, Effect };
     void StartSwap(NozzleType type);
 
-    GameManager* gameManager = nullptr;
-    MinigameCommons::DependancyContainer* _container = nullptr;
-    TimedEffects _effects;
-    Stage _stage = Stage::Idle;
-    float _left = 0.f;
-    NozzleType _type = NozzleType::Default;
+    engine::Fresh<GameManager*> gameManager;
+    engine::Fresh<MinigameCommons::DependancyContainer*> _container;
+    engine::Fresh<TimedEffects> _effects;
+    engine::Fresh<Stage, Stage::Idle> _stage;
+    engine::Fresh<float> _left;
+    engine::Fresh<NozzleType, NozzleType::Default> _type;
 };
 
 class ForceWaveBoosterActor : public Minigames::Framework::MinigameBoosterActor {
@@ -81,11 +75,7 @@ public:
     float _distance = 35.f;
 
     ForceWaveBoosterActor() = default;
-    ForceWaveBoosterActor(const ForceWaveBoosterActor& other)
-        : MinigameBoosterActor(other), damage(other.damage), crackVFX(other.crackVFX), waveParticles(other.waveParticles),
-          _distance(other._distance)
-    {
-    }
+    ForceWaveBoosterActor(const ForceWaveBoosterActor& other) = default;
 
     void StateActive() override;
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
@@ -96,10 +86,10 @@ public:
 private:
     void WaveCheck();
 
-    ChunkGenerator* _generator = nullptr;
-    MinigameCommons::DependancyContainer* _container = nullptr;
-    std::vector<engine::Ref<StoneBase>> _stoneBases;
-    TimedEffects _effects;
+    engine::Fresh<ChunkGenerator*> _generator;
+    engine::Fresh<MinigameCommons::DependancyContainer*> _container;
+    engine::Fresh<std::vector<engine::Ref<StoneBase>>> _stoneBases;
+    engine::Fresh<TimedEffects> _effects;
 };
 
 class TimeSlowBoosterActor : public Minigames::Framework::MinigameTimeSlowBooster {
@@ -107,10 +97,7 @@ public:
     float damageMultipler = 5.f;
 
     TimeSlowBoosterActor() = default;
-    TimeSlowBoosterActor(const TimeSlowBoosterActor& other)
-        : MinigameTimeSlowBooster(other), damageMultipler(other.damageMultipler)
-    {
-    }
+    TimeSlowBoosterActor(const TimeSlowBoosterActor& other) = default;
 
     void StateActive() override;
     void ActiveStateUpdate() override;
@@ -123,9 +110,9 @@ public:
 private:
     void RaiseDamage();
 
-    float savedDamage = 0.f;
-    bool _saved = false;
-    GameManager* gameManager = nullptr;
+    engine::Fresh<float> savedDamage;
+    engine::Fresh<bool> _saved;
+    engine::Fresh<GameManager*> gameManager;
 };
 
 } // namespace TrommelGame

@@ -4,6 +4,7 @@
 // next boss wave; the score label; the tutorial arrows; the developer overlay (hidden); and the
 // drum, which turns and drags the bodies touching it along its surface.
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Collision.h"
 #include "frame/Dependency.h"
@@ -42,11 +43,7 @@ public:
     engine::Ref<MBTweenAnimation> showAnimation;
 
     TrommelUIOSDMessages() = default;
-    TrommelUIOSDMessages(const TrommelUIOSDMessages& other)
-        : ExtendedComponent(other), MinigameCommons::IDependency(), MinigameCommons::ITypeProvider(), mainText(other.mainText),
-          showAnimation(other.showAnimation)
-    {
-    }
+    TrommelUIOSDMessages(const TrommelUIOSDMessages& other) = default;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
@@ -68,17 +65,17 @@ private:
     void LevelCheck(int level);
     bool IsActive() const;
 
-    ChunkGenerator* generator = nullptr;
-    Audio::SoundManager* _soundManager = nullptr;
-    GameManager* gameManager = nullptr;
-    std::deque<Message> mesageQueue;
+    engine::Fresh<ChunkGenerator*> generator;
+    engine::Fresh<Audio::SoundManager*> _soundManager;
+    engine::Fresh<GameManager*> gameManager;
+    engine::Fresh<std::deque<Message>> mesageQueue;
     // The show routine, kept in place: shown for the message's time plus one animation, then
     // hidden for one more.
-    bool _showing = false;
-    bool _hiding = false;
-    float _left = 0.f;
-    float _animation = 0.f;
-    std::string _shownText;
+    engine::Fresh<bool> _showing;
+    engine::Fresh<bool> _hiding;
+    engine::Fresh<float> _left;
+    engine::Fresh<float> _animation;
+    engine::Fresh<std::string> _shownText;
 };
 
 class TrommelHUD : public Minigames::Framework::MinigameHUD {};

@@ -71,13 +71,7 @@ glm::vec3 BezierPath::PointAtFraction(float fraction) const
 
 // ---- StoneChunkItem
 
-StoneChunkItem::StoneChunkItem(const StoneChunkItem& other)
-    : ExtendedComponent(other), MinigameCommons::IDependency(), pathPrefab(other.pathPrefab), pathPrefabs(other.pathPrefabs),
-      modelPrefab(other.modelPrefab), triggerTime(other.triggerTime), moveTime(other.moveTime),
-      bonusReplacementDenided(other.bonusReplacementDenided), randomSplineRotation(other.randomSplineRotation),
-      UseSplineRandomRotation(other.UseSplineRandomRotation), UseSplineRandomSelection(other.UseSplineRandomSelection)
-{
-}
+StoneChunkItem::StoneChunkItem(const StoneChunkItem& other) = default;
 
 void StoneChunkItem::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable*)
 {
@@ -88,7 +82,7 @@ void StoneChunkItem::DependencyInitialize(MinigameCommons::IDependencyContainer*
 void StoneChunkItem::Dispose()
 {
     _moving = false;
-    _stoneDisposable.Dispose();
+    _stoneDisposable->Dispose();
     _itemState.Dispose();
 }
 
@@ -168,11 +162,7 @@ void StoneChunkItem::OnStoneCracked()
 
 // ---- StoneChunk
 
-StoneChunk::StoneChunk(const StoneChunk& other)
-    : ExtendedComponent(other), MinigameCommons::IDependency(), difficultyLevel(other.difficultyLevel),
-      inverseChance(other.inverseChance), isBoss(other.isBoss), apearParticlesPrefab(other.apearParticlesPrefab)
-{
-}
+StoneChunk::StoneChunk(const StoneChunk& other) = default;
 
 void StoneChunk::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
@@ -188,7 +178,7 @@ void StoneChunk::DependencyInitialize(MinigameCommons::IDependencyContainer* con
         if (!isBoss) item->SetTimingsScale(scale);
         // The launch window is measured on the clock the launches are: in scaled time, so a
         // factor above 1 cannot leave a stone unlaunched and its wave uncleared.
-        durationTime = std::max(durationTime, (item->triggerTime + item->moveTime) * item->TimingsScale());
+        durationTime = std::max(durationTime.Held(), (item->triggerTime + item->moveTime) * item->TimingsScale());
         item->UseSplineRandomRotation = true;
         item->UseSplineRandomSelection = true;
     }
@@ -243,12 +233,7 @@ std::vector<StoneBase*> StoneChunk::GetAliveStones() const
 
 // ---- ChunkGenerator
 
-ChunkGenerator::ChunkGenerator(const ChunkGenerator& other)
-    : ExtendedComponent(other), MinigameCommons::IDependency(), MinigameCommons::ITypeProvider(),
-      GeneratorMilestones(other.GeneratorMilestones), endlessmovingTimeScaleCurve(other.endlessmovingTimeScaleCurve),
-      chunkPool(other.chunkPool), bossesChunkPool(other.bossesChunkPool), _pauseTime(other._pauseTime), _restTime(other._restTime)
-{
-}
+ChunkGenerator::ChunkGenerator(const ChunkGenerator& other) = default;
 
 void ChunkGenerator::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable*)
 {
@@ -265,7 +250,7 @@ void ChunkGenerator::Dispose()
 {
     if (_disposed) return;
     _disposed = true;
-    _currentChunkDisposable.Dispose();
+    _currentChunkDisposable->Dispose();
     _currentChunk.Dispose();
     _chunksTimeScale.Dispose();
     _state.Dispose();
@@ -286,7 +271,7 @@ void ChunkGenerator::SetState(States state)
         if (_state.Value() == States::Spawn) SetState(States::Game);
         break;
     case States::Despawn:
-        _currentChunkDisposable.Clear();
+        _currentChunkDisposable->Clear();
         SetState(States::Rest);
         break;
     case States::Rest:
@@ -337,7 +322,7 @@ void ChunkGenerator::SpawnNextChunk()
     const int played = _gameManager ? _gameManager->GameTimeSecondsElapsed().Value() : 0;
     const float progress = _generationTimeTotal > 0 ? std::clamp(float(played) / float(_generationTimeTotal), 0.f, 1.f) : 1.f;
     _chunksTimeScale.SetValue(endlessmovingTimeScaleCurve.Evaluate(progress));
-    _currentChunkDisposable.Clear();
+    _currentChunkDisposable->Clear();
     if (!chosen || !_container) return;
     engine::GameObject* copy = _container->Instantiate(chosen->GetGameObject(), GetTransform(), glm::vec3(0.f), Identity);
     StoneChunk* chunk = copy ? copy->GetComponent<StoneChunk>() : nullptr;

@@ -5,6 +5,7 @@
 // one picked by a difficulty rolled from the time played; it rests between waves, speeds ordinary
 // waves up as the run goes on, and raises the progress level when a boss wave ends.
 
+#include "engine/core/Fresh.h"
 #include "engine/anim/AnimationCurve.h"
 #include "engine/core/Object.h"
 #include "engine/rx/ReactiveProperty.h"
@@ -101,19 +102,19 @@ public:
 private:
     void OnStoneCracked();
 
-    rx::ReactiveProperty<States> _itemState{States::NotStarted};
-    glm::vec3 _moveTargetPosition{0.f};
-    bool _moving = false;
-    rx::CompositeDisposable _stoneDisposable;
-    engine::Ref<engine::GameObject> pathObject;
-    engine::Ref<engine::GameObject> stoneObject;
-    engine::Ref<StoneBase> stoneInstance;
-    MinigameCommons::DependancyContainer* _container = nullptr;
-    Audio::SoundManager* _soundManager = nullptr;
-    float _moveTimeElapsed = 0.f;
-    float _scaledMoveTime = 0.f;
-    BezierPath _bezierPath;
-    float timingsScale = 1.f;
+    engine::Fresh<rx::ReactiveProperty<States>, States::NotStarted> _itemState;
+    engine::Fresh<glm::vec3> _moveTargetPosition;
+    engine::Fresh<bool> _moving;
+    engine::Fresh<rx::CompositeDisposable> _stoneDisposable;
+    engine::Fresh<engine::Ref<engine::GameObject>> pathObject;
+    engine::Fresh<engine::Ref<engine::GameObject>> stoneObject;
+    engine::Fresh<engine::Ref<StoneBase>> stoneInstance;
+    engine::Fresh<MinigameCommons::DependancyContainer*> _container;
+    engine::Fresh<Audio::SoundManager*> _soundManager;
+    engine::Fresh<float> _moveTimeElapsed;
+    engine::Fresh<float> _scaledMoveTime;
+    engine::Fresh<BezierPath> _bezierPath;
+    engine::Fresh<float, 1.f> timingsScale;
 };
 
 class ChunkGenerator;
@@ -151,13 +152,13 @@ public:
 private:
     void OnItemState();
 
-    std::vector<engine::Ref<StoneChunkItem>> items;
-    float durationTime = 0.f;
-    float timeElpased = -0.2f;
-    int aliveItemsCount = 0;
-    rx::ReactiveProperty<States> _state{States::Alive};
-    GameManager* gameManager = nullptr;
-    ChunkGenerator* generator = nullptr;
+    engine::Fresh<std::vector<engine::Ref<StoneChunkItem>>> items;
+    engine::Fresh<float> durationTime;
+    engine::Fresh<float, -0.2f> timeElpased;
+    engine::Fresh<int> aliveItemsCount;
+    engine::Fresh<rx::ReactiveProperty<States>, States::Alive> _state;
+    engine::Fresh<GameManager*> gameManager;
+    engine::Fresh<ChunkGenerator*> generator;
 };
 
 class ChunkGenerator : public ExtendedComponent, public MinigameCommons::IDependency, public MinigameCommons::ITypeProvider {
@@ -211,23 +212,23 @@ private:
     void OnChunkCleared(StoneChunk* chunk);
     int BonusCount() const;
 
-    rx::ReactiveProperty<StoneChunk*> _currentChunk{nullptr};
-    std::string _lastChunkName;
-    std::vector<StoneChunk*> _predefinedSequence;
-    rx::ReactiveProperty<float> _chunksTimeScale{0.f};
-    rx::CompositeDisposable _currentChunkDisposable;
-    int _currentMilestoneIndex = 0;
-    rx::ReactiveProperty<States> _state{States::None};
-    MinigameCommons::DependancyContainer* _container = nullptr;
-    GameManager* _gameManager = nullptr;
-    Lobby::Model::Generated::ConfigurationReactive* _configuration = nullptr;
-    IUserBalanceSource* _userController = nullptr;
-    Analytics::AnalyticsAggregator* _analyticsAdapter = nullptr;
-    int _nextBossDifficulty = 0;
-    int _generationTimeTotal = 0;
-    float _curPauseTime = -1.f;
-    float _restLeft = -1.f;
-    bool _disposed = false;
+    engine::Fresh<rx::ReactiveProperty<StoneChunk*>> _currentChunk;
+    engine::Fresh<std::string> _lastChunkName;
+    engine::Fresh<std::vector<StoneChunk*>> _predefinedSequence;
+    engine::Fresh<rx::ReactiveProperty<float>> _chunksTimeScale;
+    engine::Fresh<rx::CompositeDisposable> _currentChunkDisposable;
+    engine::Fresh<int> _currentMilestoneIndex;
+    engine::Fresh<rx::ReactiveProperty<States>, States::None> _state;
+    engine::Fresh<MinigameCommons::DependancyContainer*> _container;
+    engine::Fresh<GameManager*> _gameManager;
+    engine::Fresh<Lobby::Model::Generated::ConfigurationReactive*> _configuration;
+    engine::Fresh<IUserBalanceSource*> _userController;
+    engine::Fresh<Analytics::AnalyticsAggregator*> _analyticsAdapter;
+    engine::Fresh<int> _nextBossDifficulty;
+    engine::Fresh<int> _generationTimeTotal;
+    engine::Fresh<float, -1.f> _curPauseTime;
+    engine::Fresh<float, -1.f> _restLeft;
+    engine::Fresh<bool> _disposed;
 };
 
 } // namespace TrommelGame

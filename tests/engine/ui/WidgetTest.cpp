@@ -190,6 +190,26 @@ TEST_F(WidgetTest, ScrollbarFollowsAndDrivesTheView)
     EXPECT_NEAR(list->Content()->AnchoredPosition().y, 600.f, 0.5f);
 }
 
+TEST_F(WidgetTest, CopiedScrollViewKeepsItsSettingsButNotItsMotion)
+{
+    ScrollRect* list = UiFactory::CreateScrollView(canvas->GetTransform(), "List", {400.f, 400.f});
+    for (int i = 0; i < 10; ++i) UiFactory::CreateImage(list->Content(), "Row", {400.f, 100.f});
+    list->SetElasticity(0.4f);
+    list->SetInertia(false);
+    Frames(1);
+    list->SetVelocity({0.f, 250.f});
+
+    auto* copy = Object::Instantiate(list->GetGameObject(), canvas->GetTransform(), false)->GetComponent<ScrollRect>();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->Elasticity(), 0.4f);
+    EXPECT_FALSE(copy->Inertia());
+    EXPECT_EQ(copy->Content()->GetGameObject()->Name(), "Content");
+    EXPECT_NE(copy->Content(), list->Content());
+    // Its own run: the original's speed did not come along.
+    EXPECT_EQ(copy->Velocity(), glm::vec2(0.f));
+    EXPECT_EQ(list->Velocity(), glm::vec2(0.f, 250.f));
+}
+
 // A component whose method a button calls, to check bound listeners follow copies.
 class Counter : public Component {
 public:
