@@ -10,6 +10,7 @@
 #include "frame/MBTweens.h"
 #include "ui/BoostersCollectBar.h"
 #include "ui/MovingPointKinds.h"
+#include "lobby/screens/ShopPart.h"
 #include "lobby/screens/StoreProceedingsView.h"
 #include "lobby/screens/StoreView.h"
 #include "lobby/shell/BalanceCounters.h"
@@ -108,8 +109,15 @@ StoreCounters BuildStoreCounters(engine::Transform* parent)
 
 void HangStoreScreens(const Lobby::Shell::LobbyLayout& layout)
 {
-    if (engine::Transform* shop = layout.parts[static_cast<std::size_t>(Lobby::Shell::PartTypes::Shop)])
+    if (engine::Transform* shop = layout.parts[static_cast<std::size_t>(Lobby::Shell::PartTypes::Shop)]) {
+        // The shell's plain part makes way for the one that freezes the store's layout.
+        engine::GameObject* partObject = shop->GetGameObject();
+        if (auto* placeholder = partObject->GetComponent<Lobby::Shell::MainUIViewPart>();
+            placeholder && !dynamic_cast<MainViewShopPart*>(placeholder))
+            engine::Object::DestroyImmediate(placeholder);
+        if (!partObject->GetComponent<MainViewShopPart>()) partObject->AddComponent<MainViewShopPart>();
         BuildStoreView(shop);
+    }
     if (layout.canvas) BuildStoreProceedings(layout.canvas);
 }
 

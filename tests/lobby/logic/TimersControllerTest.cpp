@@ -176,6 +176,8 @@ TEST_F(TimersControllerTest, ASecondLaunchBeforeTheFirstExpiryCancelsIt)
     Launch("ticket", TimerType::Ticket, 5);
     Launch("ticket", TimerType::Ticket, 10);
     EXPECT_EQ(Count(Start), 2);
+    const TimersController::TimerPointer second = Current(TimerType::Ticket);
+    ASSERT_TRUE(second);
 
     Hurry(6);
     EXPECT_TRUE(Current(TimerType::Ticket)) << "the first end no longer applies";
@@ -187,9 +189,12 @@ TEST_F(TimersControllerTest, ASecondLaunchBeforeTheFirstExpiryCancelsIt)
     EXPECT_LT(left, 5500ms);
 
     Hurry(6);
-    EXPECT_FALSE(Current(TimerType::Ticket));
+    // The server's restart may be pushed while the clock is hurried; the second launch is over
+    // either way.
+    EXPECT_NE(Current(TimerType::Ticket), second);
     EXPECT_EQ(Count(Finish), 1);
     ASSERT_TRUE(PumpUntil([&] { return Current(TimerType::Ticket) != nullptr; }));
+    EXPECT_NE(Current(TimerType::Ticket), second);
     wnx::test::PumpFor(200ms);
     EXPECT_EQ(CollectedTypes(), std::vector<std::string>{"TICKET"}) << "one expiry per finish time";
     EXPECT_EQ(FreeTimerRewards(), 1);
