@@ -3,8 +3,8 @@
 // for each challenge that holds one), the prize presentation a tap on an info bar opens, the
 // info bar of the Game part's banner with the time left in its challenge, and the terms popup.
 
-#include "engine/core/Fresh.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/ui/Button.h"

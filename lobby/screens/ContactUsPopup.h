@@ -9,8 +9,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
-#include "ui/GUIQueuePopup.h"
 #include "lobby/screens/ContactUsProcessor.h"
+#include "ui/GUIQueuePopup.h"
 
 #include <cstdint>
 #include <string>

@@ -4,8 +4,8 @@
 // ticket, and a press collects it and flies it into the ticket counter. It is also the fly-to
 // target of a wheel's cut-timer prize: the landing ends the timer and rolls the time down to 0.
 
-#include "engine/core/Fresh.h"
 #include "engine/anim/Animation.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/rx/Disposable.h"
@@ -14,10 +14,10 @@
 #include "engine/ui/Text.h"
 #include "frame/Dependency.h"
 #include "frame/MBTweenAnimation.h"
-#include "ui/MovingPoint.h"
 #include "server/model/ReactiveInbox.h"
 #include "server/model/Scalars.h"
 #include "services/TextProvider.h"
+#include "ui/MovingPoint.h"
 
 #include <optional>
 

@@ -12,12 +12,12 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "frame/MBTweenAnimation.h"
-#include "ui/FtueEvent.h"
-#include "ui/GUIQueuePopup.h"
-#include "ui/MovingPointKinds.h"
 #include "lobby/screens/CallToActionFtue.h"
 #include "server/model/RecordsBalance.h"
 #include "server/model/RecordsInbox.h"
+#include "ui/FtueEvent.h"
+#include "ui/GUIQueuePopup.h"
+#include "ui/MovingPointKinds.h"
 
 #include <map>
 #include <string>

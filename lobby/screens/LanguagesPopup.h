@@ -3,8 +3,8 @@
 // labelled with the language's own name; a press switches the texts at once and remembers the
 // choice for later runs.
 
-#include "engine/core/Fresh.h"
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"

@@ -4,10 +4,10 @@
 // view it opens, which takes the chests' rewards one at a time to the middle of the screen and,
 // on a tap, flies each into its counter.
 
-#include "engine/core/Fresh.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/core/Event.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/ui/Button.h"
@@ -15,8 +15,8 @@
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
 #include "frame/MBTweenAnimation.h"
-#include "ui/MovingPointKinds.h"
 #include "server/model/RecordsInbox.h"
+#include "ui/MovingPointKinds.h"
 
 #include <map>
 #include <string>

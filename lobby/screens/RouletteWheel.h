@@ -6,8 +6,8 @@
 //
 // Angles are degrees about the screen normal; the spin direction is the negative one.
 
-#include "engine/core/Fresh.h"
 #include "engine/anim/AnimationCurve.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/LifeToken.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"

@@ -3,8 +3,8 @@
 // passing segment edge and clicking as it drops, and the spin, boosted-spin, unavailable and
 // collect buttons with the input blocker that covers them while the wheel turns.
 
-#include "engine/core/Fresh.h"
 #include "engine/anim/AnimationCurve.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"

@@ -3,9 +3,9 @@
 // button), the language popup and the support form (opened from the settings popup), on the
 // scene's popup stack; and the label that shows a term in the current language.
 
-#include "engine/core/Fresh.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Text.h"
 

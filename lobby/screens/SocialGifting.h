@@ -3,8 +3,8 @@
 // send, sending (at least three seconds), sent, waiting and the countdown to the friend's next
 // gift; and the counter of gifts the player may still send, with the countdown to its refill.
 
-#include "engine/core/Fresh.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"

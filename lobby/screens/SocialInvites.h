@@ -14,8 +14,8 @@
 #include "engine/ui/Text.h"
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
-#include "ui/GUIPopup.h"
 #include "lobby/logic/SocialSdkManager.h"
+#include "ui/GUIPopup.h"
 
 #include <functional>
 #include <map>

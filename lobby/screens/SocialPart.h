@@ -8,9 +8,9 @@
 #include "engine/rx/ReactiveProperty.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
-#include "ui/GUIPopup.h"
 #include "lobby/screens/SocialGifting.h"
 #include "lobby/shell/MainUIView.h"
+#include "ui/GUIPopup.h"
 
 namespace Lobby::Logic {
 class SocialSdkManager;

@@ -6,8 +6,8 @@
 // shows the goods, the price, the old price the discount gives, the time left and a buy button
 // (or, for an ad-paid offer, a watch-video button).
 
-#include "engine/core/Fresh.h"
 #include "engine/core/Event.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/rx/Disposable.h"
 #include "engine/rx/Subject.h"

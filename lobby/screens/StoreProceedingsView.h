@@ -5,8 +5,8 @@
 // arrives while another is presented waits until that one's last piece has flown, so no piece of
 // the first is lost.
 
-#include "engine/core/Fresh.h"
 #include "engine/core/Event.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/ui/Button.h"
@@ -14,9 +14,9 @@
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
 #include "frame/MBTweenAnimation.h"
-#include "ui/MovingPointKinds.h"
 #include "server/model/RecordsBalance.h"
 #include "server/model/RecordsInbox.h"
+#include "ui/MovingPointKinds.h"
 
 #include <deque>
 #include <map>
