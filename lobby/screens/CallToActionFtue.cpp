@@ -71,7 +71,7 @@ void CallToActionBaseView::Awake()
         .AddTo(_busSubscriptions);
 }
 
-void CallToActionBaseView::OnDestroy() { _busSubscriptions.Dispose(); }
+void CallToActionBaseView::OnDestroy() { _busSubscriptions->Dispose(); }
 
 void CallToActionBaseView::Dispose()
 {

@@ -4,6 +4,7 @@
 // view onto the control. The interactable kinds lay a button over the control that catches the
 // player's click, marks the step shown and leads on to the next step.
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/rx/Disposable.h"
 #include "engine/ui/Button.h"
@@ -81,11 +82,7 @@ public:
     bool _ignoreTimeScale = true;
 
     CallToActionBaseView() = default;
-    CallToActionBaseView(const CallToActionBaseView& other)
-        : ExtendedComponent(other), _containerTransform(other._containerTransform),
-          _pointerTransform(other._pointerTransform), _ignoreTimeScale(other._ignoreTimeScale)
-    {
-    }
+    CallToActionBaseView(const CallToActionBaseView& other) = default;
 
     void Awake() override;
     void OnDestroy() override;
@@ -99,7 +96,7 @@ public:
     static glm::vec2 SwitchToRectTransform(engine::RectTransform* from, engine::RectTransform* to);
 
 protected:
-    rx::CompositeDisposable _busSubscriptions;
+    engine::Fresh<rx::CompositeDisposable> _busSubscriptions;
 };
 
 class CallToActionHighlightOnlyView : public CallToActionBaseView {
@@ -119,10 +116,7 @@ public:
     engine::Ref<engine::Button> _ctaButton;
 
     CallToActionInteractableView() = default;
-    CallToActionInteractableView(const CallToActionInteractableView& other)
-        : CallToActionBaseView(other), _ctaButton(other._ctaButton)
-    {
-    }
+    CallToActionInteractableView(const CallToActionInteractableView& other) = default;
 
     void PopulateView(CallToActionFtueEvent* data) override;
     // Removes the listeners of its buttons, then destroys the view.
@@ -149,10 +143,7 @@ public:
     engine::Ref<engine::Button> _overlayCtaButton;
 
     CallToActionMinigameButtonInteractableView() = default;
-    CallToActionMinigameButtonInteractableView(const CallToActionMinigameButtonInteractableView& other)
-        : CallToActionInteractableView(other), _overlayCtaButton(other._overlayCtaButton)
-    {
-    }
+    CallToActionMinigameButtonInteractableView(const CallToActionMinigameButtonInteractableView& other) = default;
 
     void PopulateView(CallToActionFtueEvent* data) override;
     void Dispose() override;

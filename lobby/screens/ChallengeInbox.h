@@ -4,6 +4,7 @@
 // messages are collected on the server as the screen comes up. Milestone messages without any
 // result are collected at once, without a screen.
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/rx/Disposable.h"
 #include "engine/ui/Button.h"
@@ -44,10 +45,7 @@ public:
     engine::Ref<engine::GameObject> _viewTemplate;
 
     ChallengeInboxViewController() = default;
-    ChallengeInboxViewController(const ChallengeInboxViewController& other)
-        : ExtendedComponent(other), MinigameCommons::IDependency(), _viewTemplate(other._viewTemplate)
-    {
-    }
+    ChallengeInboxViewController(const ChallengeInboxViewController& other) = default;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
@@ -62,16 +60,16 @@ private:
     void ShowView(std::optional<InboxMessage> daily, std::optional<InboxMessage> weekly, std::vector<InboxMessage> milestones,
                   std::vector<InboxMessage> all);
 
-    Logic::InboxController* _inboxController = nullptr;
-    Shell::MainUIView* _mainUiView = nullptr;
-    MinigameCommons::DependancyContainer* _container = nullptr;
-    engine::Ref<ChallengeInboxView> _currentView;
-    PartsGestureSwitcher* _partsGestureSwitcher = nullptr;
-    rx::Disposable _showViewDisposable;
-    bool _waiting = false;
+    engine::Fresh<Logic::InboxController*> _inboxController;
+    engine::Fresh<Shell::MainUIView*> _mainUiView;
+    engine::Fresh<MinigameCommons::DependancyContainer*> _container;
+    engine::Fresh<engine::Ref<ChallengeInboxView>> _currentView;
+    engine::Fresh<PartsGestureSwitcher*> _partsGestureSwitcher;
+    engine::Fresh<rx::Disposable> _showViewDisposable;
+    engine::Fresh<bool> _waiting;
     // Messages already shown and sent for collection: the inbox keeps them until the server
     // answers, and an update meanwhile must not bring their screen back.
-    std::vector<int> _collectedIds;
+    engine::Fresh<std::vector<int>> _collectedIds;
 };
 
 class ChallengeInboxView : public ExtendedComponent, public MinigameCommons::IDependency {
@@ -91,16 +89,7 @@ public:
     engine::Ref<engine::Button> _okButton;
 
     ChallengeInboxView() = default;
-    ChallengeInboxView(const ChallengeInboxView& other)
-        : ExtendedComponent(other), MinigameCommons::IDependency(), _showHideAnim(other._showHideAnim),
-          _dailyRootAnim(other._dailyRootAnim), _weeklyRootAnim(other._weeklyRootAnim),
-          _milestoneRewardAnim(other._milestoneRewardAnim), _textWithoutMilestoneAnim(other._textWithoutMilestoneAnim),
-          _okButtonAnim(other._okButtonAnim), _animationDelays(other._animationDelays),
-          _dailyPositionLabel(other._dailyPositionLabel), _dailyScoreLabel(other._dailyScoreLabel),
-          _weeklyPositionLabel(other._weeklyPositionLabel), _weeklyScoreLabel(other._weeklyScoreLabel),
-          _okButton(other._okButton)
-    {
-    }
+    ChallengeInboxView(const ChallengeInboxView& other) = default;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
@@ -117,12 +106,12 @@ public:
 private:
     void Send(std::string_view eventName) const;
 
-    engine::Ref<ChallengeInboxViewController> _viewController;
-    Analytics::AnalyticsAggregator* _analyticsAggregator = nullptr;
-    Shell::MainUIView* _mainUiView = nullptr;
-    std::vector<std::pair<std::string, std::string>> _analyticsParameters;
-    engine::Event<>::Id _hiddenListener = 0;
-    bool _closing = false;
+    engine::Fresh<engine::Ref<ChallengeInboxViewController>> _viewController;
+    engine::Fresh<Analytics::AnalyticsAggregator*> _analyticsAggregator;
+    engine::Fresh<Shell::MainUIView*> _mainUiView;
+    engine::Fresh<std::vector<std::pair<std::string, std::string>>> _analyticsParameters;
+    engine::Fresh<engine::Event<>::Id> _hiddenListener;
+    engine::Fresh<bool> _closing;
 };
 
 } // namespace Lobby::Screens

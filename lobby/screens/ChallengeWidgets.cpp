@@ -55,14 +55,6 @@ void ChallengeView::DependencyInitialize(MinigameCommons::IDependencyContainer* 
 
 // ChallengeWinnerRewardPopup ------------------------------------------------------------------------
 
-ChallengeWinnerRewardPopup::ChallengeWinnerRewardPopup(const ChallengeWinnerRewardPopup& other)
-    : GUIQueuePopup(other), _mailField(other._mailField), _confirmMailField(other._confirmMailField),
-      _mailSuccessIndicator(other._mailSuccessIndicator), _mailFailIndicator(other._mailFailIndicator),
-      _confirmSuccessIndicator(other._confirmSuccessIndicator), _confirmFailIndicator(other._confirmFailIndicator),
-      _sendButton(other._sendButton), _fakeSendButton(other._fakeSendButton), _winnerText(other._winnerText)
-{
-}
-
 void ChallengeWinnerRewardPopup::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                                       rx::CompositeDisposable* lifetime)
 {

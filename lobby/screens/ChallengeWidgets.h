@@ -4,6 +4,7 @@
 // info bar of the Game part's banner with the time left in its challenge, and the terms popup.
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/ui/Button.h"
@@ -68,7 +69,7 @@ public:
     engine::Ref<engine::Text> _winnerText;
 
     ChallengeWinnerRewardPopup() = default;
-    ChallengeWinnerRewardPopup(const ChallengeWinnerRewardPopup& other);
+    ChallengeWinnerRewardPopup(const ChallengeWinnerRewardPopup& other) = default;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void Dispose() override;
@@ -86,12 +87,12 @@ private:
     void Listen(bool on);
     engine::Routine CloseWhenStackIsFree();
 
-    Logic::ChallengesController* _challengesController = nullptr;
-    std::shared_ptr<ChallengeWinnerRewardPopupArgs> _castedArgs;
-    Logic::UserController* _userController = nullptr;
-    UIManager* _uiManagerService = nullptr;
-    bool _listening = false;
-    bool _sent = false;
+    engine::Fresh<Logic::ChallengesController*> _challengesController;
+    engine::Fresh<std::shared_ptr<ChallengeWinnerRewardPopupArgs>> _castedArgs;
+    engine::Fresh<Logic::UserController*> _userController;
+    engine::Fresh<UIManager*> _uiManagerService;
+    engine::Fresh<bool> _listening;
+    engine::Fresh<bool> _sent;
 };
 
 // The day's, week's or month's prize.
@@ -107,11 +108,7 @@ public:
     std::function<void()> onShowUIAction;
 
     RealGoldEnvironment() = default;
-    RealGoldEnvironment(const RealGoldEnvironment& other)
-        : engine::Component(other), _dailyPrize(other._dailyPrize), _weeklyPrize(other._weeklyPrize),
-          _monthlyPrize(other._monthlyPrize), _animator(other._animator)
-    {
-    }
+    RealGoldEnvironment(const RealGoldEnvironment& other) = default;
 
     void Awake() override;
     void PopulateReward(std::string_view challengeType, std::function<void()> onShowUI);
@@ -120,8 +117,8 @@ public:
     int Flag() const { return _flag; }
 
 private:
-    rx::Disposable _timer;
-    int _flag = 0;
+    engine::Fresh<rx::Disposable> _timer;
+    engine::Fresh<int> _flag;
 };
 
 class RealGoldPopup : public GUIPopup {
@@ -131,11 +128,7 @@ public:
     engine::Ref<engine::Text> _goldCountLabel;
 
     RealGoldPopup() = default;
-    RealGoldPopup(const RealGoldPopup& other)
-        : GUIPopup(other), _environmentTemplate(other._environmentTemplate), _showUiAnim(other._showUiAnim),
-          _goldCountLabel(other._goldCountLabel)
-    {
-    }
+    RealGoldPopup(const RealGoldPopup& other) = default;
 
     using GUIPopup::ShowPopup;
     void ShowPopup(std::string_view challengeType, std::function<void(RealGoldPopup*)> onClose);
@@ -146,7 +139,7 @@ protected:
     void OnHided() override;
 
 private:
-    engine::Ref<engine::GameObject> _environmentInstance;
+    engine::Fresh<engine::Ref<engine::GameObject>> _environmentInstance;
     std::function<void(RealGoldPopup*)> _onClose;
 };
 
@@ -158,11 +151,7 @@ public:
     engine::Ref<engine::Text> _termsAndConditionsText;
 
     ChallengeTermsPopup() = default;
-    ChallengeTermsPopup(const ChallengeTermsPopup& other)
-        : GUIPopup(other), MinigameCommons::IDependency(), MinigameCommons::ITypeProvider(), IChallengeTermsPopup(),
-          _termsAndConditionsText(other._termsAndConditionsText)
-    {
-    }
+    ChallengeTermsPopup(const ChallengeTermsPopup& other) = default;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
@@ -182,8 +171,8 @@ protected:
     void OnHided() override;
 
 private:
-    PartsGestureSwitcher* _partsGestureSwitcher = nullptr;
-    Analytics::AnalyticsAggregator* _analyticsAggregator = nullptr;
+    engine::Fresh<PartsGestureSwitcher*> _partsGestureSwitcher;
+    engine::Fresh<Analytics::AnalyticsAggregator*> _analyticsAggregator;
 };
 
 // One page of the Game part's banner.
@@ -197,11 +186,7 @@ public:
     engine::Ref<RealGoldPopup> _realGoldPopupTemplate;
 
     ChallengeInfoBar() = default;
-    ChallengeInfoBar(const ChallengeInfoBar& other)
-        : ExtendedComponent(other), MinigameCommons::IDependency(), _challengeType(other._challengeType),
-          _timerText(other._timerText), _realGoldPopupTemplate(other._realGoldPopupTemplate)
-    {
-    }
+    ChallengeInfoBar(const ChallengeInfoBar& other) = default;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
@@ -214,11 +199,11 @@ public:
     RealGoldPopup* ShownGoldPopup() const { return _shownGoldPopup.Get(); }
 
 private:
-    Analytics::AnalyticsAggregator* _analyticsAdapter = nullptr;
-    ChallengeTermsPopup* _challengeTermsPopup = nullptr;
-    PartsGestureSwitcher* _partsGestureSwitcher = nullptr;
-    Shell::MainUIViewPartsSwitcher* _partsSwitcher = nullptr;
-    engine::Ref<RealGoldPopup> _shownGoldPopup;
+    engine::Fresh<Analytics::AnalyticsAggregator*> _analyticsAdapter;
+    engine::Fresh<ChallengeTermsPopup*> _challengeTermsPopup;
+    engine::Fresh<PartsGestureSwitcher*> _partsGestureSwitcher;
+    engine::Fresh<Shell::MainUIViewPartsSwitcher*> _partsSwitcher;
+    engine::Fresh<engine::Ref<RealGoldPopup>> _shownGoldPopup;
 };
 
 } // namespace Lobby::Screens

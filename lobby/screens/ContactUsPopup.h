@@ -3,13 +3,14 @@
 // the preference store while unsent (also when the request fails); the developer access codes
 // typed into the two fields switch the developer menu on or off instead.
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/core/Task.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
-#include "ui/GUIQueuePopup.h"
 #include "lobby/screens/ContactUsProcessor.h"
+#include "ui/GUIQueuePopup.h"
 
 #include <cstdint>
 #include <string>
@@ -42,13 +43,7 @@ public:
 
     ContactUsPopup() = default;
     // Copies the controls; services, handlers and flags are the copy's own.
-    ContactUsPopup(const ContactUsPopup& other)
-        : GUIQueuePopup(other), _emailField(other._emailField), _messageField(other._messageField),
-          _mailSuccessIndicator(other._mailSuccessIndicator), _mailFailIndicator(other._mailFailIndicator),
-          _sendActiveButton(other._sendActiveButton), _sendInactiveButton(other._sendInactiveButton),
-          _closeButton(other._closeButton), _playerId(other._playerId)
-    {
-    }
+    ContactUsPopup(const ContactUsPopup& other) = default;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                               rx::CompositeDisposable* lifetime) override;
@@ -82,17 +77,17 @@ private:
     std::string MessageText() const;
     void Disconnect();
 
-    ContactUsProcessor _contactUsProcessor;
-    bool _isEmailValid = false;
-    bool _isSendInProgress = false;
-    Logic::UserController* _userController = nullptr;
-    Analytics::AnalyticsAggregator* _analyticsAdapter = nullptr;
+    engine::Fresh<ContactUsProcessor> _contactUsProcessor;
+    engine::Fresh<bool> _isEmailValid;
+    engine::Fresh<bool> _isSendInProgress;
+    engine::Fresh<Logic::UserController*> _userController;
+    engine::Fresh<Analytics::AnalyticsAggregator*> _analyticsAdapter;
 
-    engine::UIEvent<const std::string&>::Id _emailEndEdit = 0;
-    engine::UIEvent<const std::string&>::Id _emailChanged = 0;
-    engine::UIEvent<const std::string&>::Id _messageEndEdit = 0;
-    engine::UIEvent<>::Id _sendClick = 0;
-    engine::UIEvent<>::Id _closeClick = 0;
+    engine::Fresh<engine::UIEvent<const std::string&>::Id> _emailEndEdit;
+    engine::Fresh<engine::UIEvent<const std::string&>::Id> _emailChanged;
+    engine::Fresh<engine::UIEvent<const std::string&>::Id> _messageEndEdit;
+    engine::Fresh<engine::UIEvent<>::Id> _sendClick;
+    engine::Fresh<engine::UIEvent<>::Id> _closeClick;
 };
 
 } // namespace Lobby::Screens

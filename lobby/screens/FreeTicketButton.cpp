@@ -29,17 +29,6 @@ void SetActive(const engine::Ref<engine::GameObject>& object, bool on)
 
 } // namespace
 
-FreeTicketButton::FreeTicketButton(const FreeTicketButton& other)
-    : MovingPointsReceptacle(other), MinigameCommons::ITypeProvider(), _button(other._button),
-      _timeLeftLabel(other._timeLeftLabel), _freeTicketOnButton(other._freeTicketOnButton),
-      _ticketBounceAnim(other._ticketBounceAnim), _timerBounceTweenAnim(other._timerBounceTweenAnim),
-      _collectGlowRoot(other._collectGlowRoot), _collectParticlesRoot(other._collectParticlesRoot),
-      _buttonRoot(other._buttonRoot), _ticketMovingPointTemplate(other._ticketMovingPointTemplate),
-      _collectStateRoot(other._collectStateRoot), _timerStateRoot(other._timerStateRoot),
-      _collectTimerDuration(other._collectTimerDuration), _collectTicketDuration(other._collectTicketDuration)
-{
-}
-
 void FreeTicketButton::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                             rx::CompositeDisposable* lifetime)
 {
@@ -86,8 +75,8 @@ void FreeTicketButton::Dispose()
 {
     if (engine::Button* button = _button.Get()) button->OnClick().RemoveListener(this, &FreeTicketButton::OnButtonClicked);
     _timeLeft.Dispose();
-    _timerFinishAtDisposable.Dispose();
-    _freeTicketTimerDisposable.Dispose();
+    _timerFinishAtDisposable->Dispose();
+    _freeTicketTimerDisposable->Dispose();
     MovingPointsReceptacle::Dispose();
 }
 
@@ -100,7 +89,7 @@ void FreeTicketButton::ShowTime(::TimeSpan span)
 
 void FreeTicketButton::OnTimer(const std::shared_ptr<Model::Generated::TimerReactive>& timer)
 {
-    _freeTicketTimerDisposable.Clear();
+    _freeTicketTimerDisposable->Clear();
     if (!timer) {
         // A countdown that runs goes on with the finish time it had.
         _timerInProgress = false;
@@ -118,7 +107,7 @@ void FreeTicketButton::OnTimer(const std::shared_ptr<Model::Generated::TimerReac
 
 void FreeTicketButton::OnFinishAt(const std::optional<Model::Generated::DateTime>& finishAt)
 {
-    _timerFinishAtDisposable.Clear();
+    _timerFinishAtDisposable->Clear();
     if (finishAt) {
         CountdownStep(*finishAt);
         const engine::Ref<FreeTicketButton> self(this);

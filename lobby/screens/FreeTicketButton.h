@@ -5,6 +5,7 @@
 // target of a wheel's cut-timer prize: the landing ends the timer and rolls the time down to 0.
 
 #include "engine/anim/Animation.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/rx/Disposable.h"
@@ -13,10 +14,10 @@
 #include "engine/ui/Text.h"
 #include "frame/Dependency.h"
 #include "frame/MBTweenAnimation.h"
-#include "ui/MovingPoint.h"
 #include "server/model/ReactiveInbox.h"
 #include "server/model/Scalars.h"
 #include "services/TextProvider.h"
+#include "ui/MovingPoint.h"
 
 #include <optional>
 
@@ -58,7 +59,7 @@ public:
 
     FreeTicketButton() = default;
     // The editor data; the timer, the sequences and the subscriptions stay with the original.
-    FreeTicketButton(const FreeTicketButton& other);
+    FreeTicketButton(const FreeTicketButton& other) = default;
 
     void OnButtonClicked();
 
@@ -87,19 +88,19 @@ private:
     engine::Routine CutSequence();
     engine::Routine RollDown(long long rollSeconds, float duration);
 
-    Logic::TimersController* _timersController = nullptr;
-    Logic::RewardController* _rewardController = nullptr;
-    Server::ServerTimeController* _serverTimeController = nullptr;
-    rx::CompositeDisposable _timerFinishAtDisposable;
-    rx::CompositeDisposable _freeTicketTimerDisposable;
-    rx::ReactiveProperty<::TimeSpan> _timeLeft{::TimeSpan::zero()};
-    Shell::TicketsCountBehaviour* _ticketsCountBehaviour = nullptr;
-    Shell::SwitchMainViewStatesBar* _switchMainViewStatesBar = nullptr;
-    Analytics::AnalyticsAggregator* _analyticsAdapter = nullptr;
-    bool _collectAnimIsPlaying = false;
-    bool _cutTimerAnimIsPlaying = false;
-    bool _timerRollAnimIsPlaying = false;
-    bool _timerInProgress = false;
+    engine::Fresh<Logic::TimersController*> _timersController;
+    engine::Fresh<Logic::RewardController*> _rewardController;
+    engine::Fresh<Server::ServerTimeController*> _serverTimeController;
+    engine::Fresh<rx::CompositeDisposable> _timerFinishAtDisposable;
+    engine::Fresh<rx::CompositeDisposable> _freeTicketTimerDisposable;
+    engine::Fresh<rx::ReactiveProperty<::TimeSpan>> _timeLeft;
+    engine::Fresh<Shell::TicketsCountBehaviour*> _ticketsCountBehaviour;
+    engine::Fresh<Shell::SwitchMainViewStatesBar*> _switchMainViewStatesBar;
+    engine::Fresh<Analytics::AnalyticsAggregator*> _analyticsAdapter;
+    engine::Fresh<bool> _collectAnimIsPlaying;
+    engine::Fresh<bool> _cutTimerAnimIsPlaying;
+    engine::Fresh<bool> _timerRollAnimIsPlaying;
+    engine::Fresh<bool> _timerInProgress;
 };
 
 } // namespace Lobby::Screens

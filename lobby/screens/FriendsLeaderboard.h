@@ -2,6 +2,7 @@
 // The Social part's friends leaderboard: the daily challenge's board among friends, one row per
 // entry in the board's order, rebuilt whenever the challenge controller publishes a new board.
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/core/Task.h"
 #include "frame/Dependency.h"
@@ -26,10 +27,7 @@ public:
     engine::Ref<LeaderboardScrollItem> _itemsPrototype;
 
     FriendsLeaderboardScrollController() = default;
-    FriendsLeaderboardScrollController(const FriendsLeaderboardScrollController& other)
-        : ExtendedComponent(other), _contentRoot(other._contentRoot), _itemsPrototype(other._itemsPrototype)
-    {
-    }
+    FriendsLeaderboardScrollController(const FriendsLeaderboardScrollController& other) = default;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
@@ -39,13 +37,13 @@ public:
     const std::vector<engine::Ref<LeaderboardScrollItem>>& Rows() const { return _scrollEntries; }
 
 private:
-    Logic::ChallengesController* _challengesController = nullptr;
-    Logic::ChallengeController* _selectedChallengeController = nullptr;
-    Logic::UserController* _userController = nullptr;
-    std::vector<engine::Ref<LeaderboardScrollItem>> _scrollEntries;
+    engine::Fresh<Logic::ChallengesController*> _challengesController;
+    engine::Fresh<Logic::ChallengeController*> _selectedChallengeController;
+    engine::Fresh<Logic::UserController*> _userController;
+    engine::Fresh<std::vector<engine::Ref<LeaderboardScrollItem>>> _scrollEntries;
     // Each rebuild is numbered: a board overtaken by a later one while its wait ran is dropped, so
     // only the latest board shows.
-    int _rebuild = 0;
+    engine::Fresh<int> _rebuild;
 };
 
 } // namespace Lobby::Screens

@@ -16,18 +16,6 @@
 
 namespace Lobby::Screens {
 
-FtuePopup::FtuePopup(const FtuePopup& other)
-    : GUIQueuePopup(other), _actionButton(other._actionButton), _actionButtonText(other._actionButtonText),
-      _turnOffTipsButton(other._turnOffTipsButton), _titleText(other._titleText), _dialogText(other._dialogText),
-      _raycastBlocker(other._raycastBlocker), _callToActionHighlightTemplate(other._callToActionHighlightTemplate),
-      _callToActionParentContainer(other._callToActionParentContainer),
-      _movingPointsPrototype(other._movingPointsPrototype), _showHideAnim(other._showHideAnim),
-      _moveToCenterSettings(other._moveToCenterSettings), _showInCenterSettings(other._showInCenterSettings),
-      _timeUntilTimeoutFromServerReward(other._timeUntilTimeoutFromServerReward),
-      _reenableCTAViewsAfterClosingDuration(other._reenableCTAViewsAfterClosingDuration)
-{
-}
-
 void FtuePopup::OnAwake()
 {
     GUIQueuePopup::OnAwake();
@@ -36,7 +24,7 @@ void FtuePopup::OnAwake()
 
 void FtuePopup::OnOnDestroy()
 {
-    _timers.Dispose();
+    _timers->Dispose();
     GUIQueuePopup::OnOnDestroy();
 }
 
@@ -60,7 +48,7 @@ void FtuePopup::DependencyInitialize(MinigameCommons::IDependencyContainer* cont
 
 void FtuePopup::Dispose()
 {
-    _timers.Dispose();
+    _timers->Dispose();
     GUIQueuePopup::Dispose();
 }
 

@@ -5,18 +5,19 @@
 // moves the tutorial on; the turn-off-tips button switches every tip off. While it is open the
 // pointers on the screen hide.
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/core/Task.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "frame/MBTweenAnimation.h"
-#include "ui/FtueEvent.h"
-#include "ui/GUIQueuePopup.h"
-#include "ui/MovingPointKinds.h"
 #include "lobby/screens/CallToActionFtue.h"
 #include "server/model/RecordsBalance.h"
 #include "server/model/RecordsInbox.h"
+#include "ui/FtueEvent.h"
+#include "ui/GUIQueuePopup.h"
+#include "ui/MovingPointKinds.h"
 
 #include <map>
 #include <string>
@@ -66,7 +67,7 @@ public:
 
     FtuePopup() = default;
     // The editor data; the dialog in progress stays with the original.
-    FtuePopup(const FtuePopup& other);
+    FtuePopup(const FtuePopup& other) = default;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void Dispose() override;
@@ -104,27 +105,27 @@ private:
     // `event` runs `delay` seconds later unless the popup is gone.
     void RunLater(engine::UIEvent<>* event, float delay, const engine::Ref<Ftue::DialogFtueEvent>& owner);
 
-    std::map<std::string, MovingPointsReceptacle*, std::less<>> _movingPointsReceptacles;
-    Lobby::Logic::RewardController* _rewardController = nullptr;
-    Analytics::AnalyticsAggregator* _analyticsAdapter = nullptr;
-    FtueManager* _ftueManager = nullptr;
-    Lobby::Logic::UserController* _userController = nullptr;
-    rx::CompositeDisposable* _lifeTime = nullptr;
-    MinigameCommons::DependancyContainer* _dependancyContainer = nullptr;
+    engine::Fresh<std::map<std::string, MovingPointsReceptacle*, std::less<>>> _movingPointsReceptacles;
+    engine::Fresh<Lobby::Logic::RewardController*> _rewardController;
+    engine::Fresh<Analytics::AnalyticsAggregator*> _analyticsAdapter;
+    engine::Fresh<FtueManager*> _ftueManager;
+    engine::Fresh<Lobby::Logic::UserController*> _userController;
+    engine::Fresh<rx::CompositeDisposable*> _lifeTime;
+    engine::Fresh<MinigameCommons::DependancyContainer*> _dependancyContainer;
 
-    engine::Ref<MilestoneRewardMovingPoint> _currentMovingPoint;
-    std::vector<engine::Ref<CallToActionHighlightOnlyView>> _callToActionList;
-    std::vector<Balance> _rewardBalances;
-    bool _isOpened = false;
-    bool _turnedOffTipsButtonClicked = false;
-    bool _canClose = true;
-    bool _actionRunning = false;
-    engine::UIEvent<>::Id _actionListener = 0;
-    engine::UIEvent<>::Id _hideTipsListener = 0;
-    engine::UIEvent<>::Id _hideTipsActionListener = 0;
+    engine::Fresh<engine::Ref<MilestoneRewardMovingPoint>> _currentMovingPoint;
+    engine::Fresh<std::vector<engine::Ref<CallToActionHighlightOnlyView>>> _callToActionList;
+    engine::Fresh<std::vector<Balance>> _rewardBalances;
+    engine::Fresh<bool> _isOpened;
+    engine::Fresh<bool> _turnedOffTipsButtonClicked;
+    engine::Fresh<bool, true> _canClose;
+    engine::Fresh<bool> _actionRunning;
+    engine::Fresh<engine::UIEvent<>::Id> _actionListener;
+    engine::Fresh<engine::UIEvent<>::Id> _hideTipsListener;
+    engine::Fresh<engine::UIEvent<>::Id> _hideTipsActionListener;
     // Timers bound to the popup (the delayed click events, the pointers' return).
-    rx::CompositeDisposable _timers;
-    rx::Disposable _reenableTimer;
+    engine::Fresh<rx::CompositeDisposable> _timers;
+    engine::Fresh<rx::Disposable> _reenableTimer;
 };
 
 } // namespace Lobby::Screens

@@ -125,7 +125,7 @@ void GamePartTournamentBanner::OnBeginDrag(engine::PointerEventData& eventData)
     _isDragging = true;
     _currentDisplayTime = _displayDuration;
     _startDragPosition = PointerX(eventData);
-    _lastPointerX = _startDragPosition;
+    _lastPointerX = _startDragPosition.Held();
     _lastMoveX = 0.f;
     const engine::RectTransform* shown = Banner(_currentIndex);
     _currentStartDelta = shown ? shown->AnchoredPosition().x - _startCurrentPosition : 0.f;
@@ -165,10 +165,10 @@ void GamePartTournamentBanner::OnEndDrag(engine::PointerEventData&)
         const float y = shown->AnchoredPosition().y;
         if (a < r && !flick) {
             MoveTo(0, shown, {movedRight ? s + w : s - w, y}, {s, y}, 0.f);
-            if (next && next != shown) MoveTo(1, next, {s, next->AnchoredPosition().y}, {_startNextPosition, next->AnchoredPosition().y}, 0.f);
+            if (next && next != shown) MoveTo(1, next, {s, next->AnchoredPosition().y}, {_startNextPosition.Held(), next->AnchoredPosition().y}, 0.f);
         } else {
             MoveTo(0, shown, {s, y}, {movedRight ? s + w : s - w, y}, speed);
-            if (next && next != shown) MoveTo(1, next, {_startNextPosition, next->AnchoredPosition().y}, {s, next->AnchoredPosition().y}, speed);
+            if (next && next != shown) MoveTo(1, next, {_startNextPosition.Held(), next->AnchoredPosition().y}, {s, next->AnchoredPosition().y}, speed);
             if (_nextIndex >= 0) _currentIndex = _nextIndex;
             UpdateIndicator();
         }

@@ -4,6 +4,7 @@
 // back when released, a dot per banner marking the one shown, and a tap passed to the banner's
 // info bar.
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/render/Color.h"
 #include "engine/ui/EventData.h"
@@ -44,14 +45,7 @@ public:
 
     GamePartTournamentBanner() = default;
     // The editor data; the slides, the drag and the countdown are the copy's own.
-    GamePartTournamentBanner(const GamePartTournamentBanner& other)
-        : ExtendedComponent(other), MinigameCommons::IDependency(), _banners(other._banners),
-          _indicators(other._indicators), _activeIndicatorColor(other._activeIndicatorColor),
-          _inactiveIndicatorColor(other._inactiveIndicatorColor), _deltaTimeToFastSwipe(other._deltaTimeToFastSwipe),
-          _deltaDistanceToFastSwipe(other._deltaDistanceToFastSwipe), _maxSpeed(other._maxSpeed),
-          _speedByDistance(other._speedByDistance), _smoothTime(other._smoothTime), _displayDuration(other._displayDuration)
-    {
-    }
+    GamePartTournamentBanner(const GamePartTournamentBanner& other) = default;
 
     void Awake() override { _currentDisplayTime = _displayDuration; }
     void Update() override;
@@ -93,21 +87,21 @@ private:
     float PointerX(const engine::PointerEventData& eventData) const;
     engine::RectTransform* Banner(int index) const;
 
-    engine::Ref<engine::RectTransform> _canvasRectTransform;
-    CanvasRoot* _canvasRoot = nullptr;
-    int _currentIndex = 0;
-    float _startDragPosition = 0.f;
-    float _startCurrentPosition = 0.f;
-    int _nextIndex = -1;
-    float _startNextPosition = 0.f;
-    bool _isDeltaPositive = false;
-    float _currentStartDelta = 0.f;
-    double _lastStartDragTime = 0.0;
-    bool _canProcessClick = false;
-    bool _isDragging = false;
-    float _currentDisplayTime = 0.f;
-    float _lastPointerX = 0.f;
-    float _lastMoveX = 0.f;
+    engine::Fresh<engine::Ref<engine::RectTransform>> _canvasRectTransform;
+    engine::Fresh<CanvasRoot*> _canvasRoot;
+    engine::Fresh<int> _currentIndex;
+    engine::Fresh<float> _startDragPosition;
+    engine::Fresh<float> _startCurrentPosition;
+    engine::Fresh<int, -1> _nextIndex;
+    engine::Fresh<float> _startNextPosition;
+    engine::Fresh<bool> _isDeltaPositive;
+    engine::Fresh<float> _currentStartDelta;
+    engine::Fresh<double> _lastStartDragTime;
+    engine::Fresh<bool> _canProcessClick;
+    engine::Fresh<bool> _isDragging;
+    engine::Fresh<float> _currentDisplayTime;
+    engine::Fresh<float> _lastPointerX;
+    engine::Fresh<float> _lastMoveX;
     Slide _slides[2];
 };
 

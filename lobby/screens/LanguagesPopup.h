@@ -4,6 +4,7 @@
 // choice for later runs.
 
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -27,10 +28,7 @@ public:
 
     LanguageButton() = default;
     // Copies the controls; the language and the click connection are the copy's own.
-    LanguageButton(const LanguageButton& other)
-        : engine::Component(other), _languageNameText(other._languageNameText), _clickButton(other._clickButton)
-    {
-    }
+    LanguageButton(const LanguageButton& other) = default;
 
     // Without a name label nothing happens (the copy stays hidden).
     void PopulateButton(const std::string& code);
@@ -44,9 +42,9 @@ public:
     void OnDestroy() override { OnDisable(); }
 
 private:
-    std::string _languageName;
-    std::string _languageCode;
-    engine::UIEvent<>::Id _clickListener = 0;
+    engine::Fresh<std::string> _languageName;
+    engine::Fresh<std::string> _languageCode;
+    engine::Fresh<engine::UIEvent<>::Id> _clickListener;
 };
 
 class LanguagesPopup : public GUIQueuePopup {
@@ -56,11 +54,7 @@ public:
     engine::Ref<engine::Button> _closeButton;
 
     LanguagesPopup() = default;
-    LanguagesPopup(const LanguagesPopup& other)
-        : GUIQueuePopup(other), _languageButtonTemplate(other._languageButtonTemplate),
-          _languageContentContainer(other._languageContentContainer), _closeButton(other._closeButton)
-    {
-    }
+    LanguagesPopup(const LanguagesPopup& other) = default;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                               rx::CompositeDisposable* lifetime) override;
@@ -74,11 +68,11 @@ public:
 private:
     void CreateButtons();
 
-    Analytics::AnalyticsAggregator* _analyticsAdapter = nullptr;
-    Logic::UserController* _userController = nullptr;
+    engine::Fresh<Analytics::AnalyticsAggregator*> _analyticsAdapter;
+    engine::Fresh<Logic::UserController*> _userController;
     // Never set by this popup; the close button does nothing while it is true.
-    bool _isSendInProgress = false;
-    engine::UIEvent<>::Id _closeListener = 0;
+    engine::Fresh<bool> _isSendInProgress;
+    engine::Fresh<engine::UIEvent<>::Id> _closeListener;
 };
 
 } // namespace Lobby::Screens

@@ -295,7 +295,7 @@ void LeaderboardScrollController::UpdateScrollView()
     engine::ScrollRect* scroll = _scrollRect.Get();
     engine::RectTransform* content = scroll ? scroll->Content() : nullptr;
     if (engine::RectTransform* viewport = _viewport.Get())
-        viewport->SetSizeDelta({viewport->SizeDelta().x, _viewportSizeDeltaY});
+        viewport->SetSizeDelta({viewport->SizeDelta().x, _viewportSizeDeltaY.Held()});
     SimpleTemplatesPool* rows = _itemsPool.Get();
     const float rowHeight = rows && rows->Template ? rows->Template->RectTransform()->SizeDelta().y : 0.f;
     const auto* challenge = _selectedChallengeController ? _selectedChallengeController->Challenge().get() : nullptr;

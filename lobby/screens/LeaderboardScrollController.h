@@ -5,6 +5,7 @@
 // own row pinned to the view's top or bottom edge while its place is scrolled out of sight. The
 // row component is also the friends leaderboard's.
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
@@ -147,13 +148,7 @@ public:
 
     LeaderboardScrollController() = default;
     // The editor data; the board, the services and the listener are the copy's own.
-    LeaderboardScrollController(const LeaderboardScrollController& other)
-        : ExtendedComponent(other), MinigameCommons::IDependency(), _viewport(other._viewport),
-          _scrollRect(other._scrollRect), _firstPlaceItem(other._firstPlaceItem),
-          _localPlayerItem(other._localPlayerItem), _itemsPool(other._itemsPool),
-          _delimetersPool(other._delimetersPool), _milestoneItems(other._milestoneItems)
-    {
-    }
+    LeaderboardScrollController(const LeaderboardScrollController& other) = default;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
@@ -204,17 +199,17 @@ private:
     int PlayerId() const;
     float Append(ScrollEntry entry);
 
-    float _viewportSizeDeltaY = 0.f;
-    bool _isLoading = false;
-    bool _hasData = false;
-    std::vector<LeaderboardUser> _currentData;
-    std::vector<ScrollEntry> _scrollEntries;
-    Logic::UserController* _userController = nullptr;
-    Logic::ChallengeController* _selectedChallengeController = nullptr;
-    std::unordered_map<std::string, engine::Ref<engine::GameObject>> _milestoneItemsDict;
-    ScrollTween _scrollTween;
-    float _entriesHeight = 0.f;
-    engine::ScrollRect::ScrollRectEvent::Id _listener = 0;
+    engine::Fresh<float> _viewportSizeDeltaY;
+    engine::Fresh<bool> _isLoading;
+    engine::Fresh<bool> _hasData;
+    engine::Fresh<std::vector<LeaderboardUser>> _currentData;
+    engine::Fresh<std::vector<ScrollEntry>> _scrollEntries;
+    engine::Fresh<Logic::UserController*> _userController;
+    engine::Fresh<Logic::ChallengeController*> _selectedChallengeController;
+    engine::Fresh<std::unordered_map<std::string, engine::Ref<engine::GameObject>>> _milestoneItemsDict;
+    engine::Fresh<ScrollTween> _scrollTween;
+    engine::Fresh<float> _entriesHeight;
+    engine::Fresh<engine::ScrollRect::ScrollRectEvent::Id> _listener;
 };
 
 } // namespace Lobby::Screens

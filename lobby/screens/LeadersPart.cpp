@@ -197,7 +197,7 @@ void LeadersPartLeaderboardTabSwitcher::OnTabSelectedForUnityEvent(ChallengeTab*
 
 void LeadersPartLeaderboardTabSwitcher::OnTabSelected(ETAB_SELECTION flags)
 {
-    const int a = static_cast<int>(flags), b = static_cast<int>(_tabSelection);
+    const int a = static_cast<int>(flags), b = static_cast<int>(_tabSelection.Held());
     _tabSelection = static_cast<ETAB_SELECTION>((a & b) != 0 ? (a ^ b) : (a | b));
     OnTabSelected();
 }
@@ -230,7 +230,7 @@ void LeadersPartLeaderboardTabSwitcher::RefreshTabs()
 void LeadersPartLeaderboardTabSwitcher::RefreshLeaderboard()
 {
     _leaderboardDisposable.Dispose();
-    _leaderboardDisposable = {};
+    _leaderboardDisposable = rx::Disposable{};
     if (!_challengesController) return;
     Logic::ChallengeController* controller = _selectedChallengeController;
     const bool friends = Has(_tabSelection, ETAB_SELECTION::FRIENDS);

@@ -3,6 +3,7 @@
 // header, the selected challenge's board fed to the leaderboard list, and the time left in that
 // challenge shown in one of several looks as the period runs out.
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/rx/Disposable.h"
 #include "engine/ui/Button.h"
@@ -81,11 +82,7 @@ public:
     std::vector<ChallengeTimer> _challengeTimers;
 
     LeaderboardTimer() = default;
-    LeaderboardTimer(const LeaderboardTimer& other)
-        : ExtendedComponent(other), MinigameCommons::IDependency(), _timeLeftDescriptionID(other._timeLeftDescriptionID),
-          _challengeTimers(other._challengeTimers)
-    {
-    }
+    LeaderboardTimer(const LeaderboardTimer& other) = default;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
@@ -96,10 +93,10 @@ public:
     int CurrentTimerIndex() const { return _currentTimerIndex; }
 
 private:
-    rx::Disposable _timerDisposable;
-    const Server::ServerTimeController* _serverTimeController = nullptr;
-    Logic::ChallengeController* _selectedChallengeController = nullptr;
-    int _currentTimerIndex = 0;
+    engine::Fresh<rx::Disposable> _timerDisposable;
+    engine::Fresh<const Server::ServerTimeController*> _serverTimeController;
+    engine::Fresh<Logic::ChallengeController*> _selectedChallengeController;
+    engine::Fresh<int> _currentTimerIndex;
 };
 
 class LeadersPartLeaderboardTabSwitcher : public ExtendedComponent, public MinigameCommons::IDependency {
@@ -119,15 +116,7 @@ public:
     engine::Ref<LeaderboardScrollController> _leaderboardScrollController;
 
     LeadersPartLeaderboardTabSwitcher() = default;
-    LeadersPartLeaderboardTabSwitcher(const LeadersPartLeaderboardTabSwitcher& other)
-        : ExtendedComponent(other), MinigameCommons::IDependency(), _tabGroup(other._tabGroup),
-          _leaderboardTimer(other._leaderboardTimer), _challengeTabTemplate(other._challengeTabTemplate),
-          _winnersButton(other._winnersButton), _winnersActiveView(other._winnersActiveView),
-          _winnersInactiveView(other._winnersInactiveView), _friendsButton(other._friendsButton),
-          _friendsActiveView(other._friendsActiveView), _friendsInactiveView(other._friendsInactiveView),
-          _leaderboardScrollController(other._leaderboardScrollController)
-    {
-    }
+    LeadersPartLeaderboardTabSwitcher(const LeadersPartLeaderboardTabSwitcher& other) = default;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
@@ -145,16 +134,16 @@ public:
     void RefreshLeaderboard();
 
 private:
-    Logic::ChallengesController* _challengesController = nullptr;
-    std::string _selectedChallenge;
-    ETAB_SELECTION _tabSelection = ETAB_SELECTION::NONE;
-    Audio::SoundManager* _soundManager = nullptr;
-    Logic::ChallengeController* _selectedChallengeController = nullptr;
-    Analytics::AnalyticsAggregator* _analyticsAdapter = nullptr;
-    std::vector<engine::Ref<ChallengeTab>> _challengeTabs;
-    rx::Disposable _leaderboardDisposable;
-    engine::Button::ButtonClickedEvent::Id _friendsListener = 0;
-    engine::Button::ButtonClickedEvent::Id _winnersListener = 0;
+    engine::Fresh<Logic::ChallengesController*> _challengesController;
+    engine::Fresh<std::string> _selectedChallenge;
+    engine::Fresh<ETAB_SELECTION, ETAB_SELECTION::NONE> _tabSelection;
+    engine::Fresh<Audio::SoundManager*> _soundManager;
+    engine::Fresh<Logic::ChallengeController*> _selectedChallengeController;
+    engine::Fresh<Analytics::AnalyticsAggregator*> _analyticsAdapter;
+    engine::Fresh<std::vector<engine::Ref<ChallengeTab>>> _challengeTabs;
+    engine::Fresh<rx::Disposable> _leaderboardDisposable;
+    engine::Fresh<engine::Button::ButtonClickedEvent::Id> _friendsListener;
+    engine::Fresh<engine::Button::ButtonClickedEvent::Id> _winnersListener;
 };
 
 class MainViewLeadersPart : public Shell::MainUIViewPart {
@@ -162,13 +151,13 @@ public:
     engine::Ref<LeadersPartLeaderboardTabSwitcher> tabSwitcher;
 
     MainViewLeadersPart() = default;
-    MainViewLeadersPart(const MainViewLeadersPart& other) : Shell::MainUIViewPart(other), tabSwitcher(other.tabSwitcher) {}
+    MainViewLeadersPart(const MainViewLeadersPart& other) = default;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void OnAppeared() override;
 
 private:
-    Analytics::AnalyticsAggregator* _analyticsAdapter = nullptr;
+    engine::Fresh<Analytics::AnalyticsAggregator*> _analyticsAdapter;
 };
 
 // "leaderboard_opened" with the type shown and whether the friends filter alone is on.

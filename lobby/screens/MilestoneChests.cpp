@@ -45,15 +45,6 @@ std::string MilestoneRewards::UniqKey(const Reward& reward) { return SourceText(
 
 // ---- ChallengeMilestoneRewardIndicator
 
-ChallengeMilestoneRewardIndicator::ChallengeMilestoneRewardIndicator(const ChallengeMilestoneRewardIndicator& other)
-    : ExtendedComponent(other), _viewRoot(other._viewRoot), _animation(other._animation),
-      _manyRewardsIndicator(other._manyRewardsIndicator), _rewardsCounter(other._rewardsCounter),
-      _showAnimClip(other._showAnimClip), _hideAnimClip(other._hideAnimClip), _openChestAnimClip(other._openChestAnimClip),
-      _openChestEffect(other._openChestEffect), _idleEffect(other._idleEffect), _button(other._button),
-      _movingPointsStart(other._movingPointsStart)
-{
-}
-
 void ChallengeMilestoneRewardIndicator::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                                              rx::CompositeDisposable* lifetime)
 {
@@ -98,7 +89,7 @@ void ChallengeMilestoneRewardIndicator::RefreshView()
     if (engine::GameObject* many = _manyRewardsIndicator.Get()) many->SetActive(_chestCount > 1);
     if (engine::Text* counter = _rewardsCounter.Get()) counter->SetText(std::to_string(_chestCount));
     if (_setShownRoutine.IsRunning()) _setShownRoutine.Stop();
-    _setShownRoutine = {};
+    _setShownRoutine = engine::RoutineHandle{};
     if (GetGameObject()->ActiveInHierarchy()) _setShownRoutine = StartCoroutine(SetShown(_chestCount > 0));
     else _refresh = true;
 }
@@ -107,7 +98,7 @@ engine::Routine ChallengeMilestoneRewardIndicator::SetShown(bool shown)
 {
     co_await engine::WaitForNextFrame{};
     if (shown == _isShown) {
-        _setShownRoutine = {};
+        _setShownRoutine = engine::RoutineHandle{};
         co_return;
     }
     if (shown)
@@ -124,7 +115,7 @@ engine::Routine ChallengeMilestoneRewardIndicator::SetShown(bool shown)
         root->SetActive(shown);
     }
     _isShown = shown;
-    _setShownRoutine = {};
+    _setShownRoutine = engine::RoutineHandle{};
 }
 
 void ChallengeMilestoneRewardIndicator::OnButtonClick()
@@ -144,16 +135,6 @@ void ChallengeMilestoneRewardIndicator::Dispose()
 }
 
 // ---- CollectMilestoneRewardView
-
-CollectMilestoneRewardView::CollectMilestoneRewardView(const CollectMilestoneRewardView& other)
-    : ExtendedComponent(other), _centerPoint(other._centerPoint), _movingPointsPrototype(other._movingPointsPrototype),
-      _indicator(other._indicator), _fadeButton(other._fadeButton), _showHideAnim(other._showHideAnim),
-      _moveToCenterSettings(other._moveToCenterSettings), _milestoneReward(other._milestoneReward),
-      _milestoneTitle(other._milestoneTitle), _setRewardNameAnim(other._setRewardNameAnim),
-      _setMilestoneTitleAnim(other._setMilestoneTitleAnim), _tapToContinueAnim(other._tapToContinueAnim),
-      _timeToTapToContinue(other._timeToTapToContinue)
-{
-}
 
 void CollectMilestoneRewardView::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                                       rx::CompositeDisposable* lifetime)
@@ -343,7 +324,7 @@ engine::Routine CollectMilestoneRewardView::WaitBeforeTapToContinue()
 {
     co_await engine::WaitForSeconds(_timeToTapToContinue);
     if (MBTweenAnimation* hint = _tapToContinueAnim.Get()) hint->SetEndState(0.f);
-    _beforeTapToContinue = {};
+    _beforeTapToContinue = engine::RoutineHandle{};
 }
 
 void CollectMilestoneRewardView::OnFadeClick()

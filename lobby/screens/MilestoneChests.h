@@ -7,6 +7,7 @@
 #include "engine/anim/Animation.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/core/Event.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/ui/Button.h"
@@ -14,8 +15,8 @@
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
 #include "frame/MBTweenAnimation.h"
-#include "ui/MovingPointKinds.h"
 #include "server/model/RecordsInbox.h"
+#include "ui/MovingPointKinds.h"
 
 #include <map>
 #include <string>
@@ -69,7 +70,7 @@ public:
 
     ChallengeMilestoneRewardIndicator() = default;
     // The editor data; the shown state and the running routine stay with the original.
-    ChallengeMilestoneRewardIndicator(const ChallengeMilestoneRewardIndicator& other);
+    ChallengeMilestoneRewardIndicator(const ChallengeMilestoneRewardIndicator& other) = default;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
@@ -86,13 +87,13 @@ public:
 private:
     engine::Routine SetShown(bool shown);
 
-    Lobby::Logic::RewardController* _rewardController = nullptr;
-    Audio::SoundManager* _soundManager = nullptr;
-    engine::Ref<CollectMilestoneRewardView> _collectRewardView;
-    bool _isShown = false;
-    bool _refresh = false;
-    int _chestCount = 0;
-    engine::RoutineHandle _setShownRoutine;
+    engine::Fresh<Lobby::Logic::RewardController*> _rewardController;
+    engine::Fresh<Audio::SoundManager*> _soundManager;
+    engine::Fresh<engine::Ref<CollectMilestoneRewardView>> _collectRewardView;
+    engine::Fresh<bool> _isShown;
+    engine::Fresh<bool> _refresh;
+    engine::Fresh<int> _chestCount;
+    engine::Fresh<engine::RoutineHandle> _setShownRoutine;
 };
 
 class CollectMilestoneRewardView : public ExtendedComponent,
@@ -117,7 +118,7 @@ public:
 
     CollectMilestoneRewardView() = default;
     // The editor data; the chests being walked stay with the original.
-    CollectMilestoneRewardView(const CollectMilestoneRewardView& other);
+    CollectMilestoneRewardView(const CollectMilestoneRewardView& other) = default;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
@@ -144,21 +145,21 @@ private:
     void Collect(int rewardId);
     engine::Routine WaitBeforeTapToContinue();
 
-    Lobby::Logic::RewardController* _rewardController = nullptr;
-    Lobby::Logic::ChallengeController* _weeklyChallengeController = nullptr;
-    MinigameCommons::DependancyContainer* _container = nullptr;
-    rx::CompositeDisposable* _lifeTime = nullptr;
-    PartsGestureSwitcher* _partsGestureSwitcher = nullptr;
-    Analytics::AnalyticsAggregator* _analyticsAggregator = nullptr;
-    std::map<std::string, MovingPointsReceptacle*, std::less<>> _movingPointsReceptacles;
-    std::map<std::string, std::vector<Reward>> _chests;
-    engine::Ref<MilestoneRewardMovingPoint> _currentMovingPoint;
-    engine::RoutineHandle _beforeTapToContinue;
-    std::string _lastChestKey;
-    bool _open = false;
-    engine::Ref<MBTweenAnimationAbstract> _listenedAnimation;
-    engine::Event<>::Id _shownListener = 0;
-    engine::Event<>::Id _hidedListener = 0;
+    engine::Fresh<Lobby::Logic::RewardController*> _rewardController;
+    engine::Fresh<Lobby::Logic::ChallengeController*> _weeklyChallengeController;
+    engine::Fresh<MinigameCommons::DependancyContainer*> _container;
+    engine::Fresh<rx::CompositeDisposable*> _lifeTime;
+    engine::Fresh<PartsGestureSwitcher*> _partsGestureSwitcher;
+    engine::Fresh<Analytics::AnalyticsAggregator*> _analyticsAggregator;
+    engine::Fresh<std::map<std::string, MovingPointsReceptacle*, std::less<>>> _movingPointsReceptacles;
+    engine::Fresh<std::map<std::string, std::vector<Reward>>> _chests;
+    engine::Fresh<engine::Ref<MilestoneRewardMovingPoint>> _currentMovingPoint;
+    engine::Fresh<engine::RoutineHandle> _beforeTapToContinue;
+    engine::Fresh<std::string> _lastChestKey;
+    engine::Fresh<bool> _open;
+    engine::Fresh<engine::Ref<MBTweenAnimationAbstract>> _listenedAnimation;
+    engine::Fresh<engine::Event<>::Id> _shownListener;
+    engine::Fresh<engine::Event<>::Id> _hidedListener;
 };
 
 } // namespace Lobby::Screens

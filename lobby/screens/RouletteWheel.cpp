@@ -160,24 +160,6 @@ void RouletteWheelItem::UpdateVisual()
 
 // RouletteWheel ---------------------------------------------------------------------------------
 
-RouletteWheel::RouletteWheel(const RouletteWheel& other)
-    : ExtendedComponent(other), MinigameCommons::IDependency(), Logic::IRouletteWheel(),
-      _wheelStartVelocity(other._wheelStartVelocity),
-      _wheelBrakeVelocity(other._wheelBrakeVelocity), _wheelMaxRotationSpeed(other._wheelMaxRotationSpeed),
-      _wheelRootTransform(other._wheelRootTransform), _wheelItemTemplate(other._wheelItemTemplate),
-      _itemCollectMovingPointTemplate(other._itemCollectMovingPointTemplate),
-      _stopEffectTimeCurve(other._stopEffectTimeCurve), _brakeTimeCurve(other._brakeTimeCurve),
-      _stopEffectSegPercentForwardDistance(other._stopEffectSegPercentForwardDistance),
-      _stopEffectSegPercentBackDistance(other._stopEffectSegPercentBackDistance),
-      _pushForwardPreStopPercent(other._pushForwardPreStopPercent), _stopEffectsWeights(other._stopEffectsWeights),
-      _stopEffectSpeed(other._stopEffectSpeed), _arrowStopEffectSpeed(other._arrowStopEffectSpeed),
-      _delayBeforeStop(other._delayBeforeStop), _accelSoundName(other._accelSoundName),
-      _constantSoundName(other._constantSoundName), _brakeSoundName(other._brakeSoundName),
-      _RouletteTimeout(other._RouletteTimeout), _sectorConfigs(other._sectorConfigs),
-      _itemsSpawnRadius(other._itemsSpawnRadius), _movingPointSpawnOffsetZ(other._movingPointSpawnOffsetZ)
-{
-}
-
 RouletteWheel::~RouletteWheel()
 {
     _life.End();
@@ -256,7 +238,7 @@ void RouletteWheel::Dispose()
     StopRoutine(_stoppingCorr);
     StopRoutine(_wheelSpinningTimer);
     StopRoutine(_soundRoutine);
-    _pendingReward.Dispose();
+    _pendingReward->Dispose();
     _rotationState.Dispose();
     _wheelCurrentPosition.Dispose();
     _life.End();
@@ -513,14 +495,14 @@ void RouletteWheel::StopRotation()
 engine::Routine RouletteWheel::RotationCorr()
 {
     if (_forcingStop) {
-        _rotationCorr = {};
+        _rotationCorr = engine::RoutineHandle{};
         ChangeRotationState(States::Stay);
         co_return;
     }
     ChangeRotationState(States::Acceleration);
     for (;;) {
         if (IsState(_rotationState.Value(), {States::Stay, States::RewardStay, States::RewardCollect})) {
-            _rotationCorr = {};
+            _rotationCorr = engine::RoutineHandle{};
             co_return;
         }
         if (!PauseManager::IsPaused()) {
@@ -586,7 +568,7 @@ void RouletteWheel::TryToStop()
 engine::Routine RouletteWheel::StoppingCorr()
 {
     co_await engine::WaitForSeconds(_delayBeforeStop);
-    _stoppingCorr = {};
+    _stoppingCorr = engine::RoutineHandle{};
     ChangeRotationState(States::PreBrake);
 }
 
@@ -641,7 +623,7 @@ engine::Routine RouletteWheel::SpinTimeoutCorr()
         co_await engine::WaitForNextFrame{};
         if (!PauseManager::IsPaused() && engine::Application::IsFocused()) sum += engine::Time::DeltaTime();
         if (sum >= _RouletteTimeout) {
-            _wheelSpinningTimer = {};
+            _wheelSpinningTimer = engine::RoutineHandle{};
             SpinTimeout();
             co_return;
         }
@@ -687,7 +669,7 @@ void RouletteWheel::OnRewardsReceived(RewardPointer reward)
     }
     StartRotation();
     const engine::Ref<RouletteWheel> self(this);
-    _pendingReward.Set(_rotationState.Where([](States s) { return s != States::Acceleration && s != States::StartSpin; })
+    _pendingReward->Set(_rotationState.Where([](States s) { return s != States::Acceleration && s != States::StartSpin; })
                            .First()
                            .Subscribe([self, reward](States) {
                                RouletteWheel* wheel = self.Get();

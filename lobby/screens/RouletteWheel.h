@@ -7,6 +7,7 @@
 // Angles are degrees about the screen normal; the spin direction is the negative one.
 
 #include "engine/anim/AnimationCurve.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/LifeToken.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
@@ -70,11 +71,7 @@ public:
 
     RouletteWheelItem() = default;
     // The editor data; the prize and its state stay with the original.
-    RouletteWheelItem(const RouletteWheelItem& other)
-        : ExtendedComponent(other), MinigameCommons::IDependency(), _itemConfigs(other._itemConfigs), _skipRoot(other._skipRoot),
-          _skipHighlightRoot(other._skipHighlightRoot)
-    {
-    }
+    RouletteWheelItem(const RouletteWheelItem& other) = default;
 
     void Init(int id, int index, std::string category, std::string material, int count);
     void Default() { _state.SetValue(VisualStates::Visible); }
@@ -98,14 +95,14 @@ private:
     void SelectConfig(const std::string& category);
     void UpdateVisual();
 
-    int _id = 0;
-    int _index = 0;
-    std::string _category;
-    std::string _materialName;
-    int _count = 0;
-    rx::ReactiveProperty<VisualStates> _state{VisualStates::Visible};
-    int _currentConfig = -1;
-    bool _isSkip = false;
+    engine::Fresh<int> _id;
+    engine::Fresh<int> _index;
+    engine::Fresh<std::string> _category;
+    engine::Fresh<std::string> _materialName;
+    engine::Fresh<int> _count;
+    engine::Fresh<rx::ReactiveProperty<VisualStates>, VisualStates::Visible> _state;
+    engine::Fresh<int, -1> _currentConfig;
+    engine::Fresh<bool> _isSkip;
 };
 
 class RouletteWheel : public ExtendedComponent, public MinigameCommons::IDependency, public Logic::IRouletteWheel {
@@ -167,7 +164,7 @@ public:
 
     RouletteWheel() = default;
     // The editor data; the spin, the ring and the subscriptions stay with the original.
-    RouletteWheel(const RouletteWheel& other);
+    RouletteWheel(const RouletteWheel& other) = default;
     ~RouletteWheel() override;
 
     // The wheel's name in its controllers' map; the base has none.
@@ -209,10 +206,10 @@ public:
     static int PrevItemIndex(int index, int count) { return index == 0 ? count - 1 : index - 1; }
 
     // The controller of this wheel (null while the scene holds no roulettes).
-    Logic::RouletteController* RouletteController = nullptr;
-    Analytics::AnalyticsAggregator* AnalyticsAggregator = nullptr;
-    std::vector<engine::Ref<RouletteWheelItem>> RouletteWheelItems;
-    std::vector<engine::Ref<engine::GameObject>> RouletteWheelSectors;
+    engine::Fresh<Logic::RouletteController*> RouletteController;
+    engine::Fresh<Analytics::AnalyticsAggregator*> AnalyticsAggregator;
+    engine::Fresh<std::vector<engine::Ref<RouletteWheelItem>>> RouletteWheelItems;
+    engine::Fresh<std::vector<engine::Ref<engine::GameObject>>> RouletteWheelSectors;
 
 protected:
     void ChangeRotationState(RotationStates target);
@@ -223,11 +220,11 @@ protected:
     int PrevItemIndex(int index) const { return PrevItemIndex(index, static_cast<int>(RouletteWheelItems.size())); }
     RouletteWheelItem* Item(int index) const;
 
-    MinigameCommons::DependancyContainer* _dependancyContainer = nullptr;
-    rx::CompositeDisposable* _lifetime = nullptr;
-    Audio::SoundManager* _soundManager = nullptr;
-    Logic::UserController* _userController = nullptr;
-    engine::LifeToken _life;
+    engine::Fresh<MinigameCommons::DependancyContainer*> _dependancyContainer;
+    engine::Fresh<rx::CompositeDisposable*> _lifetime;
+    engine::Fresh<Audio::SoundManager*> _soundManager;
+    engine::Fresh<Logic::UserController*> _userController;
+    engine::Fresh<engine::LifeToken> _life;
 
 private:
     void ClearWheelItems();
@@ -255,37 +252,37 @@ private:
     engine::Routine PlayWheelSoundCorr();
     engine::Routine StopWheelSoundCorr(float wait);
 
-    std::optional<std::vector<WheelsLot>> _nextRouletteLot;
-    rx::ReactiveProperty<RotationStates> _rotationState{RotationStates::Stay};
-    PartsGestureSwitcher* _partsGestureSwitcher = nullptr;
-    engine::RoutineHandle _rotationCorr;
-    engine::RoutineHandle _stoppingCorr;
-    engine::RoutineHandle _wheelSpinningTimer;
-    engine::RoutineHandle _soundRoutine;
-    StopEffectTypes _stopEffectType = StopEffectTypes::Default;
-    std::vector<glm::vec3> _segmentsDirections;
-    float _brakeAfterDistance = 0.f;
-    int _lotsCount = 0;
-    float _rotationTimeElapsed = 0.f;
-    int _winnerWheelItemIndex = 0;
-    float _stopEffectDistance = 0.f;
-    float _restTime = 0.f;
-    float _stateInitialPosition = 0.f;
-    float _stateDuration = 0.f;
-    bool _isRewardReceived = false;
-    bool _shouldStop = false;
-    bool _forcingStop = false;
-    int _stopIndex = 0;
-    float _accelAudioClipDuration = 0.f;
-    float _brakeAudioClipDuration = 0.f;
+    engine::Fresh<std::optional<std::vector<WheelsLot>>> _nextRouletteLot;
+    engine::Fresh<rx::ReactiveProperty<RotationStates>, RotationStates::Stay> _rotationState;
+    engine::Fresh<PartsGestureSwitcher*> _partsGestureSwitcher;
+    engine::Fresh<engine::RoutineHandle> _rotationCorr;
+    engine::Fresh<engine::RoutineHandle> _stoppingCorr;
+    engine::Fresh<engine::RoutineHandle> _wheelSpinningTimer;
+    engine::Fresh<engine::RoutineHandle> _soundRoutine;
+    engine::Fresh<StopEffectTypes, StopEffectTypes::Default> _stopEffectType;
+    engine::Fresh<std::vector<glm::vec3>> _segmentsDirections;
+    engine::Fresh<float> _brakeAfterDistance;
+    engine::Fresh<int> _lotsCount;
+    engine::Fresh<float> _rotationTimeElapsed;
+    engine::Fresh<int> _winnerWheelItemIndex;
+    engine::Fresh<float> _stopEffectDistance;
+    engine::Fresh<float> _restTime;
+    engine::Fresh<float> _stateInitialPosition;
+    engine::Fresh<float> _stateDuration;
+    engine::Fresh<bool> _isRewardReceived;
+    engine::Fresh<bool> _shouldStop;
+    engine::Fresh<bool> _forcingStop;
+    engine::Fresh<int> _stopIndex;
+    engine::Fresh<float> _accelAudioClipDuration;
+    engine::Fresh<float> _brakeAudioClipDuration;
     // In insertion order, which the weighted draw walks; each effect at most once.
-    std::vector<std::pair<StopEffectTypes, std::int32_t>> _stopEffectWeightDictionary;
-    rx::ReactiveProperty<float> _wheelCurrentPosition{0.f};
-    std::map<std::string, MovingPointsReceptacle*, std::less<>> _movingPointsReceptacles;
+    engine::Fresh<std::vector<std::pair<StopEffectTypes, std::int32_t>>> _stopEffectWeightDictionary;
+    engine::Fresh<rx::ReactiveProperty<float>, 0.f> _wheelCurrentPosition;
+    engine::Fresh<std::map<std::string, MovingPointsReceptacle*, std::less<>>> _movingPointsReceptacles;
     // The reward and error handlers are connected once, at the first build of the ring.
-    bool _rewardHandlersConnected = false;
+    engine::Fresh<bool> _rewardHandlersConnected;
     // The wait for a state past the spin-up of a reward that came before the spin was confirmed.
-    rx::SerialDisposable _pendingReward;
+    engine::Fresh<rx::SerialDisposable> _pendingReward;
 };
 
 } // namespace Lobby::Screens

@@ -66,7 +66,7 @@ void RouletteWheelPointer::Update()
     if (_fallingDown)
         target = SmoothDampAngle(_currentPos, target, _velocity, _fallDownSmoothTime, engine::Time::DeltaTime());
     _currentPos = target;
-    GetTransform()->SetRotation(engine::QuatFromEuler({0.f, 0.f, _currentPos}));
+    GetTransform()->SetRotation(engine::QuatFromEuler({0.f, 0.f, _currentPos.Held()}));
 }
 
 void RouletteWheelPointer::SetFallingDown(bool value)

@@ -4,6 +4,7 @@
 // collect buttons with the input blocker that covers them while the wheel turns.
 
 #include "engine/anim/AnimationCurve.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
@@ -30,12 +31,7 @@ public:
     float _fallDownSmoothTime = 0.15f;
 
     RouletteWheelPointer() = default;
-    RouletteWheelPointer(const RouletteWheelPointer& other)
-        : ExtendedComponent(other), MinigameCommons::IDependency(), _wheel(other._wheel), _segCount(other._segCount),
-          _offsetSegPercent(other._offsetSegPercent), _animationCurve(other._animationCurve),
-          _fallDownSmoothTime(other._fallDownSmoothTime)
-    {
-    }
+    RouletteWheelPointer(const RouletteWheelPointer& other) = default;
 
     void UpdatePos(float angle);
     float CurrentPos() const { return _currentPos; }
@@ -51,14 +47,14 @@ public:
 private:
     void SetFallingDown(bool value);
 
-    Audio::SoundManager* _soundManager = nullptr;
-    float _currentPos = 0.f;
-    float _wheelDeltaPos = 0.f;
-    float _velocity = 0.f;
-    float _segDeg = 90.f;
-    float _wheelAngle = 0.f;
-    bool _fallingDown = false;
-    int _clicks = 0;
+    engine::Fresh<Audio::SoundManager*> _soundManager;
+    engine::Fresh<float> _currentPos;
+    engine::Fresh<float> _wheelDeltaPos;
+    engine::Fresh<float> _velocity;
+    engine::Fresh<float, 90.f> _segDeg;
+    engine::Fresh<float> _wheelAngle;
+    engine::Fresh<bool> _fallingDown;
+    engine::Fresh<int> _clicks;
 };
 
 class RouletteControlButtons : public ExtendedComponent, public MinigameCommons::IDependency {

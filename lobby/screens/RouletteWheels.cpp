@@ -45,7 +45,7 @@ void FreeRouletteWheel::DependencyInitialize(MinigameCommons::IDependencyContain
 
 void FreeRouletteWheel::Dispose()
 {
-    _heldReward.Dispose();
+    _heldReward->Dispose();
     AdPlaying.Dispose();
     RouletteWheel::Dispose();
 }
@@ -93,7 +93,7 @@ void FreeRouletteWheel::OnRewardsReceived(RewardPointer reward)
     if (!reward) return;
     if (AdPlaying.Value()) {
         const engine::Ref<FreeRouletteWheel> self(this);
-        _heldReward.Set(AdPlaying.Where([](bool playing) { return !playing; })
+        _heldReward->Set(AdPlaying.Where([](bool playing) { return !playing; })
                             .First()
                             .Subscribe([self, reward](bool) {
                                 if (FreeRouletteWheel* wheel = self.Get()) wheel->OnRewardsReceived(reward);

@@ -4,6 +4,7 @@
 // not running, and a stop behind an arrow may step one segment on. The "premium" wheel costs a
 // Spin; without one its unavailable button leads to the Shop.
 
+#include "engine/core/Fresh.h"
 #include "engine/rx/ReactiveProperty.h"
 #include "lobby/screens/RouletteWheel.h"
 
@@ -23,13 +24,10 @@ class FreeRouletteWheel : public RouletteWheel, public MinigameCommons::ITypePro
 public:
     float _arrowEffectChance = 0.5f;
     // A rewarded video is on screen.
-    rx::ReactiveProperty<bool> AdPlaying{false};
+    engine::Fresh<rx::ReactiveProperty<bool>, false> AdPlaying;
 
     FreeRouletteWheel() = default;
-    FreeRouletteWheel(const FreeRouletteWheel& other)
-        : RouletteWheel(other), MinigameCommons::ITypeProvider(), _arrowEffectChance(other._arrowEffectChance)
-    {
-    }
+    FreeRouletteWheel(const FreeRouletteWheel& other) = default;
 
     std::string_view WheelName() const override { return "ads"; }
     void OnWheelItemsCreated() override;
@@ -52,9 +50,9 @@ private:
     void OnAdNetworkVideo(bool open);
     bool IsCutTimeAvailable() const;
 
-    Logic::AdsRouletteController* _adsRouletteController = nullptr;
-    Ads::AdNetworkManager* _adNetworkManager = nullptr;
-    rx::SerialDisposable _heldReward;
+    engine::Fresh<Logic::AdsRouletteController*> _adsRouletteController;
+    engine::Fresh<Ads::AdNetworkManager*> _adNetworkManager;
+    engine::Fresh<rx::SerialDisposable> _heldReward;
 };
 
 class PremiumRouletteWheel : public RouletteWheel, public MinigameCommons::ITypeProvider {

@@ -59,19 +59,6 @@ void SettingsPopup::SetMusicMuted(bool muted) { engine::PlayerPrefs::SetInt(Musi
 
 // The popup ---------------------------------------------------------------------------------------
 
-SettingsPopup::SettingsPopup(const SettingsPopup& other)
-    : GUIQueuePopup(other), _buildVersionText(other._buildVersionText), _closeButton(other._closeButton),
-      _closeBigDisplayButton(other._closeBigDisplayButton), _updateUserNameButton(other._updateUserNameButton),
-      _musicToggleButton(other._musicToggleButton), _sfxToggleButton(other._sfxToggleButton),
-      _boosterToggleButton(other._boosterToggleButton), _tosButton(other._tosButton),
-      _menuTutorialButton(other._menuTutorialButton), _minigameTutorialButton(other._minigameTutorialButton),
-      _requestedUsernameInputField(other._requestedUsernameInputField), _sfxOffImage(other._sfxOffImage),
-      _musicOffImage(other._musicOffImage), _menuTutorialOffImage(other._menuTutorialOffImage),
-      _minigameTutorialOffImage(other._minigameTutorialOffImage), _boosterOffImage(other._boosterOffImage),
-      _usernameChangeSuccess(other._usernameChangeSuccess), _usernameChangeFail(other._usernameChangeFail)
-{
-}
-
 void SettingsPopup::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                          rx::CompositeDisposable* lifetime)
 {

@@ -4,6 +4,7 @@
 // restart); and the lobby's settings popup that shows and changes them, renames the player and
 // opens the terms.
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/core/Task.h"
 #include "engine/ui/Button.h"
@@ -86,7 +87,7 @@ public:
 
     SettingsPopup() = default;
     // Copies the editor data; services, handlers and flags are the copy's own.
-    SettingsPopup(const SettingsPopup& other);
+    SettingsPopup(const SettingsPopup& other) = default;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                               rx::CompositeDisposable* lifetime) override;
@@ -123,24 +124,24 @@ private:
     static bool IsShown(const engine::Ref<engine::GameObject>& object);
     engine::Task<> SendUserName(std::string name);
 
-    Logic::UserController* _userController = nullptr;
-    Analytics::AnalyticsAggregator* _analyticsAdapter = nullptr;
-    IChallengeTermsPopup* _challengeTermsPopup = nullptr;
-    engine::Ref<Shell::MainViewSpinPart> _spinWheelScreen;
-    IFtueTipsSwitch* _ftueManager = nullptr;
-    bool _isSendInProgress = false;
+    engine::Fresh<Logic::UserController*> _userController;
+    engine::Fresh<Analytics::AnalyticsAggregator*> _analyticsAdapter;
+    engine::Fresh<IChallengeTermsPopup*> _challengeTermsPopup;
+    engine::Fresh<engine::Ref<Shell::MainViewSpinPart>> _spinWheelScreen;
+    engine::Fresh<IFtueTipsSwitch*> _ftueManager;
+    engine::Fresh<bool> _isSendInProgress;
     // Hold the muted flags (true = muted), as the sound service names them.
-    bool _sfxEnabled = true;
-    bool _musicEnabled = true;
-    bool _ftueEnabled = true;
-    bool _boosterLocation = false;
+    engine::Fresh<bool, true> _sfxEnabled;
+    engine::Fresh<bool, true> _musicEnabled;
+    engine::Fresh<bool, true> _ftueEnabled;
+    engine::Fresh<bool> _boosterLocation;
 
     struct Connection {
         engine::Ref<engine::Button> button;
         engine::UIEvent<>::Id id;
     };
-    std::vector<Connection> _clicks;
-    std::vector<engine::UIEvent<const std::string&>::Id> _inputListeners;
+    engine::Fresh<std::vector<Connection>> _clicks;
+    engine::Fresh<std::vector<engine::UIEvent<const std::string&>::Id>> _inputListeners;
 };
 
 } // namespace Lobby::Screens

@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Text.h"
 
@@ -25,10 +26,7 @@ public:
     std::string _term;
 
     LocalizedTermLabel() = default;
-    LocalizedTermLabel(const LocalizedTermLabel& other)
-        : engine::Component(other), _label(other._label), _term(other._term)
-    {
-    }
+    LocalizedTermLabel(const LocalizedTermLabel& other) = default;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -36,7 +34,7 @@ public:
     void Render();
 
 private:
-    engine::Event<>::Id _localizeListener = 0;
+    engine::Fresh<engine::Event<>::Id> _localizeListener;
 };
 
 // Adds the three popups to the lobby's popup stack and the settings button to the top bar.

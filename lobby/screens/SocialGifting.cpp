@@ -47,22 +47,6 @@ std::string_view SocialGiftingScrollItem::Name(ButtonState state)
     return "";
 }
 
-SocialGiftingScrollItem::SocialGiftingScrollItem(const SocialGiftingScrollItem& other)
-    : PoolableObject(other),
-      _playerName(other._playerName),
-      _playerAvatar(other._playerAvatar),
-      _sendButton(other._sendButton),
-      _sendButtonAnimator(other._sendButtonAnimator),
-      _sendImage(other._sendImage),
-      _sendIcon(other._sendIcon),
-      _sendText(other._sendText),
-      _sentText(other._sentText),
-      _sentStayTime(other._sentStayTime),
-      _fadeDuration(other._fadeDuration),
-      itemHeight(other.itemHeight)
-{
-}
-
 void SocialGiftingScrollItem::Awake()
 {
     if (engine::Text* send = _sendText.Get()) send->SetText(TextProvider::Translate(Localization_Send_Button));
@@ -504,7 +488,7 @@ void FriendGiftCounter::UpdateCounter(int count)
 void FriendGiftCounter::SetCountText()
 {
     if (engine::Text* label = _labelText.Get()) label->SetText(TextProvider::Translate("SocialTab_Social_Gift"));
-    if (engine::Text* counter = _counterText.Get()) counter->SetText(std::to_string(std::min(_count, MaxShownCount)));
+    if (engine::Text* counter = _counterText.Get()) counter->SetText(std::to_string(std::min(_count.Held(), MaxShownCount)));
 }
 
 void FriendGiftCounter::OnTimerChanged(const Logic::TimersController* timers)

@@ -4,6 +4,7 @@
 // gift; and the counter of gifts the player may still send, with the countdown to its refill.
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
@@ -70,7 +71,7 @@ public:
 
     SocialGiftingScrollItem() = default;
     // A copy starts as a fresh row: no friend, no timers, no pending change.
-    SocialGiftingScrollItem(const SocialGiftingScrollItem& other);
+    SocialGiftingScrollItem(const SocialGiftingScrollItem& other) = default;
 
     void Awake() override;
     void Start() override;
@@ -103,22 +104,22 @@ private:
     void SetButtonInteractable(bool interactable);
     void SetSentLabel(const std::string& text);
 
-    std::optional<Model::Generated::DateTime> _nextGiftTime;
-    ButtonState _buttonState = ButtonState::Send;
-    rx::ReactiveProperty<bool> _sendingFinished{true};
-    rx::Disposable _sendingSubscription;
-    rx::Disposable _animateSubscription;
-    rx::Disposable _sentStaySubscription;
+    engine::Fresh<std::optional<Model::Generated::DateTime>> _nextGiftTime;
+    engine::Fresh<ButtonState, ButtonState::Send> _buttonState;
+    engine::Fresh<rx::ReactiveProperty<bool>, true> _sendingFinished;
+    engine::Fresh<rx::Disposable> _sendingSubscription;
+    engine::Fresh<rx::Disposable> _animateSubscription;
+    engine::Fresh<rx::Disposable> _sentStaySubscription;
     // State changes asked for during the sending minimum, run in order once it is over.
-    std::vector<ButtonState> _deferred;
-    rx::Disposable _deferredSubscription;
-    std::array<ButtonState, 2> animatedTextStates{ButtonState::Sending, ButtonState::Waiting};
-    std::optional<Model::Generated::Friendship> _friend;
-    engine::Ref<SocialGiftingScrollController> _controller;
+    engine::Fresh<std::vector<ButtonState>> _deferred;
+    engine::Fresh<rx::Disposable> _deferredSubscription;
+    static constexpr std::array<ButtonState, 2> animatedTextStates{ButtonState::Sending, ButtonState::Waiting};
+    engine::Fresh<std::optional<Model::Generated::Friendship>> _friend;
+    engine::Fresh<engine::Ref<SocialGiftingScrollController>> _controller;
     // The avatar cut from the downloaded picture (scaled up first when it is smaller).
-    std::unique_ptr<engine::Texture2D> _avatarTexture;
-    std::unique_ptr<engine::Sprite> _avatarSprite;
-    int _avatarRequest = 0;
+    engine::Fresh<std::unique_ptr<engine::Texture2D>> _avatarTexture;
+    engine::Fresh<std::unique_ptr<engine::Sprite>> _avatarSprite;
+    engine::Fresh<int> _avatarRequest;
 };
 
 class SocialGiftingScrollController : public ExtendedComponent, public MinigameCommons::IDependency {
@@ -166,10 +167,7 @@ public:
 
     FriendGiftCounter() = default;
     // The editor data; the count and the countdown stay with the original.
-    FriendGiftCounter(const FriendGiftCounter& other)
-        : ExtendedComponent(other), _counterText(other._counterText), _labelText(other._labelText)
-    {
-    }
+    FriendGiftCounter(const FriendGiftCounter& other) = default;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
@@ -184,14 +182,14 @@ private:
     void TimerFinishAtChanged(const std::optional<Model::Generated::DateTime>& finishAt);
     void UpdateTimerLabel(TimeSpan timeLeft);
 
-    rx::Disposable _timerFinishAtDisposable;
-    rx::Disposable _timerDisposable;
-    int _count = 0;
-    rx::ReactiveProperty<TimeSpan> _timeLeft{TimeSpan::zero()};
-    Logic::TimersController* _timersController = nullptr;
-    Logic::RewardController* _rewardController = nullptr;
-    Server::ServerTimeController* _serverTimeController = nullptr;
-    bool _timerInProgress = false;
+    engine::Fresh<rx::Disposable> _timerFinishAtDisposable;
+    engine::Fresh<rx::Disposable> _timerDisposable;
+    engine::Fresh<int> _count;
+    engine::Fresh<rx::ReactiveProperty<TimeSpan>> _timeLeft;
+    engine::Fresh<Logic::TimersController*> _timersController;
+    engine::Fresh<Logic::RewardController*> _rewardController;
+    engine::Fresh<Server::ServerTimeController*> _serverTimeController;
+    engine::Fresh<bool> _timerInProgress;
 };
 
 } // namespace Lobby::Screens

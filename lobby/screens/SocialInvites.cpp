@@ -22,12 +22,6 @@ using Lobby::Logic::SocialSdkManager;
 
 // ---- InviteFriendsLineItem
 
-InviteFriendsLineItem::InviteFriendsLineItem(const InviteFriendsLineItem& other)
-    : ExtendedComponent(other), _acceptButton(other._acceptButton), providerLabel(other.providerLabel),
-      providerLogoImage(other.providerLogoImage)
-{
-}
-
 void InviteFriendsLineItem::Awake()
 {
     if (engine::Button* accept = _acceptButton.Get())
@@ -137,13 +131,6 @@ void InviteFriendsLineItem::InviteCompleted()
 }
 
 // ---- InviteFriendsPopup
-
-InviteFriendsPopup::InviteFriendsPopup(const InviteFriendsPopup& other)
-    : GUIPopup(other), _closebutton(other._closebutton), inviteFriendsLineTemplate(other.inviteFriendsLineTemplate),
-      inviteFriendsLineItemlayoutGroup(other.inviteFriendsLineItemlayoutGroup),
-      providerSpriteLookup(other.providerSpriteLookup)
-{
-}
 
 void InviteFriendsPopup::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable*)
 {

@@ -4,6 +4,7 @@
 // invitee), and the lobby's referral controller, which hands each new referral to the social SDK
 // manager and reports an accepted invite to analytics and to the friend list.
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/render/Sprite.h"
 #include "engine/rx/Disposable.h"
@@ -13,8 +14,8 @@
 #include "engine/ui/Text.h"
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
-#include "ui/GUIPopup.h"
 #include "lobby/logic/SocialSdkManager.h"
+#include "ui/GUIPopup.h"
 
 #include <functional>
 #include <map>
@@ -49,7 +50,7 @@ public:
 
     InviteFriendsLineItem() = default;
     // The editor data; the channel and its action are set on the copy.
-    InviteFriendsLineItem(const InviteFriendsLineItem& other);
+    InviteFriendsLineItem(const InviteFriendsLineItem& other) = default;
 
     void Awake() override;
     void OnDestroy() override;
@@ -66,14 +67,14 @@ public:
     Lobby::Logic::SocialSdkManager::LinkParams LinkParams() const;
 
 private:
-    rx::ReactiveProperty<std::string> _provider{std::string()};
+    engine::Fresh<rx::ReactiveProperty<std::string>> _provider;
     std::function<void()> inviteFriendsAction;
-    engine::Ref<InviteFriendsPopup> _parent;
-    Analytics::AnalyticsAggregator* _analytics = nullptr;
-    rx::Disposable _providerSubscription;
-    bool _available = false;
+    engine::Fresh<engine::Ref<InviteFriendsPopup>> _parent;
+    engine::Fresh<Analytics::AnalyticsAggregator*> _analytics;
+    engine::Fresh<rx::Disposable> _providerSubscription;
+    engine::Fresh<bool> _available;
     // Each availability question is numbered; an answer overtaken by a later question is dropped.
-    int _availabilityQuestion = 0;
+    engine::Fresh<int> _availabilityQuestion;
 };
 
 class InviteFriendsPopup : public GUIPopup, public MinigameCommons::IDependency {
@@ -89,7 +90,7 @@ public:
     std::vector<SpriteLookup> providerSpriteLookup;
 
     InviteFriendsPopup() = default;
-    InviteFriendsPopup(const InviteFriendsPopup& other);
+    InviteFriendsPopup(const InviteFriendsPopup& other) = default;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
@@ -107,10 +108,10 @@ public:
     const std::vector<engine::Ref<InviteFriendsLineItem>>& Lines() const { return _lines; }
 
 private:
-    Audio::SoundManager* SoundManager = nullptr;
-    Lobby::Logic::UserController* _userController = nullptr;
-    Analytics::AnalyticsAggregator* _analytics = nullptr;
-    std::vector<engine::Ref<InviteFriendsLineItem>> _lines;
+    engine::Fresh<Audio::SoundManager*> SoundManager;
+    engine::Fresh<Lobby::Logic::UserController*> _userController;
+    engine::Fresh<Analytics::AnalyticsAggregator*> _analytics;
+    engine::Fresh<std::vector<engine::Ref<InviteFriendsLineItem>>> _lines;
 };
 
 class SmartLinkPopupViewController : public ExtendedComponent, public MinigameCommons::IDependency {
@@ -124,15 +125,11 @@ public:
 
     SmartLinkPopupViewController() = default;
     // The editor data; the subscriptions stay with the original.
-    SmartLinkPopupViewController(const SmartLinkPopupViewController& other)
-        : ExtendedComponent(other), _displayName(other._displayName), _displayRoot(other._displayRoot),
-          _triggerPlace(other._triggerPlace)
-    {
-    }
+    SmartLinkPopupViewController(const SmartLinkPopupViewController& other) = default;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
-    void Dispose() override { _activeDisplayDisposable.Clear(); }
+    void Dispose() override { _activeDisplayDisposable->Clear(); }
     void OnApplicationFocus(bool hasFocus) override;
 
     void SetupReferralSubscription();
@@ -141,14 +138,14 @@ public:
     virtual void OnViewHidden() {}
 
 private:
-    rx::CompositeDisposable _activeDisplayDisposable;
-    Analytics::AnalyticsAggregator* _analytics = nullptr;
-    Lobby::Logic::UserController* _userController = nullptr;
-    Lobby::Logic::SocialSdkManager* _socialSdkManager = nullptr;
-    Lobby::Logic::RewardController* _rewardController = nullptr;
-    MessageBoxManager* _messageBoxManager = nullptr;
-    rx::Disposable _processReferralSubscription;
-    rx::CompositeDisposable* _lifetime = nullptr;
+    engine::Fresh<rx::CompositeDisposable> _activeDisplayDisposable;
+    engine::Fresh<Analytics::AnalyticsAggregator*> _analytics;
+    engine::Fresh<Lobby::Logic::UserController*> _userController;
+    engine::Fresh<Lobby::Logic::SocialSdkManager*> _socialSdkManager;
+    engine::Fresh<Lobby::Logic::RewardController*> _rewardController;
+    engine::Fresh<MessageBoxManager*> _messageBoxManager;
+    engine::Fresh<rx::Disposable> _processReferralSubscription;
+    engine::Fresh<rx::CompositeDisposable*> _lifetime;
 };
 
 } // namespace Lobby::Screens

@@ -9,14 +9,6 @@
 
 namespace Lobby::Screens {
 
-MainViewSocialPart::MainViewSocialPart(const MainViewSocialPart& other)
-    : Shell::MainUIViewPart(other), _inviteFriendsButton(other._inviteFriendsButton),
-      inviteFriendsPopup(other.inviteFriendsPopup), _friendGiftCounter(other._friendGiftCounter),
-      _debugAddFriend(other._debugAddFriend), _debugAddFriendInput(other._debugAddFriendInput),
-      _debugAddFriendButton(other._debugAddFriendButton)
-{
-}
-
 void MainViewSocialPart::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                               rx::CompositeDisposable* lifetime)
 {

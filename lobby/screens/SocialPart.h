@@ -4,12 +4,13 @@
 // leaderboard of the daily challenge and the first-visit tutorial record. Its developer
 // add-friend panel stays hidden.
 
+#include "engine/core/Fresh.h"
 #include "engine/rx/ReactiveProperty.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
-#include "ui/GUIPopup.h"
 #include "lobby/screens/SocialGifting.h"
 #include "lobby/shell/MainUIView.h"
+#include "ui/GUIPopup.h"
 
 namespace Lobby::Logic {
 class SocialSdkManager;
@@ -28,7 +29,7 @@ public:
     engine::Ref<engine::Button> _debugAddFriendButton;
 
     MainViewSocialPart() { _partType = Shell::PartTypes::Social; }
-    MainViewSocialPart(const MainViewSocialPart& other);
+    MainViewSocialPart(const MainViewSocialPart& other) = default;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void Dispose() override;
@@ -45,9 +46,9 @@ public:
     rx::ReactiveProperty<bool>& ShowDebugFriend() { return _showDebugFriend; }
 
 private:
-    rx::ReactiveProperty<bool> _showDebugFriend{false};
-    Logic::SocialSdkManager* _socialSdkManager = nullptr;
-    Logic::UserController* _userController = nullptr;
+    engine::Fresh<rx::ReactiveProperty<bool>, false> _showDebugFriend;
+    engine::Fresh<Logic::SocialSdkManager*> _socialSdkManager;
+    engine::Fresh<Logic::UserController*> _userController;
 };
 
 } // namespace Lobby::Screens

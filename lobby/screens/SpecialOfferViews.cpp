@@ -80,14 +80,6 @@ std::optional<std::string> OldPriceOf(std::string_view localizedPrice, float dis
 
 // ---- SpecialOfferView
 
-SpecialOfferView::SpecialOfferView(const SpecialOfferView& other)
-    : ExtendedComponent(other), _oldPrice(other._oldPrice), _price(other._price), _ticketsCounter(other._ticketsCounter),
-      _freeTicketsCounter(other._freeTicketsCounter), _spinsCounter(other._spinsCounter),
-      _boostersCounter(other._boostersCounter), _timer(other._timer), _buy(other._buy),
-      _watchAdsButton(other._watchAdsButton), _showHideAnim(other._showHideAnim)
-{
-}
-
 void SpecialOfferView::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
     _storeController = container ? container->GetService<StoreController>() : nullptr;
@@ -289,12 +281,6 @@ void SpecialOfferPopupView::OnClose()
 
 // ---- SpecialOfferViewController
 
-SpecialOfferViewController::SpecialOfferViewController(const SpecialOfferViewController& other)
-    : ExtendedComponent(other), _displayName(other._displayName), _displayRoot(other._displayRoot),
-      _triggerPlace(other._triggerPlace), banner(other.banner)
-{
-}
-
 void SpecialOfferViewController::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                                       rx::CompositeDisposable* lifetime)
 {
@@ -332,7 +318,7 @@ void SpecialOfferViewController::DependencyInitialize(MinigameCommons::IDependen
     }
 }
 
-void SpecialOfferViewController::Dispose() { _activeDisplayDisposable.Clear(); }
+void SpecialOfferViewController::Dispose() { _activeDisplayDisposable->Clear(); }
 
 void SpecialOfferViewController::Process(const std::optional<Logic::ActiveSpecialOffer>& offer) { ShowOfferContent(offer); }
 
@@ -355,7 +341,7 @@ void SpecialOfferViewController::ShowOfferContent(const std::optional<Logic::Act
     if (offer && _specialOffer && SameOffer(*offer, *_specialOffer)) return;
     if (SpecialOfferView* display = _activeDisplay.Get()) {
         OnViewHidden();
-        _activeDisplayDisposable.Clear();
+        _activeDisplayDisposable->Clear();
         if (_container) _container->Destroy(display->GetGameObject());
         else engine::Object::Destroy(display->GetGameObject());
     }
@@ -386,7 +372,7 @@ void SpecialOfferViewController::ShowOfferContent(const std::optional<Logic::Act
     _activeDisplay = display;
     const std::string place = PlaceOf(*offer);
     const engine::Ref<SpecialOfferViewController> self(this);
-    _activeDisplayDisposable.Add(display->OpenedStateChanged().Subscribe([self](bool opened) {
+    _activeDisplayDisposable->Add(display->OpenedStateChanged().Subscribe([self](bool opened) {
         SpecialOfferViewController* controller = self.Get();
         if (!controller) return;
         if (opened) controller->OnViewShown();

@@ -7,6 +7,7 @@
 // (or, for an ad-paid offer, a watch-video button).
 
 #include "engine/core/Event.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/rx/Disposable.h"
 #include "engine/rx/Subject.h"
@@ -72,11 +73,11 @@ public:
     engine::Ref<engine::Button> _watchAdsButton;
     engine::Ref<MBTweenAnimationAbstract> _showHideAnim;
 
-    std::optional<Logic::ActiveSpecialOffer> ActiveSpecialOffer;
+    engine::Fresh<std::optional<Logic::ActiveSpecialOffer>> ActiveSpecialOffer;
 
     SpecialOfferView() = default;
     // The editor data; the offer shown stays with the original.
-    SpecialOfferView(const SpecialOfferView& other);
+    SpecialOfferView(const SpecialOfferView& other) = default;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
@@ -98,19 +99,19 @@ public:
 protected:
     void SignalOpened(bool opened);
 
-    Logic::StoreController* _storeController = nullptr;
-    std::optional<Logic::StoreController::Item> _item;
-    Server::ServerTimeController* _timeController = nullptr;
-    Ads::AdNetworkManager* _adNetworkManager = nullptr;
-    std::optional<Logic::StoreController::ShopItem> _shopItem;
-    rx::CompositeDisposable* _lifetime = nullptr;
-    rx::Subject<bool> _openedStateChanged;
-    std::string _triggerPlace;
-    bool _opened = false;
-    rx::Disposable _timerSubscription;
-    engine::Ref<MBTweenAnimationAbstract> _listenedAnimation;
-    engine::Event<>::Id _beginListener = 0;
-    engine::Event<>::Id _endListener = 0;
+    engine::Fresh<Logic::StoreController*> _storeController;
+    engine::Fresh<std::optional<Logic::StoreController::Item>> _item;
+    engine::Fresh<Server::ServerTimeController*> _timeController;
+    engine::Fresh<Ads::AdNetworkManager*> _adNetworkManager;
+    engine::Fresh<std::optional<Logic::StoreController::ShopItem>> _shopItem;
+    engine::Fresh<rx::CompositeDisposable*> _lifetime;
+    engine::Fresh<rx::Subject<bool>> _openedStateChanged;
+    engine::Fresh<std::string> _triggerPlace;
+    engine::Fresh<bool> _opened;
+    engine::Fresh<rx::Disposable> _timerSubscription;
+    engine::Fresh<engine::Ref<MBTweenAnimationAbstract>> _listenedAnimation;
+    engine::Fresh<engine::Event<>::Id> _beginListener;
+    engine::Fresh<engine::Event<>::Id> _endListener;
 };
 
 class SpecialOfferButtonView : public SpecialOfferView {
@@ -150,7 +151,7 @@ public:
     engine::Ref<engine::GameObject> banner;
 
     SpecialOfferViewController() = default;
-    SpecialOfferViewController(const SpecialOfferViewController& other);
+    SpecialOfferViewController(const SpecialOfferViewController& other) = default;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
@@ -171,13 +172,13 @@ protected:
     // The trigger place of an offer here: its own, else this controller's.
     std::string PlaceOf(const Logic::ActiveSpecialOffer& offer) const;
 
-    engine::Ref<engine::GameObject> _banner;
-    engine::Ref<SpecialOfferView> _activeDisplay;
-    std::optional<Logic::ActiveSpecialOffer> _specialOffer;
-    rx::CompositeDisposable _activeDisplayDisposable;
-    Logic::SpecialOffersController* _specialOffersController = nullptr;
-    Logic::StoreController* _storeController = nullptr;
-    MinigameCommons::DependancyContainer* _container = nullptr;
+    engine::Fresh<engine::Ref<engine::GameObject>> _banner;
+    engine::Fresh<engine::Ref<SpecialOfferView>> _activeDisplay;
+    engine::Fresh<std::optional<Logic::ActiveSpecialOffer>> _specialOffer;
+    engine::Fresh<rx::CompositeDisposable> _activeDisplayDisposable;
+    engine::Fresh<Logic::SpecialOffersController*> _specialOffersController;
+    engine::Fresh<Logic::StoreController*> _storeController;
+    engine::Fresh<MinigameCommons::DependancyContainer*> _container;
 };
 
 class SpecialOfferPopupViewController : public SpecialOfferViewController,

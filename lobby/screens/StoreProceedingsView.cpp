@@ -193,7 +193,7 @@ engine::Routine StoreProceedingsView::WaitBeforeTapToContinue()
     if (MBTweenAnimation* hint = _tapToContinueAnim.Get()) hint->SetBeginStateImmediately();
     co_await engine::WaitForSecondsRealtime(_timeToTapToContinue);
     if (MBTweenAnimation* hint = _tapToContinueAnim.Get()) hint->SetEndState(0.f);
-    _beforeTapToContinue = {};
+    _beforeTapToContinue = engine::RoutineHandle{};
 }
 
 void StoreProceedingsView::OnFadeClick()

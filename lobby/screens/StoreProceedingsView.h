@@ -6,6 +6,7 @@
 // the first is lost.
 
 #include "engine/core/Event.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/ui/Button.h"
@@ -13,9 +14,9 @@
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
 #include "frame/MBTweenAnimation.h"
-#include "ui/MovingPointKinds.h"
 #include "server/model/RecordsBalance.h"
 #include "server/model/RecordsInbox.h"
+#include "ui/MovingPointKinds.h"
 
 #include <deque>
 #include <map>
@@ -63,14 +64,7 @@ public:
 
     StoreProceedingsView() = default;
     // The editor data; the claim in progress stays with the original.
-    StoreProceedingsView(const StoreProceedingsView& other)
-        : ExtendedComponent(other), _loading(other._loading), _showHideAnim(other._showHideAnim),
-          _movingPointsPrototype(other._movingPointsPrototype), _moveToCenterSettings(other._moveToCenterSettings),
-          _showInCenterSettings(other._showInCenterSettings), _tapToContinueAnim(other._tapToContinueAnim),
-          _timeToTapToContinue(other._timeToTapToContinue), _setRewardNameAnim(other._setRewardNameAnim),
-          _fadeButton(other._fadeButton), _rewardName(other._rewardName)
-    {
-    }
+    StoreProceedingsView(const StoreProceedingsView& other) = default;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
@@ -96,24 +90,24 @@ private:
     void EndOfClaim();
     engine::Routine WaitBeforeTapToContinue();
 
-    Lobby::Logic::StoreController* _storeController = nullptr;
-    Lobby::Logic::RewardController* _rewardController = nullptr;
-    Audio::SoundManager* _soundManager = nullptr;
-    Lobby::Logic::UserController* _userController = nullptr;
-    PartsGestureSwitcher* _partsGestureSwitcher = nullptr;
-    MinigameCommons::DependancyContainer* _dependancyContainer = nullptr;
-    rx::CompositeDisposable* _lifeTime = nullptr;
+    engine::Fresh<Lobby::Logic::StoreController*> _storeController;
+    engine::Fresh<Lobby::Logic::RewardController*> _rewardController;
+    engine::Fresh<Audio::SoundManager*> _soundManager;
+    engine::Fresh<Lobby::Logic::UserController*> _userController;
+    engine::Fresh<PartsGestureSwitcher*> _partsGestureSwitcher;
+    engine::Fresh<MinigameCommons::DependancyContainer*> _dependancyContainer;
+    engine::Fresh<rx::CompositeDisposable*> _lifeTime;
 
-    engine::Ref<MilestoneRewardMovingPoint> _currentMovingPoint;
-    engine::RoutineHandle _beforeTapToContinue;
-    int _boostersCount = 0;
-    std::vector<Balance> _rewardBalances;
-    std::map<std::string, MovingPointsReceptacle*, std::less<>> _movingPointsReceptacles;
+    engine::Fresh<engine::Ref<MilestoneRewardMovingPoint>> _currentMovingPoint;
+    engine::Fresh<engine::RoutineHandle> _beforeTapToContinue;
+    engine::Fresh<int> _boostersCount;
+    engine::Fresh<std::vector<Balance>> _rewardBalances;
+    engine::Fresh<std::map<std::string, MovingPointsReceptacle*, std::less<>>> _movingPointsReceptacles;
 
-    bool _presenting = false;
-    std::deque<Reward> _waitingRewards;
-    engine::Ref<MBTweenAnimationAbstract> _listenedAnimation;
-    engine::Event<>::Id _hidedListener = 0;
+    engine::Fresh<bool> _presenting;
+    engine::Fresh<std::deque<Reward>> _waitingRewards;
+    engine::Fresh<engine::Ref<MBTweenAnimationAbstract>> _listenedAnimation;
+    engine::Fresh<engine::Event<>::Id> _hidedListener;
 };
 
 } // namespace Lobby::Screens
