@@ -8,12 +8,6 @@
 
 #include <string>
 
-namespace engine {
-class GameObject;
-class Text;
-class Transform;
-} // namespace engine
-class MBTweenAnimation;
 class BoostersCollectBar;
 namespace Lobby::Shell {
 struct LobbyLayout;

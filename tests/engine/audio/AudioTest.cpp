@@ -46,7 +46,19 @@ std::vector<std::uint8_t> Wav(int channels, int bits, int frequency, int frames)
     return out;
 }
 
-class AudioTest : public wnx::test::EngineTest {};
+class AudioTest : public wnx::test::EngineTest {
+protected:
+    // An asset folder holding one short clip, "Audio/blip.wav"; the caller points the resources at it.
+    std::filesystem::path WriteBlipAsset()
+    {
+        const auto root = DataDir() / "assets";
+        std::filesystem::create_directories(root / "Audio");
+        const auto bytes = Wav(1, 8, 8000, 800);
+        std::ofstream(root / "Audio" / "blip.wav", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        return root;
+    }
+};
 
 TEST_F(AudioTest, WavFilesAreReadIntoSixteenBitPcm)
 {
@@ -84,11 +96,7 @@ TEST_F(AudioTest, WavFilesAreReadIntoSixteenBitPcm)
 
 TEST_F(AudioTest, ClipsLoadFromTheAssetFolderOnce)
 {
-    const auto root = DataDir() / "assets";
-    std::filesystem::create_directories(root / "Audio");
-    const auto bytes = Wav(1, 8, 8000, 800);
-    std::ofstream(root / "Audio" / "blip.wav", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                                       std::streamsize(bytes.size()));
+    const auto root = WriteBlipAsset();
     Resources::SetAssetRoot(root);
     auto clip = AudioClip::Load("Audio/blip.wav");
     ASSERT_NE(clip, nullptr);
@@ -153,11 +161,7 @@ TEST_F(AudioTest, TheMixerFindsGroupsByPathAndExposesParameters)
 // starts on the silent back end.
 TEST_F(AudioTest, AResetDropsTheLoadedClipsAndMixersAndTheWindowBackEnd)
 {
-    const auto root = DataDir() / "assets";
-    std::filesystem::create_directories(root / "Audio");
-    const auto bytes = Wav(1, 8, 8000, 800);
-    std::ofstream(root / "Audio" / "blip.wav", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                                       std::streamsize(bytes.size()));
+    const auto root = WriteBlipAsset();
     std::ofstream(root / "Audio" / "Game.json") << kMixer;
     Resources::SetAssetRoot(root);
     std::weak_ptr<const AudioClip> clip = AudioClip::Load("Audio/blip.wav");
