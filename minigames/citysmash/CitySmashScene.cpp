@@ -495,12 +495,7 @@ CitySmashScene CitySmashScene::Build(Transform* root, const CitySmashSettings& s
 
 void CitySmashScene::Register()
 {
-    engine::SceneManager::RegisterScene(std::string(Name), [](engine::Scene&) {
-        GameObject* root = GameObject::Create("SceneRoot");
-        root->AddComponent<MinigameCommons::DependancyContainer>();
-        Build(root->GetTransform());
-        Minigames::Popups::RunPopupsScene::Add(*root);
-    });
+    Minigames::Popups::RunPopupsScene::Register(Name, [](Transform* root) { Build(root); });
 }
 
 } // namespace CitySmash

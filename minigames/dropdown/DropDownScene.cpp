@@ -459,12 +459,7 @@ DropDownScene DropDownScene::Build(Transform* root, std::string_view settingsJso
 
 void DropDownScene::Register()
 {
-    engine::SceneManager::RegisterScene(std::string(DropDownMinigameInstance::Name), [](engine::Scene&) {
-        GameObject* root = GameObject::Create("SceneRoot");
-        root->AddComponent<MinigameCommons::DependancyContainer>();
-        Build(root->GetTransform());
-        Minigames::Popups::RunPopupsScene::Add(*root);
-    });
+    Minigames::Popups::RunPopupsScene::Register(DropDownMinigameInstance::Name, [](Transform* root) { Build(root); });
 }
 
 } // namespace DropDownGame

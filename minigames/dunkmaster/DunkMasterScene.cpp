@@ -419,12 +419,7 @@ DunkMasterScene DunkMasterScene::Build(Transform* root, std::string_view setting
 
 void DunkMasterScene::Register()
 {
-    engine::SceneManager::RegisterScene(std::string(DunkMasterMinigameInstance::Name), [](engine::Scene&) {
-        GameObject* root = GameObject::Create("SceneRoot");
-        root->AddComponent<MinigameCommons::DependancyContainer>();
-        Build(root->GetTransform());
-        Minigames::Popups::RunPopupsScene::Add(*root);
-    });
+    Minigames::Popups::RunPopupsScene::Register(DunkMasterMinigameInstance::Name, [](Transform* root) { Build(root); });
 }
 
 } // namespace DunkMaster

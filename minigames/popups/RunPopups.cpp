@@ -1,6 +1,7 @@
 #include "minigames/popups/RunPopups.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -202,6 +203,16 @@ RunPopups RunPopupsScene::Add(engine::GameObject& sceneRoot)
         container->RebuildDependancies(roots);
     }
     return popups;
+}
+
+void RunPopupsScene::Register(std::string_view name, void (*build)(engine::Transform* root))
+{
+    engine::SceneManager::RegisterScene(std::string(name), [build](engine::Scene&) {
+        engine::GameObject* root = engine::GameObject::Create("SceneRoot");
+        root->AddComponent<MinigameCommons::DependancyContainer>();
+        build(root->GetTransform());
+        Add(*root);
+    });
 }
 
 } // namespace Minigames::Popups

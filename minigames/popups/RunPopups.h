@@ -108,6 +108,10 @@ public:
     // the play-again road over it (unless the root has them), and, when the root carries the
     // scene's container, refills that container's lists from the root.
     static RunPopups Add(engine::GameObject& sceneRoot);
+
+    // Registers the scene `name`: a "SceneRoot" carrying the scene's container, the game built
+    // under it by `build`, then the popups added.
+    static void Register(std::string_view name, void (*build)(engine::Transform* root));
 };
 
 } // namespace Minigames::Popups

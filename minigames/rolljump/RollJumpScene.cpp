@@ -313,12 +313,7 @@ RollJumpScene RollJumpScene::Build(Transform* root)
 
 void RollJumpScene::Register()
 {
-    engine::SceneManager::RegisterScene(std::string(RollJumpMinigameInstance::Name), [](engine::Scene&) {
-        GameObject* root = GameObject::Create("SceneRoot");
-        root->AddComponent<MinigameCommons::DependancyContainer>();
-        Build(root->GetTransform());
-        Minigames::Popups::RunPopupsScene::Add(*root);
-    });
+    Minigames::Popups::RunPopupsScene::Register(RollJumpMinigameInstance::Name, [](Transform* root) { Build(root); });
 }
 
 } // namespace RollJumpGame

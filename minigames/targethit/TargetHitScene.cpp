@@ -404,12 +404,7 @@ TargetHitScene TargetHitScene::Build(Transform* root)
 
 void TargetHitScene::Register()
 {
-    engine::SceneManager::RegisterScene(std::string(TargetHitMinigameInstance::Name), [](engine::Scene&) {
-        GameObject* root = GameObject::Create("SceneRoot");
-        root->AddComponent<MinigameCommons::DependancyContainer>();
-        Build(root->GetTransform());
-        Minigames::Popups::RunPopupsScene::Add(*root);
-    });
+    Minigames::Popups::RunPopupsScene::Register(TargetHitMinigameInstance::Name, [](Transform* root) { Build(root); });
 }
 
 } // namespace TargetHit
