@@ -25,10 +25,11 @@ if (( jobs < 1 )); then jobs=1; fi
 build="$root/build/test"
 # Paths relative to the checkout, so that compiler-cache entries serve every clone of it.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
-# Line tables only (-g1): the sanitizers' reports still name file and line, and the build stays
-# a few gigabytes instead of tens (full debug information made each test binary over 600 MB).
+# Line tables only (-g1), compressed (-gz): the sanitizers' reports still name file and line,
+# and the build stays a few gigabytes instead of tens (full debug information made each test
+# binary over 600 MB).
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DWNX_SANITIZE=ON -DWNX_WERROR=ON >/dev/null
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1 -gz" -DWNX_SANITIZE=ON -DWNX_WERROR=ON >/dev/null
 cmake --build "$build" --parallel "$jobs"
 export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"

@@ -17,6 +17,21 @@ void AppendBlanks(std::string& out, long count)
         out.append(static_cast<std::size_t>(count), ' ');
 }
 
+// A line break and `count` blanks, in one append for the depths that queries have.
+void AppendBreakAndBlanks(std::string& out, long count)
+{
+    static constexpr std::string_view breakAndBlanks =
+        "\n                                                                "
+        "                                                                ";
+    if (count >= 0 && static_cast<std::size_t>(count) < breakAndBlanks.size())
+    {
+        out.append(breakAndBlanks.data(), static_cast<std::size_t>(count) + 1);
+        return;
+    }
+    out += '\n';
+    AppendBlanks(out, count);
+}
+
 long Blanks(int level, std::uint8_t indentationSize)
 {
     return static_cast<long>(level) * static_cast<long>(indentationSize);
@@ -337,9 +352,26 @@ std::string GraphQlQueryBuilder::Build(Formatting formatting, std::uint8_t inden
 std::string GraphQlQueryBuilder::Build(Formatting formatting, int level, std::uint8_t indentationSize) const
 {
     std::string out;
-    out.reserve(256);
+    out.reserve(SizeHint(formatting, level, indentationSize));
     AppendTo(out, formatting, level, indentationSize);
     return out;
+}
+
+std::size_t GraphQlQueryBuilder::SizeHint(Formatting formatting, int level, std::uint8_t indentationSize) const
+{
+    // Arguments are not walked: a few bytes each, which the room left over covers.
+    constexpr std::size_t perArgument = 16;
+    const bool indented = formatting == Formatting::Indented;
+    const std::size_t blanks = indented && level > 0 ? static_cast<std::size_t>(Blanks(level, indentationSize)) : 0;
+    std::size_t size = 4 + blanks;
+    for (const auto& criteria : _state->entries)
+    {
+        size += blanks + criteria.FieldName.size() + criteria.RequestName.size() + 2 +
+                perArgument * criteria._args.size();
+        if (criteria._object)
+            size += criteria._object->SizeHint(formatting, level + 1, indentationSize);
+    }
+    return size;
 }
 
 void GraphQlQueryBuilder::AppendTo(std::string& out, Formatting formatting, int level,
@@ -349,15 +381,24 @@ void GraphQlQueryBuilder::AppendTo(std::string& out, Formatting formatting, int 
     if (indented && Prefix().empty())
         out += ' ';
     out += '{';
-    if (indented)
-        out += '\n';
     bool first = true;
+    const long blanks = Blanks(level, indentationSize);
     for (const auto& criteria : _state->entries)
     {
         if (indented)
         {
-            criteria.AppendTo(out, formatting, level, indentationSize);
-            out += '\n';
+            // Most lines of a query are a plain field: its line break, blanks and name are
+            // two appends, without the calls that an alias, arguments or a selection need.
+            if (!criteria._object && criteria._args.empty())
+            {
+                AppendBreakAndBlanks(out, blanks);
+                out += criteria.FieldName;
+            }
+            else
+            {
+                out += '\n';
+                criteria.AppendTo(out, formatting, level, indentationSize);
+            }
         }
         else if (!criteria.IsEmpty())
         {
@@ -368,7 +409,7 @@ void GraphQlQueryBuilder::AppendTo(std::string& out, Formatting formatting, int 
         first = false;
     }
     if (indented)
-        AppendBlanks(out, Blanks(level - 1, indentationSize));
+        AppendBreakAndBlanks(out, Blanks(level - 1, indentationSize));
     out += '}';
 }
 

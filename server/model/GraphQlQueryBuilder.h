@@ -169,6 +169,8 @@ private:
     struct ExpansionPath;
     void Store(GraphQlFieldCriteria criteria);
     void IncludeFields(std::span<const FieldMetadata> fields, const ExpansionPath& path);
+    // About the length of the text at `level`, so that a text is made once, not grown many times.
+    std::size_t SizeHint(Formatting formatting, int level, std::uint8_t indentationSize) const;
 
     const GraphQlBuilderType* _type;
     std::shared_ptr<State> _state;

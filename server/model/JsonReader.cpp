@@ -239,7 +239,24 @@ std::size_t PlainPrefix(std::string_view text)
 {
     const std::size_t size = text.size();
     std::size_t i = 0;
-    if (size >= 8) {
+    if (size < 8) {
+        // Most are keys of a few bytes: gathered into one word (overlapping where they must,
+        // the rest plain letters), so the common case takes no branch per byte.
+        if (size == 0) return 0;
+        const char* const p = text.data();
+        std::uint64_t word = 0x6161616161616161u;
+        if (size >= 4) {
+            std::uint32_t low, high;
+            std::memcpy(&low, p, sizeof low);
+            std::memcpy(&high, p + size - 4, sizeof high);
+            word = low | static_cast<std::uint64_t>(high) << 32;
+        } else {
+            word = (word & ~std::uint64_t{0xFFFFFF}) | static_cast<unsigned char>(p[0]) |
+                   static_cast<std::uint64_t>(static_cast<unsigned char>(p[size / 2])) << 8 |
+                   static_cast<std::uint64_t>(static_cast<unsigned char>(p[size - 1])) << 16;
+        }
+        if (!NeedsEscape(word)) return size;
+    } else {
         for (; i + 8 <= size; i += 8) {
             if (NeedsEscape(WordAt(text, i))) break;
         }
@@ -344,6 +361,10 @@ public:
     {
         if constexpr (std::is_floating_point_v<Number>) {
             if (PutFewDecimals(value)) return;
+        } else if (value >= 0 && value < 10) {
+            // Counters are mostly single digits, zeros above all.
+            Put(static_cast<char>('0' + value));
+            return;
         }
         // The longest shortest form of a double ("-2.2250738585072014e-308") and ".0" fit.
         constexpr std::size_t longest = 32;
@@ -370,7 +391,8 @@ public:
     }
 
     // `element` as minified JSON that simdjson reads back as the same value, kind for kind.
-    // Flattened: simdjson's accessors and iterators cost more called than inlined (see GetInt64).
+    // Flattened: simdjson's accessors and iterators cost more called than inlined (see GetInt64);
+    // only arrays and objects are written by a call of their own, the values in them inline.
     [[gnu::flatten]] void PutElement(simdjson::dom::element element)
     {
         switch (element.type()) {
@@ -382,7 +404,7 @@ public:
             for (const auto item : items) {
                 if (!first) Put(',');
                 first = false;
-                PutElement(item);
+                PutValue(item);
             }
             Put(']');
             return;
@@ -396,21 +418,40 @@ public:
                 first = false;
                 PutQuoted(member.key);
                 Put(':');
-                PutElement(member.value);
+                PutValue(member.value);
             }
             Put('}');
             return;
         }
+        default: PutScalar(element); return;
+        }
+    }
+
+private:
+    void PutValue(simdjson::dom::element element)
+    {
+        const auto type = element.type();
+        if (type == simdjson::dom::element_type::ARRAY || type == simdjson::dom::element_type::OBJECT) {
+            PutElement(element);
+        } else {
+            PutScalar(element);
+        }
+    }
+
+    [[gnu::always_inline]] void PutScalar(simdjson::dom::element element)
+    {
+        switch (element.type()) {
         case simdjson::dom::element_type::INT64: PutNumber(element.get_int64().value_unsafe()); return;
         case simdjson::dom::element_type::UINT64: PutNumber(element.get_uint64().value_unsafe()); return;
         case simdjson::dom::element_type::DOUBLE: PutNumber(element.get_double().value_unsafe()); return;
         case simdjson::dom::element_type::STRING: PutQuoted(element.get_string().value_unsafe()); return;
         case simdjson::dom::element_type::BOOL: PutLiteral(element.get_bool().value_unsafe() ? "true" : "false"); return;
         case simdjson::dom::element_type::NULL_VALUE: PutLiteral("null"); return;
+        case simdjson::dom::element_type::ARRAY:
+        case simdjson::dom::element_type::OBJECT: return;
         }
     }
 
-private:
     static constexpr std::size_t Ahead = 256;
 
     // Ahead by a little more than asked, and by at least the text's size, so most pieces find

@@ -367,8 +367,16 @@ struct RecordTable {
     }
 };
 
+// Flattened where optimised for speed, so that the object's iteration and the integers' fast
+// read stay in the loop. Not in the tests' build: at its lower optimisation, flattening makes
+// every file that reads records compile many times slower.
+#if defined(NDEBUG)
+#define WNX_RECORD_READER_FLATTEN [[gnu::flatten]]
+#else
+#define WNX_RECORD_READER_FLATTEN
+#endif
 template <JsonRecord T>
-bool ReadRecord(const JsonNode& node, T& out, Context& context)
+WNX_RECORD_READER_FLATTEN bool ReadRecord(const JsonNode& node, T& out, Context& context)
 {
     simdjson::dom::object object;
     if (!GetObject(node.Element(), object)) {

@@ -105,6 +105,27 @@ std::optional<DateTime> DateTime::FromParts(int year, int month, int day, int ho
 
 std::optional<DateTime> DateTime::Parse(std::string_view text)
 {
+    // The server's own form, "yyyy-MM-ddTHH:mm:ssZ", read at its fixed places: a reply holds
+    // hundreds of these.
+    if (text.size() == 20 && text[4] == '-' && text[7] == '-' && text[10] == 'T' && text[13] == ':' &&
+        text[16] == ':' && text[19] == 'Z') {
+        const auto digits = [&text](std::size_t at, std::size_t count, int& out) {
+            int value = 0;
+            for (std::size_t i = at; i < at + count; ++i) {
+                const unsigned digit = static_cast<unsigned>(text[i]) - '0';
+                if (digit > 9) return false;
+                value = value * 10 + static_cast<int>(digit);
+            }
+            out = value;
+            return true;
+        };
+        int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+        if (!digits(0, 4, year) || !digits(5, 2, month) || !digits(8, 2, day) || !digits(11, 2, hour) ||
+            !digits(14, 2, minute) || !digits(17, 2, second)) {
+            return std::nullopt;
+        }
+        return FromParts(year, month, day, hour, minute, second, 0);
+    }
     std::size_t pos = 0;
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, micro = 0;
     if (!ReadFixed(text, pos, 4, year) || pos >= text.size() || text[pos++] != '-' ||

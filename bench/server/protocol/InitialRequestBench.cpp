@@ -171,6 +171,22 @@ void InitialRequest(benchmark::State& state, bool render)
 BENCHMARK_CAPTURE(InitialRequest, RenderAndRead, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(InitialRequest, ReadOnly, false)->Unit(benchmark::kMicrosecond);
 
+// The query text alone, as the start-up query sends it.
+void InitialRequestText(benchmark::State& state)
+{
+    std::size_t size = 0;
+    const std::int64_t before = wnx::bench::Allocations();
+    for (auto _ : state) {
+        std::string text =
+            ServerProtocol::InitialRequestBuilder(37).Build(Lobby::Model::Generated::Formatting::Indented, 2);
+        size = text.size();
+        benchmark::DoNotOptimize(text);
+    }
+    wnx::bench::CountAllocations(state, before);
+    state.counters["text_bytes"] = static_cast<double>(size);
+}
+BENCHMARK(InitialRequestText)->Unit(benchmark::kMicrosecond);
+
 // The floor: simdjson's DOM parse of the same bytes with a parser kept across iterations.
 void BareDomParse(benchmark::State& state)
 {

@@ -62,6 +62,35 @@ TEST(JsonValue, ReadValuesBuildTheTreesOfAnEagerRead)
     }
 }
 
+// Texts are scanned a word at a time, short ones gathered into a single word: a character that
+// must be escaped is found at every place of every short length, in keys and in values alike.
+TEST(JsonValue, TextsOfEveryShortLengthKeepWhatMustBeEscaped)
+{
+    const char* escaped[] = {R"(\")", R"(\\)", R"(\u0001)", R"(\u001f)", R"(\n)"};
+    // Bytes that go out as they are, the neighbours in value of the escaped ones among them.
+    const char* plain[] = {" ", "!", "#", "[", "]", "\u007f", "é"};
+    for (std::size_t length = 1; length <= 17; ++length) {
+        for (std::size_t at = 0; at < length; ++at) {
+            for (const char* special : escaped) {
+                std::string piece;
+                for (std::size_t i = 0; i < length; ++i) piece += i == at ? special : "a";
+                const std::string text = "{\"" + piece + "\":\"" + piece + "\"}";
+                const auto read = ParseJson<JsonValue>(text);
+                ASSERT_TRUE(read.Ok()) << text;
+                EXPECT_EQ(read->dump(), EagerTree(text).dump()) << text;
+            }
+        }
+        for (const char* neighbour : plain) {
+            std::string piece;
+            for (std::size_t i = 0; i < length; ++i) piece += neighbour;
+            const std::string text = "[\"" + piece + "\"]";
+            const auto read = ParseJson<JsonValue>(text);
+            ASSERT_TRUE(read.Ok()) << text;
+            EXPECT_EQ(read->dump(), EagerTree(text).dump()) << text;
+        }
+    }
+}
+
 struct HolderList {
     std::optional<std::vector<Holder>> Items;
 

@@ -43,6 +43,15 @@ TEST(DateTime, ParsesIsoTextsIntoUtc)
         {"9999-12-31T23:00:00-02:00", ""},
         {"", ""},
         {"yesterday", ""},
+        // The server's own form has a fast reading of its own, which must refuse what the
+        // general one refuses.
+        {"2024-02-30T00:00:00Z", ""},
+        {"2024-05-01T21:1a:30Z", ""},
+        {"2024-05-01T21:15:3/Z", ""},
+        {"+024-05-01T21:15:30Z", ""},
+        {"2024-05-01X21:15:30Z", ""},
+        {"2024-05-01T21:15:30Y", ""},
+        {"2024-05-01T21:15:30+", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Text);
