@@ -334,27 +334,36 @@ struct RecordTable {
     }
     static constexpr std::array<int T::*, Count> IntPointers = MakeIntPointers(std::make_index_sequence<Count>{});
 
-    // Member names are short: compared in words (the last one overlapping) rather than through
-    // a call into the C library for each member.
+    // Member names are short: compared in words, overlapping ones for the bytes left over, in
+    // one branch per length class rather than one per word or byte (or a call into the C library).
     static bool Same(std::string_view a, std::string_view b)
     {
         const std::size_t size = a.size();
         if (size != b.size()) return false;
-        if (size < 8) {
+        const char* const x = a.data();
+        const char* const y = b.data();
+        const auto differ = [x, y]<typename Word>(std::size_t at, Word) {
+            Word p, q;
+            std::memcpy(&p, x + at, sizeof p);
+            std::memcpy(&q, y + at, sizeof q);
+            return p ^ q;
+        };
+        if (size < 4) {
             for (std::size_t i = 0; i < size; ++i) {
-                if (a[i] != b[i]) return false;
+                if (x[i] != y[i]) return false;
             }
             return true;
         }
-        const auto word = [](const char* at) {
-            std::uint64_t value;
-            std::memcpy(&value, at, sizeof value);
-            return value;
-        };
-        for (std::size_t i = 0; i + 8 < size; i += 8) {
-            if (word(a.data() + i) != word(b.data() + i)) return false;
+        if (size < 8) return (differ(0, std::uint32_t{}) | differ(size - 4, std::uint32_t{})) == 0;
+        if (size <= 16) return (differ(0, std::uint64_t{}) | differ(size - 8, std::uint64_t{})) == 0;
+        if (size <= 32) {
+            return (differ(0, std::uint64_t{}) | differ(8, std::uint64_t{}) | differ(size - 16, std::uint64_t{}) |
+                    differ(size - 8, std::uint64_t{})) == 0;
         }
-        return word(a.data() + size - 8) == word(b.data() + size - 8);
+        for (std::size_t i = 0; i + 8 < size; i += 8) {
+            if (differ(i, std::uint64_t{}) != 0) return false;
+        }
+        return differ(size - 8, std::uint64_t{}) == 0;
     }
     // The entry named `key`, trying `hint` first; Count when no entry names it.
     static std::size_t Find(std::string_view key, std::size_t hint)

@@ -162,6 +162,25 @@ struct ErrorCase {
     const char* Problem;
 };
 
+// Member names are matched a word at a time, by length class: a name must match only itself,
+// whatever its length and wherever another name differs from it.
+TEST(JsonReader, MemberNamesOfEveryLengthMatchOnlyThemselves)
+{
+    using Table = JsonReading::RecordTable<Sample>;
+    for (std::size_t length = 1; length <= 40; ++length) {
+        std::string name;
+        for (std::size_t i = 0; i < length; ++i) name += static_cast<char>('a' + i % 26);
+        EXPECT_TRUE(Table::Same(name, std::string(name))) << name;
+        EXPECT_FALSE(Table::Same(name, name + "x")) << name;
+        EXPECT_FALSE(Table::Same(name, name.substr(1))) << name;
+        for (std::size_t at = 0; at < length; ++at) {
+            std::string other = name;
+            other[at] = static_cast<char>(other[at] ^ 0x20);
+            EXPECT_FALSE(Table::Same(name, other)) << name << " against " << other;
+        }
+    }
+}
+
 TEST(JsonReader, WrongTypedMembersGiveAnErrorNamingTheMember)
 {
     const ErrorCase cases[] = {
