@@ -110,14 +110,7 @@ std::optional<DateTime> DateTime::Parse(std::string_view text)
     if (text.size() == 20 && text[4] == '-' && text[7] == '-' && text[10] == 'T' && text[13] == ':' &&
         text[16] == ':' && text[19] == 'Z') {
         const auto digits = [&text](std::size_t at, std::size_t count, int& out) {
-            int value = 0;
-            for (std::size_t i = at; i < at + count; ++i) {
-                const unsigned digit = static_cast<unsigned>(text[i]) - '0';
-                if (digit > 9) return false;
-                value = value * 10 + static_cast<int>(digit);
-            }
-            out = value;
-            return true;
+            return ReadFixed(text, at, count, out);
         };
         int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
         if (!digits(0, 4, year) || !digits(5, 2, month) || !digits(8, 2, day) || !digits(11, 2, hour) ||

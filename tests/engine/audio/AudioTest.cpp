@@ -13,6 +13,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -44,6 +46,21 @@ std::vector<std::uint8_t> Wav(int channels, int bits, int frequency, int frames)
     u32(dataSize);
     for (std::uint32_t i = 0; i < dataSize; ++i) out.push_back(bits == 8 ? 255 : std::uint8_t(i & 1 ? 0x40 : 0));
     return out;
+}
+
+// Opens SDL's mixer on its dummy driver, which every machine has, and puts the caller's driver
+// choice back afterwards.
+bool UseSdlBackendOnTheDummyDriver()
+{
+    const char* set = std::getenv("SDL_AUDIODRIVER");
+    const std::optional<std::string> previous = set ? std::optional<std::string>(set) : std::nullopt;
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const bool opened = AudioSystem::UseSdlBackend();
+    if (previous)
+        ::setenv("SDL_AUDIODRIVER", previous->c_str(), 1);
+    else
+        ::unsetenv("SDL_AUDIODRIVER");
+    return opened;
 }
 
 class AudioTest : public wnx::test::EngineTest {
@@ -168,13 +185,7 @@ TEST_F(AudioTest, AResetDropsTheLoadedClipsAndMixersAndTheWindowBackEnd)
     std::weak_ptr<AudioMixer> mixer = AudioMixer::Load("Audio/Game.json");
     ASSERT_FALSE(clip.expired());
     ASSERT_FALSE(mixer.expired());
-    const char* previous = std::getenv("SDL_AUDIODRIVER");
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    const bool opened = AudioSystem::UseSdlBackend();
-    if (previous)
-        ::setenv("SDL_AUDIODRIVER", previous, 1);
-    else
-        ::unsetenv("SDL_AUDIODRIVER");
+    const bool opened = UseSdlBackendOnTheDummyDriver();
 
     Engine::Reset();
 
@@ -286,13 +297,7 @@ TEST_F(AudioSourceTest, VolumeFollowsTheGroupChainAndMute)
 
 TEST_F(AudioSourceTest, TheSdlBackEndPlaysTheModelsVoicesOnADummyDevice)
 {
-    const char* previous = std::getenv("SDL_AUDIODRIVER");
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    const bool opened = AudioSystem::UseSdlBackend();
-    if (previous)
-        ::setenv("SDL_AUDIODRIVER", previous, 1);
-    else
-        ::unsetenv("SDL_AUDIODRIVER");
+    const bool opened = UseSdlBackendOnTheDummyDriver();
     if (!opened) GTEST_SKIP() << "no SDL audio driver";
     EXPECT_STREQ(AudioSystem::BackendName(), "sdl2_mixer");
     source->clip = AudioClip::Tone("tone", 1.f, 440.f);
