@@ -165,23 +165,39 @@ void ChallengeController::TryToRequestCurrentPeriodLeaderboard(bool force)
         RequestCurrentPeriodLeaderboard();
 }
 
-ChallengeController::LeaderboardPointer ChallengeController::BeginCurrentLeaderboardRequest()
+ChallengeController::CurrentLeaderboardRequest ChallengeController::BeginCurrentLeaderboardRequest()
 {
     LeaderboardPointer previous = _currentLeaderboard.Value();
+    if (!previous && _currentRequestRunning)
+        previous = _hiddenLeaderboard;
+    _hiddenLeaderboard = previous;
+    _currentRequestRunning = true;
     _lastOnlineNotification = nullptr;
     _currentLeaderboard.SetValue(nullptr);
-    return previous;
+    return {std::move(previous), ++_currentRequests};
 }
 
-void ChallengeController::ApplyCurrentLeaderboardReply(const LeaderboardPointer& previous,
+void ChallengeController::ApplyCurrentLeaderboardReply(const CurrentLeaderboardRequest& request,
                                                        std::optional<std::vector<LeaderboardUser>> reply)
 {
+    if (request.Number != _currentRequests)
+        return;
+    _currentRequestRunning = false;
+    _hiddenLeaderboard = nullptr;
     if (reply)
         _currentLeaderboard.SetValue(std::make_shared<const LeaderboardList>(std::move(*reply)));
     if (NotificationPointer made =
-            LeaderboardChangeNotification(previous.get(), _currentLeaderboard.Value().get(), ChallengeType()))
+            LeaderboardChangeNotification(request.Previous.get(), _currentLeaderboard.Value().get(), ChallengeType()))
         _lastOnlineNotification = std::move(made);
     _lastLeaderboardReceived = _serverTimeController->Now();
+}
+
+void ChallengeController::EndFailedCurrentLeaderboardRequest(const CurrentLeaderboardRequest& request)
+{
+    if (request.Number != _currentRequests)
+        return;
+    _currentRequestRunning = false;
+    _hiddenLeaderboard = nullptr;
 }
 
 void ChallengeController::RequestCurrentPeriodLeaderboard() { RequestLeaderboard(false); }
@@ -194,14 +210,16 @@ void ChallengeController::RequestLeaderboard(bool friends)
         return;
     [](ChallengeController* self, engine::LifeToken::Watcher life, bool friends) -> engine::Task<> {
         const char* const board = friends ? "friends leaderboard" : "leaderboard";
-        LeaderboardPointer previous;
+        CurrentLeaderboardRequest current;
+        std::uint64_t friendsRequest = 0;
         std::vector<Sector> sectors;
         if (friends) {
             sectors.emplace_back().Type = SectorTypes::Friends;
+            friendsRequest = ++self->_friendsRequests;
             self->_lastOnlineNotification = nullptr;
             self->_friendsLeaderboard.SetValue(nullptr);
         } else {
-            previous = self->BeginCurrentLeaderboardRequest();
+            current = self->BeginCurrentLeaderboardRequest();
             sectors = self->GetSectors();
         }
         // The friends board sends the enter time as stored, without the one-minute rule.
@@ -212,9 +230,12 @@ void ChallengeController::RequestLeaderboard(bool friends)
         try {
             reply = co_await request;
         } catch (...) {
-            if (!life.Expired())
-                engine::Log::Warning(std::string("ChallengeController: the ") + board + " request of challenge "
-                                     + std::to_string(self->ChallengeId()) + " ended with an error");
+            if (life.Expired())
+                co_return;
+            engine::Log::Warning(std::string("ChallengeController: the ") + board + " request of challenge "
+                                 + std::to_string(self->ChallengeId()) + " ended with an error");
+            if (!friends)
+                self->EndFailedCurrentLeaderboardRequest(current);
             co_return;
         }
         if (life.Expired())
@@ -223,9 +244,12 @@ void ChallengeController::RequestLeaderboard(bool friends)
             engine::Log::Warning(std::string("ChallengeController: no ") + board + " came for challenge "
                                  + std::to_string(self->ChallengeId()));
         if (!friends) {
-            self->ApplyCurrentLeaderboardReply(previous, std::move(reply));
+            self->ApplyCurrentLeaderboardReply(current, std::move(reply));
             co_return;
         }
+        // A later friends request has cleared the list again; its reply is the one to show.
+        if (friendsRequest != self->_friendsRequests)
+            co_return;
         if (reply)
             self->_friendsLeaderboard.SetValue(std::make_shared<const LeaderboardList>(std::move(*reply)));
         self->_lastFriendsLeaderboardReceived = self->_serverTimeController->Now();
@@ -239,19 +263,26 @@ engine::Task<bool> ChallengeController::SubmitScore(ScoreLaunchArgs launchArgs, 
     if (_disposed)
         co_return false;
     const engine::LifeToken::Watcher life = _life.Watch();
-    const LeaderboardPointer previous = BeginCurrentLeaderboardRequest();
+    const CurrentLeaderboardRequest current = BeginCurrentLeaderboardRequest();
     const bool challengeMode = launchArgs.Mode == ScoreLaunchArgs::LaunchMode::Challenge;
     engine::Task<std::optional<std::vector<LeaderboardUser>>> request = Protocol().UpdateScore(
         std::move(minigameName), _serverTimeController->Now(), points, challengeMode ? "challenge" : "arcade",
         _periodKey.Value(), GetSectors(), launchArgs.TicketHash.value_or(std::string()), GetEnterMinigameTime());
-    // An error raised here fails the task, as the caller is told.
-    std::optional<std::vector<LeaderboardUser>> reply = co_await request;
+    std::optional<std::vector<LeaderboardUser>> reply;
+    try {
+        reply = co_await request;
+    } catch (...) {
+        if (!life.Expired())
+            EndFailedCurrentLeaderboardRequest(current);
+        // The error fails the task, as the caller is told.
+        throw;
+    }
     if (life.Expired())
         co_return false;
     if (!reply)
         engine::Log::Warning("ChallengeController: the score of challenge " + std::to_string(ChallengeId())
                              + " got no leaderboard back");
-    ApplyCurrentLeaderboardReply(previous, std::move(reply));
+    ApplyCurrentLeaderboardReply(current, std::move(reply));
     co_return true;
 }
 

@@ -131,12 +131,22 @@ private:
     void RequestCurrentPeriodLeaderboard();
     // One fire-and-forget request of the current or the friends leaderboard.
     void RequestLeaderboard(bool friends);
+    // A current-leaderboard request under way: the list the player saw before it and its place
+    // in the order of requests.
+    struct CurrentLeaderboardRequest {
+        LeaderboardPointer Previous;
+        std::uint64_t Number = 0;
+    };
     // How every current-leaderboard request begins: the previous list kept, the notification and
     // the list cleared.
-    LeaderboardPointer BeginCurrentLeaderboardRequest();
-    // How it ends: the new list, the change check, the received time.
-    void ApplyCurrentLeaderboardReply(const LeaderboardPointer& previous,
+    CurrentLeaderboardRequest BeginCurrentLeaderboardRequest();
+    // How it ends: the new list, the change check, the received time. Only the latest request's
+    // reply is shown: an earlier one answering late would bring an older board back (and reset
+    // a list the player is scrolling).
+    void ApplyCurrentLeaderboardReply(const CurrentLeaderboardRequest& request,
                                       std::optional<std::vector<LeaderboardUser>> reply);
+    // A request that ended in an error: if it was the latest, none is under way any more.
+    void EndFailedCurrentLeaderboardRequest(const CurrentLeaderboardRequest& request);
     void RefreshCurrentUserRecord(const LeaderboardPointer& list);
     std::string ChallengeType() const;
     int ChallengeId() const;
@@ -149,6 +159,12 @@ private:
     rx::ReactiveProperty<UserRecordPointer> _currentUserRecord;
     rx::ReactiveProperty<std::string> _periodKey;
     DateTime _lastLeaderboardReceived = DateTime::MinValue();
+    // The numbers of the latest current and friends requests, and whether the latest current one
+    // is still under way, with the list it hid: a request begun meanwhile compares with that list.
+    std::uint64_t _currentRequests = 0;
+    std::uint64_t _friendsRequests = 0;
+    bool _currentRequestRunning = false;
+    LeaderboardPointer _hiddenLeaderboard;
     DateTime _lastFriendsLeaderboardReceived = DateTime::MinValue();
     std::optional<DateTime> _enterMinigameTime;
     const Server::ServerTimeController* _serverTimeController;

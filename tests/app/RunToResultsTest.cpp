@@ -45,7 +45,8 @@ TEST_P(RunToResultsTest, TheBotsRunFromTheLobbyEndsInResultsWithTheScoreTheServe
     if (State() == MinigameStates::Active) {
         ASSERT_NO_FATAL_FAILURE(QuitThroughThePause());
     } else {
-        ASSERT_TRUE(RunUntil([&] { return State() == MinigameStates::PlayerDeath || State() == MinigameStates::Results; }));
+        ASSERT_TRUE(RunUntil([&] { return State() == MinigameStates::PlayerDeath || State() == MinigameStates::Results; }))
+            << "the run ended in state " << static_cast<int>(State());
         if (State() == MinigameStates::PlayerDeath) {
             ASSERT_TRUE(RunUntil([&] { return UiTestDriver::IsShown(Popup("ChallengeContinue", "Close")); }))
                 << "the continue offer";

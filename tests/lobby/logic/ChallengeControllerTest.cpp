@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -301,6 +302,62 @@ TEST_F(ChallengeControllerTest, EnterTimesAndTheFriendsBoard)
         const GraphQlSyntax::Value& sector = friends->Argument("sectors")->list[0];
         ASSERT_EQ(sector.object.size(), 1u) << "only the type is set";
         EXPECT_EQ(sector.Member("type")->text, "FRIENDS");
+    }
+}
+
+TEST_F(ChallengeControllerTest, AnEarlierRequestAnsweringLateNeverReplacesTheBoardOfALaterOne)
+{
+    ChallengeController& controller = BuildAndAwaitBoard(ChallengeOfType("daily"));
+    const int seedLeader = controller.CurrentLeaderboard().Value()->List.at(0).Id;
+    std::vector<int> shownLeaders, shownFriends;
+    const auto record = [](std::vector<int>& shown) {
+        return [&shown](const ChallengeController::LeaderboardPointer& list) {
+            if (list)
+                shown.push_back(list->List.empty() ? 0 : list->List.front().Id);
+        };
+    };
+    _subscriptions.Add(controller.CurrentLeaderboard().Subscribe(record(shownLeaders)));
+    _subscriptions.Add(controller.FriendsLeaderboard().Subscribe(record(shownFriends)));
+    const auto seed = [&](int leader, int friendId) {
+        Server().Control("POST", "leaderboard-rows",
+                         {{"type", "daily"},
+                          {"rows", Json::array({{{"id", leader}, {"nickname", "Newcomer"}, {"position", 1}, {"totalPoints", 9}}})},
+                          {"friendsRows", Json::array({{{"id", friendId}, {"nickname", "Pal"}, {"position", 1}, {"totalPoints", 3}}})}});
+    };
+    const struct {
+        const char* name;
+        std::vector<int>* shown;
+        std::function<void()> request;
+    } cases[] = {
+        {"the current board", &shownLeaders, [&] { controller.TryToRequestCurrentPeriodLeaderboard(true); }},
+        {"the friends board", &shownFriends, [&] { controller.RequestCurrentPeriodFriendsLeaderboard(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        seed(4141, 4242);
+        c.shown->clear();
+        // The first request waits 800 ms before it is run; the one sent after it is answered at
+        // once, and then the board changes, so the late reply carries a board of its own.
+        Server().Control("POST", "delay", {{"ms", 800}, {"match", "challenge"}});
+        const std::size_t before = BoardRequests().size();
+        c.request();
+        ASSERT_TRUE(PumpUntil([&] { return Server().Control("GET", "faults")["faults"].empty(); }))
+            << "the first request never reached the server";
+        c.request();
+        ASSERT_TRUE(PumpUntil([&] { return !c.shown->empty(); }));
+        seed(5151, 5252);
+        ASSERT_TRUE(PumpUntil([&] { return BoardRequests().size() == before + 2; }));
+        wnx::test::PumpFor(100ms);
+        if (c.shown == &shownFriends) {
+            EXPECT_EQ(shownFriends, std::vector<int>{4242}) << "the earlier request's reply is dropped";
+            continue;
+        }
+        EXPECT_EQ(shownLeaders, std::vector<int>{4141}) << "the earlier request's reply is dropped";
+        // The change is measured from the board the player saw before the first of the two.
+        ASSERT_NE(seedLeader, 4141);
+        ASSERT_TRUE(controller.LastOnlineNotification());
+        EXPECT_EQ(controller.LastOnlineNotification()->MessageType, "ChallengeLeaderChanged{CurrentMinigame}");
+        EXPECT_EQ(controller.LastOnlineNotification()->Args.at("USERNAME1"), "Newcomer");
     }
 }
 

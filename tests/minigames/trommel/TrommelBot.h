@@ -1,7 +1,7 @@
 #pragma once
 // A scripted player of Trommel for tests and benchmarks: an input source with one finger on the
 // free joystick, moved each frame so that the nozzle aims at the stone closest to the drum's
-// bottom, red stones first. Idle, it keeps its finger up.
+// bottom, red stones first. Idle, it holds its finger still.
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -53,8 +53,15 @@ public:
         TrommelUIFreeJoystickControl* joystick = _joystick.Get();
         const bool playing = manager && joystick && manager->CurrentNozzle() &&
                              manager->MinigameState().Value() == Minigames::Framework::MinigameStates::Active;
-        if (idle || !playing) {
+        if (!playing) {
             Lift(out);
+            return;
+        }
+        // Idle is a player who stops steering with a finger still on the screen: the aim stays
+        // where it was, and the game's pause after 30 s without a touch cannot come before the
+        // red stones have taken the attempts.
+        if (idle) {
+            if (!_down) PutDown(out);
             return;
         }
         // The joystick lets go of a finger at every pause: lift it and put it down again.
@@ -66,10 +73,7 @@ public:
             }
         }
         if (!_down) {
-            _position = {ScreenWidth * 0.5f, ScreenHeight * 0.35f};
-            out.Push(engine::InputEvent::TouchDown(Finger, _position));
-            _down = true;
-            _unheard = 0;
+            PutDown(out);
             return;
         }
         const float target = TargetPercent();
@@ -86,6 +90,14 @@ public:
 private:
     static constexpr int Finger = 1;
 
+    // Below the drum, clear of the HUD: where the finger lands does not move the aim.
+    void PutDown(engine::InputEventQueue& out)
+    {
+        _position = {ScreenWidth * 0.5f, ScreenHeight * 0.35f};
+        out.Push(engine::InputEvent::TouchDown(Finger, _position));
+        _down = true;
+        _unheard = 0;
+    }
     void Lift(engine::InputEventQueue& out)
     {
         if (_down) out.Push(engine::InputEvent::TouchUp(Finger, _position));
