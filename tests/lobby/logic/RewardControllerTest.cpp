@@ -373,9 +373,9 @@ TEST_F(RewardControllerTest, APushedRewardWaitsForTheLobbySceneThenShowsItsBox)
     Load("TrayGame");
     const int during = Grant("manual");
     const int bought = Grant("shop_item", {{"id", 1}});
+    EXPECT_TRUE(PumpUntil([&] { return Held(bought); })) << "a purchase's claim is taken in where it was bought";
     wnx::test::PumpFor(1500ms);
     EXPECT_FALSE(Held(during)) << "not while a minigame runs";
-    EXPECT_TRUE(Held(bought)) << "a purchase's claim is taken in where it was bought";
 
     Load("MainScene");
     ASSERT_TRUE(PumpUntil([&] { return Held(during); }, 3s)) << "within about a second of the lobby";
@@ -436,9 +436,9 @@ TEST_F(RewardControllerTest, PopupsNameTheAdminTheFriendOrNobodyBySource)
     const int id = PopupsOf(admin)[0]->reward->Id;
     PopupsOf(admin)[0]->onComplete.front()();
     PopupsOf(admin)[0]->onComplete.front()();
-    ASSERT_TRUE(PumpUntil([&] { return ServerReward(id)["status"] == "collected"; }));
+    ASSERT_TRUE(PumpUntil([&] { return ServerReward(id)["status"] == "collected" && Ticket() == 5 + 2; }));
     wnx::test::PumpFor(200ms);
-    EXPECT_EQ(Ticket(), 5 + 2);
+    EXPECT_EQ(Ticket(), 5 + 2) << "added once";
 }
 
 TEST_F(RewardControllerTest, AFriendsGiftShowsTheGiftBoxFirstAndItsRewardBoxCollectsIt)
@@ -500,10 +500,11 @@ TEST_F(RewardControllerTest, ThreeInvitesShowOneAggregateOfThreeWhoseButtonColle
     last->onComplete.front()();
     invitePopups()[0]->onComplete.front()(); // collected already: nothing more
     ASSERT_TRUE(PumpUntil([&] {
-        return std::all_of(ids.begin(), ids.end(), [&](int id) { return ServerReward(id)["status"] == "collected"; });
+        return Ticket() == 5 + 3 &&
+               std::all_of(ids.begin(), ids.end(), [&](int id) { return ServerReward(id)["status"] == "collected"; });
     }));
     wnx::test::PumpFor(200ms);
-    EXPECT_EQ(Ticket(), 5 + 3);
+    EXPECT_EQ(Ticket(), 5 + 3) << "added once";
     EXPECT_EQ(Received("collectReward").size(), 3u);
 
     // A single invite naming nobody reads the single text with an empty name.

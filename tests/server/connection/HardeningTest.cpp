@@ -119,9 +119,8 @@ TEST_F(HardeningTest, AServerErrorWithTheSocketOpenEndsWithConnectedAgain)
     const TimeResult failed = Answer(Query(*connection));
     EXPECT_TRUE(failed.Error);
     ASSERT_GE(_services.Count(false), 1) << "the reconnect was asked for";
-    PumpFor(std::chrono::milliseconds(50));
-    ASSERT_FALSE(_services.connectionEvents.empty());
-    EXPECT_TRUE(_services.connectionEvents.back()) << "the reconnecting state ends: the socket can serve requests";
+    EXPECT_TRUE(PumpUntil([&] { return !_services.connectionEvents.empty() && _services.connectionEvents.back(); }))
+        << "the reconnecting state ends: the socket can serve requests";
     EXPECT_EQ(_services.Count(true), 2) << "once when it opened, once after the error";
 
     // Nothing more is owed: the reconnect attempt leaves the open socket alone and says nothing.
