@@ -284,6 +284,9 @@ void ChunkGenerator::SetState(States state)
 
 void ChunkGenerator::Update()
 {
+    // The scene outlives its container by the frames of the loading screen: a rest ending then
+    // would spawn a wave from services that are gone.
+    if (_disposed) return;
     const float dt = engine::Time::DeltaTime();
     _curPauseTime -= dt;
     if (_state.Value() == States::Rest && _restLeft >= 0.f) {

@@ -193,6 +193,23 @@ TEST_F(TrommelRulesTest, AnEmptyWaveClearsAndTheGeneratorRestsThenThrowsAgain)
     EXPECT_EQ(Generator()->State().Value(), ChunkGenerator::States::Rest) << "rested, spawned, cleared, resting again";
 }
 
+TEST_F(TrommelRulesTest, AGeneratorWhoseContainerIsGoneSpawnsNoMoreWaves)
+{
+    settingsData.chunks.push_back({"Empty", 0, 0.f, false, {}});
+    settingsData.generator.chunkPool = {"Empty"};
+    BuildTrommel();
+    StartPlay();
+    ASSERT_EQ(Generator()->State().Value(), ChunkGenerator::States::Rest);
+    // Leaving the scene disposes and destroys its container; the scene itself runs on until the
+    // next one has loaded.
+    const std::size_t stones = StoneBase::All().size();
+    container->Dispose();
+    engine::Object::Destroy(container);
+    container = nullptr;
+    Seconds(2.5);
+    EXPECT_EQ(StoneBase::All().size(), stones);
+}
+
 TEST_F(TrommelRulesTest, ACommonStoneRemovedByTheManagersTriggerStillClearsItsWave)
 {
     OneWave({"Common"}, 1.f, 8.f);
