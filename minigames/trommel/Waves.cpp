@@ -81,6 +81,7 @@ void StoneChunkItem::DependencyInitialize(MinigameCommons::IDependencyContainer*
 
 void StoneChunkItem::Dispose()
 {
+    _disposed = true;
     _moving = false;
     _stoneDisposable->Dispose();
     _itemState.Dispose();
@@ -88,6 +89,9 @@ void StoneChunkItem::Dispose()
 
 bool StoneChunkItem::TryToTrigger(float chunkTime)
 {
+    // The wave's clock runs on behind the loading screen; a stone launched then would be made
+    // through the container that is gone.
+    if (_disposed) return false;
     if (_itemState.Value() != States::NotStarted || chunkTime < triggerTime * timingsScale) return false;
     if (_soundManager)
         _soundManager->PlaySound(FallingRocksSound, Audio::PlayModes::OnlyOne, Audio::SoundOutputMixers::Effects, 1.f, 1.f);

@@ -115,6 +115,7 @@ private:
     engine::Fresh<float> _scaledMoveTime;
     engine::Fresh<BezierPath> _bezierPath;
     engine::Fresh<float, 1.f> timingsScale;
+    engine::Fresh<bool> _disposed;
 };
 
 class ChunkGenerator;

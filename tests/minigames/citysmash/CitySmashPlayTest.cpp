@@ -140,5 +140,20 @@ TEST_F(CitySmashServerTest, ABotRunReachesResultsAndTheServerRanksItsScore)
     });
 }
 
+// Leaving the scene disposes and destroys its container at once; the scene itself plays on behind
+// the loading screen until the next one has loaded.
+class CitySmashLeaveTest : public CitySmashTest, public ::testing::WithParamInterface<Minigames::Framework::test::LeaveFrom> {};
+
+TEST_P(CitySmashLeaveTest, TheSceneRunsOnWithoutItsContainer)
+{
+    BuildCitySmash();
+    engine::Input::AddSource(std::make_shared<CitySmashBot>());
+    StartPlay();
+    ASSERT_TRUE(Minigames::Framework::test::PlayUntilScored(*manager, [this](double s) { Seconds(s); }));
+    Minigames::Framework::test::LeaveAndRunOn(*manager, container, GetParam(), [this](double s) { Seconds(s); }, &challenges, *recorder);
+}
+INSTANTIATE_TEST_SUITE_P(LeaveFrom, CitySmashLeaveTest, ::testing::ValuesIn(Minigames::Framework::test::AllLeavePoints),
+                         Minigames::Framework::test::LeaveCaseName);
+
 } // namespace
 } // namespace CitySmash::test

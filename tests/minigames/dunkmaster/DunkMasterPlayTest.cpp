@@ -128,5 +128,20 @@ TEST_F(DunkMasterServerTest, ABotRunReachesResultsAndTheServerRanksItsScore)
     });
 }
 
+// Leaving the scene disposes and destroys its container at once; the scene itself plays on behind
+// the loading screen until the next one has loaded.
+class DunkMasterLeaveTest : public DunkMasterTest, public ::testing::WithParamInterface<Minigames::Framework::test::LeaveFrom> {};
+
+TEST_P(DunkMasterLeaveTest, TheSceneRunsOnWithoutItsContainer)
+{
+    BuildDunkMaster();
+    engine::Input::AddSource(std::make_shared<DunkMasterBot>(scene));
+    StartPlay();
+    ASSERT_TRUE(Minigames::Framework::test::PlayUntilScored(*manager, [this](double s) { Seconds(s); }));
+    Minigames::Framework::test::LeaveAndRunOn(*manager, container, GetParam(), [this](double s) { Seconds(s); }, &challenges, *recorder);
+}
+INSTANTIATE_TEST_SUITE_P(LeaveFrom, DunkMasterLeaveTest, ::testing::ValuesIn(Minigames::Framework::test::AllLeavePoints),
+                         Minigames::Framework::test::LeaveCaseName);
+
 } // namespace
 } // namespace DunkMaster::test

@@ -25,10 +25,12 @@
 #include "services/AnalyticsAggregator.h"
 #include "tests/ui/PopupKit.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/RunUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -218,6 +220,91 @@ T* MakeRunPopup(const std::string& name, engine::Transform* parent, float durati
     auto* popup = go->AddComponent<T>();
     popup->showHideAnimation = animation;
     return popup;
+}
+
+// ---- leaving the scene
+
+// The states a player leaves a run from: in play, paused, just after Quit on the pause popup
+// (before the results are published), and on the results.
+enum class LeaveFrom { Playing, Paused, Quitting, Results };
+inline constexpr LeaveFrom AllLeavePoints[] = {LeaveFrom::Playing, LeaveFrom::Paused, LeaveFrom::Quitting,
+                                               LeaveFrom::Results};
+inline const char* LeaveFromName(LeaveFrom from)
+{
+    switch (from) {
+    case LeaveFrom::Playing: return "Playing";
+    case LeaveFrom::Paused: return "Paused";
+    case LeaveFrom::Quitting: return "Quitting";
+    case LeaveFrom::Results: return "Results";
+    }
+    return "?";
+}
+
+// Brings an active run to `from` as the player would: the pause, the pause popup's Quit (which
+// finishes the run), the results once published. Wrap it in ASSERT_TRUE.
+[[nodiscard]] inline ::testing::AssertionResult ReachLeavePoint(MinigameManager& m, LeaveFrom from)
+{
+    if (m.MinigameState().Value() != MinigameStates::Active)
+        return ::testing::AssertionFailure() << "the run is not active before leaving it " << LeaveFromName(from);
+    switch (from) {
+    case LeaveFrom::Playing: break;
+    case LeaveFrom::Paused:
+    case LeaveFrom::Quitting:
+        m.PauseGame(true);
+        engine::Engine::RunFrames(1, wnx::test::kFrameTime);
+        if (m.MinigameState().Value() != MinigameStates::Pause) return ::testing::AssertionFailure() << "not paused";
+        if (from == LeaveFrom::Quitting) m.FinishGame();
+        break;
+    case LeaveFrom::Results:
+        m.FinishGame();
+        return wnx::test::RunUntil([&] { return m.MinigameResults().Value() != nullptr; }, 60 * 10, "the results");
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Plays on until the run has scored, then a second more, so that waves, effects and timers are
+// live when the scene is left. Wrap it in ASSERT_TRUE.
+[[nodiscard]] inline ::testing::AssertionResult PlayUntilScored(MinigameManager& m, const std::function<void(double)>& seconds)
+{
+    auto scored = wnx::test::RunUntil([&] { return m.Score().Value() > 0; }, wnx::test::FramesIn(40.0), "a first score");
+    if (scored) seconds(1.0);
+    return scored;
+}
+
+// What the loading manager does to the scene it leaves: the root container is disposed and
+// destroyed at once, while the scene's objects run on until the next scene has loaded.
+inline void DisposeSceneContainer(MinigameCommons::DependancyContainer*& container)
+{
+    container->Dispose();
+    engine::Object::Destroy(container);
+    container = nullptr;
+}
+
+// For a table over AllLeavePoints: the case's name.
+inline std::string LeaveCaseName(const ::testing::TestParamInfo<LeaveFrom>& info) { return LeaveFromName(info.param); }
+
+// Leaves an active run at `from` and runs the scene on without its container for `afterSeconds`,
+// long enough for any rest, spawn, countdown or timer to fall due: nothing more is submitted or
+// logged, and `madeCount` (what the game must stop making, such as its waves' stones) does not
+// grow. A use of what the container freed fails under AddressSanitizer.
+inline void LeaveAndRunOn(MinigameManager& m, MinigameCommons::DependancyContainer*& container, LeaveFrom from,
+                          const std::function<void(double)>& seconds, const TestChallenges* challenges,
+                          const RecordingAnalytics& recorder,
+                          const std::function<std::size_t()>& madeCount = {}, double afterSeconds = 6.0)
+{
+    ASSERT_TRUE(ReachLeavePoint(m, from));
+    const std::size_t submitted = challenges ? challenges->submitted.size() : 0;
+    const std::size_t events = recorder.events.size();
+    const std::size_t objects = madeCount ? madeCount() : 0;
+    DisposeSceneContainer(container);
+    seconds(afterSeconds);
+    if (challenges) {
+        EXPECT_EQ(challenges->submitted.size(), submitted) << "no score is sent from a scene left";
+    }
+    EXPECT_EQ(recorder.events.size(), events) << "no event is logged from a scene left";
+    if (madeCount) {
+        EXPECT_LE(madeCount(), objects) << "nothing is made in a scene left";
+    }
 }
 
 // ---- the scene

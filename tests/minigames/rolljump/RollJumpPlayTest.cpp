@@ -118,5 +118,20 @@ TEST_F(RollJumpServerTest, ABotRunReachesResultsAndTheServerRanksItsScore)
     });
 }
 
+// Leaving the scene disposes and destroys its container at once; the scene itself plays on behind
+// the loading screen until the next one has loaded.
+class RollJumpLeaveTest : public RollJumpTest, public ::testing::WithParamInterface<Minigames::Framework::test::LeaveFrom> {};
+
+TEST_P(RollJumpLeaveTest, TheSceneRunsOnWithoutItsContainer)
+{
+    BuildRollJump();
+    engine::Input::AddSource(std::make_shared<RollJumpBot>());
+    StartPlay();
+    ASSERT_TRUE(Minigames::Framework::test::PlayUntilScored(*manager, [this](double s) { Seconds(s); }));
+    Minigames::Framework::test::LeaveAndRunOn(*manager, container, GetParam(), [this](double s) { Seconds(s); }, &challenges, *recorder);
+}
+INSTANTIATE_TEST_SUITE_P(LeaveFrom, RollJumpLeaveTest, ::testing::ValuesIn(Minigames::Framework::test::AllLeavePoints),
+                         Minigames::Framework::test::LeaveCaseName);
+
 } // namespace
 } // namespace RollJumpGame::test

@@ -113,5 +113,20 @@ TEST_F(TargetHitServerTest, ABotRunReachesResultsAndTheServerRanksItsScore)
     });
 }
 
+// Leaving the scene disposes and destroys its container at once; the scene itself plays on behind
+// the loading screen until the next one has loaded.
+class TargetHitLeaveTest : public TargetHitTest, public ::testing::WithParamInterface<Minigames::Framework::test::LeaveFrom> {};
+
+TEST_P(TargetHitLeaveTest, TheSceneRunsOnWithoutItsContainer)
+{
+    BuildTargetHit();
+    engine::Input::AddSource(std::make_shared<TargetHitBot>());
+    StartPlay();
+    ASSERT_TRUE(Minigames::Framework::test::PlayUntilScored(*manager, [this](double s) { Seconds(s); }));
+    Minigames::Framework::test::LeaveAndRunOn(*manager, container, GetParam(), [this](double s) { Seconds(s); }, &challenges, *recorder);
+}
+INSTANTIATE_TEST_SUITE_P(LeaveFrom, TargetHitLeaveTest, ::testing::ValuesIn(Minigames::Framework::test::AllLeavePoints),
+                         Minigames::Framework::test::LeaveCaseName);
+
 } // namespace
 } // namespace TargetHit::test

@@ -109,5 +109,18 @@ TEST_F(TrayReplayTest, TheSameSeedAndTapsGiveTheSameStateHash)
     EXPECT_NE(other.hashes.back().second, first.hashes.back().second) << "another seed lays another track";
 }
 
+// Leaving the scene disposes and destroys its container at once; the scene itself plays on behind
+// the loading screen until the next one has loaded.
+class TrayLeaveTest : public TrayRunTest, public ::testing::WithParamInterface<Minigames::Framework::test::LeaveFrom> {};
+
+TEST_P(TrayLeaveTest, TheSceneRunsOnWithoutItsContainer)
+{
+    Play(false);
+    ASSERT_TRUE(Minigames::Framework::test::PlayUntilScored(*Manager(), [](double s) { Seconds(s); }));
+    Minigames::Framework::test::LeaveAndRunOn(*Manager(), scene.container, GetParam(), [](double s) { Seconds(s); }, nullptr, *recorder);
+}
+INSTANTIATE_TEST_SUITE_P(LeaveFrom, TrayLeaveTest, ::testing::ValuesIn(Minigames::Framework::test::AllLeavePoints),
+                         Minigames::Framework::test::LeaveCaseName);
+
 } // namespace
 } // namespace TrayGame::test

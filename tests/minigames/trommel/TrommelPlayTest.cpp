@@ -112,5 +112,21 @@ TEST_F(TrommelServerTest, ABotRunReachesResultsAndTheServerRanksItsScore)
     });
 }
 
+// Leaving the scene disposes and destroys its container at once; the scene itself plays on behind
+// the loading screen until the next one has loaded.
+class TrommelLeaveTest : public TrommelTest, public ::testing::WithParamInterface<Minigames::Framework::test::LeaveFrom> {};
+
+TEST_P(TrommelLeaveTest, TheSceneRunsOnWithoutItsContainer)
+{
+    BuildTrommel();
+    AddBot();
+    StartPlay();
+    ASSERT_TRUE(Minigames::Framework::test::PlayUntilScored(*manager, [this](double s) { Seconds(s); }));
+    Minigames::Framework::test::LeaveAndRunOn(*manager, container, GetParam(), [this](double s) { Seconds(s); }, &challenges, *recorder,
+                                              [] { return StoneBase::All().size(); });
+}
+INSTANTIATE_TEST_SUITE_P(LeaveFrom, TrommelLeaveTest, ::testing::ValuesIn(Minigames::Framework::test::AllLeavePoints),
+                         Minigames::Framework::test::LeaveCaseName);
+
 } // namespace
 } // namespace TrommelGame::test
