@@ -20,7 +20,7 @@ void TimedEffects::Advance(float dt)
             continue;
         }
         if (engine::GameObject* go = e.object.Get()) {
-            if (e.container) e.container->Destroy(go);
+            if (MinigameCommons::DependancyContainer* container = e.container.Get()) container->Destroy(go);
             else engine::Object::Destroy(go);
         }
         _entries.erase(_entries.begin() + static_cast<std::ptrdiff_t>(i));

@@ -27,7 +27,10 @@ private:
     struct Entry {
         engine::Ref<engine::GameObject> object;
         float left = 0.f;
-        MinigameCommons::DependancyContainer* container = nullptr;
+        // The scene's container goes before the scene does (at the start of the loading screen),
+        // while effects still count down: a gone container reads null and the effect is destroyed
+        // plainly.
+        engine::Ref<MinigameCommons::DependancyContainer> container;
     };
     std::vector<Entry> _entries;
 };
