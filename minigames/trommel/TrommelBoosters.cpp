@@ -122,7 +122,9 @@ void DoubleSteramBoosterActor::Update()
     MinigameBoosterActor::Update();
     const float dt = engine::Time::DeltaTime();
     _effects.Advance(dt);
-    if (_stage == Stage::Idle || !gameManager) return;
+    // A swap still under way behind the loading screen would make its effect and the new nozzle
+    // through the container that is gone.
+    if (_disposed || _stage == Stage::Idle || !gameManager) return;
     _left -= dt;
     if (_left > 0.f) return;
     if (_stage == Stage::WaterOff) {

@@ -52,6 +52,11 @@ public:
     void StateActive() override;
     void StateCooldown() override;
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
+    void Dispose() override
+    {
+        _disposed = true;
+        MinigameBoosterActor::Dispose();
+    }
     void Update() override;
     bool IsSwapping() const { return _stage != Stage::Idle; }
 
@@ -65,6 +70,7 @@ private:
     engine::Fresh<Stage, Stage::Idle> _stage;
     engine::Fresh<float> _left;
     engine::Fresh<NozzleType, NozzleType::Default> _type;
+    engine::Fresh<bool> _disposed;
 };
 
 class ForceWaveBoosterActor : public Minigames::Framework::MinigameBoosterActor {

@@ -137,5 +137,26 @@ TEST_F(TrommelBoostersTest, DoubleStreamSwapsTheNozzleAfterTheWaterHasStopped)
     EXPECT_EQ(Nozzle()->Jets().size(), 1u) << "back to the default nozzle";
 }
 
+TEST_F(TrommelBoostersTest, ABoosterLeftMidwayRunsOnWithoutTheContainer)
+{
+    // Left just after the activation: the double stream's swap is pending, the others' effects
+    // and durations are running; the run on lasts past every duration.
+    for (const char* name : {"TrommelDoubleStream", "UniversalDoubleScore", "TrommelForceWave", "UniversalTimeSlow"}) {
+        SCOPED_TRACE(name);
+        Restart();
+        BuildTrommel();
+        StartPlay();
+        ASSERT_TRUE(BreakFirstStone());
+        auto* actor = manager->GetBoosterActor(name, 0);
+        ASSERT_TRUE(actor);
+        actor->Activate();
+        Seconds(0.2);
+        const std::size_t stones = StoneBase::All().size();
+        FW::test::DisposeSceneContainer(container);
+        Seconds(12.0);
+        EXPECT_LE(StoneBase::All().size(), stones);
+    }
+}
+
 } // namespace
 } // namespace TrommelGame::test
