@@ -213,6 +213,8 @@ int Difficulty(const std::vector<Row>& rows, int row, Member member, std::size_t
 
 void LevelManager::GenerateElements()
 {
+    // A level cleared behind the loading screen builds no next one.
+    if (_disposed) return;
     _nextPlatformIndex = 0;
     PlayerController* player = PlayerController::Instance.Get();
     const glm::quat angle = engine::QuatFromEuler(player ? player->PlayerPosition().Angle : glm::vec3(0.f));
@@ -284,7 +286,7 @@ engine::Routine LevelManager::RemovePlatform(engine::Ref<PlatformController> pla
 {
     co_await engine::WaitForSeconds(_platformDeactivateTime);
     if (PlatformController* p = platform.Get()) {
-        if (_container) _container->DisposeObject(p->GetGameObject());
+        if (MinigameCommons::DependancyContainer* container = _container.Get()) container->DisposeObject(p->GetGameObject());
         p->DeactivatePlatform();
     }
 }

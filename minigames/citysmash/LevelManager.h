@@ -138,7 +138,7 @@ public:
     void Start() override;
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
-    void Dispose() override {}
+    void Dispose() override { _disposed = true; }
 
     void GenerateElements();
     void ActivatePlatform();
@@ -190,7 +190,10 @@ private:
     int _levelIndex = 0;
     int _numberOfConsecutiveVictories = 0;
     int _numberOfConsecutiveLoses = 0;
-    MinigameCommons::DependancyContainer* _container = nullptr;
+    // Read null once the scene is left: a platform removed behind the loading screen then leaves
+    // without the container.
+    engine::Fresh<engine::Ref<MinigameCommons::DependancyContainer>> _container;
+    engine::Fresh<bool> _disposed;
 };
 
 } // namespace CitySmash

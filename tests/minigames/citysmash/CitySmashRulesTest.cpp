@@ -475,6 +475,20 @@ TEST_F(CitySmashTest, AClearedLevelGeneratesTheNextFromShuffledPresetsAndApproac
     EXPECT_TRUE(Player().CanSpawnBalls());
 }
 
+TEST_F(CitySmashTest, AFireworkThatClearsThePlatformAfterTheSceneIsLeftBuildsNoNextLevel)
+{
+    BuildCitySmash(OnePlatform({{{0.f, 3.f}, 1}}));
+    StartPlay();
+    BallBehaviour* ball = Launch({0.f, 0.3f, -3.f}, {Speed, 0.f, 0.f});
+    ASSERT_EQ(StandingBuildings().size(), 1u);
+    DestroyableObjectBehaviour* last = StandingBuildings()[0];
+    // Leaving the scene disposes and destroys its container; the firework in flight lands after.
+    Minigames::Framework::test::DisposeSceneContainer(container);
+    Hit(*last, *ball);
+    Seconds(2.8 + 1.0 + 1.0 + 1.5);
+    EXPECT_TRUE(Level().Platforms().empty()) << "no next level's platform";
+}
+
 TEST_F(CitySmashTest, WithSeveralPlatformsTheClearedOneIsRemovedAndTheNextOneComes)
 {
     CitySmashSettings s = OnePlatform({{{0.f, 3.f}, 1}});
