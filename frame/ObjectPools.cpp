@@ -23,13 +23,15 @@ void SimpleTemplatesPool::DependencyInitialize(MinigameCommons::IDependencyConta
 
 PoolableObject* SimpleTemplatesPool::CreateObject(const glm::vec3& pos, bool setPos)
 {
+    if (_disposed) return nullptr;
     // Objects destroyed by their users while idle are skipped.
     while (!pool.empty() && !pool.front()) pool.erase(pool.begin());
     if (pool.empty()) {
         PoolableObject* original = Template.Get();
         if (!original) return nullptr;
-        engine::GameObject* copy = container ? container->Instantiate(original->GetGameObject())
-                                             : engine::Object::Instantiate(original->GetGameObject());
+        MinigameCommons::DependancyContainer* scene = container.Get();
+        engine::GameObject* copy = scene ? scene->Instantiate(original->GetGameObject())
+                                         : engine::Object::Instantiate(original->GetGameObject());
         PoolableObject* obj = copy ? copy->GetComponent<PoolableObject>() : nullptr;
         if (obj) obj->ParentPool = this;
         return obj;
@@ -74,7 +76,7 @@ void SimpleTemplatesPool::Clear()
     for (const auto& ref : pool) {
         PoolableObject* obj = ref.Get();
         if (!obj) continue;
-        if (container) container->DisposeObject(obj->GetGameObject());
+        if (MinigameCommons::DependancyContainer* scene = container.Get()) scene->DisposeObject(obj->GetGameObject());
         engine::Object::Destroy(obj->GetGameObject());
     }
     pool.clear();

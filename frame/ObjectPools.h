@@ -64,11 +64,18 @@ public:
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                               rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
-    void Dispose() override { Clear(); }
+    void Dispose() override
+    {
+        Clear();
+        _disposed = true;
+    }
 
 private:
     engine::Fresh<std::vector<engine::Ref<PoolableObject>>> pool;
-    engine::Fresh<MinigameCommons::DependancyContainer*> container;
+    // The scene's container goes at the start of the loading screen, before the scene: a pool of a
+    // scene left makes nothing more, and reads the container null once it is destroyed.
+    engine::Fresh<engine::Ref<MinigameCommons::DependancyContainer>> container;
+    engine::Fresh<bool> _disposed;
 };
 
 class EffectsPool;

@@ -78,6 +78,21 @@ TEST_F(ObjectPoolsTest, ReusesTheObjectReturnedLongestAgo)
     EXPECT_EQ(static_cast<Chunk*>(again)->returned, 1);
 }
 
+TEST_F(ObjectPoolsTest, APoolOfASceneLeftMakesNothingOnceItsContainerIsGone)
+{
+    PoolableObject* kept = pool->SpawnObject({0.f, 0.f, 0.f}, false);
+    ASSERT_TRUE(kept);
+    kept->ReturnToPool();
+    // Leaving the scene: its container is disposed and destroyed, the scene's objects run on.
+    container->Dispose();
+    engine::Object::Destroy(container);
+    container = nullptr;
+    Frames(1);
+    EXPECT_EQ(pool->SpawnObject({0.f, 0.f, 0.f}, false), nullptr);
+    EXPECT_EQ(pool->CreateObject(), nullptr);
+    pool->Clear();
+}
+
 TEST_F(ObjectPoolsTest, DoNotChangeParentKeepsThePoolAsParent)
 {
     PoolableObject* o = pool->SpawnObject();

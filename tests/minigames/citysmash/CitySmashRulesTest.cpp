@@ -489,6 +489,19 @@ TEST_F(CitySmashTest, AFireworkThatClearsThePlatformAfterTheSceneIsLeftBuildsNoN
     EXPECT_TRUE(Level().Platforms().empty()) << "no next level's platform";
 }
 
+TEST_F(CitySmashTest, AFingerHeldWhileTheSceneIsLeftFiresNoMoreFireworks)
+{
+    BuildCitySmash(OnePlatform({{{0.f, 3.f}, 3}}));
+    StartPlay();
+    Player().OnScreenPressed();
+    Seconds(0.5);
+    const int fired = Player().FireworksFired();
+    ASSERT_GT(fired, 0);
+    Minigames::Framework::test::DisposeSceneContainer(container);
+    Seconds(2.0);
+    EXPECT_EQ(Player().FireworksFired(), fired) << "the pool of a scene left makes nothing";
+}
+
 TEST_F(CitySmashTest, WithSeveralPlatformsTheClearedOneIsRemovedAndTheNextOneComes)
 {
     CitySmashSettings s = OnePlatform({{{0.f, 3.f}, 1}});
