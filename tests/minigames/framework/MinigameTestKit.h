@@ -32,6 +32,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -279,6 +280,9 @@ inline void DisposeSceneContainer(MinigameCommons::DependancyContainer*& contain
     engine::Object::Destroy(container);
     container = nullptr;
 }
+
+// So that a failing case is named, not dumped as bytes.
+inline void PrintTo(LeaveFrom from, std::ostream* os) { *os << LeaveFromName(from); }
 
 // For a table over AllLeavePoints: the case's name.
 inline std::string LeaveCaseName(const ::testing::TestParamInfo<LeaveFrom>& info) { return LeaveFromName(info.param); }

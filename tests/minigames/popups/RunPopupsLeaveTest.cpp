@@ -26,6 +26,8 @@ const LeaveCase kCases[] = {
     {"TrainingResultCounting", MinigameMode::Training, Stage::ResultCounting},
 };
 
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
+
 class RunPopupsLeaveTest : public RunPopupsTest, public ::testing::WithParamInterface<LeaveCase> {};
 
 TEST_P(RunPopupsLeaveTest, ThePopupsRunOnWithoutTheContainer)
