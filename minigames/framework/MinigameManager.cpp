@@ -444,7 +444,9 @@ void MinigameManager::TriggerEndChallenge()
 
 void MinigameManager::FinishGame()
 {
-    if (_finished) return;
+    // A scene left is disposed before it goes: its launch arguments belonged to the container, and
+    // a finish message answered then would send a score for a run already left.
+    if (_finished || _disposed) return;
     _finished = true;
     SetScreenNeverSleeps(false);
     if (PauseManager* pause = PauseManager::Instance()) pause->SetControlTime(true);

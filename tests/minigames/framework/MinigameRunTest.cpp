@@ -274,6 +274,21 @@ TEST_F(MinigameRunTest, ClockEndsTheRunThroughTheFinishMessage)
     EXPECT_EQ(messages.size(), 1u); // the clock ticks no more
 }
 
+TEST_F(MinigameRunTest, AFinishMessageAnsweredAfterTheSceneIsLeftFinishesNothing)
+{
+    challenges.dailyEnd = DateTime::FromUnixSeconds(StartSeconds + 10);
+    BuildScene();
+    CountdownToActive();
+    Seconds(6.7);
+    ASSERT_EQ(messages.size(), 1u);
+    DisposeSceneContainer(container);
+    messages[0]->onComplete();
+    Seconds(3.0);
+    EXPECT_NE(State(), MinigameStates::Results);
+    EXPECT_TRUE(challenges.submitted.empty()) << "no score is sent for a run already left";
+    EXPECT_EQ(recorder->Find("minigame_finish"), nullptr);
+}
+
 TEST_F(MinigameRunTest, AnEndTimeAlreadyPastPostsTheMessageAtOnce)
 {
     challenges.dailyEnd = DateTime::FromUnixSeconds(StartSeconds + 2);
