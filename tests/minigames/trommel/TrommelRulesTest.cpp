@@ -203,9 +203,7 @@ TEST_F(TrommelRulesTest, AGeneratorWhoseContainerIsGoneSpawnsNoMoreWaves)
     // Leaving the scene disposes and destroys its container; the scene itself runs on until the
     // next one has loaded.
     const std::size_t stones = StoneBase::All().size();
-    container->Dispose();
-    engine::Object::Destroy(container);
-    container = nullptr;
+    FW::test::DisposeSceneContainer(container);
     Seconds(2.5);
     EXPECT_EQ(StoneBase::All().size(), stones);
 }
