@@ -1,5 +1,5 @@
 #pragma once
-// A scripted player of DunkMaster for tests and benchmarks: an input source that holds one finger
+// A scripted player of DunkMaster for tests, benchmarks and the tour: an input source that holds one finger
 // down and, each frame, puts it where the drag control gives the direction it wants. On the
 // ground it goes round behind the springboard that faces the ring and runs through it towards
 // the hoop; in the air it steers so that the character is over the ring while it is still above
@@ -18,7 +18,7 @@
 #include <cmath>
 #include <vector>
 
-namespace DunkMaster::test {
+namespace DunkMaster::bots {
 
 constexpr int ScreenWidth = 1080, ScreenHeight = 1920;
 
@@ -153,4 +153,4 @@ private:
     glm::vec2 _position{0.f};
 };
 
-} // namespace DunkMaster::test
+} // namespace DunkMaster::bots

@@ -1,5 +1,5 @@
 #pragma once
-// A scripted player of TargetHit for tests and benchmarks: an input source that holds one finger
+// A scripted player of TargetHit for tests, benchmarks and the tour: an input source that holds one finger
 // down and drags it so that the goose stands under the point where the next knife comes down.
 
 #include "engine/core/GameObject.h"
@@ -13,7 +13,7 @@
 #include <cmath>
 #include <limits>
 
-namespace TargetHit::test {
+namespace TargetHit::bots {
 
 constexpr int ScreenWidth = 1080, ScreenHeight = 1920;
 
@@ -93,4 +93,4 @@ private:
     glm::vec2 _position{0.f};
 };
 
-} // namespace TargetHit::test
+} // namespace TargetHit::bots

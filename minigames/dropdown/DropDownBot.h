@@ -1,5 +1,5 @@
 #pragma once
-// A scripted player of DropDown for tests and benchmarks: an input source that holds one finger
+// A scripted player of DropDown for tests, benchmarks and the tour: an input source that holds one finger
 // down and drags it sideways so that the tower turns a gap (or, when told to lose, a danger
 // segment) of the next platform under the ball.
 
@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace DropDownGame::test {
+namespace DropDownGame::bots {
 
 constexpr int ScreenWidth = 1080, ScreenHeight = 1920;
 
@@ -114,4 +114,4 @@ private:
     glm::vec2 _position{0.f};
 };
 
-} // namespace DropDownGame::test
+} // namespace DropDownGame::bots

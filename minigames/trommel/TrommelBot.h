@@ -1,5 +1,5 @@
 #pragma once
-// A scripted player of Trommel for tests and benchmarks: an input source with one finger on the
+// A scripted player of Trommel for tests, benchmarks and the tour: an input source with one finger on the
 // free joystick, moved each frame so that the nozzle aims at the stone closest to the drum's
 // bottom, red stones first. Idle, it holds its finger still.
 
@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace TrommelGame::test {
+namespace TrommelGame::bots {
 
 constexpr int ScreenWidth = 1080, ScreenHeight = 1920;
 constexpr float ScreenDpi = 400.f;
@@ -111,4 +111,4 @@ private:
     glm::vec2 _position{0.f};
 };
 
-} // namespace TrommelGame::test
+} // namespace TrommelGame::bots

@@ -1,17 +1,19 @@
 #pragma once
-// A scripted player of RollJump for tests and benchmarks: an input source that holds one finger
+// A scripted player of RollJump for tests, benchmarks and the tour: an input source that holds one finger
 // down and drags it each frame so that the ball goes over the platform it should land on next.
 
 #include "engine/core/GameObject.h"
 #include "engine/input/InputEvent.h"
 #include "engine/render/Camera.h"
+// PlatformController.h needs the run instance complete.
+#include "minigames/rolljump/RollJumpMinigameInstance.h"
 #include "minigames/rolljump/PlatformController.h"
 #include "minigames/rolljump/SnakeMovement.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace RollJumpGame::test {
+namespace RollJumpGame::bots {
 
 constexpr int ScreenWidth = 1080, ScreenHeight = 1920;
 
@@ -79,4 +81,4 @@ private:
     glm::vec2 _position{0.f}, _start{0.f};
 };
 
-} // namespace RollJumpGame::test
+} // namespace RollJumpGame::bots

@@ -1,5 +1,5 @@
 #pragma once
-// Scripted players of CitySmash for tests and benchmarks, as input sources: a finger on the
+// Scripted players of CitySmash for tests, benchmarks and the tour, as input sources: a finger on the
 // screen is all the game reads.
 
 #include "engine/input/InputEvent.h"
@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-namespace CitySmash::test {
+namespace CitySmash::bots {
 
 constexpr int ScreenWidth = 1080, ScreenHeight = 1920;
 
@@ -73,4 +73,4 @@ private:
     bool _down = false;
 };
 
-} // namespace CitySmash::test
+} // namespace CitySmash::bots
