@@ -9,6 +9,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Math.h"
 #include "engine/input/InputEvent.h"
+#include "engine/render/Screen.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/Rigidbody.h"
 #include "minigames/dunkmaster/DunkMasterScene.h"
@@ -20,6 +21,7 @@
 
 namespace DunkMaster::bots {
 
+// The screen the tests give the bot; it plays on whatever screen there is.
 constexpr int ScreenWidth = 1080, ScreenHeight = 1920;
 
 // The parts of a scene the bot reads, found in one the game flow has loaded.
@@ -55,7 +57,7 @@ public:
             return;
         }
         if (!_down) {
-            _position = {ScreenWidth * 0.5f, ScreenHeight * 0.4f};
+            _position = {engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.4f};
             out.Push(engine::InputEvent::TouchDown(1, _position));
             _down = true;
             return;

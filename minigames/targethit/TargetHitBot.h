@@ -15,6 +15,7 @@
 
 namespace TargetHit::bots {
 
+// The screen the tests give the bot; it plays on whatever screen there is.
 constexpr int ScreenWidth = 1080, ScreenHeight = 1920;
 
 // Idle, it keeps its finger up.
@@ -38,7 +39,7 @@ public:
             return;
         }
         if (!_down) {
-            _position = {ScreenWidth * 0.5f, ScreenHeight * 0.3f};
+            _position = {engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.3f};
             out.Push(engine::InputEvent::TouchDown(1, _position));
             _down = true;
             _heldFrames = 0;
@@ -47,10 +48,10 @@ public:
         ++_heldFrames;
         const float gooseX = run->archerTargetRoot->Position().x;
         const float targetX = NextLandingX(*model, gooseX);
-        const float pixels = (targetX - gooseX) / (model->RailLength() * model->BaseVelocity()) * float(ScreenWidth);
+        const float pixels = (targetX - gooseX) / (model->RailLength() * model->BaseVelocity()) * float(engine::Screen::Width());
         if (std::abs(pixels) < 1.f) return;
         const float next = _position.x + pixels;
-        if (next < 40.f || next > float(ScreenWidth) - 40.f) {
+        if (next < 40.f || next > float(engine::Screen::Width()) - 40.f) {
             Lift(out);
             return;
         }
