@@ -121,6 +121,36 @@ View* AddView(GameObject* stone, const std::string& name, int hullPieces, float 
     return view;
 }
 
+// A burst of chips in the stone's colours; a stone's death burst also throws a broken core of
+// rock lumps that fall out of the drum.
+GameObject* MakeBurst(Transform* templates, const std::string& name, const StonePaint& paint, int count, float radius, bool brokenCore)
+{
+    GameObject* go = Child(templates, name);
+    auto* ps = go->AddComponent<engine::ParticleSystem>();
+    ps->Main().loop = false;
+    ps->Main().duration = 0.5f;
+    ps->Main().startLifetime = {0.4f, 0.9f};
+    ps->Main().startSpeed = {3.f, 8.f};
+    ps->Main().startSize = {0.15f * radius, 0.4f * radius};
+    ps->Main().startColor = paint.chip.ToVec4();
+    ps->Main().gravityModifier = 1.f;
+    ps->Main().simulationSpace = engine::ParticleSystemSimulationSpace::World;
+    ps->Emission().rateOverTime = 0.f;
+    ps->Emission().bursts = {{0.f, count}};
+    ps->Shape().shapeType = engine::ParticleSystemShapeType::Sphere;
+    ps->Shape().radius = 0.5f * radius;
+    if (brokenCore) {
+        for (int i = 0; i < 4; ++i) {
+            GameObject* lump = Child(go->GetTransform(), "Lump" + std::to_string(i), SpreadDirection(i, 4) * radius * 0.3f);
+            lump->AddComponent<engine::Rigidbody>()->SetMass(0.2f);
+            Look(lump->GetTransform(), "Rock", glm::vec3(0.f), glm::vec3(radius * 0.45f), i % 2 ? paint.rock : paint.chip,
+                 PrimitiveType::Cube, engine::QuatFromEuler({20.f * float(i), 45.f, 10.f}));
+        }
+        go->AddComponent<StoneBreakedCore>();
+    }
+    return go;
+}
+
 GameObject* MakeStone(Transform* templates, const StoneData& data, int layer)
 {
     GameObject* go = Child(templates, data.name);
@@ -156,8 +186,26 @@ GameObject* MakeStone(Transform* templates, const StoneData& data, int layer)
     stone->canFailGame = data.canFailGame;
     stone->randomBreakSound = data.randomBreakSound;
     const StonePaint paint = PaintOf(data);
-    for (int i = 0; i < data.debrisViews; ++i)
-        AddView<StoneDebrisView>(go, "DebrisView" + std::to_string(i), data.hullPieces, data.radius, paint);
+    GameObject* debrisBurst = MakeBurst(templates, data.name + "DebrisParticles", paint, 6, data.radius, false);
+    GameObject* deathBurst = MakeBurst(templates, data.name + "DeathParticles", paint, 24, data.radius, true);
+    for (int i = 0; i < data.debrisViews; ++i) {
+        auto* view = AddView<StoneDebrisView>(go, "DebrisView" + std::to_string(i), data.hullPieces, data.radius, paint);
+        view->debrisParticlePrefab = debrisBurst;
+        view->deathParticlePrefab = deathBurst;
+        view->shakeOnDeath = data.kind == StoneKind::BossCommon || data.kind == StoneKind::Bomb;
+        if (data.kind == StoneKind::Bonus) {
+            // A bonus stone glitters while it flies; the glitter outlives it.
+            GameObject* glitter = Child(view->GetTransform(), "Glitter");
+            auto* ps = glitter->AddComponent<engine::ParticleSystem>();
+            ps->Main().startLifetime = 0.5f;
+            ps->Main().startSpeed = 1.f;
+            ps->Main().startSize = 0.2f;
+            ps->Main().startColor = paint.core.ToVec4();
+            ps->Emission().rateOverTime = 20.f;
+            ps->Shape().shapeType = engine::ParticleSystemShapeType::Sphere;
+            view->lifeTimeParticles = glitter;
+        }
+    }
     if (data.scalableView) AddView<StoneScalableView>(go, "ScalableView", 1, data.radius * 0.6f, paint);
     if (data.kind == StoneKind::Bomb) {
         Look(go->GetTransform(), "Fuse", {0.f, data.radius * 1.05f, 0.f}, {0.2f, 0.5f, 0.2f}, Color(0.8f, 0.7f, 0.5f, 1.f),

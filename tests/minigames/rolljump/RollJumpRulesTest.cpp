@@ -6,6 +6,7 @@
 
 #include "engine/prefs/PlayerPrefs.h"
 #include "minigames/rolljump/RollJumpDecorations.h"
+#include "tests/support/Looks.h"
 
 #include <glm/gtc/epsilon.hpp>
 
@@ -408,6 +409,25 @@ TEST_F(RollJumpTest, TheRespawnPadHoldsStillUnderTheRespawningBallUntilItLandsOn
         wnx::test::FramesIn(6.0), "the ball bounced off the pad"));
     EXPECT_EQ(Ball().State, BallStates::Alive);
     EXPECT_EQ(manager->AttemptsLeft().Value(), 2) << "only the first fall cost an attempt";
+}
+
+// Every kind of object the scene builds for play draws in colours of its own: the balloons of each
+// kind, the clouds, each bird, each backdrop, the respawn pad and every spectator of the crowd.
+TEST_F(RollJumpTest, EveryKindTheSceneBuildsDrawsInItsOwnColours)
+{
+    BuildRollJump();
+    const engine::Transform* templates = container->GetTransform()->Find("Templates");
+    ASSERT_NE(templates, nullptr);
+    std::vector<const engine::GameObject*> kinds;
+    for (const char* name : {"Balloon", "MovingBalloon", "Trampoline", "Clouds", "BirdBlue", "BirdRed", "BirdGold", "EnvMeadow", "EnvSpace"}) {
+        const engine::Transform* kind = templates->Find(name);
+        ASSERT_NE(kind, nullptr) << name;
+        kinds.push_back(kind->GetGameObject());
+    }
+    kinds.push_back(Ball().flyingPlatform->GetGameObject());
+    for (const auto& stand : scene.crowd->_audienceControllers)
+        for (const auto& spectator : stand->_audienceMembers) kinds.push_back(spectator->GetGameObject());
+    for (const engine::GameObject* kind : kinds) EXPECT_THAT(wnx::test::LookFaults(kind), ::testing::IsEmpty()) << kind->Name();
 }
 
 } // namespace
