@@ -336,9 +336,9 @@ RollJumpScene RollJumpScene::Build(Transform* root)
     for (const char* name : {"BirdBlue", "BirdRed", "BirdGold"}) scene.ball->skinPrefabs.push_back(looks[name]);
     // The look comes from the shop's stored choice (SetSkin) at the end of the first frame.
 
-    // The respawn pad, also the platform under the ball's start. It holds still: a respawn freezes
-    // the run while the ball drops back onto it, so a drifting pad would leave the ball to fall.
-    GameObject* pad = engine::Object::Instantiate(platformTemplates["Balloon"], root, false);
+    // The respawn pad, also the platform under the ball's start: it drifts from side to side, and
+    // holds still under a respawning ball until the ball lands on it.
+    GameObject* pad = engine::Object::Instantiate(platformTemplates["MovingBalloon"], root, false);
     pad->SetName("FlyingPlatform");
     pad->GetTransform()->SetPosition({0.f, -2.f, 0.f});
     if (auto* destroyer = pad->GetComponent<CameraDestroyer>()) engine::Object::DestroyImmediate(destroyer);

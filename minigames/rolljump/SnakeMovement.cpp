@@ -278,6 +278,8 @@ void SnakeMovement::RespawnBall(float lowestBalloonHeight)
         pad.y = lowestBalloonHeight - 2.f;
         pad.x = 0.f;
         flyingPlatform->SetPosition(pad);
+        if (auto* platform = flyingPlatform->GetGameObject()->GetComponent<PlatformController>())
+            if (MoveTween* tween = platform->moveTween.Get()) tween->holdStill = true;
     }
     _normalizedPos = {0.5f, 0.f};
     curPos = targetPos = position;

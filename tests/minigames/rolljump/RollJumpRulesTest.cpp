@@ -384,6 +384,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PunchCase{"NormalBounce", [](RollJumpTest& t) { t.Ball().OnBounce(false, false); }, {0.3f, -0.5f, 0.f}}),
     [](const ::testing::TestParamInfo<PunchCase>& info) { return std::string(info.param.name); });
 
+// The pad is a drifting balloon; the respawn freezes the run while the ball drops back onto it.
 TEST_F(RollJumpTest, TheRespawnPadHoldsStillUnderTheRespawningBallUntilItLandsOnIt)
 {
     BuildRollJump();
@@ -401,10 +402,12 @@ TEST_F(RollJumpTest, TheRespawnPadHoldsStillUnderTheRespawningBallUntilItLandsOn
     bool rose = false;
     ASSERT_TRUE(wnx::test::RunUntil(
         [&] {
+            if (Ball().State == BallStates::Alive && Ball().Velocity().y > 0.f) rose = true;
+            // Once the ball has landed the pad drifts on.
+            if (rose && Ball().Velocity().y > Ball().bounceOnStart + 1.f) return true;
             EXPECT_NEAR(pad->Position().x, placed.x, 1e-5f);
             EXPECT_NEAR(pad->Position().y, placed.y, 1e-5f);
-            if (Ball().State == BallStates::Alive && Ball().Velocity().y > 0.f) rose = true;
-            return rose && Ball().Velocity().y > Ball().bounceOnStart + 1.f;
+            return false;
         },
         wnx::test::FramesIn(6.0), "the ball bounced off the pad"));
     EXPECT_EQ(Ball().State, BallStates::Alive);

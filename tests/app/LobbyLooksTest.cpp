@@ -1,0 +1,57 @@
+// Tray, Trommel and RollJump launched from the lobby and played by their bots, as a player sees
+// them at 2, 10 and 30 s of play: the game's objects fill the screen, not the clear colour.
+
+#include "tests/app/LobbyRunKit.h"
+
+#include "engine/render/RenderBackend.h"
+#include "minigames/trommel/TrommelControls.h"
+#include "tests/minigames/rolljump/RollJumpBot.h"
+#include "tests/minigames/trommel/TrommelBot.h"
+#include "tests/support/PlayShots.h"
+
+#include <string>
+
+namespace {
+
+using wnx::test::GameRow;
+using wnx::test::LobbyRunTest;
+using wnx::test::Player;
+using Minigames::Framework::MinigameStates;
+
+class LobbyLooksTest : public LobbyRunTest, public ::testing::WithParamInterface<GameRow> {};
+
+TEST_P(LobbyLooksTest, TheBotsRunFillsTheScreenAtTwoTenAndThirtySecondsOfPlay)
+{
+    auto backend = engine::RenderBackend::CreateOffscreen(540, 960);
+    ASSERT_NE(backend, nullptr);
+    const GameRow& row = GetParam();
+    ASSERT_NO_FATAL_FAILURE(OpenLobby(row.key));
+    ASSERT_NO_FATAL_FAILURE(LaunchFromLobby(row.key));
+    Player player = row.bot(*container);
+    const auto source = engine::Input::AddSource(player.source);
+    for (int seconds : {2, 10, 30}) {
+        ASSERT_TRUE(wnx::test::RunUntil([&] { return manager->GameTimeSecondsElapsed().Value() >= seconds; },
+                                        wnx::test::FramesIn(seconds + 8.0), "the play time"));
+        std::string name = row.key;
+        for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+        wnx::test::ExpectPlayShot(*backend, name + "-lobby-" + std::to_string(seconds) + "s");
+    }
+    engine::Input::RemoveSource(source);
+    QuitThroughThePause();
+}
+
+Player TrommelLooksPlayer(MinigameCommons::DependancyContainer& container)
+{
+    return {std::make_shared<TrommelGame::test::TrommelBot>(container.GetService<TrommelGame::GameManager>(),
+                                                            engine::Object::FindObjectOfType<TrommelGame::TrommelUIFreeJoystickControl>()),
+            nullptr};
+}
+
+Player RollJumpLooksPlayer(MinigameCommons::DependancyContainer&) { return {std::make_shared<RollJumpGame::test::RollJumpBot>(), nullptr}; }
+
+INSTANTIATE_TEST_SUITE_P(Minigames, LobbyLooksTest,
+                         ::testing::Values(wnx::test::kTray, GameRow{"TrommelGame", TrommelLooksPlayer},
+                                           GameRow{"RollJump", RollJumpLooksPlayer}),
+                         [](const ::testing::TestParamInfo<GameRow>& info) { return std::string(info.param.key); });
+
+} // namespace
