@@ -133,6 +133,9 @@ GameObject* BirdLook(Transform* templates, const std::string& name, const std::s
     GameObject* look = Child(templates, name);
     look->AddComponent<engine::Animator>(animation);
     Transform* t = look->GetTransform();
+    // Drawn larger than its collider (radius 0.25) so the player reads it at a glance.
+    t = Child(t, "Scaled")->GetTransform();
+    t->SetLocalScale(glm::vec3(1.5f));
     Look(t, "Body", glm::vec3(0.f), glm::vec3(0.62f), body);
     Look(t, "Belly", {0.f, -0.1f, -0.18f}, {0.42f, 0.38f, 0.3f}, Color(1.f, 0.95f, 0.82f, 1.f));
     for (float x : {-0.13f, 0.13f}) {
@@ -275,6 +278,12 @@ RollJumpScene RollJumpScene::Build(Transform* root)
             for (int i = 0; i < 4; ++i)
                 Look(far->GetTransform(), "Hill" + std::to_string(i), {-12.f + 8.f * float(i), -33.f, 30.f},
                      {16.f, 12.f + 3.f * float(i % 2), 4.f}, Color(0.35f + 0.05f * float(i % 2), 0.7f, 0.4f, 1.f));
+            // Big far clouds that rise with the camera, so the sky is never bare.
+            for (int i = 0; i < 6; ++i) {
+                Transform* puff = Child(far->GetTransform(), "FarCloud" + std::to_string(i),
+                                        {-9.f + 18.f * float(i % 2) + 2.f * float(i % 3), -22.f + 6.f * float(i), 28.f})->GetTransform();
+                CloudLook(puff, 4.f + float(i % 3));
+            }
         }
         for (int i = 0; i < 3; ++i) {
             GameObject* drift = Child(env->GetTransform(), "Cloud" + std::to_string(i), {-6.f + 5.f * float(i), 4.f + 6.f * float(i), 6.f});

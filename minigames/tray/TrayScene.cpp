@@ -625,7 +625,7 @@ TrayScene BuildTrayScene(const TrayAssets& assets)
     scene.camera = cameraRig->AddComponent<CameraController>();
     // Beside the track and a little above, looking down along it: the train in the lower third,
     // the obstacles ahead in the middle, the far land and hills above.
-    engine::GameObject* cameraObject = Child(cameraRig->GetTransform(), "Main Camera", {28.f, 30.f, -95.f});
+    engine::GameObject* cameraObject = Child(cameraRig->GetTransform(), "Main Camera", {14.f, 24.f, -78.f});
     cameraObject->GetTransform()->SetLocalRotation(engine::QuatFromEuler({12.f, 0.f, 0.f}));
     cameraObject->SetTag("MainCamera");
     auto* camera = cameraObject->AddComponent<engine::Camera>();

@@ -268,17 +268,18 @@ GameObject* MakeNozzle(Transform* templates, const NozzleData& data, GameObject*
     GameObject* go = Child(templates, data.name);
     GameObject* root = Child(go->GetTransform(), "JetsRoot", data.jetsRoot);
     const glm::quat alongZ = engine::QuatFromEuler({90.f, 0.f, 0.f});
+    // The looks hang under each mark and under the nozzle itself, never straight under the jets
+    // root, whose children are the jets' spawn points.
     for (std::size_t i = 0; i < data.marks.size(); ++i) {
-        Child(root->GetTransform(), "Mark" + std::to_string(i), data.marks[i]);
+        Transform* mark = Child(root->GetTransform(), "Mark" + std::to_string(i), data.marks[i])->GetTransform();
         // A brass barrel for each jet, pointing into the drum.
-        Look(root->GetTransform(), "Barrel" + std::to_string(i), data.marks[i] + glm::vec3(0.f, 0.f, -0.6f), {0.45f, 0.7f, 0.45f},
-             Color(0.85f, 0.65f, 0.25f, 1.f), PrimitiveType::Cylinder, alongZ);
-        Look(root->GetTransform(), "Tip" + std::to_string(i), data.marks[i] + glm::vec3(0.f, 0.f, 0.1f), {0.55f, 0.12f, 0.55f},
-             Color(0.5f, 0.52f, 0.58f, 1.f), PrimitiveType::Cylinder, alongZ);
+        Look(mark, "Barrel", {0.f, 0.f, -0.6f}, {0.45f, 0.7f, 0.45f}, Color(0.85f, 0.65f, 0.25f, 1.f), PrimitiveType::Cylinder, alongZ);
+        Look(mark, "Tip", {0.f, 0.f, 0.1f}, {0.55f, 0.12f, 0.55f}, Color(0.5f, 0.52f, 0.58f, 1.f), PrimitiveType::Cylinder, alongZ);
     }
-    Look(root->GetTransform(), "Body", {0.f, -0.45f, -1.4f}, {1.4f + 0.9f * float(data.marks.size() - 1), 0.9f, 1.2f},
-         Color(0.25f, 0.4f, 0.7f, 1.f), PrimitiveType::Cube);
-    Look(root->GetTransform(), "Hose", {0.f, -1.3f, -1.8f}, {0.5f, 1.f, 0.5f}, Color(0.2f, 0.25f, 0.3f, 1.f), PrimitiveType::Cylinder);
+    Look(go->GetTransform(), "Body", data.jetsRoot + glm::vec3(0.f, -0.45f, -1.4f),
+         {1.4f + 0.9f * float(data.marks.size() - 1), 0.9f, 1.2f}, Color(0.25f, 0.4f, 0.7f, 1.f), PrimitiveType::Cube);
+    Look(go->GetTransform(), "Hose", data.jetsRoot + glm::vec3(0.f, -1.3f, -1.8f), {0.5f, 1.f, 0.5f}, Color(0.2f, 0.25f, 0.3f, 1.f),
+         PrimitiveType::Cylinder);
     go->AddComponent<Kind>()->jetPrefab = jet;
     return go;
 }

@@ -68,6 +68,7 @@ protected:
 TEST_F(TrommelBonusControllersTest, ADebrisViewMakesParticlesPerShedPieceAndAtTheBreakAndItsGlitterOutlivesIt)
 {
     BuildTrommel();
+    StartPlay();
     engine::GameObject* debris = Particles("DebrisBurst");
     engine::GameObject* death = Particles("DeathBurst");
     auto* stone = engine::GameObject::Create("ViewedStone");
@@ -122,6 +123,7 @@ TEST_F(TrommelBonusControllersTest, AViewWithoutParticleTemplatesShedsAndBreaksW
 TEST_F(TrommelBonusControllersTest, ABrokenCoreThrowsEachLumpOutwardOnItsFirstFrameAndRemovesThemWithinItsLifetime)
 {
     BuildTrommel();
+    StartPlay();
     engine::GameObject* core = engine::GameObject::Create("BrokenCore");
     core->SetActive(false);
     std::vector<engine::Ref<engine::Rigidbody>> lumps;
@@ -247,6 +249,7 @@ TEST_F(TrommelBonusControllersTest, ADoubleStreamBonusSwapsInTheDoubleNozzleAndB
 TEST_F(TrommelBonusControllersTest, ThePrototypeJetThrowsWaterUntilABlockerStopsItForItsBlockTime)
 {
     BuildTrommel();
+    StartPlay();
     engine::GameObject* drop = engine::GameObject::Create("Drop");
     drop->AddComponent<engine::Rigidbody>()->SetUseGravity(false);
     drop->SetActive(false);
@@ -256,8 +259,10 @@ TEST_F(TrommelBonusControllersTest, ThePrototypeJetThrowsWaterUntilABlockerStops
     jet->spawnPoint = engine::GameObject::Create("Spout", jetObject->GetTransform())->GetTransform();
     jet->spawnObjects.emplace_back(drop);
     jet->blockObject = engine::GameObject::Create("Blocked", jetObject->GetTransform());
+    jet->blockObject->SetActive(false);
     jet->blockedOffsets = {-5.f, 5.f};
     jetObject->AddComponent<engine::SphereCollider>()->SetRadius(0.5f);
+    jetObject->AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
     container->Appropriate(jetObject);
     jetObject->SetActive(true);
     Step(1);
@@ -272,11 +277,13 @@ TEST_F(TrommelBonusControllersTest, ThePrototypeJetThrowsWaterUntilABlockerStops
     auto* trigger = blockerObject->AddComponent<engine::BoxCollider>();
     trigger->SetIsTrigger(true);
     trigger->SetSize(glm::vec3(1.f));
-    blockerObject->AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+    auto* blockerBody = blockerObject->AddComponent<engine::Rigidbody>();
+    blockerBody->SetUseGravity(false);
     auto* blocker = blockerObject->AddComponent<QZRTrommelBlocker>();
     blocker->speed = 10.f;
     blocker->blockTime = 0.5f;
     ASSERT_TRUE(wnx::test::RunUntil([&] { return jet->IsBlocked(); }, wnx::test::FramesIn(1.0), "the jet blocked"));
+    EXPECT_LT(blockerObject->GetTransform()->Position().z, 3.f) << "the blocker moves toward the nozzle's end";
     EXPECT_TRUE(jet->blockObject->ActiveSelf());
     EXPECT_FLOAT_EQ(jet->BlockedLimits().x, jet->CurAngle() - 5.f);
     EXPECT_FLOAT_EQ(jet->BlockedLimits().y, jet->CurAngle() + 5.f);
