@@ -279,9 +279,9 @@ RollJumpScene RollJumpScene::Build(Transform* root)
                 Look(far->GetTransform(), "Hill" + std::to_string(i), {-12.f + 8.f * float(i), -33.f, 30.f},
                      {16.f, 12.f + 3.f * float(i % 2), 4.f}, Color(0.35f + 0.05f * float(i % 2), 0.7f, 0.4f, 1.f));
             // Big far clouds that rise with the camera, so the sky is never bare.
-            for (int i = 0; i < 6; ++i) {
+            for (int i = 0; i < 10; ++i) {
                 Transform* puff = Child(far->GetTransform(), "FarCloud" + std::to_string(i),
-                                        {-9.f + 18.f * float(i % 2) + 2.f * float(i % 3), -22.f + 6.f * float(i), 28.f})->GetTransform();
+                                        {-12.f + 24.f * float(i % 2) + 3.f * float(i % 3), -40.f + 4.f * float(i), 30.f})->GetTransform();
                 CloudLook(puff, 4.f + float(i % 3));
             }
         }
@@ -320,6 +320,7 @@ RollJumpScene RollJumpScene::Build(Transform* root)
     auto* scoreLabel = scoreRect->GetGameObject()->AddComponent<RollJumpScoreLabel>();
     scoreLabel->scoresLabel = engine::UiFactory::CreateText(scoreRect, "Count", "0", 96);
     scoreLabel->scoresLabel->SetRaycastTarget(false);
+    scoreLabel->scoresLabel->SetColor(Color(0.1f, 0.15f, 0.35f, 1.f));
     using SoundField = std::pair<SoundRegistryBind*, const char*>;
     for (auto [bind, name] : std::initializer_list<SoundField>{{&scene.run->_normalBounce, "rolljump_bounce"},
                               {&scene.run->_boosterBounce, "rolljump_booster_bounce"},

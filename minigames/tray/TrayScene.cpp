@@ -349,7 +349,9 @@ Chunk* MakeChunk(engine::Transform* templates, const ChunkTemplateData& d)
         ground->SetLayer(GroundLayer);
         Box(ground, {{g.fromX + length * 0.5f, g.y - 1.f, 0.f}, {length, 2.f, GroundDepth}}, false);
         engine::Transform* gt = ground->GetTransform();
-        Look(gt, "Look", {g.fromX + length * 0.5f, g.y - 1.f, 0.f}, {length, 2.f, GroundDepth}, Paint::TrackBed);
+        // The bed is drawn only under the lanes; the environment's land lies around it.
+        const float bedDepth = d.linesCount > 1 ? 52.f : 20.f;
+        Look(gt, "Look", {g.fromX + length * 0.5f, g.y - 1.f, 0.f}, {length, 2.f, bedDepth}, Paint::TrackBed);
         // The rails of each lane the chunk carries, on sleepers every 6 units.
         const float lanes[2] = {d.linesCount > 1 ? -16.f : 0.f, 16.f};
         for (int lane = 0; lane < (d.linesCount > 1 ? 2 : 1); ++lane) {
@@ -414,8 +416,8 @@ void Scenery(engine::Transform* env, EnvironmentTypes type, float x0, float x1, 
     const float length = x1 - x0;
     const float mid = x0 + length * 0.5f;
     // The land in front of and behind the track bed, and the far fields up to the backdrop.
-    Look(env, "Front", {mid, -1.2f, -70.f}, {length + 2.f, 2.f, 60.f}, land.ground);
-    Look(env, "Back", {mid, -1.2f, 140.f}, {length + 2.f, 2.f, 200.f}, land.ground);
+    Look(env, "Front", {mid, -1.2f, -55.f}, {length + 2.f, 2.f, 90.f}, land.ground);
+    Look(env, "Back", {mid, -1.2f, 125.f}, {length + 2.f, 2.f, 230.f}, land.ground);
     Look(env, "Far", {mid, -0.5f, 420.f}, {length + 2.f, 2.f, 360.f}, land.far);
     for (int i = 0; i < 6; ++i) {
         const float x = x0 + length * (0.08f + 0.16f * float(i)) + float((seed * 7 + i * 13) % 9) - 4.f;

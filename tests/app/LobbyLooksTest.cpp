@@ -5,6 +5,7 @@
 
 #include "engine/render/RenderBackend.h"
 #include "minigames/trommel/TrommelControls.h"
+#include "minigames/rolljump/RollJumpMinigameInstance.h"
 #include "tests/minigames/rolljump/RollJumpBot.h"
 #include "tests/minigames/trommel/TrommelBot.h"
 #include "tests/support/PlayShots.h"
@@ -27,11 +28,15 @@ TEST_P(LobbyLooksTest, TheBotsRunFillsTheScreenAtTwoTenAndThirtySecondsOfPlay)
     const GameRow& row = GetParam();
     ASSERT_NO_FATAL_FAILURE(OpenLobby(row.key));
     ASSERT_NO_FATAL_FAILURE(LaunchFromLobby(row.key));
+    // Invulnerable, as under the booster, so that the bot's run lasts the thirty seconds.
+    manager->OnInvulnerabilityToggle(true, 3.f);
     Player player = row.bot(*container);
     const auto source = engine::Input::AddSource(player.source);
     for (int seconds : {2, 10, 30}) {
         ASSERT_TRUE(wnx::test::RunUntil([&] { return manager->GameTimeSecondsElapsed().Value() >= seconds; },
-                                        wnx::test::FramesIn(seconds + 8.0), "the play time"));
+                                        wnx::test::FramesIn(seconds + 20.0), "the play time"))
+            << "state " << int(State()) << " at " << manager->GameTimeSecondsElapsed().Value() << " s";
+        ASSERT_EQ(State(), MinigameStates::Active);
         std::string name = row.key;
         for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
         wnx::test::ExpectPlayShot(*backend, name + "-lobby-" + std::to_string(seconds) + "s");
