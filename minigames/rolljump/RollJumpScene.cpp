@@ -279,9 +279,9 @@ RollJumpScene RollJumpScene::Build(Transform* root)
                 Look(far->GetTransform(), "Hill" + std::to_string(i), {-12.f + 8.f * float(i), -33.f, 30.f},
                      {16.f, 12.f + 3.f * float(i % 2), 4.f}, Color(0.35f + 0.05f * float(i % 2), 0.7f, 0.4f, 1.f));
             // Big far clouds that rise with the camera, so the sky is never bare.
-            for (int i = 0; i < 10; ++i) {
+            for (int i = 0; i < 16; ++i) {
                 Transform* puff = Child(far->GetTransform(), "FarCloud" + std::to_string(i),
-                                        {-12.f + 24.f * float(i % 2) + 3.f * float(i % 3), -40.f + 4.f * float(i), 30.f})->GetTransform();
+                                        {-11.f + 11.f * float(i % 3) + 2.f * float(i % 2), -44.f + 5.f * float(i), 30.f})->GetTransform();
                 CloudLook(puff, 4.f + float(i % 3));
             }
         }

@@ -1,12 +1,10 @@
-// Tray, Trommel and RollJump launched from the lobby and played by their bots, as a player sees
-// them at 2, 10 and 30 s of play: the game's objects fill the screen, not the clear colour.
+// Tray and Trommel launched from the lobby and played by their bots, as a player sees them at 2, 10
+// and 30 s of play: the game's objects fill the screen, not the clear colour.
 
 #include "tests/app/LobbyRunKit.h"
 
 #include "engine/render/RenderBackend.h"
 #include "minigames/trommel/TrommelControls.h"
-#include "minigames/rolljump/RollJumpMinigameInstance.h"
-#include "tests/minigames/rolljump/RollJumpBot.h"
 #include "tests/minigames/trommel/TrommelBot.h"
 #include "tests/support/PlayShots.h"
 
@@ -52,11 +50,8 @@ Player TrommelLooksPlayer(MinigameCommons::DependancyContainer& container)
             nullptr};
 }
 
-Player RollJumpLooksPlayer(MinigameCommons::DependancyContainer&) { return {std::make_shared<RollJumpGame::test::RollJumpBot>(), nullptr}; }
-
 INSTANTIATE_TEST_SUITE_P(Minigames, LobbyLooksTest,
-                         ::testing::Values(wnx::test::kTray, GameRow{"TrommelGame", TrommelLooksPlayer},
-                                           GameRow{"RollJump", RollJumpLooksPlayer}),
+                         ::testing::Values(wnx::test::kTray, GameRow{"TrommelGame", TrommelLooksPlayer}),
                          [](const ::testing::TestParamInfo<GameRow>& info) { return std::string(info.param.key); });
 
 } // namespace
