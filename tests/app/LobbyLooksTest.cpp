@@ -30,15 +30,9 @@ TEST_P(LobbyLooksTest, TheBotsRunFillsTheScreenAtTwoTenAndThirtySecondsOfPlay)
     manager->OnInvulnerabilityToggle(true, 3.f);
     Player player = row.bot(*container);
     const auto source = engine::Input::AddSource(player.source);
-    for (int seconds : {2, 10, 30}) {
-        ASSERT_TRUE(wnx::test::RunUntil([&] { return manager->GameTimeSecondsElapsed().Value() >= seconds; },
-                                        wnx::test::FramesIn(seconds + 20.0), "the play time"))
-            << "state " << int(State()) << " at " << manager->GameTimeSecondsElapsed().Value() << " s";
-        ASSERT_EQ(State(), MinigameStates::Active);
-        std::string name = row.key;
-        for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
-        wnx::test::ExpectPlayShot(*backend, name + "-lobby-" + std::to_string(seconds) + "s");
-    }
+    std::string name = row.key;
+    for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+    wnx::test::ShootPlayAtTwoTenAndThirtySeconds(*backend, *manager, name + "-lobby");
     engine::Input::RemoveSource(source);
     QuitThroughThePause();
 }

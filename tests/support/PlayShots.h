@@ -6,6 +6,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Color.h"
 #include "engine/render/RenderBackend.h"
+#include "minigames/framework/MinigameManager.h"
+#include "tests/support/RunUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +42,25 @@ inline void ExpectPlayShot(engine::RenderBackend& backend, const std::string& na
     if (const char* folder = std::getenv("WNX_GAME_SCREENSHOTS")) {
         std::filesystem::create_directories(folder);
         EXPECT_TRUE(backend.SaveScreenshot(std::filesystem::path(folder) / (name + ".png"))) << name;
+    }
+}
+
+// Plays on to 2, 10 and 30 s of play and takes "<name>-<s>s" at each. A lost run is continued, as
+// a player who buys the continue would, so that play goes on.
+inline void ShootPlayAtTwoTenAndThirtySeconds(engine::RenderBackend& backend, Minigames::Framework::MinigameManager& manager,
+                                              const std::string& name)
+{
+    using Minigames::Framework::MinigameStates;
+    for (int seconds : {2, 10, 30}) {
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                if (manager.MinigameState().Value() == MinigameStates::PlayerDeath) manager.OnContinueGameAccepted();
+                if (manager.MinigameState().Value() == MinigameStates::Countdown) manager.GameCountDownClosed();
+                return manager.MinigameState().Value() == MinigameStates::Active && manager.GameTimeSecondsElapsed().Value() >= seconds;
+            },
+            FramesIn(seconds + 20.0), "the play time"))
+            << name << ": state " << int(manager.MinigameState().Value()) << " at " << manager.GameTimeSecondsElapsed().Value() << " s";
+        ExpectPlayShot(backend, name + "-" + std::to_string(seconds) + "s");
     }
 }
 

@@ -53,17 +53,7 @@ TEST_F(RollJumpTest, TheBotsRunFillsTheScreenAtTwoTenAndThirtySecondsOfPlay)
     auto bot = std::make_shared<RollJumpBot>();
     const auto source = engine::Input::AddSource(bot);
     StartPlay();
-    // A lost run is continued, as a player who buys the continue would, so that play goes on.
-    for (int seconds : {2, 10, 30}) {
-        ASSERT_TRUE(wnx::test::RunUntil(
-            [&] {
-                if (manager->MinigameState().Value() == MinigameStates::PlayerDeath) manager->OnContinueGameAccepted();
-                if (manager->MinigameState().Value() == MinigameStates::Countdown) manager->GameCountDownClosed();
-                return manager->MinigameState().Value() == MinigameStates::Active && manager->GameTimeSecondsElapsed().Value() >= seconds;
-            },
-            wnx::test::FramesIn(seconds + 20.0), "the play time"));
-        wnx::test::ExpectPlayShot(*backend, "rolljump-scene-" + std::to_string(seconds) + "s");
-    }
+    wnx::test::ShootPlayAtTwoTenAndThirtySeconds(*backend, *manager, "rolljump-scene");
     engine::Input::RemoveSource(source);
 }
 

@@ -54,17 +54,7 @@ TEST_F(TrayRunTest, TheBotsRunFillsTheScreenAtTwoTenAndThirtySecondsOfPlay)
     auto backend = engine::RenderBackend::CreateOffscreen(540, 960);
     ASSERT_NE(backend, nullptr);
     Play(false);
-    // A lost run is continued, as a player who buys the continue would, so that play goes on.
-    for (int seconds : {2, 10, 30}) {
-        ASSERT_TRUE(wnx::test::RunUntil(
-            [&] {
-                if (Manager()->MinigameState().Value() == MinigameStates::PlayerDeath) Manager()->OnContinueGameAccepted();
-                if (Manager()->MinigameState().Value() == MinigameStates::Countdown) Manager()->GameCountDownClosed();
-                return Manager()->MinigameState().Value() == MinigameStates::Active && Manager()->GameTimeSecondsElapsed().Value() >= seconds;
-            },
-            wnx::test::FramesIn(seconds + 20.0), "the play time"));
-        wnx::test::ExpectPlayShot(*backend, "tray-scene-" + std::to_string(seconds) + "s");
-    }
+    wnx::test::ShootPlayAtTwoTenAndThirtySeconds(*backend, *Manager(), "tray-scene");
 }
 
 TEST_F(TrayRunTest, ABotThatTapsBeforeObstaclesPassesThemAndScores)

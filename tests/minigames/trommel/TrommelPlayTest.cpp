@@ -50,17 +50,7 @@ TEST_F(TrommelTest, TheBotsRunFillsTheScreenAtTwoTenAndThirtySecondsOfPlay)
     BuildTrommel();
     AddBot();
     StartPlay();
-    // A lost run is continued, as a player who buys the continue would, so that play goes on.
-    for (int seconds : {2, 10, 30}) {
-        ASSERT_TRUE(wnx::test::RunUntil(
-            [&] {
-                if (manager->MinigameState().Value() == MinigameStates::PlayerDeath) manager->OnContinueGameAccepted();
-                if (manager->MinigameState().Value() == MinigameStates::Countdown) manager->GameCountDownClosed();
-                return manager->MinigameState().Value() == MinigameStates::Active && manager->GameTimeSecondsElapsed().Value() >= seconds;
-            },
-            wnx::test::FramesIn(seconds + 20.0), "the play time"));
-        wnx::test::ExpectPlayShot(*backend, "trommel-scene-" + std::to_string(seconds) + "s");
-    }
+    wnx::test::ShootPlayAtTwoTenAndThirtySeconds(*backend, *manager, "trommel-scene");
 }
 
 // One run's hashes: every physics world plus the aim, the jet's reach, the score and the tokens.
