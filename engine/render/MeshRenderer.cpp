@@ -2,6 +2,7 @@
 
 #include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/render/SortingLayer.h"
 
 #include <algorithm>
@@ -98,6 +99,19 @@ GameObject* CreatePrimitive(PrimitiveType type, std::string name)
     GameObject* go = GameObject::Create(name.empty() ? (mesh ? mesh->Name() : std::string("Primitive")) : std::move(name));
     go->AddComponent<MeshFilter>()->SetSharedMesh(mesh);
     go->AddComponent<MeshRenderer>()->SetSharedMaterial(DefaultMaterial());
+    return go;
+}
+
+GameObject* CreateLook(PrimitiveType type, std::string name, Transform* parent, const glm::vec3& localPosition,
+                       const glm::vec3& localScale, const Color& color, const glm::quat& localRotation)
+{
+    GameObject* go = CreatePrimitive(type, std::move(name));
+    Transform* t = go->GetTransform();
+    if (parent) t->SetParent(parent, false);
+    t->SetLocalPosition(localPosition);
+    t->SetLocalRotation(localRotation);
+    t->SetLocalScale(localScale);
+    if (auto* renderer = go->GetComponent<MeshRenderer>()) renderer->GetMaterial()->SetColorValue(color);
     return go;
 }
 

@@ -8,6 +8,8 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 
+#include <glm/gtc/quaternion.hpp>
+
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -101,5 +103,10 @@ private:
 
 // A game object carrying a primitive mesh with a default material (as for quick test scenes).
 GameObject* CreatePrimitive(PrimitiveType type, std::string name = "");
+// A look: a primitive in its own colour (a material of its own, never the shared white one) placed
+// under `parent` at a local position, scale and rotation. It carries no collider, so it can dress
+// a physics object without changing what the physics sees.
+GameObject* CreateLook(PrimitiveType type, std::string name, Transform* parent, const glm::vec3& localPosition,
+                       const glm::vec3& localScale, const Color& color, const glm::quat& localRotation = glm::quat(1.f, 0.f, 0.f, 0.f));
 
 } // namespace engine

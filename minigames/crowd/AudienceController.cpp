@@ -4,6 +4,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Transform.h"
+#include "engine/render/MeshRenderer.h"
 #include "minigames/framework/MinigameManager.h"
 #include "services/SoundManager.h"
 #include "services/SoundsEnum.h"
@@ -156,7 +158,18 @@ void AudienceMasterController::CheerBoost(bool isCheeringSFX)
         PlayDelayed(_soundAudienceCheerAmbient, _maxDelay, Audio::PlayModes::Loop, _sfxVolumeModLoop);
 }
 
-AudienceMasterController* BuildAudience(engine::Transform* parent, const glm::vec3& at, float standDistance)
+namespace {
+const engine::Color StandColors[] = {engine::Color(0.35f, 0.4f, 0.6f, 1.f), engine::Color(0.3f, 0.34f, 0.52f, 1.f)};
+const engine::Color ShirtColors[] = {engine::Color(0.9f, 0.25f, 0.25f, 1.f), engine::Color(0.2f, 0.55f, 0.9f, 1.f),
+                                     engine::Color(0.95f, 0.8f, 0.2f, 1.f),  engine::Color(0.3f, 0.75f, 0.35f, 1.f),
+                                     engine::Color(0.7f, 0.35f, 0.8f, 1.f),  engine::Color(1.f, 0.55f, 0.2f, 1.f)};
+const engine::Color SkinColors[] = {engine::Color(0.96f, 0.8f, 0.66f, 1.f), engine::Color(0.78f, 0.57f, 0.42f, 1.f),
+                                    engine::Color(0.5f, 0.34f, 0.24f, 1.f)};
+const engine::Color HairColors[] = {engine::Color(0.15f, 0.1f, 0.08f, 1.f), engine::Color(0.55f, 0.35f, 0.15f, 1.f),
+                                    engine::Color(0.9f, 0.8f, 0.45f, 1.f)};
+} // namespace
+
+AudienceMasterController* BuildAudience(engine::Transform* parent, const glm::vec3& at, float standDistance, float spectatorSize)
 {
     constexpr int Stands = 2;
     constexpr int SpectatorsPerStand = 10;
@@ -175,10 +188,25 @@ AudienceMasterController* BuildAudience(engine::Transform* parent, const glm::ve
         auto* standObject = engine::GameObject::Create("Stand" + std::to_string(s), crowdObject->GetTransform());
         standObject->GetTransform()->SetLocalPosition({0.f, 0.f, (s == 0 ? -1.f : 1.f) * standDistance});
         auto* stand = standObject->AddComponent<AudienceController>();
-        for (int i = 0; i < SpectatorsPerStand; ++i)
-            stand->_audienceMembers.push_back(
-                engine::GameObject::Create("Spectator" + std::to_string(i), standObject->GetTransform())
-                    ->AddComponent<engine::Animator>(spectatorAnimation));
+        const float size = spectatorSize;
+        const float row = float(s);
+        engine::CreateLook(engine::PrimitiveType::Cube, "Bench", standObject->GetTransform(),
+                           {0.f, size * (0.7f * row - 0.05f), size * 0.9f * row},
+                           {size * (float(SpectatorsPerStand) + 0.5f), size * 0.3f, size * 0.8f}, StandColors[s % 2]);
+        for (int i = 0; i < SpectatorsPerStand; ++i) {
+            engine::GameObject* spectator = engine::GameObject::Create("Spectator" + std::to_string(i), standObject->GetTransform());
+            spectator->GetTransform()->SetLocalPosition(
+                {size * (float(i) - 0.5f * float(SpectatorsPerStand - 1)), size * 0.7f * row, size * 0.9f * row});
+            const engine::Color& shirt = ShirtColors[std::size_t(i * 3 + s) % std::size(ShirtColors)];
+            engine::CreateLook(engine::PrimitiveType::Capsule, "Body", spectator->GetTransform(), {0.f, size * 0.45f, 0.f},
+                               {size * 0.55f, size * 0.3f, size * 0.45f}, shirt);
+            engine::GameObject* head = engine::CreateLook(engine::PrimitiveType::Sphere, "Head", spectator->GetTransform(),
+                                                          {0.f, size * 0.95f, 0.f}, glm::vec3(size * 0.38f),
+                                                          SkinColors[std::size_t(i + s) % std::size(SkinColors)]);
+            engine::CreateLook(engine::PrimitiveType::Sphere, "Hair", head->GetTransform(), {0.f, 0.3f, 0.1f}, {1.02f, 0.6f, 1.02f},
+                               HairColors[std::size_t(i * 7 + s) % std::size(HairColors)]);
+            stand->_audienceMembers.push_back(spectator->AddComponent<engine::Animator>(spectatorAnimation));
+        }
         master->_audienceControllers.push_back(stand);
     }
 

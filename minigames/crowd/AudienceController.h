@@ -77,6 +77,9 @@ private:
 // The crowd a scene sets beside its play: "Audience" at `at` under `parent`, two stands of ten
 // spectators `standDistance` either side of it along z, bound to the registry's audience sounds.
 // The caller hands the master its minigame manager.
-AudienceMasterController* BuildAudience(engine::Transform* parent, const glm::vec3& at, float standDistance = 0.f);
+// `spectatorSize` is a spectator's height in the scene's units: the stands seat them in a row along
+// x, a spectator's size apart, the second stand a row behind and above the first.
+AudienceMasterController* BuildAudience(engine::Transform* parent, const glm::vec3& at, float standDistance = 0.f,
+                                        float spectatorSize = 1.f);
 
 } // namespace Minigames::Crowd

@@ -8,6 +8,7 @@
 #include "lobby/logic/ServerContext.h"
 #include "lobby/logic/UserController.h"
 #include "lobby/screens/SettingsPopup.h"
+#include "server/model/ReactiveConfiguration.h"
 
 #include <utility>
 
@@ -73,6 +74,12 @@ std::vector<ServiceRef> BoosterSpenderAdapter::GetTypes()
     return {ServiceRef::Of<Framework::IMinigameBoosterSpender>(this)};
 }
 
+UserBalanceAdapter::UserBalanceAdapter(std::shared_ptr<Lobby::Logic::UserController> user) : _user(std::move(user)) {}
+
+Lobby::Model::Generated::BalanceReactive* UserBalanceAdapter::UserBalance() { return &_user->User.Balance; }
+
+std::vector<ServiceRef> UserBalanceAdapter::GetTypes() { return {ServiceRef::Of<IUserBalanceSource>(this)}; }
+
 AdsAdapter::AdsAdapter(std::shared_ptr<Ads::AdsManager> ads) : _ads(std::move(ads)) {}
 
 void AdsAdapter::LoadInterstitial() { _ads->LoadInterstitial(); }
@@ -99,8 +106,17 @@ void AppendTo(const Lobby::Logic::ServerContext& context, std::vector<MinigameCo
     using MinigameCommons::SceneParameter;
     if (const auto& challenges = context.ChallengesController())
         parameters.push_back(SceneParameter::Of(std::make_shared<ChallengesAdapter>(challenges)));
-    if (std::shared_ptr<Lobby::Logic::UserController> user = context.UserController().Value())
-        parameters.push_back(SceneParameter::Of(std::make_shared<BoosterSpenderAdapter>(std::move(user))));
+    if (std::shared_ptr<Lobby::Logic::UserController> user = context.UserController().Value()) {
+        parameters.push_back(SceneParameter::Of(std::make_shared<BoosterSpenderAdapter>(user)));
+        parameters.push_back(SceneParameter::Of(std::make_shared<UserBalanceAdapter>(std::move(user))));
+    }
+    // The run's booster actors and panel read the configuration as a mirror; the run takes it as
+    // it stands at the launch.
+    if (const auto& configuration = context.Configuration()) {
+        auto mirror = std::make_shared<Lobby::Model::Generated::ConfigurationReactive>();
+        mirror->CopyFrom(configuration.get());
+        parameters.push_back(SceneParameter::Of(std::move(mirror)));
+    }
     if (const auto& ads = context.AdsManager())
         parameters.push_back(SceneParameter::Of(std::make_shared<AdsAdapter>(ads)));
     parameters.push_back(SceneParameter::Of(std::make_shared<PlayerSettingsAdapter>()));

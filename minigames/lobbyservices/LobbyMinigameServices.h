@@ -1,13 +1,16 @@
 #pragma once
 // The minigame framework's narrow services over the lobby's real controllers, appended to the
 // server context's scene parameters so every minigame scene's container serves them:
-// IMinigameChallenges over the challenges controller, IMinigameBoosterSpender over the user
-// controller, IMinigameAds over the ads manager and IMinigamePlayerSettings over the settings
-// popup's stored switches. Each adapter keeps its controller alive while a container holds it.
+// IMinigameChallenges over the challenges controller, IMinigameBoosterSpender and the player's
+// balance (IUserBalanceSource) over the user controller, the server's configuration as the mirror
+// the run's boosters are made from, IMinigameAds over the ads manager and IMinigamePlayerSettings
+// over the settings popup's stored switches. Each adapter keeps its controller alive while a
+// container holds it.
 
 #include "frame/Dependency.h"
 #include "frame/SceneParameter.h"
 #include "minigames/framework/MinigameContract.h"
+#include "ui/BoostersCollectBar.h"
 
 #include <memory>
 #include <string>
@@ -45,6 +48,17 @@ public:
     explicit BoosterSpenderAdapter(std::shared_ptr<Lobby::Logic::UserController> user);
 
     void SpendBooster(std::string boosterName) override;
+    std::vector<MinigameCommons::ServiceRef> GetTypes() override;
+
+private:
+    std::shared_ptr<Lobby::Logic::UserController> _user;
+};
+
+class UserBalanceAdapter final : public IUserBalanceSource, public MinigameCommons::ITypeProvider {
+public:
+    explicit UserBalanceAdapter(std::shared_ptr<Lobby::Logic::UserController> user);
+
+    Lobby::Model::Generated::BalanceReactive* UserBalance() override;
     std::vector<MinigameCommons::ServiceRef> GetTypes() override;
 
 private:

@@ -92,6 +92,7 @@ void PlatformController::CheckCollision(engine::GameObject* other)
         _graphicsPunch.Start(punchValues, punchTime, 10);
     }
     if (ball) ball->OnBounce(isLongJump, false);
+    if (MoveTween* tween = moveTween.Get()) tween->holdStill = false;
     if (balloonAnimator) balloonAnimator->SetTrigger(kBounce);
     if (CameraController* camera = CameraController::instance.Get()) camera->ApplyShake(isLongJump);
     if (isLongJump)
@@ -294,7 +295,7 @@ void MoveTween::Start()
 
 void MoveTween::Update()
 {
-    if (speed <= 0.f) return;
+    if (speed <= 0.f || holdStill) return;
     const float dt = engine::Time::DeltaTime();
     _legTime += dt;
     const glm::vec3 goal = _towardTo ? toPos : fromPos;

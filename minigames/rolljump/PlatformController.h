@@ -172,6 +172,9 @@ public:
     float duration = 0.f;
     float timeDelay = 0.f;
     std::function<void()> onMoveLeft, onMoveRight;
+    // Set while the ball respawns above this balloon (the respawn pad) and cleared by the ball's
+    // landing on it: the respawn freezes the run, so a pad drifting on would leave the ball to fall.
+    bool holdStill = false;
 
     void Start() override;
     void Update() override;

@@ -8,6 +8,10 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiFactory.h"
 #include "frame/DependancyContainer.h"
 #include "frame/ScenePhysicsSettings.h"
 #include "minigames/crowd/AudienceController.h"
@@ -22,7 +26,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <initializer_list>
+#include <string_view>
 #include <map>
 #include <memory>
 
@@ -75,33 +81,82 @@ std::shared_ptr<engine::AnimatorController> Animation(std::string state, std::in
     return controller;
 }
 
+using engine::Color;
+using engine::PrimitiveType;
+
+GameObject* Look(Transform* parent, const std::string& name, const glm::vec3& at, const glm::vec3& size, const Color& color,
+                 PrimitiveType type = PrimitiveType::Sphere, const glm::vec3& degrees = glm::vec3(0.f))
+{
+    return engine::CreateLook(type, name, parent, at, size, color, engine::QuatFromEuler(degrees));
+}
+
 // A balloon platform template: a trigger the ball falls into, its graphics punched on a bounce.
+// The graphics are a cushion of balloons in the kind's colour: red for a plain one, violet for a
+// drifting one, orange with a spring for the rocket's launch pad.
 GameObject* PlatformTemplate(Transform* templates, const std::string& name, bool moving, bool longJump,
-                             const std::shared_ptr<engine::AnimatorController>& animation)
+                             const std::shared_ptr<engine::AnimatorController>& animation, const Color& color)
 {
     GameObject* go = Child(templates, name);
     auto* trigger = go->AddComponent<engine::BoxCollider>();
     trigger->SetSize({2.f, 0.2f, 2.f});
     trigger->SetIsTrigger(true);
-    GameObject* graphics = engine::CreatePrimitive(engine::PrimitiveType::Sphere, "Graphics");
-    graphics->GetTransform()->SetParent(go->GetTransform(), false);
-    graphics->GetTransform()->SetLocalScale({2.f, 0.5f, 2.f});
+    GameObject* graphics = Child(go->GetTransform(), "Graphics");
     graphics->AddComponent<engine::Animator>(animation);
+    Transform* g = graphics->GetTransform();
+    const Color light(std::min(1.f, color.r + 0.25f), std::min(1.f, color.g + 0.25f), std::min(1.f, color.b + 0.25f), 1.f);
+    Look(g, "Cushion", {0.f, -0.05f, 0.f}, {2.2f, 0.45f, 1.2f}, color);
+    for (int i = 0; i < 3; ++i) {
+        const float x = -0.75f + 0.75f * float(i);
+        Look(g, "Balloon" + std::to_string(i), {x, 0.2f + 0.1f * float(i % 2), 0.f}, {0.8f, 0.9f, 0.8f}, i % 2 ? light : color);
+        Look(g, "Shine" + std::to_string(i), {x - 0.15f, 0.42f + 0.1f * float(i % 2), -0.36f}, {0.18f, 0.22f, 0.05f},
+             Color(1.f, 1.f, 1.f, 1.f));
+    }
+    Look(g, "Knot", {0.f, -0.35f, 0.f}, {0.25f, 0.2f, 0.25f}, Color(0.95f, 0.9f, 0.8f, 1.f));
+    Look(g, "String", {0.f, -0.85f, 0.f}, {0.04f, 0.5f, 0.04f}, Color(0.95f, 0.9f, 0.8f, 1.f), PrimitiveType::Cylinder);
+    if (longJump) {
+        Look(g, "Spring", {0.f, 0.55f, 0.f}, {0.7f, 0.15f, 0.7f}, Color(0.75f, 0.78f, 0.82f, 1.f), PrimitiveType::Cylinder);
+        Look(g, "Arrow", {0.f, 0.8f, -0.2f}, {0.35f, 0.35f, 0.1f}, Color(1.f, 0.95f, 0.3f, 1.f), PrimitiveType::Cube, {0.f, 0.f, 45.f});
+    }
     auto* platform = go->AddComponent<PlatformController>();
-    platform->graphics = graphics->GetTransform();
+    platform->graphics = g;
     platform->isLongJump = longJump;
     if (moving) platform->moveTween = go->AddComponent<MoveTween>();
     go->AddComponent<CameraDestroyer>();
     return go;
 }
 
-GameObject* BirdLook(Transform* templates, const std::string& name, const std::shared_ptr<engine::AnimatorController>& animation)
+// A round bird: body in its colour, a pale belly, eyes and a beak looking at the camera, wings and
+// a crest. Its root stays at scale 1: the ball punches and stretches it about that scale.
+GameObject* BirdLook(Transform* templates, const std::string& name, const std::shared_ptr<engine::AnimatorController>& animation,
+                     const Color& body, const Color& wing)
 {
-    GameObject* look = engine::CreatePrimitive(engine::PrimitiveType::Sphere, name);
-    look->GetTransform()->SetParent(templates, false);
-    look->GetTransform()->SetLocalScale(glm::vec3(0.6f));
+    GameObject* look = Child(templates, name);
     look->AddComponent<engine::Animator>(animation);
+    Transform* t = look->GetTransform();
+    // Drawn larger than its collider (radius 0.25) so the player reads it at a glance.
+    t = Child(t, "Scaled")->GetTransform();
+    t->SetLocalScale(glm::vec3(1.5f));
+    Look(t, "Body", glm::vec3(0.f), glm::vec3(0.62f), body);
+    Look(t, "Belly", {0.f, -0.1f, -0.18f}, {0.42f, 0.38f, 0.3f}, Color(1.f, 0.95f, 0.82f, 1.f));
+    for (float x : {-0.13f, 0.13f}) {
+        GameObject* eye = Look(t, x < 0.f ? "EyeLeft" : "EyeRight", {x, 0.1f, -0.25f}, glm::vec3(0.16f), Color::White());
+        Look(eye->GetTransform(), "Pupil", {0.f, 0.f, -0.35f}, glm::vec3(0.55f), Color(0.05f, 0.05f, 0.08f, 1.f));
+        Look(t, x < 0.f ? "WingLeft" : "WingRight", {x * 2.9f, -0.02f, 0.05f}, {0.14f, 0.32f, 0.26f}, wing, PrimitiveType::Sphere,
+             {0.f, 0.f, x < 0.f ? 25.f : -25.f});
+    }
+    Look(t, "Beak", {0.f, -0.02f, -0.32f}, {0.13f, 0.1f, 0.13f}, Color(1.f, 0.6f, 0.1f, 1.f), PrimitiveType::Cube, {45.f, 0.f, 0.f});
+    Look(t, "Crest", {0.f, 0.33f, 0.f}, {0.12f, 0.16f, 0.2f}, wing);
     return look;
+}
+
+// A cloud: a few white puffs.
+void CloudLook(Transform* parent, float size)
+{
+    const Color white(1.f, 1.f, 1.f, 1.f);
+    const Color shade(0.88f, 0.92f, 0.97f, 1.f);
+    Look(parent, "PuffMid", glm::vec3(0.f), {1.6f * size, 1.f * size, 0.6f * size}, white);
+    Look(parent, "PuffLeft", {-0.8f * size, -0.15f * size, 0.05f}, {1.1f * size, 0.7f * size, 0.5f * size}, shade);
+    Look(parent, "PuffRight", {0.85f * size, -0.1f * size, 0.05f}, {1.2f * size, 0.75f * size, 0.5f * size}, shade);
 }
 
 void ReadItems(const json& list, std::vector<ItemInfo>& out, const std::map<std::string, GameObject*>& looks)
@@ -190,23 +245,53 @@ RollJumpScene RollJumpScene::Build(Transform* root)
     templates->SetActive(false);
     const auto platformAnimation = Animation("Idle", {}, {}, {"bounce", "start_moving_left", "start_moving_right"});
     std::map<std::string, GameObject*> platformTemplates{
-        {"Balloon", PlatformTemplate(templates->GetTransform(), "Balloon", false, false, platformAnimation)},
-        {"MovingBalloon", PlatformTemplate(templates->GetTransform(), "MovingBalloon", true, false, platformAnimation)},
-        {"Trampoline", PlatformTemplate(templates->GetTransform(), "Trampoline", false, true, platformAnimation)},
+        {"Balloon", PlatformTemplate(templates->GetTransform(), "Balloon", false, false, platformAnimation, Color(0.92f, 0.22f, 0.25f, 1.f))},
+        {"MovingBalloon",
+         PlatformTemplate(templates->GetTransform(), "MovingBalloon", true, false, platformAnimation, Color(0.6f, 0.3f, 0.85f, 1.f))},
+        {"Trampoline",
+         PlatformTemplate(templates->GetTransform(), "Trampoline", false, true, platformAnimation, Color(1.f, 0.55f, 0.1f, 1.f))},
     };
     GameObject* cloud = Child(templates->GetTransform(), "Clouds", {0.f, 1.5f, 2.f});
     cloud->AddComponent<CameraDestroyer>();
+    CloudLook(cloud->GetTransform(), 0.8f);
     const auto birdAnimation = Animation("Fly", {"yVelocity"}, {}, {"jump", "boostedJump"});
     std::map<std::string, GameObject*> looks;
-    for (const char* name : {"BirdBlue", "BirdRed", "BirdGold"})
-        looks[name] = BirdLook(templates->GetTransform(), name, birdAnimation);
+    looks["BirdBlue"] = BirdLook(templates->GetTransform(), "BirdBlue", birdAnimation, Color(0.25f, 0.55f, 0.95f, 1.f),
+                                 Color(0.15f, 0.38f, 0.8f, 1.f));
+    looks["BirdRed"] = BirdLook(templates->GetTransform(), "BirdRed", birdAnimation, Color(0.92f, 0.25f, 0.2f, 1.f),
+                                Color(0.7f, 0.15f, 0.12f, 1.f));
+    looks["BirdGold"] = BirdLook(templates->GetTransform(), "BirdGold", birdAnimation, Color(1.f, 0.8f, 0.2f, 1.f),
+                                 Color(0.9f, 0.6f, 0.1f, 1.f));
     for (const char* name : {"EnvMeadow", "EnvSpace"}) {
+        const bool space = std::string_view(name) == "EnvSpace";
         GameObject* env = Child(templates->GetTransform(), name);
-        Child(env->GetTransform(), "MoveWithCamera", {0.f, 20.f, 10.f});
+        // The layer that rises with the camera: far hills (or planets) behind the play.
+        GameObject* far = Child(env->GetTransform(), "MoveWithCamera", {0.f, 20.f, 10.f});
+        if (space) {
+            Look(far->GetTransform(), "Planet", {4.f, 4.f, 30.f}, glm::vec3(7.f), Color(0.55f, 0.4f, 0.85f, 1.f));
+            Look(far->GetTransform(), "Ring", {4.f, 4.f, 29.f}, {12.f, 0.3f, 12.f}, Color(0.85f, 0.75f, 0.95f, 1.f),
+                 PrimitiveType::Cylinder, {70.f, 0.f, 20.f});
+            for (int i = 0; i < 12; ++i)
+                Look(far->GetTransform(), "Star" + std::to_string(i),
+                     {-10.f + float((i * 7) % 21), -12.f + float((i * 11) % 25), 28.f}, glm::vec3(0.25f), Color(1.f, 1.f, 0.85f, 1.f));
+        } else {
+            for (int i = 0; i < 4; ++i)
+                Look(far->GetTransform(), "Hill" + std::to_string(i), {-12.f + 8.f * float(i), -33.f, 30.f},
+                     {16.f, 12.f + 3.f * float(i % 2), 4.f}, Color(0.35f + 0.05f * float(i % 2), 0.7f, 0.4f, 1.f));
+            // Big far clouds that rise with the camera, so the sky is never bare.
+            for (int i = 0; i < 16; ++i) {
+                Transform* puff = Child(far->GetTransform(), "FarCloud" + std::to_string(i),
+                                        {-11.f + 11.f * float(i % 3) + 2.f * float(i % 2), -44.f + 5.f * float(i), 30.f})->GetTransform();
+                CloudLook(puff, 4.f + float(i % 3));
+            }
+        }
         for (int i = 0; i < 3; ++i) {
             GameObject* drift = Child(env->GetTransform(), "Cloud" + std::to_string(i), {-6.f + 5.f * float(i), 4.f + 6.f * float(i), 6.f});
             drift->AddComponent<LoopRandomHorizontalMovement>();
-            Child(drift->GetTransform(), "Puff")->AddComponent<RollJumpBobUpDown>()->range = 0.3f;
+            GameObject* puff = Child(drift->GetTransform(), "Puff");
+            puff->AddComponent<RollJumpBobUpDown>()->range = 0.3f;
+            if (space) Look(puff->GetTransform(), "Comet", glm::vec3(0.f), {0.8f, 0.8f, 0.8f}, Color(0.75f, 0.85f, 1.f, 1.f));
+            else CloudLook(puff->GetTransform(), 1.2f);
         }
         looks[name] = env;
     }
@@ -220,13 +305,22 @@ RollJumpScene RollJumpScene::Build(Transform* root)
     // The run first: the manager adopts the instance it finds when it is created.
     GameObject* runObject = Child(root, "RollJump");
     scene.run = runObject->AddComponent<RollJumpMinigameInstance>();
-    GameObject* hud = Child(root, "HUD");
+    // The HUD objects live on a canvas; the play HUD shows the run's score at the top.
+    engine::Canvas* canvas = engine::UiFactory::CreateCanvas("RollJumpCanvas");
+    canvas->GetTransform()->SetParent(root, false);
+    GameObject* hud = engine::UiFactory::CreateRect(canvas->GetTransform(), "HUD", {1080.f, 1920.f})->GetGameObject();
     using HudField = std::pair<engine::Ref<GameObject>*, const char*>;
     for (auto [field, name] : std::initializer_list<HudField>{{&scene.run->titleHUD, "TitleHUD"}, {&scene.run->gameHUD, "GameHUD"},
                                {&scene.run->reviveHUD, "ReviveHUD"}, {&scene.run->gameoverHUD, "GameOverHUD"},
                                {&scene.run->tutorialHUD, "TutorialHUD"}, {&scene.run->shopHUD, "ShopHUD"},
                                {&scene.run->shopEnvHUD, "ShopEnvHUD"}})
-        *field = Child(hud->GetTransform(), name);
+        *field = engine::UiFactory::CreateRect(hud->GetTransform(), name, {1080.f, 1920.f})->GetGameObject();
+    engine::RectTransform* scoreRect = engine::UiFactory::CreateRect(scene.run->gameHUD->GetTransform(), "ScoreLabel", {500.f, 140.f});
+    scoreRect->SetAnchoredPosition({0.f, 760.f});
+    auto* scoreLabel = scoreRect->GetGameObject()->AddComponent<RollJumpScoreLabel>();
+    scoreLabel->scoresLabel = engine::UiFactory::CreateText(scoreRect, "Count", "0", 96);
+    scoreLabel->scoresLabel->SetRaycastTarget(false);
+    scoreLabel->scoresLabel->SetColor(Color(0.1f, 0.15f, 0.35f, 1.f));
     using SoundField = std::pair<SoundRegistryBind*, const char*>;
     for (auto [bind, name] : std::initializer_list<SoundField>{{&scene.run->_normalBounce, "rolljump_bounce"},
                               {&scene.run->_boosterBounce, "rolljump_booster_bounce"},
@@ -252,7 +346,8 @@ RollJumpScene RollJumpScene::Build(Transform* root)
     for (const char* name : {"BirdBlue", "BirdRed", "BirdGold"}) scene.ball->skinPrefabs.push_back(looks[name]);
     // The look comes from the shop's stored choice (SetSkin) at the end of the first frame.
 
-    // The respawn pad, also the platform under the ball's start: it drifts from side to side.
+    // The respawn pad, also the platform under the ball's start: it drifts from side to side, and
+    // holds still under a respawning ball until the ball lands on it.
     GameObject* pad = engine::Object::Instantiate(platformTemplates["MovingBalloon"], root, false);
     pad->SetName("FlyingPlatform");
     pad->GetTransform()->SetPosition({0.f, -2.f, 0.f});
@@ -271,7 +366,11 @@ RollJumpScene RollJumpScene::Build(Transform* root)
     cameraObject->SetTag("MainCamera");
     auto* camera = cameraObject->AddComponent<engine::Camera>();
     camera->SetFieldOfView(50.f);
+    camera->SetBackgroundColor(Color(0.55f, 0.8f, 1.f, 1.f));
     scene.camera->_rollJumpCamera = camera;
+    GameObject* sun = Child(root, "Sun");
+    sun->GetTransform()->SetLocalRotation(engine::QuatFromEuler({40.f, -25.f, 0.f}));
+    sun->AddComponent<engine::Light>();
 
     GameObject* generatorObject = Child(root, "PlatformGenerator");
     scene.generator = generatorObject->AddComponent<PlatformGenerator>();
@@ -298,8 +397,9 @@ RollJumpScene RollJumpScene::Build(Transform* root)
     scene.shop->envAlertRoot = Child(shopObject->GetTransform(), "EnvAlert");
     scene.unlocks = Child(root, "Unlocks")->AddComponent<UnlockManager>();
 
-    // The crowd: two stands of ten spectators.
-    scene.crowd = Minigames::Crowd::BuildAudience(root, glm::vec3(0.f));
+    // The crowd: two stands of ten spectators below the start, seen while the bird is low.
+    scene.crowd = Minigames::Crowd::BuildAudience(root, {0.f, -6.5f, 3.f}, 0.f, 0.9f);
+    Look(root, "Meadow", {0.f, -7.2f, 4.f}, {40.f, 1.f, 10.f}, Color(0.35f, 0.7f, 0.3f, 1.f), PrimitiveType::Cube);
     scene.run->_audienceMaster = scene.crowd;
 
     GameObject* managerObject = Child(root, "MinigameManager");

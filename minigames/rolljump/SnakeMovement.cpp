@@ -131,7 +131,7 @@ void SnakeMovement::Update()
             curLongJumpTime = -1.f;
             curVelocity.y = bounceForce;
             if (scalePart) {
-                _scaleBackFrom = scalePart->LocalScale();
+                _scaleBackFrom = _restScale.Held();
                 _scaleBackLeft = longJumpScaleTransition;
             }
             run->RocketMode(false);
@@ -167,16 +167,16 @@ void SnakeMovement::Update()
 void SnakeMovement::UpdateLookScale(float dt)
 {
     if (!scalePart) return;
-    glm::vec3 rest = scalePart->LocalScale();
     if (_scaleBackLeft > 0.f) {
         _scaleBackLeft -= dt;
         const float t = longJumpScaleTransition > 0.f ? 1.f - std::max(0.f, _scaleBackLeft.Held()) / longJumpScaleTransition : 1.f;
-        rest = glm::mix(_scaleBackFrom.Held(), glm::vec3(1.f), t);
+        _restScale = glm::mix(_scaleBackFrom.Held(), glm::vec3(1.f), t);
     } else if (!IsInLongJump()) {
-        rest = glm::vec3(1.f);
+        _restScale = glm::vec3(1.f);
     }
-    if (bounceTween.running) rest += bounceTween.Advance(dt);
-    scalePart->SetLocalScale(rest);
+    glm::vec3 scale = _restScale;
+    if (bounceTween.running) scale += bounceTween.Advance(dt);
+    scalePart->SetLocalScale(scale);
 }
 
 float SnakeMovement::Fade::Advance(float dt)
@@ -241,6 +241,7 @@ void SnakeMovement::RocketSkill(bool)
 {
     curLongJumpTime = longJumpTime;
     _scaleBackLeft = 0.f;
+    _restScale = longJumpScale;
     if (scalePart) scalePart->SetLocalScale(longJumpScale);
     RollJumpMinigameInstance* run = _minigameInstance.Get();
     if (run) run->RocketMode(true);
@@ -277,6 +278,8 @@ void SnakeMovement::RespawnBall(float lowestBalloonHeight)
         pad.y = lowestBalloonHeight - 2.f;
         pad.x = 0.f;
         flyingPlatform->SetPosition(pad);
+        if (auto* platform = flyingPlatform->GetGameObject()->GetComponent<PlatformController>())
+            if (MoveTween* tween = platform->moveTween.Get()) tween->holdStill = true;
     }
     _normalizedPos = {0.5f, 0.f};
     curPos = targetPos = position;

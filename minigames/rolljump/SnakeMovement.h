@@ -105,6 +105,7 @@ public:
     void RocketSkill(bool isUsedFromBoosterPowerup);
     void SetSkin(int pId, bool pOnStart);
     bool IsInLongJump() const { return curLongJumpTime > 0.f; }
+    bool IsPunching() const { return bounceTween.running; }
     void ReviveBall(bool useRocket);
     void SetBallDeadState() { State = BallStates::Dead; }
     void SetBallAliveState() { State = BallStates::Alive; }
@@ -150,6 +151,8 @@ private:
     // Scale back to rest after a long jump.
     engine::Fresh<float> _scaleBackLeft;
     engine::Fresh<glm::vec3, 1.f> _scaleBackFrom;
+    // The look's scale without the punch: the punch swings about it and ends on it.
+    engine::Fresh<glm::vec3, 1.f> _restScale;
     engine::Fresh<engine::Ref<engine::GameObject>> curSkin;
     engine::Fresh<engine::Ref<engine::Transform>> playerTransform;
     engine::Fresh<engine::Ref<engine::Animator>> _playerAnimator;

@@ -30,18 +30,22 @@ constexpr float LaneZ = 16.f;
 
 // ---- JumpQueue
 
-bool JumpQueue::Enqueue(const JumpData& jump)
+void JumpQueue::Enqueue(const JumpData& jump)
 {
-    if (_count == Capacity) return false;
-    _items[static_cast<std::size_t>((_head + _count) % Capacity)] = jump;
+    if (_count == Capacity()) {
+        std::vector<JumpData> grown(_items.size() * 2);
+        for (int i = 0; i < _count; ++i) grown[static_cast<std::size_t>(i)] = At(i);
+        _items = std::move(grown);
+        _head = 0;
+    }
+    _items[static_cast<std::size_t>((_head + _count) % Capacity())] = jump;
     ++_count;
-    return true;
 }
 
 void JumpQueue::Dequeue()
 {
     if (_count == 0) return;
-    _head = (_head + 1) % Capacity;
+    _head = (_head + 1) % Capacity();
     --_count;
 }
 

@@ -58,20 +58,24 @@ struct JumpData {
     float JumpForce = 0.f;
 };
 
-// A small queue of jumps kept in place: a tap queues at most one jump per item, so a few slots do.
+// The queue of an item's jumps, kept in a ring that is made once per item: a long train's last
+// items wait many jump delays, so rapid taps can queue more than the first ring holds, and then it
+// grows; no jump is ever dropped.
 class JumpQueue {
 public:
-    static constexpr int Capacity = 8;
+    static constexpr int InitialCapacity = 8;
     bool Empty() const { return _count == 0; }
     int Count() const { return _count; }
+    int Capacity() const { return static_cast<int>(_items.size()); }
     const JumpData& Front() const { return _items[static_cast<std::size_t>(_head)]; }
-    // False (and dropped) when full.
-    bool Enqueue(const JumpData& jump);
+    // The i-th queued jump from the front.
+    const JumpData& At(int i) const { return _items[static_cast<std::size_t>((_head + i) % Capacity())]; }
+    void Enqueue(const JumpData& jump);
     void Dequeue();
     void Clear() { _head = _count = 0; }
 
 private:
-    std::array<JumpData, Capacity> _items{};
+    std::vector<JumpData> _items = std::vector<JumpData>(InitialCapacity);
     int _head = 0;
     int _count = 0;
 };

@@ -22,6 +22,7 @@
 #include "ui/MovingPointKinds.h"
 #include "frame/ObjectPools.h"
 #include "frame/ScenePhysicsSettings.h"
+#include "minigames/framework/MinigameBoosterActors.h"
 #include "minigames/popups/RunPopups.h"
 #include "minigames/tray/GameManager.h"
 #include "minigames/tray/LevelObjects.h"
@@ -29,6 +30,9 @@
 #include "minigames/tray/Train.h"
 #include "minigames/tray/TrayBoosters.h"
 #include "minigames/tray/TrayLooks.h"
+
+#include <string>
+#include <utility>
 
 namespace TrayGame {
 
@@ -48,16 +52,121 @@ engine::GameObject* Child(engine::Transform* parent, const std::string& name, co
     return go;
 }
 
-// A drawn block; only its look, no collider.
+using engine::Color;
+using engine::PrimitiveType;
+
+// The palette of the run's looks.
+namespace Paint {
+const Color Nugget(1.f, 0.78f, 0.18f, 1.f);
+const Color NuggetDark(0.86f, 0.58f, 0.12f, 1.f);
+const Color NuggetPale(1.f, 0.88f, 0.45f, 1.f);
+const Color Eye(0.08f, 0.06f, 0.05f, 1.f);
+const Color Shield(0.3f, 0.65f, 1.f, 1.f);
+const Color Wood(0.55f, 0.33f, 0.16f, 1.f);
+const Color WoodDark(0.4f, 0.23f, 0.1f, 1.f);
+const Color Steel(0.6f, 0.63f, 0.68f, 1.f);
+const Color SteelDark(0.32f, 0.34f, 0.38f, 1.f);
+const Color Danger(0.9f, 0.2f, 0.15f, 1.f);
+const Color Hazard(0.98f, 0.78f, 0.1f, 1.f);
+const Color PitDark(0.16f, 0.1f, 0.08f, 1.f);
+const Color Rope(0.85f, 0.8f, 0.65f, 1.f);
+const Color Gift(0.85f, 0.2f, 0.6f, 1.f);
+const Color Ribbon(1.f, 0.9f, 0.3f, 1.f);
+const Color Sign(0.95f, 0.95f, 0.85f, 1.f);
+const Color SignSplit(0.25f, 0.7f, 0.95f, 1.f);
+const Color SignJoin(0.55f, 0.85f, 0.3f, 1.f);
+const Color TrackBed(0.45f, 0.32f, 0.22f, 1.f);
+const Color Rail(0.7f, 0.72f, 0.75f, 1.f);
+const Color Sleeper(0.36f, 0.22f, 0.12f, 1.f);
+} // namespace Paint
+
+// A look without collider; see engine::CreateLook.
 engine::GameObject* Look(engine::Transform* parent, const std::string& name, const glm::vec3& local, const glm::vec3& size,
-                         const engine::Color& color)
+                         const Color& color, PrimitiveType type = PrimitiveType::Cube,
+                         const glm::vec3& degrees = glm::vec3(0.f))
 {
-    engine::GameObject* go = engine::CreatePrimitive(engine::PrimitiveType::Cube, name);
-    go->GetTransform()->SetParent(parent, false);
-    go->GetTransform()->SetLocalPosition(local);
-    go->GetTransform()->SetLocalScale(size);
-    if (auto* renderer = go->GetComponent<engine::MeshRenderer>()) renderer->GetMaterial()->SetColorValue(color);
-    return go;
+    return engine::CreateLook(type, name, parent, local, size, color, engine::QuatFromEuler(degrees));
+}
+
+// A nugget: a lumpy gold ball; the head wears eyes looking at the camera.
+engine::GameObject* NuggetLook(engine::Transform* parent, const std::string& name, float radius, const Color& color, bool eyes)
+{
+    engine::GameObject* root = Child(parent, name);
+    engine::Transform* t = root->GetTransform();
+    const float d = 2.f * radius;
+    Look(t, "Body", glm::vec3(0.f), glm::vec3(d), color, PrimitiveType::Sphere);
+    Look(t, "LumpTop", {0.25f * radius, 0.55f * radius, 0.1f * radius}, glm::vec3(0.9f * radius), Paint::NuggetPale, PrimitiveType::Sphere);
+    Look(t, "LumpSide", {-0.6f * radius, -0.2f * radius, -0.2f * radius}, glm::vec3(0.8f * radius), Paint::NuggetDark, PrimitiveType::Sphere);
+    if (eyes) {
+        for (float x : {-0.35f, 0.35f}) {
+            engine::GameObject* eye = Look(t, x < 0.f ? "EyeLeft" : "EyeRight", {x * radius + 0.3f * radius, 0.25f * radius, -0.85f * radius},
+                                           glm::vec3(0.45f * radius), Color::White(), PrimitiveType::Sphere);
+            Look(eye->GetTransform(), "Pupil", {0.1f, 0.f, -0.35f}, glm::vec3(0.5f), Paint::Eye, PrimitiveType::Sphere);
+        }
+    }
+    return root;
+}
+
+// The look of each kind of obstacle part: its block's colour and what dresses it.
+void DressObstacle(engine::Transform* part, LevelObjectTypes type, const glm::vec3& size)
+{
+    using T = LevelObjectTypes;
+    switch (type) {
+    case T::DrillHill:
+    case T::DoubleBottomDrill:
+        // Drill bits standing on the block.
+        for (int i = -1; i <= 1; ++i)
+            Look(part, "Bit" + std::to_string(i + 1), {0.f, 0.75f, 0.3f * float(i)}, {0.35f, 0.6f, 0.12f}, Paint::Steel,
+                 PrimitiveType::Cylinder);
+        break;
+    case T::TopFan:
+    case T::MiddleFan:
+        for (int i = 0; i < 3; ++i)
+            Look(part, "Blade" + std::to_string(i), {0.f, 0.f, -0.55f}, {0.15f, 1.6f, 0.05f}, Paint::Steel, PrimitiveType::Cube,
+                 {0.f, 0.f, 60.f * float(i)});
+        Look(part, "Hub", {0.f, 0.f, -0.6f}, {0.3f, 0.3f, 0.1f}, Paint::Danger, PrimitiveType::Sphere);
+        break;
+    case T::Net:
+        for (int i = 0; i < 4; ++i)
+            Look(part, "Strand" + std::to_string(i), {0.f, -0.4f + 0.27f * float(i), -0.51f}, {1.05f, 0.04f, 0.02f}, Paint::Rope);
+        break;
+    case T::SimpleCutter:
+        Look(part, "Edge", {0.f, 0.f, -0.55f}, {1.02f, 0.3f, 0.1f}, Paint::Danger);
+        break;
+    case T::Roller:
+        Look(part, "Drum", glm::vec3(0.f), {0.9f, 0.5f, 1.05f}, Paint::SteelDark, PrimitiveType::Cylinder, {90.f, 0.f, 0.f});
+        break;
+    case T::BottomBalk:
+    case T::TripleBalk:
+    case T::MovingThing:
+    case T::TripleMovingThing:
+        // Hazard stripes across the face the train runs at.
+        for (int i = 0; i < 3; ++i)
+            Look(part, "Stripe" + std::to_string(i), {-0.51f, -0.3f + 0.3f * float(i), 0.f}, {0.02f, 0.12f, 1.f}, Paint::Hazard);
+        break;
+    default:
+        break;
+    }
+    (void)size;
+}
+
+Color ObstacleColor(LevelObjectTypes type)
+{
+    using T = LevelObjectTypes;
+    switch (type) {
+    case T::DrillHill:
+    case T::DoubleBottomDrill: return Paint::SteelDark;
+    case T::Pit:
+    case T::Hole: return Paint::PitDark;
+    case T::TopFan:
+    case T::MiddleFan: return Paint::SteelDark;
+    case T::Net: return Paint::WoodDark;
+    case T::SimpleCutter: return Paint::Steel;
+    case T::Roller: return Paint::Steel;
+    case T::MovingThing:
+    case T::TripleMovingThing: return Color(0.75f, 0.38f, 0.2f, 1.f);
+    default: return Paint::Wood;
+    }
 }
 
 engine::BoxCollider* Box(engine::GameObject* go, const BoxData& box, bool trigger)
@@ -69,15 +178,28 @@ engine::BoxCollider* Box(engine::GameObject* go, const BoxData& box, bool trigge
     return collider;
 }
 
-void AddObstacle(engine::Transform* parent, const BoxData& box, int index)
+void AddObstacle(engine::Transform* parent, const BoxData& box, int index, LevelObjectTypes type)
 {
     engine::GameObject* go = Child(parent, "Obstacle" + std::to_string(index));
     go->SetLayer(LevelObjectLayer);
     Box(go, box, true);
     go->AddComponent<Obstacle>();
     go->AddComponent<ObstacleDestruction>();
-    engine::GameObject* part = Look(go->GetTransform(), "Part", box.center, box.size, engine::Color(0.55f, 0.5f, 0.45f, 1.f));
+    engine::GameObject* part = Look(go->GetTransform(), "Part", box.center, box.size, ObstacleColor(type));
+    DressObstacle(part->GetTransform(), type, box.size);
     part->AddComponent<ObstacleDestructionPart>()->centerOfMass = {0.f, 0.f, box.size.z * 0.25f};
+}
+
+// A signpost beside the lane: what a gate does to the train (split, join).
+void Signpost(engine::Transform* parent, const Color& color, bool split)
+{
+    engine::Transform* post = Child(parent, "Signpost", {0.f, 0.f, -9.f})->GetTransform();
+    Look(post, "Pole", {0.f, 5.f, 0.f}, {0.6f, 10.f, 0.6f}, Paint::WoodDark, PrimitiveType::Cylinder);
+    Look(post, "Board", {0.f, 10.f, 0.f}, {6.f, 3.5f, 0.4f}, Paint::Sign);
+    Look(post, "Arrow", {0.f, 10.f, -0.25f}, {4.f, 0.8f, 0.1f}, color);
+    for (float z : {-1.f, 1.f})
+        Look(post, "Tip", {1.8f, 10.f + (split ? 0.9f * z : 0.f), -0.25f}, {1.6f, 0.8f, 0.1f}, color, PrimitiveType::Cube,
+             {0.f, 0.f, split ? 35.f * z : 45.f * z});
 }
 
 LevelObjectBase* MakeLevelObject(engine::GameObject* go, const LevelObjectTemplateData& d)
@@ -85,7 +207,7 @@ LevelObjectBase* MakeLevelObject(engine::GameObject* go, const LevelObjectTempla
     using T = LevelObjectTypes;
     engine::Transform* t = go->GetTransform();
     const auto obstacles = [&](engine::Transform* under) {
-        for (std::size_t i = 0; i < d.obstacles.size(); ++i) AddObstacle(under, d.obstacles[i], static_cast<int>(i));
+        for (std::size_t i = 0; i < d.obstacles.size(); ++i) AddObstacle(under, d.obstacles[i], static_cast<int>(i), d.type);
     };
     const auto trigger = [&] {
         go->SetLayer(LevelObjectLayer);
@@ -95,12 +217,23 @@ LevelObjectBase* MakeLevelObject(engine::GameObject* go, const LevelObjectTempla
     case T::Bonus: {
         auto* bonus = go->AddComponent<Bonus>();
         trigger();
-        bonus->visualPart = Look(t, "Visual", {0.f, 3.f, 0.f}, glm::vec3(3.f), engine::Color(1.f, 0.8f, 0.1f, 1.f));
+        // A gift box with a ribbon: a bonus adds nuggets to the train.
+        engine::GameObject* visual = Look(t, "Visual", {0.f, 3.f, 0.f}, glm::vec3(3.f), Paint::Gift);
+        Look(visual->GetTransform(), "RibbonX", glm::vec3(0.f), {1.05f, 0.25f, 1.05f}, Paint::Ribbon);
+        Look(visual->GetTransform(), "RibbonY", glm::vec3(0.f), {0.25f, 1.05f, 1.05f}, Paint::Ribbon);
+        Look(visual->GetTransform(), "Bow", {0.f, 0.6f, 0.f}, {0.5f, 0.3f, 0.5f}, Paint::Ribbon, PrimitiveType::Sphere);
+        bonus->visualPart = visual;
         bonus->collectSound.crumbs = {"traygame", "traygame_pick_element"};
         return bonus;
     }
-    case T::Separator: trigger(); return go->AddComponent<Separator>();
-    case T::Combiner: trigger(); return go->AddComponent<Combiner>();
+    case T::Separator:
+        trigger();
+        Signpost(t, Paint::SignSplit, true);
+        return go->AddComponent<Separator>();
+    case T::Combiner:
+        trigger();
+        Signpost(t, Paint::SignJoin, false);
+        return go->AddComponent<Combiner>();
     case T::ScoreItem: {
         auto* item = go->AddComponent<ScoreItem>();
         item->collectClipName.crumbs = {"traygame", "traygame_pick_element"};
@@ -111,8 +244,14 @@ LevelObjectBase* MakeLevelObject(engine::GameObject* go, const LevelObjectTempla
             item->_modificatorsConfigs.push_back({static_cast<MinigameModificators>(modificator), points});
             VisualPartsModificators parts;
             parts.Modificators = {static_cast<MinigameModificators>(modificator)};
-            parts.Parts.emplace_back(Look(visual->GetTransform(), "Coin" + std::to_string(modificator), {0.f, 4.f, 0.f},
-                                          glm::vec3(2.f), engine::Color(1.f, 0.9f, 0.2f, 1.f)));
+            // A coin facing the camera; the richer effect's coin is larger and redder.
+            const bool rich = modificator == static_cast<int>(MinigameModificators::GoldVision2);
+            engine::GameObject* coin = Look(visual->GetTransform(), "Coin" + std::to_string(modificator), {0.f, 4.f, 0.f},
+                                            rich ? glm::vec3(3.4f, 0.5f, 3.4f) : glm::vec3(2.6f, 0.4f, 2.6f),
+                                            rich ? Color(1.f, 0.55f, 0.15f, 1.f) : Color(1.f, 0.86f, 0.15f, 1.f),
+                                            PrimitiveType::Cylinder, {90.f, 0.f, 0.f});
+            Look(coin->GetTransform(), "Face", {0.f, 0.55f, 0.f}, {0.6f, 0.1f, 0.6f}, Paint::NuggetPale, PrimitiveType::Cylinder);
+            parts.Parts.emplace_back(coin);
             switcher->_visualPartsModificators.push_back(std::move(parts));
         }
         return item;
@@ -121,7 +260,7 @@ LevelObjectBase* MakeLevelObject(engine::GameObject* go, const LevelObjectTempla
         auto* balk = go->AddComponent<TripleBalk>();
         for (std::size_t i = 0; i < d.obstacles.size() && i < 3; ++i) {
             engine::GameObject* holder = Child(t, "Balk" + std::to_string(i));
-            AddObstacle(holder->GetTransform(), d.obstacles[i], static_cast<int>(i));
+            AddObstacle(holder->GetTransform(), d.obstacles[i], static_cast<int>(i), d.type);
             balk->balks.emplace_back(holder);
         }
         return balk;
@@ -209,8 +348,19 @@ Chunk* MakeChunk(engine::Transform* templates, const ChunkTemplateData& d)
         engine::GameObject* ground = Child(go->GetTransform(), "Ground" + std::to_string(i));
         ground->SetLayer(GroundLayer);
         Box(ground, {{g.fromX + length * 0.5f, g.y - 1.f, 0.f}, {length, 2.f, GroundDepth}}, false);
-        Look(ground->GetTransform(), "Look", {g.fromX + length * 0.5f, g.y - 1.f, 0.f}, {length, 2.f, GroundDepth},
-             engine::Color(0.35f, 0.6f, 0.3f, 1.f));
+        engine::Transform* gt = ground->GetTransform();
+        // The bed is drawn only under the lanes; the environment's land lies around it.
+        const float bedDepth = d.linesCount > 1 ? 52.f : 20.f;
+        Look(gt, "Look", {g.fromX + length * 0.5f, g.y - 1.f, 0.f}, {length, 2.f, bedDepth}, Paint::TrackBed);
+        // The rails of each lane the chunk carries, on sleepers every 6 units.
+        const float lanes[2] = {d.linesCount > 1 ? -16.f : 0.f, 16.f};
+        for (int lane = 0; lane < (d.linesCount > 1 ? 2 : 1); ++lane) {
+            const float laneZ = lanes[lane];
+            for (float side : {-2.5f, 2.5f})
+                Look(gt, "Rail", {g.fromX + length * 0.5f, g.y + 0.15f, laneZ + side}, {length, 0.3f, 0.4f}, Paint::Rail);
+            for (float x = g.fromX + 3.f; x < g.toX; x += 6.f)
+                Look(gt, "Sleeper", {x, g.y + 0.02f, laneZ}, {1.2f, 0.1f, 7.f}, Paint::Sleeper);
+        }
     }
     for (std::size_t i = 0; i < d.spawnPoints.size(); ++i) AddSpawnPoint(go->GetTransform(), d.spawnPoints[i], static_cast<int>(i));
     return chunk;
@@ -230,13 +380,120 @@ PlayerItem* MakeItem(engine::Transform* templates)
     item->floorDetectionDist = ItemRadius + 0.5f;
     engine::GameObject* model = Child(go->GetTransform(), "Model");
     auto* looks = model->AddComponent<PlayerItemVisualSwitcher>();
-    looks->_headDefault = Look(model->GetTransform(), "Head", glm::vec3(0.f), glm::vec3(2.f * ItemRadius), engine::Color(1.f, 0.75f, 0.2f, 1.f));
-    looks->tailNormal.emplace_back(Look(model->GetTransform(), "Tail0", glm::vec3(0.f), glm::vec3(1.8f * ItemRadius), engine::Color(0.9f, 0.65f, 0.2f, 1.f)));
-    looks->tailNormal.emplace_back(Look(model->GetTransform(), "Tail1", glm::vec3(0.f), glm::vec3(1.6f * ItemRadius), engine::Color(0.85f, 0.6f, 0.25f, 1.f)));
-    looks->_modificatorsConfigs.push_back({MinigameModificators::Shield, true,
-                                           Look(model->GetTransform(), "ShieldHead", glm::vec3(0.f), glm::vec3(2.4f * ItemRadius),
-                                                engine::Color(0.3f, 0.6f, 1.f, 1.f))});
+    looks->_headDefault = NuggetLook(model->GetTransform(), "Head", ItemRadius, Paint::Nugget, true);
+    looks->tailNormal.emplace_back(NuggetLook(model->GetTransform(), "Tail0", 0.9f * ItemRadius, Paint::NuggetDark, false));
+    looks->tailNormal.emplace_back(NuggetLook(model->GetTransform(), "Tail1", 0.85f * ItemRadius, Color(0.95f, 0.68f, 0.22f, 1.f), false));
+    // Under the shield every nugget turns blue and the head wears a halo.
+    engine::GameObject* shieldHead = NuggetLook(model->GetTransform(), "ShieldHead", ItemRadius, Paint::Shield, true);
+    Look(shieldHead->GetTransform(), "Halo", {0.f, 1.3f * ItemRadius, 0.f}, {1.6f * ItemRadius, 0.15f, 1.6f * ItemRadius},
+         Color(0.7f, 0.9f, 1.f, 1.f), PrimitiveType::Cylinder);
+    looks->_modificatorsConfigs.push_back({MinigameModificators::Shield, true, shieldHead});
+    looks->_modificatorsConfigs.push_back(
+        {MinigameModificators::Shield, false, NuggetLook(model->GetTransform(), "ShieldTail", 0.9f * ItemRadius, Paint::Shield, false)});
     return item;
+}
+
+// ---- scenery of the environments
+
+struct Landscape {
+    Color ground;
+    Color far;
+};
+
+Landscape LandscapeOf(EnvironmentTypes type)
+{
+    switch (type) {
+    case EnvironmentTypes::Sand: return {Color(0.93f, 0.8f, 0.5f, 1.f), Color(0.85f, 0.65f, 0.4f, 1.f)};
+    case EnvironmentTypes::Factory: return {Color(0.5f, 0.5f, 0.52f, 1.f), Color(0.4f, 0.38f, 0.42f, 1.f)};
+    default: return {Color(0.42f, 0.72f, 0.32f, 1.f), Color(0.3f, 0.58f, 0.35f, 1.f)};
+    }
+}
+
+// What stands beside the track in one environment, from x0 to x1 of the chunk.
+void Scenery(engine::Transform* env, EnvironmentTypes type, float x0, float x1, int seed)
+{
+    const Landscape land = LandscapeOf(type);
+    const float length = x1 - x0;
+    const float mid = x0 + length * 0.5f;
+    // The land in front of and behind the track bed, and the far fields up to the backdrop.
+    Look(env, "Front", {mid, -1.2f, -55.f}, {length + 2.f, 2.f, 90.f}, land.ground);
+    Look(env, "Back", {mid, -1.2f, 125.f}, {length + 2.f, 2.f, 230.f}, land.ground);
+    Look(env, "Far", {mid, -0.5f, 420.f}, {length + 2.f, 2.f, 360.f}, land.far);
+    for (int i = 0; i < 6; ++i) {
+        const float x = x0 + length * (0.08f + 0.16f * float(i)) + float((seed * 7 + i * 13) % 9) - 4.f;
+        const float z = 60.f + float((seed * 11 + i * 29) % 90);
+        const std::string n = std::to_string(i);
+        switch (type) {
+        case EnvironmentTypes::Sand: {
+            // Cacti and dunes.
+            const float h = 8.f + float((i * 5 + seed) % 6);
+            engine::Transform* cactus = Child(env, "Cactus" + n, {x, 0.f, z})->GetTransform();
+            Look(cactus, "Stem", {0.f, h * 0.5f, 0.f}, {2.4f, h * 0.5f, 2.4f}, Color(0.3f, 0.62f, 0.3f, 1.f), PrimitiveType::Capsule);
+            Look(cactus, "Arm", {2.2f, h * 0.55f, 0.f}, {1.4f, 2.4f, 1.4f}, Color(0.33f, 0.66f, 0.32f, 1.f), PrimitiveType::Capsule);
+            Look(env, "Dune" + n, {x + 20.f, 0.f, z + 60.f}, {40.f, 10.f, 24.f}, Color(0.9f, 0.74f, 0.45f, 1.f), PrimitiveType::Sphere);
+            break;
+        }
+        case EnvironmentTypes::Factory: {
+            // Sheds and chimneys.
+            const float h = 14.f + float((i * 7 + seed) % 10);
+            engine::Transform* shed = Child(env, "Shed" + n, {x, 0.f, z})->GetTransform();
+            Look(shed, "Walls", {0.f, h * 0.5f, 0.f}, {16.f, h, 12.f}, i % 2 ? Color(0.62f, 0.32f, 0.25f, 1.f) : Color(0.55f, 0.55f, 0.6f, 1.f));
+            Look(shed, "Roof", {0.f, h + 0.5f, 0.f}, {17.f, 1.f, 13.f}, Paint::SteelDark);
+            Look(shed, "Chimney", {5.f, h + 6.f, 2.f}, {2.4f, 6.f, 2.4f}, Color(0.5f, 0.28f, 0.22f, 1.f), PrimitiveType::Cylinder);
+            Look(shed, "Window", {0.f, h * 0.6f, -6.05f}, {10.f, 2.f, 0.1f}, Color(0.95f, 0.85f, 0.4f, 1.f));
+            break;
+        }
+        default: {
+            // Trees and bushes.
+            const float h = 8.f + float((i * 3 + seed) % 5);
+            engine::Transform* tree = Child(env, "Tree" + n, {x, 0.f, z})->GetTransform();
+            Look(tree, "Trunk", {0.f, h * 0.5f, 0.f}, {1.6f, h * 0.5f, 1.6f}, Paint::Wood, PrimitiveType::Cylinder);
+            Look(tree, "Crown", {0.f, h + 3.f, 0.f}, {9.f, 8.f, 9.f}, Color(0.22f, 0.55f, 0.22f, 1.f), PrimitiveType::Sphere);
+            Look(env, "Bush" + n, {x + 15.f, 1.f, z - 30.f}, {7.f, 4.f, 5.f}, Color(0.3f, 0.62f, 0.25f, 1.f), PrimitiveType::Sphere);
+            break;
+        }
+        }
+    }
+}
+
+// An environment's pieces; a transition shows the first kind, then the second.
+void BuildEnvironment(engine::Transform* env, EnvironmentTypes type, int seed)
+{
+    constexpr float Span = 240.f;
+    using E = EnvironmentTypes;
+    const auto pair = [](E t) -> std::pair<E, E> {
+        switch (t) {
+        case E::GreenToSand: return {E::Green, E::Sand};
+        case E::GreenToFactory: return {E::Green, E::Factory};
+        case E::SandToGreen: return {E::Sand, E::Green};
+        case E::SandToFactory: return {E::Sand, E::Factory};
+        case E::FactoryToGreen: return {E::Factory, E::Green};
+        case E::FactoryToSand: return {E::Factory, E::Sand};
+        default: return {t, t};
+        }
+    };
+    const auto [from, to] = pair(type);
+    if (from == to) {
+        Scenery(env, from, 0.f, Span, seed);
+        return;
+    }
+    Scenery(env, from, 0.f, 50.f, seed);
+    Scenery(env, to, 50.f, Span, seed + 1);
+}
+
+// Far hills that ride with the camera, so the sky never fills the frame.
+void Backdrop(engine::Transform* cameraRig)
+{
+    engine::Transform* back = Child(cameraRig, "Backdrop")->GetTransform();
+    for (int i = 0; i < 7; ++i) {
+        const float x = -240.f + 80.f * float(i);
+        Look(back, "Hill" + std::to_string(i), {x, -20.f, 700.f}, {170.f, 110.f + 25.f * float(i % 3), 60.f},
+             Color(0.45f + 0.03f * float(i % 2), 0.6f, 0.75f, 1.f), PrimitiveType::Sphere);
+    }
+    Look(back, "Sun", {120.f, 170.f, 720.f}, {40.f, 40.f, 4.f}, Color(1.f, 0.93f, 0.6f, 1.f), PrimitiveType::Sphere);
+    for (int i = 0; i < 4; ++i)
+        Look(back, "Cloud" + std::to_string(i), {-150.f + 100.f * float(i), 120.f + 25.f * float(i % 2), 690.f}, {50.f, 14.f, 6.f},
+             Color::White(), PrimitiveType::Sphere);
 }
 
 Minigames::Framework::MinigameBoosterActor* MakeBooster(engine::Transform* templates, const BoosterTemplateData& d)
@@ -247,6 +504,7 @@ Minigames::Framework::MinigameBoosterActor* MakeBooster(engine::Transform* templ
     else if (d.kind == "Invulnerability") actor = go->AddComponent<InvulnerabilityBoosterActor>();
     else if (d.kind == "PowerWave") actor = go->AddComponent<PowerWaveBoosterActor>();
     else if (d.kind == "SuperJump") actor = go->AddComponent<SuperJumpBooster>();
+    else if (d.kind == "TimeSlow") actor = go->AddComponent<Minigames::Framework::MinigameTimeSlowBooster>();
     else actor = go->AddComponent<GoldenGiftBoosterActor>();
     actor->_boosterName = d.boosterName;
     actor->_canActWithOthers = d.canActWithOthers;
@@ -367,9 +625,19 @@ TrayScene BuildTrayScene(const TrayAssets& assets)
 
     engine::GameObject* cameraRig = Child(root, "CameraRig");
     scene.camera = cameraRig->AddComponent<CameraController>();
-    engine::GameObject* cameraObject = Child(cameraRig->GetTransform(), "Main Camera", {20.f, 25.f, -120.f});
+    // Beside the track and a little above, looking down along it: the train in the lower third,
+    // the obstacles ahead in the middle, the far land and hills above.
+    engine::GameObject* cameraObject = Child(cameraRig->GetTransform(), "Main Camera", {14.f, 24.f, -78.f});
+    cameraObject->GetTransform()->SetLocalRotation(engine::QuatFromEuler({12.f, 0.f, 0.f}));
     cameraObject->SetTag("MainCamera");
-    cameraObject->AddComponent<engine::Camera>()->SetFieldOfView(50.f);
+    auto* camera = cameraObject->AddComponent<engine::Camera>();
+    camera->SetFieldOfView(50.f);
+    camera->SetBackgroundColor(Color(0.55f, 0.78f, 0.95f, 1.f));
+    camera->SetFarClipPlane(1200.f);
+    Backdrop(cameraRig->GetTransform());
+    engine::GameObject* sun = Child(root, "Sun");
+    sun->GetTransform()->SetLocalRotation(engine::QuatFromEuler({50.f, -30.f, 0.f}));
+    sun->AddComponent<engine::Light>();
 
     Child(root, "EffectsPool")->AddComponent<EffectsPool>();
 
@@ -381,6 +649,7 @@ TrayScene BuildTrayScene(const TrayAssets& assets)
     for (const EnvironmentTemplateData& e : assets.templates.environments) {
         auto* env = Child(tt, e.name)->AddComponent<Environment>();
         env->environmentType = e.environmentType;
+        BuildEnvironment(env->GetTransform(), e.environmentType, static_cast<int>(envPool->templates.size()));
         envPool->templates.emplace_back(env);
     }
     auto* objectsPool = Child(root, "LevelObjectsPool")->AddComponent<LevelObjectsPool>();

@@ -402,7 +402,7 @@ std::optional<TrayTemplates> ReadTrayTemplates(std::string_view chunksJson, std:
             BoosterTemplateData d;
             d.kind = b.String("kind");
             if (d.kind != "LongTale" && d.kind != "Invulnerability" && d.kind != "PowerWave" && d.kind != "SuperJump" &&
-                d.kind != "GoldenGift")
+                d.kind != "GoldenGift" && d.kind != "TimeSlow")
                 b.Fail("kind: unknown '" + d.kind + "'");
             d.boosterName = b.String("boosterName");
             if (b.Has("modificators")) {

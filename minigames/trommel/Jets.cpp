@@ -153,16 +153,25 @@ void JetDefault::Spawn()
     const float now = static_cast<float>(engine::Time::TimeSinceStart());
     if (now <= nextSpawnTime || spawnObjects.empty() || !container) return;
     nextSpawnTime = now + spawnDelay;
+    ThrowWater(container, spawnObjects, start, forcePoint, flyTime, _thrown);
+}
+
+engine::GameObject* ThrowWater(MinigameCommons::DependancyContainer* container,
+                               const std::vector<engine::Ref<engine::GameObject>>& spawnObjects, const glm::vec3& start,
+                               const glm::vec3& target, float flyTime, TimedEffects& thrown)
+{
+    if (spawnObjects.empty() || !container) return nullptr;
     engine::GameObject* pick = spawnObjects[std::size_t(engine::Random::Range(0, static_cast<int>(spawnObjects.size())))].Get();
-    engine::GameObject* thrown = pick ? container->Instantiate(pick, nullptr, start, Identity) : nullptr;
-    if (!thrown) return;
+    engine::GameObject* water = pick ? container->Instantiate(pick, nullptr, start, Identity) : nullptr;
+    if (!water) return nullptr;
     glm::vec3 jitter{engine::Random::Range(-1.f, 1.f), engine::Random::Range(-1.f, 1.f), engine::Random::Range(-1.f, 1.f)};
     if (glm::length(jitter) > 0.f) jitter = glm::normalize(jitter) * engine::Random::Range(0.f, 1.f);
-    const glm::vec3 target = forcePoint + jitter * 0.1f;
+    const glm::vec3 landing = target + jitter * 0.1f;
     const glm::vec3 g = engine::Physics::Gravity();
-    const glm::vec3 v = (target - start - 0.5f * g * flyTime * flyTime) / flyTime;
-    if (auto* body = thrown->GetComponent<engine::Rigidbody>()) body->SetVelocity(v);
-    _thrown.Add(thrown, 2.f * flyTime, container);
+    const glm::vec3 v = (landing - start - 0.5f * g * flyTime * flyTime) / flyTime;
+    if (auto* body = water->GetComponent<engine::Rigidbody>()) body->SetVelocity(v);
+    thrown.Add(water, 2.f * flyTime, container);
+    return water;
 }
 
 } // namespace TrommelGame

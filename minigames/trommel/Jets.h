@@ -80,6 +80,13 @@ private:
     engine::Fresh<int> _splashes;
 };
 
+// A water object, one of `spawnObjects` drawn at random, made through the container at `start` and
+// thrown to land by `target` after `flyTime`; removed through the container after twice that.
+// Null when none could be made.
+engine::GameObject* ThrowWater(MinigameCommons::DependancyContainer* container,
+                               const std::vector<engine::Ref<engine::GameObject>>& spawnObjects, const glm::vec3& start,
+                               const glm::vec3& target, float flyTime, TimedEffects& thrown);
+
 // Throws one of its water objects every `spawnDelay` so that it lands `farDistance` ahead along
 // +z after `flyTime`, and removes it after twice that.
 class JetDefault : public JetBase {

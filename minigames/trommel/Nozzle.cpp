@@ -83,43 +83,58 @@ void NozzleBase::Update()
     smoothedMoveSpeed = engine::SmoothDamp(smoothedMoveSpeed, moveTargetSpeed, moveAccel, moveSmoothTime, engine::Time::DeltaTime());
 }
 
-void NozzleBase::PosPercent(float percent)
+float Aim::AngleOf(const glm::quat& rotation)
 {
-    posPercent = percent;
-    const glm::vec3 left = TurnAboutZ(controlDefaultPosDir, -controlArcDegRange / 2.f);
-    const glm::vec3 right = TurnAboutZ(controlDefaultPosDir, controlArcDegRange / 2.f);
-    const glm::vec3 aim = percent >= 0.5f ? Slerp(controlDefaultPosDir, right, std::clamp(2.f * percent - 1.f, 0.f, 1.f))
-                                          : Slerp(left, controlDefaultPosDir, std::clamp(2.f * percent, 0.f, 1.f));
-    RotateDir(aim);
-}
-
-void NozzleBase::RotateDir(const glm::vec3& dir)
-{
-    glm::vec3 down{dir.x, dir.y, 0.f};
-    if (glm::length(down) < 1e-6f) return;
-    down = glm::normalize(down);
-    const glm::vec3 up = -down;
-    const glm::vec3 right = glm::cross(up, Forward);
-    GetTransform()->SetRotation(glm::quat_cast(glm::mat3(right, up, Forward)));
-}
-
-float NozzleBase::AimAngle() const
-{
-    const glm::vec3 right = GetTransform()->Rotation() * glm::vec3(1.f, 0.f, 0.f);
+    const glm::vec3 right = rotation * glm::vec3(1.f, 0.f, 0.f);
     float angle = glm::degrees(std::atan2(right.y, right.x));
     if (angle <= -180.f) angle += 360.f;
     return angle;
 }
 
-void NozzleBase::OnTouchMove(bool rightDir)
+glm::vec3 Aim::AtPercent(float percent, const glm::vec3& defaultDir, float arcDegrees)
 {
-    const float speed = blocked ? blockedRoatedSpeed : rotatedSpeed;
-    const glm::vec2 limits = blocked ? blockedLimits : rotatedLimits;
-    float angle = AimAngle() + (rightDir ? 1.f : -1.f) * speed * engine::Time::DeltaTime() * smoothedMoveSpeed;
+    const glm::vec3 left = TurnAboutZ(defaultDir, -arcDegrees / 2.f);
+    const glm::vec3 right = TurnAboutZ(defaultDir, arcDegrees / 2.f);
+    return percent >= 0.5f ? Slerp(defaultDir, right, std::clamp(2.f * percent - 1.f, 0.f, 1.f))
+                           : Slerp(left, defaultDir, std::clamp(2.f * percent, 0.f, 1.f));
+}
+
+std::optional<glm::quat> Aim::Toward(const glm::vec3& dir)
+{
+    glm::vec3 down{dir.x, dir.y, 0.f};
+    if (glm::length(down) < 1e-6f) return std::nullopt;
+    down = glm::normalize(down);
+    const glm::vec3 up = -down;
+    const glm::vec3 right = glm::cross(up, Forward);
+    return glm::quat_cast(glm::mat3(right, up, Forward));
+}
+
+float Aim::Turned(float angle, bool rightDir, float speed, float smoothedSpeed, const glm::vec2& limits, float dt)
+{
+    angle += (rightDir ? 1.f : -1.f) * speed * dt * smoothedSpeed;
     angle = std::fmod(angle, 360.f);
     if (angle > 180.f) angle -= 360.f;
     if (angle <= -180.f) angle += 360.f;
-    angle = std::clamp(angle, limits.x, limits.y);
+    return std::clamp(angle, limits.x, limits.y);
+}
+
+void NozzleBase::PosPercent(float percent)
+{
+    posPercent = percent;
+    RotateDir(Aim::AtPercent(percent, controlDefaultPosDir, controlArcDegRange));
+}
+
+void NozzleBase::RotateDir(const glm::vec3& dir)
+{
+    if (const auto rotation = Aim::Toward(dir)) GetTransform()->SetRotation(*rotation);
+}
+
+float NozzleBase::AimAngle() const { return Aim::AngleOf(GetTransform()->Rotation()); }
+
+void NozzleBase::OnTouchMove(bool rightDir)
+{
+    const float angle = Aim::Turned(AimAngle(), rightDir, blocked ? blockedRoatedSpeed : rotatedSpeed, smoothedMoveSpeed,
+                                    blocked ? blockedLimits : rotatedLimits, engine::Time::DeltaTime());
     GetTransform()->SetRotation(glm::angleAxis(glm::radians(angle), Forward));
 }
 

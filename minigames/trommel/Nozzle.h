@@ -10,6 +10,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -28,6 +29,19 @@ class StoneBase;
 
 // Critically damped smoothing of each component.
 glm::vec3 SmoothDamp3(const glm::vec3& current, const glm::vec3& target, glm::vec3& velocity, float smoothTime, float dt);
+
+// The steering shared by the nozzle and the water-jet prototype. All angles are about world +z.
+namespace Aim {
+// The z Euler angle of a rotation, in (-180, 180].
+float AngleOf(const glm::quat& rotation);
+// The aim for a position from 0 to 1 along an arc of `arcDegrees` centred on `defaultDir`.
+glm::vec3 AtPercent(float percent, const glm::vec3& defaultDir, float arcDegrees);
+// Forward along world +z, up along -dir; none for a dir along z.
+std::optional<glm::quat> Toward(const glm::vec3& dir);
+// One frame of a held turn: `speed` degrees a second times the smoothed speed factor, wrapped
+// into (-180, 180] and clamped to `limits`.
+float Turned(float angle, bool rightDir, float speed, float smoothedSpeed, const glm::vec2& limits, float dt);
+} // namespace Aim
 
 class NozzleBase : public ExtendedComponent, public MinigameCommons::IDependency {
 public:

@@ -284,6 +284,18 @@ void StoneDebrisView::AfterAwake()
     hullDebrisTotal = static_cast<int>(hullDebris.size());
     if (engine::GameObject* core = deathDebrisRoot.Get())
         for (int i = 0; i < core->GetTransform()->ChildCount(); ++i) deathDebris.emplace_back(core->GetTransform()->GetChild(i)->GetGameObject());
+    deathDebrisTotal = static_cast<int>(deathDebris.size());
+}
+
+void StoneDebrisView::MakeParticles(const engine::GameObject* prefab, const glm::vec3& at)
+{
+    const glm::quat none(1.f, 0.f, 0.f, 0.f);
+    engine::Transform* sceneRoot = GetTransform()->Root()->Parent();
+    engine::GameObject* copy = container ? container->Instantiate(prefab, sceneRoot, at, none)
+                                         : engine::Object::Instantiate(prefab, at, none);
+    if (!copy) return;
+    copy->SetActive(true);
+    engine::Object::Destroy(copy, ParticlesLifeTime);
 }
 
 void StoneDebrisView::DependencyInitialize(MinigameCommons::IDependencyContainer* c, rx::CompositeDisposable* lifetime)
@@ -317,10 +329,18 @@ void StoneDebrisView::ConditionChanged(float percent)
                                   engine::Random::Range(0.f, 360.f)) * destructionTorque);
         engine::Object::Destroy(piece, 1.f);
         if (shakeOnDebris) Shake(debrisCamShakeDist, debrisCamShakeTime);
+        if (const engine::GameObject* particles = debrisParticlePrefab.Get()) MakeParticles(particles, piece->GetTransform()->Position());
     }
     if (percent <= 0.f) {
         ReleaseCore(deathDebris, coreExplosionForce);
         deathDebris.clear();
+        if (engine::GameObject* particles = lifeTimeParticles.Get()) {
+            particles->GetTransform()->SetParent(sceneRoot, true);
+            engine::Object::Destroy(particles, ParticlesLifeTime);
+            lifeTimeParticles = nullptr;
+        }
+        if (const engine::GameObject* particles = deathParticlePrefab.Get())
+            MakeParticles(particles, deathDebrisRoot ? deathDebrisRoot->GetTransform()->Position() : GetTransform()->Position());
         if (shakeOnDeath) Shake(deathCamShakeDist, deathCamShakeTime);
     }
 }
@@ -351,6 +371,31 @@ void StoneScalableView::ConditionChanged(float percent)
     if (percent <= 0.f) {
         ReleaseCore(deathDebris, coreExplosionForce);
         deathDebris.clear();
+    }
+}
+
+// ---- StoneBreakedCore
+
+void StoneBreakedCore::Awake()
+{
+    rigidBodies.clear();
+    for (engine::Rigidbody* body : GetGameObject()->GetComponentsInChildren<engine::Rigidbody>(true)) rigidBodies.emplace_back(body);
+}
+
+void StoneBreakedCore::DependencyInitialize(MinigameCommons::IDependencyContainer* c, rx::CompositeDisposable*)
+{
+    container = dynamic_cast<MinigameCommons::DependancyContainer*>(c);
+}
+
+void StoneBreakedCore::Start()
+{
+    for (const auto& ref : rigidBodies) {
+        engine::Rigidbody* body = ref.Get();
+        if (!body) continue;
+        const glm::vec3 direction(engine::Random::Range(0.f, 1.f), engine::Random::Range(0.f, 1.f), engine::Random::Range(0.f, 1.f));
+        const float length = glm::length(direction);
+        body->AddForce(length > 0.f ? direction / length * force : glm::vec3(0.f), engine::ForceMode::Impulse);
+        _timed.Add(body->GetGameObject(), engine::Random::Range(0.f, lifeTime), container);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/Fresh.h"
 #include "engine/anim/AnimationCurve.h"
 #include "engine/core/Object.h"
+#include "engine/core/Time.h"
 #include "engine/physics/Collision.h"
 #include "engine/rx/ReactiveProperty.h"
 #include "frame/Dependency.h"
@@ -209,16 +210,29 @@ public:
     float debrisCamShakeTime = 0.5f;
     float deathCamShakeDist = 0.5f;
     float deathCamShakeTime = 0.5f;
+    // Particles made at condition 0 and for each shed piece, and those that go with the stone and
+    // outlive it; each optional.
+    engine::Ref<engine::GameObject> deathParticlePrefab;
+    engine::Ref<engine::GameObject> debrisParticlePrefab;
+    engine::Ref<engine::GameObject> lifeTimeParticles;
+    engine::Ref<engine::GameObject> deathParticlesBonuses;
+    static constexpr float ParticlesLifeTime = 5.f;
 
     void AfterAwake() override;
     void ConditionChanged(float percent) override;
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     int HullAttached() const { return int(hullDebris.size()); }
+    int DeathDebrisTotal() const { return deathDebrisTotal; }
     int HullTotal() const { return hullDebrisTotal; }
     void Shake(float dist, float time);
 
 private:
+    // A copy of `prefab` at `at`, through the container when there is one (a broken core among
+    // its parts destroys its pieces through it), removed after ParticlesLifeTime.
+    void MakeParticles(const engine::GameObject* prefab, const glm::vec3& at);
+
     int hullDebrisTotal = 0;
+    int deathDebrisTotal = 0;
     std::vector<engine::Ref<engine::GameObject>> hullDebris;
     std::vector<engine::Ref<engine::GameObject>> deathDebris;
     CameraController* camCtrl = nullptr;
@@ -238,6 +252,32 @@ private:
     float initialScale = 1.f;
     float targetScale = 1.f;
     std::vector<engine::Ref<engine::GameObject>> deathDebris;
+};
+
+// A broken core: pieces with rigid bodies that scatter on its first frame and are removed one by
+// one within its lifetime.
+class StoneBreakedCore : public ExtendedComponent, public MinigameCommons::IDependency {
+public:
+    float lifeTime = 2.f;
+    float force = 10.f;
+
+    StoneBreakedCore() = default;
+    // The copy finds its own pieces.
+    StoneBreakedCore(const StoneBreakedCore& other) : ExtendedComponent(other), lifeTime(other.lifeTime), force(other.force) {}
+
+    void Awake() override;
+    void Start() override;
+    void Update() override { _timed.Advance(engine::Time::DeltaTime()); }
+    void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
+    void StopAllRoutines() override { StopAllCoroutines(); }
+    void Dispose() override {}
+    int Bodies() const { return static_cast<int>(rigidBodies.size()); }
+    int Waiting() const { return _timed.Count(); }
+
+private:
+    std::vector<engine::Ref<engine::Rigidbody>> rigidBodies;
+    MinigameCommons::DependancyContainer* container = nullptr;
+    TimedEffects _timed;
 };
 
 // ---- camera

@@ -99,22 +99,13 @@ void DoubleSteramBoosterActor::StateActive()
 {
     MinigameBoosterActor::StateActive();
     PlayOnce(Sound(), "trommel_bonus_doublenozzle");
-    StartSwap(NozzleType::Double);
+    _swap.Start(gameManager, NozzleType::Double, waterTurnOffTime);
 }
 
 void DoubleSteramBoosterActor::StateCooldown()
 {
     MinigameBoosterActor::StateCooldown();
-    StartSwap(NozzleType::Default);
-}
-
-void DoubleSteramBoosterActor::StartSwap(NozzleType type)
-{
-    if (!gameManager) return;
-    gameManager->SetWaterSteramEnabled(false);
-    _type = type;
-    _stage = Stage::WaterOff;
-    _left = waterTurnOffTime;
+    _swap.Start(gameManager, NozzleType::Default, waterTurnOffTime);
 }
 
 void DoubleSteramBoosterActor::Update()
@@ -124,13 +115,31 @@ void DoubleSteramBoosterActor::Update()
     _effects.Advance(dt);
     // A swap still under way behind the loading screen would make its effect and the new nozzle
     // through the container that is gone.
-    if (_disposed || _stage == Stage::Idle || !gameManager) return;
+    if (_disposed) return;
+    _swap.Advance(dt, gameManager, particleSpawnOffsetTime, nozzleChngingParticlePrefab.Get(), _container, _effects);
+}
+
+// ---- NozzleSwap
+
+void NozzleSwap::Start(GameManager* gameManager, NozzleType type, float waterTurnOffTime)
+{
+    if (!gameManager) return;
+    gameManager->SetWaterSteramEnabled(false);
+    _type = type;
+    _stage = Stage::WaterOff;
+    _left = waterTurnOffTime;
+}
+
+void NozzleSwap::Advance(float dt, GameManager* gameManager, float particleSpawnOffsetTime, engine::GameObject* changeEffect,
+                         MinigameCommons::DependancyContainer* container, TimedEffects& effects)
+{
+    if (_stage == Stage::Idle || !gameManager) return;
     _left -= dt;
     if (_left > 0.f) return;
     if (_stage == Stage::WaterOff) {
         if (NozzleBase* nozzle = gameManager->CurrentNozzle(); nozzle && nozzle->JetsRoot()) {
             engine::Transform* root = nozzle->JetsRoot();
-            _effects.Add(MakeEffect(nozzleChngingParticlePrefab.Get(), root->Position(), root, _container), 5.f, _container);
+            effects.Add(MakeEffect(changeEffect, root->Position(), root, container), 5.f, container);
         }
         _stage = Stage::Effect;
         _left += particleSpawnOffsetTime;
@@ -138,6 +147,14 @@ void DoubleSteramBoosterActor::Update()
     }
     _stage = Stage::Idle;
     gameManager->CreateNozzle(_type);
+}
+
+void ForceWaveHit(StoneBase& stone, float damage, engine::GameObject* crackVFX, TimedEffects& effects)
+{
+    const glm::vec3 at = stone.GetTransform()->Position();
+    stone.DropAffection(at + glm::vec3(0.f, 0.f, 1.f), 100.f, 500.f);
+    stone.Destruction(damage, true);
+    if (!stone.IsSolid() && crackVFX) effects.Add(MakeEffect(crackVFX, at, nullptr, nullptr), 5.f, nullptr);
 }
 
 // ---- ForceWaveBoosterActor
@@ -168,11 +185,8 @@ void ForceWaveBoosterActor::WaveCheck()
     for (const auto& ref : _stoneBases) {
         StoneBase* stone = ref.Get();
         if (!stone) continue;
-        const glm::vec3 at = stone->GetTransform()->Position();
-        if (at.z > _distance) continue;
-        stone->DropAffection(at + glm::vec3(0.f, 0.f, 1.f), 100.f, 500.f);
-        stone->Destruction(damage, true);
-        if (!stone->IsSolid() && crackVFX) _effects.Add(MakeEffect(crackVFX.Get(), at, nullptr, nullptr), 5.f, nullptr);
+        if (stone->GetTransform()->Position().z > _distance) continue;
+        ForceWaveHit(*stone, damage, crackVFX.Get(), _effects);
     }
 }
 

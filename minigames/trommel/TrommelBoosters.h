@@ -17,6 +17,27 @@ namespace TrommelGame {
 class ChunkGenerator;
 class StoneBase;
 
+// The swap of the nozzle for another kind, shared by the double-stream actor and bonus: the water
+// off, after `waterTurnOffTime` the change effect at the jets, after `particleSpawnOffsetTime` more
+// the new nozzle. Advanced in its owner's frame, in game time.
+class NozzleSwap {
+public:
+    void Start(GameManager* gameManager, NozzleType type, float waterTurnOffTime);
+    // Once the owner's container is gone, `container` is null and nothing more happens.
+    void Advance(float dt, GameManager* gameManager, float particleSpawnOffsetTime, engine::GameObject* changeEffect,
+                 MinigameCommons::DependancyContainer* container, TimedEffects& effects);
+    bool IsSwapping() const { return _stage != Stage::Idle; }
+
+private:
+    enum class Stage { Idle, WaterOff, Effect };
+    Stage _stage = Stage::Idle;
+    float _left = 0.f;
+    NozzleType _type = NozzleType::Default;
+};
+
+// The force wave's hit on one stone: pushed along +z, damaged, and a crack effect when it cracked.
+void ForceWaveHit(StoneBase& stone, float damage, engine::GameObject* crackVFX, TimedEffects& effects);
+
 class DoubleScoreBoosterActor : public Minigames::Framework::MinigameBoosterActor {
 public:
     int multipler = 1;
@@ -58,18 +79,13 @@ public:
         MinigameBoosterActor::Dispose();
     }
     void Update() override;
-    bool IsSwapping() const { return _stage != Stage::Idle; }
+    bool IsSwapping() const { return _swap.IsSwapping(); }
 
 private:
-    enum class Stage { Idle, WaterOff, Effect };
-    void StartSwap(NozzleType type);
-
     engine::Fresh<GameManager*> gameManager;
     engine::Fresh<MinigameCommons::DependancyContainer*> _container;
     engine::Fresh<TimedEffects> _effects;
-    engine::Fresh<Stage, Stage::Idle> _stage;
-    engine::Fresh<float> _left;
-    engine::Fresh<NozzleType, NozzleType::Default> _type;
+    engine::Fresh<NozzleSwap> _swap;
     engine::Fresh<bool> _disposed;
 };
 

@@ -3,11 +3,13 @@
 #include "engine/anim/ParticleSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -28,7 +30,9 @@
 #include "minigames/trommel/TrommelHud.h"
 #include "minigames/trommel/Waves.h"
 
+#include <algorithm>
 #include <cmath>
+#include <glm/gtc/quaternion.hpp>
 #include <map>
 
 namespace TrommelGame {
@@ -46,6 +50,43 @@ GameObject* Child(Transform* parent, const std::string& name, const glm::vec3& a
     return go;
 }
 
+using engine::Color;
+using engine::PrimitiveType;
+
+GameObject* Look(Transform* parent, const std::string& name, const glm::vec3& at, const glm::vec3& size, const Color& color,
+                 PrimitiveType type = PrimitiveType::Sphere, const glm::quat& rotation = glm::quat(1.f, 0.f, 0.f, 0.f))
+{
+    return engine::CreateLook(type, name, parent, at, size, color, rotation);
+}
+
+// The colours of a stone: its rock, the rock's darker chips and the core the hull hides.
+struct StonePaint {
+    Color rock;
+    Color chip;
+    Color core;
+};
+
+StonePaint PaintOf(const StoneData& data)
+{
+    switch (data.kind) {
+    case StoneKind::Bomb: return {Color(0.15f, 0.15f, 0.18f, 1.f), Color(0.3f, 0.3f, 0.34f, 1.f), Color(1.f, 0.3f, 0.1f, 1.f)};
+    case StoneKind::Bonus: return {Color(0.95f, 0.78f, 0.2f, 1.f), Color(0.85f, 0.6f, 0.1f, 1.f), Color(0.3f, 1.f, 0.6f, 1.f)};
+    case StoneKind::BossCommon: return {Color(0.45f, 0.3f, 0.55f, 1.f), Color(0.32f, 0.2f, 0.4f, 1.f), Color(1.f, 0.4f, 0.9f, 1.f)};
+    case StoneKind::Common: break;
+    }
+    if (data.canFailGame) return {Color(0.75f, 0.22f, 0.18f, 1.f), Color(0.55f, 0.14f, 0.12f, 1.f), Color(1.f, 0.85f, 0.3f, 1.f)};
+    return {Color(0.58f, 0.5f, 0.42f, 1.f), Color(0.45f, 0.38f, 0.32f, 1.f), Color(0.4f, 0.8f, 1.f, 1.f)};
+}
+
+// A direction on the unit sphere, spread evenly over `count` (a golden-angle spiral).
+glm::vec3 SpreadDirection(int i, int count)
+{
+    const float y = 1.f - 2.f * (float(i) + 0.5f) / float(std::max(count, 1));
+    const float r = std::sqrt(std::max(0.f, 1.f - y * y));
+    const float a = 2.39996323f * float(i);
+    return {std::cos(a) * r, y, std::sin(a) * r};
+}
+
 GameObject* MakePath(Transform* templates, const PathData& data)
 {
     GameObject* go = Child(templates, data.name);
@@ -53,18 +94,61 @@ GameObject* MakePath(Transform* templates, const PathData& data)
     return go;
 }
 
+// A view's hull: rock chips around the stone, shed one by one as it takes damage; under them the
+// core, whose pieces fly apart when the stone breaks.
 template <class View>
-View* AddView(GameObject* stone, const std::string& name, int hullPieces)
+View* AddView(GameObject* stone, const std::string& name, int hullPieces, float radius, const StonePaint& paint)
 {
     GameObject* viewObject = Child(stone->GetTransform(), name);
     GameObject* hull = Child(viewObject->GetTransform(), "Hull");
-    for (int i = 0; i < hullPieces; ++i) Child(hull->GetTransform(), "Piece" + std::to_string(i));
+    for (int i = 0; i < hullPieces; ++i) {
+        const glm::vec3 dir = SpreadDirection(i, hullPieces);
+        GameObject* piece = Child(hull->GetTransform(), "Piece" + std::to_string(i), dir * radius * 0.45f);
+        const float chip = radius * (hullPieces > 1 ? 1.25f : 1.9f);
+        Look(piece->GetTransform(), "Rock", glm::vec3(0.f), glm::vec3(chip, chip * 0.85f, chip), i % 3 ? paint.rock : paint.chip,
+             hullPieces > 1 ? PrimitiveType::Cube : PrimitiveType::Sphere, glm::quatLookAt(dir, glm::vec3(0.f, 1.f, 0.f)));
+    }
     GameObject* core = Child(viewObject->GetTransform(), "Core");
-    for (int i = 0; i < 3; ++i) Child(core->GetTransform(), "CorePiece" + std::to_string(i))->SetActive(false);
+    for (int i = 0; i < 3; ++i) {
+        GameObject* piece = Child(core->GetTransform(), "CorePiece" + std::to_string(i), SpreadDirection(i, 3) * radius * 0.2f);
+        Look(piece->GetTransform(), "Gem", glm::vec3(0.f), glm::vec3(radius * 0.55f), paint.core, PrimitiveType::Cube,
+             engine::QuatFromEuler({45.f, 30.f * float(i), 45.f}));
+        piece->SetActive(false);
+    }
     auto* view = viewObject->AddComponent<View>();
     view->hullRoot = hull;
     view->deathDebrisRoot = core;
     return view;
+}
+
+// A burst of chips in the stone's colours; a stone's death burst also throws a broken core of
+// rock lumps that fall out of the drum.
+GameObject* MakeBurst(Transform* templates, const std::string& name, const StonePaint& paint, int count, float radius, bool brokenCore)
+{
+    GameObject* go = Child(templates, name);
+    auto* ps = go->AddComponent<engine::ParticleSystem>();
+    ps->Main().loop = false;
+    ps->Main().duration = 0.5f;
+    ps->Main().startLifetime = {0.4f, 0.9f};
+    ps->Main().startSpeed = {3.f, 8.f};
+    ps->Main().startSize = {0.15f * radius, 0.4f * radius};
+    ps->Main().startColor = paint.chip.ToVec4();
+    ps->Main().gravityModifier = 1.f;
+    ps->Main().simulationSpace = engine::ParticleSystemSimulationSpace::World;
+    ps->Emission().rateOverTime = 0.f;
+    ps->Emission().bursts = {{0.f, count}};
+    ps->Shape().shapeType = engine::ParticleSystemShapeType::Sphere;
+    ps->Shape().radius = 0.5f * radius;
+    if (brokenCore) {
+        for (int i = 0; i < 4; ++i) {
+            GameObject* lump = Child(go->GetTransform(), "Lump" + std::to_string(i), SpreadDirection(i, 4) * radius * 0.3f);
+            lump->AddComponent<engine::Rigidbody>()->SetMass(0.2f);
+            Look(lump->GetTransform(), "Rock", glm::vec3(0.f), glm::vec3(radius * 0.45f), i % 2 ? paint.rock : paint.chip,
+                 PrimitiveType::Cube, engine::QuatFromEuler({20.f * float(i), 45.f, 10.f}));
+        }
+        go->AddComponent<StoneBreakedCore>();
+    }
+    return go;
 }
 
 GameObject* MakeStone(Transform* templates, const StoneData& data, int layer)
@@ -101,8 +185,33 @@ GameObject* MakeStone(Transform* templates, const StoneData& data, int layer)
     stone->healthMax = data.healthMax;
     stone->canFailGame = data.canFailGame;
     stone->randomBreakSound = data.randomBreakSound;
-    for (int i = 0; i < data.debrisViews; ++i) AddView<StoneDebrisView>(go, "DebrisView" + std::to_string(i), data.hullPieces);
-    if (data.scalableView) AddView<StoneScalableView>(go, "ScalableView", 1);
+    const StonePaint paint = PaintOf(data);
+    GameObject* debrisBurst = MakeBurst(templates, data.name + "DebrisParticles", paint, 6, data.radius, false);
+    GameObject* deathBurst = MakeBurst(templates, data.name + "DeathParticles", paint, 24, data.radius, true);
+    for (int i = 0; i < data.debrisViews; ++i) {
+        auto* view = AddView<StoneDebrisView>(go, "DebrisView" + std::to_string(i), data.hullPieces, data.radius, paint);
+        view->debrisParticlePrefab = debrisBurst;
+        view->deathParticlePrefab = deathBurst;
+        view->shakeOnDeath = data.kind == StoneKind::BossCommon || data.kind == StoneKind::Bomb;
+        if (data.kind == StoneKind::Bonus) {
+            // A bonus stone glitters while it flies; the glitter outlives it.
+            GameObject* glitter = Child(view->GetTransform(), "Glitter");
+            auto* ps = glitter->AddComponent<engine::ParticleSystem>();
+            ps->Main().startLifetime = 0.5f;
+            ps->Main().startSpeed = 1.f;
+            ps->Main().startSize = 0.2f;
+            ps->Main().startColor = paint.core.ToVec4();
+            ps->Emission().rateOverTime = 20.f;
+            ps->Shape().shapeType = engine::ParticleSystemShapeType::Sphere;
+            view->lifeTimeParticles = glitter;
+        }
+    }
+    if (data.scalableView) AddView<StoneScalableView>(go, "ScalableView", 1, data.radius * 0.6f, paint);
+    if (data.kind == StoneKind::Bomb) {
+        Look(go->GetTransform(), "Fuse", {0.f, data.radius * 1.05f, 0.f}, {0.2f, 0.5f, 0.2f}, Color(0.8f, 0.7f, 0.5f, 1.f),
+             PrimitiveType::Cylinder);
+        Look(go->GetTransform(), "Spark", {0.f, data.radius * 1.6f, 0.f}, glm::vec3(0.35f), Color(1.f, 0.8f, 0.2f, 1.f));
+    }
     return go;
 }
 
@@ -139,6 +248,9 @@ GameObject* MakeJet(Transform* templates, const JetData& data)
     ps->Emission().rateOverTime = data.emissionRate;
     ps->Shape().angle = 2.f;
     ps->Shape().radius = 0.1f;
+    // The stream's body beside its droplets: a thin beam along the jet.
+    Look(go->GetTransform(), "Stream", {0.f, 0.f, data.lenght * 0.25f}, {data.width * 0.5f, data.lenght * 0.25f, data.width * 0.5f},
+         Color(0.55f, 0.85f, 1.f, 1.f), PrimitiveType::Cylinder, engine::QuatFromEuler({90.f, 0.f, 0.f}));
     auto* jet = go->AddComponent<JetParticleBased>();
     jet->pointCount = data.pointCount;
     jet->lenght = data.lenght;
@@ -155,7 +267,19 @@ GameObject* MakeNozzle(Transform* templates, const NozzleData& data, GameObject*
 {
     GameObject* go = Child(templates, data.name);
     GameObject* root = Child(go->GetTransform(), "JetsRoot", data.jetsRoot);
-    for (std::size_t i = 0; i < data.marks.size(); ++i) Child(root->GetTransform(), "Mark" + std::to_string(i), data.marks[i]);
+    const glm::quat alongZ = engine::QuatFromEuler({90.f, 0.f, 0.f});
+    // The looks hang under each mark and under the nozzle itself, never straight under the jets
+    // root, whose children are the jets' spawn points.
+    for (std::size_t i = 0; i < data.marks.size(); ++i) {
+        Transform* mark = Child(root->GetTransform(), "Mark" + std::to_string(i), data.marks[i])->GetTransform();
+        // A brass barrel for each jet, pointing into the drum.
+        Look(mark, "Barrel", {0.f, 0.f, -0.6f}, {0.45f, 0.7f, 0.45f}, Color(0.85f, 0.65f, 0.25f, 1.f), PrimitiveType::Cylinder, alongZ);
+        Look(mark, "Tip", {0.f, 0.f, 0.1f}, {0.55f, 0.12f, 0.55f}, Color(0.5f, 0.52f, 0.58f, 1.f), PrimitiveType::Cylinder, alongZ);
+    }
+    Look(go->GetTransform(), "Body", data.jetsRoot + glm::vec3(0.f, -0.45f, -1.4f),
+         {1.4f + 0.9f * float(data.marks.size() - 1), 0.9f, 1.2f}, Color(0.25f, 0.4f, 0.7f, 1.f), PrimitiveType::Cube);
+    Look(go->GetTransform(), "Hose", data.jetsRoot + glm::vec3(0.f, -1.3f, -1.8f), {0.5f, 1.f, 0.5f}, Color(0.2f, 0.25f, 0.3f, 1.f),
+         PrimitiveType::Cylinder);
     go->AddComponent<Kind>()->jetPrefab = jet;
     return go;
 }
@@ -174,11 +298,32 @@ TrommelController* MakeDrum(Transform* root, const DrumData& data)
         GameObject* wall = Child(go->GetTransform(), "Wall" + std::to_string(i), {std::sin(a) * r, -std::cos(a) * r, data.length * 0.5f - 2.f});
         wall->GetTransform()->SetLocalRotation(glm::angleAxis(a, glm::vec3(0.f, 0.f, 1.f)));
         wall->AddComponent<engine::BoxCollider>()->SetSize({width, thickness, data.length});
+        Look(wall->GetTransform(), "Plate", glm::vec3(0.f), {width, thickness, data.length},
+             i % 2 ? Color(0.42f, 0.45f, 0.5f, 1.f) : Color(0.5f, 0.53f, 0.58f, 1.f), PrimitiveType::Cube);
     }
     auto* drum = go->AddComponent<TrommelController>();
     drum->rotationSpeed = data.rotationSpeed;
     drum->rotationSpeedFactor = data.rotationSpeedFactor;
     drum->rotationPart = Child(go->GetTransform(), "RotationPart")->GetTransform();
+    // What turns with the drum: lifter ribs along the wall and hoops around it.
+    Transform* turning = drum->rotationPart.Get();
+    for (int i = 0; i < 6; ++i) {
+        const float a = 2.f * 3.14159265f * float(i) / 6.f;
+        Look(turning, "Rib" + std::to_string(i), {std::sin(a) * (data.radius - 0.35f), -std::cos(a) * (data.radius - 0.35f), data.length * 0.5f - 2.f},
+             {0.7f, 0.7f, data.length}, Color(0.75f, 0.45f, 0.2f, 1.f), PrimitiveType::Cube, glm::angleAxis(a, glm::vec3(0.f, 0.f, 1.f)));
+    }
+    for (int k = 0; k < 4; ++k)
+        for (int i = 0; i < segments; i += 2) {
+            const float a = 2.f * 3.14159265f * float(i) / float(segments);
+            Look(turning, "Hoop" + std::to_string(k) + "_" + std::to_string(i),
+                 {std::sin(a) * (data.radius - 0.1f), -std::cos(a) * (data.radius - 0.1f), 4.f + 10.f * float(k)}, {width, 0.3f, 0.8f},
+                 Color(0.8f, 0.65f, 0.2f, 1.f), PrimitiveType::Cube, glm::angleAxis(a, glm::vec3(0.f, 0.f, 1.f)));
+        }
+    // The back wall closing the drum, with a dark mouth where the stones come from.
+    Look(go->GetTransform(), "BackWall", {0.f, 0.f, data.length - 1.5f}, {2.f * r + 2.f, 0.5f, 2.f * r + 2.f},
+         Color(0.22f, 0.24f, 0.3f, 1.f), PrimitiveType::Cylinder, engine::QuatFromEuler({90.f, 0.f, 0.f}));
+    Look(go->GetTransform(), "Mouth", {0.f, 0.f, data.length - 1.8f}, {data.radius, 0.3f, data.radius}, Color(0.08f, 0.08f, 0.1f, 1.f),
+         PrimitiveType::Cylinder, engine::QuatFromEuler({90.f, 0.f, 0.f}));
     return drum;
 }
 
@@ -317,6 +462,10 @@ TrommelScene TrommelScene::Build(Transform* root, const TrommelSettings& setting
     cameraObject->SetTag("MainCamera");
     auto* camera = cameraObject->AddComponent<engine::Camera>();
     camera->SetFieldOfView(60.f);
+    camera->SetBackgroundColor(Color(0.12f, 0.14f, 0.2f, 1.f));
+    GameObject* lamp = Child(root, "Lamp");
+    lamp->GetTransform()->SetLocalRotation(engine::QuatFromEuler({35.f, 20.f, 0.f}));
+    lamp->AddComponent<engine::Light>();
     scene.camera = cameraObject->AddComponent<CameraController>();
 
     scene.drum = MakeDrum(root, settings.drum);

@@ -13,6 +13,7 @@
 #include "engine/ui/UiTestDriver.h"
 #include "frame/DependancyContainer.h"
 #include "ui/AdNetworkManager.h"
+#include "ui/BoostersCollectBar.h"
 #include "ui/LoadingManager.h"
 #include "ui/MessageBoxManager.h"
 #include "ui/TermsAndConditionsPopUp.h"
@@ -28,6 +29,7 @@
 #include "lobby/logic/ScheduledGamesController.h"
 #include "lobby/logic/ServerContext.h"
 #include "lobby/logic/SocialSdkManager.h"
+#include "server/model/ReactiveConfiguration.h"
 #include "lobby/logic/SpecialOffersController.h"
 #include "lobby/logic/StoreController.h"
 #include "lobby/logic/TimersController.h"
@@ -332,6 +334,7 @@ TEST_F(BootTest, TheStartUpLogsInBuildsTheControllersAndOpensTheLobbyWithThemOnc
         TypeOf<Lobby::Logic::SpecialOffersController>(), TypeOf<Lobby::Logic::InboxController>(),
         TypeOf<Ads::AdsManager>(),                    TypeOf<Lobby::Logic::SocialSdkManager>(),
         TypeOf<Minigames::Framework::IMinigameChallenges>(), TypeOf<Minigames::Framework::IMinigameBoosterSpender>(),
+        TypeOf<IUserBalanceSource>(),                 TypeOf<Lobby::Model::Generated::ConfigurationReactive>(),
         TypeOf<Minigames::Framework::IMinigameAds>(), TypeOf<Minigames::Framework::IMinigamePlayerSettings>(),
         TypeOf<GameFlowController>(),                 TypeOf<Ads::AdNetworkManager>(),
         TypeOf<Audio::SoundManager>(),                TypeOf<MessageBoxManager>(),

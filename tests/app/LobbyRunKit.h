@@ -185,9 +185,25 @@ private:
     engine::Input::SourceId _source{};
 };
 
+// The Tray bot, let go of once the run has scored: a train whose every queued jump is kept plays
+// on too well for its attempts to run out within the play time.
+class TrayPlayerSource final : public engine::IInputSource {
+public:
+    explicit TrayPlayerSource(TrayGame::GameManager* manager) : _bot(manager) {}
+    void Poll(engine::InputEventQueue& out) override
+    {
+        if (!idle) _bot.Poll(out);
+    }
+    bool idle = false;
+
+private:
+    TrayGame::bots::TrayBot _bot;
+};
+
 inline Player TrayPlayer(MinigameCommons::DependancyContainer& container)
 {
-    return {std::make_shared<TrayGame::bots::TrayBot>(container.GetService<TrayGame::GameManager>()), nullptr};
+    auto source = std::make_shared<TrayPlayerSource>(container.GetService<TrayGame::GameManager>());
+    return {source, [source](const MinigameManager& run, int) { source->idle = run.Score().Value() >= 200; }};
 }
 
 inline const GameRow kTray{"TrayGame", TrayPlayer};

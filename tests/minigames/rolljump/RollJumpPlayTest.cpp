@@ -7,6 +7,7 @@
 #include "engine/input/InputScript.h"
 #include "engine/physics/SceneRunner.h"
 #include "tests/minigames/rolljump/RollJumpTestKit.h"
+#include "tests/support/PlayShots.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -40,6 +41,20 @@ TEST_F(RollJumpTest, AnIdlePlayerLosesEveryAttempt)
     EXPECT_EQ(manager->AttemptsLeft().Value(), 0);
     EXPECT_EQ(Run().curScore, 0);
     EXPECT_EQ(Count("rolljump_gameover"), 1);
+}
+
+// The bot's run as a player sees it at 2, 10 and 30 s of play: the bird, the balloons, the clouds
+// and the backdrop fill the screen, not the sky's clear colour.
+TEST_F(RollJumpTest, TheBotsRunFillsTheScreenAtTwoTenAndThirtySecondsOfPlay)
+{
+    auto backend = engine::RenderBackend::CreateOffscreen(540, 960);
+    ASSERT_NE(backend, nullptr);
+    BuildRollJump();
+    auto bot = std::make_shared<RollJumpBot>();
+    const auto source = engine::Input::AddSource(bot);
+    StartPlay();
+    wnx::test::ShootPlayAtTwoTenAndThirtySeconds(*backend, *manager, "rolljump-scene");
+    engine::Input::RemoveSource(source);
 }
 
 TEST_F(RollJumpTest, TheBotScoresByLandingOnPlatforms)

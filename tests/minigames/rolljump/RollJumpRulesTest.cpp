@@ -6,6 +6,9 @@
 
 #include "engine/prefs/PlayerPrefs.h"
 #include "minigames/rolljump/RollJumpDecorations.h"
+#include "tests/support/Looks.h"
+
+#include <glm/gtc/epsilon.hpp>
 
 namespace RollJumpGame::test {
 namespace {
@@ -331,6 +334,103 @@ TEST_F(RollJumpDecorationsTest, AMoverCrossesInItsDistanceOverItsSpeedInEitherDi
             Frames(1);
         }
     }
+}
+
+// The look's punch swings about its rest scale, within its strength, and ends on that scale: a
+// rocket bounce, the invulnerability booster's long rocket, a normal bounce.
+struct PunchCase {
+    const char* name;
+    void (*punch)(RollJumpTest&);
+    glm::vec3 strength;
+};
+void PrintTo(const PunchCase& c, std::ostream* os) { *os << c.name; }
+
+class RollJumpPunchTest : public RollJumpTest, public ::testing::WithParamInterface<PunchCase> {};
+
+TEST_P(RollJumpPunchTest, ThePunchSwingsAboutTheRestScaleAndEndsOnIt)
+{
+    BuildRollJump();
+    StartPlay();
+    ASSERT_FALSE(Ball().IsPunching());
+    GetParam().punch(*this);
+    ASSERT_TRUE(Ball().IsPunching());
+    glm::vec3 widest(0.f);
+    ASSERT_TRUE(wnx::test::RunUntil(
+        [&] {
+            widest = glm::max(widest, glm::abs(Ball().scalePart->LocalScale() - glm::vec3(1.f)));
+            // Held rising outside the rocket, so that no fall freezes the look mid-punch.
+            if (!Ball().IsInLongJump()) Ball().SetVelocity({0.f, 2.f, 0.f});
+            return !Ball().IsPunching() && !Ball().IsInLongJump();
+        },
+        wnx::test::FramesIn(8.0), "the punch and the rocket over"));
+    const glm::vec3 bound = glm::abs(GetParam().strength) + glm::vec3(1e-3f);
+    EXPECT_LE(widest.x, bound.x);
+    EXPECT_LE(widest.y, bound.y);
+    EXPECT_LE(widest.z, bound.z);
+    // The rocket's scale back (0.3 s) may still run once the punch is over.
+    ASSERT_TRUE(wnx::test::RunUntil(
+        [&] {
+            Ball().SetVelocity({0.f, 2.f, 0.f});
+            return glm::all(glm::epsilonEqual(Ball().scalePart->LocalScale(), glm::vec3(1.f), 1e-5f));
+        },
+        wnx::test::FramesIn(1.0), "the look back at its rest scale"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Punches, RollJumpPunchTest,
+    ::testing::Values(PunchCase{"RocketBounce", [](RollJumpTest& t) { t.Ball().OnBounce(true, false); }, {-0.3f, 1.f, 0.f}},
+                      PunchCase{"InvulnerabilityBooster5s", [](RollJumpTest& t) { t.Run().OnInvulnerabilityToggle(true, 5.f); },
+                                {-0.3f, 1.f, 0.f}},
+                      PunchCase{"NormalBounce", [](RollJumpTest& t) { t.Ball().OnBounce(false, false); }, {0.3f, -0.5f, 0.f}}),
+    [](const ::testing::TestParamInfo<PunchCase>& info) { return std::string(info.param.name); });
+
+// The pad is a drifting balloon; the respawn freezes the run while the ball drops back onto it.
+TEST_F(RollJumpTest, TheRespawnPadHoldsStillUnderTheRespawningBallUntilItLandsOnIt)
+{
+    BuildRollJump();
+    StartPlay();
+    Ball().GetTransform()->SetPosition({0.f, -20.f, 0.f});
+    Ball().SetVelocity({0.f, -3.f, 0.f});
+    ASSERT_TRUE(wnx::test::RunUntil([&] { return Ball().State == BallStates::Respawning; }, wnx::test::FramesIn(3.0),
+                                    "the respawn"));
+    engine::Transform* pad = Ball().flyingPlatform.Get();
+    ASSERT_NE(pad, nullptr);
+    const glm::vec3 placed = pad->Position();
+    EXPECT_NEAR(placed.x, 0.f, 1e-5f);
+    EXPECT_NEAR(placed.y, Ball().GetTransform()->Position().y - 2.f, 1e-4f) << "2 below the ball";
+    // The new start throws the ball up; it then falls back onto the pad, which throws it up harder.
+    bool rose = false;
+    ASSERT_TRUE(wnx::test::RunUntil(
+        [&] {
+            if (Ball().State == BallStates::Alive && Ball().Velocity().y > 0.f) rose = true;
+            // Once the ball has landed the pad drifts on.
+            if (rose && Ball().Velocity().y > Ball().bounceOnStart + 1.f) return true;
+            EXPECT_NEAR(pad->Position().x, placed.x, 1e-5f);
+            EXPECT_NEAR(pad->Position().y, placed.y, 1e-5f);
+            return false;
+        },
+        wnx::test::FramesIn(6.0), "the ball bounced off the pad"));
+    EXPECT_EQ(Ball().State, BallStates::Alive);
+    EXPECT_EQ(manager->AttemptsLeft().Value(), 2) << "only the first fall cost an attempt";
+}
+
+// Every kind of object the scene builds for play draws in colours of its own: the balloons of each
+// kind, the clouds, each bird, each backdrop, the respawn pad and every spectator of the crowd.
+TEST_F(RollJumpTest, EveryKindTheSceneBuildsDrawsInItsOwnColours)
+{
+    BuildRollJump();
+    const engine::Transform* templates = container->GetTransform()->Find("Templates");
+    ASSERT_NE(templates, nullptr);
+    std::vector<const engine::GameObject*> kinds;
+    for (const char* name : {"Balloon", "MovingBalloon", "Trampoline", "Clouds", "BirdBlue", "BirdRed", "BirdGold", "EnvMeadow", "EnvSpace"}) {
+        const engine::Transform* kind = templates->Find(name);
+        ASSERT_NE(kind, nullptr) << name;
+        kinds.push_back(kind->GetGameObject());
+    }
+    kinds.push_back(Ball().flyingPlatform->GetGameObject());
+    for (const auto& stand : scene.crowd->_audienceControllers)
+        for (const auto& spectator : stand->_audienceMembers) kinds.push_back(spectator->GetGameObject());
+    for (const engine::GameObject* kind : kinds) EXPECT_THAT(wnx::test::LookFaults(kind), ::testing::IsEmpty()) << kind->Name();
 }
 
 } // namespace

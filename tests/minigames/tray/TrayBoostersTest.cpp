@@ -1,4 +1,4 @@
-// Each Tray booster acting in a run, registered under universal booster names as a scene would.
+// Each Tray booster acting in a run; those the server can grant stand under the universal names.
 
 #include "tests/minigames/tray/TrayTestKit.h"
 
@@ -17,10 +17,10 @@ protected:
         FlatTrack();
         const auto config = Lobby::Model::Generated::ParseJson<Lobby::Model::Generated::Configuration>(R"({"boosters": [
             {"boosterName": "TrayLongTale", "minigameKey": "Universal", "tier": 0, "id": 1, "enabled": true},
-            {"boosterName": "TrayInvulnerability", "minigameKey": "Universal", "tier": 0, "id": 2, "enabled": true},
+            {"boosterName": "Invulnerability", "minigameKey": "Universal", "tier": 0, "id": 2, "enabled": true},
             {"boosterName": "TrayPowerWave", "minigameKey": "Universal", "tier": 0, "id": 3, "enabled": true},
             {"boosterName": "TraySuperJump", "minigameKey": "Universal", "tier": 0, "id": 4, "enabled": true},
-            {"boosterName": "TrayGoldenGift", "minigameKey": "Universal", "tier": 0, "id": 5, "enabled": true}]})");
+            {"boosterName": "DoubleScore", "minigameKey": "Universal", "tier": 0, "id": 5, "enabled": true}]})");
         ASSERT_TRUE(config.Ok()) << config.Error().Message();
         configuration.CopyFrom(&config.Value());
     }
@@ -61,7 +61,7 @@ TEST_F(TrayBoostersTest, InvulnerabilityProtectsAndBreaksWhatIsNearWhenItEnds)
 {
     Balks({100.f, 130.f});
     BuildAndPlay();
-    auto* actor = Actor<InvulnerabilityBoosterActor>("TrayInvulnerability");
+    auto* actor = Actor<InvulnerabilityBoosterActor>("Invulnerability");
     ASSERT_TRUE(actor);
     actor->Activate();
     Step(2);
@@ -128,7 +128,7 @@ TEST_F(TrayBoostersTest, SuperJumpFliesToTheEndOfTheNextChunkNearAnEnd)
 TEST_F(TrayBoostersTest, GoldenGiftShowsTheScoreItemsOfItsEffect)
 {
     BuildAndPlay();
-    auto* actor = Actor<GoldenGiftBoosterActor>("TrayGoldenGift");
+    auto* actor = Actor<GoldenGiftBoosterActor>("DoubleScore");
     ASSERT_TRUE(actor);
     auto* item = dynamic_cast<ScoreItem*>(Generator()->SpawnLevelObject("ScoreItem", {80.f, 0.f, 0.f}));
     ASSERT_TRUE(item);

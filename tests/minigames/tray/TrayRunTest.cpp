@@ -5,6 +5,7 @@
 
 #include "engine/input/InputScript.h"
 #include "engine/physics/SceneRunner.h"
+#include "tests/support/PlayShots.h"
 
 namespace TrayGame::test {
 namespace {
@@ -44,6 +45,16 @@ TEST_F(TrayRunTest, ABotThatDoesNothingLosesItsAttempts)
     EXPECT_NE(last->Param("chunkname"), "null") << "the chunk under the train is named";
     Manager()->OnContinueTicketSuccess(false);
     EXPECT_EQ(State(), MinigameStates::Results);
+}
+
+// The bot's run as a player sees it at 2, 10 and 30 s of play: the track, the train and the land
+// around it fill the screen, not the sky's clear colour.
+TEST_F(TrayRunTest, TheBotsRunFillsTheScreenAtTwoTenAndThirtySecondsOfPlay)
+{
+    auto backend = engine::RenderBackend::CreateOffscreen(540, 960);
+    ASSERT_NE(backend, nullptr);
+    Play(false);
+    wnx::test::ShootPlayAtTwoTenAndThirtySeconds(*backend, *Manager(), "tray-scene");
 }
 
 TEST_F(TrayRunTest, ABotThatTapsBeforeObstaclesPassesThemAndScores)

@@ -177,6 +177,50 @@ TEST_F(TrayTrainTest, FollowersJumpLaterAndWeakerAndANewItemFollowsItsPredecesso
     EXPECT_EQ(Manager()->GetGameDataParam("COLLECTNUGGETS"), 1);
 }
 
+TEST(TrayJumpQueue, KeepsEveryJumpInOrderWhateverItHoldsAndWhereItsRingStarts)
+{
+    // Each case: jumps dequeued first (to move the ring's start), then jumps queued at once.
+    const struct {
+        int dequeuedFirst;
+        int queued;
+    } cases[] = {{0, 1}, {0, 8}, {0, 9}, {3, 8}, {5, 13}, {7, 40}};
+    for (const auto& c : cases) {
+        JumpQueue queue;
+        for (int i = 0; i < c.dequeuedFirst; ++i) queue.Enqueue({0.f, -1.f});
+        for (int i = 0; i < c.dequeuedFirst; ++i) queue.Dequeue();
+        for (int i = 0; i < c.queued; ++i) queue.Enqueue({static_cast<float>(i), static_cast<float>(i) * 10.f});
+        ASSERT_EQ(queue.Count(), c.queued) << c.dequeuedFirst << "+" << c.queued << ": none dropped";
+        for (int i = 0; i < c.queued; ++i) {
+            ASSERT_FALSE(queue.Empty());
+            EXPECT_EQ(queue.Front().JumpForce, static_cast<float>(i) * 10.f) << c.dequeuedFirst << "+" << c.queued << " #" << i;
+            queue.Dequeue();
+        }
+        EXPECT_TRUE(queue.Empty());
+    }
+}
+
+TEST_F(TrayTrainTest, ALongTrainsLastItemKeepsEveryJumpOfARapidRunOfTaps)
+{
+    // Twenty items: the last one's jump waits nineteen jump delays, longer than eight taps take.
+    Settings().ItemsInitialCount = 20;
+    BuildAndPlay();
+    ASSERT_TRUE(Landed());
+    PlayerItem* last = Item(0, Line(0)->Count() - 1);
+    const float force = PlayerLine::CalculateVelocityToLift(13.f, -400.f);
+    for (int tap = 0; tap < 12; ++tap) last->Jump(force + static_cast<float>(tap), 0.05f * static_cast<float>(tap + 1));
+    ASSERT_EQ(last->JumpDatas().Count(), 12) << "no jump dropped";
+    for (int tap = 0; tap < 12; ++tap) EXPECT_EQ(last->JumpDatas().At(tap).JumpForce, force + static_cast<float>(tap)) << tap;
+    // Each falls due in turn and is applied, the queue emptying in order.
+    int applied = 0;
+    ASSERT_TRUE(wnx::test::RunUntil(
+        [&] {
+            applied = 12 - last->JumpDatas().Count();
+            return last->JumpDatas().Empty();
+        },
+        wnx::test::FramesIn(2.0), "every queued jump applied"));
+    EXPECT_EQ(applied, 12);
+}
+
 TEST_F(TrayTrainTest, AShieldMakesATapJumpStronger)
 {
     Settings().ItemsInitialCount = 1;

@@ -7,6 +7,7 @@
 #include "engine/ui/UiFactory.h"
 #include "ui/MovingPointKinds.h"
 #include "minigames/tray/TrayLooks.h"
+#include "tests/support/Looks.h"
 
 namespace TrayGame::test {
 namespace {
@@ -210,6 +211,26 @@ TEST_F(TrayViewsTest, TheOverlayStaysHiddenAndKeepsItsLabels)
     Manager()->AddModificator(MinigameModificators::GoldVision, static_cast<const void*>(&a));
     Manager()->AddModificator(MinigameModificators::Shield, static_cast<const void*>(&a));
     EXPECT_EQ(overlay->modificatorsLabel->GetText(), "[GoldVision][Shield]");
+}
+
+// Every kind of object the scene builds for play draws in colours of its own: each level object,
+// chunk and environment template, the train's item, and the backdrop riding with the camera.
+using TrayLooksTest = TrayTest;
+
+TEST_F(TrayLooksTest, EveryKindTheSceneBuildsDrawsInItsOwnColours)
+{
+    scene = BuildTrayScene(assets);
+    std::vector<const engine::GameObject*> kinds;
+    for (const auto& t : scene.generator->levelObjectsPool->templates) kinds.push_back(t->GetGameObject());
+    for (const auto& t : scene.generator->chunkTemplates) kinds.push_back(t->GetGameObject());
+    for (const auto& t : scene.generator->environmentPool->templates) kinds.push_back(t->GetGameObject());
+    auto* items = engine::Object::FindObjectOfType<PlayerItemsPool>(true);
+    ASSERT_NE(items, nullptr);
+    kinds.push_back(items->Template->GetGameObject());
+    kinds.push_back(scene.camera->GetGameObject());
+    EXPECT_EQ(kinds.size(), assets.templates.levelObjects.size() + assets.templates.chunks.size() +
+                                assets.templates.environments.size() + 2);
+    for (const engine::GameObject* kind : kinds) EXPECT_THAT(wnx::test::LookFaults(kind), ::testing::IsEmpty()) << kind->Name();
 }
 
 } // namespace

@@ -12,8 +12,8 @@ protected:
     {
         TrommelTest::SetUp();
         LoadBoosters(R"([
-            {"boosterName": "UniversalDoubleScore", "minigameKey": "Universal", "tier": 0, "id": 1, "enabled": true},
-            {"boosterName": "UniversalTimeSlow", "minigameKey": "Universal", "tier": 0, "id": 2, "enabled": true},
+            {"boosterName": "DoubleScore", "minigameKey": "Universal", "tier": 0, "id": 1, "enabled": true},
+            {"boosterName": "TimeSlow", "minigameKey": "Universal", "tier": 0, "id": 2, "enabled": true},
             {"boosterName": "TrommelForceWave", "minigameKey": "Universal", "tier": 0, "id": 3, "enabled": true},
             {"boosterName": "TrommelDoubleStream", "minigameKey": "Universal", "tier": 0, "id": 4, "enabled": true}])");
     }
@@ -38,7 +38,7 @@ TEST_F(TrommelBoostersTest, DoubleScoreDoublesEachStoneAndMarksItForFiveSeconds)
     OneWave({"Common"}, 4.f, 30.f);
     BuildTrommel();
     StartPlay();
-    auto* actor = Actor<DoubleScoreBoosterActor>("UniversalDoubleScore");
+    auto* actor = Actor<DoubleScoreBoosterActor>("DoubleScore");
     ASSERT_TRUE(actor);
     actor->Activate();
     Step(1);
@@ -61,7 +61,7 @@ TEST_F(TrommelBoostersTest, TimeSlowRaisesTheJetsDamageOnceAndRestoresIt)
     BuildTrommel();
     StartPlay();
     ASSERT_TRUE(Jet());
-    auto* actor = Actor<TimeSlowBoosterActor>("UniversalTimeSlow");
+    auto* actor = Actor<TimeSlowBoosterActor>("TimeSlow");
     ASSERT_TRUE(actor);
     actor->Activate();
     Step(1);
@@ -141,7 +141,7 @@ TEST_F(TrommelBoostersTest, ABoosterLeftMidwayRunsOnWithoutTheContainer)
 {
     // Left just after the activation: the double stream's swap is pending, the others' effects
     // and durations are running; the run on lasts past every duration.
-    for (const char* name : {"TrommelDoubleStream", "UniversalDoubleScore", "TrommelForceWave", "UniversalTimeSlow"}) {
+    for (const char* name : {"TrommelDoubleStream", "DoubleScore", "TrommelForceWave", "TimeSlow"}) {
         SCOPED_TRACE(name);
         Restart();
         BuildTrommel();

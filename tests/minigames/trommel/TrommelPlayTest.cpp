@@ -7,6 +7,7 @@
 #include "engine/input/InputScript.h"
 #include "engine/physics/SceneRunner.h"
 #include "tests/minigames/trommel/TrommelTestKit.h"
+#include "tests/support/PlayShots.h"
 #include "tests/support/RunUntil.h"
 
 namespace TrommelGame::test {
@@ -38,6 +39,18 @@ TEST_F(TrommelTest, TheBotBreaksStonesAndScores)
     EXPECT_GT(bot->movesSent, 0);
     EXPECT_GE(manager->Score().Value(), 10);
     EXPECT_GT(manager->GetGameDataParam("STONECOUNT"), manager->Score().Value() / 2);
+}
+
+// The bot's run as a player sees it at 2, 10 and 30 s of play: the drum, its back wall, the nozzle
+// and the stones fill the screen, not the clear colour.
+TEST_F(TrommelTest, TheBotsRunFillsTheScreenAtTwoTenAndThirtySecondsOfPlay)
+{
+    auto backend = engine::RenderBackend::CreateOffscreen(540, 960);
+    ASSERT_NE(backend, nullptr);
+    BuildTrommel();
+    AddBot();
+    StartPlay();
+    wnx::test::ShootPlayAtTwoTenAndThirtySeconds(*backend, *manager, "trommel-scene");
 }
 
 // One run's hashes: every physics world plus the aim, the jet's reach, the score and the tokens.

@@ -5,6 +5,7 @@
 
 #include "engine/ui/Text.h"
 #include "services/TextProvider.h"
+#include "tests/support/Looks.h"
 
 namespace TrommelGame::test {
 namespace {
@@ -127,6 +128,32 @@ TEST_F(TrommelViewsTest, AScalableViewShrinksItsHullWithTheCondition)
     EXPECT_FLOAT_EQ(view->HullScale(), 0.75f);
     view->SetCondition(0.9f);
     EXPECT_FLOAT_EQ(view->HullScale(), 0.75f) << "a higher condition changes nothing";
+}
+
+// Every kind of object the scene builds for play draws in colours of its own: each stone (hull and
+// core of every view), both nozzles, the jet, and the drum with its back wall.
+TEST_F(TrommelViewsTest, EveryKindTheSceneBuildsDrawsInItsOwnColours)
+{
+    BuildTrommel();
+    const auto find = [&](std::string_view name) -> const engine::GameObject* {
+        const engine::Transform* t = scene.templates->Find(name);
+        return t ? t->GetGameObject() : nullptr;
+    };
+    std::vector<const engine::GameObject*> kinds;
+    for (const StoneData& stone : settingsData.stones) kinds.push_back(find(stone.name));
+    for (const NozzleData* nozzle : {&settingsData.nozzleDefault, &settingsData.nozzleDouble}) kinds.push_back(find(nozzle->name));
+    kinds.push_back(find("JetParticle"));
+    kinds.push_back(scene.drum->GetGameObject());
+    for (const engine::GameObject* kind : kinds) {
+        ASSERT_NE(kind, nullptr);
+        EXPECT_THAT(wnx::test::LookFaults(kind), ::testing::IsEmpty()) << kind->Name();
+    }
+    // Each core piece, hidden until the stone breaks, has its own look too.
+    for (const StoneData& stone : settingsData.stones)
+        for (const auto* view : find(stone.name)->GetComponentsInChildren<StoneView>(true))
+            for (int i = 0; i < view->deathDebrisRoot->GetTransform()->ChildCount(); ++i)
+                EXPECT_THAT(wnx::test::LookFaults(view->deathDebrisRoot->GetTransform()->GetChild(i)->GetGameObject()),
+                            ::testing::IsEmpty());
 }
 
 } // namespace

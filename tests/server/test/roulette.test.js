@@ -11,6 +11,7 @@ const configuration = {
     { name: 'time_slow_0', boosterName: 'trommel_game_time_slow_0' },
     { name: 'time_slow', boosterName: 'universal_time_slow' },
     { name: 'pierce', boosterName: 'city_smash_pierce_0' },
+    { name: 'double_score', minigameKey: 'universal', boosterName: 'double_score' },
     { name: 'odd', boosterName: 'no_such_counter' },
   ],
 };
@@ -22,6 +23,7 @@ test('a prize names its counter directly, through its booster, or grants nothing
     ['trommel_game_time_slow', 'trommelGameTimeSlow0'],
     ['time_slow', 'universalTimeSlow'],
     ['pierce', 'citySmashPierce0'],
+    ['double_score', 'universalDoubleScore'],
     ['odd', null],
     ['nothing', null],
     [undefined, null],
