@@ -5,7 +5,7 @@
 
 #include "engine/render/RenderBackend.h"
 #include "minigames/trommel/TrommelControls.h"
-#include "tests/minigames/trommel/TrommelBot.h"
+#include "minigames/trommel/TrommelBot.h"
 #include "tests/support/PlayShots.h"
 
 #include <string>
@@ -39,7 +39,7 @@ TEST_P(LobbyLooksTest, TheBotsRunFillsTheScreenAtTwoTenAndThirtySecondsOfPlay)
 
 Player TrommelLooksPlayer(MinigameCommons::DependancyContainer& container)
 {
-    return {std::make_shared<TrommelGame::test::TrommelBot>(container.GetService<TrommelGame::GameManager>(),
+    return {std::make_shared<TrommelGame::bots::TrommelBot>(container.GetService<TrommelGame::GameManager>(),
                                                             engine::Object::FindObjectOfType<TrommelGame::TrommelUIFreeJoystickControl>()),
             nullptr};
 }
