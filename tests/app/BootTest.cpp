@@ -13,11 +13,11 @@
 #include "engine/ui/UiTestDriver.h"
 #include "frame/DependancyContainer.h"
 #include "ui/AdNetworkManager.h"
+#include "ui/DebugMenu.h"
 #include "ui/LoadingManager.h"
 #include "ui/MessageBoxManager.h"
 #include "ui/TermsAndConditionsPopUp.h"
 #include "lobby/logic/ChallengesController.h"
-#include "lobby/logic/DebugMenuPages.h"
 #include "lobby/logic/GameFlowController.h"
 #include "lobby/logic/InboxController.h"
 #include "lobby/logic/LocalNotificationController.h"
@@ -33,6 +33,7 @@
 #include "lobby/logic/TimersController.h"
 #include "lobby/logic/UserController.h"
 #include "minigames/framework/MinigameContract.h"
+#include "minigames/framework/MinigameManager.h"
 #include "server/connection/ServerInfo.h"
 #include "server/model/Records.h"
 #include "server/protocol/ServerTimeController.h"
@@ -370,7 +371,7 @@ TEST_F(BootTest, AStartUpQueryFailingThreeTimesOffersRetryWhichStartsAgainOnceTh
               flow->CurrentContext().Value()->UserController().Value().get());
 }
 
-TEST_F(BootTest, TheDeveloperMenuKnowsThePlayerHasTheLobbyPagesAndLaunchesAMinigameWithLaunchArguments)
+TEST_F(BootTest, TheDeveloperMenuKnowsThePlayerGetsNoPagesAndTheRootHoldsTheRunWhileItLasts)
 {
     AcceptTermsBefore();
     GameFlowController* flow = StartGame();
@@ -382,9 +383,9 @@ TEST_F(BootTest, TheDeveloperMenuKnowsThePlayerHasTheLobbyPagesAndLaunchesAMinig
     const auto player = flow->GetDebugPlayer();
     EXPECT_EQ(player.link, Link::Present);
     EXPECT_EQ(player.userId, flow->CurrentContext().Value()->UserController().Value()->User.Id().Value());
-    auto* installer = engine::Object::FindObjectOfType<Lobby::Logic::DebugMenuPagesInstaller>();
-    ASSERT_NE(installer, nullptr) << "the lobby scene carries the developer pages";
-    EXPECT_TRUE(installer->IsRegistered()) << "its container holds the controllers";
+    ASSERT_TRUE(MinigameCommons::DebugMenu::IsInstanceExist());
+    EXPECT_TRUE(MinigameCommons::DebugMenu::instance()->Root()->Elements().empty()) << "the start-up attaches no page";
+    EXPECT_EQ(flow->CurrentMinigameManager(), nullptr) << "no run in the lobby";
 
     flow->PlayDebugMinigame("TrayGame", MinigameCommons::IDebugMenuGameFlow::LaunchMode::Training, -1);
     ASSERT_TRUE(RunUntil([&] {
@@ -395,6 +396,13 @@ TEST_F(BootTest, TheDeveloperMenuKnowsThePlayerHasTheLobbyPagesAndLaunchesAMinig
     ASSERT_NE(args, nullptr) << "the minigame scene gets launch arguments";
     EXPECT_EQ(args->Mode(), Minigames::Framework::MinigameMode::Training);
     EXPECT_EQ(args->ScheduledGameId(), -1);
+    auto* manager = engine::Object::FindObjectOfType<Minigames::Framework::MinigameManager>();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(flow->CurrentMinigameManager(), manager) << "the run's manager, while it runs";
+
+    flow->ReturnToLobby();
+    ASSERT_TRUE(RunUntil([&] { return InLobby(flow); }));
+    EXPECT_EQ(flow->CurrentMinigameManager(), nullptr) << "cleared with the run";
 }
 
 TEST_F(BootTest, QuitOnTheNetworkErrorEndsTheGame)
