@@ -101,9 +101,11 @@ void projectileTest::Update()
 {
     engine::GameObject* projectile = myProjectile.Get();
     if (!projectile) return;
-    if (Input::GetKeyDown(KeyCode::Space)) projectile->SetActive(true);
+    // Particles that play on awake start with the frame's effects, after this update: a projectile
+    // shown now is judged from the next frame on.
     const engine::ParticleSystem* particles = myParticleSystem.Get();
     if (particles && !particles->IsAlive()) projectile->SetActive(false);
+    if (Input::GetKeyDown(KeyCode::Space)) projectile->SetActive(true);
 }
 
 } // namespace MinigameCommons

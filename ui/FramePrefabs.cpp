@@ -83,10 +83,16 @@ void BuildDefaultLoadingView(GameObject& root, const Color& background, const Co
     engine::Text* percent = AddLabel(progress, "ProgressLabel", "0%", 44, {0.f, 80.f}, Color::White());
     engine::RectTransform* indicator = AddSpinner(screen, {0.f, -340.f});
 
+    // The player's id in the bottom-left corner and the build's version in the bottom-right one,
+    // for a support request's screenshot.
     const Color faint(1.f, 1.f, 1.f, 0.6f);
-    engine::Text* player = AddLabel(screen, "PlayerId", "", 30, {0.f, -800.f}, faint);
+    engine::Text* player = AddLabel(screen, "PlayerId", "", 30, {-300.f, -900.f}, faint);
+    player->GetRectTransform()->SetSizeDelta({420.f, 60.f});
+    player->SetAlignment(engine::TextAnchor::MiddleLeft);
     player->GetGameObject()->SetActive(false);
-    engine::Text* version = AddLabel(screen, "Version", "", 30, {0.f, -860.f}, faint);
+    engine::Text* version = AddLabel(screen, "Version", "", 30, {300.f, -900.f}, faint);
+    version->GetRectTransform()->SetSizeDelta({420.f, 60.f});
+    version->SetAlignment(engine::TextAnchor::MiddleRight);
 
     // Begin state shown, end state gone.
     MBTweenCanvasGroup* fade = MBTweenCanvasGroup::AddFade(canvas->GetGameObject(), 0.25f);

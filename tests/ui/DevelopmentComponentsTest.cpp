@@ -263,7 +263,9 @@ TEST_F(DevelopmentComponentsTest, TheBalloonPopsItsOwnMaterialWithTheHorizontalA
     ASSERT_NE(own, shared) << "the renderer's own copy";
     EXPECT_FLOAT_EQ(own->GetFloat("_PopAmount"), axis);
     EXPECT_FLOAT_EQ(own->GetFloat("_DistortionAmount"), axis / 5.f);
-    if (shared) EXPECT_EQ(shared->GetFloat("_PopAmount"), 0.f) << "the shared material stays as it was";
+    if (shared) {
+        EXPECT_EQ(shared->GetFloat("_PopAmount"), 0.f) << "the shared material stays as it was";
+    }
 }
 
 TEST_F(DevelopmentComponentsTest, TheProjectileShowsOnSpaceAndHidesOnceItsParticlesHaveDiedOut)
@@ -280,7 +282,7 @@ TEST_F(DevelopmentComponentsTest, TheProjectileShowsOnSpaceAndHidesOnceItsPartic
     Frames(2);
     EXPECT_FALSE(projectile->ActiveSelf());
     engine::Input::Inject(engine::InputEvent::KeyDown(engine::KeyCode::Space));
-    Frames(1);
+    Frames(2);
     EXPECT_TRUE(projectile->ActiveSelf());
     EXPECT_TRUE(particles->IsAlive());
     EXPECT_TRUE(wnx::test::RunUntil([&] { return !projectile->ActiveSelf(); }, wnx::test::FramesIn(1.0),

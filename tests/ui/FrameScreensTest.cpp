@@ -18,6 +18,7 @@
 #include "ui/SpendResourceLoadingView.h"
 #include "ui/TermsAndConditionsPopUp.h"
 #include "services/AnalyticsAggregator.h"
+#include "services/LocalizationLoader.h"
 #include "services/LocalizationManager.h"
 #include "services/SoundManager.h"
 #include "services/SoundRegistry.h"
@@ -105,7 +106,7 @@ TEST_F(FrameScreensTest, TheDefaultViewFadesInShowsTheProgressAndFadesOut)
     EXPECT_FALSE(view->IsVisible());
     EXPECT_EQ(engine::SceneManager::GetActiveScene()->Name(), "MainScene");
     EXPECT_NE(GameObject::Find("Lobby"), nullptr);
-    EXPECT_EQ(manager->GetViewByType(LoadingViewTypes::ResourceSpend)->ViewType, LoadingViewTypes::ResourceSpend);
+    EXPECT_EQ(manager->GetViewByType(LoadingViewTypes::ResourceSpend)->ViewType(), LoadingViewTypes::ResourceSpend);
 }
 
 TEST_F(FrameScreensTest, AnInstantViewSkipsItsFade)
@@ -220,11 +221,13 @@ TEST_F(FrameScreensTest, TheDefaultViewShowsThePlayerAndTheBuildsVersionAndItsIn
         ASSERT_TRUE(wnx::test::RunUntil(
             [&] {
                 indicatorWhileShowing = indicatorWhileShowing || view->_loadingIndicatorRoot->ActiveSelf();
-                return view->IsHiding;
+                return static_cast<bool>(view->IsHiding);
             },
             200, "the scene to load behind the view"));
         EXPECT_EQ(indicatorWhileShowing, c.instant) << "the indicator stays off for the whole animated showing";
         EXPECT_FALSE(view->_playerId->GetGameObject()->ActiveSelf()) << "the id goes with the hide";
+        // The fade starts on the view's next update.
+        Frames(1);
         bool indicatorWhileHiding = false;
         ASSERT_TRUE(wnx::test::RunUntil(
             [&] {
@@ -237,11 +240,11 @@ TEST_F(FrameScreensTest, TheDefaultViewShowsThePlayerAndTheBuildsVersionAndItsIn
         EXPECT_EQ(flow.signals, (std::vector<bool>{false, true}));
     }
 
-    manager->ShowSplashScreen();
+    manager->ShowSplashScreen().Forget();
     SplashScreen* splash = manager->CurrentSplashScreen();
     ASSERT_NE(splash, nullptr);
     splash->versionText->SetText("left from an earlier showing");
-    splash->Init(sound);
+    splash->Init(sound).Forget();
     EXPECT_EQ(splash->versionText->GetText(), "") << "the splash starts without a version";
     manager->UpdateSplashScreen();
     EXPECT_EQ(splash->versionText->GetText(), "Version: 7.7.7 Server:prod");
@@ -371,6 +374,7 @@ protected:
         ASSERT_EQ(Localization::LocalizationManager::Sources().front()->ImportCsv("", kTermsTerms,
                                                                                   Localization::ImportMode::Merge, ','),
                   "");
+        Localization::LocalizationManager::LocalizeAll();
         engine::UiFactory::CreateEventSystem();
         engine::Application::SetPlatformName("Android");
         analytics = std::make_shared<Analytics::AnalyticsAggregator>();
@@ -410,7 +414,6 @@ TEST_F(TermsPopupTest, EachOfTheFourTermsEventsCarriesTheOsAndOnlyAcceptingAnswe
     engine::UiTestDriver driver;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.event);
-        events.clear();
         if (c.press) {
             const std::string path = std::string(Popup::WindowPath) + "/" + c.press;
             ASSERT_TRUE(UntilShown(path));
@@ -421,8 +424,10 @@ TEST_F(TermsPopupTest, EachOfTheFourTermsEventsCarriesTheOsAndOnlyAcceptingAnswe
         EXPECT_EQ(events[0].first, c.event);
         EXPECT_EQ(events[0].second.count("os"), 1u);
         EXPECT_EQ(events[0].second["os"], "Android");
-        if (engine::GameObject* full = engine::UiTestDriver::Find(Popup::FullTermsPath))
+        if (engine::GameObject* full = engine::UiTestDriver::Find(Popup::FullTermsPath)) {
             EXPECT_EQ(full->ActiveSelf(), c.fullTermsOpen);
+        }
+        events.clear();
     }
     ASSERT_TRUE(accepted.IsCompletedSuccessfully());
     EXPECT_TRUE(accepted.Result());
@@ -451,13 +456,18 @@ TEST_F(TermsPopupTest, TheStartScreensOnScreen)
 {
     auto backend = engine::RenderBackend::CreateOffscreen(540, 960);
     ASSERT_NE(backend, nullptr);
+    // The game's own texts, as a first start shows them before the server's file arrives.
+    LocalizationLoader::InitFromResources();
+    Localization::LocalizationManager::LocalizeAll();
     const char* keep = std::getenv("WNX_STARTUP_SCREENSHOTS");
     const auto shoot = [&](const std::string& name) {
         backend->RenderFrame();
         const std::filesystem::path file = DataDir() / name;
         EXPECT_TRUE(backend->SaveScreenshot(file));
         EXPECT_GT(std::filesystem::file_size(file), 1000u) << name;
-        if (keep) EXPECT_TRUE(backend->SaveScreenshot(std::filesystem::path(keep) / name));
+        if (keep) {
+            EXPECT_TRUE(backend->SaveScreenshot(std::filesystem::path(keep) / name));
+        }
     };
 
     ReadyRecorder flow;
@@ -470,12 +480,15 @@ TEST_F(TermsPopupTest, TheStartScreensOnScreen)
     ASSERT_TRUE(manager->IsLoading());
     shoot("loading-view.png");
     ASSERT_TRUE(wnx::test::RunUntil([&] { return load.IsCompleted(); }, 200, "the load to complete"));
+    // The scene change took the first scene's event system with it.
+    engine::UiFactory::CreateEventSystem();
 
-    TermsAndConditionsPopUp::Create()->Show(analytics.get()).Forget();
-    ASSERT_TRUE(UntilShown(TermsAndConditionsPopUp::AcceptButtonPath));
+    TermsAndConditionsPopUp* popup = TermsAndConditionsPopUp::Create();
+    popup->Show(analytics.get()).Forget();
+    ASSERT_TRUE(wnx::test::RunUntil([&] { return popup->_showHideAnim->IsInEndState(); }, 60, "the popup to fade in"));
     shoot("terms-popup.png");
     engine::UiTestDriver driver;
-    ASSERT_TRUE(driver.Click(TermsAndConditionsPopUp::ReadButtonPath));
+    ASSERT_TRUE(driver.Click(TermsAndConditionsPopUp::ReadButtonPath)) << driver.LastFailure();
     ASSERT_TRUE(UntilShown(std::string(TermsAndConditionsPopUp::FullTermsPath) + "/Text"));
     shoot("terms-full.png");
 }

@@ -125,10 +125,13 @@ TEST_F(GameFlowDisplaysTest, TheRootKeepsOneRatePromptWithItsAnalyticsAndHandsIt
     std::size_t slots = 0;
     for (const SceneParameter& parameter : _flow->GetDiParameters())
         for (const ServiceRef& binding : parameter.Bindings()) {
-            if (binding.type == typeid(RateUsPrompt)) EXPECT_EQ(binding.identity, ServiceRef::IdentityOf(prompt));
-            if (binding.type == typeid(RateUsBehaviour))
-                EXPECT_EQ(binding.identity, ServiceRef::IdentityOf(prompt->GetComponent<RateUsBehaviour>()));
-            if (binding.type == typeid(RateUsPrompt) || binding.type == typeid(RateUsBehaviour)) promptTypes.insert(binding.type);
+            const void* owner = binding.type == typeid(RateUsPrompt)      ? ServiceRef::IdentityOf(prompt)
+                                : binding.type == typeid(RateUsBehaviour) ? ServiceRef::IdentityOf(prompt->GetComponent<RateUsBehaviour>())
+                                                                          : nullptr;
+            if (owner) {
+                EXPECT_EQ(binding.identity, owner);
+                promptTypes.insert(binding.type);
+            }
             if (binding.type == typeid(Minigames::Framework::IMinigameGameFlow)) ++slots;
         }
     EXPECT_EQ(promptTypes, (std::set<std::type_index>{typeid(RateUsPrompt), typeid(RateUsBehaviour)}));
