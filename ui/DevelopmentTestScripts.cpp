@@ -34,16 +34,16 @@ const Ids& I()
     return ids;
 }
 
-engine::Animator* LookUpAnimator(engine::Component& self, engine::Ref<engine::Animator>& animator, bool& looked)
-{
-    if (!looked) {
-        animator = self.GetComponent<engine::Animator>();
-        looked = true;
-    }
-    return animator.Get();
-}
-
 } // namespace
+
+engine::Animator* AnimatorTestScript::Animator()
+{
+    if (!_looked) {
+        _animator = GetComponent<engine::Animator>();
+        _looked = true;
+    }
+    return _animator.Get();
+}
 
 void balloonTest::Update()
 {
@@ -61,7 +61,7 @@ void balloonTest::Update()
 
 void bazookaTest::Update()
 {
-    engine::Animator* animator = LookUpAnimator(*this, _animator, _looked);
+    engine::Animator* animator = Animator();
     if (!animator) return;
     if (Input::GetKeyDown(KeyCode::A)) {
         animator->Play(I().firingTest);
@@ -72,7 +72,7 @@ void bazookaTest::Update()
 
 void mockupClick::Update()
 {
-    engine::Animator* animator = LookUpAnimator(*this, _animator, _looked);
+    engine::Animator* animator = Animator();
     if (!_particles) _particles = GetGameObject()->GetComponentInChildren<engine::ParticleSystem>(true);
     if (!animator) return;
     if (Input::GetMouseButtonDown(0)) {
@@ -85,7 +85,7 @@ void mockupClick::Update()
 
 void playAnimationTest::Update()
 {
-    engine::Animator* animator = LookUpAnimator(*this, _animator, _looked);
+    engine::Animator* animator = Animator();
     if (!animator) return;
     if (Input::GetKeyDown(KeyCode::P)) animator->Play(I().buttonPress);
     if (Input::GetKeyDown(KeyCode::O)) animator->Play(I().buttonRefresh);
@@ -93,7 +93,7 @@ void playAnimationTest::Update()
 
 void powerupStrokeAnimation::Update()
 {
-    engine::Animator* animator = LookUpAnimator(*this, _animator, _looked);
+    engine::Animator* animator = Animator();
     if (animator && Input::GetKeyDown(KeyCode::P)) animator->Play(I().stroke);
 }
 

@@ -25,46 +25,43 @@ private:
     bool _looked = false;
 };
 
-// "a" fires ("firingTest", then "fireworkPath"); "q" goes back to "New State".
-class bazookaTest : public engine::Component {
-public:
-    void Update() override;
+// A script that plays states of the animator on its own object.
+class AnimatorTestScript : public engine::Component {
+protected:
+    // Looked up the first time it is asked for; null without an animator.
+    engine::Animator* Animator();
 
 private:
     engine::Ref<engine::Animator> _animator;
     bool _looked = false;
+};
+
+// "a" fires ("firingTest", then "fireworkPath"); "q" goes back to "New State".
+class bazookaTest : public AnimatorTestScript {
+public:
+    void Update() override;
 };
 
 // Pointer button 0 plays "powerupMockupTest" with the particles beneath, 1 "powerupMockupActive",
 // 2 "New State".
-class mockupClick : public engine::Component {
+class mockupClick : public AnimatorTestScript {
 public:
     void Update() override;
 
 private:
-    engine::Ref<engine::Animator> _animator;
     engine::Ref<engine::ParticleSystem> _particles;
-    bool _looked = false;
 };
 
 // "p" presses the power-up button ("powerupButtonPress"), "o" refreshes it ("powerupButtonRefresh").
-class playAnimationTest : public engine::Component {
+class playAnimationTest : public AnimatorTestScript {
 public:
     void Update() override;
-
-private:
-    engine::Ref<engine::Animator> _animator;
-    bool _looked = false;
 };
 
 // "p" plays "powerupStroke".
-class powerupStrokeAnimation : public engine::Component {
+class powerupStrokeAnimation : public AnimatorTestScript {
 public:
     void Update() override;
-
-private:
-    engine::Ref<engine::Animator> _animator;
-    bool _looked = false;
 };
 
 // Space shows the projectile; it hides again once its particles have died out.

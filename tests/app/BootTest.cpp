@@ -12,8 +12,10 @@
 #include "engine/prefs/ScopedPrefsFolder.h"
 #include "engine/ui/UiTestDriver.h"
 #include "frame/DependancyContainer.h"
+#include "frame/RateUsBehaviour.h"
 #include "ui/AdNetworkManager.h"
 #include "ui/DebugMenu.h"
+#include "ui/RateUsPrompt.h"
 #include "ui/LoadingManager.h"
 #include "ui/MessageBoxManager.h"
 #include "ui/TermsAndConditionsPopUp.h"
@@ -323,7 +325,8 @@ TEST_F(BootTest, TheStartUpLogsInBuildsTheControllersAndOpensTheLobbyWithThemOnc
     EXPECT_NE(container->GetService<Minigames::Framework::IMinigameChallenges>(), nullptr);
     EXPECT_NE(container->GetService<Minigames::Framework::IMinigameBoosterSpender>(), nullptr);
 
-    // The scene parameters in their order: the context's, our minigame services, the persistent seven.
+    // The scene parameters in their order: the context's, our minigame services, the persistent
+    // services with the rate prompt (under its class and its rules') and the root's hold on the run.
     const std::vector<std::type_index> expected{
         TypeOf<Lobby::Logic::UserController>(),       TypeOf<Lobby::Logic::RewardController>(),
         TypeOf<Lobby::Model::Generated::Configuration>(), TypeOf<Lobby::Logic::RoulettesController>(),
@@ -336,6 +339,8 @@ TEST_F(BootTest, TheStartUpLogsInBuildsTheControllersAndOpensTheLobbyWithThemOnc
         TypeOf<Minigames::Framework::IMinigameAds>(), TypeOf<Minigames::Framework::IMinigamePlayerSettings>(),
         TypeOf<GameFlowController>(),                 TypeOf<Ads::AdNetworkManager>(),
         TypeOf<Audio::SoundManager>(),                TypeOf<MessageBoxManager>(),
+        TypeOf<MinigameCommons::RateUsPrompt>(),      TypeOf<RateUsBehaviour>(),
+        TypeOf<Minigames::Framework::IMinigameGameFlow>(),
         TypeOf<Lobby::Logic::LocalNotificationScheduler>(), TypeOf<Analytics::AnalyticsAggregator>(),
         TypeOf<Lobby::Logic::RemoteConfigController>()};
     std::vector<std::type_index> bound;

@@ -283,6 +283,9 @@ TEST_F(WheelSpinTest, APrizeAndAFreeTicketCollectedRaiseThePromptsCounterAndShow
     MinigameCommons::RateUsPrompt::RegisterDefaultPrefab();
     ratePrompt = MinigameCommons::RateUsPrompt::Create(_analytics);
     ASSERT_NE(ratePrompt, nullptr);
+    // No free-ticket timer runs, so the button offers the ticket the server grants.
+    Server().Control("POST", "timer", {{"playerId", _playerId}, {"type", "ticket"}, {"inSeconds", -60}, {"push", false}});
+    Server().Control("POST", "fail", {{"mode", "http500"}, {"match", "collectTimer"}, {"count", 20}});
     Open("premium", {{"spin", 1}, {"ticket", 0}}, PremiumLots());
     auto* wheel = Wheel<PremiumRouletteWheel>("premium");
     ASSERT_NE(wheel, nullptr);
