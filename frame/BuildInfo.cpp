@@ -58,7 +58,9 @@ std::string BuildInfo::GetBuildManifestInfo(std::string_view key)
 
 std::string BuildInfo::BuildVersion()
 {
-    return engine::Application::Version();
+    // The version the build was made with; a build without a manifest shows the application's.
+    std::string version = GetBuildManifestInfo("buildVersion");
+    return version == "-" ? engine::Application::Version() : version;
 }
 
 std::string BuildInfo::EngineVersion()

@@ -15,6 +15,7 @@ public:
     static std::string BundleId() { return GetBuildManifestInfo("bundleId"); }
     static std::string ScmCommitShortId() { return GetBuildManifestInfo("scmCommitId"); }
     static std::string ScmBranchName() { return GetBuildManifestInfo("scmBranch"); }
+    // The manifest's "buildVersion", else the application's version string.
     static std::string BuildVersion();
     static std::string EngineVersion();
     static std::string Platform();

@@ -277,8 +277,8 @@ DebugSubMenu* DebugMenu::CreateDebugSubMenu(DebugSubMenu& parent, std::string mi
         _gameFlowController->PlayDebugMinigame(minigameName, mode, -1);
         isOpened = false;
     };
-    if (developmentBuild)
-        page->AddButton("Launch as Challenge", [launch] { launch(IDebugMenuGameFlow::LaunchMode::Challenge); });
+    if (!developmentBuild) return page;
+    page->AddButton("Launch as Challenge", [launch] { launch(IDebugMenuGameFlow::LaunchMode::Challenge); });
     page->AddButton("Launch as Training", [launch] { launch(IDebugMenuGameFlow::LaunchMode::Training); });
     return page;
 }

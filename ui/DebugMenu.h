@@ -176,11 +176,12 @@ public:
     // The build information as the panel shows it, one line each ended by a line break.
     const std::string& BuildInformation();
 
-    // Sub-menu builders; none is attached at start.
+    // Sub-menu builders; none is attached at start, so the root page starts empty.
     DebugSubMenu* AdNetworkDebug();
     void HideUIButton();
-    // A page launching the minigame through the application root; "Launch as Challenge" only in
-    // development builds (a challenge run submits its score).
+    // A page launching the minigame through the application root. Both launches start a run
+    // without spending a ticket (and a challenge run submits its score), so they exist only in
+    // development builds; elsewhere the page keeps its "Close" and back entries.
     DebugSubMenu* CreateDebugSubMenu(DebugSubMenu& parent, std::string minigameName,
                                      bool developmentBuild = IsDevelopmentBuild);
     // The first root container of the loaded scenes, and the first container whose object is

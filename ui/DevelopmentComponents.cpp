@@ -8,6 +8,8 @@
 #include "engine/physics/Layers.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Text.h"
+#include "ui/DebugMinigameRun.h"
 #include "ui/LoadingManager.h"
 
 #include <algorithm>
@@ -138,6 +140,23 @@ void Spawner::Update()
     engine::GameObject* copy = engine::Object::Instantiate(TextFloat[index].Get(), hit.point, glm::quat(1.f, 0.f, 0.f, 0.f));
     engine::Object::Destroy(copy, LifeTime);
     _lastSpawned = copy;
+    if (auto* text = copy->GetComponentInChildren<IDebugFloatingText>(true))
+        text->SetText("+" + std::to_string(engine::Random::Range(MinPoints, MaxPoints + 1)));
+}
+
+void DebugMenuController::Awake() { _instance = this; }
+
+void DebugMenuController::OnDebugButtonClicked()
+{
+    _isShowingDebugInfo = !_isShowingDebugInfo;
+    for (const engine::Ref<engine::Text>& text : {_platformInfoText, _arrowInfoText})
+        if (engine::Text* label = text.Get()) label->GetGameObject()->SetActive(_isShowingDebugInfo);
+}
+
+void DebugMenuController::UpdateDebugInfo(const std::string& platformName, const std::string& arrowName)
+{
+    if (engine::Text* label = _platformInfoText.Get()) label->SetText(platformName);
+    if (engine::Text* label = _arrowInfoText.Get()) label->SetText(arrowName);
 }
 
 } // namespace MinigameCommons

@@ -1,9 +1,10 @@
 #pragma once
 // Components developers place in scenes to measure, navigate and try things out: a frame-rate
 // counter (which also narrows the message-box camera after scene changes), the scene-reload key,
-// a page switcher for developer screens and a spawner of object templates at the pointer. The
-// reload key and the spawner act only in development builds (WNX_DEV): in a release a stray key
-// or tap must not reload a scene or litter it.
+// a page switcher and an information panel for developer screens, and a spawner of object
+// templates at the pointer. The reload key and the spawner act only in development builds
+// (WNX_DEV): in a release a stray key or tap must not reload a scene or litter it. (The editor's
+// camera follower has no place here: this engine has no editor.)
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -19,6 +20,8 @@
 namespace engine {
 class Camera;
 class GameObject;
+class Image;
+class Text;
 } // namespace engine
 
 namespace MinigameCommons {
@@ -89,6 +92,9 @@ public:
 class Spawner : public engine::Component {
 public:
     static constexpr float MaxRayDistance = 100.f;
+    // A copy's floating text shows "+" and a number in this range.
+    static constexpr int MinPoints = 5;
+    static constexpr int MaxPoints = 99;
 
     std::vector<engine::Ref<engine::GameObject>> TextFloat;
     int index = 0;
@@ -105,6 +111,40 @@ private:
 
     engine::DevGui::PassId _pass = 0;
     engine::Ref<engine::GameObject> _lastSpawned;
+};
+
+// The information panel of a developer screen: two texts shown and hidden by its button.
+class DebugMenuController : public engine::Component {
+public:
+    engine::Ref<engine::Text> _platformInfoText;
+    engine::Ref<engine::Text> _arrowInfoText;
+
+    static DebugMenuController* Instance() { return _instance.Get(); }
+
+    void Awake() override;
+    // Flips the panel; both texts' objects are active exactly while it shows.
+    void OnDebugButtonClicked();
+    void UpdateDebugInfo(const std::string& platformName, const std::string& arrowName);
+    bool IsShowingDebugInfo() const { return _isShowingDebugInfo; }
+
+private:
+    static inline engine::Ref<DebugMenuController> _instance;
+    bool _isShowingDebugInfo = false;
+};
+
+// Bound to a developer screen's claim button, which does nothing.
+class GameDevelopmentHelper : public engine::Component {
+public:
+    void ReturnToClaim() {}
+};
+
+// A power-up button's parts as a developer screen lays them out; no behaviour of its own.
+struct Powerup {
+    float coolDown = 0.f;
+    engine::Ref<engine::Image> powerupIcon;
+    engine::Ref<engine::Image> powerupStroke;
+    engine::Ref<engine::Text> countdownText;
+    float currentCoolDown = 0.f;
 };
 
 } // namespace MinigameCommons

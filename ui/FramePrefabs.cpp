@@ -54,26 +54,59 @@ engine::Text* AddLabel(engine::Transform* parent, std::string name, std::string 
     return label;
 }
 
-void BuildLoadingView(GameObject& root, LoadingViewTypes type, const Color& background, const Color& bar)
+// A spinner that turns while it is active.
+engine::RectTransform* AddSpinner(engine::Transform* parent, glm::vec2 position)
 {
-    auto* view = root.AddComponent<LoadingView>();
-    view->ViewType = type;
+    auto* indicator = UiFactory::CreateRect(parent, "Indicator", {120.f, 120.f});
+    indicator->SetAnchoredPosition(position);
+    UiFactory::CreateImage(indicator, "Spinner", {100.f, 100.f}, Color(1.f, 1.f, 1.f, 0.8f))
+        ->GetGameObject()
+        ->AddComponent<LoadingIndicator>();
+    return indicator;
+}
+
+void BuildDefaultLoadingView(GameObject& root, const Color& background, const Color& bar)
+{
+    auto* view = root.AddComponent<DefaultLoadingView>();
     engine::Canvas* canvas = AddOverlayCanvas(root, FramePrefabs::LoadingViewSortingOrder);
     engine::Transform* screen = canvas->GetTransform();
     UiFactory::CreatePanel(screen, "Background", background);
+    AddLabel(screen, "Title", "LOADING", 64, {0.f, 120.f}, Color(1.f, 0.85f, 0.25f, 1.f));
 
-    auto* indicator = UiFactory::CreateRect(screen, "Indicator", {760.f, 200.f});
-    indicator->SetAnchoredPosition({0.f, -260.f});
-    auto* track = UiFactory::CreateImage(indicator, "ProgressTrack", {720.f, 40.f}, Color(1.f, 1.f, 1.f, 0.18f));
+    auto* progress = UiFactory::CreateRect(screen, "Progress", {760.f, 200.f});
+    progress->SetAnchoredPosition({0.f, -120.f});
+    auto* track = UiFactory::CreateImage(progress, "ProgressTrack", {720.f, 40.f}, Color(1.f, 1.f, 1.f, 0.18f));
     auto* fill = UiFactory::CreateImage(track->GetTransform(), "ProgressFill", {720.f, 40.f}, bar);
     fill->SetType(engine::Image::Type::Filled);
     fill->SetFillMethod(engine::Image::FillMethod::Horizontal);
     fill->SetFillAmount(0.f);
-    engine::Text* percent = AddLabel(indicator, "ProgressLabel", "0%", 44, {0.f, 80.f}, Color::White());
+    engine::Text* percent = AddLabel(progress, "ProgressLabel", "0%", 44, {0.f, 80.f}, Color::White());
+    engine::RectTransform* indicator = AddSpinner(screen, {0.f, -340.f});
 
-    view->showHideAnimation = AddFade(canvas->GetGameObject(), 0.25f);
-    view->viewRoot = canvas->GetGameObject();
-    view->loadingIndicator = indicator->GetGameObject();
+    // The player's id in the bottom-left corner and the build's version in the bottom-right one,
+    // for a support request's screenshot.
+    const Color faint(1.f, 1.f, 1.f, 0.6f);
+    engine::Text* player = AddLabel(screen, "PlayerId", "", 30, {-300.f, -900.f}, faint);
+    player->GetRectTransform()->SetSizeDelta({420.f, 60.f});
+    player->SetAlignment(engine::TextAnchor::MiddleLeft);
+    player->GetGameObject()->SetActive(false);
+    engine::Text* version = AddLabel(screen, "Version", "", 30, {300.f, -900.f}, faint);
+    version->GetRectTransform()->SetSizeDelta({420.f, 60.f});
+    version->SetAlignment(engine::TextAnchor::MiddleRight);
+
+    // Begin state shown, end state gone.
+    MBTweenCanvasGroup* fade = MBTweenCanvasGroup::AddFade(canvas->GetGameObject(), 0.25f);
+    fade->startAlpha = 1.f;
+    fade->endAlpha = 0.f;
+    auto* animation = canvas->GetGameObject()->AddComponent<MBTweenAnimation>();
+    animation->tweens = {{fade, 0.f, false}};
+    animation->SetEndStateImmediately();
+
+    view->_showAnimation = animation;
+    view->_viewRoot = canvas->GetGameObject();
+    view->_loadingIndicatorRoot = indicator->GetGameObject();
+    view->_playerId = player;
+    view->_buildVersionText = version;
     view->progressBar = fill;
     view->progressLabel = percent;
 }
@@ -134,12 +167,7 @@ void BuildSpendResourceView(GameObject& root)
     view->_resourceConfigs.push_back(BuildResourcePresentation(content, "trainingTicket", Color(0.05f, 0.22f, 0.14f, 1.f)));
     engine::Text* loading = AddLabel(content, "LoadingLabel", "LOADING", 56, {0.f, -420.f}, Color::White());
     view->_loadingLabelRoot = loading->GetGameObject();
-    auto* indicator = UiFactory::CreateRect(content, "Indicator", {120.f, 120.f});
-    indicator->SetAnchoredPosition({0.f, -560.f});
-    UiFactory::CreateImage(indicator, "Spinner", {100.f, 100.f}, Color(1.f, 1.f, 1.f, 0.8f))
-        ->GetGameObject()
-        ->AddComponent<LoadingIndicator>();
-    view->loadingIndicator = indicator->GetGameObject();
+    view->_loadingIndicatorRoot = AddSpinner(content, {0.f, -560.f})->GetGameObject();
 }
 
 } // namespace
@@ -149,8 +177,7 @@ void FramePrefabs::Register()
     using engine::Resources;
     if (!Resources::IsRegistered(DefaultLoadingViewPath)) {
         Resources::RegisterPrefab(std::string(DefaultLoadingViewPath), [](GameObject& root) {
-            BuildLoadingView(root, LoadingViewTypes::Default, Color(0.10f, 0.07f, 0.22f, 1.f),
-                             Color(1.f, 0.78f, 0.2f, 1.f));
+            BuildDefaultLoadingView(root, Color(0.10f, 0.07f, 0.22f, 1.f), Color(1.f, 0.78f, 0.2f, 1.f));
         });
     }
     if (!Resources::IsRegistered(ResourceSpendLoadingViewPath)) {

@@ -193,7 +193,7 @@ LoadingView* LoadingManager::GetViewByType(LoadingViewTypes viewType)
 LoadingView* LoadingManager::CreateView(LoadingViewTypes viewType)
 {
     for (const engine::Ref<LoadingView>& templ : _loadingViewTemplates) {
-        if (!templ || templ->ViewType != viewType) continue;
+        if (!templ || templ->ViewType() != viewType) continue;
         LoadingView* view = engine::Object::Instantiate(templ.Get(), GetTransform(), false);
         if (!view) return nullptr;
         view->Init(_soundManager, _gameFlowController);

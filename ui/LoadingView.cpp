@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "frame/BuildInfo.h"
 #include "ui/LoadingManager.h"
 
 #include <cmath>
@@ -16,116 +17,64 @@ namespace MinigameCommons {
 // Here, where the camera, image and text it refers to are complete.
 LoadingView::LoadingView(const LoadingView& other) = default;
 
-void LoadingView::Init(Audio::SoundManager* soundManager, IGameFlow* gameFlowController)
+void LoadingView::Awake()
 {
-    _soundManager = soundManager;
+    if (engine::Camera* camera = _camera.Get()) camera->SetEnabled(false);
+    OnInit();
+    if (engine::Text* version = _buildVersionText.Get()) version->SetText(BuildInfo::BuildVersion());
+}
+
+void LoadingView::Init(Audio::SoundManager* manager, IGameFlow* gameFlowController)
+{
+    soundManager = manager;
     _gameFlowController = gameFlowController;
     if (engine::GameObject* go = GetGameObject()) _manager = go->GetComponentInParent<LoadingManager>(true);
-    Subscribe();
 }
 
-void LoadingView::Subscribe()
+void LoadingView::Show(const LoadingViewData& loadingViewData)
 {
-    MBTweenAnimationAbstract* animation = showHideAnimation.Get();
-    if (!animation || _subscribed.Get() == animation) return;
-    _subscribed = animation;
-    if (auto* tweens = dynamic_cast<MBTweenAnimation*>(animation))
-        for (const TweenEntry& entry : tweens->tweens)
-            if (MBTweenBase* tween = entry.tween.Get()) tween->ignoreTimeScale = true;
-    engine::Ref<LoadingView> self(this);
-    _shownListener = animation->OnEndStateSetEvent().Add([self] {
-        if (LoadingView* view = self.Get()) view->OnShown();
-    });
-    _hiddenListener = animation->OnBeginStateSetEvent().Add([self] {
-        if (LoadingView* view = self.Get()) view->OnHidden();
-    });
-}
-
-void LoadingView::SetVisibleImmediate(bool visible)
-{
-    _visible = visible;
-    if (engine::GameObject* root = viewRoot.Get()) root->SetActive(visible);
-    if (engine::GameObject* indicator = loadingIndicator.Get()) indicator->SetActive(visible);
-    if (MBTweenAnimationAbstract* animation = showHideAnimation.Get()) {
-        if (visible)
-            animation->SetEndStateImmediately();
-        else
-            animation->SetBeginStateImmediately();
-    }
-    if (engine::Camera* camera = viewCamera.Get()) camera->SetEnabled(visible);
-}
-
-void LoadingView::EnableLoadingIndicator(bool enable)
-{
-    if (engine::GameObject* indicator = loadingIndicator.Get()) indicator->SetActive(enable);
-}
-
-void LoadingView::Show(const LoadingViewData& data)
-{
-    Subscribe();
-    _data = data;
+    ViewData = loadingViewData;
     IsShowing = true;
-    IsHiding = false;
-    _hideAfterShow = false;
     _visible = true;
     _shownProgress = -1.f;
-    if (engine::GameObject* root = viewRoot.Get()) root->SetActive(true);
-    if (_gameFlowController) _gameFlowController->LoadingViewShowing(false);
-    if (engine::Camera* camera = viewCamera.Get()) camera->SetEnabled(true);
-    if (engine::GameObject* indicator = loadingIndicator.Get()) indicator->SetActive(true);
-    MBTweenAnimationAbstract* animation = showHideAnimation.Get();
-    if (data.IsInstantShow || !animation) {
-        if (animation) animation->SetEndStateImmediately();
-        IsShowing = false;
-        return;
-    }
-    animation->SetEndState(0.f);
+    if (engine::Camera* camera = _camera.Get()) camera->SetEnabled(true);
+    // Without a server context yet the label keeps what it showed last.
+    if (engine::Text* label = _playerId.Get(); label && _gameFlowController)
+        if (const std::optional<std::int64_t> id = _gameFlowController->CurrentPlayerId()) {
+            label->GetGameObject()->SetActive(true);
+            label->SetText(std::to_string(*id));
+        }
+    OnShow();
 }
 
 void LoadingView::Hide()
 {
-    Subscribe();
     IsHiding = true;
-    MBTweenAnimationAbstract* animation = showHideAnimation.Get();
-    // Cutting the appearance short would jump the screen; it runs to its end first.
-    if (IsShowing && animation && animation->IsAnimationRunning()) {
-        _hideAfterShow = true;
-        return;
-    }
-    IsShowing = false;
-    if (!animation) {
-        OnHidden();
-        return;
-    }
-    animation->SetBeginState(0.f);
+    if (engine::Text* label = _playerId.Get()) label->GetGameObject()->SetActive(false);
+    OnHide();
 }
 
-void LoadingView::OnShown()
+void LoadingView::OnShow()
 {
-    IsShowing = false;
-    if (!_hideAfterShow) return;
-    _hideAfterShow = false;
-    if (MBTweenAnimationAbstract* animation = showHideAnimation.Get()) animation->SetBeginState(0.f);
+    if (_gameFlowController) _gameFlowController->LoadingViewShowing(false);
 }
 
-void LoadingView::OnHidden()
+void LoadingView::OnHideComplete()
 {
-    const bool wasHiding = IsHiding;
-    IsHiding = false;
     _visible = false;
-    if (wasHiding && _gameFlowController) _gameFlowController->LoadingViewShowing(true);
-    if (engine::GameObject* indicator = loadingIndicator.Get()) indicator->SetActive(false);
-    if (engine::Camera* camera = viewCamera.Get()) camera->SetEnabled(false);
-    if (engine::GameObject* root = viewRoot.Get()) root->SetActive(false);
+    if (engine::Camera* camera = _camera.Get()) camera->SetEnabled(false);
+    if (_gameFlowController) _gameFlowController->LoadingViewShowing(true);
 }
 
-void LoadingView::Dispose()
+void LoadingView::SetVisibleImmediate(bool isVisible)
 {
-    if (MBTweenAnimationAbstract* animation = _subscribed.Get()) {
-        animation->OnEndStateSetEvent().Remove(_shownListener);
-        animation->OnBeginStateSetEvent().Remove(_hiddenListener);
-    }
-    _subscribed = nullptr;
+    _visible = isVisible;
+    EnableLoadingIndicator(isVisible);
+}
+
+void LoadingView::EnableLoadingIndicator(bool enable)
+{
+    if (engine::GameObject* indicator = _loadingIndicatorRoot.Get()) indicator->SetActive(enable);
 }
 
 void LoadingView::LateUpdate()
@@ -138,6 +87,91 @@ void LoadingView::LateUpdate()
     _shownProgress = progress;
     if (engine::Image* bar = progressBar.Get()) bar->SetFillAmount(progress);
     if (engine::Text* label = progressLabel.Get()) label->SetText(std::to_string(std::lround(progress * 100.f)) + "%");
+}
+
+// The default view ---------------------------------------------------------------------------
+
+void DefaultLoadingView::OnInit()
+{
+    if (MBTweenAnimation* animation = _showAnimation.Get())
+        for (const TweenEntry& entry : animation->tweens)
+            if (MBTweenBase* tween = entry.tween.Get()) tween->ignoreTimeScale = true;
+}
+
+float DefaultLoadingView::TotalDuration() const
+{
+    MBTweenAnimation* animation = _showAnimation.Get();
+    return animation ? animation->TotalDuration() * animation->DurationScale() : 0.f;
+}
+
+void DefaultLoadingView::SetVisibleImmediate(bool isVisible)
+{
+    LoadingView::SetVisibleImmediate(isVisible);
+    if (MBTweenAnimation* animation = _showAnimation.Get()) {
+        if (isVisible)
+            animation->SetBeginStateImmediately();
+        else
+            animation->SetEndStateImmediately();
+    }
+    // A screen that is gone takes no touches from the scene beneath.
+    if (!isVisible)
+        if (engine::GameObject* root = _viewRoot.Get()) root->SetActive(false);
+}
+
+void DefaultLoadingView::OnShow()
+{
+    if (engine::GameObject* root = _viewRoot.Get()) root->SetActive(true);
+    LoadingView::OnShow();
+    animationStarted = false;
+    if (_showing.IsRunning()) StopCoroutine(_showing);
+    _showing = engine::RoutineHandle{};
+    if (ViewData.IsInstantShow) {
+        SetVisibleImmediate(true);
+        IsShowing = false;
+        return;
+    }
+    _showing = StartCoroutine(Showing());
+}
+
+engine::Routine DefaultLoadingView::Showing()
+{
+    if (MBTweenAnimation* animation = _showAnimation.Get()) {
+        animation->SetEndStateImmediately();
+        animation->SetBeginState(0.f);
+    }
+    EnableLoadingIndicator(false);
+    co_await engine::WaitForSecondsRealtime(TotalDuration());
+    IsShowing = false;
+}
+
+void DefaultLoadingView::Update()
+{
+    if (!IsHiding) return;
+    MBTweenAnimation* animation = _showAnimation.Get();
+    if (!animationStarted) {
+        // An unfinished appearance runs to its end first.
+        if (animation && animation->IsAnimationRunning()) return;
+        if (animation) {
+            animation->SetBeginStateImmediately();
+            animation->SetEndState(0.f);
+        }
+        EnableLoadingIndicator(false);
+        animationStarted = true;
+        animationTime = 0.f;
+    }
+    animationTime += engine::Time::UnscaledDeltaTime();
+    if (animationTime > TotalDuration()) {
+        animationStarted = false;
+        IsHiding = false;
+        if (engine::GameObject* root = _viewRoot.Get()) root->SetActive(false);
+        OnHideComplete();
+    }
+}
+
+void DefaultLoadingView::Dispose()
+{
+    if (_showing.IsRunning()) StopCoroutine(_showing);
+    _showing = engine::RoutineHandle{};
 }
 
 void LoadingIndicator::LateUpdate()

@@ -7,10 +7,12 @@
 #include "engine/core/Fresh.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/Routine.h"
 #include "frame/MBTweenAnimation.h"
 
 #include <glm/vec3.hpp>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -34,6 +36,8 @@ class IGameFlow {
 public:
     virtual ~IGameFlow() = default;
     virtual void LoadingViewShowing(bool ready) = 0;
+    // The logged-in player's id; none while no server context with a user controller exists.
+    virtual std::optional<std::int64_t> CurrentPlayerId() const { return std::nullopt; }
 };
 
 // Which of the loading screens a scene change shows.
@@ -63,64 +67,92 @@ struct ResourceLoadingViewData : LoadingViewData {
     }
 };
 
+// The view side of every scene change: the scene loader calls Init once, SetVisibleImmediate(false),
+// then rounds of Show ... (waits while IsShowing) ... Hide ... (waits while IsHiding). A kind of
+// view fills in the virtual steps.
 class LoadingView : public engine::Component {
 public:
-    LoadingViewTypes ViewType = LoadingViewTypes::Default;
-    engine::Fresh<bool> IsShowing;
-    engine::Fresh<bool> IsHiding;
-
-    // Shows and hides the view; without one the view shows and hides at once. Its tweens run on
-    // unscaled time, so a scene change asked for while the time scale is 0 still ends.
-    engine::Ref<MBTweenAnimationAbstract> showHideAnimation;
-    // The indicator SetVisibleImmediate switches; its camera is enabled while the view shows.
-    engine::Ref<engine::GameObject> loadingIndicator;
-    engine::Ref<engine::Camera> viewCamera;
-    // The visible screen: active from Show to the end of the hide, so a hidden view takes no
-    // touches from the scene beneath.
-    engine::Ref<engine::GameObject> viewRoot;
+    // Editor data.
+    engine::Ref<engine::Camera> _camera;
+    LoadingViewTypes _viewType = LoadingViewTypes::Default;
+    engine::Ref<engine::GameObject> _loadingIndicatorRoot;
+    // The player's numeric id while the view is shown, and the build's version.
+    engine::Ref<engine::Text> _playerId;
+    engine::Ref<engine::Text> _buildVersionText;
     // Filled with the running load's progress while the view is on screen.
     engine::Ref<engine::Image> progressBar;
     engine::Ref<engine::Text> progressLabel;
 
+    engine::Fresh<LoadingViewData> ViewData;
+    engine::Fresh<bool> IsShowing;
+    engine::Fresh<bool> IsHiding;
+
     LoadingView() = default;
-    // Copies the editor data; a copy starts idle and unsubscribed.
+    // Copies the editor data; a copy starts idle.
     LoadingView(const LoadingView& other);
 
-    virtual void Init(Audio::SoundManager* soundManager, IGameFlow* gameFlowController);
-    virtual void SetVisibleImmediate(bool visible);
-    virtual void Show(const LoadingViewData& data);
-    virtual void Hide();
-    virtual void Dispose();
+    LoadingViewTypes ViewType() const { return _viewType; }
 
+    void Init(Audio::SoundManager* soundManager, IGameFlow* gameFlowController);
+    void Show(const LoadingViewData& loadingViewData);
+    void Hide();
     // Nothing without an indicator.
     void EnableLoadingIndicator(bool enable);
 
-    bool IsVisible() const { return _visible; }
-    const LoadingViewData& Data() const { return _data; }
+    virtual void SetVisibleImmediate(bool isVisible);
+    virtual void OnInit() {}
+    virtual void OnHide() {}
+    virtual void OnHideComplete();
+    virtual void OnShow();
+    virtual void Dispose() {}
 
+    // From Show until the hide has completed (or while made visible at once).
+    bool IsVisible() const { return _visible; }
+    const LoadingViewData& Data() const { return ViewData; }
+
+    void Awake() override;
     // After the routines, so the bar shows this frame's progress.
     void LateUpdate() override;
 
 protected:
     void OnDestroy() override { Dispose(); }
-    virtual void OnShown();
-    virtual void OnHidden();
 
-    engine::Fresh<Audio::SoundManager*> _soundManager;
+    engine::Fresh<Audio::SoundManager*> soundManager;
     engine::Fresh<IGameFlow*> _gameFlowController;
-    engine::Fresh<LoadingViewData> _data;
     engine::Fresh<bool> _visible;
 
 private:
-    void Subscribe();
-
-    engine::Fresh<engine::Ref<MBTweenAnimationAbstract>> _subscribed;
-    // Hide came while the view was still appearing: the hide starts once it has appeared.
-    engine::Fresh<bool> _hideAfterShow;
-    engine::Fresh<engine::Event<>::Id> _shownListener;
-    engine::Fresh<engine::Event<>::Id> _hiddenListener;
     engine::Fresh<engine::Ref<LoadingManager>> _manager;
     engine::Fresh<float, -1.f> _shownProgress;
+};
+
+// The plain animated screen. Its show animation runs from its begin state, the screen shown, to
+// its end state, the screen gone: showing plays it backwards, hiding forwards. Both are timed in
+// real time (the tweens ignore the time scale), so that a scene change asked for while a
+// minigame holds the time scale at 0 (a reconnect from a paused run) still ends.
+class DefaultLoadingView : public LoadingView {
+public:
+    engine::Ref<engine::GameObject> _viewRoot;
+    engine::Ref<MBTweenAnimation> _showAnimation;
+
+    DefaultLoadingView() = default;
+    DefaultLoadingView(const DefaultLoadingView& other) = default;
+
+    void SetVisibleImmediate(bool isVisible) override;
+    void OnInit() override;
+    void OnShow() override;
+    void OnHide() override {}
+    void Dispose() override;
+
+    void Update() override;
+
+private:
+    engine::Routine Showing();
+    float TotalDuration() const;
+
+    engine::Fresh<bool> animationStarted;
+    engine::Fresh<float> animationTime;
+    engine::Fresh<engine::RoutineHandle> _showing;
 };
 
 // Turns its object about its forward axis on the frame's scaled time (it stands still at time

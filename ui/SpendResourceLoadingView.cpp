@@ -50,11 +50,8 @@ void SpendResourceLoadingView::ResourceConfig::Hide() const
     SetActive(ResourceRoot, false);
 }
 
-void SpendResourceLoadingView::Init(Audio::SoundManager* soundManager, IGameFlow* gameFlowController)
+void SpendResourceLoadingView::OnInit()
 {
-    _soundManager = soundManager;
-    _gameFlowController = gameFlowController;
-    if (engine::Camera* camera = viewCamera.Get()) camera->SetEnabled(false);
     SetActive(_loadingLabelRoot, false);
     SetActive(_view, false);
     for (const ResourceConfig& config : _resourceConfigs) {
@@ -69,22 +66,17 @@ void SpendResourceLoadingView::Init(Audio::SoundManager* soundManager, IGameFlow
     }
 }
 
-void SpendResourceLoadingView::SetVisibleImmediate(bool visible)
+void SpendResourceLoadingView::SetVisibleImmediate(bool isVisible)
 {
-    _visible = visible;
-    if (engine::GameObject* indicator = loadingIndicator.Get()) indicator->SetActive(visible);
-    SetActive(_view, visible);
+    _visible = isVisible;
+    EnableLoadingIndicator(isVisible);
+    SetActive(_view, isVisible);
 }
 
-void SpendResourceLoadingView::Show(const LoadingViewData& data)
+void SpendResourceLoadingView::OnShow()
 {
-    _data = data;
-    IsShowing = true;
-    IsHiding = false;
-    _visible = true;
-    if (engine::Camera* camera = viewCamera.Get()) camera->SetEnabled(true);
-    if (_gameFlowController) _gameFlowController->LoadingViewShowing(false);
-
+    LoadingView::OnShow();
+    const LoadingViewData& data = ViewData;
     const ResourceConfig* config = nullptr;
     if (data.Resource) {
         for (const ResourceConfig& candidate : _resourceConfigs)
@@ -108,13 +100,13 @@ void SpendResourceLoadingView::Show(const LoadingViewData& data)
     SetActive(config->Root, true);
     _showAnimation = StartCoroutine(ShowChain(config));
 
-    if (!_soundManager) return;
+    if (!soundManager) return;
     if (config->ResourceName == "ticket")
-        _soundManager->PlaySound(SoundsEnum::minigame_start_challenge, Audio::PlayModes::Single,
-                                 Audio::SoundOutputMixers::Effects, 1.f, 1.f);
+        soundManager->PlaySound(SoundsEnum::minigame_start_challenge, Audio::PlayModes::Single,
+                                Audio::SoundOutputMixers::Effects, 1.f, 1.f);
     else if (config->ResourceName == "trainingTicket")
-        _soundManager->PlaySound(SoundsEnum::minigame_start_practice, Audio::PlayModes::Single,
-                                 Audio::SoundOutputMixers::Effects, 1.f, 1.f);
+        soundManager->PlaySound(SoundsEnum::minigame_start_practice, Audio::PlayModes::Single,
+                                Audio::SoundOutputMixers::Effects, 1.f, 1.f);
 }
 
 void SpendResourceLoadingView::FlightStep(const ResourceConfig& config, float fraction)
@@ -169,9 +161,8 @@ engine::Routine SpendResourceLoadingView::ShowChain(const ResourceConfig* config
     IsShowing = false;
 }
 
-void SpendResourceLoadingView::Hide()
+void SpendResourceLoadingView::OnHide()
 {
-    IsHiding = true;
     IsShowing = false;
     if (_showAnimation.IsRunning()) StopCoroutine(_showAnimation);
     _showAnimation = engine::RoutineHandle{};
@@ -188,11 +179,14 @@ engine::Routine SpendResourceLoadingView::Hiding(const ResourceConfig* config)
         co_await engine::WaitForSecondsRealtime(Duration(config->BackShowAnimation));
     }
     IsHiding = false;
-    _visible = false;
     SetActive(_view, false);
-    if (config) SetActive(config->BreakParticlesRoot, false);
-    if (engine::Camera* camera = viewCamera.Get()) camera->SetEnabled(false);
-    if (_gameFlowController) _gameFlowController->LoadingViewShowing(true);
+    OnHideComplete();
+}
+
+void SpendResourceLoadingView::OnHideComplete()
+{
+    if (const ResourceConfig* config = _current) SetActive(config->BreakParticlesRoot, false);
+    LoadingView::OnHideComplete();
 }
 
 void SpendResourceLoadingView::StopRoutines()
@@ -206,7 +200,6 @@ void SpendResourceLoadingView::StopRoutines()
 void SpendResourceLoadingView::Dispose()
 {
     StopRoutines();
-    LoadingView::Dispose();
 }
 
 } // namespace MinigameCommons

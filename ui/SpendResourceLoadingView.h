@@ -45,15 +45,16 @@ public:
     engine::Ref<engine::GameObject> _loadingLabelRoot;
     std::vector<ResourceConfig> _resourceConfigs;
 
-    SpendResourceLoadingView() { ViewType = LoadingViewTypes::ResourceSpend; }
+    SpendResourceLoadingView() { _viewType = LoadingViewTypes::ResourceSpend; }
     // The editor data; a copy starts idle.
     SpendResourceLoadingView(const SpendResourceLoadingView& other) = default;
 
-    void Init(Audio::SoundManager* soundManager, IGameFlow* gameFlowController) override;
-    void SetVisibleImmediate(bool visible) override;
+    void SetVisibleImmediate(bool isVisible) override;
+    void OnInit() override;
     // A request without a flight, or whose resource has no presentation, shows and ends at once.
-    void Show(const LoadingViewData& data) override;
-    void Hide() override;
+    void OnShow() override;
+    void OnHide() override;
+    void OnHideComplete() override;
     void Dispose() override;
 
     const ResourceConfig* CurrentResourceConfig() const { return _current; }

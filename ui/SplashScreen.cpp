@@ -1,8 +1,8 @@
 #include "ui/SplashScreen.h"
 
-#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
+#include "frame/BuildInfo.h"
 #include "services/SoundManager.h"
 #include "services/SoundsEnum.h"
 #include "services/StringHelper.h"
@@ -18,6 +18,7 @@ engine::Task<bool> SplashScreen::Init(Audio::SoundManager* soundManager)
     if (engine::GameObject* logo = companyLogo.Get()) logo->SetActive(true);
     if (engine::GameObject* logo = gameLogo.Get()) logo->SetActive(true);
     _sequence = StartCoroutine(Sequence());
+    if (engine::Text* label = versionText.Get()) label->SetText(std::string());
     return _done.Task();
 }
 
@@ -35,7 +36,7 @@ engine::Routine SplashScreen::Sequence()
 void SplashScreen::SetVersionText()
 {
     if (engine::Text* label = versionText.Get())
-        label->SetText(StringHelper::SafeFormat("Version: {0} Server:{1}", {engine::Application::Version(), "prod"}));
+        label->SetText(StringHelper::SafeFormat("Version: {0} Server:{1}", {BuildInfo::BuildVersion(), GetServerType()}));
 }
 
 void SplashScreen::Dispose()

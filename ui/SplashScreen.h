@@ -7,6 +7,8 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Task.h"
 
+#include <string>
+
 namespace Audio {
 class SoundManager;
 }
@@ -32,7 +34,9 @@ public:
     // hidden, then after the game logo's time true. Disposing first completes it with false, so
     // that nobody waits on a splash that is gone.
     virtual engine::Task<bool> Init(Audio::SoundManager* soundManager);
+    // "Version: {0} Server:{1}" with the build's version and the server type.
     virtual void SetVersionText();
+    static std::string GetServerType() { return "prod"; }
     virtual void Dispose();
 
 protected:

@@ -2,8 +2,9 @@
 // The developer menu's pages that act on the lobby's controllers: challenges and scores, local
 // notifications, friend names and the social SDK's referrals. Every entry takes what it needs
 // from the scene's container when it runs and does nothing when something is missing; the
-// entries that submit scores or change the balance exist only in development builds, since the
-// support form's codes open the menu in a release too.
+// entries that submit scores, change the balance or start a run without a spend exist only in
+// development builds, since the support form's codes open the menu in a release too. The game's
+// own start-up attaches none of these pages; a developer scene does, with the installer below.
 
 #include "engine/core/Component.h"
 #include "engine/core/Task.h"
@@ -60,7 +61,7 @@ public:
     static int ParseFriendId(std::string_view text);
 };
 
-// Carried by the lobby scene: once its container starts it, and when the container holds the
+// Placed in a developer's scene: once its container starts it, and when the container holds the
 // challenges controller, it registers the pages on the developer menu; they go with the scene.
 class DebugMenuPagesInstaller : public engine::Component,
                                 public MinigameCommons::IDependency,

@@ -23,6 +23,7 @@
 #include "ui/MessageBoxPrefab.h"
 #include "ui/TermsAndConditionsPopUp.h"
 #include "lobby/logic/LocalNotificationScheduler.h"
+#include "minigames/framework/MinigameManager.h"
 #include "lobby/logic/PurchaseManager.h"
 #include "lobby/logic/RemoteConfigController.h"
 #include "lobby/logic/ServerContext.h"
@@ -58,7 +59,19 @@ void GameFlowController::Initialize()
 
 void GameFlowController::Shutdown() { _instance.reset(); }
 
-GameFlowController::GameFlowController()
+// The slot of the running minigame's manager, bound in every scene as the run's view of the root.
+class CurrentMinigameSlot : public Minigames::Framework::IMinigameGameFlow, public ITypeProvider {
+public:
+    Minigames::Framework::MinigameManager* CurrentMinigameManager() const override { return _manager.Get(); }
+    void SetCurrentMinigameManager(Minigames::Framework::MinigameManager* manager) override { _manager = manager; }
+    std::vector<ServiceRef> GetTypes() override { return {ServiceRef::Of<Minigames::Framework::IMinigameGameFlow>(this)}; }
+
+private:
+    // Reads null once the manager is destroyed, disposed or not.
+    engine::Ref<Minigames::Framework::MinigameManager> _manager;
+};
+
+GameFlowController::GameFlowController() : _currentMinigameManager(std::make_shared<CurrentMinigameSlot>())
 {
     _remoteConfigController = std::make_shared<Lobby::Logic::RemoteConfigController>();
     // The stored templates of the persistent services (a build that ships its own keeps them).
@@ -66,6 +79,7 @@ GameFlowController::GameFlowController()
     PauseManager::RegisterDefaultPrefab();
     SpriteManager::RegisterDefaultPrefab();
     MessageBoxPrefab::Register();
+    RateUsPrompt::RegisterDefaultPrefab();
     // The built-in texts, so that a box shown before the server's file has arrived (a missing
     // endpoint file) reads in words; the server's file is merged over them later.
     LocalizationLoader::InitFromResources();
@@ -93,6 +107,7 @@ GameFlowController::GameFlowController()
         boxes->SetGameFlowController(this);
         _messageBoxManager = boxes;
     }
+    _rateUsPrompt = RateUsPrompt::Create(_analyticsAggregator);
 
     _localNotificationScheduler = std::make_shared<Lobby::Logic::LocalNotificationScheduler>();
     _socialManager = std::make_unique<Lobby::Logic::AndroidGameServicesManager>();
@@ -208,6 +223,8 @@ engine::Task<> GameFlowController::Play(bool force)
     }
 
     _state.SetValue(ConnectionState::Done);
+    // The splash's version line, for the rest of its showing.
+    if (LoadingManager* current = _loadingManager.Get()) current->UpdateSplashScreen();
     engine::Task<bool> terms = ProcessTermsAndConditionsPopUp();
     try {
         co_await terms;
@@ -336,6 +353,8 @@ std::vector<SceneParameter> GameFlowController::GetDiParameters()
         parameters.push_back(SceneParameter::OfUnowned(sound));
     if (::MessageBoxManager* boxes = _messageBoxManager.Get())
         parameters.push_back(SceneParameter::OfUnowned(boxes));
+    if (RateUsPrompt* prompt = _rateUsPrompt.Get()) parameters.push_back(SceneParameter::OfUnowned(prompt));
+    parameters.push_back(SceneParameter::Of(_currentMinigameManager));
     parameters.push_back(SceneParameter::Of(_localNotificationScheduler));
     parameters.push_back(SceneParameter::Of(_analyticsAggregator));
     parameters.push_back(SceneParameter::Of(_remoteConfigController));
@@ -402,7 +421,7 @@ engine::Task<> GameFlowController::ShowNetworkError(int code, const std::string&
         }
         if (alive.Expired()) co_return;
     }
-    Quit();
+    QuitGame();
 }
 
 engine::Task<> GameFlowController::ShowNetworkError(const Lobby::Server::HttpTransport::Error& error)
@@ -488,9 +507,7 @@ engine::Task<> GameFlowController::ShowAdNetworkError()
 
 // Through the server context's quit, which schedules the come-back notifications anew.
 void GameFlowController::QuitGame() { Lobby::Logic::ServerContext::QuitGame(); }
-void GameFlowController::ReStartApp() { Quit(); }
-
-void GameFlowController::Quit() { engine::Application::Quit(); }
+void GameFlowController::ReStartApp() { Lobby::Logic::ServerContext::QuitGame(); }
 
 void GameFlowController::InitAppServices()
 {
@@ -542,6 +559,23 @@ GameFlowController::DebugLaunchArgsFactory& DebugLaunchArgs()
 void GameFlowController::SetDebugLaunchArgsFactory(DebugLaunchArgsFactory factory)
 {
     DebugLaunchArgs() = std::move(factory);
+}
+
+std::optional<std::int64_t> GameFlowController::CurrentPlayerId() const
+{
+    const DebugPlayer player = GetDebugPlayer();
+    if (player.link != PlayerLink::Present) return std::nullopt;
+    return player.userId;
+}
+
+Minigames::Framework::MinigameManager* GameFlowController::CurrentMinigameManager() const
+{
+    return _currentMinigameManager->CurrentMinigameManager();
+}
+
+void GameFlowController::SetCurrentMinigameManager(Minigames::Framework::MinigameManager* manager)
+{
+    _currentMinigameManager->SetCurrentMinigameManager(manager);
 }
 
 IDebugMenuGameFlow::DebugPlayer GameFlowController::GetDebugPlayer() const

@@ -11,6 +11,7 @@
 #include "frame/SceneParameter.h"
 #include "ui/DebugMenu.h"
 #include "ui/LoadingView.h"
+#include "ui/RateUsPrompt.h"
 #include "lobby/logic/UserController.h"
 #include "server/connection/HttpTransport.h"
 #include "server/connection/ServerInfo.h"
@@ -41,6 +42,9 @@ class AdNetworkManager;
 }
 class SpriteManager;
 class MessageBoxManager;
+namespace Minigames::Framework {
+class MinigameManager;
+}
 namespace Lobby::Logic {
 class ISocialManager;
 }
@@ -48,6 +52,7 @@ class ISocialManager;
 namespace MinigameCommons {
 
 class LoadingManager;
+class CurrentMinigameSlot;
 
 class GameFlowController : public IGameFlow, public IDebugMenuGameFlow {
 public:
@@ -107,11 +112,18 @@ public:
     engine::Task<bool> ShowSocialConnectError();
     // The missed ad reward; a box replaced by another is ignored.
     engine::Task<> ShowAdNetworkError();
-    // Both end the application; neither restarts anything.
+    // Both end the application through the server context's quit, which schedules the come-back
+    // notifications first; neither restarts anything.
     void QuitGame();
     void ReStartApp();
     static constexpr std::string_view AdNetworkErrorTerm = "NetworkError_AdReward";
     void LoadingViewShowing(bool ready) override { _ready.SetValue(ready); }
+    std::optional<std::int64_t> CurrentPlayerId() const override;
+
+    // The running minigame's manager: set by that manager when it initialises, cleared when it
+    // is disposed; null outside a minigame scene.
+    Minigames::Framework::MinigameManager* CurrentMinigameManager() const;
+    void SetCurrentMinigameManager(Minigames::Framework::MinigameManager* manager);
 
     // The developer menu's view of the root: the player of the current context, and minigame
     // launches with launch arguments made by the factory the minigame layer installs (the lobby
@@ -134,6 +146,7 @@ public:
     LoadingManager* GetLoadingManager() const { return _loadingManager.Get(); }
     ::MessageBoxManager* GetMessageBoxManager() const { return _messageBoxManager.Get(); }
     Audio::SoundManager* GetSoundManager() const { return _soundManager.Get(); }
+    RateUsPrompt* GetRateUsPrompt() const { return _rateUsPrompt.Get(); }
     const std::optional<Lobby::Server::ServerInfo>& ServerInfo() const { return _serverInfo; }
     Lobby::Logic::ISocialManager* SocialManager() const { return _socialManager.get(); }
     rx::ReadOnlyReactiveProperty<std::shared_ptr<Lobby::Logic::ServerContext>> CurrentContext() const
@@ -155,7 +168,6 @@ public:
 
 private:
     void FirstTimePlay();
-    void Quit();
     // The endpoint file's notice; false when the game ends here.
     engine::Task<bool> ProcessServerDisabled(Lobby::Server::ServerDisabledReason reason);
 
@@ -175,6 +187,10 @@ private:
     std::optional<Lobby::Server::ServerInfo> _serverInfo;
     engine::Ref<LoadingManager> _loadingManager;
     engine::Ref<::MessageBoxManager> _messageBoxManager;
+    engine::Ref<RateUsPrompt> _rateUsPrompt;
+    // Shared with every scene it is bound in, so that a run disposed after this controller has
+    // gone still finds it.
+    std::shared_ptr<CurrentMinigameSlot> _currentMinigameManager;
     std::shared_ptr<Analytics::AnalyticsAggregator> _analyticsAggregator;
     std::unique_ptr<Lobby::Logic::ISocialManager> _socialManager;
     engine::Ref<Audio::SoundManager> _soundManager;

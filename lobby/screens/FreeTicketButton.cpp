@@ -5,6 +5,7 @@
 #include "engine/rx/FrameScheduler.h"
 #include "frame/DependancyContainer.h"
 #include "frame/RateUsBehaviour.h"
+#include "ui/RateUsPrompt.h"
 #include "lobby/logic/RewardController.h"
 #include "lobby/logic/TimersController.h"
 #include "lobby/shell/BalanceCounters.h"
@@ -170,6 +171,9 @@ void FreeTicketButton::OnButtonClicked()
 
 void FreeTicketButton::Collect()
 {
+    if (Container)
+        if (MinigameCommons::RateUsPrompt* prompt = Container->GetService<MinigameCommons::RateUsPrompt>())
+            prompt->IncreaseCustomCounter(MinigameCommons::RateUsPrompt::GoodMomentCounter);
     _collectAnimIsPlaying = true;
     UpdateButtonState();
     const Logic::RewardController::Reward* reward =

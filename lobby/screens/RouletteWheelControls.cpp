@@ -88,6 +88,7 @@ void RouletteControlButtons::DependencyInitialize(MinigameCommons::IDependencyCo
 {
     _soundManager = container->GetService<Audio::SoundManager>();
     _userController = container->GetService<Logic::UserController>();
+    _rateUsPrompt = container->GetService<MinigameCommons::RateUsPrompt>();
     RouletteWheel* wheel = _wheel.Get();
     if (!wheel || !lifetime) return;
     const engine::Ref<RouletteControlButtons> self(this);
@@ -143,6 +144,8 @@ void RouletteControlButtons::OnCollectButtonPressed()
 {
     PlayTap();
     if (RouletteWheel* wheel = _wheel.Get()) wheel->CollectRewardPressed();
+    if (MinigameCommons::RateUsPrompt* prompt = _rateUsPrompt.Get())
+        prompt->IncreaseCustomCounter(MinigameCommons::RateUsPrompt::GoodMomentCounter);
 }
 
 void RouletteControlButtons::OnUnavailableButtonPressed()

@@ -9,6 +9,7 @@
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
 #include "lobby/screens/RouletteWheel.h"
+#include "ui/RateUsPrompt.h"
 
 namespace Audio {
 class SoundManager;
@@ -87,6 +88,7 @@ private:
 
     Audio::SoundManager* _soundManager = nullptr;
     Logic::UserController* _userController = nullptr;
+    engine::Fresh<engine::Ref<MinigameCommons::RateUsPrompt>> _rateUsPrompt;
 };
 
 } // namespace Lobby::Screens

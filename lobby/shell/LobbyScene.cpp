@@ -14,7 +14,6 @@
 #include "engine/ui/UiFactory.h"
 #include "frame/CanvasRoot.h"
 #include "frame/DependancyContainer.h"
-#include "lobby/logic/DebugMenuPages.h"
 #include "frame/ScenePhysicsSettings.h"
 #include "ui/PartsGestureSwitcher.h"
 #include "ui/UIManager.h"
@@ -212,8 +211,6 @@ LobbyLayout LobbyScene::BuildMainScreen(GameObject& root)
     LobbyLayout layout;
     // The spend-and-launch road of the lobby's start buttons.
     root.AddComponent<ResourceSpendViewController>();
-    // The developer menu's lobby pages, once the scene's container holds the controllers.
-    root.AddComponent<Lobby::Logic::DebugMenuPagesInstaller>();
     engine::Canvas* canvas = UiFactory::CreateCanvas("LobbyCanvas");
     canvas->GetTransform()->SetParent(root.GetTransform(), false);
     canvas->GetGameObject()->AddComponent<CanvasRoot>();

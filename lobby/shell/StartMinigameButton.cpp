@@ -8,6 +8,7 @@
 #include "engine/rx/FrameScheduler.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "frame/FixMe.h"
 #include "lobby/logic/ChallengeController.h"
 #include "lobby/logic/ChallengesController.h"
 #include "lobby/logic/UserController.h"
@@ -294,5 +295,20 @@ void MinigameButtonBoosterView::RecalculateIcon(std::string_view boosterName, st
 {
     if (engine::Image* icon = _icon.Get()) icon->SetSprite(SpritesProvider::GetBoosterIcon(minigameName, boosterName));
 }
+
+// StartGameButton -------------------------------------------------------------------------------
+
+void StartGameButton::Start()
+{
+    _button = GetComponent<engine::Button>();
+    if (engine::Button* button = _button.Get()) button->OnClick().AddListener(this, &StartGameButton::OnButtonClick);
+}
+
+void StartGameButton::OnDestroy()
+{
+    if (engine::Button* button = _button.Get()) button->OnClick().RemoveListener(this, &StartGameButton::OnButtonClick);
+}
+
+void StartGameButton::OnButtonClick() { MinigameCommons::FixMe::Log("StartGameButton"); }
 
 } // namespace Lobby::Shell

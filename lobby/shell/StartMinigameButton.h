@@ -13,6 +13,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/render/Material.h"
 #include "engine/rx/Disposable.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIEvent.h"
@@ -23,6 +24,7 @@
 
 #include <glm/vec2.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -140,6 +142,21 @@ public:
     void SetBooster(const Model::Generated::Configuration* configuration, Model::Generated::UserReactive* user,
                     const Model::Generated::Booster& booster, rx::CompositeDisposable& lifetime);
     void RecalculateIcon(std::string_view boosterName, std::string_view minigameName);
+};
+
+// A start button of an earlier layout, still kept in the scene: its press reaches nothing but a
+// warning of the log.
+class StartGameButton : public engine::Component {
+public:
+    std::string configVersion;
+    std::int64_t configId = 0;
+
+    void Start() override;
+    void OnDestroy() override;
+    void OnButtonClick();
+
+private:
+    engine::Fresh<engine::Ref<engine::Button>> _button;
 };
 
 } // namespace Lobby::Shell

@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/render/Color.h"
+#include "ui/DebugMinigameRun.h"
 #include "minigames/framework/MovingPoints.h"
 
 #include <glm/glm.hpp>
@@ -14,7 +15,7 @@
 
 namespace Minigames::Framework {
 
-class FloatingText : public engine::Component {
+class FloatingText : public engine::Component, public MinigameCommons::IDebugFloatingText {
 public:
     // Seconds until the object is destroyed.
     float lifetime = 1.f;
@@ -25,7 +26,7 @@ public:
     // The label's colour; its alpha is replaced by the current alpha.
     engine::Color TextColor = engine::Color::White();
 
-    void SetText(std::string text) { _text = std::move(text); }
+    void SetText(std::string text) override { _text = std::move(text); }
     // With a drift component among the children, its velocity; else the text's own.
     void SetSpeed(const glm::vec3& speed);
     void SetSpeed(float x, float y, float z) { SetSpeed(glm::vec3(x, y, z)); }

@@ -216,6 +216,17 @@ public:
     virtual void TryShowInterstitial(MinigameMode mode, std::string_view context) = 0;
 };
 
+class MinigameManager;
+
+// The application root's hold on the running minigame: a run's manager registers itself when it
+// initialises and clears it when it is disposed.
+class IMinigameGameFlow {
+public:
+    virtual ~IMinigameGameFlow() = default;
+    virtual MinigameManager* CurrentMinigameManager() const = 0;
+    virtual void SetCurrentMinigameManager(MinigameManager* manager) = 0;
+};
+
 // The state and score a run starts with; each manager and instance, copies included, makes its own.
 inline std::shared_ptr<rx::ReactiveProperty<MinigameStates>> NewStateProperty()
 {

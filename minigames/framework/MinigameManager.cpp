@@ -96,6 +96,8 @@ void MinigameManager::DependencyInitialize(MinigameCommons::IDependencyContainer
     _settings = container->GetService<IMinigamePlayerSettings>();
     _serverTimeController = container->GetService<Lobby::Server::ServerTimeController>();
     _soundManager = container->GetService<Audio::SoundManager>();
+    _gameFlow = container->GetService<IMinigameGameFlow>();
+    if (_gameFlow) _gameFlow->SetCurrentMinigameManager(this);
     _minigameBoosterPopup = engine::Object::FindObjectOfType<MinigameBoostersPopup>(true);
 
     // Without a daily challenge (or a clock to measure it by) the run is untimed.
@@ -701,6 +703,8 @@ void MinigameManager::Dispose()
 {
     if (_disposed) return;
     _disposed = true;
+    if (_gameFlow && _gameFlow->CurrentMinigameManager() == this) _gameFlow->SetCurrentMinigameManager(nullptr);
+    _gameFlow = nullptr;
     _gameTimeDisposable->Dispose();
     _busDisposable->Dispose();
     _boosterActorsActiveDisposable->Dispose();

@@ -237,6 +237,8 @@ private:
     engine::Fresh<IMinigamePlayerSettings*> _settings;
     engine::Fresh<IMinigameAds*> _adsManager;
     engine::Fresh<IMinigameBoosterSpender*> _boosterSpender;
+    // The application root's hold on this run, while the scene's parameters live.
+    engine::Fresh<IMinigameGameFlow*> _gameFlow;
     engine::Fresh<IUserBalanceSource*> _userController;
     engine::Fresh<Lobby::Model::Generated::ConfigurationReactive*> _configuration;
     engine::Fresh<Analytics::AnalyticsAggregator*> _analyticsAggregator;

@@ -12,13 +12,15 @@
 #include "engine/prefs/ScopedPrefsFolder.h"
 #include "engine/ui/UiTestDriver.h"
 #include "frame/DependancyContainer.h"
+#include "frame/RateUsBehaviour.h"
 #include "ui/AdNetworkManager.h"
 #include "ui/BoostersCollectBar.h"
+#include "ui/DebugMenu.h"
+#include "ui/RateUsPrompt.h"
 #include "ui/LoadingManager.h"
 #include "ui/MessageBoxManager.h"
 #include "ui/TermsAndConditionsPopUp.h"
 #include "lobby/logic/ChallengesController.h"
-#include "lobby/logic/DebugMenuPages.h"
 #include "lobby/logic/GameFlowController.h"
 #include "lobby/logic/InboxController.h"
 #include "lobby/logic/LocalNotificationController.h"
@@ -35,6 +37,7 @@
 #include "lobby/logic/TimersController.h"
 #include "lobby/logic/UserController.h"
 #include "minigames/framework/MinigameContract.h"
+#include "minigames/framework/MinigameManager.h"
 #include "server/connection/ServerInfo.h"
 #include "server/model/Records.h"
 #include "server/protocol/ServerTimeController.h"
@@ -324,7 +327,8 @@ TEST_F(BootTest, TheStartUpLogsInBuildsTheControllersAndOpensTheLobbyWithThemOnc
     EXPECT_NE(container->GetService<Minigames::Framework::IMinigameChallenges>(), nullptr);
     EXPECT_NE(container->GetService<Minigames::Framework::IMinigameBoosterSpender>(), nullptr);
 
-    // The scene parameters in their order: the context's, our minigame services, the persistent seven.
+    // The scene parameters in their order: the context's, our minigame services, the persistent
+    // services with the rate prompt (under its class and its rules') and the root's hold on the run.
     const std::vector<std::type_index> expected{
         TypeOf<Lobby::Logic::UserController>(),       TypeOf<Lobby::Logic::RewardController>(),
         TypeOf<Lobby::Model::Generated::Configuration>(), TypeOf<Lobby::Logic::RoulettesController>(),
@@ -338,6 +342,8 @@ TEST_F(BootTest, TheStartUpLogsInBuildsTheControllersAndOpensTheLobbyWithThemOnc
         TypeOf<Minigames::Framework::IMinigameAds>(), TypeOf<Minigames::Framework::IMinigamePlayerSettings>(),
         TypeOf<GameFlowController>(),                 TypeOf<Ads::AdNetworkManager>(),
         TypeOf<Audio::SoundManager>(),                TypeOf<MessageBoxManager>(),
+        TypeOf<MinigameCommons::RateUsPrompt>(),      TypeOf<RateUsBehaviour>(),
+        TypeOf<Minigames::Framework::IMinigameGameFlow>(),
         TypeOf<Lobby::Logic::LocalNotificationScheduler>(), TypeOf<Analytics::AnalyticsAggregator>(),
         TypeOf<Lobby::Logic::RemoteConfigController>()};
     std::vector<std::type_index> bound;
@@ -373,7 +379,7 @@ TEST_F(BootTest, AStartUpQueryFailingThreeTimesOffersRetryWhichStartsAgainOnceTh
               flow->CurrentContext().Value()->UserController().Value().get());
 }
 
-TEST_F(BootTest, TheDeveloperMenuKnowsThePlayerHasTheLobbyPagesAndLaunchesAMinigameWithLaunchArguments)
+TEST_F(BootTest, TheDeveloperMenuKnowsThePlayerGetsNoPagesAndTheRootHoldsTheRunWhileItLasts)
 {
     AcceptTermsBefore();
     GameFlowController* flow = StartGame();
@@ -385,9 +391,9 @@ TEST_F(BootTest, TheDeveloperMenuKnowsThePlayerHasTheLobbyPagesAndLaunchesAMinig
     const auto player = flow->GetDebugPlayer();
     EXPECT_EQ(player.link, Link::Present);
     EXPECT_EQ(player.userId, flow->CurrentContext().Value()->UserController().Value()->User.Id().Value());
-    auto* installer = engine::Object::FindObjectOfType<Lobby::Logic::DebugMenuPagesInstaller>();
-    ASSERT_NE(installer, nullptr) << "the lobby scene carries the developer pages";
-    EXPECT_TRUE(installer->IsRegistered()) << "its container holds the controllers";
+    ASSERT_TRUE(MinigameCommons::DebugMenu::IsInstanceExist());
+    EXPECT_TRUE(MinigameCommons::DebugMenu::instance()->Root()->Elements().empty()) << "the start-up attaches no page";
+    EXPECT_EQ(flow->CurrentMinigameManager(), nullptr) << "no run in the lobby";
 
     flow->PlayDebugMinigame("TrayGame", MinigameCommons::IDebugMenuGameFlow::LaunchMode::Training, -1);
     ASSERT_TRUE(RunUntil([&] {
@@ -398,6 +404,13 @@ TEST_F(BootTest, TheDeveloperMenuKnowsThePlayerHasTheLobbyPagesAndLaunchesAMinig
     ASSERT_NE(args, nullptr) << "the minigame scene gets launch arguments";
     EXPECT_EQ(args->Mode(), Minigames::Framework::MinigameMode::Training);
     EXPECT_EQ(args->ScheduledGameId(), -1);
+    auto* manager = engine::Object::FindObjectOfType<Minigames::Framework::MinigameManager>();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(flow->CurrentMinigameManager(), manager) << "the run's manager, while it runs";
+
+    flow->ReturnToLobby();
+    ASSERT_TRUE(RunUntil([&] { return InLobby(flow); }));
+    EXPECT_EQ(flow->CurrentMinigameManager(), nullptr) << "cleared with the run";
 }
 
 TEST_F(BootTest, QuitOnTheNetworkErrorEndsTheGame)

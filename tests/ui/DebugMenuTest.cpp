@@ -289,7 +289,7 @@ TEST_F(DebugMenuTest, OnlyBothAccessCodesWithThePlayersIdToggleTheMenu)
     ::unsetenv("WNX_BUILD_SETTINGS");
 }
 
-TEST_F(DebugMenuTest, AMinigamePageLaunchesThroughTheGameFlowAndOffersChallengesOnlyInDevelopmentBuilds)
+TEST_F(DebugMenuTest, AMinigamePageLaunchesThroughTheGameFlowAndOnlyInDevelopmentBuilds)
 {
     DebugSubMenu* dev = menu->CreateDebugSubMenu(*menu->Root(), "TrayGame", true);
     DebugSubMenu* release = menu->CreateDebugSubMenu(*menu->Root(), "TrommelGame", false);
@@ -299,7 +299,8 @@ TEST_F(DebugMenuTest, AMinigamePageLaunchesThroughTheGameFlowAndOffersChallenges
         return out;
     };
     EXPECT_EQ(names(dev), (std::vector<std::string>{"Close", "\u2022 \u2022", "Launch as Challenge", "Launch as Training"}));
-    EXPECT_EQ(names(release), (std::vector<std::string>{"Close", "\u2022 \u2022", "Launch as Training"}));
+    // A launch starts a run without a spend: not in a release, which the support form's codes open too.
+    EXPECT_EQ(names(release), (std::vector<std::string>{"Close", "\u2022 \u2022"}));
 
     menu->IsBuildMenuAvailable = true;
     for (const char* entry : {"Launch as Challenge", "Launch as Training"}) {

@@ -9,10 +9,22 @@
 #include "engine/input/InputEvent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/anim/ParticleSystem.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiFactory.h"
+#include "ui/DevelopmentTestScripts.h"
 #include "tests/support/EngineTest.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <string_view>
+#include <utility>
 
 namespace MinigameCommons {
 namespace {
@@ -153,6 +165,129 @@ TEST_F(DevelopmentComponentsTest, TheSpawnerPicksATemplateAndPlacesACopyWhereThe
     EXPECT_NEAR(copy->GetTransform()->Position().z, -0.5f, 1e-3f);
     Frames(70, 1.f / 60.f);
     EXPECT_FALSE(copy) << "the copy goes after its life time";
+}
+
+
+TEST_F(DevelopmentComponentsTest, TheInformationPanelShowsBothTextsExactlyWhileItIsOn)
+{
+    auto* root = GameObject::Create("panel");
+    auto* panel = root->AddComponent<DebugMenuController>();
+    auto* platform = engine::UiFactory::CreateText(root->GetTransform(), "Platform", "", 20, {200.f, 40.f});
+    auto* arrow = engine::UiFactory::CreateText(root->GetTransform(), "Arrow", "", 20, {200.f, 40.f});
+    panel->_platformInfoText = platform;
+    panel->_arrowInfoText = arrow;
+    EXPECT_EQ(DebugMenuController::Instance(), panel);
+    panel->UpdateDebugInfo("Android", "left");
+    EXPECT_EQ(platform->GetText(), "Android");
+    EXPECT_EQ(arrow->GetText(), "left");
+    for (const bool showing : {true, false, true}) {
+        panel->OnDebugButtonClicked();
+        EXPECT_EQ(panel->IsShowingDebugInfo(), showing);
+        EXPECT_EQ(platform->GetGameObject()->ActiveSelf(), showing);
+        EXPECT_EQ(arrow->GetGameObject()->ActiveSelf(), showing);
+    }
+}
+
+TEST_F(DevelopmentComponentsTest, TheTestScriptsPlayTheirStatesOnTheirKeysAndButtonsOnly)
+{
+    auto controller = std::make_shared<engine::AnimatorController>();
+    controller->AddState("Idle");
+    for (const char* state : {"firingTest", "fireworkPath", "New State", "powerupMockupTest", "powerupMockupActive",
+                              "powerupButtonPress", "powerupButtonRefresh", "powerupStroke"})
+        controller->AddState(state);
+    using engine::InputEvent;
+    using engine::KeyCode;
+    struct Case {
+        const char* what;
+        engine::Component* (*add)(GameObject&);
+        InputEvent press;
+        InputEvent release;
+        const char* state;
+    };
+    const auto key = [](KeyCode k) { return std::pair{InputEvent::KeyDown(k), InputEvent::KeyUp(k)}; };
+    const auto button = [](int b) {
+        return std::pair{InputEvent::MouseDown(b, {10.f, 10.f}), InputEvent::MouseUp(b, {10.f, 10.f})};
+    };
+    auto bazooka = [](GameObject& o) -> engine::Component* { return o.AddComponent<bazookaTest>(); };
+    auto mockup = [](GameObject& o) -> engine::Component* { return o.AddComponent<mockupClick>(); };
+    auto press = [](GameObject& o) -> engine::Component* { return o.AddComponent<playAnimationTest>(); };
+    auto stroke = [](GameObject& o) -> engine::Component* { return o.AddComponent<powerupStrokeAnimation>(); };
+    const Case cases[] = {
+        // Both states are asked for in one frame; the later one is where it stands.
+        {"bazooka fires", bazooka, key(KeyCode::A).first, key(KeyCode::A).second, "fireworkPath"},
+        {"bazooka rests", bazooka, key(KeyCode::Q).first, key(KeyCode::Q).second, "New State"},
+        {"bazooka ignores p", bazooka, key(KeyCode::P).first, key(KeyCode::P).second, "Idle"},
+        {"mockup, button 0", mockup, button(0).first, button(0).second, "powerupMockupTest"},
+        {"mockup, button 1", mockup, button(1).first, button(1).second, "powerupMockupActive"},
+        {"mockup, button 2", mockup, button(2).first, button(2).second, "New State"},
+        {"button press", press, key(KeyCode::P).first, key(KeyCode::P).second, "powerupButtonPress"},
+        {"button refresh", press, key(KeyCode::O).first, key(KeyCode::O).second, "powerupButtonRefresh"},
+        {"button ignores a", press, key(KeyCode::A).first, key(KeyCode::A).second, "Idle"},
+        {"stroke", stroke, key(KeyCode::P).first, key(KeyCode::P).second, "powerupStroke"},
+        {"stroke ignores o", stroke, key(KeyCode::O).first, key(KeyCode::O).second, "Idle"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* object = GameObject::Create(c.what);
+        auto* animator = object->AddComponent<engine::Animator>(controller);
+        auto* particles = GameObject::Create("Particles", object->GetTransform())->AddComponent<engine::ParticleSystem>();
+        particles->Main().playOnAwake = false;
+        c.add(*object);
+        Frames(1);
+        ASSERT_TRUE(animator->GetCurrentAnimatorStateInfo().IsName("Idle"));
+        engine::Input::Inject(c.press);
+        Frames(1);
+        engine::Input::Inject(c.release);
+        Frames(1);
+        EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo().IsName(c.state));
+        EXPECT_EQ(particles->IsPlaying(), std::string_view(c.state) == "powerupMockupTest")
+            << "only the mockup's test state plays its particles";
+        engine::Object::Destroy(object);
+        Frames(1);
+    }
+}
+
+TEST_F(DevelopmentComponentsTest, TheBalloonPopsItsOwnMaterialWithTheHorizontalAxis)
+{
+    GameObject* balloon = engine::CreatePrimitive(engine::PrimitiveType::Sphere, "Balloon");
+    auto* renderer = balloon->GetComponent<engine::Renderer>();
+    ASSERT_NE(renderer, nullptr);
+    engine::Material* shared = renderer->SharedMaterial();
+    balloon->AddComponent<balloonTest>();
+    engine::Input::Inject(engine::InputEvent::KeyDown(engine::KeyCode::RightArrow));
+    ASSERT_TRUE(wnx::test::RunUntil([] { return engine::Input::GetAxis(engine::InputAxis::Horizontal) >= 0.5f; },
+                                    wnx::test::FramesIn(1.0), "the axis to rise"));
+    Frames(1);
+    const float axis = engine::Input::GetAxis(engine::InputAxis::Horizontal);
+    engine::Material* own = renderer->GetMaterial();
+    ASSERT_NE(own, shared) << "the renderer's own copy";
+    EXPECT_FLOAT_EQ(own->GetFloat("_PopAmount"), axis);
+    EXPECT_FLOAT_EQ(own->GetFloat("_DistortionAmount"), axis / 5.f);
+    if (shared) {
+        EXPECT_EQ(shared->GetFloat("_PopAmount"), 0.f) << "the shared material stays as it was";
+    }
+}
+
+TEST_F(DevelopmentComponentsTest, TheProjectileShowsOnSpaceAndHidesOnceItsParticlesHaveDiedOut)
+{
+    auto* test = GameObject::Create("launcher")->AddComponent<projectileTest>();
+    GameObject* projectile = GameObject::Create("projectile");
+    auto* particles = projectile->AddComponent<engine::ParticleSystem>();
+    particles->Main().loop = false;
+    particles->Main().duration = 0.2f;
+    particles->Main().startLifetime = 0.2f;
+    projectile->SetActive(false);
+    test->myProjectile = projectile;
+    test->myParticleSystem = particles;
+    Frames(2);
+    EXPECT_FALSE(projectile->ActiveSelf());
+    engine::Input::Inject(engine::InputEvent::KeyDown(engine::KeyCode::Space));
+    Frames(2);
+    EXPECT_TRUE(projectile->ActiveSelf());
+    EXPECT_TRUE(particles->IsAlive());
+    EXPECT_TRUE(wnx::test::RunUntil([&] { return !projectile->ActiveSelf(); }, wnx::test::FramesIn(1.0),
+                                    "the projectile to hide"));
+    EXPECT_FALSE(particles->IsAlive());
 }
 
 } // namespace

@@ -4,21 +4,37 @@
 #include "engine/core/SceneManager.h"
 #include "engine/prefs/ScopedPrefsFolder.h"
 #include "engine/ui/Image.h"
+#include "engine/render/RenderBackend.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiFactory.h"
+#include "engine/ui/UiTestDriver.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "frame/BuildInfo.h"
 #include "frame/MainEventHandler.h"
 #include "frame/PauseManager.h"
 #include "ui/FramePrefabs.h"
 #include "engine/core/Time.h"
 #include "ui/LoadingManager.h"
 #include "ui/SpendResourceLoadingView.h"
+#include "ui/TermsAndConditionsPopUp.h"
+#include "services/AnalyticsAggregator.h"
+#include "services/LocalizationLoader.h"
+#include "services/LocalizationManager.h"
 #include "services/SoundManager.h"
 #include "services/SoundRegistry.h"
 #include "services/SoundsEnum.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/RecordingAnalytics.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <cstdint>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,7 +106,7 @@ TEST_F(FrameScreensTest, TheDefaultViewFadesInShowsTheProgressAndFadesOut)
     EXPECT_FALSE(view->IsVisible());
     EXPECT_EQ(engine::SceneManager::GetActiveScene()->Name(), "MainScene");
     EXPECT_NE(GameObject::Find("Lobby"), nullptr);
-    EXPECT_EQ(manager->GetViewByType(LoadingViewTypes::ResourceSpend)->ViewType, LoadingViewTypes::ResourceSpend);
+    EXPECT_EQ(manager->GetViewByType(LoadingViewTypes::ResourceSpend)->ViewType(), LoadingViewTypes::ResourceSpend);
 }
 
 TEST_F(FrameScreensTest, AnInstantViewSkipsItsFade)
@@ -126,7 +142,7 @@ TEST_F(FrameScreensTest, TheSplashPlaysBothLogosThenCompletesWithTrue)
     EXPECT_FALSE(shown.IsCompleted());
 
     manager->UpdateSplashScreen();
-    EXPECT_EQ(splash->versionText->GetText(), "Version: " + engine::Application::Version() + " Server:prod");
+    EXPECT_EQ(splash->versionText->GetText(), "Version: " + BuildInfo::BuildVersion() + " Server:prod");
 
     Frames(int(splash->_gameLogoDuration * 60.f) + 1);
     ASSERT_TRUE(shown.IsCompletedSuccessfully());
@@ -151,12 +167,89 @@ TEST_F(FrameScreensTest, ASplashClearedOrReplacedEarlyCompletesWithFalse)
     EXPECT_EQ(manager->CurrentSplashScreen(), nullptr);
 }
 
-// Counts the game flow's ready signals of the loading views.
+// Counts the game flow's ready signals of the loading views, and answers a player's id once a
+// server context is "logged in".
 class ReadyRecorder final : public IGameFlow {
 public:
     std::vector<bool> signals;
+    std::optional<std::int64_t> playerId;
     void LoadingViewShowing(bool ready) override { signals.push_back(ready); }
+    std::optional<std::int64_t> CurrentPlayerId() const override { return playerId; }
 };
+
+// The build's own version (its manifest's) on the default view and on the splash; the player's
+// id on the view while it shows, once there is one; the indicator on for an instant showing and
+// off through an animated one and through every fade out.
+TEST_F(FrameScreensTest, TheDefaultViewShowsThePlayerAndTheBuildsVersionAndItsIndicatorOnlyWhenShownAtOnce)
+{
+    const auto configured = BuildInfo::ManifestFileName();
+    std::ofstream(DataDir() / "manifest.json") << R"({"buildVersion": "7.7.7"})";
+    BuildInfo::SetManifestFileName(DataDir() / "manifest.json");
+    ReadyRecorder flow;
+    manager->Init(&flow, sound, nullptr);
+    auto* view = dynamic_cast<DefaultLoadingView*>(manager->GetViewByType(LoadingViewTypes::Default));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->_playerId && view->_buildVersionText && view->_loadingIndicatorRoot);
+    EXPECT_EQ(view->_buildVersionText->GetText(), "7.7.7");
+
+    struct Case {
+        const char* what;
+        bool instant;
+        std::optional<std::int64_t> player;
+        // What the id label reads while the view shows ("" and inactive: never shown).
+        const char* shownId;
+    };
+    const Case cases[] = {
+        {"animated, before the login", false, std::nullopt, ""},
+        {"animated, logged in", false, 4242, "4242"},
+        {"instant, logged in", true, 77, "77"},
+        // The label keeps what it showed last, hidden since that view's hide.
+        {"instant, the context gone", true, std::nullopt, "77"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        flow.playerId = c.player;
+        flow.signals.clear();
+        LoadingViewData data;
+        data.IsInstantShow = c.instant;
+        auto load = manager->LoadScene("MainScene", data);
+        EXPECT_EQ(view->_playerId->GetText(), c.shownId);
+        EXPECT_EQ(view->_playerId->GetGameObject()->ActiveSelf(), c.player.has_value());
+        EXPECT_EQ(static_cast<bool>(view->IsShowing), !c.instant);
+        EXPECT_EQ(view->_loadingIndicatorRoot->ActiveSelf(), c.instant);
+        bool indicatorWhileShowing = view->_loadingIndicatorRoot->ActiveSelf();
+        ASSERT_TRUE(wnx::test::RunUntil(
+            [&] {
+                indicatorWhileShowing = indicatorWhileShowing || view->_loadingIndicatorRoot->ActiveSelf();
+                return static_cast<bool>(view->IsHiding);
+            },
+            200, "the scene to load behind the view"));
+        EXPECT_EQ(indicatorWhileShowing, c.instant) << "the indicator stays off for the whole animated showing";
+        EXPECT_FALSE(view->_playerId->GetGameObject()->ActiveSelf()) << "the id goes with the hide";
+        // The fade starts on the view's next update.
+        Frames(1);
+        bool indicatorWhileHiding = false;
+        ASSERT_TRUE(wnx::test::RunUntil(
+            [&] {
+                indicatorWhileHiding = indicatorWhileHiding || view->_loadingIndicatorRoot->ActiveSelf();
+                return load.IsCompleted();
+            },
+            200, "the view to fade out"));
+        EXPECT_FALSE(indicatorWhileHiding);
+        EXPECT_FALSE(view->_viewRoot->ActiveSelf());
+        EXPECT_EQ(flow.signals, (std::vector<bool>{false, true}));
+    }
+
+    manager->ShowSplashScreen().Forget();
+    SplashScreen* splash = manager->CurrentSplashScreen();
+    ASSERT_NE(splash, nullptr);
+    splash->versionText->SetText("left from an earlier showing");
+    splash->Init(sound).Forget();
+    EXPECT_EQ(splash->versionText->GetText(), "") << "the splash starts without a version";
+    manager->UpdateSplashScreen();
+    EXPECT_EQ(splash->versionText->GetText(), "Version: 7.7.7 Server:prod");
+    BuildInfo::SetManifestFileName(configured);
+}
 
 // A minigame's result popup plays again while the run holds the time scale at 0: every kind of
 // loading view still ends, so the scene change does not hang behind it.
@@ -256,7 +349,7 @@ TEST_F(FrameScreensTest, TheFlyingResourceLeavesItsCounterLandsAndBreaksBeforeTh
         EXPECT_FALSE(config->BreakAnimation->GetGameObject()->ActiveSelf());
         EXPECT_TRUE(config->BreakParticlesRoot->ActiveSelf());
         EXPECT_TRUE(view->_loadingLabelRoot->ActiveSelf());
-        EXPECT_TRUE(view->loadingIndicator->ActiveSelf());
+        EXPECT_TRUE(view->_loadingIndicatorRoot->ActiveSelf());
 
         view->Hide();
         EXPECT_FALSE(view->_loadingLabelRoot->ActiveSelf());
@@ -266,5 +359,139 @@ TEST_F(FrameScreensTest, TheFlyingResourceLeavesItsCounterLandsAndBreaksBeforeTh
         config->MoveInTarget->SetPosition(target);
     }
 }
+
+constexpr std::string_view kTermsTerms = R"(Key,Type,Desc,English
+TermsAndConditions_FullTermsText_V2,Text,,These terms bind you and {0}.
+TermsAndConditions_Android_Company,Text,,Acme Games
+)";
+
+class TermsPopupTest : public FrameScreensTest {
+protected:
+    void SetUp() override
+    {
+        FrameScreensTest::SetUp();
+        Localization::LocalizationManager::UpdateSources();
+        ASSERT_EQ(Localization::LocalizationManager::Sources().front()->ImportCsv("", kTermsTerms,
+                                                                                  Localization::ImportMode::Merge, ','),
+                  "");
+        Localization::LocalizationManager::LocalizeAll();
+        engine::UiFactory::CreateEventSystem();
+        engine::Application::SetPlatformName("Android");
+        analytics = std::make_shared<Analytics::AnalyticsAggregator>();
+        analytics->WithAdapter(std::make_shared<wnx::test::RecordingAdapter>(events));
+    }
+    void TearDown() override
+    {
+        analytics->Dispose();
+        FrameScreensTest::TearDown();
+    }
+    [[nodiscard]] static ::testing::AssertionResult UntilShown(std::string_view path)
+    {
+        return wnx::test::RunUntil([path] { return engine::UiTestDriver::IsShown(path); }, 60,
+                                   std::string(path) + " to show");
+    }
+
+    std::vector<wnx::test::RecordingAdapter::Event> events;
+    std::shared_ptr<Analytics::AnalyticsAggregator> analytics;
+};
+
+TEST_F(TermsPopupTest, EachOfTheFourTermsEventsCarriesTheOsAndOnlyAcceptingAnswers)
+{
+    using Popup = TermsAndConditionsPopUp;
+    Popup* popup = Popup::Create();
+    engine::Task<bool> accepted = popup->Show(analytics.get());
+    struct Case {
+        const char* press; // nothing: the showing itself
+        const char* event;
+        bool fullTermsOpen;
+    };
+    const Case cases[] = {
+        {nullptr, "terms_appear", false},
+        {"ReadButton", "terms_read_start", true},
+        {"FullTerms/CloseButton", "terms_read_finish", false},
+        {"AcceptButton", "terms_accept", false},
+    };
+    engine::UiTestDriver driver;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event);
+        if (c.press) {
+            const std::string path = std::string(Popup::WindowPath) + "/" + c.press;
+            ASSERT_TRUE(UntilShown(path));
+            EXPECT_FALSE(accepted.IsCompleted()) << "only Accept answers";
+            ASSERT_TRUE(driver.Click(path)) << driver.LastFailure();
+        }
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].first, c.event);
+        EXPECT_EQ(events[0].second.count("os"), 1u);
+        EXPECT_EQ(events[0].second["os"], "Android");
+        if (engine::GameObject* full = engine::UiTestDriver::Find(Popup::FullTermsPath)) {
+            EXPECT_EQ(full->ActiveSelf(), c.fullTermsOpen);
+        }
+        events.clear();
+    }
+    ASSERT_TRUE(accepted.IsCompletedSuccessfully());
+    EXPECT_TRUE(accepted.Result());
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(Popup::AcceptedPreferenceKey), 1);
+    EXPECT_TRUE(wnx::test::RunUntil([] { return engine::UiTestDriver::Find(Popup::ObjectName) == nullptr; }, 60,
+                                    "the popup to fade out and go"));
+}
+
+TEST_F(TermsPopupTest, TheFullTermsNameTheCompany)
+{
+    TermsAndConditionsPopUp* popup = TermsAndConditionsPopUp::Create();
+    popup->Show(analytics.get()).Forget();
+    const std::string read = std::string(TermsAndConditionsPopUp::ReadButtonPath);
+    ASSERT_TRUE(UntilShown(read));
+    engine::UiTestDriver driver;
+    ASSERT_TRUE(driver.Click(read));
+    const std::string text = std::string(TermsAndConditionsPopUp::FullTermsPath) + "/Text";
+    ASSERT_TRUE(UntilShown(text));
+    EXPECT_EQ(engine::UiTestDriver::LabelText(text), "These terms bind you and Acme Games.");
+}
+
+// The loading view while a logged-in player changes scenes, and the terms popup of a first start
+// with its full terms open, drawn as a player sees them. WNX_STARTUP_SCREENSHOTS names a folder
+// to keep the pictures in.
+TEST_F(TermsPopupTest, TheStartScreensOnScreen)
+{
+    auto backend = engine::RenderBackend::CreateOffscreen(540, 960);
+    ASSERT_NE(backend, nullptr);
+    // The game's own texts, as a first start shows them before the server's file arrives.
+    LocalizationLoader::InitFromResources();
+    Localization::LocalizationManager::LocalizeAll();
+    const char* keep = std::getenv("WNX_STARTUP_SCREENSHOTS");
+    const auto shoot = [&](const std::string& name) {
+        backend->RenderFrame();
+        const std::filesystem::path file = DataDir() / name;
+        EXPECT_TRUE(backend->SaveScreenshot(file));
+        EXPECT_GT(std::filesystem::file_size(file), 1000u) << name;
+        if (keep) {
+            EXPECT_TRUE(backend->SaveScreenshot(std::filesystem::path(keep) / name));
+        }
+    };
+
+    ReadyRecorder flow;
+    flow.playerId = 1048576;
+    manager->Init(&flow, sound, nullptr);
+    LoadingViewData instant;
+    instant.IsInstantShow = true;
+    auto load = manager->LoadScene("MainScene", instant);
+    Frames(2);
+    ASSERT_TRUE(manager->IsLoading());
+    shoot("loading-view.png");
+    ASSERT_TRUE(wnx::test::RunUntil([&] { return load.IsCompleted(); }, 200, "the load to complete"));
+    // The scene change took the first scene's event system with it.
+    engine::UiFactory::CreateEventSystem();
+
+    TermsAndConditionsPopUp* popup = TermsAndConditionsPopUp::Create();
+    popup->Show(analytics.get()).Forget();
+    ASSERT_TRUE(wnx::test::RunUntil([&] { return popup->_showHideAnim->IsInEndState(); }, 60, "the popup to fade in"));
+    shoot("terms-popup.png");
+    engine::UiTestDriver driver;
+    ASSERT_TRUE(driver.Click(TermsAndConditionsPopUp::ReadButtonPath)) << driver.LastFailure();
+    ASSERT_TRUE(UntilShown(std::string(TermsAndConditionsPopUp::FullTermsPath) + "/Text"));
+    shoot("terms-full.png");
+}
+
 } // namespace
 } // namespace MinigameCommons

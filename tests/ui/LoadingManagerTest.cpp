@@ -107,17 +107,14 @@ public:
 // Showing and hiding each take two frames, as an animation would.
 class TestView : public LoadingView {
 public:
-    void Show(const LoadingViewData& data) override
+    void OnShow() override
     {
-        LoadingView::Show(data);
-        IsShowing = true;
+        LoadingView::OnShow();
         _frames = 2;
         Journal().push_back("show");
     }
-    void Hide() override
+    void OnHide() override
     {
-        LoadingView::Hide();
-        IsHiding = true;
         _frames = 2;
         Journal().push_back("hide");
     }
@@ -125,8 +122,12 @@ public:
     {
         if (_frames > 0 && --_frames == 0) {
             if (IsShowing) Journal().push_back("shown");
-            if (IsHiding) Journal().push_back("hidden");
+            const bool hidden = IsHiding;
             IsShowing = IsHiding = false;
+            if (hidden) {
+                Journal().push_back("hidden");
+                OnHideComplete();
+            }
         }
     }
 

@@ -174,8 +174,8 @@ TEST_F(DebugMenuPagesTest, AReleaseBuildOffersNoEntryThatSubmitsScoresOrChangesT
          {"Close", Back, "Test Message", "FriendID", "Get Friend Name"},
          {"Close", Back, "Test Message", "FriendID", "Get Friend Name"}},
         {"SocialSdk", {"Close", Back, "ProcessReferral", "FriendID", "Get Friend Name"}, {"Close", Back, "FriendID", "Get Friend Name"}},
-        {"TrayGame", {"Close", Back, "Launch as Challenge", "Launch as Training"}, {"Close", Back, "Launch as Training"}},
-        {"TrommelGame", {"Close", Back, "Launch as Challenge", "Launch as Training"}, {"Close", Back, "Launch as Training"}},
+        {"TrayGame", {"Close", Back, "Launch as Challenge", "Launch as Training"}, {"Close", Back}},
+        {"TrommelGame", {"Close", Back, "Launch as Challenge", "Launch as Training"}, {"Close", Back}},
     };
     for (const bool development : {true, false}) {
         SCOPED_TRACE(development ? "development build" : "release build");

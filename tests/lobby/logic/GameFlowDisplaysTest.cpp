@@ -4,7 +4,10 @@
 #include "engine/prefs/ScopedPrefsFolder.h"
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/UiTestDriver.h"
+#include "frame/RateUsBehaviour.h"
 #include "ui/MessageBoxManager.h"
+#include "ui/RateUsPrompt.h"
+#include "minigames/framework/MinigameContract.h"
 #include "lobby/logic/SocialManager.h"
 #include "services/TextProvider.h"
 
@@ -14,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
+#include <typeindex>
 #include <string>
 
 namespace MinigameCommons {
@@ -106,6 +111,32 @@ TEST_F(GameFlowDisplaysTest, TheControllerHoldsThePlatformSignInAndTheQuitsEndTh
     EXPECT_FALSE(engine::Application::IsQuitRequested());
     _flow->ReStartApp();
     EXPECT_TRUE(engine::Application::IsQuitRequested()) << "a restart quits; nothing restarts";
+}
+
+// Every scene is handed the one rate-the-app prompt, under the prompt's class and its rules', and
+// the root's hold on the running minigame.
+TEST_F(GameFlowDisplaysTest, TheRootKeepsOneRatePromptWithItsAnalyticsAndHandsItToEveryScene)
+{
+    RateUsPrompt* prompt = _flow->GetRateUsPrompt();
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->AnalyticsAggregator(), _flow->AnalyticsAggregator());
+    EXPECT_NE(prompt->GetComponent<RateUsBehaviour>(), nullptr);
+    std::set<std::type_index> promptTypes;
+    std::size_t slots = 0;
+    for (const SceneParameter& parameter : _flow->GetDiParameters())
+        for (const ServiceRef& binding : parameter.Bindings()) {
+            const void* owner = binding.type == typeid(RateUsPrompt)      ? ServiceRef::IdentityOf(prompt)
+                                : binding.type == typeid(RateUsBehaviour) ? ServiceRef::IdentityOf(prompt->GetComponent<RateUsBehaviour>())
+                                                                          : nullptr;
+            if (owner) {
+                EXPECT_EQ(binding.identity, owner);
+                promptTypes.insert(binding.type);
+            }
+            if (binding.type == typeid(Minigames::Framework::IMinigameGameFlow)) ++slots;
+        }
+    EXPECT_EQ(promptTypes, (std::set<std::type_index>{typeid(RateUsPrompt), typeid(RateUsBehaviour)}));
+    EXPECT_EQ(slots, 1u);
+    EXPECT_EQ(_flow->CurrentMinigameManager(), nullptr) << "no run outside a minigame scene";
 }
 
 } // namespace

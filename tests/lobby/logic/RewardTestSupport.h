@@ -11,7 +11,7 @@
 #include "server/protocol/ServerTimeController.h"
 #include "services/AnalyticsAggregator.h"
 
-#include "tests/lobby/logic/RecordingAnalytics.h"
+#include "tests/support/RecordingAnalytics.h"
 #include "tests/server/protocol/ProtocolTestSupport.h"
 
 #include <map>
@@ -22,6 +22,8 @@
 #include <vector>
 
 namespace Lobby::Logic::test {
+
+using wnx::test::RecordingAdapter;
 
 class RewardControllerFixture : public Server::test::ProtocolTest {
 protected:

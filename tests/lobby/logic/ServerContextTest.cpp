@@ -4,6 +4,7 @@
 #include "engine/platform/AppAnalytics.h"
 #include "engine/platform/DeviceInformation.h"
 #include "engine/platform/GameServices.h"
+#include "engine/platform/LocalNotifications.h"
 #include "engine/platform/PushMessaging.h"
 #include "engine/platform/SocialSdk.h"
 #include "engine/prefs/CredentialStore.h"
@@ -32,7 +33,7 @@
 #include "services/LocalizationKeys.h"
 #include "services/StringHelper.h"
 #include "services/TextProvider.h"
-#include "tests/lobby/logic/RecordingAnalytics.h"
+#include "tests/support/RecordingAnalytics.h"
 #include "tests/support/TestServer.h"
 
 #include <gtest/gtest.h>
@@ -76,7 +77,7 @@ protected:
         _info.WebSocketUrl = Server().SocketBase();
         engine::UiFactory::CreateEventSystem();
         _flow = std::make_unique<MinigameCommons::GameFlowController>();
-        _flow->AnalyticsAggregator()->WithAdapter(std::make_shared<test::RecordingAdapter>(_events));
+        _flow->AnalyticsAggregator()->WithAdapter(std::make_shared<wnx::test::RecordingAdapter>(_events));
 
         _settings.Factory.LoginRetryDelays = {0.01, 0.01, 0.01};
         _settings.Factory.Connection.RandomHundredths = [] { return 0; };
@@ -162,7 +163,7 @@ protected:
     std::unique_ptr<MinigameCommons::GameFlowController> _flow;
     ServerContextSettings _settings;
     std::unique_ptr<ServerContext> _context;
-    std::vector<test::RecordingAdapter::Event> _events;
+    std::vector<wnx::test::RecordingAdapter::Event> _events;
     double _localOffset = 0.0;
 };
 
@@ -232,6 +233,33 @@ TEST_F(ServerContextTest, TheStartLogsInAndBuildsEveryControllerInOrderAndASecon
     ASSERT_EQ(seen.size(), 2u) << "subscribers see the new user controller";
     EXPECT_NE(seen.back(), user);
     watching.Dispose();
+}
+
+// Both quits of the application root go through the context's quit: the come-back notifications
+// are set anew before the game ends.
+TEST_F(ServerContextTest, EveryQuitOfTheRootLeavesTheTwoComeBackNotifications)
+{
+    using engine::platform::LocalNotifications;
+    ServerContext& context = MakeContext();
+    ASSERT_EQ(Start(context), StartResult::Success);
+    const std::vector<std::string> comeBack{TextProvider::Translate(NextDayLocalNotificationController::MessageKey),
+                                            TextProvider::Translate(TwoDaysLocalNotificationController::MessageKey)};
+    struct Case {
+        const char* what;
+        void (MinigameCommons::GameFlowController::*quit)();
+    };
+    EXPECT_FALSE(engine::Application::IsQuitRequested());
+    for (const Case c : {Case{"restart", &MinigameCommons::GameFlowController::ReStartApp},
+                         Case{"quit", &MinigameCommons::GameFlowController::QuitGame}}) {
+        SCOPED_TRACE(c.what);
+        LocalNotifications::CancelAllNotifications();
+        ASSERT_TRUE(LocalNotifications::Pending().empty());
+        (_flow.get()->*c.quit)();
+        EXPECT_TRUE(engine::Application::IsQuitRequested());
+        std::vector<std::string> pending;
+        for (const auto& request : LocalNotifications::Pending()) pending.push_back(request.Message);
+        EXPECT_EQ(pending, comeBack);
+    }
 }
 
 TEST_F(ServerContextTest, AFailedLoginQuitsWithTheMessageOfItsError)

@@ -19,7 +19,7 @@
 #include "server/protocol/ServerTimeController.h"
 #include "services/AnalyticsAggregator.h"
 
-#include "tests/lobby/logic/RecordingAnalytics.h"
+#include "tests/support/RecordingAnalytics.h"
 #include "tests/server/protocol/ProtocolTestSupport.h"
 
 #include <algorithm>
@@ -38,6 +38,7 @@ namespace Model = Lobby::Model::Generated;
 using engine::platform::StoreStandIn;
 using wnx::test::Json;
 using wnx::test::PumpUntil;
+using wnx::test::RecordingAdapter;
 
 class StoreTest : public Server::test::ProtocolTest {
 protected:

@@ -21,7 +21,7 @@ using wnx::test::PumpUntil;
 using Hash = UserController::RewardHash;
 using TrainingHash = UserController::TrainingTicketHash;
 
-using test::RecordingAdapter;
+using wnx::test::RecordingAdapter;
 
 class UserControllerTest : public Server::test::ProtocolTest {
 protected:

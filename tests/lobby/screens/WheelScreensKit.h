@@ -13,7 +13,9 @@
 #include "frame/MainEventHandler.h"
 #include "frame/MessageEvent.h"
 #include "frame/PauseManager.h"
+#include "frame/SceneParameter.h"
 #include "ui/AdNetworkManager.h"
+#include "ui/RateUsPrompt.h"
 #include "lobby/logic/RewardController.h"
 #include "lobby/logic/RouletteController.h"
 #include "lobby/logic/ScheduledGamesController.h"
@@ -153,6 +155,10 @@ protected:
         container->Bind(_time.get());
         container->Bind(_roulettes.get());
         if (_ads) container->Bind(_ads);
+        // As the application root hands it to every scene.
+        if (ratePrompt)
+            for (const MinigameCommons::ServiceRef& binding : MinigameCommons::SceneParameter::OfUnowned(ratePrompt).Bindings())
+                container->Bind(binding);
         LobbyTestBase::Open();
         bar->SetState(Lobby::Shell::PartTypes::Spin, "test");
         ASSERT_TRUE(UntilSettled());
@@ -248,6 +254,8 @@ protected:
     rx::CompositeDisposable _lifetime;
     rx::Subject<std::int64_t> _userIds;
     Ads::AdNetworkManager* _ads = nullptr;
+    // Set before Open: the lobby gets the rate-the-app prompt.
+    MinigameCommons::RateUsPrompt* ratePrompt = nullptr;
     std::unique_ptr<Lobby::Server::ServerTimeController> _time;
     std::unique_ptr<Logic::UserController> _user;
     std::unique_ptr<Logic::TimersController> _timers;

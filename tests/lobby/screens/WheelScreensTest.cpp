@@ -1,3 +1,4 @@
+#include "engine/platform/RateAppPrompt.h"
 #include "engine/render/RenderBackend.h"
 #include "ui/MovingPointKinds.h"
 #include "lobby/screens/RouletteWheelControls.h"
@@ -255,6 +256,8 @@ TEST_F(WheelSpinTest, TheFreeTicketLeadsToTheWheelsWhileItsTimerRunsAndFliesTheT
     ASSERT_TRUE(Until([&] { return !ticket->IsCollectPlaying(); }, 3.0, "the collect to end"));
     EXPECT_FALSE(UiTestDriver::IsShown(kFreeTicket)) << "nothing left to offer";
     ASSERT_TRUE(Until([&] { return LastRewardStatus("free_timer") == "collected"; }, 3.0, "the server to be told"));
+    EXPECT_EQ(engine::platform::RateAppPrompt::CustomCounter(0), 0) << "a lobby without the prompt raises nothing";
+    EXPECT_EQ(engine::platform::RateAppPrompt::ShownCount(), 0);
 
     // A new timer: the button counts down and leads to the wheels.
     Server().Control("POST", "timer", {{"playerId", _playerId}, {"type", "ticket"}, {"inSeconds", 100}});
@@ -270,6 +273,40 @@ TEST_F(WheelSpinTest, TheFreeTicketLeadsToTheWheelsWhileItsTimerRunsAndFliesTheT
     EXPECT_EQ(Opens().back(), (std::pair<std::string, std::string>("spin_open", "free_ticket_button")));
     EXPECT_FALSE(std::any_of(events.begin(), events.end(), [](const auto& e) { return e.name == "free_ticket_get"; }));
     (void)first;
+}
+
+// The good moments of a run: a wheel prize collected and a free ticket collected each raise the
+// prompt's counter; the prompt itself shows once, after the first landing.
+TEST_F(WheelSpinTest, APrizeAndAFreeTicketCollectedRaiseThePromptsCounterAndShowItOnceARun)
+{
+    using engine::platform::RateAppPrompt;
+    MinigameCommons::RateUsPrompt::RegisterDefaultPrefab();
+    ratePrompt = MinigameCommons::RateUsPrompt::Create(_analytics);
+    ASSERT_NE(ratePrompt, nullptr);
+    // No free-ticket timer runs, so the button offers the ticket the server grants.
+    Server().Control("POST", "timer", {{"playerId", _playerId}, {"type", "ticket"}, {"inSeconds", -60}, {"push", false}});
+    Server().Control("POST", "fail", {{"mode", "http500"}, {"match", "collectTimer"}, {"count", 20}});
+    Open("premium", {{"spin", 1}, {"ticket", 0}}, PremiumLots());
+    auto* wheel = Wheel<PremiumRouletteWheel>("premium");
+    ASSERT_NE(wheel, nullptr);
+    wheel->SetStopEffectsWeights({{Effects::Default, 1}});
+    Server().Control("POST", "wheel-draw", {{"wheel", "premium"}, {"lotIds", {74}}});
+    ASSERT_TRUE(SpinToRest("premium", *wheel));
+    EXPECT_EQ(RateAppPrompt::CustomCounter(MinigameCommons::RateUsPrompt::GoodMomentCounter), 0);
+    ASSERT_TRUE(driver.Click(Control("premium", "CollectButton"))) << driver.LastFailure();
+    EXPECT_EQ(RateAppPrompt::CustomCounter(MinigameCommons::RateUsPrompt::GoodMomentCounter), 1);
+    EXPECT_EQ(RateAppPrompt::ShownCount(), 0) << "not before the prize has landed";
+    ASSERT_TRUE(Until([&] { return wheel->RotationState().Value() == States::Stay; }, 10.0, "the prize to land"));
+    EXPECT_EQ(RateAppPrompt::ShownCount(), 1);
+
+    Grant("free_timer", {{"type", "ticket"}}, {{"ticket", 1}});
+    ASSERT_TRUE(Until([&] { return UiTestDriver::IsShown(std::string(kFreeTicket) + "/CollectState"); }, 5.0,
+                      "the collect look"));
+    ASSERT_TRUE(driver.Click(kFreeTicket)) << driver.LastFailure();
+    EXPECT_EQ(RateAppPrompt::CustomCounter(MinigameCommons::RateUsPrompt::GoodMomentCounter), 2);
+    ASSERT_TRUE(Until([&] { return UiTestDriver::LabelText(kTickets) == "6"; }, 3.0, "the ticket to land"));
+    EXPECT_EQ(RateAppPrompt::ShownCount(), 1) << "once a run";
+    EXPECT_EQ(RateAppPrompt::CustomCounter(1), 0) << "only the first counter";
 }
 
 TEST_F(WheelSpinTest, TheAdsWheelTurnsForItsOwnVideoOnlyHoldsThePrizeWhileItPlaysAndTimesOut)

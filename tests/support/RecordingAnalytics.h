@@ -1,5 +1,5 @@
 #pragma once
-// The analytics of the lobby-logic tests, recorded.
+// Analytics events as the aggregator fans them out, recorded with their parameters.
 
 #include "services/AnalyticsAggregator.h"
 
@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace Lobby::Logic::test {
+namespace wnx::test {
 
 // Keeps every event that reaches it, with its parameters; a payment is kept as the event
 // "payment". One class for the whole test binary: two of the same name would break the
@@ -35,4 +35,4 @@ private:
     std::vector<Event>& _sent;
 };
 
-} // namespace Lobby::Logic::test
+} // namespace wnx::test
