@@ -237,7 +237,7 @@ void BuildSettingsScreens(const Shell::LobbyLayout& layout)
     BuildLanguagesPopup(stack);
     BuildContactUsPopup(stack);
     if (layout.topBar) {
-        engine::Button* settings = TermButton(layout.topBar, "SettingsButton", "Settings_Open", {160.f, 80.f}, {450.f, -160.f});
+        engine::Button* settings = TermButton(layout.topBar, "SettingsButton", "Settings_Open", {150.f, 90.f}, {290.f, -155.f});
         OpensPopup(settings, "SettingsPopup");
     }
 }

@@ -238,7 +238,9 @@ LobbyLayout LobbyScene::BuildMainScreen(GameObject& root)
         else part = back->GetGameObject()->AddComponent<MainUIViewPart>();
         part->_partType = look.type;
         layout.parts[static_cast<std::size_t>(look.type)] = back->GetTransform();
-        Label(back->GetTransform(), "Title", look.title, 96, {1000.f, 160.f}, {0.f, 500.f}, Color(1.f, 0.85f, 0.25f, 1.f));
+        // Just under the top bar, above everything the part holds.
+        // Narrow, so that the free ticket on its left and the settings and chest on its right fit beside it.
+        Label(back->GetTransform(), "Title", look.title, 72, {400.f, 100.f}, {0.f, 680.f}, Color(1.f, 0.85f, 0.25f, 1.f));
         if (look.type == PartTypes::Game) {
             // A strip that scrolls sideways on its own: touches that start on it never swipe.
             engine::Image* strip = UiFactory::CreateImage(back->GetTransform(), "GamesStrip", {1000.f, 360.f},

@@ -13,6 +13,7 @@
 #include "services/LocalizationManager.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/RunUntil.h"
+#include "ui/PartsGestureSwitcher.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,7 @@ protected:
         engine::Canvas* canvas = engine::UiFactory::CreateCanvas("Canvas");
         canvas->GetTransform()->SetParent(root->GetTransform(), false);
         _screens.Build(canvas->GetTransform());
+        _gestures = canvas->GetGameObject()->AddComponent<PartsGestureSwitcher>();
         _container->Load();
         _container->Appropriate(root);
         _container->DependancyStart();
@@ -94,6 +96,7 @@ protected:
 
     MinigameCommons::DependancyContainer* _container = nullptr;
     test::StoreScreens _screens;
+    PartsGestureSwitcher* _gestures = nullptr;
 };
 
 TEST_F(StoreScreensTest, CardsFollowTheItemsWithoutAdsOrTheContinueTicketSortedInTheirBoxes)
@@ -195,6 +198,25 @@ TEST_F(StoreScreensTest, APieceWithoutACounterJoinsTheClosingBoostersPiece)
     EXPECT_EQ(_screens.boosters->GetSumOfDeltas(), 7);
     ASSERT_TRUE(ui.Click(kFade)) << ui.LastFailure();
     ASSERT_TRUE(PumpUntil([&] { return _store->IsDoneClaimingItems().Value(); }));
+}
+
+TEST_F(StoreScreensTest, RewardsShownBackToBackHoldOneSwipeLockThatTheHiddenOverlayReleases)
+{
+    Open();
+    ASSERT_TRUE(Ready());
+    GrantShopReward(1);
+    ASSERT_TRUE(PumpUntil([&] { return _screens.proceedings->IsPieceWaiting(); })) << "the first reward";
+    GrantShopReward(2);
+    ASSERT_TRUE(PumpUntil([&] { return ShopRewardId() != 0 && _screens.proceedings->IsPresenting(); }));
+    EXPECT_EQ(_gestures->LockerCount(), 1);
+
+    UiTestDriver ui;
+    ASSERT_TRUE(ui.Click(kFade)) << ui.LastFailure();
+    ASSERT_TRUE(PumpUntil([&] { return _screens.proceedings->IsPieceWaiting(); })) << "the second reward";
+    EXPECT_EQ(_gestures->LockerCount(), 1) << "still one showing";
+    ASSERT_TRUE(ui.Click(kFade)) << ui.LastFailure();
+    ASSERT_TRUE(PumpUntil([&] { return _store->IsDoneClaimingItems().Value() && !UiTestDriver::IsShown(kFade); }));
+    EXPECT_EQ(_gestures->LockerCount(), 0) << "the overlay hid: the lobby swipes again";
 }
 
 using StorePricesTest = wnx::test::EngineTest;
