@@ -101,7 +101,8 @@ void BuildLeadersPart(engine::Transform* panel)
     auto* part = go->AddComponent<MainViewLeadersPart>();
     part->_partType = Shell::PartTypes::Leaders;
 
-    RectTransform* header = Rect(panel, "Header", {1080.f, 120.f}, {0.f, 380.f});
+    // Under the part's title: the tabs, then the timer row, the leader's panel and the list.
+    RectTransform* header = Rect(panel, "Header", {1080.f, 120.f}, {0.f, 540.f});
     auto* switcher = header->GetGameObject()->AddComponent<LeadersPartLeaderboardTabSwitcher>();
     part->tabSwitcher = switcher;
     RectTransform* tabs = Rect(header, "Tabs", {720.f, 90.f}, {-150.f, 0.f});
@@ -131,22 +132,25 @@ void BuildLeadersPart(engine::Transform* panel)
     switcher->_winnersActiveView = Views(winners->GetTransform(), "ActiveView", Color(1.f, 0.85f, 0.25f, 0.9f));
     switcher->_winnersInactiveView = Views(winners->GetTransform(), "InactiveView", Color(0.f, 0.f, 0.f, 0.4f));
 
-    RectTransform* timerRect = Rect(panel, "Timer", {1000.f, 40.f}, {0.f, 325.f});
+    // Left of the winners button, which shows under the friends filter.
+    RectTransform* timerRect = Rect(panel, "Timer", {700.f, 48.f}, {-150.f, 440.f});
     auto* timer = timerRect->GetGameObject()->AddComponent<LeaderboardTimer>();
     for (std::size_t i = 0; i < std::size(LeadersScreens::TimerThresholds); ++i) {
-        RectTransform* look = Rect(timerRect, "Look" + std::to_string(i), {1000.f, 40.f});
+        RectTransform* look = Rect(timerRect, "Look" + std::to_string(i), {700.f, 48.f});
         LeaderboardTimer::ChallengeTimer entry;
         entry._timerContainer = look->GetGameObject();
-        entry._timeDescription = Label(look, "Description", {500.f, 40.f}, {-250.f, 0.f}, 28);
-        entry._timeCounter = Label(look, "Counter", {500.f, 40.f}, {250.f, 0.f}, 28);
+        entry._timeDescription = Label(look, "Description", {340.f, 48.f}, {-180.f, 0.f}, 32);
+        entry._timeDescription->SetAlignment(engine::TextAnchor::MiddleRight);
+        entry._timeCounter = Label(look, "Counter", {340.f, 48.f}, {180.f, 0.f}, 32);
+        entry._timeCounter->SetAlignment(engine::TextAnchor::MiddleLeft);
         entry._thresholdPercentage = LeadersScreens::TimerThresholds[i];
         timer->_challengeTimers.push_back(entry);
     }
     switcher->_leaderboardTimer = timer;
 
-    LeaderboardScrollController* list = LeaderboardScrollController::Build(panel, LeadersScreens::LeaderboardName, {1000.f, 700.f},
+    LeaderboardScrollController* list = LeaderboardScrollController::Build(panel, LeadersScreens::LeaderboardName, {1000.f, 800.f},
                                                                            {"3", "5", "10"});
-    list->RectTransform()->SetAnchoredPosition({0.f, -170.f});
+    list->RectTransform()->SetAnchoredPosition({0.f, -120.f});
     switcher->_leaderboardScrollController = list;
 }
 

@@ -63,21 +63,21 @@ engine::Image* Picture(engine::Transform* parent, std::string name, glm::vec2 si
 // prize shown while the free-ticket timer is not running.
 RouletteWheelItem* ItemTemplate(engine::Transform* templates)
 {
-    RectTransform* rect = UiFactory::CreateRect(templates, "Item", {130.f, 130.f});
+    RectTransform* rect = UiFactory::CreateRect(templates, "Item", {150.f, 150.f});
     auto* item = rect->GetGameObject()->AddComponent<RouletteWheelItem>();
     for (const CategoryLook& look : Categories) {
-        engine::Image* root = Picture(rect, std::string("Look_") + look.category, {118.f, 118.f}, look.colour);
-        engine::Image* highlight = Picture(root->GetTransform(), "Highlight", {130.f, 130.f}, Color(1.f, 1.f, 1.f, 0.45f));
+        engine::Image* root = Picture(rect, std::string("Look_") + look.category, {146.f, 146.f}, look.colour);
+        engine::Image* highlight = Picture(root->GetTransform(), "Highlight", {150.f, 150.f}, Color(1.f, 1.f, 1.f, 0.45f));
         engine::Text* caption =
-            Label(root->GetTransform(), "Caption", look.caption, 24, {118.f, 34.f}, {0.f, 30.f}, Color(0.1f, 0.05f, 0.2f, 1.f));
+            Label(root->GetTransform(), "Caption", look.caption, 28, {146.f, 40.f}, {0.f, 40.f}, Color(0.1f, 0.05f, 0.2f, 1.f));
         engine::Image* icon = Picture(root->GetTransform(), "Icon", {40.f, 40.f}, Color(1.f, 1.f, 1.f, 0.f), {0.f, -8.f});
-        engine::Text* count = Label(root->GetTransform(), "Count", "", 40, {118.f, 50.f}, {0.f, -30.f});
+        engine::Text* count = Label(root->GetTransform(), "Count", "", 48, {146.f, 60.f}, {0.f, -25.f});
         item->_itemConfigs.push_back({root->GetGameObject(), highlight->GetGameObject(), look.category, icon, count, caption});
     }
-    engine::Image* skip = Picture(rect, "Skip", {118.f, 118.f}, Color(0.25f, 0.25f, 0.30f, 1.f));
-    Label(skip->GetTransform(), "Arrow", ">>", 56, {118.f, 70.f});
+    engine::Image* skip = Picture(rect, "Skip", {146.f, 146.f}, Color(0.25f, 0.25f, 0.30f, 1.f));
+    Label(skip->GetTransform(), "Arrow", ">>", 56, {146.f, 70.f});
     item->_skipRoot = skip->GetGameObject();
-    item->_skipHighlightRoot = Picture(skip->GetTransform(), "Highlight", {130.f, 130.f}, Color(1.f, 1.f, 1.f, 0.45f))->GetGameObject();
+    item->_skipHighlightRoot = Picture(skip->GetTransform(), "Highlight", {150.f, 150.f}, Color(1.f, 1.f, 1.f, 0.45f))->GetGameObject();
     return item;
 }
 

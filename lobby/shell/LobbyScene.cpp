@@ -27,6 +27,7 @@
 #include "lobby/shell/ResourceSpendViewController.h"
 #include "lobby/shell/StartMinigameButton.h"
 #include "lobby/shell/SwitchMainViewStatesBar.h"
+#include "services/TextProvider.h"
 
 #include "engine/anim/AnimatorController.h"
 #include "engine/ui/LayoutGroup.h"
@@ -118,10 +119,10 @@ GameObject* StartButtonTemplate(engine::Transform* parent, std::string_view key,
     (challenge ? button->_backgroundChallenges : button->_backgroundArcades).emplace_back(background->GetGameObject());
     button->_nameFirstLabel = Label(body, "NameFirst", "", 56, {600.f, 70.f}, {-120.f, 60.f}, Color::White());
     button->_nameSecondLabel = Label(body, "NameSecond", "", 56, {600.f, 70.f}, {-120.f, -5.f}, Color(1.f, 0.85f, 0.25f, 1.f));
-    button->_dateLabel = Label(body, "Date", "", 34, {300.f, 50.f}, {280.f, 90.f}, Color::White());
+    button->_dateLabel = Label(body, "Date", "", 32, {340.f, 50.f}, {260.f, 90.f}, Color::White());
     button->_bestScoreLabel = Label(body, "BestScore", "", 30, {600.f, 44.f}, {-120.f, -80.f}, Color::White());
     if (challenge) {
-        button->_challengeTimeText = Label(body, "Time", "", 34, {300.f, 50.f}, {280.f, 30.f}, Color::White());
+        button->_challengeTimeText = Label(body, "Time", "", 32, {300.f, 50.f}, {260.f, 35.f}, Color::White());
         engine::Image* alarm = UiFactory::CreateImage(body, "Alarm", {60.f, 60.f}, Color(1.f, 0.2f, 0.2f, 1.f));
         alarm->GetRectTransform()->SetAnchoredPosition({400.f, 30.f});
         button->_alarmObjects.emplace_back(alarm->GetGameObject());
@@ -141,13 +142,16 @@ GameObject* StartButtonTemplate(engine::Transform* parent, std::string_view key,
 // The Game part's list of start buttons, its pip column and the templates.
 void BuildGamePart(engine::Transform* part, MainViewGamePart* gamePart)
 {
-    engine::ScrollRect* list = UiFactory::CreateScrollView(part, "GamesList", {900.f, 420.f});
-    list->GetRectTransform()->SetAnchoredPosition({-40.f, 300.f});
+    // From under the part's title down to the strip above the banner: almost three buttons show.
+    engine::ScrollRect* list = UiFactory::CreateScrollView(part, "GamesList", {900.f, 760.f});
+    list->GetRectTransform()->SetAnchoredPosition({-40.f, 180.f});
     list->GetGameObject()->AddComponent<ScrollDragHandler>();
+    if (auto* back = list->GetGameObject()->GetComponent<engine::Image>()) back->SetColor(Color(0.f, 0.f, 0.f, 0.f));
+    if (auto* rows = list->Content()->GetGameObject()->GetComponent<engine::VerticalLayoutGroup>()) rows->SetSpacing(24.f);
     gamePart->_minigamesListContent = list->Content();
 
-    RectTransform* column = UiFactory::CreateRect(part, "Pips", {60.f, 420.f});
-    column->SetAnchoredPosition({470.f, 300.f});
+    RectTransform* column = UiFactory::CreateRect(part, "Pips", {60.f, 760.f});
+    column->SetAnchoredPosition({470.f, 180.f});
     auto* layout = column->GetGameObject()->AddComponent<engine::VerticalLayoutGroup>();
     layout->SetChildForceExpandHeight(false);
     layout->SetChildControlHeight(false);
@@ -180,8 +184,14 @@ void BuildSpinPart(engine::Transform* part, MainViewSpinPart* spinPart)
     group->SetAllowSwitchOff(true);
     float x = -200.f;
     for (std::string_view wheel : {MainViewSpinPart::AdsWheel, MainViewSpinPart::PremiumWheel}) {
-        engine::Toggle* toggle = UiFactory::CreateToggle(tabs, std::string("Tab_") + std::string(wheel), std::string(wheel));
+        engine::Toggle* toggle = UiFactory::CreateToggle(tabs, std::string("Tab_") + std::string(wheel),
+                                                         TextProvider::Translate("WheelTab_" + std::string(wheel)));
         toggle->GetRectTransform()->SetAnchoredPosition({x, 0.f});
+        if (engine::Transform* caption = toggle->GetTransform()->Find("Label"))
+            if (auto* text = caption->GetGameObject()->GetComponent<engine::Text>()) {
+                text->SetColor(Color::White());
+                text->SetFontSize(34);
+            }
         toggle->SetGroup(group);
         x += 400.f;
         RectTransform* root = UiFactory::CreateRect(part, std::string("Wheel_") + std::string(wheel), {700.f, 700.f});
@@ -243,9 +253,10 @@ LobbyLayout LobbyScene::BuildMainScreen(GameObject& root)
         Label(back->GetTransform(), "Title", look.title, 72, {400.f, 100.f}, {0.f, 680.f}, Color(1.f, 0.85f, 0.25f, 1.f));
         if (look.type == PartTypes::Game) {
             // A strip that scrolls sideways on its own: touches that start on it never swipe.
-            engine::Image* strip = UiFactory::CreateImage(back->GetTransform(), "GamesStrip", {1000.f, 360.f},
-                                                          Color(1.f, 1.f, 1.f, 0.12f));
-            strip->GetRectTransform()->SetAnchoredPosition({0.f, -100.f});
+            // It draws nothing: it only keeps the space above the banner from starting swipes.
+            engine::Image* strip = UiFactory::CreateImage(back->GetTransform(), "GamesStrip", {1000.f, 80.f},
+                                                          Color(1.f, 1.f, 1.f, 0.f));
+            strip->GetRectTransform()->SetAnchoredPosition({0.f, -250.f});
             if (blockingLayer >= 0) strip->GetGameObject()->SetLayer(blockingLayer);
             BuildGamePart(back->GetTransform(), static_cast<MainViewGamePart*>(part));
         }
