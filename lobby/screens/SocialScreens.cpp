@@ -168,6 +168,10 @@ InviteFriendsPopup* SocialScreens::BuildInvitePopup(engine::Transform* canvas)
     RectTransform* lines = Rect(content, "Lines", {900.f, 1100.f}, {0.f, 50.f});
     auto* group = lines->GetGameObject()->AddComponent<engine::VerticalLayoutGroup>();
     group->SetChildForceExpandHeight(false);
+    // The lines keep their own height: a plain rect asks for none, and seven lines of no height
+    // would lie on one spot.
+    group->SetChildControlHeight(false);
+    group->SetSpacing(12.f);
     popup->inviteFriendsLineItemlayoutGroup = lines;
     RectTransform* line = Rect(content, "LineTemplate", {900.f, 140.f});
     auto* lineItem = line->GetGameObject()->AddComponent<InviteFriendsLineItem>();

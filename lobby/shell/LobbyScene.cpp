@@ -104,6 +104,8 @@ GameObject* StartButtonTemplate(engine::Transform* parent, std::string_view key,
     engine::Button* press = UiFactory::CreateButton(parent, std::string(key) + (challenge ? "Challenge" : "Training"), "",
                                                     {900.f, 260.f});
     GameObject* go = press->GetGameObject();
+    // The press area draws nothing: the body's background is the card, and it shrinks while unfocused.
+    if (auto* image = go->GetComponent<engine::Image>()) image->SetColor(Color(1.f, 1.f, 1.f, 0.f));
     auto* button = go->AddComponent<StartMinigameButton>();
     button->_isChallenge = challenge;
     press->OnClick().AddListener(button, &StartMinigameButton::OnClick);
@@ -119,12 +121,13 @@ GameObject* StartButtonTemplate(engine::Transform* parent, std::string_view key,
     (challenge ? button->_backgroundChallenges : button->_backgroundArcades).emplace_back(background->GetGameObject());
     button->_nameFirstLabel = Label(body, "NameFirst", "", 56, {600.f, 70.f}, {-120.f, 60.f}, Color::White());
     button->_nameSecondLabel = Label(body, "NameSecond", "", 56, {600.f, 70.f}, {-120.f, -5.f}, Color(1.f, 0.85f, 0.25f, 1.f));
-    button->_dateLabel = Label(body, "Date", "", 32, {340.f, 50.f}, {260.f, 90.f}, Color::White());
+    button->_dateLabel = Label(body, "Date", "", 32, {300.f, 50.f}, {210.f, 90.f}, Color::White());
     button->_bestScoreLabel = Label(body, "BestScore", "", 30, {600.f, 44.f}, {-120.f, -80.f}, Color::White());
     if (challenge) {
-        button->_challengeTimeText = Label(body, "Time", "", 32, {300.f, 50.f}, {260.f, 35.f}, Color::White());
-        engine::Image* alarm = UiFactory::CreateImage(body, "Alarm", {60.f, 60.f}, Color(1.f, 0.2f, 0.2f, 1.f));
-        alarm->GetRectTransform()->SetAnchoredPosition({400.f, 30.f});
+        button->_challengeTimeText = Label(body, "Time", "", 32, {300.f, 50.f}, {210.f, 35.f}, Color::White());
+        engine::Image* alarm = UiFactory::CreateImage(body, "Alarm", {50.f, 50.f}, Color(1.f, 0.2f, 0.2f, 1.f));
+        alarm->SetRaycastTarget(false);
+        alarm->GetRectTransform()->SetAnchoredPosition({-390.f, 60.f});
         button->_alarmObjects.emplace_back(alarm->GetGameObject());
     }
     RectTransform* boosters = UiFactory::CreateRect(body, "Boosters", {300.f, 70.f});
