@@ -192,6 +192,9 @@ void BuildLanguagesPopup(engine::Transform* stack)
     list->SetAnchoredPosition({0.f, 20.f});
     auto* layoutGroup = list->GetGameObject()->AddComponent<engine::VerticalLayoutGroup>();
     layoutGroup->SetSpacing(20.f);
+    // One button a language at its own height, from the top, however few languages there are.
+    layoutGroup->SetChildForceExpandHeight(false);
+    layoutGroup->SetChildControlHeight(false);
     popup->_languageContentContainer = list;
 
     engine::Button* button = UiFactory::CreateButton(content, "LanguageButton", {}, {520.f, 90.f});

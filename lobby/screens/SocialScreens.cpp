@@ -162,6 +162,8 @@ InviteFriendsPopup* SocialScreens::BuildInvitePopup(engine::Transform* canvas)
     RectTransform* root = Rect(canvas, "InviteFriendsPopup", {1080.f, 1920.f});
     RectTransform* content = Rect(root, "Content", {1080.f, 1920.f});
     UiFactory::CreatePanel(content, "Dim", Color(0.f, 0.f, 0.f, 0.6f));
+    RectTransform* window = Rect(content, "Window", {960.f, 1560.f}, {0.f, -60.f});
+    UiFactory::CreatePanel(window, "Background", Color(0.12f, 0.08f, 0.25f, 0.97f))->SetRaycastTarget(false);
     auto* popup = root->GetGameObject()->AddComponent<InviteFriendsPopup>();
     popup->showHideAnimation = Fade(root->GetGameObject(), content->GetGameObject());
     popup->_closebutton = Button(content, "Close", "CLOSE", {300.f, 100.f}, {0.f, -700.f});

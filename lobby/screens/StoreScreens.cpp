@@ -71,7 +71,8 @@ StoreItemView* BuildStoreCard(engine::Transform* parent, const std::string& name
 
 engine::GameObject* BuildClaimPiece(engine::Transform* parent)
 {
-    return MinigameCommons::BuildRewardPiece(parent, "ClaimPiece", {"spin", "ticket", "trainingTicket", "boosters"});
+    return MinigameCommons::BuildRewardPiece(parent, "ClaimPiece", {"spin", "ticket", "trainingTicket", "boosters"},
+                                             {160.f, 160.f}, {120.f, 120.f});
 }
 
 StoreView* BuildStoreView(engine::Transform* parent)
@@ -123,9 +124,17 @@ StoreProceedingsView* BuildStoreProceedings(engine::Transform* parent)
     MBTweenAnimation* animation = RealTimeFade(overlay->GetGameObject(), 0.1f, content->GetGameObject());
     auto* proceedings = overlay->GetGameObject()->AddComponent<StoreProceedingsView>();
     proceedings->_showHideAnim = animation;
-    proceedings->_loading = UiFactory::CreateRect(overlay, "Loading")->GetGameObject();
+    // The busy line lets presses through; the store's own dialogue stands in front of the game meanwhile.
+    auto* loading = UiFactory::CreateRect(overlay, "Loading", {700.f, 110.f});
+    Backdrop(loading, "Background", engine::Color(0.f, 0.f, 0.f, 0.75f));
+    CardLabel(loading, "Text", 36, {680.f, 100.f}, {0.f, 0.f}, engine::Color::White(), TextProvider::Translate("Shop_Processing"));
+    proceedings->_loading = loading->GetGameObject();
+    Backdrop(content, "Dim", engine::Color(0.f, 0.f, 0.f, 0.75f));
     proceedings->_fadeButton = MinigameCommons::TapArea(content, "Fade");
-    proceedings->_rewardName = PassLabel(content, "RewardName");
+    proceedings->_rewardName = CardLabel(content, "RewardName", 52, {900.f, 80.f}, {0.f, -170.f}, engine::Color(1.f, 0.85f, 0.25f, 1.f));
+    engine::Text* hint = CardLabel(content, "TapToContinue", 32, {900.f, 50.f}, {0.f, -300.f}, engine::Color::White(),
+                                   TextProvider::Translate("Shop_TapToContinue"));
+    proceedings->_tapToContinueAnim = RealTimeFade(hint->GetGameObject(), 0.2f);
     auto* center = UiFactory::CreateRect(content, "Center");
     proceedings->_showInCenterSettings.CenterPoint = center;
     proceedings->_moveToCenterSettings.CenterPoint = center;
