@@ -2,6 +2,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/LayoutGroup.h"
@@ -20,6 +22,7 @@
 #include "lobby/screens/LeadersPart.h"
 #include "lobby/shell/LobbyScene.h"
 #include "lobby/shell/MainUIView.h"
+#include "services/TextProvider.h"
 
 #include <string>
 
@@ -32,6 +35,8 @@ using engine::RectTransform;
 using engine::UiFactory;
 
 constexpr float FadeSeconds = 0.2f;
+// Above the lobby's canvas and its popups.
+constexpr int RealGoldSortingOrder = 50;
 
 engine::Text* Label(engine::Transform* parent, std::string name, glm::vec2 box, glm::vec2 position, int size = 34,
                     std::string text = {})
@@ -158,20 +163,35 @@ RealGoldPopup* BuildRealGoldPopup(engine::Transform* templates)
 {
     RectTransform* rect = FullScreen(templates, "RealGoldPopup");
     RectTransform* content = FullScreen(rect, "Content");
-    UiFactory::CreatePanel(content, "Background", Color(0.f, 0.f, 0.f, 0.8f));
+    // The popup is placed a little below the canvas's centre: its dim reaches past both edges.
+    engine::Image* dim = UiFactory::CreatePanel(content, "Background", Color(0.f, 0.f, 0.f, 0.8f));
+    dim->GetRectTransform()->SetSizeDelta({0.f, 600.f});
     auto* popup = rect->GetGameObject()->AddComponent<RealGoldPopup>();
     popup->showHideAnimation = HiddenFade(rect->GetGameObject(), content->GetGameObject());
     RectTransform* ui = Rect(content, "Ui", {1000.f, 600.f});
     popup->_showUiAnim = BlockFade(ui->GetGameObject());
-    popup->_goldCountLabel = Label(ui, "GoldCount", {900.f, 100.f}, {0.f, 150.f}, 56);
+    popup->_goldCountLabel = Label(ui, "GoldCount", {900.f, 100.f}, {0.f, 230.f}, 56);
+    Label(ui, "Description", {900.f, 120.f}, {0.f, -80.f}, 34, TextProvider::Translate("RealGold_Description"));
     engine::Button* close = Press(ui, "Close", "OK", {300.f, 100.f}, {0.f, -200.f});
     close->OnClick().AddListener(static_cast<GUIPopup*>(popup), &GUIPopup::HidePopup);
 
-    RectTransform* environment = Rect(templates, "RealGoldEnvironment", {600.f, 600.f});
+    // Made without a parent, the prize is a screen of its own, drawn over the popup.
+    engine::Canvas* environmentCanvas = UiFactory::CreateCanvas("RealGoldEnvironment");
+    environmentCanvas->SetSortingOrder(RealGoldSortingOrder);
+    environmentCanvas->GetTransform()->SetParent(templates, false);
+    if (auto* raycaster = environmentCanvas->GetGameObject()->GetComponent<engine::GraphicRaycaster>())
+        engine::Object::DestroyImmediate(raycaster);
+    engine::Transform* environment = environmentCanvas->GetTransform();
     auto* gold = environment->GetGameObject()->AddComponent<RealGoldEnvironment>();
-    gold->_dailyPrize = Rect(environment, "DailyPrize", {200.f, 200.f})->GetGameObject();
-    gold->_weeklyPrize = Rect(environment, "WeeklyPrize", {300.f, 300.f})->GetGameObject();
-    gold->_monthlyPrize = Rect(environment, "MonthlyPrize", {400.f, 400.f})->GetGameObject();
+    // A gold bar that grows with the challenge's length.
+    auto prize = [&](const char* name, float side) {
+        RectTransform* rect = Rect(environment, name, {side, side * 0.5f}, {0.f, 0.f});
+        UiFactory::CreatePanel(rect, "Gold", Color(1.f, 0.78f, 0.2f, 1.f))->SetRaycastTarget(false);
+        return rect->GetGameObject();
+    };
+    gold->_dailyPrize = prize("DailyPrize", 160.f);
+    gold->_weeklyPrize = prize("WeeklyPrize", 220.f);
+    gold->_monthlyPrize = prize("MonthlyPrize", 280.f);
     popup->_environmentTemplate = environment->GetGameObject();
     return popup;
 }
