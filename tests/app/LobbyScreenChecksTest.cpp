@@ -35,23 +35,14 @@ protected:
         const auto context = flow->CurrentContext().Value();
         if (!context) return false;
         const int playerId = context->UserController().Value()->User.Id().Value();
-        return RunUntil([&] {
-            for (const wnx::test::Json& r : ServerPlayer(playerId)["rewards"])
-                if (r.value("status", std::string()) == "new" && r.value("source", std::string()) == "manual") return false;
-            return !UiTestDriver::IsShown(RewardBox);
-        });
+        return RunUntil([&] { return WelcomeRewardsCollected(playerId) && !UiTestDriver::IsShown(RewardBox); });
     }
 
     // Switches by the tab bar and waits for the slide to end.
     bool ShowPart(const char* tab, PartTypes type)
     {
         if (!RunUntil([&] { return driver.Click(std::string(kCanvas) + "TabBar/" + tab); })) return false;
-        auto* view = engine::Object::FindObjectOfType<Lobby::Shell::MainUIView>();
-        auto* switcher = engine::Object::FindObjectOfType<Lobby::Shell::MainUIViewPartsSwitcher>();
-        return view && switcher && RunUntil([&] {
-                   const Lobby::Shell::MainUIViewPart* part = view->CurrentPart().Value();
-                   return part && part->PartType() == type && !switcher->InProgress();
-               });
+        return RunUntil([&] { return PartInPlace(type); });
     }
 
     // The checks of one screen; `dimmed` for a popup whose dim must cover the canvas.

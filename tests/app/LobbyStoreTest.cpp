@@ -21,7 +21,20 @@ namespace {
 
 constexpr std::string_view kShop = "LobbyScreen/LobbyCanvas/MainUIView/ShopPart/Shop/";
 
-using LobbyStoreTest = wnx::test::GameRunTest;
+class LobbyStoreTest : public wnx::test::GameRunTest {
+protected:
+    // The lobby with the welcome rewards collected (their box answered), so that the counters move
+    // by the purchase alone; null when it does not open.
+    std::shared_ptr<Lobby::Logic::ServerContext> EnterLobby()
+    {
+        GameFlowController* flow = StartGame();
+        if (!flow || !RunUntil([&] { return InLobby(flow); })) return nullptr;
+        std::shared_ptr<Lobby::Logic::ServerContext> context = flow->CurrentContext().Value();
+        if (!context) return nullptr;
+        const int playerId = context->UserController().Value()->User.Id().Value();
+        return RunUntil([&] { return WelcomeRewardsCollected(playerId); }) ? context : nullptr;
+    }
+};
 
 TEST_F(LobbyStoreTest, TheShopPartShowsTheServersItemsWithTheStoresPricesInTheirBoxes)
 {
@@ -45,22 +58,10 @@ TEST_F(LobbyStoreTest, TheShopPartShowsTheServersItemsWithTheStoresPricesInTheir
 TEST_F(LobbyStoreTest, ABuyPressOnACardIsCreditedByTheServerAndItsGoodsFlyToTheirCounter)
 {
     engine::platform::StoreStandIn::SetCatalogue({{"tickets_small", "5 Tickets", 0.99, "$0.99", "USD", true}});
-    GameFlowController* flow = StartGame();
-    ASSERT_NE(flow, nullptr);
-    ASSERT_TRUE(RunUntil([&] { return InLobby(flow); })) << "the lobby";
-    const auto context = flow->CurrentContext().Value();
-    ASSERT_NE(context, nullptr);
+    const auto context = EnterLobby();
+    ASSERT_NE(context, nullptr) << "the lobby, its welcome rewards collected";
     Lobby::Logic::UserController& user = *context->UserController().Value();
     const int playerId = user.User.Id().Value();
-
-    // The welcome tickets are collected first (their box answered), so that the counter moves by the
-    // purchase alone.
-    ASSERT_TRUE(RunUntil([&] {
-        const wnx::test::Json player = ServerPlayer(playerId);
-        for (const wnx::test::Json& r : player["rewards"])
-            if (r.value("status", std::string()) == "new" && r.value("source", std::string()) == "manual") return false;
-        return true;
-    })) << "the welcome rewards";
     ASSERT_TRUE(RunUntil([&] { return driver.Click("LobbyScreen/LobbyCanvas/TabBar/Tab_ShopPart"); })) << driver.LastFailure();
     const std::string buy = std::string(kShop) + "TicketsBox/Content/TicketCard/Buy";
     ASSERT_TRUE(RunUntil([&] { return engine::UiTestDriver::IsShown(buy); })) << "the tickets card";
@@ -71,13 +72,7 @@ TEST_F(LobbyStoreTest, ABuyPressOnACardIsCreditedByTheServerAndItsGoodsFlyToThei
 
     // The part slides in from where it was parked; a press before it has arrived lands off the
     // screen and hits nothing.
-    auto* view = engine::Object::FindObjectOfType<Lobby::Shell::MainUIView>();
-    auto* switcher = engine::Object::FindObjectOfType<Lobby::Shell::MainUIViewPartsSwitcher>();
-    ASSERT_TRUE(view && switcher);
-    ASSERT_TRUE(RunUntil([&] {
-        const Lobby::Shell::MainUIViewPart* part = view->CurrentPart().Value();
-        return part && part->PartType() == Lobby::Shell::PartTypes::Shop && !switcher->InProgress();
-    })) << "the Shop part in place";
+    ASSERT_TRUE(RunUntil([] { return PartInPlace(Lobby::Shell::PartTypes::Shop); })) << "the Shop part in place";
     ASSERT_TRUE(Press(buy));
     const std::string fade = "LobbyScreen/LobbyCanvas/Proceedings/Content/Fade";
     ASSERT_TRUE(RunUntil([&] { return engine::UiTestDriver::IsShown(fade); })) << "the bought tickets at the centre";
@@ -100,31 +95,17 @@ TEST_F(LobbyStoreTest, ABuyPressOnACardIsCreditedByTheServerAndItsGoodsFlyToThei
 TEST_F(LobbyStoreTest, TheShippedGameSellsItsOwnCatalogueTheWholeRoad)
 {
     // No catalogue is set: the store offers the game's own, which must agree with the server's items.
-    GameFlowController* flow = StartGame();
-    ASSERT_NE(flow, nullptr);
-    ASSERT_TRUE(RunUntil([&] { return InLobby(flow); })) << "the lobby";
-    const auto context = flow->CurrentContext().Value();
-    ASSERT_NE(context, nullptr);
+    const auto context = EnterLobby();
+    ASSERT_NE(context, nullptr) << "the lobby, its welcome rewards collected";
     Lobby::Logic::UserController& user = *context->UserController().Value();
     const int playerId = user.User.Id().Value();
-    ASSERT_TRUE(RunUntil([&] {
-        for (const wnx::test::Json& r : ServerPlayer(playerId)["rewards"])
-            if (r.value("status", std::string()) == "new" && r.value("source", std::string()) == "manual") return false;
-        return true;
-    })) << "the welcome rewards";
 
     ASSERT_TRUE(RunUntil([&] { return driver.Click("LobbyScreen/LobbyCanvas/TabBar/Tab_ShopPart"); })) << driver.LastFailure();
     const std::string card = std::string(kShop) + "TicketsBox/Content/TicketCard";
     ASSERT_TRUE(RunUntil([&] { return engine::UiTestDriver::IsShown(card + "/Buy"); }, wnx::test::FramesIn(3.0), 3))
         << "the Shop's cards within a few seconds, not an endless loading";
     EXPECT_FALSE(engine::UiTestDriver::IsShown(std::string(kShop) + "Status"));
-    auto* view = engine::Object::FindObjectOfType<Lobby::Shell::MainUIView>();
-    auto* switcher = engine::Object::FindObjectOfType<Lobby::Shell::MainUIViewPartsSwitcher>();
-    ASSERT_TRUE(view && switcher);
-    ASSERT_TRUE(RunUntil([&] {
-        const Lobby::Shell::MainUIViewPart* part = view->CurrentPart().Value();
-        return part && part->PartType() == Lobby::Shell::PartTypes::Shop && !switcher->InProgress();
-    })) << "the Shop part in place";
+    ASSERT_TRUE(RunUntil([] { return PartInPlace(Lobby::Shell::PartTypes::Shop); })) << "the Shop part in place";
 
     const auto* bought = engine::UiTestDriver::Find(card)->GetComponent<Lobby::Screens::StoreItemView>();
     ASSERT_TRUE(bought && bought->Data());
