@@ -238,17 +238,10 @@ void StoreCategoryView::AddItemToCategory(StoreItemView* item)
     if (engine::Transform* content = _itemContentGroup.Get()) item->GetTransform()->SetParent(content, false);
 }
 
-void StoreCategoryView::ArrangeItems(float spacing)
+void StoreCategoryView::ArrangeItems(const std::vector<engine::RectTransform*>& cards, float spacing)
 {
     auto* content = dynamic_cast<engine::RectTransform*>(_itemContentGroup.Get());
-    if (!content) return;
-    std::vector<engine::RectTransform*> cards;
-    for (int i = 0; i < content->ChildCount(); ++i) {
-        engine::Transform* child = content->GetChild(i);
-        if (child->GetGameObject()->ActiveSelf() && child->GetGameObject()->GetComponent<StoreItemView>())
-            if (auto* rect = dynamic_cast<engine::RectTransform*>(child)) cards.push_back(rect);
-    }
-    if (cards.empty()) return;
+    if (!content || cards.empty()) return;
     const glm::vec2 card = cards.front()->SizeDelta();
     const float width = content->SizeDelta().x;
     const int columns = std::max(1, static_cast<int>((width + spacing) / (card.x + spacing)));
@@ -430,8 +423,18 @@ void StoreView::UpdateShopUI()
         if (position >= parent->ChildCount()) transform->SetAsLastSibling();
         else transform->SetSiblingIndex(position);
     }
-    for (const auto& category : _catViews)
-        if (StoreCategoryView* view = category.Get(); view && view->GetGameObject()->ActiveSelf()) view->ArrangeItems(_spacing);
+    for (const auto& category : _catViews) {
+        StoreCategoryView* view = category.Get();
+        if (!view || !view->GetGameObject()->ActiveSelf()) continue;
+        std::vector<engine::RectTransform*> cards;
+        for (const auto& card : _list)
+            if (card && card->GetTransform()->Parent() == view->_itemContentGroup.Get())
+                if (auto* rect = dynamic_cast<engine::RectTransform*>(card->GetTransform())) cards.push_back(rect);
+        std::sort(cards.begin(), cards.end(), [](engine::RectTransform* a, engine::RectTransform* b) {
+            return a->GetSiblingIndex() < b->GetSiblingIndex();
+        });
+        view->ArrangeItems(cards, _spacing);
+    }
     ArrangeBoxes();
 }
 

@@ -116,7 +116,9 @@ public:
     // Puts the box's cards side by side, centred, in sibling order, and the box as high as its
     // rows. The Shop part's layout is frozen long before the store is ready, so the cards place
     // themselves rather than wait for a layout group.
-    void ArrangeItems(float spacing);
+    // `cards`: the box's cards now shown, in sibling order (the cards of an earlier rebuild are
+    // destroyed only at the frame's end).
+    void ArrangeItems(const std::vector<engine::RectTransform*>& cards, float spacing);
     const ShopItemCategoryContainerSchema& CategorySchema() const { return _categorySchema; }
 
 private:

@@ -86,9 +86,10 @@ TEST_F(LobbyScreenChecksTest, EveryLobbyPartAndPopupIsReadableAndUsable)
                              Part{"Tab_SocialPart", PartTypes::Social, "lobby/SocialPart", "SocialPart"}}) {
         SCOPED_TRACE(part.screen);
         ASSERT_TRUE(ShowPart(part.tab, part.type));
-        if (part.type == PartTypes::Shop)
-            ASSERT_TRUE(RunUntil([] { return UiTestDriver::IsShown(std::string(kCanvas) + "MainUIView/ShopPart/Shop/TicketsBox/Content/TicketCard/Buy"); }))
-                << "the store's cards";
+        if (part.type == PartTypes::Shop) {
+            const std::string buy = std::string(kCanvas) + "MainUIView/ShopPart/Shop/TicketsBox/Content/TicketCard/Buy";
+            ASSERT_TRUE(RunUntil([&] { return UiTestDriver::IsShown(buy); })) << "the store's cards";
+        }
         Check(part.screen, std::string(kCanvas) + "MainUIView/" + part.name);
         Check(std::string(part.screen) + "/TopBar", std::string(kCanvas) + "TopBar");
     }

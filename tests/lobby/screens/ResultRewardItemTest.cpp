@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
 #include "services/SpritesProvider.h"
 #include "tests/support/EngineTest.h"

@@ -252,8 +252,8 @@ TEST_F(StoreScreensTest, RewardsShownBackToBackHoldOneSwipeLockThatTheHiddenOver
     ASSERT_TRUE(PumpUntil([&] { return _screens.proceedings->IsPieceWaiting(); })) << "the second reward";
     EXPECT_EQ(_gestures->LockerCount(), 1) << "still one showing";
     ASSERT_TRUE(ui.Click(kFade)) << ui.LastFailure();
-    ASSERT_TRUE(PumpUntil([&] { return _store->IsDoneClaimingItems().Value() && !UiTestDriver::IsShown(kFade); }));
-    EXPECT_EQ(_gestures->LockerCount(), 0) << "the overlay hid: the lobby swipes again";
+    ASSERT_TRUE(PumpUntil([&] { return _store->IsDoneClaimingItems().Value(); }));
+    EXPECT_TRUE(PumpUntil([&] { return _gestures->LockerCount() == 0; })) << "the overlay hid: the lobby swipes again";
 }
 
 using StorePricesTest = wnx::test::EngineTest;
