@@ -23,11 +23,13 @@ MBTweenAnimation* RealTimeFade(engine::GameObject* go, float duration, engine::G
     return animation;
 }
 
-engine::Button* TapArea(engine::Transform* parent, std::string name)
+engine::Button* TapArea(engine::Transform* parent, std::string name, const engine::Color& shade)
 {
     engine::Button* button = engine::UiFactory::CreateButton(parent, std::move(name), "", {0.f, 0.f});
     button->GetRectTransform()->StretchToParent();
-    if (auto* image = button->GetGameObject()->GetComponent<engine::Image>()) image->SetColor(engine::Color(1.f, 1.f, 1.f, 0.f));
+    // The dim does not light up under a press.
+    button->SetTransition(engine::Selectable::Transition::None);
+    if (auto* image = button->GetGameObject()->GetComponent<engine::Image>()) image->SetColor(shade);
     // A tap area says nothing: its label would only be an empty text in the way of checks.
     if (engine::Transform* label = button->GetTransform()->Find("Text")) engine::Object::DestroyImmediate(label->GetGameObject());
     return button;

@@ -245,7 +245,7 @@ void BuildSettingsScreens(const Shell::LobbyLayout& layout)
     BuildLanguagesPopup(stack);
     BuildContactUsPopup(stack);
     if (layout.topBar) {
-        engine::Button* settings = TermButton(layout.topBar, "SettingsButton", "Settings_Open", {150.f, 90.f}, {290.f, -155.f});
+        engine::Button* settings = TermButton(layout.topBar, "SettingsButton", "Settings_Open", {150.f, 90.f}, {290.f, -105.f});
         OpensPopup(settings, "SettingsPopup");
     }
 }

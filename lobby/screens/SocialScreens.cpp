@@ -221,10 +221,9 @@ void HangChests(const Shell::LobbyLayout& layout)
     if (!layout.canvas || !layout.topBar) return;
     RectTransform* viewRect = Rect(layout.canvas, "MilestoneChestView", {1080.f, 1920.f});
     RectTransform* content = Rect(viewRect, "Content", {1080.f, 1920.f});
-    UiFactory::CreatePanel(content, "Dim", Color(0.f, 0.f, 0.f, 0.7f));
     auto* view = viewRect->GetGameObject()->AddComponent<CollectMilestoneRewardView>();
     view->_showHideAnim = Fade(viewRect->GetGameObject(), content->GetGameObject());
-    view->_fadeButton = MinigameCommons::TapArea(content, "Fade");
+    view->_fadeButton = MinigameCommons::TapArea(content, "Fade", Color(0.f, 0.f, 0.f, 0.7f));
     view->_milestoneTitle = Label(content, "Title", "", 56, {1000.f, 100.f}, {0.f, 500.f});
     view->_milestoneReward = Label(content, "RewardName", "", 44, {1000.f, 80.f}, {0.f, -250.f});
     RectTransform* center = Rect(content, "Center", {10.f, 10.f});
@@ -233,7 +232,7 @@ void HangChests(const Shell::LobbyLayout& layout)
     view->_movingPointsPrototype = ChestPiece(content);
 
     // Beside the settings button, right of the part's title; the count rides on its corner.
-    RectTransform* icon = Rect(layout.topBar, "MilestoneChest", {150.f, 90.f}, {450.f, -155.f});
+    RectTransform* icon = Rect(layout.topBar, "MilestoneChest", {150.f, 90.f}, {450.f, -105.f});
     auto* indicator = icon->GetGameObject()->AddComponent<ChallengeMilestoneRewardIndicator>();
     RectTransform* iconRoot = Rect(icon, "Root", {150.f, 90.f});
     indicator->_viewRoot = iconRoot->GetGameObject();

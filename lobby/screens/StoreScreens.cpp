@@ -129,8 +129,7 @@ StoreProceedingsView* BuildStoreProceedings(engine::Transform* parent)
     Backdrop(loading, "Background", engine::Color(0.f, 0.f, 0.f, 0.75f));
     CardLabel(loading, "Text", 36, {680.f, 100.f}, {0.f, 0.f}, engine::Color::White(), TextProvider::Translate("Shop_Processing"));
     proceedings->_loading = loading->GetGameObject();
-    Backdrop(content, "Dim", engine::Color(0.f, 0.f, 0.f, 0.75f));
-    proceedings->_fadeButton = MinigameCommons::TapArea(content, "Fade");
+    proceedings->_fadeButton = MinigameCommons::TapArea(content, "Fade", engine::Color(0.f, 0.f, 0.f, 0.75f));
     proceedings->_rewardName = CardLabel(content, "RewardName", 52, {900.f, 80.f}, {0.f, -170.f}, engine::Color(1.f, 0.85f, 0.25f, 1.f));
     engine::Text* hint = CardLabel(content, "TapToContinue", 32, {900.f, 50.f}, {0.f, -300.f}, engine::Color::White(),
                                    TextProvider::Translate("Shop_TapToContinue"));

@@ -153,11 +153,17 @@ void BuildGamePart(engine::Transform* part, MainViewGamePart* gamePart)
     if (auto* rows = list->Content()->GetGameObject()->GetComponent<engine::VerticalLayoutGroup>()) rows->SetSpacing(24.f);
     gamePart->_minigamesListContent = list->Content();
 
-    RectTransform* column = UiFactory::CreateRect(part, "Pips", {60.f, 760.f});
-    column->SetAnchoredPosition({470.f, 180.f});
+    // Wide and spaced enough for the focused pip, which grows.
+    RectTransform* column = UiFactory::CreateRect(part, "Pips", {100.f, 760.f});
+    column->SetAnchoredPosition({480.f, 180.f});
     auto* layout = column->GetGameObject()->AddComponent<engine::VerticalLayoutGroup>();
     layout->SetChildForceExpandHeight(false);
     layout->SetChildControlHeight(false);
+    layout->SetChildControlWidth(false);
+    layout->SetChildForceExpandWidth(false);
+    layout->SetChildAlignment(engine::TextAnchor::UpperCenter);
+    layout->SetSpacing(16.f);
+    layout->SetPadding({0, 0, 12, 12});
     auto* pips = column->GetGameObject()->AddComponent<MainViewPipScroll>();
     pips->_scrollRect = list;
     list->OnValueChanged().AddListener(pips, &MainViewPipScroll::UpdateScrollVal);
@@ -197,7 +203,8 @@ void BuildSpinPart(engine::Transform* part, MainViewSpinPart* spinPart)
             }
         toggle->SetGroup(group);
         x += 400.f;
-        RectTransform* root = UiFactory::CreateRect(part, std::string("Wheel_") + std::string(wheel), {700.f, 700.f});
+        // Tall enough for the wheel's title above its rim.
+        RectTransform* root = UiFactory::CreateRect(part, std::string("Wheel_") + std::string(wheel), {700.f, 800.f});
         root->SetAnchoredPosition({0.f, -60.f});
         Label(root, "Title", std::string(wheel) == "ads" ? "FREE WHEEL" : "PREMIUM WHEEL", 56, {700.f, 80.f}, {0.f, 0.f},
               Color::White());
@@ -284,7 +291,8 @@ LobbyLayout LobbyScene::BuildMainScreen(GameObject& root)
     stickyBar->_controlRoot = stickyRect->GetGameObject();
     stickyBar->_validParts = {PartTypes::Game, PartTypes::Leaders};
 
-    RectTransform* top = TopAnchored(screen, "TopBar", {1080.f, 200.f}, {0.f, -100.f});
+    // The counters and the player's name, then a row for the free ticket, settings and chest.
+    RectTransform* top = TopAnchored(screen, "TopBar", {1080.f, 300.f}, {0.f, -150.f});
     layout.topBar = top;
     AddCounter<TicketsCountBehaviour>(top, "Tickets", "TICKETS", -360.f, Color(1.f, 0.85f, 0.25f, 1.f));
     AddCounter<TrainingTicketsCountBehaviour>(top, "TrainingTickets", "TRAINING", 0.f, Color(0.55f, 0.9f, 1.f, 1.f));
@@ -296,7 +304,7 @@ LobbyLayout LobbyScene::BuildMainScreen(GameObject& root)
     toWheels->_button = spinsButton;
     toWheels->_partType = PartTypes::Spin;
     auto* name = top->GetGameObject()->AddComponent<PlayerNameBehaviour>();
-    name->_name = Label(top, "PlayerName", "", 36, {1000.f, 50.f}, {0.f, -75.f}, Color::White());
+    name->_name = Label(top, "PlayerName", "", 36, {1000.f, 50.f}, {0.f, -25.f}, Color::White());
 
     RectTransform* tabs = BottomAnchored(screen, "TabBar", {1080.f, 180.f}, {0.f, 90.f});
     UiFactory::CreatePanel(tabs, "Background", Color(0.05f, 0.03f, 0.10f, 0.9f));

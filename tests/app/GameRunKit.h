@@ -136,7 +136,8 @@ protected:
     // The start-up's welcome rewards (the new player's inbox) are collected on the server.
     static bool WelcomeRewardsCollected(int playerId)
     {
-        for (const Json& r : ServerPlayer(playerId)["rewards"])
+        const Json player = ServerPlayer(playerId);
+        for (const Json& r : player["rewards"])
             if (r.value("status", std::string()) == "new" && r.value("source", std::string()) == "manual") return false;
         return true;
     }

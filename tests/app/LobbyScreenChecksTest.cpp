@@ -45,24 +45,29 @@ protected:
         return RunUntil([&] { return PartInPlace(type); });
     }
 
-    // The checks of one screen; `dimmed` for a popup whose dim must cover the canvas.
-    void Check(std::string_view screen, std::string_view path, bool dimmed = false)
+    // The layout checks of one screen.
+    void Check(std::string_view screen, std::string_view path)
     {
         const engine::GameObject* root = UiTestDriver::Find(path);
         ASSERT_NE(root, nullptr) << path;
         wnx::test::ExpectScreen(kKnownBroken, screen, "layout", ScreenChecks::Layout(root));
-        if (dimmed) wnx::test::ExpectScreen(kKnownBroken, screen, "dim", ScreenChecks::PopupDimGaps(root));
     }
 
-    // Opens a popup by a press, checks it and closes it by another.
-    void CheckPopup(std::string_view screen, const std::string& open, const std::string& popup, const std::string& close)
+    // Opens a popup by a press, checks its layout and its dim (`dim`: the popup stack's shade
+    // under it; else its own first image) and closes it by another press.
+    void CheckPopup(std::string_view screen, const std::string& open, const std::string& popup, const std::string& close,
+                    const std::string& dim = {})
     {
         SCOPED_TRACE(std::string(screen));
         ASSERT_TRUE(Press(open));
         ASSERT_TRUE(RunUntil([&] { return UiTestDriver::IsShown(close); }, wnx::test::FramesIn(1.0), 2)) << "the popup opens";
         // Its fade has ended.
         RunUntil([] { return false; }, wnx::test::FramesIn(0.4), 0);
-        Check(screen, popup, true);
+        Check(screen, popup);
+        const engine::GameObject* shade = UiTestDriver::Find(dim.empty() ? popup : dim);
+        ASSERT_NE(shade, nullptr) << (dim.empty() ? popup : dim);
+        wnx::test::ExpectScreen(kKnownBroken, screen, "dim",
+                                dim.empty() ? ScreenChecks::PopupDimGaps(shade) : ScreenChecks::DimGaps(shade));
         ASSERT_TRUE(Press(close));
         ASSERT_TRUE(RunUntil([&] { return !UiTestDriver::IsShown(close); }, wnx::test::FramesIn(1.0), 2)) << "the popup closes";
     }
@@ -97,7 +102,7 @@ TEST_F(LobbyScreenChecksTest, EveryLobbyPartAndPopupIsReadableAndUsable)
     const std::string stack = std::string(kCanvas) + "PopupStack/";
     ASSERT_TRUE(ShowPart("Tab_GamePart", PartTypes::Game));
     CheckPopup("popup/Settings", std::string(kCanvas) + "TopBar/SettingsButton", stack + "SettingsPopup",
-               stack + "SettingsPopup/Content/CloseButton");
+               stack + "SettingsPopup/Content/CloseButton", stack + "SettingsPopupPauseFade");
     CheckPopup("popup/ChallengeTerms", std::string(kCanvas) + "MainUIView/GamePart/TournamentBanner/Bar_daily/InfoButton",
                std::string(kCanvas) + "ChallengeTermsPopup", std::string(kCanvas) + "ChallengeTermsPopup/Content/Close");
     ASSERT_TRUE(ShowPart("Tab_SocialPart", PartTypes::Social));

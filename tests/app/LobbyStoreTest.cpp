@@ -134,9 +134,13 @@ TEST_F(LobbyStoreTest, TheShippedGameSellsItsOwnCatalogueTheWholeRoad)
     ASSERT_TRUE(RunUntil([] { return engine::platform::StoreStandIn::UnconfirmedTransactions().empty(); }))
         << "confirmed with the store once the server credited it";
     const wnx::test::Json player = ServerPlayer(playerId);
-    EXPECT_EQ(player["purchasesCount"], 1);
-    ASSERT_EQ(player["purchases"].size(), 1u);
-    EXPECT_EQ(player["purchases"][0]["productId"], item.AndroidId.value_or(""));
+    EXPECT_EQ(player.value("purchasesCount", 0), 1);
+    bool granted = false;
+    for (const wnx::test::Json& reward : player.value("rewards", wnx::test::Json::array()))
+        if (reward.value("source", std::string()) == "shop_item" && reward.contains("sourceData")
+            && reward["sourceData"].value("id", 0) == item.Id)
+            granted = true;
+    EXPECT_TRUE(granted) << "the server granted the item the receipt named";
 }
 
 } // namespace
