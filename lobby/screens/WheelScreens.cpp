@@ -161,8 +161,9 @@ void BuildWheel(engine::Transform* wheelRoot, bool premium)
     for (engine::Button* press : {unavailable, boostedUnavailable})
         press->OnClick().AddListener(buttons, &RouletteControlButtons::OnUnavailableButtonPressed);
     collect->OnClick().AddListener(buttons, &RouletteControlButtons::OnCollectButtonPressed);
-    // Last, so it lies over the buttons and takes their presses while the wheel turns.
-    engine::Image* block = UiFactory::CreateImage(controls, "InputBlock", {440.f, 120.f}, Color(0.f, 0.f, 0.f, 0.25f));
+    // Last, so it lies over the buttons and takes their presses while the wheel turns; it draws
+    // nothing, or the turning wheel would sit over an empty dark box.
+    engine::Image* block = UiFactory::CreateImage(controls, "InputBlock", {440.f, 120.f}, Color(0.f, 0.f, 0.f, 0.f));
     buttons->_spinAvailableRoot = spin->GetGameObject();
     buttons->_boostedSpinAvailableRoot = boostedSpin->GetGameObject();
     buttons->_spinUnavailableRoot = unavailable->GetGameObject();
