@@ -13,6 +13,7 @@
 #include "lobby/shell/LobbyScene.h"
 #include "lobby/shell/MainUIView.h"
 #include "lobby/shell/MainViewSpinPart.h"
+#include "services/TextProvider.h"
 
 #include <array>
 #include <string>
@@ -161,9 +162,10 @@ void BuildWheel(engine::Transform* wheelRoot, bool premium)
     for (engine::Button* press : {unavailable, boostedUnavailable})
         press->OnClick().AddListener(buttons, &RouletteControlButtons::OnUnavailableButtonPressed);
     collect->OnClick().AddListener(buttons, &RouletteControlButtons::OnCollectButtonPressed);
-    // Last, so it lies over the buttons and takes their presses while the wheel turns; it draws
-    // nothing, or the turning wheel would sit over an empty dark box.
-    engine::Image* block = UiFactory::CreateImage(controls, "InputBlock", {440.f, 120.f}, Color(0.f, 0.f, 0.f, 0.f));
+    // Last, so it lies over the buttons and takes their presses while the wheel turns; it says
+    // why nothing can be pressed.
+    engine::Image* block = UiFactory::CreateImage(controls, "InputBlock", {440.f, 120.f}, Color(0.f, 0.f, 0.f, 0.45f));
+    Label(block->GetTransform(), "Text", TextProvider::Translate("Wheel_Spinning"), 36, {420.f, 100.f});
     buttons->_spinAvailableRoot = spin->GetGameObject();
     buttons->_boostedSpinAvailableRoot = boostedSpin->GetGameObject();
     buttons->_spinUnavailableRoot = unavailable->GetGameObject();
