@@ -150,7 +150,12 @@ void BuildGamePart(engine::Transform* part, MainViewGamePart* gamePart)
     list->GetRectTransform()->SetAnchoredPosition({-40.f, 180.f});
     list->GetGameObject()->AddComponent<ScrollDragHandler>();
     if (auto* back = list->GetGameObject()->GetComponent<engine::Image>()) back->SetColor(Color(0.f, 0.f, 0.f, 0.f));
-    if (auto* rows = list->Content()->GetGameObject()->GetComponent<engine::VerticalLayoutGroup>()) rows->SetSpacing(24.f);
+    // Each button can come to the list's middle, where the pips say the focus is: the first at the
+    // top of the scroll, the last at its bottom, however few there are.
+    if (auto* rows = list->Content()->GetGameObject()->GetComponent<engine::VerticalLayoutGroup>()) {
+        rows->SetSpacing(24.f);
+        rows->SetPadding({0, 0, 250, 250});
+    }
     gamePart->_minigamesListContent = list->Content();
 
     // Wide and spaced enough for the focused pip, which grows.
