@@ -104,8 +104,8 @@ GameObject* StartButtonTemplate(engine::Transform* parent, std::string_view key,
     engine::Button* press = UiFactory::CreateButton(parent, std::string(key) + (challenge ? "Challenge" : "Training"), "",
                                                     {900.f, 260.f});
     GameObject* go = press->GetGameObject();
-    // The press area draws nothing: the body's background is the card, and it shrinks while unfocused.
-    if (auto* image = go->GetComponent<engine::Image>()) image->SetColor(Color(1.f, 1.f, 1.f, 0.f));
+    // The press area is a faint frame: the body's background is the card, and it shrinks while unfocused.
+    if (auto* image = go->GetComponent<engine::Image>()) image->SetColor(Color(0.f, 0.f, 0.f, 0.2f));
     auto* button = go->AddComponent<StartMinigameButton>();
     button->_isChallenge = challenge;
     press->OnClick().AddListener(button, &StartMinigameButton::OnClick);
