@@ -115,16 +115,18 @@ RewardMessageBoxPopup* BuildRewardBox(engine::Transform* parent)
     BoxParts parts = CreateBox(parent, "RewardPopup", false);
     UiFactory::CreateImage(parts.window, "Panel", {880.f, 720.f}, kPanel);
     auto* popup = AddPopup<RewardMessageBoxPopup>(parts);
-    popup->text = CreateLabel(parts.window, "Text", "Title", 44, {800.f, 220.f}, {0.f, 200.f});
-    popup->bottom_text = CreateLabel(parts.window, "BottomText", "Body", 34, {800.f, 140.f}, {0.f, -40.f});
-    engine::RectTransform* lines = UiFactory::CreateRect(parts.window, "Rewards", {800.f, 140.f});
-    lines->SetAnchoredPosition({0.f, 70.f});
+    // Top to bottom, apart: the title, the reward lines (icon over count), the bottom text, the buttons.
+    popup->text = CreateLabel(parts.window, "Text", "Title", 44, {800.f, 120.f}, {0.f, 270.f});
+    popup->bottom_text = CreateLabel(parts.window, "BottomText", "Body", 34, {800.f, 100.f}, {0.f, -60.f});
+    engine::RectTransform* lines = UiFactory::CreateRect(parts.window, "Rewards", {800.f, 170.f});
+    lines->SetAnchoredPosition({0.f, 100.f});
     lines->GetGameObject()->AddComponent<engine::HorizontalLayoutGroup>();
     popup->layoutGroup = lines;
-    engine::RectTransform* line = UiFactory::CreateRect(lines, "RewardLine", {140.f, 140.f});
+    engine::RectTransform* line = UiFactory::CreateRect(lines, "RewardLine", {150.f, 170.f});
     auto* lineBox = line->GetGameObject()->AddComponent<RewardImageBox>();
-    lineBox->rewardImage = UiFactory::CreateImage(line, "Icon", {100.f, 100.f}, Color::White());
-    lineBox->countText = CreateLabel(line, "Count", "Body", 30, {140.f, 40.f}, {0.f, -60.f});
+    lineBox->rewardImage = UiFactory::CreateImage(line, "Icon", {90.f, 90.f}, Color::White());
+    lineBox->rewardImage->GetRectTransform()->SetAnchoredPosition({0.f, 30.f});
+    lineBox->countText = CreateLabel(line, "Count", "Body", 32, {140.f, 48.f}, {0.f, -55.f});
     line->GetGameObject()->SetActive(false);
     popup->rewardImageTemplate = line->GetGameObject();
     popup->okButton = CreateButton(parts.window, "OkButton", kOkColor, {190.f, -250.f});

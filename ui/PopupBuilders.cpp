@@ -1,6 +1,7 @@
 #include "ui/PopupBuilders.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -20,6 +21,18 @@ MBTweenAnimation* RealTimeFade(engine::GameObject* go, float duration, engine::G
     if (content) animation->rootToDeactivate = content;
     animation->SetBeginStateImmediately();
     return animation;
+}
+
+engine::Button* TapArea(engine::Transform* parent, std::string name, const engine::Color& shade)
+{
+    engine::Button* button = engine::UiFactory::CreateButton(parent, std::move(name), "", {0.f, 0.f});
+    button->GetRectTransform()->StretchToParent();
+    // The dim does not light up under a press.
+    button->SetTransition(engine::Selectable::Transition::None);
+    if (auto* image = button->GetGameObject()->GetComponent<engine::Image>()) image->SetColor(shade);
+    // A tap area says nothing: its label would only be an empty text in the way of checks.
+    if (engine::Transform* label = button->GetTransform()->Find("Text")) engine::Object::DestroyImmediate(label->GetGameObject());
+    return button;
 }
 
 engine::Text* PassLabel(engine::Transform* parent, std::string name, std::string text)

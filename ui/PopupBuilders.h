@@ -9,6 +9,8 @@
 #include <string_view>
 
 namespace engine {
+class Button;
+struct Color;
 class GameObject;
 class Text;
 class Transform;
@@ -21,6 +23,8 @@ namespace MinigameCommons {
 // begin state; `content`, when given, is switched off while hidden, so what lies beneath takes
 // the presses.
 MBTweenAnimation* RealTimeFade(engine::GameObject* go, float duration = 0.1f, engine::GameObject* content = nullptr);
+// A press area over the whole of `parent`, drawn as its dim in `shade` (never a plain white image).
+engine::Button* TapArea(engine::Transform* parent, std::string name, const engine::Color& shade);
 // A label that lets presses through to the buttons beneath.
 engine::Text* PassLabel(engine::Transform* parent, std::string name, std::string text = {});
 // A reward piece named `name` with a look for each counter material of `materials`: the look's

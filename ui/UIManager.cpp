@@ -136,6 +136,12 @@ engine::Ref<engine::GameObject> UIManager::CreateFade(bool transparentFade, std:
         }
     }
     copy->GetTransform()->SetParent(prototype->GetTransform()->Parent(), false);
+    // Made at the root, the copy took the canvas's placing and scale into its own: back to the
+    // prototype's, or the dim covers a corner of the canvas only.
+    engine::Transform* placed = copy->GetTransform();
+    placed->SetLocalPosition(prototype->GetTransform()->LocalPosition());
+    placed->SetLocalRotation(prototype->GetTransform()->LocalRotation());
+    placed->SetLocalScale(prototype->GetTransform()->LocalScale());
     return copy;
 }
 

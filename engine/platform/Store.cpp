@@ -5,6 +5,7 @@
 #include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 #include "engine/core/PrivateFiles.h"
+#include "engine/core/Resources.h"
 #include "engine/platform/CallRecorder.h"
 
 #include <nlohmann/json.hpp>
@@ -68,6 +69,8 @@ class StandInController;
 
 struct State {
     std::vector<StoreStandIn::CatalogueEntry> Catalogue;
+    // Set by a test, or read from the shipped file at the first need.
+    bool CatalogueKnown = false;
     std::optional<InitializationFailureReason> Failure;
     std::deque<std::pair<StoreStandIn::Outcome, PurchaseFailureReason>> Script;
     IStoreListener* Listener = nullptr;
@@ -186,11 +189,33 @@ std::string MakeReceipt(const std::string& transactionId, const std::string& pro
     return receipt.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+const std::vector<StoreStandIn::CatalogueEntry>& Catalogue()
+{
+    State& state = TheState();
+    if (state.CatalogueKnown)
+        return state.Catalogue;
+    state.CatalogueKnown = true;
+    const std::optional<std::string> text = Resources::LoadText(StoreStandIn::CatalogueAsset);
+    if (!text) {
+        Log::Error("Store stand-in: no catalogue at " + (Resources::AssetRoot() / StoreStandIn::CatalogueAsset).string()
+                   + "; the store offers nothing");
+        return state.Catalogue;
+    }
+    StoreStandIn::CatalogueRead read = StoreStandIn::ReadCatalogue(*text);
+    if (!read.Error.empty()) {
+        Log::Error("Store stand-in: the catalogue " + std::string(StoreStandIn::CatalogueAsset)
+                   + " cannot be read (" + read.Error + "); the store offers nothing");
+        return state.Catalogue;
+    }
+    state.Catalogue = std::move(read.Entries);
+    return state.Catalogue;
+}
+
 Product ProductFor(const std::string& id)
 {
     Product product;
     product.Definition.Id = id;
-    for (const auto& entry : TheState().Catalogue) {
+    for (const auto& entry : Catalogue()) {
         if (entry.Id != id)
             continue;
         product.AvailableToPurchase = entry.Available;
@@ -414,9 +439,64 @@ void Store::Detach(IStoreListener& listener)
         EndSession();
 }
 
+StoreStandIn::CatalogueRead StoreStandIn::ReadCatalogue(std::string_view json)
+{
+    CatalogueRead read;
+    const Json document = Json::parse(json.begin(), json.end(), nullptr, false);
+    if (document.is_discarded())
+        return {{}, "not JSON"};
+    if (!document.is_object() || !document.contains("products") || !document["products"].is_array())
+        return {{}, "products: expected an array"};
+    const Json& products = document["products"];
+    for (std::size_t i = 0; i < products.size(); ++i) {
+        const Json& product = products[i];
+        const std::string where = "products[" + std::to_string(i) + "]";
+        if (!product.is_object())
+            return {{}, where + ": expected an object"};
+        auto text = [&](const char* member, std::string& out) {
+            const auto it = product.find(member);
+            if (it == product.end() || !it->is_string())
+                return where + "." + member + ": expected a string";
+            out = it->get<std::string>();
+            return std::string();
+        };
+        CatalogueEntry entry;
+        std::string kind;
+        for (auto [member, out] : {std::pair{"id", &entry.Id}, std::pair{"kind", &kind}, std::pair{"title", &entry.Title},
+                                   std::pair{"priceString", &entry.PriceString}, std::pair{"currency", &entry.Currency}})
+            if (std::string error = text(member, *out); !error.empty())
+                return {{}, error};
+        if (entry.Id.empty())
+            return {{}, where + ".id: expected a product id, got an empty string"};
+        if (kind == "consumable")
+            entry.Kind = ProductType::Consumable;
+        else if (kind == "nonConsumable")
+            entry.Kind = ProductType::NonConsumable;
+        else if (kind == "subscription")
+            entry.Kind = ProductType::Subscription;
+        else
+            return {{}, where + ".kind: expected consumable, nonConsumable or subscription, got \"" + kind + "\""};
+        const auto price = product.find("price");
+        if (price == product.end() || !price->is_number() || price->get<double>() < 0.0)
+            return {{}, where + ".price: expected a number not below 0"};
+        entry.Price = price->get<double>();
+        if (const auto available = product.find("available"); available != product.end()) {
+            if (!available->is_boolean())
+                return {{}, where + ".available: expected true or false"};
+            entry.Available = available->get<bool>();
+        }
+        for (const CatalogueEntry& earlier : read.Entries)
+            if (earlier.Id == entry.Id)
+                return {{}, where + ".id: \"" + entry.Id + "\" is listed twice"};
+        read.Entries.push_back(std::move(entry));
+    }
+    return read;
+}
+
 void StoreStandIn::SetCatalogue(std::vector<CatalogueEntry> catalogue)
 {
     TheState().Catalogue = std::move(catalogue);
+    TheState().CatalogueKnown = true;
 }
 
 void StoreStandIn::FailInitialization(std::optional<InitializationFailureReason> reason)

@@ -115,11 +115,25 @@ public:
         std::string PriceString;
         std::string Currency;
         bool Available = true;
+        ProductType Kind = ProductType::Consumable;
+    };
+    struct CatalogueRead {
+        std::vector<CatalogueEntry> Entries;
+        // Empty when the whole text was read; else where it failed ("products[1].price: ...").
+        std::string Error;
     };
     enum class Outcome { Bought, Failed, Cancelled, Deferred };
 
-    // The products the store knows. Asked-for products it does not know come back unavailable;
-    // an initialisation in which none is available fails with NoProductsAvailable.
+    // The products the store offers unless a test sets its own: the shipped game's, under the
+    // asset root. An unreadable file is logged and offers nothing.
+    static constexpr std::string_view CatalogueAsset = "Store/Catalogue.json";
+    // {"products": [{"id", "kind" ("consumable", "nonConsumable", "subscription"), "title",
+    // "price", "priceString", "currency", "available"}]}; every member but "available" is required.
+    static CatalogueRead ReadCatalogue(std::string_view json);
+
+    // The products the store knows, in place of the shipped catalogue. Asked-for products it does
+    // not know come back unavailable; an initialisation in which none is available fails with
+    // NoProductsAvailable.
     static void SetCatalogue(std::vector<CatalogueEntry> catalogue);
     // Initialisations and fetches fail with the reason while it is set.
     static void FailInitialization(std::optional<InitializationFailureReason> reason);

@@ -400,6 +400,8 @@ void LeaderboardScrollController::OnScrollContent(float s)
                     if (spawned) {
                         item = spawned->GetGameObject();
                         spawned->GetTransform()->SetParent(content, false);
+                        // A row the pool has just made at the root carries the canvas's scale.
+                        spawned->GetTransform()->SetLocalScale({1.f, 1.f, 1.f});
                         item->SetActive(true);
                         entry.ScrollItem = item;
                         entry.cachedTransform = spawned->RectTransform();
@@ -485,6 +487,7 @@ engine::Text* RowLabel(engine::Transform* parent, std::string name, float x, flo
     engine::Text* label = engine::UiFactory::CreateText(parent, std::move(name), "", size, {width, 60.f});
     label->SetRaycastTarget(false);
     label->SetColor(engine::Color::White());
+    label->SetAlignment(engine::TextAnchor::MiddleLeft);
     label->GetRectTransform()->SetAnchoredPosition({x, 0.f});
     return label;
 }
@@ -550,6 +553,8 @@ LeaderboardScrollController* LeaderboardScrollController::Build(engine::Transfor
     first->_description->GetRectTransform()->SetAnchoredPosition({0.f, -60.f});
     first->_notAvailableText = RowLabel(firstRect, "NotAvailable", 0.f, 900.f, 28);
     first->_notAvailableText->GetRectTransform()->SetAnchoredPosition({0.f, -60.f});
+    for (engine::Text* label : {first->_nickname.Get(), first->_score.Get(), first->_description.Get(), first->_notAvailableText.Get()})
+        label->SetAlignment(engine::TextAnchor::MiddleCenter);
     controller->_firstPlaceItem = first;
 
     // The content's height counts the canvas height less the view's and its parent's; a frame
@@ -561,6 +566,7 @@ LeaderboardScrollController* LeaderboardScrollController::Build(engine::Transfor
         engine::UiFactory::CreateRect(root, "ListFrame", {viewSize.x, std::max(0.f, canvasHeight - viewSize.y)});
     frame->SetAnchoredPosition({0.f, -130.f});
     engine::ScrollRect* scroll = engine::UiFactory::CreateScrollView(frame, "List", viewSize);
+    if (auto* back = scroll->GetGameObject()->GetComponent<engine::Image>()) back->SetColor(engine::Color(0.f, 0.f, 0.f, 0.2f));
     engine::RectTransform* content = scroll->Content();
     // The list places its rows itself.
     if (auto* group = content->GetGameObject()->GetComponent<engine::VerticalLayoutGroup>()) engine::Object::DestroyImmediate(group);

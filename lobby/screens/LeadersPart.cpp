@@ -5,6 +5,7 @@
 #include "frame/DependancyContainer.h"
 #include "lobby/logic/ChallengeController.h"
 #include "lobby/logic/ChallengesController.h"
+#include "lobby/screens/CallToActionFtue.h"
 #include "lobby/screens/LeaderboardScrollController.h"
 #include "server/protocol/ServerTimeController.h"
 #include "services/AnalyticsAggregator.h"
@@ -45,6 +46,7 @@ void ChallengeTab::Init(std::string_view pChallengeType, std::function<void(cons
     const std::string text = TextProvider::GetLeadboardNameFromChallenge(StringExtentions::Capitalize(challengeType));
     if (engine::Text* t = _activeText.Get()) t->SetText(text);
     if (engine::Text* t = _inactiveText.Get()) t->SetText(text);
+    if (ChallengeTabFtueEventContainer* steps = _challengeFtueEventContainer.Get()) steps->InitChallengeTabFtueInfo(challengeType);
     _tabSwitcher = pTabSwitcher;
     if (engine::Button* button = _button.Get())
         button->OnClick().AddListener([onClick = std::move(pOnClick), type = challengeType] {

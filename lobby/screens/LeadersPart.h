@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
+#include "lobby/screens/CallToActionFtue.h"
 #include "lobby/shell/MainUIView.h"
 
 #include <cstdint>
@@ -46,6 +47,8 @@ public:
     engine::Ref<engine::GameObject> _inactiveView;
     engine::Ref<engine::Text> _activeText;
     engine::Ref<engine::Text> _inactiveText;
+    // The tab's tutorial steps, when it has some: their keys follow the tab's type.
+    engine::Ref<ChallengeTabFtueEventContainer> _challengeFtueEventContainer;
     // Lower case.
     std::string challengeType;
 

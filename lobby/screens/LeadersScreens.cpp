@@ -2,6 +2,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/LayoutGroup.h"
@@ -20,6 +22,7 @@
 #include "lobby/screens/LeadersPart.h"
 #include "lobby/shell/LobbyScene.h"
 #include "lobby/shell/MainUIView.h"
+#include "services/TextProvider.h"
 
 #include <string>
 
@@ -32,6 +35,8 @@ using engine::RectTransform;
 using engine::UiFactory;
 
 constexpr float FadeSeconds = 0.2f;
+// Above the lobby's canvas and its popups.
+constexpr int RealGoldSortingOrder = 50;
 
 engine::Text* Label(engine::Transform* parent, std::string name, glm::vec2 box, glm::vec2 position, int size = 34,
                     std::string text = {})
@@ -101,7 +106,8 @@ void BuildLeadersPart(engine::Transform* panel)
     auto* part = go->AddComponent<MainViewLeadersPart>();
     part->_partType = Shell::PartTypes::Leaders;
 
-    RectTransform* header = Rect(panel, "Header", {1080.f, 120.f}, {0.f, 380.f});
+    // Under the part's title: the tabs, then the timer row, the leader's panel and the list.
+    RectTransform* header = Rect(panel, "Header", {1080.f, 120.f}, {0.f, 540.f});
     auto* switcher = header->GetGameObject()->AddComponent<LeadersPartLeaderboardTabSwitcher>();
     part->tabSwitcher = switcher;
     RectTransform* tabs = Rect(header, "Tabs", {720.f, 90.f}, {-150.f, 0.f});
@@ -131,22 +137,25 @@ void BuildLeadersPart(engine::Transform* panel)
     switcher->_winnersActiveView = Views(winners->GetTransform(), "ActiveView", Color(1.f, 0.85f, 0.25f, 0.9f));
     switcher->_winnersInactiveView = Views(winners->GetTransform(), "InactiveView", Color(0.f, 0.f, 0.f, 0.4f));
 
-    RectTransform* timerRect = Rect(panel, "Timer", {1000.f, 40.f}, {0.f, 325.f});
+    // Left of the winners button, which shows under the friends filter.
+    RectTransform* timerRect = Rect(panel, "Timer", {700.f, 48.f}, {-150.f, 440.f});
     auto* timer = timerRect->GetGameObject()->AddComponent<LeaderboardTimer>();
     for (std::size_t i = 0; i < std::size(LeadersScreens::TimerThresholds); ++i) {
-        RectTransform* look = Rect(timerRect, "Look" + std::to_string(i), {1000.f, 40.f});
+        RectTransform* look = Rect(timerRect, "Look" + std::to_string(i), {700.f, 48.f});
         LeaderboardTimer::ChallengeTimer entry;
         entry._timerContainer = look->GetGameObject();
-        entry._timeDescription = Label(look, "Description", {500.f, 40.f}, {-250.f, 0.f}, 28);
-        entry._timeCounter = Label(look, "Counter", {500.f, 40.f}, {250.f, 0.f}, 28);
+        entry._timeDescription = Label(look, "Description", {340.f, 48.f}, {-180.f, 0.f}, 32);
+        entry._timeDescription->SetAlignment(engine::TextAnchor::MiddleRight);
+        entry._timeCounter = Label(look, "Counter", {340.f, 48.f}, {180.f, 0.f}, 32);
+        entry._timeCounter->SetAlignment(engine::TextAnchor::MiddleLeft);
         entry._thresholdPercentage = LeadersScreens::TimerThresholds[i];
         timer->_challengeTimers.push_back(entry);
     }
     switcher->_leaderboardTimer = timer;
 
-    LeaderboardScrollController* list = LeaderboardScrollController::Build(panel, LeadersScreens::LeaderboardName, {1000.f, 700.f},
+    LeaderboardScrollController* list = LeaderboardScrollController::Build(panel, LeadersScreens::LeaderboardName, {1000.f, 800.f},
                                                                            {"3", "5", "10"});
-    list->RectTransform()->SetAnchoredPosition({0.f, -170.f});
+    list->RectTransform()->SetAnchoredPosition({0.f, -120.f});
     switcher->_leaderboardScrollController = list;
 }
 
@@ -154,20 +163,35 @@ RealGoldPopup* BuildRealGoldPopup(engine::Transform* templates)
 {
     RectTransform* rect = FullScreen(templates, "RealGoldPopup");
     RectTransform* content = FullScreen(rect, "Content");
-    UiFactory::CreatePanel(content, "Background", Color(0.f, 0.f, 0.f, 0.8f));
+    // The popup is placed a little below the canvas's centre: its dim reaches past both edges.
+    engine::Image* dim = UiFactory::CreatePanel(content, "Background", Color(0.f, 0.f, 0.f, 0.8f));
+    dim->GetRectTransform()->SetSizeDelta({0.f, 600.f});
     auto* popup = rect->GetGameObject()->AddComponent<RealGoldPopup>();
     popup->showHideAnimation = HiddenFade(rect->GetGameObject(), content->GetGameObject());
     RectTransform* ui = Rect(content, "Ui", {1000.f, 600.f});
     popup->_showUiAnim = BlockFade(ui->GetGameObject());
-    popup->_goldCountLabel = Label(ui, "GoldCount", {900.f, 100.f}, {0.f, 150.f}, 56);
+    popup->_goldCountLabel = Label(ui, "GoldCount", {900.f, 100.f}, {0.f, 230.f}, 56);
+    Label(ui, "Description", {900.f, 120.f}, {0.f, -80.f}, 34, TextProvider::Translate("RealGold_Description"));
     engine::Button* close = Press(ui, "Close", "OK", {300.f, 100.f}, {0.f, -200.f});
     close->OnClick().AddListener(static_cast<GUIPopup*>(popup), &GUIPopup::HidePopup);
 
-    RectTransform* environment = Rect(templates, "RealGoldEnvironment", {600.f, 600.f});
+    // Made without a parent, the prize is a screen of its own, drawn over the popup.
+    engine::Canvas* environmentCanvas = UiFactory::CreateCanvas("RealGoldEnvironment");
+    environmentCanvas->SetSortingOrder(RealGoldSortingOrder);
+    environmentCanvas->GetTransform()->SetParent(templates, false);
+    if (auto* raycaster = environmentCanvas->GetGameObject()->GetComponent<engine::GraphicRaycaster>())
+        engine::Object::DestroyImmediate(raycaster);
+    engine::Transform* environment = environmentCanvas->GetTransform();
     auto* gold = environment->GetGameObject()->AddComponent<RealGoldEnvironment>();
-    gold->_dailyPrize = Rect(environment, "DailyPrize", {200.f, 200.f})->GetGameObject();
-    gold->_weeklyPrize = Rect(environment, "WeeklyPrize", {300.f, 300.f})->GetGameObject();
-    gold->_monthlyPrize = Rect(environment, "MonthlyPrize", {400.f, 400.f})->GetGameObject();
+    // A gold bar that grows with the challenge's length.
+    auto prize = [&](const char* name, float side) {
+        RectTransform* rect = Rect(environment, name, {side, side * 0.5f}, {0.f, 0.f});
+        UiFactory::CreatePanel(rect, "Gold", Color(1.f, 0.78f, 0.2f, 1.f))->SetRaycastTarget(false);
+        return rect->GetGameObject();
+    };
+    gold->_dailyPrize = prize("DailyPrize", 160.f);
+    gold->_weeklyPrize = prize("WeeklyPrize", 220.f);
+    gold->_monthlyPrize = prize("MonthlyPrize", 280.f);
     popup->_environmentTemplate = environment->GetGameObject();
     return popup;
 }

@@ -117,6 +117,7 @@ void RouletteWheelItem::Init(int id, int index, std::string category, std::strin
     if (_currentConfig >= 0) {
         const ItemConfig& config = _itemConfigs[static_cast<std::size_t>(_currentConfig)];
         if (engine::Text* label = config.CountLabel.Get()) label->SetText(std::to_string(count));
+        if (engine::Text* caption = config.CaptionLabel.Get()) caption->SetText(TextProvider::GetMaterialName(_materialName));
         if (engine::Image* icon = config.IconImage.Get()) icon->SetSprite(SpritesProvider::GetMaterialIcon(_materialName));
     }
     if (_state.Value() == VisualStates::Visible)

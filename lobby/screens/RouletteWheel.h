@@ -63,6 +63,8 @@ public:
         std::string Category;
         engine::Ref<engine::Image> IconImage;
         engine::Ref<engine::Text> CountLabel;
+        // Names the material, which the category alone does not ("resource" is any counter).
+        engine::Ref<engine::Text> CaptionLabel;
     };
 
     std::vector<ItemConfig> _itemConfigs;

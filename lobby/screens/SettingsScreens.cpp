@@ -56,6 +56,7 @@ engine::Text* TermLabel(engine::Transform* parent, std::string name, std::string
 {
     engine::Text* label = UiFactory::CreateText(parent, std::move(name), {}, size, box);
     label->SetAlignment(engine::TextAnchor::MiddleCenter);
+    label->SetColor(Color::White());
     label->SetRaycastTarget(false);
     label->GetRectTransform()->SetAnchoredPosition(position);
     auto* localized = label->GetGameObject()->AddComponent<LocalizedTermLabel>();
@@ -82,13 +83,17 @@ engine::Button* TermButton(engine::Transform* parent, std::string name, std::str
     return button;
 }
 
-// A toggle's "off" look: a mark on the button that lets presses through.
+// A toggle's state on its button, letting presses through: a green mark, covered by the red
+// "off" look while the setting is off.
 engine::Image* OffLook(engine::Button* button, std::string name)
 {
+    engine::Image* on = UiFactory::CreateImage(button->GetTransform(), name + "On", {60.f, 60.f}, Color(0.2f, 0.8f, 0.3f, 1.f));
+    on->SetRaycastTarget(false);
+    on->GetRectTransform()->SetAnchoredPosition({215.f, 0.f});
     engine::Image* mark = UiFactory::CreateImage(button->GetTransform(), std::move(name), {60.f, 60.f},
                                                  Color(0.9f, 0.2f, 0.2f, 1.f));
     mark->SetRaycastTarget(false);
-    mark->GetRectTransform()->SetAnchoredPosition({200.f, 0.f});
+    mark->GetRectTransform()->SetAnchoredPosition({215.f, 0.f});
     return mark;
 }
 
@@ -134,7 +139,7 @@ void BuildSettingsPopup(engine::Transform* stack)
     engine::Button* corner = UiFactory::CreateButton(content, "CloseBigDisplayButton", "X", {110.f, 110.f});
     static_cast<RectTransform*>(corner->GetTransform())->SetAnchoredPosition({400.f, 690.f});
     popup->_closeBigDisplayButton = corner;
-    TermLabel(content, "Title", "Settings_Title", 64, {900.f, 100.f}, {0.f, 640.f});
+    TermLabel(content, "Title", "Settings_Title", 64, {600.f, 100.f}, {0.f, 640.f});
 
     struct Toggle {
         const char* name;
@@ -187,6 +192,9 @@ void BuildLanguagesPopup(engine::Transform* stack)
     list->SetAnchoredPosition({0.f, 20.f});
     auto* layoutGroup = list->GetGameObject()->AddComponent<engine::VerticalLayoutGroup>();
     layoutGroup->SetSpacing(20.f);
+    // One button a language at its own height, from the top, however few languages there are.
+    layoutGroup->SetChildForceExpandHeight(false);
+    layoutGroup->SetChildControlHeight(false);
     popup->_languageContentContainer = list;
 
     engine::Button* button = UiFactory::CreateButton(content, "LanguageButton", {}, {520.f, 90.f});
@@ -237,7 +245,7 @@ void BuildSettingsScreens(const Shell::LobbyLayout& layout)
     BuildLanguagesPopup(stack);
     BuildContactUsPopup(stack);
     if (layout.topBar) {
-        engine::Button* settings = TermButton(layout.topBar, "SettingsButton", "Settings_Open", {160.f, 80.f}, {450.f, -160.f});
+        engine::Button* settings = TermButton(layout.topBar, "SettingsButton", "Settings_Open", {150.f, 90.f}, {290.f, -105.f});
         OpensPopup(settings, "SettingsPopup");
     }
 }

@@ -24,6 +24,7 @@
 #include "lobby/screens/SpecialOfferViews.h"
 #include "lobby/shell/LobbyScene.h"
 #include "lobby/shell/MainUIView.h"
+#include "services/TextProvider.h"
 
 #include <memory>
 #include <string>
@@ -161,12 +162,18 @@ InviteFriendsPopup* SocialScreens::BuildInvitePopup(engine::Transform* canvas)
     RectTransform* root = Rect(canvas, "InviteFriendsPopup", {1080.f, 1920.f});
     RectTransform* content = Rect(root, "Content", {1080.f, 1920.f});
     UiFactory::CreatePanel(content, "Dim", Color(0.f, 0.f, 0.f, 0.6f));
+    RectTransform* window = Rect(content, "Window", {960.f, 1560.f}, {0.f, -60.f});
+    UiFactory::CreatePanel(window, "Background", Color(0.12f, 0.08f, 0.25f, 0.97f))->SetRaycastTarget(false);
     auto* popup = root->GetGameObject()->AddComponent<InviteFriendsPopup>();
     popup->showHideAnimation = Fade(root->GetGameObject(), content->GetGameObject());
     popup->_closebutton = Button(content, "Close", "CLOSE", {300.f, 100.f}, {0.f, -700.f});
     RectTransform* lines = Rect(content, "Lines", {900.f, 1100.f}, {0.f, 50.f});
     auto* group = lines->GetGameObject()->AddComponent<engine::VerticalLayoutGroup>();
     group->SetChildForceExpandHeight(false);
+    // The lines keep their own height: a plain rect asks for none, and seven lines of no height
+    // would lie on one spot.
+    group->SetChildControlHeight(false);
+    group->SetSpacing(12.f);
     popup->inviteFriendsLineItemlayoutGroup = lines;
     RectTransform* line = Rect(content, "LineTemplate", {900.f, 140.f});
     auto* lineItem = line->GetGameObject()->AddComponent<InviteFriendsLineItem>();
@@ -214,10 +221,9 @@ void HangChests(const Shell::LobbyLayout& layout)
     if (!layout.canvas || !layout.topBar) return;
     RectTransform* viewRect = Rect(layout.canvas, "MilestoneChestView", {1080.f, 1920.f});
     RectTransform* content = Rect(viewRect, "Content", {1080.f, 1920.f});
-    UiFactory::CreatePanel(content, "Dim", Color(0.f, 0.f, 0.f, 0.7f));
     auto* view = viewRect->GetGameObject()->AddComponent<CollectMilestoneRewardView>();
     view->_showHideAnim = Fade(viewRect->GetGameObject(), content->GetGameObject());
-    view->_fadeButton = Button(content, "Fade", "", {1080.f, 1920.f}, {0.f, 0.f});
+    view->_fadeButton = MinigameCommons::TapArea(content, "Fade", Color(0.f, 0.f, 0.f, 0.7f));
     view->_milestoneTitle = Label(content, "Title", "", 56, {1000.f, 100.f}, {0.f, 500.f});
     view->_milestoneReward = Label(content, "RewardName", "", 44, {1000.f, 80.f}, {0.f, -250.f});
     RectTransform* center = Rect(content, "Center", {10.f, 10.f});
@@ -225,14 +231,23 @@ void HangChests(const Shell::LobbyLayout& layout)
     view->_moveToCenterSettings.CenterPoint = center;
     view->_movingPointsPrototype = ChestPiece(content);
 
-    RectTransform* icon = Rect(layout.topBar, "MilestoneChest", {160.f, 160.f}, {460.f, -180.f});
+    // Beside the settings button, right of the part's title; the count rides on its corner.
+    RectTransform* icon = Rect(layout.topBar, "MilestoneChest", {150.f, 90.f}, {450.f, -105.f});
     auto* indicator = icon->GetGameObject()->AddComponent<ChallengeMilestoneRewardIndicator>();
-    RectTransform* iconRoot = Rect(icon, "Root", {160.f, 160.f});
+    RectTransform* iconRoot = Rect(icon, "Root", {150.f, 90.f});
     indicator->_viewRoot = iconRoot->GetGameObject();
-    indicator->_button = Button(iconRoot, "Open", "CHEST", {160.f, 160.f}, {0.f, 0.f});
-    RectTransform* many = Rect(iconRoot, "Many", {60.f, 60.f}, {60.f, 60.f});
+    indicator->_button = Button(iconRoot, "Open", "", {150.f, 90.f}, {0.f, 0.f});
+    if (auto* image = indicator->_button->GetGameObject()->GetComponent<engine::Image>()) image->SetColor(Color(0.85f, 0.55f, 0.10f, 1.f));
+    if (engine::Transform* text = indicator->_button->GetTransform()->Find("Text"))
+        if (auto* caption = text->GetGameObject()->GetComponent<engine::Text>()) {
+            caption->SetRaycastTarget(false);
+            caption->SetText(TextProvider::Translate("MilestoneChest_Open"));
+        }
+    RectTransform* many = Rect(indicator->_button->GetTransform(), "Many", {44.f, 44.f}, {60.f, 30.f});
     indicator->_manyRewardsIndicator = many->GetGameObject();
-    indicator->_rewardsCounter = Label(iconRoot, "Counter", "0", 30, {60.f, 40.f}, {60.f, 60.f});
+    engine::Image* badge = UiFactory::CreatePanel(many, "Badge", Color(0.9f, 0.15f, 0.2f, 1.f));
+    badge->SetRaycastTarget(false);
+    indicator->_rewardsCounter = Label(many, "Counter", "0", 28, {44.f, 44.f}, {0.f, 0.f});
     indicator->_movingPointsStart = iconRoot;
     view->_indicator = indicator;
 }
@@ -294,7 +309,7 @@ void HangOffers(const Shell::LobbyLayout& layout)
         return controller;
     };
     place(layout.parts[static_cast<std::size_t>(PartTypes::Shop)], "SpecialOfferShop", "ShopVisual", "Shop",
-          {0.f, 650.f}, false);
+          {0.f, 480.f}, false);
     place(layout.parts[static_cast<std::size_t>(PartTypes::Game)], "SpecialOfferButton", "ButtonVisual", "MainScene",
           {-420.f, 380.f}, false);
     place(layout.canvas, "SpecialOfferPopup", "PopupVisual", "MainScene", {0.f, 0.f}, true);

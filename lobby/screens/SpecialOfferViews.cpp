@@ -427,7 +427,8 @@ void SpecialOfferPopupViewController::OpenSpecialOfferPopup(const std::optional<
     if (!_specialOffer || !display) return;
     if (triggerPlace.empty()) triggerPlace = PlaceOf(*_specialOffer);
     display->SetVisible(true, std::move(triggerPlace), false);
-    if (_partsGestureSwitcher) _partsGestureSwitcher->AddLocker(this);
+    // Opened again while open it still hides once, and its hiding releases a single lock.
+    if (_partsGestureSwitcher && !_partsGestureSwitcher->HasLocker(this)) _partsGestureSwitcher->AddLocker(this);
     SendAnalytics("special_offer_appear");
 }
 

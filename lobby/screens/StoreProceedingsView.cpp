@@ -100,7 +100,9 @@ void StoreProceedingsView::Present(const Reward& reward)
     _rewardBalances = reward.Balance ? reward.Balance->ConvertToList() : std::vector<Balance>{};
     SpawnReward(_showInCenterSettings);
     if (_rewardController) _rewardController->CollectNoAwait(reward.Id, false);
-    if (_partsGestureSwitcher) _partsGestureSwitcher->AddLocker(this);
+    // One lock for the whole showing: rewards presented back to back keep the overlay up, and
+    // its hiding releases a single lock.
+    if (_partsGestureSwitcher && !_partsGestureSwitcher->HasLocker(this)) _partsGestureSwitcher->AddLocker(this);
 }
 
 void StoreProceedingsView::SpawnReward(const MoveToCenterSettings& settings)

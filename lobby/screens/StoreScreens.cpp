@@ -16,53 +16,96 @@
 #include "lobby/shell/BalanceCounters.h"
 #include "lobby/shell/LobbyScene.h"
 #include "lobby/shell/MainUIView.h"
+#include "services/TextProvider.h"
 
 namespace Lobby::Screens {
 
 using engine::UiFactory;
 
+namespace {
+
+// A label that lets presses through, laid out at `position` in a `box` with `size` text.
+engine::Text* CardLabel(engine::Transform* parent, std::string name, int size, glm::vec2 box, glm::vec2 position,
+                        const engine::Color& colour = engine::Color::White(), std::string text = {})
+{
+    engine::Text* label = PassLabel(parent, std::move(name), std::move(text));
+    label->SetFontSize(size);
+    label->SetAlignment(engine::TextAnchor::MiddleCenter);
+    label->SetColor(colour);
+    label->GetRectTransform()->SetSizeDelta(box);
+    label->GetRectTransform()->SetAnchoredPosition(position);
+    return label;
+}
+
+engine::Image* Backdrop(engine::Transform* parent, std::string name, const engine::Color& colour)
+{
+    engine::Image* image = UiFactory::CreatePanel(parent, std::move(name), colour);
+    image->SetRaycastTarget(false);
+    return image;
+}
+
+} // namespace
+
 StoreItemView* BuildStoreCard(engine::Transform* parent, const std::string& name)
 {
     auto* rect = UiFactory::CreateRect(parent, name, {400.f, 300.f});
     auto* card = rect->GetGameObject()->AddComponent<StoreItemView>();
-    card->_price = PassLabel(rect, "Price");
-    card->_oldPrice = PassLabel(rect, "OldPrice");
-    card->_title = PassLabel(rect, "Title");
-    card->_comment = PassLabel(rect, "Comment");
-    auto* display = UiFactory::CreateRect(rect, "Display", {80.f, 80.f});
+    Backdrop(rect, "Background", engine::Color(0.f, 0.f, 0.f, 0.35f));
+    card->_title = CardLabel(rect, "Title", 34, {380.f, 46.f}, {0.f, 115.f});
+    card->_comment = CardLabel(rect, "Comment", 28, {380.f, 38.f}, {0.f, 70.f}, engine::Color(0.91f, 0.93f, 0.96f, 1.f));
+    auto* display = UiFactory::CreateRect(rect, "Display", {260.f, 70.f});
+    display->SetAnchoredPosition({0.f, 8.f});
     auto* displayView = display->GetGameObject()->AddComponent<StoreItemIndividualDisplayView>();
-    displayView->_count = PassLabel(display, "Count");
+    displayView->_iconImage = UiFactory::CreateImage(display, "Icon", {64.f, 64.f});
+    displayView->_iconImage->SetRaycastTarget(false);
+    displayView->_iconImage->GetRectTransform()->SetAnchoredPosition({-70.f, 0.f});
+    displayView->_count = CardLabel(display, "Count", 52, {140.f, 70.f}, {50.f, 0.f});
     card->_individualItemDisplayTemplate = displayView;
-    card->_buy = UiFactory::CreateButton(rect, "Buy", "Buy", {200.f, 80.f});
+    card->_oldPrice = CardLabel(rect, "OldPrice", 28, {180.f, 36.f}, {-95.f, -55.f}, engine::Color(0.8f, 0.8f, 0.85f, 1.f));
+    card->_price = CardLabel(rect, "Price", 38, {180.f, 50.f}, {-95.f, -100.f}, engine::Color(1.f, 0.96f, 0.82f, 1.f));
+    card->_buy = UiFactory::CreateButton(rect, "Buy", TextProvider::Translate("Shop_Buy"), {170.f, 80.f});
+    card->_buy->GetRectTransform()->SetAnchoredPosition({100.f, -85.f});
+    if (auto* image = card->_buy->GetGameObject()->GetComponent<engine::Image>()) image->SetColor(engine::Color(0.24f, 0.75f, 0.35f, 1.f));
     return card;
 }
 
 engine::GameObject* BuildClaimPiece(engine::Transform* parent)
 {
-    return MinigameCommons::BuildRewardPiece(parent, "ClaimPiece", {"spin", "ticket", "trainingTicket", "boosters"});
+    return MinigameCommons::BuildRewardPiece(parent, "ClaimPiece", {"spin", "ticket", "trainingTicket", "boosters"},
+                                             {160.f, 160.f}, {120.f, 120.f});
 }
 
 StoreView* BuildStoreView(engine::Transform* parent)
 {
-    auto* shop = UiFactory::CreateRect(parent, "Shop", {1080.f, 1600.f});
+    // Between the part's title and the tab bar; the boxes stack from its top as the store fills them.
+    auto* shop = UiFactory::CreateRect(parent, "Shop", {1080.f, 1100.f});
+    shop->SetAnchoredPosition({0.f, -210.f});
     auto* store = shop->GetGameObject()->AddComponent<StoreView>();
-    store->_storeStatus = PassLabel(shop, "Status");
-    store->_storeBottomCornersBGBorderImage = UiFactory::CreateImage(shop, "Border", {1080.f, 20.f});
-    auto box = [&](const char* name, StoreCategoryView::Catergory category, float y) {
-        auto* rect = UiFactory::CreateRect(shop, name, {1080.f, 300.f});
-        rect->SetAnchoredPosition({0.f, y});
+    store->_storeStatus = CardLabel(shop, "Status", 40, {1000.f, 60.f}, {0.f, 450.f});
+    store->_storeBottomCornersBGBorderImage = UiFactory::CreateImage(shop, "Border", {1080.f, 12.f});
+    store->_storeBottomCornersBGBorderImage->SetRaycastTarget(false);
+    store->_storeBottomCornersBGBorderImage->GetRectTransform()->SetAnchoredPosition({0.f, -544.f});
+    constexpr float Header = 64.f, Row = 300.f;
+    auto box = [&](const char* name, const char* titleTerm, StoreCategoryView::Catergory category) {
+        auto* rect = UiFactory::CreateRect(shop, name, {1080.f, Header + Row});
         auto* view = rect->GetGameObject()->AddComponent<StoreCategoryView>();
         view->_category = category;
-        auto* content = UiFactory::CreateRect(rect, "Content", {1080.f, 300.f});
-        UiFactory::CreateRect(content, "Header", {1080.f, 10.f});
+        view->_rootBGImage = Backdrop(rect, "Background", engine::Color::White());
+        view->_title = CardLabel(rect, "Title", 40, {1000.f, Header}, {0.f, -Header / 2.f}, engine::Color::White(),
+                                 TextProvider::Translate(titleTerm));
+        view->_title->GetRectTransform()->SetAnchorMin({0.5f, 1.f});
+        view->_title->GetRectTransform()->SetAnchorMax({0.5f, 1.f});
+        auto* content = UiFactory::CreateRect(rect, "Content", {1040.f, Row});
+        content->SetAnchoredPosition({0.f, -Header / 2.f});
+        UiFactory::CreateRect(content, "Header", {10.f, 10.f});
         view->_itemContentGroup = content;
-        view->_title = PassLabel(rect, "Title", name);
         return view;
     };
-    store->_packCat = box("Packs", StoreCategoryView::Catergory::Packs, 600.f);
-    store->_ticketsCat = box("TicketsBox", StoreCategoryView::Catergory::Tickets, 200.f);
-    store->_spinsCat = box("SpinsBox", StoreCategoryView::Catergory::Spins, -200.f);
-    store->_boosterCat = box("BoostersBox", StoreCategoryView::Catergory::Boosters, -600.f);
+    // In screen order, top first.
+    store->_packCat = box("Packs", "Shop_Category_Packs", StoreCategoryView::Catergory::Packs);
+    store->_ticketsCat = box("TicketsBox", "Shop_Category_Tickets", StoreCategoryView::Catergory::Tickets);
+    store->_spinsCat = box("SpinsBox", "Shop_Category_Spins", StoreCategoryView::Catergory::Spins);
+    store->_boosterCat = box("BoostersBox", "Shop_Category_Boosters", StoreCategoryView::Catergory::Boosters);
     auto* templates = UiFactory::CreateRect(shop, "Templates");
     store->_packShopItemViewTemplate = BuildStoreCard(templates, "PackCard");
     store->_ticketShopItemViewTemplate = BuildStoreCard(templates, "TicketCard");
@@ -81,9 +124,16 @@ StoreProceedingsView* BuildStoreProceedings(engine::Transform* parent)
     MBTweenAnimation* animation = RealTimeFade(overlay->GetGameObject(), 0.1f, content->GetGameObject());
     auto* proceedings = overlay->GetGameObject()->AddComponent<StoreProceedingsView>();
     proceedings->_showHideAnim = animation;
-    proceedings->_loading = UiFactory::CreateRect(overlay, "Loading")->GetGameObject();
-    proceedings->_fadeButton = UiFactory::CreateButton(content, "Fade", "", {1080.f, 1920.f});
-    proceedings->_rewardName = PassLabel(content, "RewardName");
+    // The busy line lets presses through; the store's own dialogue stands in front of the game meanwhile.
+    auto* loading = UiFactory::CreateRect(overlay, "Loading", {700.f, 110.f});
+    Backdrop(loading, "Background", engine::Color(0.f, 0.f, 0.f, 0.75f));
+    CardLabel(loading, "Text", 36, {680.f, 100.f}, {0.f, 0.f}, engine::Color::White(), TextProvider::Translate("Shop_Processing"));
+    proceedings->_loading = loading->GetGameObject();
+    proceedings->_fadeButton = MinigameCommons::TapArea(content, "Fade", engine::Color(0.f, 0.f, 0.f, 0.75f));
+    proceedings->_rewardName = CardLabel(content, "RewardName", 52, {900.f, 80.f}, {0.f, -170.f}, engine::Color(1.f, 0.85f, 0.25f, 1.f));
+    engine::Text* hint = CardLabel(content, "TapToContinue", 32, {900.f, 50.f}, {0.f, -300.f}, engine::Color::White(),
+                                   TextProvider::Translate("Shop_TapToContinue"));
+    proceedings->_tapToContinueAnim = RealTimeFade(hint->GetGameObject(), 0.2f);
     auto* center = UiFactory::CreateRect(content, "Center");
     proceedings->_showInCenterSettings.CenterPoint = center;
     proceedings->_moveToCenterSettings.CenterPoint = center;

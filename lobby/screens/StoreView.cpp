@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/VertexHelper.h"
 #include "frame/DependancyContainer.h"
 #include "services/AudioConfig.h"
@@ -33,6 +34,14 @@ void TintEffects(engine::Text* label, const engine::Color& outline, const engine
         if (dynamic_cast<engine::Outline*>(effect)) effect->SetEffectColor(outline);
         else effect->SetEffectColor(shadow);
     }
+}
+
+// The application's sprite manager: the singleton is only known once someone asked for it, and
+// asking when there is none would make an empty one.
+const SpriteManager* Sprites()
+{
+    if (SpriteManager::IsInstanceExist()) return SpriteManager::instance();
+    return engine::Object::FindObjectOfType<SpriteManager>();
 }
 
 bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
@@ -173,7 +182,7 @@ void StoreItemView::Populate(const StoreController::ShopItem& shopItem)
     // The server may also send one reward object on its own, which reads as a list of one.
     const auto& tree = shopItem.Rewards->Tree();
     const Model::Generated::JsonTree rewards = tree.is_array() ? tree : Model::Generated::JsonTree::array({tree});
-    const SpriteManager* sprites = SpriteManager::IsInstanceExist() ? SpriteManager::instance() : nullptr;
+    const SpriteManager* sprites = Sprites();
     engine::Transform* parent = prototype->GetTransform()->Parent();
     for (const auto& reward : rewards) {
         if (!reward.is_object()) continue;
@@ -199,8 +208,8 @@ void StoreItemView::OnBuyClicked()
 
 ShopItemCategoryContainerSchema StoreCategoryView::SetItemScheme(Catergory category)
 {
-    if (!SpriteManager::IsInstanceExist()) return DefaultSchema();
-    const SpriteManager* sprites = SpriteManager::instance();
+    const SpriteManager* sprites = Sprites();
+    if (!sprites) return DefaultSchema();
     switch (category) {
     case Catergory::Packs: return sprites->PackSchema();
     case Catergory::Tickets: return sprites->TicketsSchema();
@@ -229,6 +238,33 @@ void StoreCategoryView::AddItemToCategory(StoreItemView* item)
     if (engine::Transform* content = _itemContentGroup.Get()) item->GetTransform()->SetParent(content, false);
 }
 
+void StoreCategoryView::ArrangeItems(const std::vector<engine::RectTransform*>& cards, float spacing)
+{
+    auto* content = dynamic_cast<engine::RectTransform*>(_itemContentGroup.Get());
+    if (!content || cards.empty()) return;
+    const glm::vec2 card = cards.front()->SizeDelta();
+    const float width = content->SizeDelta().x;
+    const int columns = std::max(1, static_cast<int>((width + spacing) / (card.x + spacing)));
+    const int rows = (static_cast<int>(cards.size()) + columns - 1) / columns;
+    // The box grows with its rows; its title and header keep their place above them.
+    auto* box = dynamic_cast<engine::RectTransform*>(GetTransform());
+    const float header = box ? box->SizeDelta().y - content->SizeDelta().y : 0.f;
+    const float height = static_cast<float>(rows) * card.y + static_cast<float>(rows - 1) * spacing;
+    content->SetSizeDelta({width, height});
+    if (box) {
+        box->SetSizeDelta({box->SizeDelta().x, header + height});
+        content->SetAnchoredPosition({0.f, -header / 2.f});
+    }
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        const int row = static_cast<int>(i) / columns;
+        const int inRow = std::min(columns, static_cast<int>(cards.size()) - row * columns);
+        const int column = static_cast<int>(i) % columns;
+        const float x = (static_cast<float>(column) - static_cast<float>(inRow - 1) / 2.f) * (card.x + spacing);
+        const float y = height / 2.f - card.y / 2.f - static_cast<float>(row) * (card.y + spacing);
+        cards[i]->SetAnchoredPosition({x, y});
+    }
+}
+
 void StoreCategoryView::ToggleContainerVisibility()
 {
     engine::Transform* content = _itemContentGroup.Get();
@@ -250,6 +286,15 @@ void StoreView::DependencyInitialize(MinigameCommons::IDependencyContainer* cont
     _storeController->StoreReady()
         .Subscribe([self](bool ready) {
             if (StoreView* view = self.Get()) view->OnStoreStatusChange(ready);
+        })
+        .AddTo(*lifetime);
+    _storeController->GetIapManager()
+        .StoreFailed()
+        .Subscribe([self](const std::optional<engine::platform::InitializationFailureReason>& failure) {
+            StoreView* view = self.Get();
+            if (!view) return;
+            view->_storeFailed = failure.has_value();
+            view->OnStoreStatusChange(view->_storeController->StoreReady().Value());
         })
         .AddTo(*lifetime);
     auto rebuild = [self](const auto&) {
@@ -277,7 +322,7 @@ void StoreView::OnStoreStatusChange(bool storeReady)
     engine::Text* status = _storeStatus.Get();
     if (!status) return;
     status->GetGameObject()->SetActive(!storeReady);
-    if (!storeReady) status->SetText(std::string(LoadingText));
+    if (!storeReady) status->SetText(_storeFailed ? TextProvider::Translate(UnavailableTerm) : std::string(LoadingText));
 }
 
 void StoreView::Clear()
@@ -288,6 +333,23 @@ void StoreView::Clear()
             else engine::Object::Destroy(view->GetGameObject());
         }
     _list.clear();
+}
+
+void StoreView::ArrangeBoxes()
+{
+    StoreCategoryView* any = _ticketsCat.Get();
+    auto* parent = any ? dynamic_cast<engine::RectTransform*>(any->GetTransform()->Parent()) : nullptr;
+    if (!parent) return;
+    float top = parent->SizeDelta().y / 2.f;
+    for (int i = 0; i < parent->ChildCount(); ++i) {
+        engine::Transform* child = parent->GetChild(i);
+        auto* box = child->GetGameObject()->GetComponent<StoreCategoryView>();
+        auto* rect = dynamic_cast<engine::RectTransform*>(child);
+        if (!box || !rect || !child->GetGameObject()->ActiveSelf()) continue;
+        const float height = rect->SizeDelta().y;
+        rect->SetAnchoredPosition({rect->AnchoredPosition().x, top - height / 2.f});
+        top -= height + _spacing;
+    }
 }
 
 void StoreView::UpdateShopUI()
@@ -361,6 +423,19 @@ void StoreView::UpdateShopUI()
         if (position >= parent->ChildCount()) transform->SetAsLastSibling();
         else transform->SetSiblingIndex(position);
     }
+    for (const auto& category : _catViews) {
+        StoreCategoryView* view = category.Get();
+        if (!view || !view->GetGameObject()->ActiveSelf()) continue;
+        std::vector<engine::RectTransform*> cards;
+        for (const auto& card : _list)
+            if (card && card->GetTransform()->Parent() == view->_itemContentGroup.Get())
+                if (auto* rect = dynamic_cast<engine::RectTransform*>(card->GetTransform())) cards.push_back(rect);
+        std::sort(cards.begin(), cards.end(), [](engine::RectTransform* a, engine::RectTransform* b) {
+            return a->GetSiblingIndex() < b->GetSiblingIndex();
+        });
+        view->ArrangeItems(cards, _spacing);
+    }
+    ArrangeBoxes();
 }
 
 } // namespace Lobby::Screens

@@ -113,6 +113,12 @@ public:
     static ShopItemCategoryContainerSchema SetItemScheme(Catergory category);
     void AddItemToCategory(StoreItemView* item);
     void ToggleContainerVisibility();
+    // Puts the box's cards side by side, centred, in sibling order, and the box as high as its
+    // rows. The Shop part's layout is frozen long before the store is ready, so the cards place
+    // themselves rather than wait for a layout group.
+    // `cards`: the box's cards now shown, in sibling order (the cards of an earlier rebuild are
+    // destroyed only at the frame's end).
+    void ArrangeItems(const std::vector<engine::RectTransform*>& cards, float spacing);
     const ShopItemCategoryContainerSchema& CategorySchema() const { return _categorySchema; }
 
 private:
@@ -123,6 +129,9 @@ private:
 class StoreView : public ExtendedComponent, public MinigameCommons::IDependency {
 public:
     static constexpr std::string_view LoadingText = "Loading...";
+    // Shown instead of the loading text once the platform store has refused to start, which it
+    // does not retry by itself: "Loading..." would then never end.
+    static constexpr std::string_view UnavailableTerm = "Shop_Unavailable";
 
     engine::Ref<StoreItemView> _packShopItemViewTemplate;
     engine::Ref<StoreItemView> _boosterShopItemViewTemplate;
@@ -140,6 +149,9 @@ public:
     void StopAllRoutines() override { StopAllCoroutines(); }
     void Dispose() override { Clear(); }
 
+    // Space between cards and between boxes.
+    float _spacing = 24.f;
+
     void UpdateShopUI();
     void Clear();
     void OnStoreStatusChange(bool storeReady);
@@ -148,11 +160,14 @@ public:
 
 private:
     void SetSchemaCategoryRefs();
+    // The shown boxes one under the other from the top of their parent, in sibling order.
+    void ArrangeBoxes();
 
     Logic::StoreController* _storeController = nullptr;
     MinigameCommons::DependancyContainer* _container = nullptr;
     std::vector<engine::Ref<StoreCategoryView>> _catViews;
     std::vector<engine::Ref<StoreItemView>> _list;
+    bool _storeFailed = false;
 };
 
 } // namespace Lobby::Screens

@@ -13,6 +13,7 @@
 #include "lobby/shell/LobbyScene.h"
 #include "lobby/shell/MainUIView.h"
 #include "lobby/shell/MainViewSpinPart.h"
+#include "services/TextProvider.h"
 
 #include <array>
 #include <string>
@@ -63,20 +64,24 @@ engine::Image* Picture(engine::Transform* parent, std::string name, glm::vec2 si
 // prize shown while the free-ticket timer is not running.
 RouletteWheelItem* ItemTemplate(engine::Transform* templates)
 {
-    RectTransform* rect = UiFactory::CreateRect(templates, "Item", {130.f, 130.f});
+    RectTransform* rect = UiFactory::CreateRect(templates, "Item", {164.f, 164.f});
     auto* item = rect->GetGameObject()->AddComponent<RouletteWheelItem>();
     for (const CategoryLook& look : Categories) {
-        engine::Image* root = Picture(rect, std::string("Look_") + look.category, {118.f, 118.f}, look.colour);
-        engine::Image* highlight = Picture(root->GetTransform(), "Highlight", {130.f, 130.f}, Color(1.f, 1.f, 1.f, 0.45f));
-        Label(root->GetTransform(), "Caption", look.caption, 24, {118.f, 34.f}, {0.f, 30.f}, Color(0.1f, 0.05f, 0.2f, 1.f));
+        engine::Image* root = Picture(rect, std::string("Look_") + look.category, {160.f, 160.f}, look.colour);
+        engine::Image* highlight = Picture(root->GetTransform(), "Highlight", {164.f, 164.f}, Color(1.f, 1.f, 1.f, 0.45f));
+        engine::Text* caption =
+            Label(root->GetTransform(), "Caption", look.caption, 28, {160.f, 34.f}, {0.f, 62.f}, Color(0.1f, 0.05f, 0.2f, 1.f));
         engine::Image* icon = Picture(root->GetTransform(), "Icon", {40.f, 40.f}, Color(1.f, 1.f, 1.f, 0.f), {0.f, -8.f});
-        engine::Text* count = Label(root->GetTransform(), "Count", "", 40, {118.f, 50.f}, {0.f, -30.f});
-        item->_itemConfigs.push_back({root->GetGameObject(), highlight->GetGameObject(), look.category, icon, count});
+        // The count spans the tile, its figure at the bottom, so the caption lies inside it however
+        // the wheel turns the tile.
+        engine::Text* count = Label(root->GetTransform(), "Count", "", 40, {160.f, 160.f}, {0.f, 0.f});
+        count->SetAlignment(engine::TextAnchor::LowerCenter);
+        item->_itemConfigs.push_back({root->GetGameObject(), highlight->GetGameObject(), look.category, icon, count, caption});
     }
-    engine::Image* skip = Picture(rect, "Skip", {118.f, 118.f}, Color(0.25f, 0.25f, 0.30f, 1.f));
-    Label(skip->GetTransform(), "Arrow", ">>", 56, {118.f, 70.f});
+    engine::Image* skip = Picture(rect, "Skip", {160.f, 160.f}, Color(0.25f, 0.25f, 0.30f, 1.f));
+    Label(skip->GetTransform(), "Arrow", ">>", 56, {160.f, 70.f});
     item->_skipRoot = skip->GetGameObject();
-    item->_skipHighlightRoot = Picture(skip->GetTransform(), "Highlight", {130.f, 130.f}, Color(1.f, 1.f, 1.f, 0.45f))->GetGameObject();
+    item->_skipHighlightRoot = Picture(skip->GetTransform(), "Highlight", {164.f, 164.f}, Color(1.f, 1.f, 1.f, 0.45f))->GetGameObject();
     return item;
 }
 
@@ -118,7 +123,7 @@ void BuildWheel(engine::Transform* wheelRoot, bool premium)
 {
     // The shell's title moves above the rim, out of the pointer's way.
     if (engine::Transform* title = wheelRoot->Find("Title")) {
-        static_cast<RectTransform*>(title)->SetAnchoredPosition({0.f, 372.f});
+        static_cast<RectTransform*>(title)->SetAnchoredPosition({0.f, 355.f});
         if (auto* text = title->GetGameObject()->GetComponent<engine::Text>()) text->SetFontSize(40);
     }
     RectTransform* body = UiFactory::CreateRect(wheelRoot, std::string(WheelScreens::RouletteName), {700.f, 700.f});
@@ -157,8 +162,10 @@ void BuildWheel(engine::Transform* wheelRoot, bool premium)
     for (engine::Button* press : {unavailable, boostedUnavailable})
         press->OnClick().AddListener(buttons, &RouletteControlButtons::OnUnavailableButtonPressed);
     collect->OnClick().AddListener(buttons, &RouletteControlButtons::OnCollectButtonPressed);
-    // Last, so it lies over the buttons and takes their presses while the wheel turns.
-    engine::Image* block = UiFactory::CreateImage(controls, "InputBlock", {440.f, 120.f}, Color(0.f, 0.f, 0.f, 0.25f));
+    // Last, so it lies over the buttons and takes their presses while the wheel turns; it says
+    // why nothing can be pressed.
+    engine::Image* block = UiFactory::CreateImage(controls, "InputBlock", {440.f, 120.f}, Color(0.f, 0.f, 0.f, 0.45f));
+    Label(block->GetTransform(), "Text", TextProvider::Translate("Wheel_Spinning"), 36, {420.f, 100.f});
     buttons->_spinAvailableRoot = spin->GetGameObject();
     buttons->_boostedSpinAvailableRoot = boostedSpin->GetGameObject();
     buttons->_spinUnavailableRoot = unavailable->GetGameObject();
@@ -172,7 +179,7 @@ void BuildFreeTicket(engine::Transform* topBar)
     RectTransform* rect = UiFactory::CreateRect(topBar, std::string(WheelScreens::FreeTicketName), {300.f, 90.f});
     rect->SetAnchorMin({0.5f, 0.f});
     rect->SetAnchorMax({0.5f, 0.f});
-    rect->SetAnchoredPosition({-360.f, -50.f});
+    rect->SetAnchoredPosition({-360.f, 45.f});
     auto* button = rect->GetGameObject()->AddComponent<FreeTicketButton>();
     engine::Button* press = UiFactory::CreateButton(rect, "Button", "", {300.f, 90.f});
     if (auto* image = press->GetGameObject()->GetComponent<engine::Image>()) image->SetColor(Color(0.15f, 0.10f, 0.30f, 0.95f));

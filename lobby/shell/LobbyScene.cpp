@@ -26,6 +26,7 @@
 #include "lobby/shell/ResourceSpendViewController.h"
 #include "lobby/shell/StartMinigameButton.h"
 #include "lobby/shell/SwitchMainViewStatesBar.h"
+#include "services/TextProvider.h"
 
 #include "engine/anim/AnimatorController.h"
 #include "engine/ui/LayoutGroup.h"
@@ -102,6 +103,8 @@ GameObject* StartButtonTemplate(engine::Transform* parent, std::string_view key,
     engine::Button* press = UiFactory::CreateButton(parent, std::string(key) + (challenge ? "Challenge" : "Training"), "",
                                                     {900.f, 260.f});
     GameObject* go = press->GetGameObject();
+    // The press area is a faint frame: the body's background is the card, and it shrinks while unfocused.
+    if (auto* image = go->GetComponent<engine::Image>()) image->SetColor(Color(0.f, 0.f, 0.f, 0.2f));
     auto* button = go->AddComponent<StartMinigameButton>();
     button->_isChallenge = challenge;
     press->OnClick().AddListener(button, &StartMinigameButton::OnClick);
@@ -117,12 +120,13 @@ GameObject* StartButtonTemplate(engine::Transform* parent, std::string_view key,
     (challenge ? button->_backgroundChallenges : button->_backgroundArcades).emplace_back(background->GetGameObject());
     button->_nameFirstLabel = Label(body, "NameFirst", "", 56, {600.f, 70.f}, {-120.f, 60.f}, Color::White());
     button->_nameSecondLabel = Label(body, "NameSecond", "", 56, {600.f, 70.f}, {-120.f, -5.f}, Color(1.f, 0.85f, 0.25f, 1.f));
-    button->_dateLabel = Label(body, "Date", "", 34, {300.f, 50.f}, {280.f, 90.f}, Color::White());
+    button->_dateLabel = Label(body, "Date", "", 32, {300.f, 50.f}, {210.f, 90.f}, Color::White());
     button->_bestScoreLabel = Label(body, "BestScore", "", 30, {600.f, 44.f}, {-120.f, -80.f}, Color::White());
     if (challenge) {
-        button->_challengeTimeText = Label(body, "Time", "", 34, {300.f, 50.f}, {280.f, 30.f}, Color::White());
-        engine::Image* alarm = UiFactory::CreateImage(body, "Alarm", {60.f, 60.f}, Color(1.f, 0.2f, 0.2f, 1.f));
-        alarm->GetRectTransform()->SetAnchoredPosition({400.f, 30.f});
+        button->_challengeTimeText = Label(body, "Time", "", 32, {300.f, 50.f}, {210.f, 35.f}, Color::White());
+        engine::Image* alarm = UiFactory::CreateImage(body, "Alarm", {50.f, 50.f}, Color(1.f, 0.2f, 0.2f, 1.f));
+        alarm->SetRaycastTarget(false);
+        alarm->GetRectTransform()->SetAnchoredPosition({-390.f, 60.f});
         button->_alarmObjects.emplace_back(alarm->GetGameObject());
     }
     RectTransform* boosters = UiFactory::CreateRect(body, "Boosters", {300.f, 70.f});
@@ -140,16 +144,30 @@ GameObject* StartButtonTemplate(engine::Transform* parent, std::string_view key,
 // The Game part's list of start buttons, its pip column and the templates.
 void BuildGamePart(engine::Transform* part, MainViewGamePart* gamePart)
 {
-    engine::ScrollRect* list = UiFactory::CreateScrollView(part, "GamesList", {900.f, 420.f});
-    list->GetRectTransform()->SetAnchoredPosition({-40.f, 300.f});
+    // From under the part's title down to the strip above the banner: almost three buttons show.
+    engine::ScrollRect* list = UiFactory::CreateScrollView(part, "GamesList", {900.f, 760.f});
+    list->GetRectTransform()->SetAnchoredPosition({-40.f, 180.f});
     list->GetGameObject()->AddComponent<ScrollDragHandler>();
+    if (auto* back = list->GetGameObject()->GetComponent<engine::Image>()) back->SetColor(Color(0.f, 0.f, 0.f, 0.f));
+    // Each button can come to the list's middle, where the pips say the focus is: the first at the
+    // top of the scroll, the last at its bottom, however few there are.
+    if (auto* rows = list->Content()->GetGameObject()->GetComponent<engine::VerticalLayoutGroup>()) {
+        rows->SetSpacing(24.f);
+        rows->SetPadding({0, 0, 250, 250});
+    }
     gamePart->_minigamesListContent = list->Content();
 
-    RectTransform* column = UiFactory::CreateRect(part, "Pips", {60.f, 420.f});
-    column->SetAnchoredPosition({470.f, 300.f});
+    // Wide and spaced enough for the focused pip, which grows.
+    RectTransform* column = UiFactory::CreateRect(part, "Pips", {100.f, 760.f});
+    column->SetAnchoredPosition({480.f, 180.f});
     auto* layout = column->GetGameObject()->AddComponent<engine::VerticalLayoutGroup>();
     layout->SetChildForceExpandHeight(false);
     layout->SetChildControlHeight(false);
+    layout->SetChildControlWidth(false);
+    layout->SetChildForceExpandWidth(false);
+    layout->SetChildAlignment(engine::TextAnchor::UpperCenter);
+    layout->SetSpacing(16.f);
+    layout->SetPadding({0, 0, 12, 12});
     auto* pips = column->GetGameObject()->AddComponent<MainViewPipScroll>();
     pips->_scrollRect = list;
     list->OnValueChanged().AddListener(pips, &MainViewPipScroll::UpdateScrollVal);
@@ -179,11 +197,18 @@ void BuildSpinPart(engine::Transform* part, MainViewSpinPart* spinPart)
     group->SetAllowSwitchOff(true);
     float x = -200.f;
     for (std::string_view wheel : {MainViewSpinPart::AdsWheel, MainViewSpinPart::PremiumWheel}) {
-        engine::Toggle* toggle = UiFactory::CreateToggle(tabs, std::string("Tab_") + std::string(wheel), std::string(wheel));
+        engine::Toggle* toggle = UiFactory::CreateToggle(tabs, std::string("Tab_") + std::string(wheel),
+                                                         TextProvider::Translate("WheelTab_" + std::string(wheel)));
         toggle->GetRectTransform()->SetAnchoredPosition({x, 0.f});
+        if (engine::Transform* caption = toggle->GetTransform()->Find("Label"))
+            if (auto* text = caption->GetGameObject()->GetComponent<engine::Text>()) {
+                text->SetColor(Color::White());
+                text->SetFontSize(34);
+            }
         toggle->SetGroup(group);
         x += 400.f;
-        RectTransform* root = UiFactory::CreateRect(part, std::string("Wheel_") + std::string(wheel), {700.f, 700.f});
+        // Tall enough for the wheel's title above its rim.
+        RectTransform* root = UiFactory::CreateRect(part, std::string("Wheel_") + std::string(wheel), {700.f, 800.f});
         root->SetAnchoredPosition({0.f, -60.f});
         Label(root, "Title", std::string(wheel) == "ads" ? "FREE WHEEL" : "PREMIUM WHEEL", 56, {700.f, 80.f}, {0.f, 0.f},
               Color::White());
@@ -235,12 +260,15 @@ LobbyLayout LobbyScene::BuildMainScreen(GameObject& root)
         else part = back->GetGameObject()->AddComponent<MainUIViewPart>();
         part->_partType = look.type;
         layout.parts[static_cast<std::size_t>(look.type)] = back->GetTransform();
-        Label(back->GetTransform(), "Title", look.title, 96, {1000.f, 160.f}, {0.f, 500.f}, Color(1.f, 0.85f, 0.25f, 1.f));
+        // Just under the top bar, above everything the part holds.
+        // Narrow, so that the free ticket on its left and the settings and chest on its right fit beside it.
+        Label(back->GetTransform(), "Title", look.title, 72, {400.f, 100.f}, {0.f, 680.f}, Color(1.f, 0.85f, 0.25f, 1.f));
         if (look.type == PartTypes::Game) {
             // A strip that scrolls sideways on its own: touches that start on it never swipe.
-            engine::Image* strip = UiFactory::CreateImage(back->GetTransform(), "GamesStrip", {1000.f, 360.f},
-                                                          Color(1.f, 1.f, 1.f, 0.12f));
-            strip->GetRectTransform()->SetAnchoredPosition({0.f, -100.f});
+            // It draws nothing: it only keeps the space above the banner from starting swipes.
+            engine::Image* strip = UiFactory::CreateImage(back->GetTransform(), "GamesStrip", {1000.f, 80.f},
+                                                          Color(1.f, 1.f, 1.f, 0.f));
+            strip->GetRectTransform()->SetAnchoredPosition({0.f, -250.f});
             if (blockingLayer >= 0) strip->GetGameObject()->SetLayer(blockingLayer);
             BuildGamePart(back->GetTransform(), static_cast<MainViewGamePart*>(part));
         }
@@ -265,7 +293,8 @@ LobbyLayout LobbyScene::BuildMainScreen(GameObject& root)
     stickyBar->_controlRoot = stickyRect->GetGameObject();
     stickyBar->_validParts = {PartTypes::Game, PartTypes::Leaders};
 
-    RectTransform* top = TopAnchored(screen, "TopBar", {1080.f, 200.f}, {0.f, -100.f});
+    // The counters and the player's name, then a row for the free ticket, settings and chest.
+    RectTransform* top = TopAnchored(screen, "TopBar", {1080.f, 300.f}, {0.f, -150.f});
     layout.topBar = top;
     AddCounter<TicketsCountBehaviour>(top, "Tickets", "TICKETS", -360.f, Color(1.f, 0.85f, 0.25f, 1.f));
     AddCounter<TrainingTicketsCountBehaviour>(top, "TrainingTickets", "TRAINING", 0.f, Color(0.55f, 0.9f, 1.f, 1.f));
@@ -277,7 +306,7 @@ LobbyLayout LobbyScene::BuildMainScreen(GameObject& root)
     toWheels->_button = spinsButton;
     toWheels->_partType = PartTypes::Spin;
     auto* name = top->GetGameObject()->AddComponent<PlayerNameBehaviour>();
-    name->_name = Label(top, "PlayerName", "", 36, {1000.f, 50.f}, {0.f, -75.f}, Color::White());
+    name->_name = Label(top, "PlayerName", "", 36, {1000.f, 50.f}, {0.f, -25.f}, Color::White());
 
     RectTransform* tabs = BottomAnchored(screen, "TabBar", {1080.f, 180.f}, {0.f, 90.f});
     UiFactory::CreatePanel(tabs, "Background", Color(0.05f, 0.03f, 0.10f, 0.9f));

@@ -53,11 +53,12 @@ void MainViewGamePart::OnListUpdated(const rx::ReactiveCollection<StartMinigameB
             if (templ) break;
         }
         if (!templ || !_dependancyContainer) continue;
-        engine::GameObject* copy = _dependancyContainer->Instantiate(templ);
+        // Made in the list: a copy made at the root would keep the canvas's scale in its own and
+        // show at half size once moved into the list.
+        engine::GameObject* copy = _dependancyContainer->Instantiate(templ, _minigamesListContent.Get(), false);
         auto* button = copy ? copy->GetComponent<StartMinigameButton>() : nullptr;
         if (!button) continue;
         copy->SetActive(true);
-        copy->GetTransform()->SetParent(_minigamesListContent.Get(), false);
         button->Init(game, i);
         _minigameButtons.emplace_back(button);
     }

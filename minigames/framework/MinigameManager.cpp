@@ -645,6 +645,8 @@ MinigameBoosterActor* MinigameManager::GetBoosterActor(std::string_view boosterN
 bool MinigameManager::CanBoosterActivate(const MinigameBoosterActor* actor) const
 {
     if (!actor || actor->State().Value() != MinigameBoosterActor::States::Ready) return false;
+    // Without a timing row an actor never acts: a press would spend a booster for nothing.
+    if (actor->IsInert()) return false;
     return actor->CanActWithOthers() || !IsAnyBoosterModificatorIsActive();
 }
 

@@ -17,6 +17,8 @@
 #include "ui/TermsAndConditionsPopUp.h"
 #include "lobby/logic/GameFlowController.h"
 #include "lobby/logic/ServerContext.h"
+#include "lobby/shell/MainUIView.h"
+#include "lobby/shell/MainUIViewPartsSwitcher.h"
 #include "server/connection/ServerResolver.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/TestServer.h"
@@ -129,6 +131,23 @@ protected:
         const bool clicked = driver.Click(path);
         if (!clicked) ADD_FAILURE() << driver.LastFailure();
         return clicked;
+    }
+
+    // The start-up's welcome rewards (the new player's inbox) are collected on the server.
+    static bool WelcomeRewardsCollected(int playerId)
+    {
+        const Json player = ServerPlayer(playerId);
+        for (const Json& r : player["rewards"])
+            if (r.value("status", std::string()) == "new" && r.value("source", std::string()) == "manual") return false;
+        return true;
+    }
+    // The lobby shows the part of `type`, its slide ended.
+    static bool PartInPlace(Lobby::Shell::PartTypes type)
+    {
+        auto* view = engine::Object::FindObjectOfType<Lobby::Shell::MainUIView>();
+        auto* switcher = engine::Object::FindObjectOfType<Lobby::Shell::MainUIViewPartsSwitcher>();
+        const Lobby::Shell::MainUIViewPart* part = view ? view->CurrentPart().Value() : nullptr;
+        return part && switcher && part->PartType() == type && !switcher->InProgress();
     }
 
     // The server's record of the player with `id`.

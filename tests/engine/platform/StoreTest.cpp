@@ -2,11 +2,14 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/CallRecorder.h"
+#include "engine/core/Resources.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/TestServer.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -234,6 +237,100 @@ TEST_F(StoreTest, ADetachedListenerHearsNothingAndItsControllerDoesNothing)
     listener.Controller->InitiatePurchase("tickets_small", "{}");
     Frames(2);
     EXPECT_TRUE(StoreStandIn::UnconfirmedTransactions().empty());
+}
+
+TEST(StoreCatalogueTest, ReadsEveryProductOrSaysWhereTheTextFails)
+{
+    const StoreStandIn::CatalogueRead good = StoreStandIn::ReadCatalogue(R"({"products": [
+        {"id": "a", "kind": "consumable", "title": "A", "price": 0.99, "priceString": "$0.99", "currency": "USD"},
+        {"id": "b", "kind": "subscription", "title": "B", "price": 5, "priceString": "$5.00", "currency": "USD",
+         "available": false}]})");
+    ASSERT_EQ(good.Error, "");
+    ASSERT_EQ(good.Entries.size(), 2u);
+    EXPECT_EQ(good.Entries[0].PriceString, "$0.99");
+    EXPECT_TRUE(good.Entries[0].Available) << "available unless it says otherwise";
+    EXPECT_EQ(good.Entries[1].Kind, ProductType::Subscription);
+    EXPECT_FALSE(good.Entries[1].Available);
+
+    const std::string fine = R"("kind": "consumable", "title": "A", "price": 1, "priceString": "$1", "currency": "USD")";
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    for (const Case& c : {Case{"{", "not JSON"}, Case{"[]", "products: expected an array"},
+                          Case{R"({"products": [3]})", "products[0]: expected an object"},
+                          Case{R"({"products": [{)" + fine + "}]}", "products[0].id: expected a string"},
+                          Case{R"({"products": [{"id": "", )" + fine + "}]}",
+                               "products[0].id: expected a product id, got an empty string"},
+                          Case{R"({"products": [{"id": "a", "kind": "gift", "title": "A", "price": 1, "priceString": "$1", "currency": "USD"}]})",
+                               "products[0].kind: expected consumable, nonConsumable or subscription, got \"gift\""},
+                          Case{R"({"products": [{"id": "a", "kind": "consumable", "title": "A", "price": "1", "priceString": "$1", "currency": "USD"}]})",
+                               "products[0].price: expected a number not below 0"},
+                          Case{R"({"products": [{"id": "a", )" + fine + R"(, "available": 1}]})",
+                               "products[0].available: expected true or false"},
+                          Case{R"({"products": [{"id": "a", )" + fine + R"(}, {"id": "a", )" + fine + "}]}",
+                               "products[1].id: \"a\" is listed twice"}}) {
+        SCOPED_TRACE(c.text);
+        const StoreStandIn::CatalogueRead read = StoreStandIn::ReadCatalogue(c.text);
+        EXPECT_EQ(read.Error, c.error);
+        EXPECT_TRUE(read.Entries.empty()) << "a bad file offers nothing, never half of it";
+    }
+}
+
+class ShippedCatalogueTest : public wnx::test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        Resources::SetAssetRoot(wnx::test::SourceDir() / "assets");
+    }
+};
+
+TEST_F(ShippedCatalogueTest, AgreesWithTheLocalServersShopItems)
+{
+    const std::optional<std::string> text = Resources::LoadText(StoreStandIn::CatalogueAsset);
+    ASSERT_TRUE(text) << "the shipped catalogue";
+    const StoreStandIn::CatalogueRead read = StoreStandIn::ReadCatalogue(*text);
+    ASSERT_EQ(read.Error, "");
+    std::ifstream seedFile(wnx::test::SourceDir() / "tests" / "server" / "data" / "seed.json");
+    const nlohmann::json seed = nlohmann::json::parse(seedFile, nullptr, false);
+    ASSERT_TRUE(seed.is_object()) << "the server's seed";
+    ASSERT_FALSE(seed["shopItems"].empty());
+    for (const nlohmann::json& item : seed["shopItems"]) {
+        const std::string id = item["androidId"].get<std::string>();
+        SCOPED_TRACE(id);
+        const auto product = std::find_if(read.Entries.begin(), read.Entries.end(),
+                                          [&](const StoreStandIn::CatalogueEntry& e) { return e.Id == id; });
+        ASSERT_NE(product, read.Entries.end()) << "every shop item has its product";
+        EXPECT_DOUBLE_EQ(product->Price, item["cost"].get<double>());
+        EXPECT_EQ(product->Kind, ProductType::Consumable);
+        EXPECT_EQ(item["type"], "consumable");
+        EXPECT_TRUE(product->Available);
+    }
+}
+
+TEST_F(ShippedCatalogueTest, IsWhatTheStoreOffersUnlessATestSetsItsOwn)
+{
+    Listener listener;
+    Store::Initialize(listener, {{"tickets_small", ProductType::Consumable}, {"not_sold", ProductType::Consumable}});
+    Frames(1);
+    ASSERT_EQ(listener.Heard, std::vector<std::string>{"initialized"});
+    const std::optional<Product> tickets = listener.Controller->ProductWithId("tickets_small");
+    ASSERT_TRUE(tickets);
+    EXPECT_TRUE(tickets->AvailableToPurchase);
+    EXPECT_EQ(tickets->Metadata.LocalizedPriceString, "$0.99");
+    EXPECT_FALSE(listener.Controller->ProductWithId("not_sold")->AvailableToPurchase);
+    Store::Detach(listener);
+}
+
+TEST_F(ShippedCatalogueTest, WithoutItsFileTheStoreFailsToStartRatherThanHang)
+{
+    Resources::SetAssetRoot(wnx::test::SourceDir() / "no-such-assets");
+    Listener empty;
+    Store::Initialize(empty, {{"tickets_small", ProductType::Consumable}});
+    Frames(1);
+    EXPECT_EQ(empty.Heard, std::vector<std::string>{"initialize failed NoProductsAvailable"});
+    Store::Detach(empty);
 }
 
 } // namespace

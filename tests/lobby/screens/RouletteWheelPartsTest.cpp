@@ -57,7 +57,7 @@ protected:
             auto* look = engine::UiFactory::CreateRect(rect, std::string("Look_") + category);
             auto* highlight = engine::UiFactory::CreateRect(look, "Highlight");
             engine::Text* count = engine::UiFactory::CreateText(look, "Count", "");
-            item->_itemConfigs.push_back({look->GetGameObject(), highlight->GetGameObject(), category, {}, count});
+            item->_itemConfigs.push_back({look->GetGameObject(), highlight->GetGameObject(), category, {}, count, {}});
         }
         item->_skipRoot = engine::UiFactory::CreateRect(rect, "Skip")->GetGameObject();
         item->_skipHighlightRoot = engine::UiFactory::CreateRect(rect, "SkipHighlight")->GetGameObject();

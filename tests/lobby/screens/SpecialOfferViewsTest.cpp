@@ -14,6 +14,8 @@
 #include "engine/ui/UiTestDriver.h"
 #include "tests/lobby/screens/SocialScreensKit.h"
 
+#include "ui/PartsGestureSwitcher.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -93,6 +95,7 @@ protected:
             shop->banner = bannerTemplate->GetGameObject();
             button = place(kButton, "ButtonVisual", false);
             popup = static_cast<SpecialOfferPopupViewController*>(place(kPopup, "PopupVisual", true));
+            gestures = canvas->GetGameObject()->AddComponent<PartsGestureSwitcher>();
         });
     }
     bool StoreReady() { return PumpUntil([&] { return _store->StoreReady().Value() && _store->FindByName("tickets_big"); }); }
@@ -120,6 +123,7 @@ protected:
     SpecialOfferViewController* shop = nullptr;
     SpecialOfferViewController* button = nullptr;
     SpecialOfferPopupViewController* popup = nullptr;
+    PartsGestureSwitcher* gestures = nullptr;
 };
 
 TEST_F(SpecialOfferViewsTest, TheActiveOfferShowsPriceOldPriceGoodsAndTimeLeftAndItsPurchaseRemovesIt)
@@ -193,6 +197,25 @@ TEST_F(SpecialOfferViewsTest, AOneTimeOfferInTheLobbyOpensThePopupAtOnce)
                                                        "special_offer_appear@MainScene:tickets_small"}));
     EXPECT_EQ(UiTestDriver::LabelText(std::string(kPopup) + "/PopupOffer/Popup/Content/Price"), "$0.99");
     EXPECT_EQ(shop->ActiveDisplay(), nullptr) << "a one-time offer is announced, never active";
+}
+
+TEST_F(SpecialOfferViewsTest, ThePopupOpenedTwiceHoldsOneSwipeLockAndItsClosingReleasesIt)
+{
+    OpenOffers({{"so_big", OfferJson("u-big", "tickets_big", false)}});
+    ASSERT_TRUE(StoreReady());
+    EnterLobby();
+    ASSERT_TRUE(PumpUntil([&] { return popup->ActiveDisplay() && button->ActiveDisplay(); }));
+    EXPECT_EQ(gestures->LockerCount(), 0) << "prepared hidden, it locks nothing";
+
+    UiTestDriver ui;
+    const std::string open = std::string(kButton) + "/ButtonOffer/Button/Open";
+    ASSERT_TRUE(ui.Click(open)) << ui.LastFailure();
+    ASSERT_TRUE(PumpUntil([&] { return popup->ActiveDisplay()->IsOpened(); }));
+    popup->OpenSpecialOfferPopup(std::nullopt, "");
+    EXPECT_EQ(gestures->LockerCount(), 1);
+    ASSERT_TRUE(ui.Click(std::string(kPopup) + "/PopupOffer/Popup/Content/Close")) << ui.LastFailure();
+    ASSERT_TRUE(PumpUntil([&] { return !popup->ActiveDisplay()->IsOpened(); }));
+    EXPECT_EQ(gestures->LockerCount(), 0) << "closed, the lobby swipes again";
 }
 
 TEST(SpecialOfferPrices, TheOldPriceUsesTheDiscountOnlyBetweenZeroAndOne)

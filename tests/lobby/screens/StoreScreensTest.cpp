@@ -6,13 +6,16 @@
 #include "tests/lobby/logic/StoreTestSupport.h"
 #include "tests/lobby/screens/StoreScreensKit.h"
 
+#include "engine/core/Engine.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiTestDriver.h"
 #include "services/LocalizationManager.h"
+#include "services/TextProvider.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/RunUntil.h"
+#include "ui/PartsGestureSwitcher.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +73,7 @@ protected:
         engine::Canvas* canvas = engine::UiFactory::CreateCanvas("Canvas");
         canvas->GetTransform()->SetParent(root->GetTransform(), false);
         _screens.Build(canvas->GetTransform());
+        _gestures = canvas->GetGameObject()->AddComponent<PartsGestureSwitcher>();
         _container->Load();
         _container->Appropriate(root);
         _container->DependancyStart();
@@ -94,6 +98,7 @@ protected:
 
     MinigameCommons::DependancyContainer* _container = nullptr;
     test::StoreScreens _screens;
+    PartsGestureSwitcher* _gestures = nullptr;
 };
 
 TEST_F(StoreScreensTest, CardsFollowTheItemsWithoutAdsOrTheContinueTicketSortedInTheirBoxes)
@@ -195,6 +200,60 @@ TEST_F(StoreScreensTest, APieceWithoutACounterJoinsTheClosingBoostersPiece)
     EXPECT_EQ(_screens.boosters->GetSumOfDeltas(), 7);
     ASSERT_TRUE(ui.Click(kFade)) << ui.LastFailure();
     ASSERT_TRUE(PumpUntil([&] { return _store->IsDoneClaimingItems().Value(); }));
+}
+
+TEST_F(StoreScreensTest, AStoreThatCannotStartSaysSoInsteadOfLoadingForEver)
+{
+    StoreStandIn::FailInitialization(engine::platform::InitializationFailureReason::PurchasingUnavailable);
+    Open();
+    const std::string status = "SceneRoot/Canvas/StoreScreens/Shop/Status";
+    EXPECT_EQ(UiTestDriver::LabelText(status), "Loading...") << "while the store starts";
+    ASSERT_TRUE(PumpUntil([&] { return _store->GetIapManager().StoreFailed().Value().has_value(); }));
+    EXPECT_TRUE(UiTestDriver::IsShown(status));
+    EXPECT_EQ(UiTestDriver::LabelText(status), TextProvider::Translate(StoreView::UnavailableTerm));
+    EXPECT_TRUE(Cards().empty());
+}
+
+TEST_F(StoreScreensTest, ABoxLaysItsCardsSideBySideAndTheShownBoxesStackUnderEachOther)
+{
+    Open();
+    ASSERT_TRUE(Ready());
+    ASSERT_TRUE(PumpUntil([&] { return _screens.store->Cards().size() == 3u; }));
+    engine::Transform* tickets = _screens.store->_ticketsCat->_itemContentGroup.Get();
+    ASSERT_EQ(tickets->ChildCount(), 3) << "the header and two cards";
+    engine::Engine::RunFrames(1);
+    auto rectOf = [](engine::Transform* t) {
+        glm::vec3 corners[4];
+        static_cast<engine::RectTransform*>(t)->GetWorldCorners(corners);
+        return engine::Rect::MinMaxRect(corners[0].x, corners[0].y, corners[2].x, corners[2].y);
+    };
+    const engine::Rect first = rectOf(tickets->GetChild(1)), second = rectOf(tickets->GetChild(2));
+    EXPECT_LE(first.XMax(), second.XMin()) << "two cards of one box apart, in sorted order";
+    EXPECT_NEAR(first.y, second.y, 0.01f);
+    const engine::Rect ticketsBox = rectOf(_screens.store->_ticketsCat->GetTransform());
+    const engine::Rect spinsBox = rectOf(_screens.store->_spinsCat->GetTransform());
+    EXPECT_LE(spinsBox.YMax(), ticketsBox.YMin()) << "the spins under the tickets, the hidden packs leaving no gap above";
+    const engine::Rect shop = rectOf(_screens.store->GetTransform());
+    EXPECT_NEAR(ticketsBox.YMax(), shop.YMax(), 0.01f);
+}
+
+TEST_F(StoreScreensTest, RewardsShownBackToBackHoldOneSwipeLockThatTheHiddenOverlayReleases)
+{
+    Open();
+    ASSERT_TRUE(Ready());
+    GrantShopReward(1);
+    ASSERT_TRUE(PumpUntil([&] { return _screens.proceedings->IsPieceWaiting(); })) << "the first reward";
+    GrantShopReward(2);
+    ASSERT_TRUE(PumpUntil([&] { return ShopRewardId() != 0 && _screens.proceedings->IsPresenting(); }));
+    EXPECT_EQ(_gestures->LockerCount(), 1);
+
+    UiTestDriver ui;
+    ASSERT_TRUE(ui.Click(kFade)) << ui.LastFailure();
+    ASSERT_TRUE(PumpUntil([&] { return _screens.proceedings->IsPieceWaiting(); })) << "the second reward";
+    EXPECT_EQ(_gestures->LockerCount(), 1) << "still one showing";
+    ASSERT_TRUE(ui.Click(kFade)) << ui.LastFailure();
+    ASSERT_TRUE(PumpUntil([&] { return _store->IsDoneClaimingItems().Value(); }));
+    EXPECT_TRUE(PumpUntil([&] { return _gestures->LockerCount() == 0; })) << "the overlay hid: the lobby swipes again";
 }
 
 using StorePricesTest = wnx::test::EngineTest;

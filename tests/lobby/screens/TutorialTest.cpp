@@ -15,6 +15,7 @@
 #include "frame/DependancyContainer.h"
 #include "frame/MainEventHandler.h"
 #include "lobby/screens/CallToActionFtue.h"
+#include "lobby/screens/LeadersPart.h"
 #include "lobby/screens/FtueManager.h"
 #include "lobby/screens/FtuePopup.h"
 #include "lobby/screens/TutorialScreens.h"
@@ -504,6 +505,30 @@ TEST_F(TutorialTest, ChallengeTabsGiveTheirStepsTheirKeys)
         if (std::string(c.type) == "weekly") {
             EXPECT_EQ(dialog->titleTextKey, "FTUE_Weekly_Challenge_Title");
         }
+    }
+}
+
+TEST_F(TutorialTest, AChallengeTabSetsUpItsStepsForItsType)
+{
+    Open();
+    struct Case {
+        const char* type;
+        const char* dialogKey;
+        Kind analytics;
+    };
+    for (const Case& c : {Case{"Weekly", "FTUE_Weekly_Challenge", Kind::First7DTabOpen},
+                          Case{"MONTHLY", "FTUE_Monthly_Challenge", Kind::First28DTabOpen},
+                          Case{"daily", "Editor", Kind::First24HTabOpen}}) {
+        SCOPED_TRACE(c.type);
+        auto* tabObject = engine::UiFactory::CreateRect(_part, std::string("Tab_") + c.type)->GetGameObject();
+        auto* tab = tabObject->AddComponent<ChallengeTab>();
+        auto* container = tabObject->AddComponent<ChallengeTabFtueEventContainer>();
+        Ftue::DialogFtueEvent* dialog = Dialog("Editor", false);
+        container->_challengeTabDialogEvent = dialog;
+        tab->_challengeFtueEventContainer = container;
+        tab->Init(c.type, {}, nullptr);
+        EXPECT_EQ(dialog->key, c.dialogKey);
+        EXPECT_EQ(dialog->ftueAnalyticsEvent, c.analytics);
     }
 }
 

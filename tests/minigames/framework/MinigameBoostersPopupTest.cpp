@@ -152,6 +152,28 @@ TEST_F(BoostersPanelTest, APressSpendsActivatesCoolsDownAndReadiesAgain)
     EXPECT_FALSE(UiTestDriver::Find("RunCanvas/Boosters/Left/BoosterItem/Timer")->ActiveInHierarchy());
 }
 
+TEST_F(BoostersPanelTest, ABoosterWithoutATimingRowSpendsNothingWhenPressed)
+{
+    const auto withTimings = prepare;
+    prepare = [withTimings](MinigameManager& m) {
+        withTimings(m);
+        m.minigameBoosterTimmings = std::make_shared<MinigameBoosterTimmings>();
+    };
+    Count("DoubleScore").SetValue(2);
+    BuildScene();
+    CountdownToActive();
+    Seconds(0.2);
+    auto* actor = manager->GetBoosterActor("DoubleScore", 0);
+    ASSERT_NE(actor, nullptr);
+    ASSERT_TRUE(actor->IsInert());
+    EXPECT_FALSE(manager->CanBoosterActivate(actor));
+    ui.Click("RunCanvas/Boosters/Left/BoosterItem/Activate");
+    Step();
+    EXPECT_TRUE(spender.spent.empty()) << "an actor that never acts costs nothing";
+    EXPECT_EQ(recorder->Find("booster_bonus_used"), nullptr);
+    EXPECT_EQ(Count("DoubleScore").Value(), 2);
+}
+
 TEST_F(BoostersPanelTest, TheContinueOfferForcesButtonsReadyAndAFreeUseRunsItsWholeDuration)
 {
     Count("DoubleScore").SetValue(1);
