@@ -114,6 +114,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "game: no scene named '%s'\n", options.scene.c_str());
         return 2;
     }
+    if (options.scene != "InitialScene") StartLoadedSceneAlone();
     if (!options.input.empty()) {
         // The input layer logs each bad line with its number.
         if (!Input::PlayScriptFile(options.input)) {
