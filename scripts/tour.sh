@@ -20,7 +20,7 @@ rm -rf "$out"
 mkdir -p "$out"
 data=$(mktemp -d)
 cleanup() { stop_test_server; rm -rf "$data"; }
-start_test_server "$out/test-server.log"
+start_test_server "$build/tour-test-server.log"
 trap cleanup EXIT
 # Scores reach the server's boards only when encrypted with its key.
 WNX_SCORE_KEY=$(curl -fsS "$WNX_SERVER_URL/__control/score-key" | sed -n 's/.*"scoreKey" *: *"\([^"]*\)".*/\1/p')
