@@ -42,15 +42,19 @@ void AddCamera(const Color& background)
     camera->SetBackgroundColor(background);
 }
 
+// One event system for the whole run: the persistent screens take touches in every scene.
+void EnsureEventSystem()
+{
+    if (engine::EventSystem::Current()) return;
+    engine::EventSystem* events = engine::UiFactory::CreateEventSystem();
+    events->GetGameObject()->AddComponent<MinigameCommons::PointerInputModule>();
+    engine::Object::DontDestroyOnLoad(events->GetGameObject());
+}
+
 void BuildInitialScene(engine::Scene&)
 {
     AddCamera(Color(0.04f, 0.04f, 0.08f, 1.f));
-    // One event system for the whole run: the persistent screens take touches in every scene.
-    if (!engine::EventSystem::Current()) {
-        engine::EventSystem* events = engine::UiFactory::CreateEventSystem();
-        events->GetGameObject()->AddComponent<MinigameCommons::PointerInputModule>();
-        engine::Object::DontDestroyOnLoad(events->GetGameObject());
-    }
+    EnsureEventSystem();
     GameObject::Create("ApplicationInitializer")->AddComponent<MinigameCommons::ApplicationInitializer>();
 }
 
@@ -76,4 +80,18 @@ void RegisterGameScenes()
     MinigameCommons::ApplicationInitializer::SetGameFlowInitialize(&MinigameCommons::GameFlowController::Initialize);
     // Minigame scenes take the lobby's controllers through the framework's narrow services.
     Minigames::LobbyServices::Register();
+}
+
+void StartLoadedSceneAlone()
+{
+    EnsureEventSystem();
+    engine::Scene* scene = engine::SceneManager::GetActiveScene();
+    if (!scene) return;
+    for (GameObject* root : scene->GetRootGameObjects()) {
+        auto* container = root ? root->GetComponent<MinigameCommons::DependancyContainer>() : nullptr;
+        if (!container || !container->IsRoot()) continue;
+        container->Load();
+        container->DependancyStart();
+        return;
+    }
 }

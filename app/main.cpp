@@ -1,14 +1,16 @@
 // The game executable: boots "InitialScene" and runs the frame loop.
 //   game [--headless] [--realtime] [--frames N] [--screenshot FILE] [--input FILE] [--size WxH]
-//        [--scene NAME]
+//        [--scene NAME] [--tour DIR]
 // Headless runs frames as fast as possible, by default 600 of them, and draws only when a
 // screenshot is asked for; with --realtime it paces them by the clock like a window, so that the
 // network keeps up with the frames. Otherwise a window shows the frames, paced in real time until
 // the game asks to quit (or SIGINT/SIGTERM). --scene starts in the named scene (a demo scene,
-// say) instead of "InitialScene".
+// say) instead of "InitialScene". --tour DIR runs the player's-eye tour (app/Tour.h) on the
+// clock into DIR, drawing offscreen at --size; with --scene it tours that minigame alone.
 
 #include "app/DemoScenes.h"
 #include "app/GameScenes.h"
+#include "app/Tour.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
@@ -44,6 +46,7 @@ struct Options {
     std::string screenshot;
     std::string input;
     std::string scene = "InitialScene";
+    std::string tour;
 };
 
 bool Parse(int argc, char** argv, Options& options)
@@ -80,6 +83,10 @@ bool Parse(int argc, char** argv, Options& options)
             const char* v = value(arg);
             if (!v) return false;
             options.input = v;
+        } else if (std::strcmp(arg, "--tour") == 0) {
+            const char* v = value(arg);
+            if (!v) return false;
+            options.tour = v;
         } else if (std::strcmp(arg, "--scene") == 0) {
             const char* v = value(arg);
             if (!v) return false;
@@ -99,7 +106,7 @@ int main(int argc, char** argv)
     Options options;
     if (!Parse(argc, argv, options)) {
         std::fprintf(stderr,
-                     "usage: game [--headless] [--realtime] [--frames N] [--screenshot FILE] [--input FILE] [--size WxH] [--scene NAME]\n");
+                     "usage: game [--headless] [--realtime] [--frames N] [--screenshot FILE] [--input FILE] [--size WxH] [--scene NAME] [--tour DIR]\n");
         return 2;
     }
 
@@ -114,6 +121,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "game: no scene named '%s'\n", options.scene.c_str());
         return 2;
     }
+    if (options.scene != "InitialScene") StartLoadedSceneAlone();
     if (!options.input.empty()) {
         // The input layer logs each bad line with its number.
         if (!Input::PlayScriptFile(options.input)) {
@@ -123,6 +131,16 @@ int main(int argc, char** argv)
     }
 
     engine::RenderingOptions rendering = ParseRenderingOptions(argc, argv);
+    if (!options.tour.empty()) {
+        const bool alone = options.scene != "InitialScene";
+        wnx::tour::TourOptions tour;
+        tour.folder = options.tour;
+        if (alone) tour.scene = options.scene;
+        const int code = wnx::tour::RunTour(tour, rendering.width, rendering.height);
+        MinigameCommons::GameFlowController::Shutdown();
+        Engine::Shutdown();
+        return code;
+    }
     const long limit = options.frames >= 0 ? options.frames : options.headless ? 600 : -1;
     rendering.frames = limit;
     const auto renderer = SetUpRendering(rendering);

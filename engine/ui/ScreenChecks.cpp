@@ -70,20 +70,32 @@ const Camera* CameraOf(const GameObject* go)
     return canvas ? canvas->EventCamera() : nullptr;
 }
 
-// The screen extent of what a graphic's mesh draws (its glyphs, for a label).
-Rect MeshScreenRect(Graphic& g, const RectTransform& rect, const Camera* camera, float pixelScale)
+// The screen extent of each quad a label's mesh draws (a glyph each).
+std::vector<Rect> GlyphScreenRects(Graphic& g, const RectTransform& rect, const Camera* camera, float pixelScale)
 {
     g.UpdateGeometry(pixelScale);
     const auto& verts = g.Mesh().Vertices();
-    if (verts.empty()) return {};
     const glm::mat4& m = rect.LocalToWorldMatrix();
-    glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
-    for (const UIVertex& v : verts) {
-        const glm::vec2 p = RectTransformUtility::WorldToScreenPoint(camera, glm::vec3(m * glm::vec4(v.position, 1.f)));
-        lo = glm::min(lo, p);
-        hi = glm::max(hi, p);
+    std::vector<Rect> out;
+    for (std::size_t quad = 0; quad + 4 <= verts.size(); quad += 4) {
+        glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+        for (std::size_t i = quad; i < quad + 4; ++i) {
+            const glm::vec2 p = RectTransformUtility::WorldToScreenPoint(camera, glm::vec3(m * glm::vec4(verts[i].position, 1.f)));
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+        out.push_back(Rect::MinMaxRect(lo.x, lo.y, hi.x, hi.y));
     }
-    return Rect::MinMaxRect(lo.x, lo.y, hi.x, hi.y);
+    return out;
+}
+
+Rect Bounds(const std::vector<Rect>& rects)
+{
+    if (rects.empty()) return {};
+    Rect out = rects.front();
+    for (const Rect& r : rects)
+        out = Rect::MinMaxRect(std::min(out.x, r.x), std::min(out.y, r.y), std::max(out.XMax(), r.XMax()), std::max(out.YMax(), r.YMax()));
+    return out;
 }
 
 struct Visit {
@@ -124,7 +136,9 @@ std::vector<Visit> VisibleGraphics(const GameObject* root)
                 item.kind = ScreenItem::Kind::Label;
                 item.text = text->DisplayedText();
                 if (IsBlank(item.text)) continue;
-                item.drawn = Cut(MeshScreenRect(*g, *rect, camera, pixelScale), clip);
+                for (const Rect& glyph : GlyphScreenRects(*g, *rect, camera, pixelScale))
+                    if (const Rect cut = Cut(glyph, clip); cut.width > 0.f && cut.height > 0.f) item.glyphs.push_back(cut);
+                item.drawn = Bounds(item.glyphs);
             } else {
                 item.kind = ScreenItem::Kind::Image;
                 item.drawn = item.rect;
@@ -143,6 +157,19 @@ std::string Name(const ScreenItem& item, const GameObject* root)
 }
 
 bool IsLabelOrButton(const ScreenItem& item) { return item.kind != ScreenItem::Kind::Image; }
+
+// Whether two items share more than a sliver: a label by its glyphs, anything else by its rect.
+bool Meet(const ScreenItem& a, const ScreenItem& b)
+{
+    if (!HasArea(a.drawn.Intersect(b.drawn))) return false;
+    const std::vector<Rect> own{a.drawn}, other{b.drawn};
+    const std::vector<Rect>& as = a.glyphs.empty() ? own : a.glyphs;
+    const std::vector<Rect>& bs = b.glyphs.empty() ? other : b.glyphs;
+    for (const Rect& x : as)
+        for (const Rect& y : bs)
+            if (HasArea(x.Intersect(y))) return true;
+    return false;
+}
 
 // The nearest ancestor whose rectangle has an area, and that rectangle.
 const GameObject* FrameOf(const GameObject* go, Rect& frame)
@@ -271,8 +298,8 @@ ScreenChecks::Violations ScreenChecks::Overlaps(const GameObject* root)
             const ScreenItem& a = items[i];
             const ScreenItem& b = items[j];
             if (IsAtOrBelow(a.object, b.object) || IsAtOrBelow(b.object, a.object)) continue;
+            if (!Meet(a, b)) continue;
             const Rect common = a.drawn.Intersect(b.drawn);
-            if (!HasArea(common)) continue;
             out.push_back(std::string(ToString(a.kind)) + " " + Name(a, root) + " " + ToString(a.drawn) + " overlaps " +
                           ToString(b.kind) + " " + Name(b, root) + " " + ToString(b.drawn) + " by " + ToString(common));
         }

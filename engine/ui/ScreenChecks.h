@@ -32,6 +32,9 @@ struct ScreenItem {
     Rect rect;
     // What is drawn: a label's glyphs (cut to the masks), otherwise `rect`.
     Rect drawn;
+    // A label's glyphs one by one (cut to the masks), so that a turned or ragged label is judged by
+    // its letters rather than by the box around them.
+    std::vector<Rect> glyphs;
     // Colour times tint; alpha also times fades and canvas groups. A button's is its target graphic's.
     Color color;
     bool interactable = true;
@@ -44,8 +47,8 @@ public:
     using Violations = std::vector<std::string>;
 
     // Overlaps and edges closer than this many pixels are not counted: neighbours laid out edge
-    // to edge meet on a shared, rounded pixel.
-    static constexpr float Tolerance = 1.f;
+    // to edge meet on a shared, rounded pixel, and a rotated label's corner grazes its neighbour.
+    static constexpr float Tolerance = 2.f;
     // A rendered frame of play: the clear colour covers less than this share of it, and more than
     // MinFrameColours colours each cover at least MinColourShare of it.
     static constexpr float MaxClearShare = 0.6f;

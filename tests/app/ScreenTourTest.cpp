@@ -1,0 +1,269 @@
+// The screen checks on the tour's stops, as a new player sees them: the game booted against the
+// local test server, the lobby's parts and popups visited and each minigame played from its start
+// button by its bot, through the tour the game runs with --tour, here on fixed frames. At each
+// stop, within the popup or part: no visible labels or buttons overlap, each lies inside its
+// parent, no text is a missing term, every button takes a press at its centre; a popup's dim
+// covers the canvas; a frame of play is not mostly the camera's clear colour and holds more than a
+// handful of colours. Screens known to fail a check are listed below until they are mended; a
+// listed screen that passes fails the test, so its mender deletes the row.
+
+#include "tests/app/GameRunKit.h"
+
+#include "app/GameScenes.h"
+#include "app/Tour.h"
+#include "engine/core/SceneManager.h"
+#include "engine/render/RenderBackend.h"
+#include "tests/support/ScreenExpectations.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace {
+
+using wnx::test::ExpectScreen;
+using wnx::test::KnownBrokenScreen;
+using wnx::tour::TourOptions;
+using wnx::tour::TourResult;
+using wnx::tour::TourStop;
+
+// stop, check ("layout", "dim", "frame" or "reached"), what a player sees. Delete a row once its
+// screen is mended: the test fails while a listed screen passes.
+constexpr KnownBrokenScreen kKnownBroken[] = {
+    // The lobby
+    {"reward-box-1", "dim", "the start-up reward box has no dim: the lobby shows bright around its window"},
+    {"lobby-gamepart", "layout", "the Settings button lies under the CHEST button, below the top bar; a pip is wider than its column"},
+    {"chest", "layout", "the milestone chest turns the screen white and names its goods >milestone_reward_spin<"},
+    {"settings", "dim", "the settings popup has no dim of its own (a quarter-screen shade lies beside it)"},
+    {"language", "dim", "the language popup has no dim"},
+    {"contact-form", "dim", "the contact form has no dim"},
+    {"free-ticket", "layout", "the Settings button hangs below the top bar"},
+    {"free-ticket-collected", "layout", "the Settings button hangs below the top bar"},
+    {"lobby-leaderspart", "layout", "the tabs show >LeaderboardTab_Daily<, the timer >challenge_time_description<"},
+    {"friends-filter", "layout", "the tabs show >LeaderboardTab_Daily<, the timer >challenge_time_description<"},
+    {"shop-purchase", "reached", "the Shop part says Loading... for ever: there is no card to buy"},
+    {"lobby-spinpart", "layout", "the wheel's title lies above the wheel's frame"},
+    {"wheel-spin", "layout", "the wheel's title lies above the wheel's frame"},
+    {"wheel-prize", "layout", "the wheel's title lies above the wheel's frame"},
+    {"wheel-collected", "layout", "the wheel's title lies above the wheel's frame"},
+    {"invite", "layout", "the invite popup draws its seven lines on top of each other, each >InviteFriends_Provider_...<"},
+    // TrayGame
+    {"traygame-rules", "layout", "its rules popup piles the title and the three texts on one spot at the centre, with no window"},
+    {"traygame-play", "frame", "play shows an empty sky or a few flat shapes"},
+    {"traygame-play", "layout", "the HUD's buttons and the run's counters lie on one spot at the centre"},
+    {"traygame-play-late", "frame", "play shows an empty sky or a few flat shapes"},
+    {"traygame-play-late", "layout", "the HUD's buttons and the run's counters lie on one spot at the centre"},
+    {"traygame-continue", "dim", "the continue offer has no dim"},
+    {"traygame-continue", "layout", "the continue offer piles its labels at the centre, with no window"},
+    {"traygame-pause", "dim", "the pause popup has no dim"},
+    {"traygame-results", "dim", "the results have no dim"},
+    {"traygame-results", "layout", "the results pile their labels at the centre, with no window"},
+    {"traygame-results-counted", "layout", "the results pile their labels at the centre, with no window"},
+    {"alone-traygame-play", "frame", "opened alone: play shows an empty sky or a few flat shapes"},
+    {"alone-traygame-play", "layout", "opened alone: the HUD's buttons and the run's counters lie on one spot at the centre"},
+    {"alone-traygame-play-late", "frame", "opened alone: play shows an empty sky or a few flat shapes"},
+    {"alone-traygame-play-late", "layout", "opened alone: the HUD's buttons and the run's counters lie on one spot at the centre"},
+    // TrommelGame
+    {"trommelgame-rules", "layout", "its rules popup piles the title and the three texts on one spot at the centre, with no window"},
+    {"trommelgame-play", "frame", "play shows an empty sky or a few flat shapes"},
+    {"trommelgame-play", "layout", "the HUD's buttons and the run's counters lie on one spot at the centre"},
+    {"trommelgame-play-late", "frame", "play shows an empty sky or a few flat shapes"},
+    {"trommelgame-play-late", "layout", "the HUD's buttons and the run's counters lie on one spot at the centre"},
+    {"trommelgame-continue", "dim", "the continue offer has no dim"},
+    {"trommelgame-continue", "layout", "the continue offer piles its labels at the centre, with no window"},
+    {"trommelgame-pause", "dim", "the pause popup has no dim"},
+    {"trommelgame-results", "dim", "the results have no dim"},
+    {"trommelgame-results", "layout", "the results pile their labels at the centre, with no window"},
+    {"trommelgame-results-counted", "layout", "the results pile their labels at the centre, with no window"},
+    {"alone-trommelgame-play", "frame", "opened alone: play shows an empty sky or a few flat shapes"},
+    {"alone-trommelgame-play", "layout", "opened alone: the HUD's buttons and the run's counters lie on one spot at the centre"},
+    {"alone-trommelgame-play-late", "frame", "opened alone: play shows an empty sky or a few flat shapes"},
+    {"alone-trommelgame-play-late", "layout", "opened alone: the HUD's buttons and the run's counters lie on one spot at the centre"},
+    // RollJump
+    {"rolljump-rules", "layout", "its rules popup piles the title and the three texts on one spot at the centre, with no window"},
+    {"rolljump-play", "frame", "play shows an empty sky or a few flat shapes"},
+    {"rolljump-play", "layout", "the HUD's buttons and the run's counters lie on one spot at the centre"},
+    {"rolljump-play-late", "frame", "play shows an empty sky or a few flat shapes"},
+    {"rolljump-play-late", "layout", "the HUD's buttons and the run's counters lie on one spot at the centre"},
+    {"rolljump-continue", "dim", "the continue offer has no dim"},
+    {"rolljump-continue", "layout", "the continue offer piles its labels at the centre, with no window"},
+    {"rolljump-pause", "dim", "the pause popup has no dim"},
+    {"rolljump-results", "dim", "the results have no dim"},
+    {"rolljump-results", "layout", "the results pile their labels at the centre, with no window"},
+    {"rolljump-results-counted", "layout", "the results pile their labels at the centre, with no window"},
+    {"alone-rolljump-play", "frame", "opened alone: play shows an empty sky or a few flat shapes"},
+    {"alone-rolljump-play", "layout", "opened alone: the HUD's buttons and the run's counters lie on one spot at the centre"},
+    {"alone-rolljump-play-late", "frame", "opened alone: play shows an empty sky or a few flat shapes"},
+    {"alone-rolljump-play-late", "layout", "opened alone: the HUD's buttons and the run's counters lie on one spot at the centre"},
+    // TargetHit
+    {"targethit-rules", "layout", "its rules popup piles the title and the three texts on one spot at the centre, with no window"},
+    {"targethit-play", "frame", "play shows an empty sky or a few flat shapes"},
+    {"targethit-play", "layout", "the HUD's buttons and the run's counters lie on one spot at the centre"},
+    {"targethit-play-late", "frame", "play shows an empty sky or a few flat shapes"},
+    {"targethit-play-late", "layout", "the HUD's buttons and the run's counters lie on one spot at the centre"},
+    {"targethit-continue", "dim", "the continue offer has no dim"},
+    {"targethit-continue", "layout", "the continue offer piles its labels at the centre, with no window"},
+    {"targethit-pause", "dim", "the pause popup has no dim"},
+    {"targethit-results", "dim", "the results have no dim"},
+    {"targethit-results", "layout", "the results pile their labels at the centre, with no window"},
+    {"targethit-results-counted", "layout", "the results pile their labels at the centre, with no window"},
+    {"alone-targethit-play", "frame", "opened alone: play shows an empty sky or a few flat shapes"},
+    {"alone-targethit-play", "layout", "opened alone: the HUD's buttons and the run's counters lie on one spot at the centre"},
+    {"alone-targethit-play-late", "frame", "opened alone: play shows an empty sky or a few flat shapes"},
+    {"alone-targethit-play-late", "layout", "opened alone: the HUD's buttons and the run's counters lie on one spot at the centre"},
+    // DropDown
+    {"dropdown-rules", "layout", "its rules popup piles the title and the three texts on one spot at the centre, with no window"},
+    {"dropdown-play", "frame", "play shows an empty sky or a few flat shapes"},
+    {"dropdown-play", "layout", "the HUD's buttons and the run's counters lie on one spot at the centre"},
+    {"dropdown-play-late", "frame", "play shows an empty sky or a few flat shapes"},
+    {"dropdown-play-late", "layout", "the HUD's buttons and the run's counters lie on one spot at the centre"},
+    {"dropdown-continue", "dim", "the continue offer has no dim"},
+    {"dropdown-continue", "layout", "the continue offer piles its labels at the centre, with no window"},
+    {"dropdown-pause", "dim", "the pause popup has no dim"},
+    {"dropdown-results", "dim", "the results have no dim"},
+    {"dropdown-results", "layout", "the results pile their labels at the centre, with no window"},
+    {"dropdown-results-counted", "layout", "the results pile their labels at the centre, with no window"},
+    {"alone-dropdown-play", "frame", "opened alone: play shows an empty sky or a few flat shapes"},
+    {"alone-dropdown-play", "layout", "opened alone: the HUD's buttons and the run's counters lie on one spot at the centre"},
+    {"alone-dropdown-play-late", "frame", "opened alone: play shows an empty sky or a few flat shapes"},
+    {"alone-dropdown-play-late", "layout", "opened alone: the HUD's buttons and the run's counters lie on one spot at the centre"},
+    // CitySmash
+    {"citysmash-rules", "layout", "its rules popup piles the title and the three texts on one spot at the centre, with no window"},
+    {"citysmash-play", "frame", "play shows an empty sky or a few flat shapes"},
+    {"citysmash-play", "layout", "the HUD's buttons and the run's counters lie on one spot at the centre"},
+    {"citysmash-play-late", "frame", "play shows an empty sky or a few flat shapes"},
+    {"citysmash-play-late", "layout", "the HUD's buttons and the run's counters lie on one spot at the centre"},
+    {"citysmash-continue", "dim", "the continue offer has no dim"},
+    {"citysmash-continue", "layout", "the continue offer piles its labels at the centre, with no window"},
+    {"citysmash-pause", "dim", "the pause popup has no dim"},
+    {"citysmash-results", "dim", "the results have no dim"},
+    {"citysmash-results", "layout", "the results pile their labels at the centre, with no window"},
+    {"citysmash-results-counted", "layout", "the results pile their labels at the centre, with no window"},
+    {"alone-citysmash-play", "frame", "opened alone: play shows an empty sky or a few flat shapes"},
+    {"alone-citysmash-play", "layout", "opened alone: the HUD's buttons and the run's counters lie on one spot at the centre"},
+    {"alone-citysmash-play-late", "frame", "opened alone: play shows an empty sky or a few flat shapes"},
+    {"alone-citysmash-play-late", "layout", "opened alone: the HUD's buttons and the run's counters lie on one spot at the centre"},
+    // DunkMaster
+    {"dunkmaster-rules", "layout", "its rules popup piles the title and the three texts on one spot at the centre, with no window"},
+    {"dunkmaster-play", "frame", "play shows an empty sky or a few flat shapes"},
+    {"dunkmaster-play", "layout", "the HUD's buttons and the run's counters lie on one spot at the centre"},
+    {"dunkmaster-play-late", "frame", "play shows an empty sky or a few flat shapes"},
+    {"dunkmaster-play-late", "layout", "the HUD's buttons and the run's counters lie on one spot at the centre"},
+    {"dunkmaster-continue", "dim", "the continue offer has no dim"},
+    {"dunkmaster-continue", "layout", "the continue offer piles its labels at the centre, with no window"},
+    {"dunkmaster-pause", "dim", "the pause popup has no dim"},
+    {"dunkmaster-results", "dim", "the results have no dim"},
+    {"dunkmaster-results", "layout", "the results pile their labels at the centre, with no window"},
+    {"dunkmaster-results-counted", "layout", "the results pile their labels at the centre, with no window"},
+    {"alone-dunkmaster-play", "frame", "opened alone: play shows an empty sky or a few flat shapes"},
+    {"alone-dunkmaster-play", "layout", "opened alone: the HUD's buttons and the run's counters lie on one spot at the centre"},
+    {"alone-dunkmaster-play-late", "frame", "opened alone: play shows an empty sky or a few flat shapes"},
+    {"alone-dunkmaster-play-late", "layout", "opened alone: the HUD's buttons and the run's counters lie on one spot at the centre"},
+};
+
+std::string Lower(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return s;
+}
+
+// Every stop's findings against the table, and each of `expected` reached ("reached": what
+// stood in the way, as the tour says, when it was not).
+void Judge(const TourResult& result, const std::set<std::string>& expected)
+{
+    std::set<std::string> reached;
+    for (const TourStop& stop : result.stops) {
+        reached.insert(stop.name);
+        SCOPED_TRACE(stop.title);
+        if (!stop.subtrees.empty()) ExpectScreen(kKnownBroken, stop.name, "layout", stop.layout);
+        if (stop.dimChecked) ExpectScreen(kKnownBroken, stop.name, "dim", stop.dim);
+        if (stop.frameChecked) ExpectScreen(kKnownBroken, stop.name, "frame", stop.frame);
+    }
+    for (const std::string& name : expected) {
+        engine::ScreenChecks::Violations missed;
+        if (!reached.count(name)) {
+            missed.push_back("the tour never reached " + name + "; it said:");
+            missed.insert(missed.end(), result.failures.begin(), result.failures.end());
+        }
+        ExpectScreen(kKnownBroken, name, "reached", missed);
+    }
+}
+
+class ScreenTourTest : public wnx::test::GameRunTest {
+protected:
+    TourResult Tour(TourOptions options)
+    {
+        backend = engine::RenderBackend::CreateOffscreen(540, 960);
+        if (!backend) {
+            ADD_FAILURE() << "no offscreen surface";
+            return {};
+        }
+        if (!StartGame()) {
+            ADD_FAILURE() << "the game did not start";
+            return {};
+        }
+        options.folder = DataDir() / "tour";
+        options.realtime = false;
+        options.serverUrl = server->Origin();
+        return wnx::tour::RunTour(options, *backend);
+    }
+
+    std::unique_ptr<engine::RenderBackend> backend;
+};
+
+TEST_F(ScreenTourTest, TheLobbysPartsAndPopupsPassTheScreenChecks)
+{
+    TourOptions options;
+    options.playGames = false;
+    const TourResult result = Tour(options);
+    Judge(result, {"reward-box-1", "lobby-gamepart", "settings", "language", "contact-form", "settings-terms", "chest", "banner-info",
+                   "free-ticket", "lobby-leaderspart", "friends-filter", "lobby-shoppart", "shop-purchase", "lobby-spinpart",
+                   "wheel-spin", "wheel-prize", "wheel-collected", "lobby-socialpart", "invite"});
+}
+
+// Opened alone (as `game --scene` opens it), no server: its rules and a frame of play.
+class MinigameAloneTest : public wnx::test::EngineTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MinigameAloneTest, OpenedAloneItsPlayIsDrawn)
+{
+    const std::string game = GetParam();
+    auto backend = engine::RenderBackend::CreateOffscreen(540, 960);
+    ASSERT_NE(backend, nullptr);
+    RegisterGameScenes();
+    ASSERT_TRUE(engine::SceneManager::LoadScene(game));
+    StartLoadedSceneAlone();
+    TourOptions options;
+    options.folder = DataDir() / "tour";
+    options.scene = game;
+    options.realtime = false;
+    options.playSeconds = 6.0;
+    const TourResult result = wnx::tour::RunTour(options, *backend);
+    Judge(result, {"alone-" + Lower(game) + "-play"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Minigames, MinigameAloneTest,
+                         ::testing::Values("TrayGame", "TrommelGame", "RollJump", "TargetHit", "DropDown", "CitySmash", "DunkMaster"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+class MinigameTourTest : public ScreenTourTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MinigameTourTest, PlayedFromTheLobbyItsScreensPassTheScreenChecks)
+{
+    const std::string game = GetParam();
+    TourOptions options;
+    options.lobby = false;
+    options.games = {game};
+    options.playSeconds = 10.0;
+    const TourResult result = Tour(options);
+    const std::string stop = Lower(game);
+    Judge(result, {stop + "-play", stop + "-play-late", stop + "-results"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Minigames, MinigameTourTest,
+                         ::testing::Values("TrayGame", "TrommelGame", "RollJump", "TargetHit", "DropDown", "CitySmash", "DunkMaster"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+} // namespace
