@@ -44,7 +44,7 @@ BenchWheel* BuildWheel()
     auto* item = itemRect->GetGameObject()->AddComponent<Lobby::Screens::RouletteWheelItem>();
     engine::Image* look = engine::UiFactory::CreateImage(itemRect, "Look", {110.f, 110.f});
     engine::Text* count = engine::UiFactory::CreateText(look->GetTransform(), "Count", "", 40, {110.f, 50.f});
-    item->_itemConfigs.push_back({look->GetGameObject(), {}, "ticket", {}, count});
+    item->_itemConfigs.push_back({look->GetGameObject(), {}, "ticket", {}, count, {}});
     templates->GetGameObject()->SetActive(false);
     auto* wheel = body->GetGameObject()->AddComponent<BenchWheel>();
     wheel->_wheelRootTransform = ring;
