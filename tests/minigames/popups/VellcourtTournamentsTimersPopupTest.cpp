@@ -138,6 +138,28 @@ TEST_F(TournamentsTimersPopupTest, BothModesStartItHiddenWithTheRunsManager)
     }
 }
 
+// The challenge's own end, not the run's clock, which stops five seconds before it.
+TEST_F(TournamentsTimersPopupTest, AChallengeRunFeedsItTheSecondsLeftOfItsChallengeUntilTheResults)
+{
+    for (MinigameMode mode : {MinigameMode::Training, MinigameMode::Challenge}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        Restart();
+        launchArgs._mode = mode;
+        challenges.dailyEnd = Lobby::Model::Generated::DateTime::FromUnixSeconds(StartSeconds + 200);
+        BuildScene();
+        Seconds(0.5);
+        if (mode == MinigameMode::Training) {
+            EXPECT_FALSE(Shown()) << "a training run has no challenge to count down";
+            continue;
+        }
+        ASSERT_TRUE(UntilAppeared());
+        EXPECT_EQ(UiTestDriver::LabelText(kLabel), " 3 m 20 s") << "the run's clock and its five seconds";
+        EXPECT_FALSE(Shaking());
+        manager->FinishGame();
+        EXPECT_TRUE(wnx::test::RunUntil([&] { return !Shown(); }, 60, "the countdown to go at the results"));
+    }
+}
+
 class RunPopupsSceneTimers : public wnx::test::EngineTest {};
 
 TEST_F(RunPopupsSceneTimers, EveryRunSceneGetsTheCountdownHidden)
