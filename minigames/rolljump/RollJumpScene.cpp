@@ -1,4 +1,7 @@
 #include "minigames/rolljump/RollJumpScene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiFactory.h"
+#include "minigames/framework/MinigameHudLayout.h"
 
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/GameObject.h"
@@ -308,6 +311,14 @@ RollJumpScene RollJumpScene::Build(Transform* root)
     scene.crowd->_minigameManager = scene.manager;
 
     scene.settingsError = ApplySettings(scene, platformTemplates, looks);
+
+    // The screen: the score at the top and the HUD with its pause button and attempts.
+    namespace Hud = Minigames::Framework::Hud;
+    engine::Canvas* canvas = engine::UiFactory::CreateCanvas("RollJumpCanvas");
+    canvas->GetTransform()->SetParent(root, false);
+    auto* scoreLabel = canvas->GetGameObject()->AddComponent<RollJumpScoreLabel>();
+    scoreLabel->scoresLabel = Hud::BuildScoreText(canvas->GetTransform());
+    scene.hud = Hud::BuildHud<RollJumpHUD>(canvas->GetTransform(), "RollJumpHUD");
     return scene;
 }
 

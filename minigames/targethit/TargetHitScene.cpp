@@ -1,4 +1,7 @@
 #include "minigames/targethit/TargetHitScene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiFactory.h"
+#include "minigames/framework/MinigameHudLayout.h"
 
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/GameObject.h"
@@ -399,6 +402,14 @@ TargetHitScene TargetHitScene::Build(Transform* root)
     scene.generator->GenerateMeshes();
     scene.generator->GenerateHitZones();
     world->SetActive(true);
+
+    // The screen: the score at the top and the HUD with its pause button and attempts.
+    namespace Hud = Minigames::Framework::Hud;
+    engine::Canvas* canvas = engine::UiFactory::CreateCanvas("TargetHitCanvas");
+    canvas->GetTransform()->SetParent(root, false);
+    auto* scoreLabel = canvas->GetGameObject()->AddComponent<TargetHitScoreLabel>();
+    scoreLabel->scoresLabel = Hud::BuildScoreText(canvas->GetTransform());
+    scene.hud = Hud::BuildHud<TargetHitHUD>(canvas->GetTransform(), "TargetHitHUD");
     return scene;
 }
 
