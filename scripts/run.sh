@@ -18,6 +18,13 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DWNX_TESTS=OFF
 cmake --build "$build" --parallel
 
 if [ -z "${WNX_SERVER_URL:-}" ]; then
+  # The local server and the game share one score key, made for this run unless one is given:
+  # the game encrypts each score with it and the server decrypts with it. Passed in the
+  # environment, never on a command line.
+  if [ -z "${WNX_SCORE_KEY:-}" ]; then
+    WNX_SCORE_KEY=$(head -c 32 /dev/urandom | base64 | tr -d '\n')
+  fi
+  export WNX_SCORE_KEY
   ready=$(mktemp -u)
   mkfifo "$ready"
   node "$root/tests/server/index.js" --port 0 --no-stdin-watch < /dev/null > "$ready" 2> "$build/test-server.log" &
