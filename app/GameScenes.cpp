@@ -45,18 +45,22 @@ void AddCamera(const Color& background)
 void BuildInitialScene(engine::Scene&)
 {
     AddCamera(Color(0.04f, 0.04f, 0.08f, 1.f));
-    // One event system for the whole run: the persistent screens take touches in every scene.
-    if (!engine::EventSystem::Current()) {
-        engine::EventSystem* events = engine::UiFactory::CreateEventSystem();
-        events->GetGameObject()->AddComponent<MinigameCommons::PointerInputModule>();
-        engine::Object::DontDestroyOnLoad(events->GetGameObject());
-    }
+    EnsureEventSystem();
     GameObject::Create("ApplicationInitializer")->AddComponent<MinigameCommons::ApplicationInitializer>();
 }
 
 void BuildEmptyScene(engine::Scene&) { AddCamera(Color(0.f, 0.f, 0.f, 1.f)); }
 
 } // namespace
+
+void EnsureEventSystem()
+{
+    // One event system for the whole run: the persistent screens take touches in every scene.
+    if (engine::EventSystem::Current()) return;
+    engine::EventSystem* events = engine::UiFactory::CreateEventSystem();
+    events->GetGameObject()->AddComponent<MinigameCommons::PointerInputModule>();
+    engine::Object::DontDestroyOnLoad(events->GetGameObject());
+}
 
 void RegisterGameScenes()
 {
