@@ -89,10 +89,10 @@ MBTweenAnimation* ShowFade(engine::GameObject* go, float duration)
     return MinigameCommons::RealTimeFade(go, duration, go);
 }
 
-MBTweenAnimation* BringIn(engine::GameObject* go, float from, float duration)
+MBTweenAnimation* BringIn(engine::GameObject* go, float from, float fadeFrom, float duration)
 {
     MBTweenCanvasGroup* fade = MBTweenCanvasGroup::AddFade(go, duration);
-    fade->startAlpha = 0.5f;
+    fade->startAlpha = fadeFrom;
     fade->ignoreTimeScale = true;
     auto* scale = go->AddComponent<MBTweenScale>();
     scale->target = go->GetTransform();

@@ -58,8 +58,8 @@ engine::Button* Button(engine::Transform* parent, std::string name, std::string_
 // A show-and-hide fade of `go` on real time that switches `go` off while hidden.
 MBTweenAnimation* ShowFade(engine::GameObject* go, float duration = 0.15f);
 
-// A bring-in of `go` on real time that keeps it pressable: from `from` of its size and half its
-// opacity at the begin state to whole at the end.
-MBTweenAnimation* BringIn(engine::GameObject* go, float from = 0.9f, float duration = 0.2f);
+// A bring-in of `go` on real time that keeps it pressable: from `from` of its size and `fadeFrom`
+// of its opacity at the begin state to whole at the end.
+MBTweenAnimation* BringIn(engine::GameObject* go, float from = 0.9f, float fadeFrom = 0.5f, float duration = 0.2f);
 
 } // namespace Minigames::Popups::Windows

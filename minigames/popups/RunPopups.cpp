@@ -16,7 +16,9 @@
 #include "lobby/shell/BalanceCounters.h"
 #include "lobby/shell/ResourceSpendViewController.h"
 #include "ui/BoostersCollectBar.h"
+#include "minigames/framework/MinigameBoostersPopup.h"
 #include "minigames/framework/MinigameViews.h"
+#include "engine/ui/LayoutGroup.h"
 #include "minigames/popups/ContinuePopups.h"
 #include "minigames/popups/ResultPopups.h"
 #include "minigames/popups/PopupWindows.h"
@@ -50,12 +52,12 @@ engine::Transform* Window(engine::Component* popup) { return popup->GetTransform
 
 // One animation bringing in several objects of a window together (each keeps its presses).
 MBTweenAnimation* BringInAll(engine::Transform* host, std::string name, std::initializer_list<engine::Component*> parts,
-                             float from = 0.9f)
+                             float from = 0.9f, float fadeFrom = 0.5f)
 {
     auto* animation = UiFactory::CreateRect(host, std::move(name), {0.f, 0.f})->GetGameObject()->AddComponent<MBTweenAnimation>();
     std::vector<TweenEntry> tweens;
     for (engine::Component* part : parts) {
-        MBTweenAnimation* own = W::BringIn(part->GetGameObject(), from);
+        MBTweenAnimation* own = W::BringIn(part->GetGameObject(), from, fadeFrom);
         for (const TweenEntry& entry : own->tweens) tweens.push_back(entry);
         engine::Object::DestroyImmediate(own);
     }
@@ -98,6 +100,54 @@ void PlaceCounters(const Lobby::Screens::StoreCounters& counters)
     if (counters.training) PlaceCounter(counters.training, 0.f, engine::Color(0.35f, 0.85f, 0.45f, 1.f));
     if (counters.spins) PlaceCounter(counters.spins, 340.f, engine::Color(0.70f, 0.45f, 0.95f, 1.f));
     if (counters.boosters) Place(counters.boosters->GetTransform(), {0.f, -880.f}, {600.f, 100.f});
+}
+
+// The universal boosters' panel: one button per booster the configuration lists, stacked along
+// the left or the right edge (the player's setting), shown only in play.
+Framework::MinigameBoostersPopup* BuildBoostersPanel(engine::Transform* parent)
+{
+    engine::RectTransform* rect = UiFactory::CreateRect(parent, "BoostersPanel");
+    rect->StretchToParent();
+    engine::RectTransform* content = UiFactory::CreateRect(rect, "Content");
+    content->StretchToParent();
+    auto* panel = rect->GetGameObject()->AddComponent<Framework::MinigameBoostersPopup>();
+    panel->showHideAnimation = RealTimeFade(rect->GetGameObject(), 0.15f, content->GetGameObject());
+    auto edge = [&](const char* name, float x) {
+        engine::RectTransform* root = UiFactory::CreateRect(content, name, {170.f, 720.f});
+        root->SetAnchoredPosition({x, -240.f});
+        auto* stack = root->GetGameObject()->AddComponent<engine::VerticalLayoutGroup>();
+        stack->SetSpacing(20.f);
+        stack->SetChildAlignment(engine::TextAnchor::UpperCenter);
+        stack->SetChildControlWidth(false);
+        stack->SetChildControlHeight(false);
+        stack->SetChildForceExpandWidth(false);
+        stack->SetChildForceExpandHeight(false);
+        return root;
+    };
+    panel->_boosterItemsLeftRoot = edge("Left", -445.f);
+    panel->_boosterItemsRightRoot = edge("Right", 445.f);
+
+    // The button template, waiting inactive outside the scene's container (the copies join it):
+    // the icon (its fill drains while active) over its grey back, the balance in its corner, the
+    // cooldown seconds across it.
+    engine::GameObject* templates = engine::GameObject::Create("BoostersPanelTemplates");
+    templates->SetActive(false);
+    engine::Image* back = UiFactory::CreateImage(templates->GetTransform(), "BoosterItem", {150.f, 150.f},
+                                                 engine::Color(0.25f, 0.27f, 0.33f, 1.f));
+    engine::GameObject* item = back->GetGameObject();
+    auto* button = item->AddComponent<engine::Button>();
+    button->SetTargetGraphic(back);
+    auto* view = item->AddComponent<Framework::MinigameBoostersPopupItem>();
+    view->activationButton = button;
+    view->bonusBackImage = back;
+    engine::Image* icon = UiFactory::CreateImage(item->GetTransform(), "Icon", {120.f, 120.f}, engine::Color(0.95f, 0.75f, 0.2f, 1.f));
+    icon->SetType(engine::Image::Type::Filled);
+    icon->SetRaycastTarget(false);
+    view->bonusIconImage = icon;
+    view->countText = W::Label(item->GetTransform(), "Count", "", "Counter", 36, {70.f, 50.f}, {45.f, -50.f});
+    view->timerText = W::Label(item->GetTransform(), "Timer", "", "Title", 56, {140.f, 80.f}, {0.f, 0.f});
+    panel->_boosterItemTemplate = item;
+    return panel;
 }
 
 // The special-offer popup of a minigame scene, opened once the run has its results.
@@ -245,7 +295,7 @@ void BuildContinueWindow(ContinuePopup* popup, std::string_view continueKey)
     popup->_closeButton = W::Button(window, "Close", "Continue_NoThanks", W::kQuiet, {380.f, 110.f}, {-220.f, -570.f});
     popup->_quickShowButton = W::Button(window, "Quick", "RunPopup_Skip", W::kAction, {380.f, 110.f}, {220.f, -570.f});
     popup->_confirmButtonShowAnimation = BringInAll(window, "ConfirmAnim", {popup->_continueButton.Get()});
-    popup->_moveScoreAnimation = BringInAll(window, "MoveScoreAnim", {popup->_bestScoreText.Get()}, 1.f);
+    popup->_moveScoreAnimation = BringInAll(window, "MoveScoreAnim", {popup->_bestScoreText.Get()}, 1.08f, 1.f);
     popup->_moveContinueAnimation = BringInAll(window, "MoveContinueAnim", {popup->_continueCountdownText.Get()}, 0.6f);
 }
 
@@ -336,7 +386,7 @@ ResultPopups BuildResultPopups(engine::Transform* parent)
                                               {0.f, -170.f}, 44);
     training->_confirmButtonShowAnimation =
         BringInAll(window, "ConfirmAnim", {training->_seeResultsButton.Get(), training->_playAgainButton.Get()});
-    training->_moveScoreAnimation = BringInAll(window, "MoveScoreAnim", {training->_bestScoreText.Get()}, 1.f);
+    training->_moveScoreAnimation = BringInAll(window, "MoveScoreAnim", {training->_bestScoreText.Get()}, 1.08f, 1.f);
     // A wheel's view: its hint with the x2 button, shown only for the wheel of the run's ticket.
     auto rouletteView = [&](const char* hintName) {
         CustomText* hint = W::Label(window, hintName, "", "Body", 36, {820.f, 80.f}, {0.f, -20.f});
@@ -366,6 +416,7 @@ RunPopups RunPopupsScene::Add(engine::GameObject& sceneRoot)
     // from the continue offer lies over it.
     popups.inRun = BuildInRunPopups(popups.canvas);
     popups.tournamentsTimers = BuildTournamentsTimersPopup(popups.canvas);
+    popups.boosters = BuildBoostersPanel(popups.canvas);
     popups.continues = BuildContinuePopups(popups.canvas);
     popups.results = BuildResultPopups(popups.canvas);
     // Over the popups' dim, along the top edge above their windows, as the lobby shows its balance.

@@ -33,6 +33,7 @@ class GameRulesPopup;
 class GameStartCountdownPopup;
 class GamePausedPopup;
 class MinigameChallengeEndTimer;
+class MinigameBoostersPopup;
 } // namespace Minigames::Framework
 
 namespace Minigames::Popups {
@@ -113,8 +114,9 @@ ResultPopups BuildResultPopups(engine::Transform* parent);
 struct RunPopups {
     engine::Transform* canvas = nullptr;
     InRunPopups inRun;
-    // Shown only when something tells it the seconds left.
+    // Fed by a challenge run with the seconds left of its challenge.
     VellcourtTournamentsTimersPopup* tournamentsTimers = nullptr;
+    Framework::MinigameBoostersPopup* boosters = nullptr;
     ContinuePopups continues;
     ResultPopups results;
     Lobby::Screens::StoreCounters counters;
