@@ -1,6 +1,7 @@
 #include "minigames/framework/MinigameHudLayout.h"
 
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -43,6 +44,13 @@ MBTweenAnimation* HudFade(engine::GameObject* go)
     animation->tweens = {{tween, 0.f, false}};
     animation->SetBeginStateImmediately();
     return animation;
+}
+
+engine::Transform* NewScreenCanvas(engine::Transform* root, std::string canvasName)
+{
+    engine::Canvas* canvas = UiFactory::CreateCanvas(std::move(canvasName));
+    canvas->GetTransform()->SetParent(root, false);
+    return canvas->GetTransform();
 }
 
 engine::Transform* NewHudRect(engine::Transform* parent, std::string name)

@@ -1,6 +1,4 @@
 #include "minigames/rolljump/RollJumpScene.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/UiFactory.h"
 #include "minigames/framework/MinigameHudLayout.h"
 
 #include "engine/anim/AnimatorController.h"
@@ -313,12 +311,7 @@ RollJumpScene RollJumpScene::Build(Transform* root)
     scene.settingsError = ApplySettings(scene, platformTemplates, looks);
 
     // The screen: the score at the top and the HUD with its pause button and attempts.
-    namespace Hud = Minigames::Framework::Hud;
-    engine::Canvas* canvas = engine::UiFactory::CreateCanvas("RollJumpCanvas");
-    canvas->GetTransform()->SetParent(root, false);
-    auto* scoreLabel = canvas->GetGameObject()->AddComponent<RollJumpScoreLabel>();
-    scoreLabel->scoresLabel = Hud::BuildScoreText(canvas->GetTransform());
-    scene.hud = Hud::BuildHud<RollJumpHUD>(canvas->GetTransform(), "RollJumpHUD");
+    scene.hud = Minigames::Framework::Hud::BuildScreen<RollJumpHUD, RollJumpScoreLabel>(root, "RollJumpCanvas", "RollJumpHUD");
     return scene;
 }
 

@@ -1,6 +1,4 @@
 #include "minigames/targethit/TargetHitScene.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/UiFactory.h"
 #include "minigames/framework/MinigameHudLayout.h"
 
 #include "engine/anim/AnimatorController.h"
@@ -404,12 +402,7 @@ TargetHitScene TargetHitScene::Build(Transform* root)
     world->SetActive(true);
 
     // The screen: the score at the top and the HUD with its pause button and attempts.
-    namespace Hud = Minigames::Framework::Hud;
-    engine::Canvas* canvas = engine::UiFactory::CreateCanvas("TargetHitCanvas");
-    canvas->GetTransform()->SetParent(root, false);
-    auto* scoreLabel = canvas->GetGameObject()->AddComponent<TargetHitScoreLabel>();
-    scoreLabel->scoresLabel = Hud::BuildScoreText(canvas->GetTransform());
-    scene.hud = Hud::BuildHud<TargetHitHUD>(canvas->GetTransform(), "TargetHitHUD");
+    scene.hud = Minigames::Framework::Hud::BuildScreen<TargetHitHUD, TargetHitScoreLabel>(root, "TargetHitCanvas", "TargetHitHUD");
     return scene;
 }
 
