@@ -12,6 +12,7 @@
 #include "ui/PopupBuilders.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace Minigames::Popups::Windows {
 
@@ -89,19 +90,30 @@ MBTweenAnimation* ShowFade(engine::GameObject* go, float duration)
     return MinigameCommons::RealTimeFade(go, duration, go);
 }
 
-MBTweenAnimation* BringIn(engine::GameObject* go, float from, float fadeFrom, float duration)
+MBTweenAnimation* BringIn(engine::GameObject* host, const std::vector<engine::GameObject*>& parts, float from,
+                          float fadeFrom, float duration)
 {
-    MBTweenCanvasGroup* fade = MBTweenCanvasGroup::AddFade(go, duration);
-    fade->startAlpha = fadeFrom;
-    fade->ignoreTimeScale = true;
-    auto* scale = go->AddComponent<MBTweenScale>();
-    scale->target = go->GetTransform();
-    scale->startScale = glm::vec3(from);
-    scale->endScale = glm::vec3(1.f);
-    scale->duration = duration;
-    scale->ignoreTimeScale = true;
-    auto* animation = go->AddComponent<MBTweenAnimation>();
-    animation->tweens = {{fade, 0.f, false}, {scale, 0.f, false}};
+    auto* animation = host->AddComponent<MBTweenAnimation>();
+    std::vector<TweenEntry> tweens;
+    for (engine::GameObject* part : parts) {
+        auto* group = part->GetComponent<engine::CanvasGroup>();
+        if (!group) group = part->AddComponent<engine::CanvasGroup>();
+        auto* fade = host->AddComponent<MBTweenCanvasGroup>();
+        fade->target = group;
+        fade->startAlpha = fadeFrom;
+        fade->endAlpha = 1.f;
+        fade->duration = duration;
+        fade->ignoreTimeScale = true;
+        auto* scale = host->AddComponent<MBTweenScale>();
+        scale->target = part->GetTransform();
+        scale->startScale = glm::vec3(from);
+        scale->endScale = glm::vec3(1.f);
+        scale->duration = duration;
+        scale->ignoreTimeScale = true;
+        tweens.push_back({fade, 0.f, false});
+        tweens.push_back({scale, 0.f, false});
+    }
+    animation->SetTweens(std::move(tweens));
     animation->SetBeginStateImmediately();
     return animation;
 }

@@ -11,6 +11,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 class Button;
@@ -58,8 +59,11 @@ engine::Button* Button(engine::Transform* parent, std::string name, std::string_
 // A show-and-hide fade of `go` on real time that switches `go` off while hidden.
 MBTweenAnimation* ShowFade(engine::GameObject* go, float duration = 0.15f);
 
-// A bring-in of `go` on real time that keeps it pressable: from `from` of its size and `fadeFrom`
-// of its opacity at the begin state to whole at the end.
-MBTweenAnimation* BringIn(engine::GameObject* go, float from = 0.9f, float fadeFrom = 0.5f, float duration = 0.2f);
+// A bring-in on real time of `parts` together that keeps them pressable: from `from` of their size
+// and `fadeFrom` of their opacity at the begin state to whole at the end. The animation and its
+// tweens live on `host`, so a part switched off meanwhile (a button that follows the clock) does
+// not keep the animation from its end.
+MBTweenAnimation* BringIn(engine::GameObject* host, const std::vector<engine::GameObject*>& parts, float from = 0.9f,
+                          float fadeFrom = 0.5f, float duration = 0.2f);
 
 } // namespace Minigames::Popups::Windows

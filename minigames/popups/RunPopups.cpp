@@ -54,16 +54,10 @@ engine::Transform* Window(engine::Component* popup) { return popup->GetTransform
 MBTweenAnimation* BringInAll(engine::Transform* host, std::string name, std::initializer_list<engine::Component*> parts,
                              float from = 0.9f, float fadeFrom = 0.5f)
 {
-    auto* animation = UiFactory::CreateRect(host, std::move(name), {0.f, 0.f})->GetGameObject()->AddComponent<MBTweenAnimation>();
-    std::vector<TweenEntry> tweens;
-    for (engine::Component* part : parts) {
-        MBTweenAnimation* own = W::BringIn(part->GetGameObject(), from, fadeFrom);
-        for (const TweenEntry& entry : own->tweens) tweens.push_back(entry);
-        engine::Object::DestroyImmediate(own);
-    }
-    animation->SetTweens(std::move(tweens));
-    animation->SetBeginStateImmediately();
-    return animation;
+    engine::GameObject* animationHost = UiFactory::CreateRect(host, std::move(name), {0.f, 0.f})->GetGameObject();
+    std::vector<engine::GameObject*> objects;
+    for (engine::Component* part : parts) objects.push_back(part->GetGameObject());
+    return W::BringIn(animationHost, objects, from, fadeFrom);
 }
 
 void Place(engine::Transform* transform, glm::vec2 at, glm::vec2 size)

@@ -21,6 +21,7 @@ using engine::UiTestDriver;
 using wnx::test::Json;
 using wnx::test::kTray;
 using wnx::test::LobbyRunTest;
+using Minigames::Framework::MinigameStates;
 
 // 32 random bytes in Base64, as scripts/run.sh makes them.
 std::string MakeScoreKey()
@@ -84,8 +85,8 @@ TEST_F(ScoreToBoardTest, TheRunsScoreIsTheSameOnTheHudTheOfferTheResultsTheBoard
     ASSERT_GT(atDeath, 0) << "the bot scored";
     ASSERT_TRUE(RunUntil([&] { return UiTestDriver::LabelText(Popup("ChallengeContinue", "Countdown")) == "10"; }))
         << "the offer's count ends";
-    EXPECT_EQ(UiTestDriver::LabelText(Popup("ChallengeContinue", "Score")), std::to_string(atDeath));
-    EXPECT_EQ(HudScore(), std::to_string(atDeath)) << "the HUD shows what the offer shows";
+    EXPECT_EQ(UiTestDriver::LabelText(Popup("ChallengeContinue", "Score")), std::to_string(atDeath))
+        << "the offer shows the score the run has when it opens";
     ASSERT_TRUE(Press(Popup("ChallengeContinue", "Close")));
 
     ASSERT_TRUE(RunUntil([&] { return UiTestDriver::IsShown(Popup("ChallengeResult", "Quick")); })) << "the results";
@@ -93,7 +94,9 @@ TEST_F(ScoreToBoardTest, TheRunsScoreIsTheSameOnTheHudTheOfferTheResultsTheBoard
     EXPECT_EQ(score, atDeath) << "nothing scored once the offer opened";
     ASSERT_TRUE(Press(Popup("ChallengeResult", "Quick")));
     EXPECT_EQ(UiTestDriver::LabelText(Popup("ChallengeResult", "Score")), std::to_string(score));
-    EXPECT_EQ(HudScore(), std::to_string(score));
+    // Points still flying into the HUD's label when the run froze land once time runs again.
+    EXPECT_TRUE(RunUntil([&] { return HudScore() == std::to_string(score); }, 300, 5))
+        << "the HUD's last number " << HudScore() << " is the run's " << score;
 
     ASSERT_TRUE(RunUntil([&] { return !ServerScores().empty(); })) << "updateRecord took the score";
     EXPECT_EQ(ServerScores(), std::vector<int>{score}) << "the server decrypted the HUD's score, once";

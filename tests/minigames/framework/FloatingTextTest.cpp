@@ -64,12 +64,14 @@ TEST_P(FloatingTextDriftTest, OnlyADriftComponentMovesItAndTurnsItAlongTheCamera
     EXPECT_EQ(drift->PositionDirection, glm::vec3(0.f, 2.f, 0.f)) << "the speed goes to the drift component";
     const glm::vec3 moved = drift->GetTransform()->Position();
     EXPECT_GT(moved.y, 0.1f) << "the drift component moves its object";
-    // The label's forward axis runs from the camera to the label.
+    // The label's forward axis runs from the camera to the label (as it stood when the text
+    // turned: a drift on the same object may move it after, within the frame).
     const glm::vec3 forward = rotation * glm::vec3(0.f, 0.f, 1.f);
     const glm::vec3 expected = glm::normalize(go->GetTransform()->Position() - glm::vec3(0.f, 0.f, -10.f));
-    EXPECT_NEAR(forward.x, expected.x, 1e-3f);
-    EXPECT_NEAR(forward.y, expected.y, 1e-3f);
-    EXPECT_NEAR(forward.z, expected.z, 1e-3f);
+    EXPECT_GT(glm::dot(forward, expected), 0.9999f) << "forward " << forward.x << "," << forward.y << "," << forward.z;
+    if (c.drift == Drift::OnTheText) {
+        EXPECT_GT(forward.y, 0.01f) << "turned up along the line as the text rose";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drifts, FloatingTextDriftTest,

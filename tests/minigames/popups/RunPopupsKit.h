@@ -150,9 +150,10 @@ public:
 
         engine::Canvas* canvas = engine::UiFactory::CreateCanvas("Canvas");
         canvas->GetTransform()->SetParent(root->GetTransform(), false);
-        screens.Build(canvas->GetTransform(), false);
+        // As in a run's scene: the purchase overlay lies over the popups' dim.
         BuildContinuePopups(canvas->GetTransform());
         BuildResultPopups(canvas->GetTransform());
+        screens.Build(canvas->GetTransform(), false);
 
         container->Load();
         container->Appropriate(root);

@@ -40,6 +40,8 @@ protected:
         engine::Canvas* canvas = engine::UiFactory::CreateCanvas("RunCanvas");
         sceneObjects.push_back(canvas->GetGameObject());
         popup = BuildTournamentsTimersPopup(canvas->GetTransform());
+        // A training run: no challenge feeds the popup, so the cases tell it the seconds themselves.
+        launchArgs._mode = MinigameMode::Training;
     }
 
     bool Shown() const { return UiTestDriver::IsShown(kLabel); }
