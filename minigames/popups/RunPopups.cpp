@@ -261,10 +261,10 @@ InRunPopups BuildInRunPopups(engine::Transform* parent)
         .AddListener(popups.paused, &Framework::GamePausedPopup::OnQuitPressed);
 
     // Shown over play, under the score: a small window that takes no presses.
-    engine::RectTransform* clock = W::BuildPanel(parent, "EndTimer", {380.f, 150.f}, {0.f, 560.f});
+    engine::RectTransform* clock = W::BuildPanel(parent, "EndTimer", {380.f, 150.f}, {0.f, 455.f});
     popups.endTimer = clock->GetGameObject()->AddComponent<Framework::MinigameChallengeEndTimer>();
-    W::Label(clock, "Caption", TextProvider::Translate("RunPopup_TimeLeft"), "Body", 32, {340.f, 50.f}, {0.f, 34.f});
-    popups.endTimer->_secondsLeftLabel = W::Label(clock, "Label", "", "Counter", 52, {340.f, 70.f}, {0.f, -24.f});
+    W::Label(clock, "Caption", TextProvider::Translate("RunPopup_TimeLeft"), "Body", 32, {340.f, 44.f}, {0.f, 38.f});
+    popups.endTimer->_secondsLeftLabel = W::Label(clock, "Label", "", "Counter", 52, {340.f, 64.f}, {0.f, -26.f});
     popups.endTimer->_showAnimation = RealTimeFade(clock->GetGameObject(), 0.1f, clock->GetGameObject());
     engine::Image* alert = UiFactory::CreatePanel(clock, "Alert", engine::Color(0.9f, 0.15f, 0.1f, 0.35f));
     alert->SetRaycastTarget(false);
@@ -348,8 +348,8 @@ void BuildResultWindow(ResultPopupBase* popup, bool withWeekly)
     W::Label(window, "ScoreCaption", TextProvider::Translate("Results_Score"), "Body", 36, {600.f, 56.f}, {0.f, 430.f});
     popup->_currentScoreText = W::Label(window, "Score", "0", "Title", 120, {600.f, 150.f}, {0.f, 320.f});
     const float bestX = withWeekly ? -220.f : 0.f;
-    W::Label(window, "BestCaption", TextProvider::Translate("Results_Best"), "Body", 34, {380.f, 56.f}, {bestX, 185.f});
-    popup->_bestScoreText = W::Label(window, "Best", "0", "Counter", 64, {380.f, 96.f}, {bestX, 110.f});
+    W::Label(window, "BestCaption", TextProvider::Translate("Results_Best"), "Body", 34, {380.f, 56.f}, {bestX, 192.f});
+    popup->_bestScoreText = W::Label(window, "Best", "0", "Counter", 64, {380.f, 96.f}, {bestX, 104.f});
     popup->_seeResultsButton = W::Button(window, "SeeResults", "Results_SeeResults", W::kGo, {580.f, 140.f}, {0.f, -340.f}, 48);
     popup->_playAgainButton = W::Button(window, "PlayAgain", "Results_PlayAgain", W::kGo, {580.f, 140.f}, {0.f, -340.f}, 48);
     popup->_quickShowButton = W::Button(window, "Quick", "RunPopup_Skip", W::kAction, {380.f, 110.f}, {-220.f, -540.f});
@@ -366,8 +366,8 @@ ResultPopups BuildResultPopups(engine::Transform* parent)
     ChallengeResultPopup* challenge = popups.challenge;
     BuildResultWindow(challenge, true);
     engine::Transform* window = Window(challenge);
-    W::Label(window, "WeeklyCaption", TextProvider::Translate("Results_Weekly"), "Body", 34, {380.f, 56.f}, {220.f, 185.f});
-    challenge->_weeklyScoreText = W::Label(window, "Weekly", "0", "Counter", 64, {380.f, 96.f}, {220.f, 110.f});
+    W::Label(window, "WeeklyCaption", TextProvider::Translate("Results_Weekly"), "Body", 34, {380.f, 56.f}, {220.f, 192.f});
+    challenge->_weeklyScoreText = W::Label(window, "Weekly", "0", "Counter", 64, {380.f, 96.f}, {220.f, 104.f});
     challenge->_positiveReinforsmentLabel = W::Label(window, "Praise", "", "Body", 40, {820.f, 100.f}, {0.f, -60.f});
     challenge->_buttonsShowAnimation =
         BringInAll(window, "ButtonsAnim", {challenge->_seeResultsButton.Get(), challenge->_playAgainButton.Get()});

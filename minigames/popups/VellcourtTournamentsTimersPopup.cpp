@@ -88,7 +88,7 @@ VellcourtTournamentsTimersPopup* BuildTournamentsTimersPopup(engine::Transform* 
     // Over play, under the score and above the challenge clock: a small window that takes no presses.
     const glm::vec2 size{460.f, 150.f};
     engine::RectTransform* rect = UiFactory::CreateRect(parent, "TournamentsTimers", size);
-    rect->SetAnchoredPosition({0.f, 720.f});
+    rect->SetAnchoredPosition({0.f, 620.f});
     engine::RectTransform* content = UiFactory::CreateRect(rect, "Content", size);
     MBTweenAnimation* fade = Lobby::Screens::RealTimeFade(rect->GetGameObject(), 0.2f, content->GetGameObject());
     auto* popup = rect->GetGameObject()->AddComponent<VellcourtTournamentsTimersPopup>();
@@ -96,9 +96,9 @@ VellcourtTournamentsTimersPopup* BuildTournamentsTimersPopup(engine::Transform* 
 
     engine::RectTransform* shaken = UiFactory::CreateRect(content, "Shake", size);
     Windows::BuildPanel(shaken, "Window", size, {0.f, 0.f});
-    Windows::Label(shaken, "Caption", TextProvider::Translate("RunPopup_TournamentEnds"), "Body", 32, {420.f, 50.f},
-                   {0.f, 34.f});
-    popup->timeText = Windows::Label(shaken, "Time", "", "Counter", 52, {420.f, 70.f}, {0.f, -24.f});
+    Windows::Label(shaken, "Caption", TextProvider::Translate("RunPopup_TournamentEnds"), "Body", 32, {420.f, 44.f},
+                   {0.f, 38.f});
+    popup->timeText = Windows::Label(shaken, "Time", "", "Counter", 52, {420.f, 64.f}, {0.f, -26.f});
     auto* throb = shaken->GetGameObject()->AddComponent<MBTweenScale>();
     throb->target = shaken;
     throb->startScale = glm::vec3(1.f);

@@ -186,8 +186,8 @@ TEST_P(RunLayoutTest, EveryPopupOfTheRunAndTheHudReadAsAPlayerReadsThem)
     ASSERT_TRUE(RunUntil([&] { return State() == MinigameStates::Active && HudShown(); }, FramesIn(6.0), "play"));
 
     // The clocks of a challenge's last minutes, shown over play as they would be.
-    auto* clock = engine::Object::FindObjectOfType<Minigames::Framework::MinigameChallengeEndTimer>();
-    auto* tournament = engine::Object::FindObjectOfType<Minigames::Popups::VellcourtTournamentsTimersPopup>();
+    auto* clock = engine::Object::FindObjectOfType<Minigames::Framework::MinigameChallengeEndTimer>(true);
+    auto* tournament = engine::Object::FindObjectOfType<Minigames::Popups::VellcourtTournamentsTimersPopup>(true);
     ASSERT_TRUE(clock && tournament);
     clock->_showAnimation->SetEndStateImmediately();
     clock->_secondsLeftLabel->SetText("1m 59s");
