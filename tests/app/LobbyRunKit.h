@@ -14,7 +14,7 @@
 #include "minigames/framework/MinigameManager.h"
 #include "minigames/popups/RunPopups.h"
 
-#include "tests/minigames/tray/TrayBot.h"
+#include "minigames/tray/TrayBot.h"
 
 #include <functional>
 #include <memory>
@@ -187,7 +187,7 @@ private:
 
 inline Player TrayPlayer(MinigameCommons::DependancyContainer& container)
 {
-    return {std::make_shared<TrayGame::test::TrayBot>(container.GetService<TrayGame::GameManager>()), nullptr};
+    return {std::make_shared<TrayGame::bots::TrayBot>(container.GetService<TrayGame::GameManager>()), nullptr};
 }
 
 inline const GameRow kTray{"TrayGame", TrayPlayer};

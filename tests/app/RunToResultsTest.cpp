@@ -12,12 +12,12 @@
 #include "minigames/popups/ResultPopups.h"
 #include "minigames/rolljump/RollJumpMinigameInstance.h"
 
-#include "tests/minigames/citysmash/CitySmashBot.h"
-#include "tests/minigames/dropdown/DropDownBot.h"
-#include "tests/minigames/rolljump/RollJumpBot.h"
-#include "tests/minigames/targethit/TargetHitBot.h"
-#include "tests/minigames/dunkmaster/DunkMasterBot.h"
-#include "tests/minigames/trommel/TrommelBot.h"
+#include "minigames/citysmash/CitySmashBot.h"
+#include "minigames/dropdown/DropDownBot.h"
+#include "minigames/rolljump/RollJumpBot.h"
+#include "minigames/targethit/TargetHitBot.h"
+#include "minigames/dunkmaster/DunkMasterBot.h"
+#include "minigames/trommel/TrommelBot.h"
 
 #include <string>
 
@@ -89,7 +89,7 @@ TEST_P(RunToResultsTest, TheBotsRunFromTheLobbyEndsInResultsWithTheScoreTheServe
 
 Player TrommelPlayer(MinigameCommons::DependancyContainer& container)
 {
-    auto bot = std::make_shared<TrommelGame::test::TrommelBot>(
+    auto bot = std::make_shared<TrommelGame::bots::TrommelBot>(
         container.GetService<TrommelGame::GameManager>(),
         engine::Object::FindObjectOfType<TrommelGame::TrommelUIFreeJoystickControl>());
     // A minute of play, then the red stones take the rest of its attempts.
@@ -98,19 +98,19 @@ Player TrommelPlayer(MinigameCommons::DependancyContainer& container)
 
 Player RollJumpPlayer(MinigameCommons::DependancyContainer&)
 {
-    auto bot = std::make_shared<RollJumpGame::test::RollJumpBot>();
+    auto bot = std::make_shared<RollJumpGame::bots::RollJumpBot>();
     return {bot, [bot](const MinigameManager& run, int) { bot->idle = run.Score().Value() >= 20; }};
 }
 
 Player TargetHitPlayer(MinigameCommons::DependancyContainer&)
 {
-    auto bot = std::make_shared<TargetHit::test::TargetHitBot>();
+    auto bot = std::make_shared<TargetHit::bots::TargetHitBot>();
     return {bot, [bot](const MinigameManager& run, int) { bot->idle = run.Score().Value() >= 20; }};
 }
 
 Player DropDownPlayer(MinigameCommons::DependancyContainer&)
 {
-    using DropDownGame::test::DropDownBot;
+    using DropDownGame::bots::DropDownBot;
     auto bot = std::make_shared<DropDownBot>();
     return {bot, [bot](const MinigameManager& run, int) {
                 if (run.Score().Value() >= 100) bot->aim = DropDownBot::Aim::Danger;
@@ -119,14 +119,14 @@ Player DropDownPlayer(MinigameCommons::DependancyContainer&)
 
 Player CitySmashPlayer(MinigameCommons::DependancyContainer&)
 {
-    auto bot = std::make_shared<CitySmash::test::CitySmashBot>();
+    auto bot = std::make_shared<CitySmash::bots::CitySmashBot>();
     return {bot, [bot](const MinigameManager& run, int) { bot->careless = run.Score().Value() >= 100; }};
 }
 
 // Dunks until it has scored, then only runs onto the springboard, so the shot clock takes its attempts.
 Player DunkMasterPlayer(MinigameCommons::DependancyContainer&)
 {
-    auto bot = std::make_shared<DunkMaster::test::DunkMasterBot>(DunkMaster::test::FindLoadedScene());
+    auto bot = std::make_shared<DunkMaster::bots::DunkMasterBot>(DunkMaster::bots::FindLoadedScene());
     return {bot, [bot](const MinigameManager& manager, int) {
                 if (manager.Score().Value() >= 30) bot->aimless = true;
             }};

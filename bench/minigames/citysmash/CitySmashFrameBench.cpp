@@ -20,7 +20,7 @@
 #include "minigames/framework/MinigameManager.h"
 #include "server/protocol/ServerTimeController.h"
 #include "services/AnalyticsAggregator.h"
-#include "tests/minigames/citysmash/CitySmashBot.h"
+#include "minigames/citysmash/CitySmashBot.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,7 +40,7 @@ void BM_CitySmashFrameInPlay(benchmark::State& state)
     wnx::bench::LaunchedRun run;
     CitySmash::CitySmashScene scene = CitySmash::CitySmashScene::Build(run.Root());
     run.Start();
-    auto bot = std::make_shared<CitySmash::test::CitySmashBot>();
+    auto bot = std::make_shared<CitySmash::bots::CitySmashBot>();
     engine::Input::AddSource(bot);
     engine::Engine::RunFrames(2);
     scene.manager->GameCountDownClosed();

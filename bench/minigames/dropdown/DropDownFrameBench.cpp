@@ -20,7 +20,7 @@
 #include "minigames/framework/MinigameManager.h"
 #include "server/protocol/ServerTimeController.h"
 #include "services/AnalyticsAggregator.h"
-#include "tests/minigames/dropdown/DropDownBot.h"
+#include "minigames/dropdown/DropDownBot.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,7 +41,7 @@ void BM_DropDownFrameInPlay(benchmark::State& state)
     wnx::bench::LaunchedRun run;
     DropDownGame::DropDownScene scene = DropDownGame::DropDownScene::Build(run.Root());
     run.Start();
-    auto bot = std::make_shared<DropDownGame::test::DropDownBot>();
+    auto bot = std::make_shared<DropDownGame::bots::DropDownBot>();
     engine::Input::AddSource(bot);
     engine::Engine::RunFrames(2);
     scene.manager->GameCountDownClosed();

@@ -20,7 +20,7 @@
 #include "minigames/dunkmaster/DunkMasterScene.h"
 #include "server/protocol/ServerTimeController.h"
 #include "services/AnalyticsAggregator.h"
-#include "tests/minigames/dunkmaster/DunkMasterBot.h"
+#include "minigames/dunkmaster/DunkMasterBot.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,7 +41,7 @@ void BM_DunkMasterFrameInPlay(benchmark::State& state)
     wnx::bench::LaunchedRun run;
     DunkMaster::DunkMasterScene scene = DunkMaster::DunkMasterScene::Build(run.Root());
     run.Start();
-    auto bot = std::make_shared<DunkMaster::test::DunkMasterBot>(scene);
+    auto bot = std::make_shared<DunkMaster::bots::DunkMasterBot>(scene);
     engine::Input::AddSource(bot);
     engine::Engine::RunFrames(2);
     scene.manager->GameCountDownClosed();

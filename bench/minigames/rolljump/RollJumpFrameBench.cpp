@@ -19,7 +19,7 @@
 #include "minigames/rolljump/RollJumpScene.h"
 #include "server/protocol/ServerTimeController.h"
 #include "services/AnalyticsAggregator.h"
-#include "tests/minigames/rolljump/RollJumpBot.h"
+#include "minigames/rolljump/RollJumpBot.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,7 +40,7 @@ void BM_RollJumpFrameInPlay(benchmark::State& state)
     wnx::bench::LaunchedRun run;
     RollJumpGame::RollJumpScene scene = RollJumpGame::RollJumpScene::Build(run.Root());
     run.Start();
-    auto bot = std::make_shared<RollJumpGame::test::RollJumpBot>();
+    auto bot = std::make_shared<RollJumpGame::bots::RollJumpBot>();
     engine::Input::AddSource(bot);
     engine::Engine::RunFrames(2);
     scene.manager->GameCountDownClosed();

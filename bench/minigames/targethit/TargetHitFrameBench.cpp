@@ -20,7 +20,7 @@
 #include "minigames/targethit/TargetHitScene.h"
 #include "server/protocol/ServerTimeController.h"
 #include "services/AnalyticsAggregator.h"
-#include "tests/minigames/targethit/TargetHitBot.h"
+#include "minigames/targethit/TargetHitBot.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,10 +38,10 @@ using wnx::bench::CountAllocations;
 
 void BM_TargetHitFrameInPlay(benchmark::State& state)
 {
-    wnx::bench::LaunchedRun run{TargetHit::test::ScreenWidth, TargetHit::test::ScreenHeight};
+    wnx::bench::LaunchedRun run{TargetHit::bots::ScreenWidth, TargetHit::bots::ScreenHeight};
     TargetHit::TargetHitScene scene = TargetHit::TargetHitScene::Build(run.Root());
     run.Start();
-    auto bot = std::make_shared<TargetHit::test::TargetHitBot>();
+    auto bot = std::make_shared<TargetHit::bots::TargetHitBot>();
     engine::Input::AddSource(bot);
     engine::Engine::RunFrames(2);
     scene.manager->GameCountDownClosed();

@@ -14,7 +14,7 @@
 #include "minigames/tray/Track.h"
 #include "minigames/tray/Train.h"
 #include "minigames/tray/TrayScene.h"
-#include "tests/minigames/tray/TrayBot.h"
+#include "minigames/tray/TrayBot.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,7 +50,7 @@ void BM_TrayFrameInPlay(benchmark::State& state)
     }
     TrayScene scene = BuildTrayScene(*assets);
     StartTrayScene(scene);
-    engine::Input::AddSource(std::make_shared<TrayGame::test::TrayBot>(scene.manager));
+    engine::Input::AddSource(std::make_shared<TrayGame::bots::TrayBot>(scene.manager));
     // A minute of play: the pools hold what the track needs.
     for (int i = 0; i < 3600; ++i) {
         KeepPlaying(scene.manager);

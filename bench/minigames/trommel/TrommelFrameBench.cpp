@@ -22,7 +22,7 @@
 #include "minigames/trommel/Waves.h"
 #include "server/protocol/ServerTimeController.h"
 #include "services/AnalyticsAggregator.h"
-#include "tests/minigames/trommel/TrommelBot.h"
+#include "minigames/trommel/TrommelBot.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,8 +42,8 @@ using wnx::bench::CountAllocations;
 // pieces each get a body of their own.
 void BM_TrommelFrameInPlay(benchmark::State& state)
 {
-    wnx::bench::LaunchedRun run{TrommelGame::test::ScreenWidth, TrommelGame::test::ScreenHeight};
-    engine::Screen::SetDpi(TrommelGame::test::ScreenDpi);
+    wnx::bench::LaunchedRun run{TrommelGame::bots::ScreenWidth, TrommelGame::bots::ScreenHeight};
+    engine::Screen::SetDpi(TrommelGame::bots::ScreenDpi);
     std::string error;
     auto data = TrommelGame::LoadTrommelSettings(&error);
     if (!data) {
@@ -58,7 +58,7 @@ void BM_TrommelFrameInPlay(benchmark::State& state)
         return;
     }
     run.Start();
-    auto bot = std::make_shared<TrommelGame::test::TrommelBot>(scene.manager, scene.joystick);
+    auto bot = std::make_shared<TrommelGame::bots::TrommelBot>(scene.manager, scene.joystick);
     const auto source = engine::Input::AddSource(bot);
     engine::Engine::RunFrames(2);
     scene.manager->GameCountDownClosed();

@@ -16,7 +16,7 @@
 #include "minigames/citysmash/LevelManager.h"
 #include "minigames/citysmash/PlayerController.h"
 #include "services/AudioEvents.h"
-#include "tests/minigames/citysmash/CitySmashBot.h"
+#include "minigames/citysmash/CitySmashBot.h"
 #include "tests/minigames/framework/MinigameTestKit.h"
 
 #include <algorithm>
@@ -24,6 +24,8 @@
 #include <optional>
 
 namespace CitySmash::test {
+
+using namespace CitySmash::bots;
 
 using Minigames::Framework::MinigameStates;
 

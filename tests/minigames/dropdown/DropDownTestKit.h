@@ -12,7 +12,7 @@
 #include "minigames/dropdown/DropDownScene.h"
 #include "minigames/dropdown/DropDownTower.h"
 #include "services/AudioEvents.h"
-#include "tests/minigames/dropdown/DropDownBot.h"
+#include "minigames/dropdown/DropDownBot.h"
 #include "tests/minigames/framework/MinigameTestKit.h"
 #include "tests/support/RunUntil.h"
 
@@ -21,6 +21,8 @@
 #include <optional>
 
 namespace DropDownGame::test {
+
+using namespace DropDownGame::bots;
 
 using Minigames::Framework::MinigameStates;
 

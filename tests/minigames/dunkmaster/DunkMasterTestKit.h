@@ -14,7 +14,7 @@
 #include "minigames/dunkmaster/DunkMasterScene.h"
 #include "minigames/dunkmaster/PlayerController.h"
 #include "services/AudioEvents.h"
-#include "tests/minigames/dunkmaster/DunkMasterBot.h"
+#include "minigames/dunkmaster/DunkMasterBot.h"
 #include "tests/minigames/framework/MinigameTestKit.h"
 
 #include <algorithm>
@@ -23,6 +23,8 @@
 #include <vector>
 
 namespace DunkMaster::test {
+
+using namespace DunkMaster::bots;
 
 using Minigames::Framework::MinigameStates;
 

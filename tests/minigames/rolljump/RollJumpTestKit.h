@@ -16,13 +16,15 @@
 #include "minigames/rolljump/SnakeMovement.h"
 #include "services/AudioEvents.h"
 #include "tests/minigames/framework/MinigameTestKit.h"
-#include "tests/minigames/rolljump/RollJumpBot.h"
+#include "minigames/rolljump/RollJumpBot.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
 namespace RollJumpGame::test {
+
+using namespace RollJumpGame::bots;
 
 using Minigames::Framework::MinigameStates;
 

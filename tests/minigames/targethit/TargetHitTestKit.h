@@ -16,12 +16,14 @@
 #include "services/AudioEvents.h"
 #include "tests/minigames/framework/MinigameTestKit.h"
 #include "tests/support/RunUntil.h"
-#include "tests/minigames/targethit/TargetHitBot.h"
+#include "minigames/targethit/TargetHitBot.h"
 
 #include <algorithm>
 #include <memory>
 
 namespace TargetHit::test {
+
+using namespace TargetHit::bots;
 
 using Minigames::Framework::MinigameStates;
 

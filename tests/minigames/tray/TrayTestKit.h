@@ -15,7 +15,7 @@
 #include "minigames/tray/Train.h"
 #include "minigames/tray/TrayScene.h"
 #include "tests/minigames/framework/MinigameTestKit.h"
-#include "tests/minigames/tray/TrayBot.h"
+#include "minigames/tray/TrayBot.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +23,8 @@
 #include <memory>
 
 namespace TrayGame::test {
+
+using namespace TrayGame::bots;
 
 namespace FW = Minigames::Framework;
 using FW::MinigameModificators;

@@ -20,7 +20,7 @@
 #include "minigames/trommel/Waves.h"
 #include "services/SoundManager.h"
 #include "tests/minigames/framework/MinigameTestKit.h"
-#include "tests/minigames/trommel/TrommelBot.h"
+#include "minigames/trommel/TrommelBot.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +28,8 @@
 #include <memory>
 
 namespace TrommelGame::test {
+
+using namespace TrommelGame::bots;
 
 namespace FW = Minigames::Framework;
 using FW::MinigameStates;

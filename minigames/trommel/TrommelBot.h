@@ -1,11 +1,12 @@
 #pragma once
-// A scripted player of Trommel for tests and benchmarks: an input source with one finger on the
+// A scripted player of Trommel for tests, benchmarks and the tour: an input source with one finger on the
 // free joystick, moved each frame so that the nozzle aims at the stone closest to the drum's
 // bottom, red stones first. Idle, it holds its finger still.
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/input/InputEvent.h"
+#include "engine/render/Screen.h"
 #include "minigames/trommel/GameManager.h"
 #include "minigames/trommel/Stones.h"
 #include "minigames/trommel/TrommelControls.h"
@@ -13,8 +14,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace TrommelGame::test {
+namespace TrommelGame::bots {
 
+// The screen the tests give the bot; it plays on whatever screen there is.
 constexpr int ScreenWidth = 1080, ScreenHeight = 1920;
 constexpr float ScreenDpi = 400.f;
 
@@ -79,7 +81,7 @@ public:
         const float target = TargetPercent();
         if (target < 0.f || joystick->ActiveFinger() == -1) return;
         const float r = TrommelUIFreeJoystickControl::ScreenPointsFromMillimeters(joystick->controlRadiusMillimeters);
-        const float x = std::clamp(joystick->TouchOrigin().x + (2.f * target - 1.f) * r, 0.f, float(ScreenWidth));
+        const float x = std::clamp(joystick->TouchOrigin().x + (2.f * target - 1.f) * r, 0.f, float(engine::Screen::Width()));
         if (std::abs(x - _position.x) >= 1.f) {
             _position.x = x;
             out.Push(engine::InputEvent::TouchMove(Finger, _position));
@@ -93,7 +95,7 @@ private:
     // Below the drum, clear of the HUD: where the finger lands does not move the aim.
     void PutDown(engine::InputEventQueue& out)
     {
-        _position = {ScreenWidth * 0.5f, ScreenHeight * 0.35f};
+        _position = {engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.35f};
         out.Push(engine::InputEvent::TouchDown(Finger, _position));
         _down = true;
         _unheard = 0;
@@ -111,4 +113,4 @@ private:
     glm::vec2 _position{0.f};
 };
 
-} // namespace TrommelGame::test
+} // namespace TrommelGame::bots

@@ -1,5 +1,5 @@
 #pragma once
-// A scripted player of DunkMaster for tests and benchmarks: an input source that holds one finger
+// A scripted player of DunkMaster for tests, benchmarks and the tour: an input source that holds one finger
 // down and, each frame, puts it where the drag control gives the direction it wants. On the
 // ground it goes round behind the springboard that faces the ring and runs through it towards
 // the hoop; in the air it steers so that the character is over the ring while it is still above
@@ -9,6 +9,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Math.h"
 #include "engine/input/InputEvent.h"
+#include "engine/render/Screen.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/Rigidbody.h"
 #include "minigames/dunkmaster/DunkMasterScene.h"
@@ -18,8 +19,9 @@
 #include <cmath>
 #include <vector>
 
-namespace DunkMaster::test {
+namespace DunkMaster::bots {
 
+// The screen the tests give the bot; it plays on whatever screen there is.
 constexpr int ScreenWidth = 1080, ScreenHeight = 1920;
 
 // The parts of a scene the bot reads, found in one the game flow has loaded.
@@ -55,7 +57,7 @@ public:
             return;
         }
         if (!_down) {
-            _position = {ScreenWidth * 0.5f, ScreenHeight * 0.4f};
+            _position = {engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.4f};
             out.Push(engine::InputEvent::TouchDown(1, _position));
             _down = true;
             return;
@@ -153,4 +155,4 @@ private:
     glm::vec2 _position{0.f};
 };
 
-} // namespace DunkMaster::test
+} // namespace DunkMaster::bots

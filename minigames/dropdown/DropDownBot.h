@@ -1,5 +1,5 @@
 #pragma once
-// A scripted player of DropDown for tests and benchmarks: an input source that holds one finger
+// A scripted player of DropDown for tests, benchmarks and the tour: an input source that holds one finger
 // down and drags it sideways so that the tower turns a gap (or, when told to lose, a danger
 // segment) of the next platform under the ball.
 
@@ -15,8 +15,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace DropDownGame::test {
+namespace DropDownGame::bots {
 
+// The screen the tests give the bot; it plays on whatever screen there is.
 constexpr int ScreenWidth = 1080, ScreenHeight = 1920;
 
 class DropDownBot final : public engine::IInputSource {
@@ -38,7 +39,7 @@ public:
             return;
         }
         if (!_down) {
-            _position = {ScreenWidth * 0.5f, ScreenHeight * 0.4f};
+            _position = {engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.4f};
             out.Push(engine::InputEvent::TouchDown(1, _position));
             _down = true;
             return;
@@ -47,9 +48,9 @@ public:
         if (std::abs(turn) < 2.f) return;
         // The control turns the tower by -x for a drag of x, at 360 per screen width.
         const float x = -std::clamp(turn, -maxTurn, maxTurn);
-        const float pixels = x * float(ScreenWidth) / 360.f;
+        const float pixels = x * float(engine::Screen::Width()) / 360.f;
         const float next = _position.x + pixels;
-        if (next < 40.f || next > ScreenWidth - 40.f) {
+        if (next < 40.f || next > engine::Screen::Width() - 40.f) {
             Lift(out);
             return;
         }
@@ -114,4 +115,4 @@ private:
     glm::vec2 _position{0.f};
 };
 
-} // namespace DropDownGame::test
+} // namespace DropDownGame::bots

@@ -1,5 +1,5 @@
 #pragma once
-// A scripted player of the Tray run for tests and benchmarks: an input source that taps (a touch
+// A scripted player of the Tray run for tests, benchmarks and the tour: an input source that taps (a touch
 // down, then up a frame later) when the head of a line on the ground nears a low obstacle in its
 // lane; idle, it never taps.
 
@@ -14,7 +14,7 @@
 
 #include <cmath>
 
-namespace TrayGame::test {
+namespace TrayGame::bots {
 
 // Taps when the head of a line on the ground nears an obstacle it can jump in its lane.
 class TrayBot final : public engine::IInputSource {
@@ -69,4 +69,4 @@ private:
     int _taps = 0;
 };
 
-} // namespace TrayGame::test
+} // namespace TrayGame::bots

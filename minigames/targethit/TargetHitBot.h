@@ -1,5 +1,5 @@
 #pragma once
-// A scripted player of TargetHit for tests and benchmarks: an input source that holds one finger
+// A scripted player of TargetHit for tests, benchmarks and the tour: an input source that holds one finger
 // down and drags it so that the goose stands under the point where the next knife comes down.
 
 #include "engine/core/GameObject.h"
@@ -13,8 +13,9 @@
 #include <cmath>
 #include <limits>
 
-namespace TargetHit::test {
+namespace TargetHit::bots {
 
+// The screen the tests give the bot; it plays on whatever screen there is.
 constexpr int ScreenWidth = 1080, ScreenHeight = 1920;
 
 // Idle, it keeps its finger up.
@@ -38,7 +39,7 @@ public:
             return;
         }
         if (!_down) {
-            _position = {ScreenWidth * 0.5f, ScreenHeight * 0.3f};
+            _position = {engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.3f};
             out.Push(engine::InputEvent::TouchDown(1, _position));
             _down = true;
             _heldFrames = 0;
@@ -47,10 +48,10 @@ public:
         ++_heldFrames;
         const float gooseX = run->archerTargetRoot->Position().x;
         const float targetX = NextLandingX(*model, gooseX);
-        const float pixels = (targetX - gooseX) / (model->RailLength() * model->BaseVelocity()) * float(ScreenWidth);
+        const float pixels = (targetX - gooseX) / (model->RailLength() * model->BaseVelocity()) * float(engine::Screen::Width());
         if (std::abs(pixels) < 1.f) return;
         const float next = _position.x + pixels;
-        if (next < 40.f || next > float(ScreenWidth) - 40.f) {
+        if (next < 40.f || next > float(engine::Screen::Width()) - 40.f) {
             Lift(out);
             return;
         }
@@ -93,4 +94,4 @@ private:
     glm::vec2 _position{0.f};
 };
 
-} // namespace TargetHit::test
+} // namespace TargetHit::bots

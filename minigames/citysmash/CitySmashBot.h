@@ -1,15 +1,17 @@
 #pragma once
-// Scripted players of CitySmash for tests and benchmarks, as input sources: a finger on the
+// Scripted players of CitySmash for tests, benchmarks and the tour, as input sources: a finger on the
 // screen is all the game reads.
 
 #include "engine/input/InputEvent.h"
+#include "engine/render/Screen.h"
 #include "minigames/citysmash/GameManager.h"
 #include "minigames/citysmash/PlayerController.h"
 
 #include <cmath>
 
-namespace CitySmash::test {
+namespace CitySmash::bots {
 
+// The screen the tests give the bot; it plays on whatever screen there is.
 constexpr int ScreenWidth = 1080, ScreenHeight = 1920;
 
 // Careful: holds the screen while the swaying launcher points off the middle (a firework sent
@@ -26,7 +28,7 @@ public:
 
     void Poll(engine::InputEventQueue& out) override
     {
-        const glm::vec2 at{ScreenWidth * 0.5f, ScreenHeight * 0.3f};
+        const glm::vec2 at{engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.3f};
         PlayerController* player = PlayerController::Instance.Get();
         GameManager* run = GameManager::Instance.Get();
         if (idle || !player || !run) {
@@ -73,4 +75,4 @@ private:
     bool _down = false;
 };
 
-} // namespace CitySmash::test
+} // namespace CitySmash::bots

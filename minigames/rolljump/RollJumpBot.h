@@ -1,18 +1,22 @@
 #pragma once
-// A scripted player of RollJump for tests and benchmarks: an input source that holds one finger
+// A scripted player of RollJump for tests, benchmarks and the tour: an input source that holds one finger
 // down and drags it each frame so that the ball goes over the platform it should land on next.
 
 #include "engine/core/GameObject.h"
 #include "engine/input/InputEvent.h"
+#include "engine/render/Screen.h"
 #include "engine/render/Camera.h"
+// PlatformController.h needs the run instance complete.
+#include "minigames/rolljump/RollJumpMinigameInstance.h"
 #include "minigames/rolljump/PlatformController.h"
 #include "minigames/rolljump/SnakeMovement.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace RollJumpGame::test {
+namespace RollJumpGame::bots {
 
+// The screen the tests give the bot; it plays on whatever screen there is.
 constexpr int ScreenWidth = 1080, ScreenHeight = 1920;
 
 // Steers toward the platform the ball will land on next, through one finger held from the
@@ -35,7 +39,7 @@ public:
             return;
         }
         if (!_down) {
-            _position = {ScreenWidth * 0.5f, ScreenHeight * 0.3f};
+            _position = {engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.3f};
             out.Push(engine::InputEvent::TouchDown(1, _position));
             _down = true;
             _start = _position;
@@ -48,8 +52,8 @@ public:
         float n = camera->WorldToViewportPoint({targetX, ballAt.y, 0.f}).x;
         n = std::clamp(n, 0.04f, 0.96f);
         // n = anchor + 1.2 (finger - start), both in screen fractions.
-        const float finger = _start.x / ScreenWidth + (n - ball->TouchEndPosition().x) / 1.2f;
-        const glm::vec2 next{std::clamp(finger, 0.f, 1.f) * ScreenWidth, _position.y};
+        const float finger = _start.x / engine::Screen::Width() + (n - ball->TouchEndPosition().x) / 1.2f;
+        const glm::vec2 next{std::clamp(finger, 0.f, 1.f) * engine::Screen::Width(), _position.y};
         if (std::abs(next.x - _position.x) >= 2.f) {
             _position = next;
             out.Push(engine::InputEvent::TouchMove(1, _position));
@@ -79,4 +83,4 @@ private:
     glm::vec2 _position{0.f}, _start{0.f};
 };
 
-} // namespace RollJumpGame::test
+} // namespace RollJumpGame::bots
