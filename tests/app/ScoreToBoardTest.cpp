@@ -63,7 +63,8 @@ protected:
     std::vector<int> ServerScores()
     {
         std::vector<int> points;
-        for (const Json& s : server->Control("GET", "scores")["scores"])
+        const Json answer = server->Control("GET", "scores");
+        for (const Json& s : answer["scores"])
             if (s["userId"] == playerId && s["minigameKey"] == kTray.key) points.push_back(s["points"].get<int>());
         return points;
     }

@@ -11,6 +11,7 @@
 #include "engine/core/Object.h"
 #include "engine/prefs/ScopedPrefsFolder.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/ScreenChecks.h"
 #include "engine/ui/UiTestDriver.h"
 #include "frame/DependancyContainer.h"
 #include "frame/MBTweenAnimation.h"
@@ -20,7 +21,6 @@
 #include "minigames/popups/VellcourtTournamentsTimersPopup.h"
 
 #include "tests/support/EngineTest.h"
-#include "tests/support/LayoutChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ using Minigames::Framework::MinigameManager;
 using Minigames::Framework::MinigameMode;
 using Minigames::Framework::MinigameStates;
 using wnx::test::FramesIn;
-using wnx::test::Lines;
+using engine::ScreenChecks;
 using wnx::test::RunUntil;
 
 constexpr const char* kGames[] = {"TrayGame", "TrommelGame", "RollJump",  "TargetHit",
@@ -109,8 +109,10 @@ TEST_P(ScenePathTest, TheRunStartsWithItsRulesAndPlayBeginsWithTheHudShown)
     ASSERT_TRUE(RunUntil([&] { return State() == MinigameStates::Active; }, FramesIn(6.0), "play to begin"));
     ASSERT_TRUE(RunUntil([&] { return HudShown(); }, FramesIn(1.0), "the HUD"));
     ASSERT_TRUE(Hud()->pauseButton);
-    EXPECT_TRUE(UiTestDriver::IsShown(wnx::test::PathOf(Hud()->pauseButton->GetGameObject(), nullptr)))
-        << "the pause button in view";
+    bool pause = false;
+    for (const engine::ScreenItem& item : ScreenChecks::Visible(container->GetGameObject()))
+        pause |= item.object == Hud()->pauseButton->GetGameObject();
+    EXPECT_TRUE(pause) << "the pause button in view";
     EXPECT_FALSE(manager->IsTimed()) << "no challenge: no clock";
 }
 
@@ -131,39 +133,32 @@ void PrintTo(const LayoutRow& row, std::ostream* os)
 
 class RunLayoutTest : public StandaloneRun, public ::testing::WithParamInterface<LayoutRow> {
 protected:
-    // The popup `name` as shown now: every check over its pieces, those in its window kept there,
-    // and its dim over the whole screen.
+    // The popup `name` as shown now: its labels and buttons apart, each inside its window and
+    // reachable, no term missing, and its dim over the whole screen.
     void CheckPopup(std::string_view name, std::string_view when)
     {
         engine::GameObject* popup = UiTestDriver::Find(Popup(name));
-        engine::GameObject* window = UiTestDriver::Find(Popup(name) + "/Content/Window");
         engine::GameObject* dim = UiTestDriver::Find(Popup(name) + "/Content/Dim");
-        ASSERT_TRUE(popup && window && dim) << name;
-        const std::vector<std::string> wrong = wnx::test::CheckWindow(popup, window);
-        EXPECT_TRUE(wrong.empty()) << name << " " << when << ":" << Lines(wrong);
-        const engine::Rect covered = wnx::test::ScreenRectOf(dim);
-        EXPECT_TRUE(covered.x <= 0.5f && covered.y <= 0.5f && covered.width >= engine::Screen::Width() - 1.f &&
-                    covered.height >= engine::Screen::Height() - 1.f)
-            << name << "'s dim covers " << wnx::test::Describe(covered);
+        ASSERT_TRUE(popup && dim) << name;
+        const ScreenChecks::Violations wrong = ScreenChecks::Layout(popup);
+        EXPECT_TRUE(wrong.empty()) << name << " " << when << ":\n" << ScreenChecks::Describe(wrong);
+        const ScreenChecks::Violations gaps = ScreenChecks::DimGaps(dim);
+        EXPECT_TRUE(gaps.empty()) << name << " " << when << ":\n" << ScreenChecks::Describe(gaps);
     }
     // Everything shown over play: the game's HUD, its score and the clocks, clear of each other.
     void CheckPlayScreen()
     {
-        const std::vector<wnx::test::ScreenPiece> pieces = wnx::test::VisiblePieces(container->GetGameObject());
-        std::vector<std::string> wrong = wnx::test::Overlaps(pieces);
-        const engine::Rect screen(0.f, 0.f, static_cast<float>(engine::Screen::Width()),
-                                  static_cast<float>(engine::Screen::Height()));
-        for (std::string& s : wnx::test::Outside(pieces, screen, "the screen")) wrong.push_back(std::move(s));
-        for (std::string& s : wnx::test::MissingTerms(pieces)) wrong.push_back(std::move(s));
-        EXPECT_TRUE(wrong.empty()) << "over play:" << Lines(wrong);
+        engine::GameObject* scene = container->GetGameObject();
+        const ScreenChecks::Violations wrong = ScreenChecks::Layout(scene);
+        EXPECT_TRUE(wrong.empty()) << "over play:\n" << ScreenChecks::Describe(wrong);
         bool pause = false, score = false, attempts = false;
-        for (const auto& p : pieces) {
-            pause |= p.path.ends_with("PauseButton");
-            score |= !p.button && p.text.find_first_not_of("0123456789") == std::string::npos;
+        for (const engine::ScreenItem& item : ScreenChecks::Visible(scene)) {
+            pause |= item.object == Hud()->pauseButton->GetGameObject();
+            score |= item.kind == engine::ScreenItem::Kind::Label && !item.text.empty() &&
+                     item.text.find_first_not_of("0123456789") == std::string::npos;
+            attempts |= item.path.find("/Attempts/") != std::string::npos;
         }
-        attempts = UiTestDriver::Find(wnx::test::PathOf(Hud()->GetGameObject(), nullptr) + "/Attempts") != nullptr;
-        EXPECT_TRUE(pause && score && attempts)
-            << "pause " << pause << ", score " << score << ", attempts " << attempts;
+        EXPECT_TRUE(pause && score && attempts) << "pause " << pause << ", score " << score << ", attempts " << attempts;
     }
 };
 
