@@ -42,15 +42,6 @@ void AddCamera(const Color& background)
     camera->SetBackgroundColor(background);
 }
 
-// One event system for the whole run: the persistent screens take touches in every scene.
-void EnsureEventSystem()
-{
-    if (engine::EventSystem::Current()) return;
-    engine::EventSystem* events = engine::UiFactory::CreateEventSystem();
-    events->GetGameObject()->AddComponent<MinigameCommons::PointerInputModule>();
-    engine::Object::DontDestroyOnLoad(events->GetGameObject());
-}
-
 void BuildInitialScene(engine::Scene&)
 {
     AddCamera(Color(0.04f, 0.04f, 0.08f, 1.f));
@@ -61,6 +52,15 @@ void BuildInitialScene(engine::Scene&)
 void BuildEmptyScene(engine::Scene&) { AddCamera(Color(0.f, 0.f, 0.f, 1.f)); }
 
 } // namespace
+
+void EnsureEventSystem()
+{
+    // One event system for the whole run: the persistent screens take touches in every scene.
+    if (engine::EventSystem::Current()) return;
+    engine::EventSystem* events = engine::UiFactory::CreateEventSystem();
+    events->GetGameObject()->AddComponent<MinigameCommons::PointerInputModule>();
+    engine::Object::DontDestroyOnLoad(events->GetGameObject());
+}
 
 void RegisterGameScenes()
 {
@@ -80,18 +80,4 @@ void RegisterGameScenes()
     MinigameCommons::ApplicationInitializer::SetGameFlowInitialize(&MinigameCommons::GameFlowController::Initialize);
     // Minigame scenes take the lobby's controllers through the framework's narrow services.
     Minigames::LobbyServices::Register();
-}
-
-void StartLoadedSceneAlone()
-{
-    EnsureEventSystem();
-    engine::Scene* scene = engine::SceneManager::GetActiveScene();
-    if (!scene) return;
-    for (GameObject* root : scene->GetRootGameObjects()) {
-        auto* container = root ? root->GetComponent<MinigameCommons::DependancyContainer>() : nullptr;
-        if (!container || !container->IsRoot()) continue;
-        container->Load();
-        container->DependancyStart();
-        return;
-    }
 }

@@ -5,11 +5,13 @@
 // screenshot is asked for; with --realtime it paces them by the clock like a window, so that the
 // network keeps up with the frames. Otherwise a window shows the frames, paced in real time until
 // the game asks to quit (or SIGINT/SIGTERM). --scene starts in the named scene (a demo scene,
-// say) instead of "InitialScene". --tour DIR runs the player's-eye tour (app/Tour.h) on the
-// clock into DIR, drawing offscreen at --size; with --scene it tours that minigame alone.
+// say) instead of "InitialScene"; a minigame opens on its own for a run (app/StandaloneScene.h).
+// --tour DIR runs the player's-eye tour (app/Tour.h) on the clock into DIR, drawing offscreen at
+// --size; with --scene it tours that minigame alone.
 
 #include "app/DemoScenes.h"
 #include "app/GameScenes.h"
+#include "app/StandaloneScene.h"
 #include "app/Tour.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -117,11 +119,13 @@ int main(int argc, char** argv)
     PlayerPrefs::SetDataFolder(Application::PersistentDataPath());
     RegisterGameScenes();
     RegisterDemoScenes();
-    if (!SceneManager::LoadScene(options.scene)) {
+    // A minigame opens as the loader opens it, with a run's services from defaults.
+    const bool opened = StandaloneScene::IsMinigame(options.scene) ? StandaloneScene::Open(options.scene)
+                                                                   : SceneManager::LoadScene(options.scene) != nullptr;
+    if (!opened) {
         std::fprintf(stderr, "game: no scene named '%s'\n", options.scene.c_str());
         return 2;
     }
-    if (options.scene != "InitialScene") StartLoadedSceneAlone();
     if (!options.input.empty()) {
         // The input layer logs each bad line with its number.
         if (!Input::PlayScriptFile(options.input)) {

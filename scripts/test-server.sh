@@ -1,6 +1,7 @@
 # Sourced by the scripts that run the game against the local test server.
 #   install_test_server_packages   the server's npm packages, as locked in its package-lock.json
-#   start_test_server LOG          starts it on a free loopback port, exports WNX_SERVER_URL
+#   start_test_server LOG          starts it on a free loopback port, exports WNX_SERVER_URL and
+#                                  WNX_SCORE_KEY (the key the server and the game share)
 #   stop_test_server               stops it (start_test_server also does so when the shell exits)
 test_server_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -15,6 +16,12 @@ install_test_server_packages() {
 
 start_test_server() {
   local log=$1 ready line
+  # One score key per run unless one is given: the game encrypts each score with it and the
+  # server decrypts with it. Passed in the environment, never on a command line.
+  if [ -z "${WNX_SCORE_KEY:-}" ]; then
+    WNX_SCORE_KEY=$(head -c 32 /dev/urandom | base64 | tr -d '\n')
+  fi
+  export WNX_SCORE_KEY
   ready=$(mktemp -u)
   mkfifo "$ready"
   node "$test_server_root/tests/server/index.js" --port 0 --no-stdin-watch < /dev/null > "$ready" 2> "$log" &

@@ -22,9 +22,6 @@ data=$(mktemp -d)
 cleanup() { stop_test_server; rm -rf "$data"; }
 start_test_server "$build/tour-test-server.log"
 trap cleanup EXIT
-# Scores reach the server's boards only when encrypted with its key.
-WNX_SCORE_KEY=$(curl -fsS "$WNX_SERVER_URL/__control/score-key" | sed -n 's/.*"scoreKey" *: *"\([^"]*\)".*/\1/p')
-export WNX_SCORE_KEY
 echo "tour: local test server at $WNX_SERVER_URL, pictures into $out"
 
 status=0

@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/rx/FrameScheduler.h"
+#include "frame/MainEventHandler.h"
+#include "frame/MessageEvent.h"
 #include "lobby/logic/UserController.h"
 #include "server/connection/ConnectionLog.h"
 #include "server/protocol/ServerProtocol.h"
@@ -274,16 +276,28 @@ engine::Task<bool> ChallengeController::SubmitScore(ScoreLaunchArgs launchArgs, 
     } catch (...) {
         if (!life.Expired())
             EndFailedCurrentLeaderboardRequest(current);
+        ShowScoreNotSent();
         // The error fails the task, as the caller is told.
         throw;
     }
     if (life.Expired())
         co_return false;
-    if (!reply)
+    if (!reply) {
+        // No key, no encryption or no answer: the player would believe the score ranked.
         engine::Log::Warning("ChallengeController: the score of challenge " + std::to_string(ChallengeId())
                              + " got no leaderboard back");
+        ShowScoreNotSent();
+    }
     ApplyCurrentLeaderboardReply(current, std::move(reply));
     co_return true;
+}
+
+void ChallengeController::ShowScoreNotSent()
+{
+    auto message = std::make_shared<MessageEvent>();
+    message->text = TextProvider::Translate(ScoreNotSentKey);
+    message->buttonLabels = {TextProvider::Translate("Button_OK")};
+    MainEventHandler::AddToEventStream(std::move(message));
 }
 
 void ChallengeController::RefreshCurrentUserRecord(const LeaderboardPointer& list)

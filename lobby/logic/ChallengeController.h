@@ -110,8 +110,11 @@ public:
     void RequestCurrentPeriodFriendsLeaderboard();
     void ResetOnlineNotification() { _lastOnlineNotification = nullptr; }
     // True once the submission completed (also with an empty reply); faults when the awaited
-    // call raised an error.
+    // call raised an error. A score the server did not take is told to the player.
     engine::Task<bool> SubmitScore(ScoreLaunchArgs launchArgs, std::string minigameName, std::int32_t points);
+    static constexpr std::string_view ScoreNotSentKey = "Error_ScoreNotSent";
+    // The message box telling the player that a score did not reach the board.
+    static void ShowScoreNotSent();
 
     // The milestone sectors and the player's sector, new for every request.
     std::vector<Model::Generated::Sector> GetSectors() const;

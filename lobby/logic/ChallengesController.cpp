@@ -126,6 +126,7 @@ void ChallengesController::SubmitScore(ScoreLaunchArgs launchArgs, std::string m
     if (!controller) {
         engine::Log::Warning(std::string("ChallengesController: no ") + (challengeMode ? "daily" : "weekly")
                              + " challenge takes the score; it is not sent");
+        ChallengeController::ShowScoreNotSent();
         return;
     }
     controller->SubmitScore(std::move(launchArgs), std::move(minigameName), points).Forget();

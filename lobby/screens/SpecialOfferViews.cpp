@@ -416,7 +416,18 @@ void SpecialOfferPopupViewController::Process(const std::optional<Logic::ActiveS
     SpecialOfferView* display = _activeDisplay.Get();
     if (!display || !offer) return;
     display->SetVisible(false, PlaceOf(*offer), true);
+    _heldOneTimeOffer = false;
     if (_openPending || (!_miniGame && offer->Offer.OneTimeOffer)) OpenSpecialOfferPopup(std::nullopt, "");
+    else if (_miniGame && offer->Offer.OneTimeOffer) _heldOneTimeOffer = true;
+}
+
+void SpecialOfferPopupViewController::OnMiniGameEnd()
+{
+    if (_openPending) return;
+    _openPending = true;
+    if (!_heldOneTimeOffer) return;
+    _heldOneTimeOffer = false;
+    OpenSpecialOfferPopup(std::nullopt, "");
 }
 
 void SpecialOfferPopupViewController::OpenSpecialOfferPopup(const std::optional<Logic::ActiveSpecialOffer>& offer,

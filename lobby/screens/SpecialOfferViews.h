@@ -195,13 +195,16 @@ public:
     void OnViewHidden() override;
     void OpenSpecialOfferPopup(const std::optional<Logic::ActiveSpecialOffer>& offer, std::string triggerPlace) override;
     void HidePopup();
-    // A minigame run reached its results: every offer processed afterwards opens the popup.
-    void OnMiniGameEnd() { _openPending = true; }
+    // A minigame run reached its results: every offer processed afterwards opens the popup, and
+    // a one-time offer that came during the run, held hidden until now, opens at once.
+    void OnMiniGameEnd();
+    bool IsOpenPending() const { return _openPending; }
 
 private:
     void SendAnalytics(std::string_view eventName);
 
     bool _openPending = false;
+    bool _heldOneTimeOffer = false;
     bool _lockHeld = false;
     PartsGestureSwitcher* _partsGestureSwitcher = nullptr;
     Analytics::AnalyticsAggregator* _analyticsAggregator = nullptr;

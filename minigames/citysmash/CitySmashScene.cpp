@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Canvas.h"
+#include "minigames/framework/MinigameHudLayout.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
 #include "frame/DependancyContainer.h"
@@ -484,10 +485,12 @@ CitySmashScene CitySmashScene::Build(Transform* root, const CitySmashSettings& s
     scene.crowd->_minigameManager = scene.manager;
     m._audienceController = scene.crowd;
 
-    // The score label.
+    // The score label and the HUD with its pause button and attempts.
+    namespace Hud = Minigames::Framework::Hud;
     engine::Canvas* canvas = engine::UiFactory::CreateCanvas("HUDCanvas");
     canvas->GetTransform()->SetParent(root, false);
-    scene.scoreText = engine::UiFactory::CreateText(canvas->GetTransform(), "Score", "0");
+    scene.scoreText = Hud::BuildScoreText(canvas->GetTransform());
+    scene.hud = Hud::BuildHud<CitySmashHUD>(canvas->GetTransform(), "CitySmashHUD");
     scene.scoreLabel = canvas->GetGameObject()->AddComponent<CitySmashScoreLabel>();
     scene.scoreLabel->scoresLabel = scene.scoreText;
     return scene;

@@ -29,6 +29,7 @@ class ForestController;
 class DeathZone;
 class TouchZone;
 class CitySmashScoreLabel;
+class CitySmashHUD;
 
 struct CitySmashScene {
     static constexpr std::string_view Name = "CitySmash";
@@ -45,6 +46,7 @@ struct CitySmashScene {
     Minigames::Crowd::AudienceMasterController* crowd = nullptr;
     CitySmashScoreLabel* scoreLabel = nullptr;
     engine::Text* scoreText = nullptr;
+    CitySmashHUD* hud = nullptr;
     engine::Camera* camera = nullptr;
     // Empty when the settings were read; otherwise why not, and the scene runs on its defaults
     // with one built-in level.

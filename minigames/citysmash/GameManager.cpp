@@ -66,10 +66,7 @@ void GameManager::DependencyInitialize(MinigameCommons::IDependencyContainer* co
     _sceneLifetime = lifetime;
     SetLaunchArgs(container->GetService<Minigames::Framework::MinigameLaunchArgs>());
     _effectsPool = container->GetService<EffectsPool>();
-    if (_isFirstLaunch) {
-        _isFirstLaunch = false;
-        engine::PlayerPrefs::DeleteKey(MinigameName() + std::string(TotalScoreKey));
-    }
+    DeleteTotalScoreOnFirstLaunch();
 }
 
 void GameManager::StartGame()

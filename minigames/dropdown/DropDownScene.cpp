@@ -27,6 +27,7 @@
 #include "minigames/dropdown/DropDownMinigameInstance.h"
 #include "minigames/dropdown/DropDownTower.h"
 #include "minigames/framework/FloatingText.h"
+#include "minigames/framework/MinigameHudLayout.h"
 #include "minigames/framework/MinigameManager.h"
 
 #include <nlohmann/json.hpp>
@@ -220,17 +221,6 @@ GameObject* PillarTemplate(Transform* templates, const json& spec, const TowerSh
 
 SoundRegistryBind Sound(const char* group, const char* name) { return SoundRegistryBind{{"dropdown", group, name}}; }
 
-// A show-and-hide fade of a UI object on real time, standing at its begin state (hidden).
-MBTweenAnimation* Fade(GameObject* go, float duration)
-{
-    MBTweenCanvasGroup* tween = MBTweenCanvasGroup::AddFade(go, duration);
-    tween->ignoreTimeScale = true;
-    auto* animation = go->AddComponent<MBTweenAnimation>();
-    animation->tweens = {{tween, 0.f, false}};
-    animation->SetBeginStateImmediately();
-    return animation;
-}
-
 void BuildScreen(DropDownScene& scene, Transform* root)
 {
     engine::Canvas* canvas = engine::UiFactory::CreateCanvas("DropDownCanvas");
@@ -240,29 +230,27 @@ void BuildScreen(DropDownScene& scene, Transform* root)
     run.m_startGameCanvas = engine::UiFactory::CreateRect(c, "StartCanvas", {1080.f, 1920.f})->GetGameObject();
     run.m_endGameCanvas = engine::UiFactory::CreateRect(c, "EndCanvas", {1080.f, 1920.f})->GetGameObject();
 
+    namespace Hud = Minigames::Framework::Hud;
     engine::RectTransform* scoreRect = engine::UiFactory::CreateRect(c, "ScoreCanvas", {1080.f, 1920.f});
     run.m_scoreCanvas = scoreRect->GetGameObject();
-    engine::Text* scoreText = engine::UiFactory::CreateText(scoreRect, "Score", "0", 64);
-    scoreText->SetRaycastTarget(false);
+    engine::Text* scoreText = Hud::BuildScoreText(scoreRect);
     scene.scoreLabel = scoreRect->GetGameObject()->AddComponent<DropDownScoreLabel>();
     scene.scoreLabel->scoresLabel = scoreText;
 
     // The power-up buttons rest after each use; the score button also starts the score boost.
-    engine::RectTransform* powerupRect = engine::UiFactory::CreateRect(c, "PowerupCanvas", {1080.f, 300.f});
+    // Along the bottom edge, side by side, each named in words.
+    engine::RectTransform* powerupRect = engine::UiFactory::CreateRect(c, "PowerupCanvas", {1080.f, 1920.f});
     run.m_powerupCanvas = powerupRect->GetGameObject();
     auto* powerups = powerupRect->GetGameObject()->AddComponent<DropDownPowerUpManager>();
-    powerups->m_powerupUnique = engine::UiFactory::CreateButton(powerupRect, "PowerupUnique", "M", {160.f, 160.f});
-    powerups->m_powerupTime = engine::UiFactory::CreateButton(powerupRect, "PowerupTime", "T", {160.f, 160.f});
-    powerups->m_powerupScore = engine::UiFactory::CreateButton(powerupRect, "PowerupScore", "S", {160.f, 160.f});
+    powerups->m_powerupUnique = Hud::BuildButton(powerupRect, "PowerupUnique", "DropDown_PowerupMeteor", Hud::BottomRow[0]);
+    powerups->m_powerupTime = Hud::BuildButton(powerupRect, "PowerupTime", "DropDown_PowerupTime", Hud::BottomRow[1]);
+    powerups->m_powerupScore = Hud::BuildButton(powerupRect, "PowerupScore", "DropDown_PowerupScore", Hud::BottomRow[2]);
     powerups->m_powerupUnique->OnClick().AddListener(powerups, &DropDownPowerUpManager::CooldownUnique);
     powerups->m_powerupTime->OnClick().AddListener(powerups, &DropDownPowerUpManager::CooldownTime);
     powerups->m_powerupScore->OnClick().AddListener(powerups, &DropDownPowerUpManager::CooldownScore);
     powerups->m_powerupScore->OnClick().AddListener(scene.scoring, &ProtoSimpleScoring::PowerupScoreBoost);
 
-    engine::RectTransform* hudRect = engine::UiFactory::CreateRect(c, "DropDownHUD", {1080.f, 1920.f});
-    scene.hud = hudRect->GetGameObject()->AddComponent<DropDownHUD>();
-    scene.hud->showHideAnimation = Fade(hudRect->GetGameObject(), 0.2f);
-    scene.hud->pauseButton = engine::UiFactory::CreateButton(hudRect, "PauseButton", "II", {120.f, 120.f});
+    scene.hud = Hud::BuildHud<DropDownHUD>(c, "DropDownHUD");
 }
 
 } // namespace
@@ -335,6 +323,8 @@ DropDownScene DropDownScene::Build(Transform* root, std::string_view settingsJso
         table->difficultyThresholds.resize(table->difficultyPillars.size(), 0);
     }
     GameObject* scoreText = Child(templates->GetTransform(), "ScoreText");
+    // The pop drifts (and faces along the camera's view) by its drift component.
+    scoreText->AddComponent<Minigames::Framework::Floating>();
     scoreText->AddComponent<Minigames::Framework::FloatingText>();
 
     Child(root, "EffectsPool")->AddComponent<EffectsPool>();

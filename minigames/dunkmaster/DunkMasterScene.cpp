@@ -26,6 +26,7 @@
 #include "minigames/dunkmaster/DunkMasterRun.h"
 #include "minigames/dunkmaster/PlayerController.h"
 #include "minigames/framework/FloatingText.h"
+#include "minigames/framework/MinigameHudLayout.h"
 #include "minigames/framework/MinigameManager.h"
 #include "minigames/popups/RunPopups.h"
 
@@ -115,17 +116,6 @@ std::shared_ptr<engine::AnimatorController> Animation(std::string state, std::in
 
 SoundRegistryBind Sound(const char* name) { return SoundRegistryBind{{"DunkMaster", name}}; }
 
-// A show-and-hide fade of a UI object on real time, standing at its begin state (hidden).
-MBTweenAnimation* Fade(GameObject* go, float duration)
-{
-    MBTweenCanvasGroup* tween = MBTweenCanvasGroup::AddFade(go, duration);
-    tween->ignoreTimeScale = true;
-    auto* animation = go->AddComponent<MBTweenAnimation>();
-    animation->tweens = {{tween, 0.f, false}};
-    animation->SetBeginStateImmediately();
-    return animation;
-}
-
 void BuildCourt(Transform* root, int wallLayer)
 {
     GameObject* court = Child(root, "Court");
@@ -179,6 +169,8 @@ DunkMasterScene DunkMasterScene::Build(Transform* root, std::string_view setting
     GameObject* templates = Child(root, "Templates");
     templates->SetActive(false);
     GameObject* scoreText = Child(templates->GetTransform(), "FloatScore");
+    // The pop drifts (and faces along the camera's view) by its drift component.
+    scoreText->AddComponent<Minigames::Framework::Floating>();
     scoreText->AddComponent<Minigames::Framework::FloatingText>();
 
     BuildCourt(root, wallLayer);
@@ -366,18 +358,18 @@ DunkMasterScene DunkMasterScene::Build(Transform* root, std::string_view setting
     engine::Canvas* canvas = engine::UiFactory::CreateCanvas("DunkMasterCanvas");
     canvas->GetTransform()->SetParent(root, false);
     Transform* c = canvas->GetTransform();
+    namespace Hud = Minigames::Framework::Hud;
     engine::RectTransform* scoreRect = engine::UiFactory::CreateRect(c, "ScoreCanvas", {1080.f, 1920.f});
-    engine::Text* scoreTextLabel = engine::UiFactory::CreateText(scoreRect, "Score", "0", 64);
-    scoreTextLabel->SetRaycastTarget(false);
+    engine::Text* scoreTextLabel = Hud::BuildScoreText(scoreRect);
     scene.scoreLabel = scoreRect->GetGameObject()->AddComponent<DunkMasterScoreLabel>();
     scene.scoreLabel->scoresLabel = scoreTextLabel;
-    engine::Text* clock = engine::UiFactory::CreateText(scoreRect, "ShotClock", "5", 56);
-    clock->SetRaycastTarget(false);
+    // The shot clock in the second row, under the score.
+    engine::Text* clock = Hud::BuildScoreText(scoreRect, "ShotClock");
+    Hud::Place(clock->GetTransform(), Hud::SecondRow.at, {200.f, 80.f});
+    clock->SetFontSize(60);
+    clock->SetText("5");
     game.curTimeText = clock;
-    engine::RectTransform* hudRect = engine::UiFactory::CreateRect(c, "DunkMasterHUD", {1080.f, 1920.f});
-    scene.hud = hudRect->GetGameObject()->AddComponent<DunkMasterHUD>();
-    scene.hud->showHideAnimation = Fade(hudRect->GetGameObject(), 0.2f);
-    scene.hud->pauseButton = engine::UiFactory::CreateButton(hudRect, "PauseButton", "II", {120.f, 120.f});
+    scene.hud = Hud::BuildHud<DunkMasterHUD>(c, "DunkMasterHUD");
     engine::RectTransform* hintRect = engine::UiFactory::CreateRect(c, "Hint", {100.f, 100.f});
     scene.hint = hintRect->GetGameObject()->AddComponent<HintController>();
     scene.hint->container = hintRect;

@@ -1,6 +1,8 @@
 #pragma once
-// A world-space pop-up text made from an object template: it drifts, turns to face the main
-// camera, fades by its curve over its lifetime and then destroys its object.
+// A world-space pop-up text made from an object template: it fades by its curve over its
+// lifetime and then destroys its object. With a drift component (`Floating`) on its object or a
+// child it drifts by that component and keeps facing along the line from the main camera; without
+// one it stays where it was made, as it was made.
 
 #include "engine/anim/AnimationCurve.h"
 #include "engine/core/Component.h"
@@ -13,11 +15,15 @@
 
 #include <string>
 
+namespace engine {
+class Transform;
+}
+
 namespace Minigames::Framework {
 
 class FloatingText : public engine::Component, public MinigameCommons::IDebugFloatingText {
 public:
-    // Seconds until the object is destroyed.
+    // Seconds until the object is destroyed; also the length of the fade.
     float lifetime = 1.f;
     // Opacity over the lifetime, sampled at 0 .. 1; a curve without keys keeps it opaque.
     engine::AnimationCurve fadeCurve;
@@ -27,24 +33,25 @@ public:
     engine::Color TextColor = engine::Color::White();
 
     void SetText(std::string text) override { _text = std::move(text); }
-    // With a drift component among the children, its velocity; else the text's own.
+    // The drift component's velocity; nothing without one.
     void SetSpeed(const glm::vec3& speed);
     void SetSpeed(float x, float y, float z) { SetSpeed(glm::vec3(x, y, z)); }
     const std::string& Text() const { return _text; }
-    const glm::vec3& Speed() const { return _speed; }
     float Alpha() const { return _alpha; }
     engine::Color Color() const { return {TextColor.r, TextColor.g, TextColor.b, _alpha}; }
+    bool HasDrift() const { return static_cast<bool>(_floating); }
 
     void Awake() override;
     void Update() override;
 
 private:
     std::string _text;
-    glm::vec3 _speed{0.f};
     float _age = 0.f;
     float _alpha = 1.f;
     bool _destroying = false;
     engine::Ref<Floating> _floating;
+    // Known only when a drift component was found.
+    engine::Ref<engine::Transform> _mainCamTransform;
 };
 
 } // namespace Minigames::Framework

@@ -17,6 +17,13 @@ std::string_view ToString(MinigameStates state)
     return "";
 }
 
+bool MinigameFirstLaunch::Take()
+{
+    if (!_isFirstLaunch) return false;
+    _isFirstLaunch = false;
+    return true;
+}
+
 std::string_view ToString(MinigameMode mode)
 {
     switch (mode) {

@@ -227,6 +227,20 @@ public:
     virtual void SetCurrentMinigameManager(MinigameManager* manager) = 0;
 };
 
+// The process's one first-launch flag, shared by managers and instances alike: only the first
+// minigame scene set up in a process deletes its total-score key.
+class MinigameFirstLaunch {
+public:
+    // True for the first caller of the process (the flag is cleared by it).
+    static bool Take();
+    static bool IsSet() { return _isFirstLaunch; }
+    // Tests start each case as a fresh process would.
+    static void Reset() { _isFirstLaunch = true; }
+
+private:
+    static inline bool _isFirstLaunch = true;
+};
+
 // The state and score a run starts with; each manager and instance, copies included, makes its own.
 inline std::shared_ptr<rx::ReactiveProperty<MinigameStates>> NewStateProperty()
 {

@@ -54,10 +54,7 @@ void MinigameInstance::DependencyInitialize(MinigameCommons::IDependencyContaine
 {
     _minigameManager = container->GetService<IMinigameManager>();
     _minigameState->Subscribe([this](MinigameStates state) { OnMinigameStateHasChanged(state); }).AddTo(*lifetime);
-    if (_isFirstLaunch) {
-        _isFirstLaunch = false;
-        engine::PlayerPrefs::DeleteKey(MinigameName() + std::string(TotalScoreKey));
-    }
+    if (MinigameFirstLaunch::Take()) engine::PlayerPrefs::DeleteKey(MinigameName() + std::string(TotalScoreKey));
 }
 
 void MinigameInstance::Dispose() { UnsubscribeAll(); }

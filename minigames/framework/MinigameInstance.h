@@ -67,9 +67,9 @@ public:
     const std::shared_ptr<rx::ReactiveProperty<MinigameStates>>& StateProperty() const { return _minigameState; }
     const std::shared_ptr<rx::ReactiveProperty<int>>& ScoreProperty() const { return _score; }
 
-    // Cleared by the first instance set up in an application run.
-    static bool IsFirstLaunch() { return _isFirstLaunch; }
-    static void ResetFirstLaunch() { _isFirstLaunch = true; }
+    // The process's one flag, which derived managers share.
+    static bool IsFirstLaunch() { return MinigameFirstLaunch::IsSet(); }
+    static void ResetFirstLaunch() { MinigameFirstLaunch::Reset(); }
 
 private:
     // Handlers are the manager's member functions: a pair compares equal, so that the same one
@@ -86,7 +86,6 @@ private:
     engine::Fresh<std::shared_ptr<rx::ReactiveProperty<int>>, NewScoreProperty> _score;
     engine::Fresh<std::vector<Handler<AddScoreHandler>>> _onAddScore;
     engine::Fresh<std::vector<Handler<AttemptFailedHandler>>> _onAttemptFailed;
-    static inline bool _isFirstLaunch = true;
     engine::Fresh<IMinigameManager*> _minigameManager;
 };
 

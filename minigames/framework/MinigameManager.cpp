@@ -144,6 +144,11 @@ void MinigameManager::DependencyInitialize(MinigameCommons::IDependencyContainer
         .AddTo(*lifetime);
 }
 
+void MinigameManager::DeleteTotalScoreOnFirstLaunch() const
+{
+    if (MinigameFirstLaunch::Take()) engine::PlayerPrefs::DeleteKey(_minigameName + std::string(TotalScoreKey));
+}
+
 void MinigameManager::CreateBoosterActors()
 {
     if (!_configuration) return;
@@ -376,6 +381,9 @@ void MinigameManager::ContinueGamePrompt()
         if (!manager) return;
         manager->_easingToDeath = false;
         if (manager->_finished) return;
+        // Points still came in while the time scale eased down: the offer shows the score the
+        // player sees when it opens.
+        manager->_minigameResults.SetValue(manager->BuildResult());
         manager->SetState(MinigameStates::PlayerDeath);
     };
     if (_animationDuration <= 0.f) {

@@ -178,8 +178,8 @@ public:
     bool IsTimed() const { return _gameEndTime.has_value(); }
     void SetLaunchArgs(IMinigameLaunchArgs* args) { _launchArgs = args; }
 
-    static bool IsFirstLaunch() { return _isFirstLaunch; }
-    static void ResetFirstLaunch() { _isFirstLaunch = true; }
+    static bool IsFirstLaunch() { return MinigameFirstLaunch::IsSet(); }
+    static void ResetFirstLaunch() { MinigameFirstLaunch::Reset(); }
 
     void Awake() override;
     void Update() override;
@@ -194,8 +194,9 @@ protected:
     // nor while the continue is offered or eased into, nor under invulnerability), and the count.
     bool CanFailAttempt() const;
     rx::ReactiveProperty<int>& AttemptsLeftProperty() { return _attemptsLeft; }
-    // Consulted by derived managers only, as the instance consults its own.
-    static inline bool _isFirstLaunch = true;
+    // For derived managers, in their DependencyInitialize: the first minigame scene of the
+    // process (whichever kind) deletes its total-score key.
+    void DeleteTotalScoreOnFirstLaunch() const;
 
 private:
     void AdoptInstance();

@@ -305,9 +305,9 @@ void ContinuePopup::SendEvent(std::string_view name, bool withRunParameters)
         event.AddParam("minigamename", _minigameManager ? _minigameManager->MinigameName() : std::string())
             .AddParam("token", tokenTypeStringParam)
             .AddParam("token_count", tokenCount.Held())
-            .AddParam("minigame_score", _currentScore.Held())
-            .AddParam("continue_appeared_count", _continueAppearedCountThisSession.Held());
+            .AddParam("minigame_score", _currentScore.Held());
         if (name == "minigame_continue_clicked") event.AddParam("continue_result", _lastSpendResult.Held());
+        event.AddParam("continue_appeared_count", _continueAppearedCountThisSession.Held());
         if (name == "minigame_continue_forced_closed") event.AddParam("countdown_timer", _currentCountDownTimeLeft.Held());
     }
     event.Send();

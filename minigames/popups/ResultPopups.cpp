@@ -132,14 +132,14 @@ void ResultPopupBase::StopScoreCount()
     _scoreAnimCorrDisposable = engine::RoutineHandle{};
 }
 
-void ResultPopupBase::SendResultEvent(std::string_view name, std::string_view rouletteType)
+void ResultPopupBase::SendResultEvent(std::string_view name, std::optional<std::string_view> rouletteType)
 {
     if (!_analyticsAdapter || !_minigameManager) return;
     auto event = _analyticsAdapter->GetEvent(std::string(name));
     event.AddParam("minigamename", _minigameManager->MinigameName())
         .AddParam("token", TokenName())
         .AddParam("minigame_score", _currentScore.Held());
-    if (!rouletteType.empty()) event.AddParam("roulette_type", rouletteType);
+    if (rouletteType) event.AddParam("roulette_type", *rouletteType);
     event.Send();
 }
 
@@ -239,24 +239,12 @@ engine::Routine ChallengeResultPopup::ScoreCount()
                  static_cast<int>(std::lround(c * static_cast<float>(_currentScore) + static_cast<float>(_weeklyTotalScore))));
         co_await engine::WaitForNextFrame{};
     }
+    // The count ends at the score the run made, the one the server ranks: no doubling.
     SetLabel(_currentScoreText, _currentScore);
     SetLabel(_weeklyScoreText, _weeklyTotalScore + _currentScore);
     if (_soundManager) _soundManager->StopSound(CountingSound);
-    co_await engine::WaitForSeconds(_delayFromRegularScoreTo2XScoreStart);
-
-    if (_soundManager) _soundManager->PlaySound(CountingSound, Audio::PlayModes::Loop, Audio::SoundOutputMixers::Effects);
-    const int doubled = 2 * _currentScore;
-    for (float t = _2xScoreAnimTime * 0.5f; t < _2xScoreAnimTime; t += engine::Time::UnscaledDeltaTime()) {
-        const float c = std::clamp(t / _2xScoreAnimTime, 0.f, 1.f);
-        SetLabel(_currentScoreText, CountUp(c, 0, doubled));
-        if (_bestScore < doubled) SetLabel(_bestScoreText, CountUp(c, _bestScore, doubled));
-        co_await engine::WaitForNextFrame{};
-    }
-    SetLabel(_weeklyScoreText, _weeklyTotalScore + doubled);
-    if (_soundManager) _soundManager->StopSound(CountingSound);
-    SetLabel(_currentScoreText, doubled);
-    if (_bestScore < doubled) {
-        SetLabel(_bestScoreText, doubled);
+    if (_bestScore < _currentScore) {
+        SetLabel(_bestScoreText, _currentScore);
         RaiseRateCounter();
     }
     co_await engine::WaitForSecondsRealtime(1.f);
@@ -271,10 +259,9 @@ void ChallengeResultPopup::OnQuickShowButtonClicked()
     StopScoreCount();
     if (_soundManager) _soundManager->StopSound(CountingSound);
     if (MBTweenAnimationAbstract* animation = showHideAnimation.Get()) animation->SetEndStateImmediately();
-    const int doubled = 2 * _currentScore;
-    SetLabel(_currentScoreText, doubled);
-    SetLabel(_bestScoreText, std::max(doubled, _bestScore.Held()));
-    SetLabel(_weeklyScoreText, _weeklyTotalScore + doubled);
+    SetLabel(_currentScoreText, _currentScore);
+    SetLabel(_bestScoreText, std::max(_currentScore.Held(), _bestScore.Held()));
+    SetLabel(_weeklyScoreText, _weeklyTotalScore + _currentScore);
     if (MBTweenAnimation* buttons = _buttonsShowAnimation.Get()) buttons->SetEndStateImmediately();
     if (IntMovingPointsReceptacle* counter = TokenCounter()) counter->GetGameObject()->SetActive(true);
 }
@@ -377,7 +364,7 @@ void TrainingChallengeResultPopup::OnGoToRouletteClick()
     spin->RouletteType = hash ? hash->RouletteType : std::string();
     spin->ScheduledGameId =
         _minigameManager && _minigameManager->LaunchArgs() ? _minigameManager->LaunchArgs()->ScheduledGameId() : 0;
-    SendResultEvent("minigame_results_x2_tap", spin->RouletteType);
+    SendResultEvent("minigame_results_x2_tap", std::string_view(spin->RouletteType));
     Leave({MinigameCommons::SceneParameter::Of(bar), MinigameCommons::SceneParameter::Of(spin)});
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The result popup of each run mode: shown once per scene, for the run's final result, over the
-// frozen scene. It counts the score up against the best (a challenge run also against the weekly
-// total, then to double), and sends the player back to the lobby's Game part, into another run
+// frozen scene. It counts the run's score up against the best (a challenge run also against the
+// weekly total), and sends the player back to the lobby's Game part, into another run
 // through the spend-and-launch road, or (training) to the wheel of the run's training ticket.
 
 #include "engine/core/Fresh.h"
@@ -16,6 +16,7 @@
 #include "minigames/popups/LobbyRoads.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -76,7 +77,8 @@ protected:
     void StopScoreCount();
     // The rate-the-app prompt's custom counter after a beaten best; the prompt has none here.
     void RaiseRateCounter() {}
-    void SendResultEvent(std::string_view name, std::string_view rouletteType = {});
+    // The x2 road's event carries "roulette_type" always, empty when the run had no wheel.
+    void SendResultEvent(std::string_view name, std::optional<std::string_view> rouletteType = std::nullopt);
     void PostFirstGame(Ftue::FtueAnalyticsEvent::AnalyticsEvent kind);
     // Once a press leaves (or spends), the other buttons do nothing.
     bool TakeLeave();
@@ -106,8 +108,6 @@ public:
     engine::Ref<engine::Text> _weeklyScoreText;
     engine::Ref<MBTweenAnimation> _buttonsShowAnimation;
     engine::Ref<engine::Text> _positiveReinforsmentLabel;
-    float _delayFromRegularScoreTo2XScoreStart = 1.f;
-    float _2xScoreAnimTime = 0.5f;
 
     ChallengeResultPopup() = default;
     ChallengeResultPopup(const ChallengeResultPopup& other) = default;

@@ -9,15 +9,26 @@
 #include "engine/ui/UiFactory.h"
 #include "frame/DependancyContainer.h"
 #include "frame/MBTweenAnimation.h"
+#include "lobby/screens/SocialScreens.h"
+#include "lobby/screens/SpecialOfferViews.h"
 #include "lobby/screens/StoreProceedingsView.h"
 #include "lobby/screens/StoreView.h"
+#include "lobby/shell/BalanceCounters.h"
 #include "lobby/shell/ResourceSpendViewController.h"
+#include "ui/BoostersCollectBar.h"
+#include "minigames/framework/MinigameBoostersPopup.h"
 #include "minigames/framework/MinigameViews.h"
+#include "engine/ui/LayoutGroup.h"
 #include "minigames/popups/ContinuePopups.h"
 #include "minigames/popups/ResultPopups.h"
+#include "minigames/popups/PopupWindows.h"
 #include "minigames/popups/VellcourtTournamentsTimersPopup.h"
+#include "services/CustomText.h"
+#include "services/TextProvider.h"
 
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace Minigames::Popups {
 namespace {
@@ -25,36 +36,158 @@ namespace {
 using engine::UiFactory;
 using Lobby::Screens::PassLabel;
 using Lobby::Screens::RealTimeFade;
+namespace W = Windows;
 
-// A full-screen popup whose content (everything pressable) is off while it is hidden.
+// A popup of the frame's window look: the component on the root, its show-and-hide fade given.
 template <class T>
-T* MakePopup(engine::Transform* parent, const std::string& name)
+T* MakePopup(engine::Transform* parent, const std::string& name, glm::vec2 windowSize, float dimAlpha = 0.6f)
 {
-    auto* rect = UiFactory::CreateRect(parent, name, {1080.f, 1920.f});
-    auto* content = UiFactory::CreateRect(rect, "Content", {1080.f, 1920.f});
-    MBTweenAnimation* animation = RealTimeFade(rect->GetGameObject(), 0.1f, content->GetGameObject());
-    auto* popup = rect->GetGameObject()->AddComponent<T>();
-    popup->showHideAnimation = animation;
+    const W::Frame frame = W::BuildFrame(parent, name, windowSize, dimAlpha);
+    auto* popup = frame.root->GetGameObject()->AddComponent<T>();
+    popup->showHideAnimation = frame.animation;
     return popup;
 }
 
-engine::Transform* Content(engine::Component* popup) { return popup->GetTransform()->Find("Content"); }
+engine::Transform* Window(engine::Component* popup) { return popup->GetTransform()->Find("Content/Window"); }
 
-engine::Button* PopupButton(engine::Component* popup, const std::string& name, glm::vec2 at)
+// One animation bringing in several objects of a window together (each keeps its presses).
+MBTweenAnimation* BringInAll(engine::Transform* host, std::string name, std::initializer_list<engine::Component*> parts,
+                             float from = 0.9f, float fadeFrom = 0.5f)
 {
-    engine::Button* button = UiFactory::CreateButton(Content(popup), name, name, {200.f, 80.f});
-    static_cast<engine::RectTransform*>(button->GetTransform())->SetAnchoredPosition(at);
-    return button;
+    engine::GameObject* animationHost = UiFactory::CreateRect(host, std::move(name), {0.f, 0.f})->GetGameObject();
+    std::vector<engine::GameObject*> objects;
+    for (engine::Component* part : parts) objects.push_back(part->GetGameObject());
+    return W::BringIn(animationHost, objects, from, fadeFrom);
 }
 
-engine::Text* PopupLabel(engine::Component* popup, const std::string& name) { return PassLabel(Content(popup), name); }
-
-MBTweenAnimation* InnerFade(engine::Component* popup, const std::string& name)
+void Place(engine::Transform* transform, glm::vec2 at, glm::vec2 size)
 {
-    return RealTimeFade(UiFactory::CreateRect(Content(popup), name)->GetGameObject());
+    auto* rect = static_cast<engine::RectTransform*>(transform);
+    rect->SetSizeDelta(size);
+    rect->SetAnchoredPosition(at);
+}
+
+// A counter of the top edge: its icon, then its count.
+void PlaceCounter(engine::Component* counter, float x, const engine::Color& icon)
+{
+    engine::Transform* t = counter->GetTransform();
+    Place(t, {x, 870.f}, {300.f, 100.f});
+    W::BuildPanel(t, "Back", {300.f, 100.f}, {0.f, 0.f})->SetAsFirstSibling();
+    engine::Image* image = UiFactory::CreateImage(t, "Icon", {64.f, 64.f}, icon);
+    image->GetRectTransform()->SetAnchoredPosition({-100.f, 0.f});
+    image->SetRaycastTarget(false);
+    if (engine::Transform* count = t->Find("Count")) {
+        Place(count, {40.f, 0.f}, {190.f, 80.f});
+        if (auto* label = count->GetGameObject()->GetComponent<engine::Text>()) {
+            label->SetFontSize(44);
+            label->SetColor(engine::Color::White());
+            label->SetAlignment(engine::TextAnchor::MiddleCenter);
+        }
+    }
+    // Shown by the popup that spends or grants its token, hidden again when that popup goes.
+    counter->GetGameObject()->SetActive(false);
+}
+
+void PlaceCounters(const Lobby::Screens::StoreCounters& counters)
+{
+    if (counters.tickets) PlaceCounter(counters.tickets, -340.f, engine::Color(0.98f, 0.78f, 0.22f, 1.f));
+    if (counters.training) PlaceCounter(counters.training, 0.f, engine::Color(0.35f, 0.85f, 0.45f, 1.f));
+    if (counters.spins) PlaceCounter(counters.spins, 340.f, engine::Color(0.70f, 0.45f, 0.95f, 1.f));
+    if (counters.boosters) Place(counters.boosters->GetTransform(), {0.f, -880.f}, {600.f, 100.f});
+}
+
+// The universal boosters' panel: one button per booster the configuration lists, stacked along
+// the left or the right edge (the player's setting), shown only in play.
+Framework::MinigameBoostersPopup* BuildBoostersPanel(engine::Transform* parent)
+{
+    engine::RectTransform* rect = UiFactory::CreateRect(parent, "BoostersPanel");
+    rect->StretchToParent();
+    engine::RectTransform* content = UiFactory::CreateRect(rect, "Content");
+    content->StretchToParent();
+    auto* panel = rect->GetGameObject()->AddComponent<Framework::MinigameBoostersPopup>();
+    panel->showHideAnimation = RealTimeFade(rect->GetGameObject(), 0.15f, content->GetGameObject());
+    auto edge = [&](const char* name, float x) {
+        engine::RectTransform* root = UiFactory::CreateRect(content, name, {170.f, 720.f});
+        root->SetAnchoredPosition({x, -240.f});
+        auto* stack = root->GetGameObject()->AddComponent<engine::VerticalLayoutGroup>();
+        stack->SetSpacing(20.f);
+        stack->SetChildAlignment(engine::TextAnchor::UpperCenter);
+        stack->SetChildControlWidth(false);
+        stack->SetChildControlHeight(false);
+        stack->SetChildForceExpandWidth(false);
+        stack->SetChildForceExpandHeight(false);
+        return root;
+    };
+    panel->_boosterItemsLeftRoot = edge("Left", -445.f);
+    panel->_boosterItemsRightRoot = edge("Right", 445.f);
+
+    // The button template, waiting inactive outside the scene's container (the copies join it):
+    // the icon (its fill drains while active) over its grey back, the balance in its corner, the
+    // cooldown seconds across it.
+    engine::GameObject* templates = engine::GameObject::Create("BoostersPanelTemplates");
+    templates->SetActive(false);
+    engine::Image* back = UiFactory::CreateImage(templates->GetTransform(), "BoosterItem", {150.f, 150.f},
+                                                 engine::Color(0.25f, 0.27f, 0.33f, 1.f));
+    engine::GameObject* item = back->GetGameObject();
+    auto* button = item->AddComponent<engine::Button>();
+    button->SetTargetGraphic(back);
+    auto* view = item->AddComponent<Framework::MinigameBoostersPopupItem>();
+    view->activationButton = button;
+    view->bonusBackImage = back;
+    engine::Image* icon = UiFactory::CreateImage(item->GetTransform(), "Icon", {120.f, 120.f}, engine::Color(0.95f, 0.75f, 0.2f, 1.f));
+    icon->SetType(engine::Image::Type::Filled);
+    icon->SetRaycastTarget(false);
+    view->bonusIconImage = icon;
+    view->countText = W::Label(item->GetTransform(), "Count", "", "Counter", 36, {70.f, 50.f}, {45.f, -50.f});
+    view->timerText = W::Label(item->GetTransform(), "Timer", "", "Title", 56, {140.f, 80.f}, {0.f, 0.f});
+    panel->_boosterItemTemplate = item;
+    return panel;
+}
+
+// The special-offer popup of a minigame scene, opened once the run has its results.
+Lobby::Screens::SpecialOfferPopupViewController* BuildEndOfRunOffers(engine::Transform* parent)
+{
+    Lobby::Screens::SocialScreens::RegisterPrefabs();
+    engine::RectTransform* rect = UiFactory::CreateRect(parent, "SpecialOfferPopup");
+    rect->StretchToParent();
+    auto* controller = rect->GetGameObject()->AddComponent<Lobby::Screens::SpecialOfferPopupViewController>();
+    controller->_miniGame = true;
+    controller->_displayName = "PopupVisual";
+    controller->_triggerPlace = "MiniGameEnd";
+    controller->_displayRoot = rect;
+    auto* opener = rect->GetGameObject()->AddComponent<MinigameEndOffers>();
+    opener->offers = controller;
+    return controller;
 }
 
 } // namespace
+
+// ---- the offers at a run's end
+
+void MinigameEndOffers::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
+                                             rx::CompositeDisposable* lifetime)
+{
+    auto* manager = container ? container->GetService<Framework::IMinigameManager>() : nullptr;
+    if (!manager || !lifetime) return;
+    engine::Ref<MinigameEndOffers> self(this);
+    manager->MinigameState()
+        .Subscribe([self, manager](Framework::MinigameStates state) {
+            MinigameEndOffers* opener = self.Get();
+            if (!opener || opener->_told || state != Framework::MinigameStates::Results) return;
+            const std::shared_ptr<const Framework::IMinigameResult>& result = manager->MinigameResults().Value();
+            // Only the announcement that comes with the final result: the finish's first one holds
+            // at most the result of a death.
+            if (!opener->_sawFinish) {
+                opener->_sawFinish = true;
+                opener->_resultAtFinish = result;
+                return;
+            }
+            if (!result || result == opener->_resultAtFinish) return;
+            opener->_told = true;
+            if (auto* offers = opener->offers.Get()) offers->OnMiniGameEnd();
+        })
+        .AddTo(*lifetime);
+}
 
 // ---- the play-again road
 
@@ -97,83 +230,167 @@ void SpendAndLaunchPlayAgainRoad::SpentTrainingTicketAndPlayMinigame(int schedul
 InRunPopups BuildInRunPopups(engine::Transform* parent)
 {
     InRunPopups popups;
-    popups.rules = MakePopup<Framework::GameRulesPopup>(parent, "Rules");
-    popups.rules->_title = PopupLabel(popups.rules, "Title");
-    for (int i = 1; i <= 3; ++i) popups.rules->_tutorialText.emplace_back(PopupLabel(popups.rules, "Text" + std::to_string(i)));
-    popups.rules->_playButton = PopupButton(popups.rules, "Play", {0.f, -600.f});
+    popups.rules = MakePopup<Framework::GameRulesPopup>(parent, "Rules", {940.f, 1300.f});
+    engine::Transform* rules = Window(popups.rules);
+    popups.rules->_title = W::Label(rules, "Title", "", "Title", 64, {860.f, 110.f}, {0.f, 540.f});
+    const float rows[] = {300.f, 40.f, -220.f};
+    for (int i = 0; i < 3; ++i) {
+        const std::string n = std::to_string(i + 1);
+        popups.rules->_tutorialImage.emplace_back(UiFactory::CreateImage(rules, "Image" + n, {160.f, 120.f}));
+        static_cast<engine::RectTransform*>(popups.rules->_tutorialImage.back()->GetTransform())
+            ->SetAnchoredPosition({-340.f, rows[i]});
+        popups.rules->_tutorialImage.back()->SetRaycastTarget(false);
+        popups.rules->_tutorialText.emplace_back(
+            W::Label(rules, "Text" + n, "", "Body", 40, {600.f, 230.f}, {90.f, rows[i]}, engine::TextAnchor::MiddleLeft));
+    }
+    popups.rules->_playButton = W::Button(rules, "Play", "RunPopup_Play", W::kGo, {460.f, 140.f}, {0.f, -520.f}, 52);
 
-    popups.countdown = MakePopup<Framework::GameStartCountdownPopup>(parent, "Countdown");
-    popups.countdown->_countdownText = PopupLabel(popups.countdown, "Count");
+    popups.countdown = MakePopup<Framework::GameStartCountdownPopup>(parent, "Countdown", {480.f, 480.f}, 0.35f);
+    engine::Transform* countdown = Window(popups.countdown);
+    W::Label(countdown, "Title", TextProvider::Translate("RunPopup_GetReady"), "Title", 48, {420.f, 90.f}, {0.f, 160.f});
+    popups.countdown->_countdownText = W::Label(countdown, "Count", "", "Title", 220, {420.f, 280.f}, {0.f, -50.f});
 
-    popups.paused = MakePopup<Framework::GamePausedPopup>(parent, "Paused");
-    PopupButton(popups.paused, "Continue", {0.f, 0.f})
+    popups.paused = MakePopup<Framework::GamePausedPopup>(parent, "Paused", {820.f, 800.f});
+    engine::Transform* paused = Window(popups.paused);
+    W::Label(paused, "Title", TextProvider::Translate("RunPopup_Paused"), "Title", 72, {720.f, 130.f}, {0.f, 270.f});
+    W::Button(paused, "Continue", "RunPopup_Continue", W::kGo, {540.f, 150.f}, {0.f, 40.f}, 52)
         ->OnClick()
         .AddListener(popups.paused, &Framework::GamePausedPopup::OnContinuePressed);
-    PopupButton(popups.paused, "Quit", {0.f, -300.f})->OnClick().AddListener(popups.paused, &Framework::GamePausedPopup::OnQuitPressed);
+    W::Button(paused, "Quit", "RunPopup_Quit", W::kQuiet, {540.f, 150.f}, {0.f, -200.f}, 52)
+        ->OnClick()
+        .AddListener(popups.paused, &Framework::GamePausedPopup::OnQuitPressed);
 
-    auto* clock = UiFactory::CreateRect(parent, "EndTimer", {300.f, 100.f});
-    clock->SetAnchoredPosition({0.f, 700.f});
+    // Shown over play, under the score: a small window that takes no presses.
+    engine::RectTransform* clock = W::BuildPanel(parent, "EndTimer", {380.f, 150.f}, {0.f, 455.f});
     popups.endTimer = clock->GetGameObject()->AddComponent<Framework::MinigameChallengeEndTimer>();
-    popups.endTimer->_secondsLeftLabel = PassLabel(clock, "Label");
-    popups.endTimer->_showAnimation = RealTimeFade(clock->GetGameObject());
-    popups.endTimer->_timeRunningOutAnimation = RealTimeFade(UiFactory::CreateRect(clock, "Alert")->GetGameObject());
+    W::Label(clock, "Caption", TextProvider::Translate("RunPopup_TimeLeft"), "Body", 32, {340.f, 44.f}, {0.f, 38.f});
+    popups.endTimer->_secondsLeftLabel = W::Label(clock, "Label", "", "Counter", 52, {340.f, 64.f}, {0.f, -26.f});
+    popups.endTimer->_showAnimation = RealTimeFade(clock->GetGameObject(), 0.1f, clock->GetGameObject());
+    engine::Image* alert = UiFactory::CreatePanel(clock, "Alert", engine::Color(0.9f, 0.15f, 0.1f, 0.35f));
+    alert->SetRaycastTarget(false);
+    popups.endTimer->_timeRunningOutAnimation = RealTimeFade(alert->GetGameObject(), 0.1f, alert->GetGameObject());
     return popups;
 }
+
+namespace {
+
+// What both continue popups show: the title, the score and best with their captions, the seconds
+// left and the buttons; the animations bring the continue button and the countdown in.
+void BuildContinueWindow(ContinuePopup* popup, std::string_view continueKey)
+{
+    engine::Transform* window = Window(popup);
+    W::Label(window, "Title", TextProvider::Translate("Continue_Title"), "Title", 64, {820.f, 110.f}, {0.f, 590.f});
+    W::Label(window, "ScoreCaption", TextProvider::Translate("Continue_Score"), "Body", 34, {380.f, 56.f}, {-210.f, 450.f});
+    popup->_currentScoreText = W::Label(window, "Score", "0", "Counter", 76, {380.f, 110.f}, {-210.f, 360.f});
+    W::Label(window, "BestCaption", TextProvider::Translate("Continue_Best"), "Body", 34, {380.f, 56.f}, {210.f, 450.f});
+    popup->_bestScoreText = W::Label(window, "Best", "0", "Counter", 76, {380.f, 110.f}, {210.f, 360.f});
+    popup->_continueCountdownText = W::Label(window, "Countdown", "", "Title", 150, {320.f, 190.f}, {0.f, 120.f});
+    popup->_continueButton = W::Button(window, "Continue", continueKey, W::kGo, {640.f, 150.f}, {0.f, -110.f}, 44);
+    popup->_closeButton = W::Button(window, "Close", "Continue_NoThanks", W::kQuiet, {380.f, 110.f}, {-220.f, -570.f});
+    popup->_quickShowButton = W::Button(window, "Quick", "RunPopup_Skip", W::kAction, {380.f, 110.f}, {220.f, -570.f});
+    popup->_confirmButtonShowAnimation = BringInAll(window, "ConfirmAnim", {popup->_continueButton.Get()});
+    popup->_moveScoreAnimation = BringInAll(window, "MoveScoreAnim", {popup->_bestScoreText.Get()}, 1.08f, 1.f);
+    popup->_moveContinueAnimation = BringInAll(window, "MoveContinueAnim", {popup->_continueCountdownText.Get()}, 0.6f);
+}
+
+// The store card laid out as a tile of the continue window.
+void LayOutTile(Lobby::Screens::StoreItemView* tile)
+{
+    engine::Transform* t = tile->GetTransform();
+    Place(t, {0.f, -340.f}, {780.f, 220.f});
+    UiFactory::CreatePanel(t, "Back", W::kPanelEdge)->SetRaycastTarget(false);
+    t->Find("Back")->SetSiblingIndex(0);
+    Place(t->Find("Title"), {-170.f, 60.f}, {400.f, 60.f});
+    Place(t->Find("Comment"), {-170.f, 0.f}, {400.f, 50.f});
+    Place(t->Find("Display"), {-170.f, -62.f}, {80.f, 80.f});
+    Place(t->Find("Price"), {220.f, 72.f}, {280.f, 56.f});
+    Place(t->Find("OldPrice"), {220.f, 26.f}, {280.f, 40.f});
+    Place(t->Find("Buy"), {220.f, -52.f}, {280.f, 90.f});
+    for (engine::Text* label : t->GetGameObject()->GetComponentsInChildren<engine::Text>(true)) {
+        label->SetFontSize(34);
+        label->SetColor(engine::Color::White());
+        label->SetAlignment(engine::TextAnchor::MiddleCenter);
+    }
+}
+
+} // namespace
 
 ContinuePopups BuildContinuePopups(engine::Transform* parent)
 {
-    auto common = [](ContinuePopup* popup) {
-        popup->_currentScoreText = PopupLabel(popup, "Score");
-        popup->_bestScoreText = PopupLabel(popup, "Best");
-        popup->_continueCountdownText = PopupLabel(popup, "Countdown");
-        popup->_continueButton = PopupButton(popup, "Continue", {0.f, -300.f});
-        popup->_closeButton = PopupButton(popup, "Close", {300.f, 800.f});
-        popup->_quickShowButton = PopupButton(popup, "Quick", {-300.f, 800.f});
-        popup->_confirmButtonShowAnimation = InnerFade(popup, "ConfirmAnim");
-        popup->_moveScoreAnimation = InnerFade(popup, "MoveScoreAnim");
-        popup->_moveContinueAnimation = InnerFade(popup, "MoveContinueAnim");
-    };
     ContinuePopups popups;
-    popups.challenge = MakePopup<ChallengeContinuePopup>(parent, "ChallengeContinue");
-    common(popups.challenge);
-    Lobby::Screens::StoreItemView* tile = Lobby::Screens::BuildStoreCard(Content(popups.challenge), "Tile");
-    static_cast<engine::RectTransform*>(tile->GetTransform())->SetAnchoredPosition({0.f, 300.f});
+    popups.challenge = MakePopup<ChallengeContinuePopup>(parent, "ChallengeContinue", {920.f, 1360.f});
+    BuildContinueWindow(popups.challenge, "Continue_Ticket");
+    Lobby::Screens::StoreItemView* tile = Lobby::Screens::BuildStoreCard(Window(popups.challenge), "Tile");
+    LayOutTile(tile);
     popups.challenge->_purchaseButton = tile;
-    popups.challenge->_purchaseButtonAnimation = InnerFade(popups.challenge, "TileAnim");
+    popups.challenge->_purchaseButtonAnimation = W::ShowFade(tile->GetGameObject());
 
-    popups.training = MakePopup<TrainingContinuePopup>(parent, "TrainingContinue");
-    common(popups.training);
-    popups.training->_continueButtonTextLabel = PopupLabel(popups.training, "ContinueLabel");
-    popups.training->_showNotEnoughTicketsText = PopupLabel(popups.training, "NotEnough");
-    popups.training->_showNotEnoughTicketsAnimation = InnerFade(popups.training, "NotEnoughAnim");
+    popups.training = MakePopup<TrainingContinuePopup>(parent, "TrainingContinue", {920.f, 1360.f});
+    BuildContinueWindow(popups.training, "Continue_TrainingTicket");
+    engine::Transform* window = Window(popups.training);
+    popups.training->_continueButtonTextLabel = popups.training->_continueButton->GetTransform()->Find("Text")
+                                                    ->GetGameObject()
+                                                    ->GetComponent<engine::Text>();
+    popups.training->_showNotEnoughTicketsText = W::Label(window, "NotEnough", TextProvider::Translate("Continue_NotEnoughTraining"),
+                                                          "Body", 36, {820.f, 70.f}, {0.f, -260.f});
+    popups.training->_showNotEnoughTicketsAnimation =
+        BringInAll(window, "NotEnoughAnim", {popups.training->_showNotEnoughTicketsText.Get()});
     return popups;
 }
 
+namespace {
+
+// What both result popups show: the title, the run's score, the best and the buttons.
+void BuildResultWindow(ResultPopupBase* popup, bool withWeekly)
+{
+    engine::Transform* window = Window(popup);
+    W::Label(window, "Title", TextProvider::Translate("Results_Title"), "Title", 64, {820.f, 110.f}, {0.f, 560.f});
+    W::Label(window, "ScoreCaption", TextProvider::Translate("Results_Score"), "Body", 36, {600.f, 56.f}, {0.f, 430.f});
+    popup->_currentScoreText = W::Label(window, "Score", "0", "Title", 120, {600.f, 150.f}, {0.f, 320.f});
+    const float bestX = withWeekly ? -220.f : 0.f;
+    W::Label(window, "BestCaption", TextProvider::Translate("Results_Best"), "Body", 34, {380.f, 56.f}, {bestX, 192.f});
+    popup->_bestScoreText = W::Label(window, "Best", "0", "Counter", 64, {380.f, 96.f}, {bestX, 104.f});
+    popup->_seeResultsButton = W::Button(window, "SeeResults", "Results_SeeResults", W::kGo, {580.f, 140.f}, {0.f, -340.f}, 48);
+    popup->_playAgainButton = W::Button(window, "PlayAgain", "Results_PlayAgain", W::kGo, {580.f, 140.f}, {0.f, -340.f}, 48);
+    popup->_quickShowButton = W::Button(window, "Quick", "RunPopup_Skip", W::kAction, {380.f, 110.f}, {-220.f, -540.f});
+    popup->_closeButton = W::Button(window, "Close", "RunPopup_Close", W::kQuiet, {380.f, 110.f}, {220.f, -540.f});
+    popup->_scoreAnimTime = 1.f;
+}
+
+} // namespace
+
 ResultPopups BuildResultPopups(engine::Transform* parent)
 {
-    auto common = [](ResultPopupBase* popup) {
-        popup->_currentScoreText = PopupLabel(popup, "Score");
-        popup->_bestScoreText = PopupLabel(popup, "Best");
-        popup->_closeButton = PopupButton(popup, "Close", {300.f, 800.f});
-        popup->_quickShowButton = PopupButton(popup, "Quick", {-300.f, 800.f});
-        popup->_seeResultsButton = PopupButton(popup, "SeeResults", {-250.f, -600.f});
-        popup->_playAgainButton = PopupButton(popup, "PlayAgain", {250.f, -600.f});
-        popup->_scoreAnimTime = 1.f;
-    };
     ResultPopups popups;
-    popups.challenge = MakePopup<ChallengeResultPopup>(parent, "ChallengeResult");
-    common(popups.challenge);
-    popups.challenge->_weeklyScoreText = PopupLabel(popups.challenge, "Weekly");
-    popups.challenge->_buttonsShowAnimation = InnerFade(popups.challenge, "ButtonsAnim");
+    popups.challenge = MakePopup<ChallengeResultPopup>(parent, "ChallengeResult", {920.f, 1300.f});
+    ChallengeResultPopup* challenge = popups.challenge;
+    BuildResultWindow(challenge, true);
+    engine::Transform* window = Window(challenge);
+    W::Label(window, "WeeklyCaption", TextProvider::Translate("Results_Weekly"), "Body", 34, {380.f, 56.f}, {220.f, 192.f});
+    challenge->_weeklyScoreText = W::Label(window, "Weekly", "0", "Counter", 64, {380.f, 96.f}, {220.f, 104.f});
+    challenge->_positiveReinforsmentLabel = W::Label(window, "Praise", "", "Body", 40, {820.f, 100.f}, {0.f, -60.f});
+    challenge->_buttonsShowAnimation =
+        BringInAll(window, "ButtonsAnim", {challenge->_seeResultsButton.Get(), challenge->_playAgainButton.Get()});
 
-    TrainingChallengeResultPopup* training = MakePopup<TrainingChallengeResultPopup>(parent, "TrainingResult");
+    TrainingChallengeResultPopup* training = MakePopup<TrainingChallengeResultPopup>(parent, "TrainingResult", {920.f, 1300.f});
     popups.training = training;
-    common(training);
-    training->_goToRouletteButton = PopupButton(training, "GoToRoulette", {0.f, -300.f});
-    training->_confirmButtonShowAnimation = InnerFade(training, "ConfirmAnim");
-    training->_moveScoreAnimation = InnerFade(training, "MoveScoreAnim");
-    training->_adsRouletteViewSettings = {InnerFade(training, "AdsRoulette"), PopupLabel(training, "AdsHint")};
-    training->_premiumRouletteViewSettings = {InnerFade(training, "PremiumRoulette"), PopupLabel(training, "PremiumHint")};
+    BuildResultWindow(training, false);
+    window = Window(training);
+    training->_goToRouletteButton = W::Button(window, "GoToRoulette", "Results_GoToRoulette", W::kAction, {640.f, 130.f},
+                                              {0.f, -170.f}, 44);
+    training->_confirmButtonShowAnimation =
+        BringInAll(window, "ConfirmAnim", {training->_seeResultsButton.Get(), training->_playAgainButton.Get()});
+    training->_moveScoreAnimation = BringInAll(window, "MoveScoreAnim", {training->_bestScoreText.Get()}, 1.08f, 1.f);
+    // A wheel's view: its hint with the x2 button, shown only for the wheel of the run's ticket.
+    auto rouletteView = [&](const char* hintName) {
+        CustomText* hint = W::Label(window, hintName, "", "Body", 36, {820.f, 80.f}, {0.f, -20.f});
+        MBTweenAnimation* anim = W::ShowFade(hint->GetGameObject());
+        anim->additionalsToDeactivate.emplace_back(training->_goToRouletteButton->GetGameObject());
+        return TrainingChallengeResultPopup::RouletteViewSettings{anim, hint};
+    };
+    training->_adsRouletteViewSettings = rouletteView("AdsHint");
+    training->_premiumRouletteViewSettings = rouletteView("PremiumHint");
+    training->_goToRouletteButton->GetGameObject()->SetActive(false);
     return popups;
 }
 
@@ -193,9 +410,13 @@ RunPopups RunPopupsScene::Add(engine::GameObject& sceneRoot)
     // from the continue offer lies over it.
     popups.inRun = BuildInRunPopups(popups.canvas);
     popups.tournamentsTimers = BuildTournamentsTimersPopup(popups.canvas);
-    popups.counters = Lobby::Screens::BuildStoreCounters(popups.canvas);
+    popups.boosters = BuildBoostersPanel(popups.canvas);
     popups.continues = BuildContinuePopups(popups.canvas);
     popups.results = BuildResultPopups(popups.canvas);
+    // Over the popups' dim, along the top edge above their windows, as the lobby shows its balance.
+    popups.counters = Lobby::Screens::BuildStoreCounters(popups.canvas);
+    PlaceCounters(popups.counters);
+    popups.offers = BuildEndOfRunOffers(popups.canvas);
     popups.proceedings = Lobby::Screens::BuildStoreProceedings(popups.canvas);
 
     if (auto* container = sceneRoot.GetComponent<MinigameCommons::DependancyContainer>()) {

@@ -7,10 +7,13 @@
 // popups play again through it) and refills the scene container's lists.
 
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "minigames/framework/MinigameContract.h"
 #include "frame/Dependency.h"
 #include "lobby/screens/StoreScreens.h"
 #include "minigames/popups/LobbyRoads.h"
 
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -22,13 +25,15 @@ namespace Lobby::Shell {
 class ResourceSpendViewController;
 }
 namespace Lobby::Screens {
+class SpecialOfferPopupViewController;
 class StoreProceedingsView;
-}
+} // namespace Lobby::Screens
 namespace Minigames::Framework {
 class GameRulesPopup;
 class GameStartCountdownPopup;
 class GamePausedPopup;
 class MinigameChallengeEndTimer;
+class MinigameBoostersPopup;
 } // namespace Minigames::Framework
 
 namespace Minigames::Popups {
@@ -60,8 +65,26 @@ private:
     Lobby::Shell::ResourceSpendViewController* _road = nullptr;
 };
 
-// The framework's in-run popups under `parent`: "Rules" (Content/Play), "Countdown"
-// (Content/Count), "Paused" (Content/Continue, Content/Quit) and "EndTimer" (Label).
+// Tells the scene's special-offer popup that the run has its results, so that an offer raised
+// during the run, or by a play-again without a token, is shown over them.
+class MinigameEndOffers final : public engine::Component, public MinigameCommons::IDependency {
+public:
+    engine::Ref<Lobby::Screens::SpecialOfferPopupViewController> offers;
+
+    void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
+    void StopAllRoutines() override {}
+    void Dispose() override {}
+    bool Told() const { return _told; }
+
+private:
+    bool _sawFinish = false;
+    bool _told = false;
+    std::shared_ptr<const Framework::IMinigameResult> _resultAtFinish;
+};
+
+// The framework's in-run popups under `parent`, each in the window look of PopupWindows.h:
+// "Rules" (Content/Window/Title, Text1..3, Image1..3, Play), "Countdown" (Content/Window/Count),
+// "Paused" (Content/Window/Continue, Quit) and the small "EndTimer" window (Label).
 struct InRunPopups {
     Framework::GameRulesPopup* rules = nullptr;
     Framework::GameStartCountdownPopup* countdown = nullptr;
@@ -70,17 +93,18 @@ struct InRunPopups {
 };
 InRunPopups BuildInRunPopups(engine::Transform* parent);
 
-// "ChallengeContinue" and "TrainingContinue" under `parent`: Content/Score, Best, Countdown,
-// Continue, Close, Quick; the challenge one's store tile "Content/Tile" (with its Buy).
+// "ChallengeContinue" and "TrainingContinue" under `parent`: Content/Window/Score, Best,
+// Countdown, Continue, Close, Quick; the challenge one's store tile "Tile" (with its Buy), shown on
+// the no-ticket road; the training one's "NotEnough".
 struct ContinuePopups {
     ChallengeContinuePopup* challenge = nullptr;
     TrainingContinuePopup* training = nullptr;
 };
 ContinuePopups BuildContinuePopups(engine::Transform* parent);
 
-// "ChallengeResult" and "TrainingResult" under `parent`: Content/Score, Best, Close, Quick,
-// SeeResults, PlayAgain; the challenge one's Weekly, the training one's GoToRoulette and the
-// two roulette views' hints (AdsHint, PremiumHint).
+// "ChallengeResult" and "TrainingResult" under `parent`: Content/Window/Score, Best, Close,
+// Quick, SeeResults, PlayAgain; the challenge one's Weekly and Praise, the training one's two
+// roulette views' hints (AdsHint, PremiumHint) with the x2 button GoToRoulette they bring in.
 struct ResultPopups {
     ChallengeResultPopup* challenge = nullptr;
     TrainingChallengeResultPopup* training = nullptr;
@@ -90,11 +114,13 @@ ResultPopups BuildResultPopups(engine::Transform* parent);
 struct RunPopups {
     engine::Transform* canvas = nullptr;
     InRunPopups inRun;
-    // Shown only when something tells it the seconds left.
+    // Fed by a challenge run with the seconds left of its challenge.
     VellcourtTournamentsTimersPopup* tournamentsTimers = nullptr;
-    Lobby::Screens::StoreCounters counters;
+    Framework::MinigameBoostersPopup* boosters = nullptr;
     ContinuePopups continues;
     ResultPopups results;
+    Lobby::Screens::StoreCounters counters;
+    Lobby::Screens::SpecialOfferPopupViewController* offers = nullptr;
     Lobby::Screens::StoreProceedingsView* proceedings = nullptr;
 };
 

@@ -7,16 +7,20 @@
 #include "frame/MBTweens.h"
 #include "lobby/screens/StoreScreens.h"
 #include "minigames/framework/MinigameManager.h"
+#include "minigames/popups/PopupWindows.h"
+#include "services/CustomText.h"
 #include "services/TextProvider.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace Minigames::Popups {
 
 void VellcourtTournamentsTimersPopup::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
-                                                           rx::CompositeDisposable*)
+                                                           rx::CompositeDisposable* lifetime)
 {
     minigameManager = container ? container->GetService<Framework::IMinigameManager>() : nullptr;
+    _lifetime = lifetime;
 }
 
 void VellcourtTournamentsTimersPopup::DependancyStart()
@@ -30,8 +34,27 @@ void VellcourtTournamentsTimersPopup::DependancyStart()
 
 engine::Routine VellcourtTournamentsTimersPopup::TimeCorr()
 {
-    // The challenge run's clock needs no correction yet: one frame passes and nothing changes.
     co_await engine::WaitForNextFrame{};
+    auto* manager = dynamic_cast<Framework::MinigameManager*>(minigameManager);
+    if (!manager || !_lifetime || !manager->IsTimed()) co_return;
+    // The run's clock ends a few seconds before the challenge does; the popup tells the challenge's.
+    constexpr int challengeAfterRun = -Framework::MinigameManager::GameTimeEndDeltaSeconds;
+    engine::Ref<VellcourtTournamentsTimersPopup> self(this);
+    manager->GameTimeSecondsLeft()
+        .Subscribe([self](int seconds) {
+            VellcourtTournamentsTimersPopup* popup = self.Get();
+            if (!popup) return;
+            const auto* run = dynamic_cast<Framework::MinigameManager*>(popup->minigameManager);
+            if (run && run->MinigameState().Value() == Framework::MinigameStates::Results) return;
+            popup->OnTimeChanged(std::max(0, seconds + challengeAfterRun));
+        })
+        .AddTo(*_lifetime);
+    manager->MinigameState()
+        .Subscribe([self](Framework::MinigameStates state) {
+            if (VellcourtTournamentsTimersPopup* popup = self.Get(); popup && state == Framework::MinigameStates::Results)
+                popup->Reset();
+        })
+        .AddTo(*_lifetime);
 }
 
 bool VellcourtTournamentsTimersPopup::IsShowAtBegin() const
@@ -62,15 +85,20 @@ void VellcourtTournamentsTimersPopup::Reset()
 VellcourtTournamentsTimersPopup* BuildTournamentsTimersPopup(engine::Transform* parent)
 {
     using engine::UiFactory;
-    engine::RectTransform* rect = UiFactory::CreateRect(parent, "TournamentsTimers", {420.f, 140.f});
-    rect->SetAnchoredPosition({0.f, 560.f});
-    engine::RectTransform* content = UiFactory::CreateRect(rect, "Content", {420.f, 140.f});
+    // Over play, under the score and above the challenge clock: a small window that takes no presses.
+    const glm::vec2 size{460.f, 150.f};
+    engine::RectTransform* rect = UiFactory::CreateRect(parent, "TournamentsTimers", size);
+    rect->SetAnchoredPosition({0.f, 620.f});
+    engine::RectTransform* content = UiFactory::CreateRect(rect, "Content", size);
     MBTweenAnimation* fade = Lobby::Screens::RealTimeFade(rect->GetGameObject(), 0.2f, content->GetGameObject());
     auto* popup = rect->GetGameObject()->AddComponent<VellcourtTournamentsTimersPopup>();
     popup->showHideAnimation = fade;
 
-    engine::RectTransform* shaken = UiFactory::CreateRect(content, "Shake", {420.f, 140.f});
-    popup->timeText = Lobby::Screens::PassLabel(shaken, "Time");
+    engine::RectTransform* shaken = UiFactory::CreateRect(content, "Shake", size);
+    Windows::BuildPanel(shaken, "Window", size, {0.f, 0.f});
+    Windows::Label(shaken, "Caption", TextProvider::Translate("RunPopup_TournamentEnds"), "Body", 32, {420.f, 44.f},
+                   {0.f, 38.f});
+    popup->timeText = Windows::Label(shaken, "Time", "", "Counter", 52, {420.f, 64.f}, {0.f, -26.f});
     auto* throb = shaken->GetGameObject()->AddComponent<MBTweenScale>();
     throb->target = shaken;
     throb->startScale = glm::vec3(1.f);

@@ -1,9 +1,10 @@
 #pragma once
 // A countdown popup for a minigame scene: it comes in once the seconds it is told fall to
-// `showTime`, starts shaking at `shakeTime` and shows the time left. Nothing in the run feeds it;
-// whoever places it decides where the remaining seconds come from.
+// `showTime`, starts shaking at `shakeTime` and shows the time left. A challenge run feeds it the
+// seconds left of its daily challenge, from the run's own clock; it goes at the results.
 
 #include "engine/core/Routine.h"
+#include "engine/rx/Disposable.h"
 #include "engine/ui/Text.h"
 #include "frame/Dependency.h"
 #include "frame/MBTweenAnimation.h"
@@ -53,6 +54,7 @@ private:
     bool IsShowAtBegin() const;
 
     Framework::IMinigameManager* minigameManager = nullptr;
+    rx::CompositeDisposable* _lifetime = nullptr;
 };
 
 // "TournamentsTimers" under `parent`, hidden: Content/Time (the label) and Content/Shake (the

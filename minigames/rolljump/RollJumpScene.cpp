@@ -1,4 +1,5 @@
 #include "minigames/rolljump/RollJumpScene.h"
+#include "minigames/framework/MinigameHudLayout.h"
 
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/GameObject.h"
@@ -408,6 +409,9 @@ RollJumpScene RollJumpScene::Build(Transform* root)
     scene.crowd->_minigameManager = scene.manager;
 
     scene.settingsError = ApplySettings(scene, platformTemplates, looks);
+
+    // The screen: the score at the top and the HUD with its pause button and attempts.
+    scene.hud = Minigames::Framework::Hud::BuildScreen<RollJumpHUD, RollJumpScoreLabel>(root, "RollJumpCanvas", "RollJumpHUD");
     return scene;
 }
 

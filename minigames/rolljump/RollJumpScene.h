@@ -16,6 +16,7 @@ class AudienceMasterController;
 namespace RollJumpGame {
 
 class RollJumpMinigameInstance;
+class RollJumpHUD;
 class SnakeMovement;
 class PlatformGenerator;
 class CameraController;
@@ -33,6 +34,7 @@ struct RollJumpScene {
     Minigames::Crowd::AudienceMasterController* crowd = nullptr;
     ShopController* shop = nullptr;
     UnlockManager* unlocks = nullptr;
+    RollJumpHUD* hud = nullptr;
     // Empty when the settings were read; otherwise why not, and the scene runs on its defaults.
     std::string settingsError;
 

@@ -1,4 +1,5 @@
 #include "minigames/targethit/TargetHitScene.h"
+#include "minigames/framework/MinigameHudLayout.h"
 
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/GameObject.h"
@@ -399,6 +400,9 @@ TargetHitScene TargetHitScene::Build(Transform* root)
     scene.generator->GenerateMeshes();
     scene.generator->GenerateHitZones();
     world->SetActive(true);
+
+    // The screen: the score at the top and the HUD with its pause button and attempts.
+    scene.hud = Minigames::Framework::Hud::BuildScreen<TargetHitHUD, TargetHitScoreLabel>(root, "TargetHitCanvas", "TargetHitHUD");
     return scene;
 }
 

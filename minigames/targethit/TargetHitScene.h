@@ -21,6 +21,7 @@ class Movement;
 namespace TargetHit {
 
 class TargetHitMinigameInstance;
+class TargetHitHUD;
 class GameController;
 class GameModel;
 class ThrowController;
@@ -47,6 +48,7 @@ struct TargetHitScene {
     TargetHitContestantController* goose = nullptr;
     Minigames::Crowd::AudienceMasterController* crowd = nullptr;
     engine::Transform* archerTarget = nullptr;
+    TargetHitHUD* hud = nullptr;
     // Empty when the settings were read; otherwise why not, and the scene runs on its defaults.
     std::string settingsError;
 

@@ -95,10 +95,7 @@ void GameManager::DependencyInitialize(MinigameCommons::IDependencyContainer* co
     _gameTimeScoresEmitter = emitterObject->AddComponent<GameTimeScoresEmitter>();
     if (_trayContainer) _trayContainer->Appropriate(emitterObject);
 
-    if (_isFirstLaunch) {
-        _isFirstLaunch = false;
-        engine::PlayerPrefs::DeleteKey(MinigameName() + std::string(TotalScoreKey));
-    }
+    DeleteTotalScoreOnFirstLaunch();
 }
 
 void GameManager::StartGame()

@@ -1,5 +1,7 @@
 #include "minigames/tray/TrayScene.h"
 
+#include "minigames/framework/MinigameHudLayout.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -531,20 +533,21 @@ void BuildScreen(engine::Transform* root, engine::Transform* templates)
     canvas->GetTransform()->SetParent(root, false);
     engine::Transform* c = canvas->GetTransform();
 
-    engine::RectTransform* hudRect = engine::UiFactory::CreateRect(c, "TrayHUD", {1080.f, 1920.f});
-    auto* hud = hudRect->GetGameObject()->AddComponent<TrayHUD>();
-    hud->showHideAnimation = Fade(hudRect->GetGameObject(), 0.2f, true);
-    hud->pauseButton = engine::UiFactory::CreateButton(hudRect, "PauseButton", "II", {120.f, 120.f});
-    hud->restartButton = engine::UiFactory::CreateButton(hudRect, "RestartButton", "R", {120.f, 120.f});
+    namespace Hud = Minigames::Framework::Hud;
+    auto* hud = Hud::BuildHud<TrayHUD>(c, "TrayHUD");
+    engine::Transform* hudRect = hud->GetTransform();
+    hud->restartButton = Hud::BuildButton(hudRect, "RestartButton", "RunPopup_Restart", Hud::UnderPause);
 
-    engine::RectTransform* scoreRect = engine::UiFactory::CreateRect(hudRect, "ScoreLabel", {400.f, 120.f});
-    scoreRect->SetAnchoredPosition({0.f, 800.f});
-    engine::Text* scoreText = engine::UiFactory::CreateText(scoreRect, "Count", "0", 64);
-    scoreText->SetRaycastTarget(false);
-    engine::RectTransform* multiplierRect = engine::UiFactory::CreateRect(scoreRect, "Multiplier", {160.f, 80.f});
-    multiplierRect->SetAnchoredPosition({260.f, 0.f});
+    engine::RectTransform* scoreRect = engine::UiFactory::CreateRect(hudRect, "ScoreLabel", Hud::Score.size);
+    Hud::Place(scoreRect, Hud::Score);
+    engine::Text* scoreText = Hud::BuildScoreText(scoreRect, "Count");
+    Hud::Place(scoreText->GetTransform(), {0.f, 0.f}, Hud::Score.size);
+    engine::RectTransform* multiplierRect = engine::UiFactory::CreateRect(scoreRect, "Multiplier", Hud::BesideScore.size);
+    Hud::Place(multiplierRect, Hud::BesideScore.at - Hud::Score.at, Hud::BesideScore.size);
     auto* multiplier = multiplierRect->GetGameObject()->AddComponent<TrayMultiplierCounter>();
-    multiplier->counter = engine::UiFactory::CreateText(multiplierRect, "Text", "x1", 40);
+    multiplier->counter = engine::UiFactory::CreateText(multiplierRect, "Text", "x1", 44, Hud::BesideScore.size);
+    multiplier->counter->SetAlignment(engine::TextAnchor::MiddleCenter);
+    multiplier->counter->SetColor(engine::Color(1.f, 0.85f, 0.3f, 1.f));
     multiplier->counter->SetRaycastTarget(false);
     engine::RectTransform* point = engine::UiFactory::CreateRect(templates, "ScorePoint", {60.f, 60.f});
     point->GetGameObject()->AddComponent<ScoreItemMovingPoint>();

@@ -63,10 +63,7 @@ void GameManager::DependencyInitialize(MinigameCommons::IDependencyContainer* co
             if (tokens == pointsPerProgressLevel && _chunkGenerator) _chunkGenerator->AddBossChunk();
         })
         .AddTo(*lifetime);
-    if (_isFirstLaunch) {
-        _isFirstLaunch = false;
-        engine::PlayerPrefs::DeleteKey(MinigameName() + std::string(TotalScoreKey));
-    }
+    DeleteTotalScoreOnFirstLaunch();
 }
 
 void GameManager::StartGame()

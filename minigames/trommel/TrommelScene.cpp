@@ -28,6 +28,7 @@
 #include "minigames/trommel/TrommelBoosters.h"
 #include "minigames/trommel/TrommelControls.h"
 #include "minigames/trommel/TrommelHud.h"
+#include "minigames/framework/MinigameHudLayout.h"
 #include "minigames/trommel/Waves.h"
 
 #include <algorithm>
@@ -341,6 +342,8 @@ engine::Text* Label(Transform* parent, const std::string& name, const std::strin
 {
     engine::Text* label = engine::UiFactory::CreateText(parent, name, text, size);
     label->SetRaycastTarget(false);
+    label->SetAlignment(engine::TextAnchor::MiddleCenter);
+    label->SetColor(engine::Color::White());
     static_cast<engine::RectTransform*>(label->GetTransform())->SetAnchoredPosition(at);
     return label;
 }
@@ -351,25 +354,31 @@ void BuildScreen(TrommelScene& scene, Transform* root)
     canvas->GetTransform()->SetParent(root, false);
     Transform* c = canvas->GetTransform();
 
-    engine::RectTransform* hudRect = engine::UiFactory::CreateRect(c, "TrommelHUD", {1080.f, 1920.f});
-    auto* hud = hudRect->GetGameObject()->AddComponent<TrommelHUD>();
-    hud->showHideAnimation = Fade(hudRect->GetGameObject(), 0.2f, true);
-    hud->pauseButton = engine::UiFactory::CreateButton(hudRect, "PauseButton", "II", {120.f, 120.f});
+    namespace Hud = Minigames::Framework::Hud;
+    auto* hud = Hud::BuildHud<TrommelHUD>(c, "TrommelHUD");
+    Transform* hudRect = hud->GetTransform();
 
-    engine::RectTransform* scoreRect = engine::UiFactory::CreateRect(hudRect, "ScoreLabel", {400.f, 120.f});
-    scoreRect->SetAnchoredPosition({0.f, 820.f});
+    engine::RectTransform* scoreRect = engine::UiFactory::CreateRect(hudRect, "ScoreLabel", Hud::Score.size);
+    Hud::Place(scoreRect, Hud::Score);
     scene.scoreLabel = scoreRect->GetGameObject()->AddComponent<MinigameScoresLabel>();
-    scene.scoreLabel->scoresLabel = Label(scoreRect, "Count", "0", {0.f, 0.f}, 64);
+    scene.scoreLabel->scoresLabel = Hud::BuildScoreText(scoreRect, "Count");
+    Hud::Place(scene.scoreLabel->scoresLabel->GetTransform(), {0.f, 0.f}, Hud::Score.size);
 
-    engine::RectTransform* levelRect = engine::UiFactory::CreateRect(hudRect, "LevelIndicator", {800.f, 80.f});
-    levelRect->SetAnchoredPosition({0.f, 700.f});
+    // The level bar along the second row: the level reached at its left, the next at its right.
+    engine::RectTransform* levelRect = engine::UiFactory::CreateRect(hudRect, "LevelIndicator", Hud::SecondRow.size);
+    Hud::Place(levelRect, Hud::SecondRow);
     scene.levelIndicator = levelRect->GetGameObject()->AddComponent<TrommelVellcourtLevelingIndicator>();
-    scene.levelIndicator->curLevelText = Label(levelRect, "CurLevel", "1", {-360.f, 0.f});
-    scene.levelIndicator->nextLevelText = Label(levelRect, "NextLevel", "2", {360.f, 0.f});
-    engine::RectTransform* barRect = engine::UiFactory::CreateRect(levelRect, "Bar", {600.f, 40.f});
+    scene.levelIndicator->curLevelText = Label(levelRect, "CurLevel", "1", {-240.f, 0.f}, 44);
+    scene.levelIndicator->nextLevelText = Label(levelRect, "NextLevel", "2", {240.f, 0.f}, 44);
+    for (engine::Text* level : {scene.levelIndicator->curLevelText.Get(), scene.levelIndicator->nextLevelText.Get()}) {
+        Hud::Place(level->GetTransform(), level->GetRectTransform()->AnchoredPosition(), {80.f, 70.f});
+        level->SetAlignment(engine::TextAnchor::MiddleCenter);
+        level->SetColor(engine::Color::White());
+    }
+    engine::RectTransform* barRect = engine::UiFactory::CreateRect(levelRect, "Bar", {380.f, 36.f});
     auto* bar = barRect->GetGameObject()->AddComponent<ProgressBarLayout>();
     bar->parent = barRect;
-    engine::Image* value = engine::UiFactory::CreateImage(barRect, "Value", {600.f, 40.f}, engine::Color(0.3f, 0.6f, 1.f, 1.f));
+    engine::Image* value = engine::UiFactory::CreateImage(barRect, "Value", {380.f, 36.f}, engine::Color(0.3f, 0.6f, 1.f, 1.f));
     bar->value = static_cast<engine::RectTransform*>(value->GetTransform());
     scene.levelIndicator->progressBar = bar;
     scene.levelIndicator->scaleAnimation = Fade(Child(levelRect, "Pulse"), 0.2f, false);

@@ -157,10 +157,10 @@ protected:
     }
 
     MinigameStates State() const { return manager->MinigameState().Value(); }
-    // "<scene root>/RunPopupsCanvas/<popup>/Content/<what>"
+    // "<scene root>/RunPopupsCanvas/<popup>/Content/Window/<what>"
     std::string Popup(std::string_view popup, std::string_view what) const
     {
-        return root + "/" + std::string(RunPopupsScene::CanvasName) + "/" + std::string(popup) + "/Content/" +
+        return root + "/" + std::string(RunPopupsScene::CanvasName) + "/" + std::string(popup) + "/Content/Window/" +
                std::string(what);
     }
     int ServerTickets() { return ServerPlayer(playerId)["balance"]["ticket"].get<int>(); }

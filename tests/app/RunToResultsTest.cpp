@@ -54,7 +54,7 @@ TEST_P(RunToResultsTest, TheBotsRunFromTheLobbyEndsInResultsWithTheScoreTheServe
         }
     }
 
-    // The result popup of the challenge, its count skipped: the score doubled, the server's board.
+    // The result popup of the challenge, its count skipped: the run's score, the server's board.
     const std::string quick = Popup("ChallengeResult", "Quick");
     ASSERT_TRUE(RunUntil([&] { return UiTestDriver::IsShown(quick); })) << "the result popup";
     EXPECT_FALSE(UiTestDriver::IsShown(Popup("TrainingResult", "Close"))) << "one popup per mode";
@@ -65,7 +65,7 @@ TEST_P(RunToResultsTest, TheBotsRunFromTheLobbyEndsInResultsWithTheScoreTheServe
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->CurrentScore(), score);
     ASSERT_TRUE(Press(quick));
-    EXPECT_EQ(UiTestDriver::LabelText(Popup("ChallengeResult", "Score")), std::to_string(2 * score));
+    EXPECT_EQ(UiTestDriver::LabelText(Popup("ChallengeResult", "Score")), std::to_string(score));
 
     Lobby::Logic::ChallengeController* daily = context->ChallengesController()->GetChallengeController(true);
     ASSERT_NE(daily, nullptr);

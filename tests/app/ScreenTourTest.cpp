@@ -10,6 +10,7 @@
 #include "tests/app/GameRunKit.h"
 
 #include "app/GameScenes.h"
+#include "app/StandaloneScene.h"
 #include "app/Tour.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/RenderBackend.h"
@@ -233,8 +234,7 @@ TEST_P(MinigameAloneTest, OpenedAloneItsPlayIsDrawn)
     auto backend = engine::RenderBackend::CreateOffscreen(540, 960);
     ASSERT_NE(backend, nullptr);
     RegisterGameScenes();
-    ASSERT_TRUE(engine::SceneManager::LoadScene(game));
-    StartLoadedSceneAlone();
+    ASSERT_TRUE(StandaloneScene::Open(game));
     TourOptions options;
     options.folder = DataDir() / "tour";
     options.scene = game;

@@ -2,6 +2,9 @@
 
 #include "tests/lobby/logic/ChallengeTestSupport.h"
 
+#include "frame/MainEventHandler.h"
+#include "frame/MessageEvent.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -217,6 +220,49 @@ TEST_F(ChallengeControllerTest, AScoreWithItsHashAndSectorsLandsOnThePeriodsBoar
     ASSERT_TRUE(controller.CurrentUserRecord().Value());
     EXPECT_EQ(controller.CurrentUserRecord().Value()->TotalPoints, 5000);
     EXPECT_FALSE(controller.LastOnlineNotification()) << "the same leader and top make none";
+}
+
+// A score that does not reach the board is told to the player in a message box, whatever
+// stopped it: no key, a key the server does not hold, or a failed request. A score that lands
+// shows none.
+TEST_F(ChallengeControllerTest, AScoreTheServerDidNotTakeIsToldToThePlayer)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ChallengeControllerTest&)> spoil;
+        bool told;
+    };
+    const Case cases[] = {
+        {"sent", [](ChallengeControllerTest&) {}, false},
+        {"no score key", [](ChallengeControllerTest&) { ::unsetenv("WNX_SCORE_KEY"); }, true},
+        {"another key",
+         [](ChallengeControllerTest&) { ::setenv("WNX_SCORE_KEY", "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8=", 1); }, true},
+        {"a failed request",
+         [](ChallengeControllerTest& t) {
+             t.Server().Control("POST", "fail", {{"mode", "nullMember"}, {"match", "updateRecord"}, {"count", 1}});
+         },
+         true},
+    };
+    const Model::Challenge& daily = ChallengeOfType("daily");
+    ChallengeController& controller = BuildAndAwaitBoard(daily);
+    std::vector<std::string> shown;
+    MainEventHandler::EventStream<MessageEvent>()
+        .Subscribe([&](const std::shared_ptr<MessageEvent>& e) {
+            if (e && e->MessageType() == MessageBoxType::Simple && !e->buttonLabels.empty()) shown.push_back(e->text);
+        })
+        .AddTo(_subscriptions);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shown.clear();
+        UseServerScoreKey();
+        const auto ticket = SpendTicket();
+        ASSERT_FALSE(ticket.first.empty());
+        c.spoil(*this);
+        auto submit = controller.SubmitScore({ScoreLaunchArgs::LaunchMode::Challenge, ticket.first}, "TrayGame", 300);
+        Await(submit);
+        EXPECT_EQ(shown, c.told ? std::vector<std::string>{">Error_ScoreNotSent<"} : std::vector<std::string>{});
+        Server().Control("POST", "reset", {});
+    }
 }
 
 TEST_F(ChallengeControllerTest, APeriodEndRefreshesTheBoard)

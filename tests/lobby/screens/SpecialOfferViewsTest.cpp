@@ -218,6 +218,28 @@ TEST_F(SpecialOfferViewsTest, ThePopupOpenedTwiceHoldsOneSwipeLockAndItsClosingR
     EXPECT_EQ(gestures->LockerCount(), 0) << "closed, the lobby swipes again";
 }
 
+// In a minigame scene a one-time offer raised during the run waits hidden over the run, is
+// shown as soon as the run has its results, and from then on every offer opens at once.
+TEST_F(SpecialOfferViewsTest, InAMinigameAOneTimeOfferWaitsForTheRunsEndAndIsNotLost)
+{
+    OpenOffers({{"oneTime_small", OfferJson("u-small", "tickets_small", true)}});
+    popup->_miniGame = true;
+    ASSERT_TRUE(StoreReady());
+    ASSERT_TRUE(_offers->ProcessLogic("MainScene"));
+    ASSERT_TRUE(PumpUntil([&] { return popup->ActiveDisplay() != nullptr; }));
+    Pass(1.0);
+    EXPECT_FALSE(popup->ActiveDisplay()->IsOpened()) << "not over a run in play";
+
+    popup->OnMiniGameEnd();
+    ASSERT_TRUE(PumpUntil([&] { return popup->ActiveDisplay()->IsOpened(); })) << "shown at the run's end";
+    EXPECT_EQ(OfferEvents().back(), "special_offer_appear@MainScene:tickets_small");
+    popup->OnMiniGameEnd();
+    const std::vector<std::string> events = OfferEvents();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "special_offer_appear@MainScene:tickets_small"), 1)
+        << "told twice, shown once";
+    EXPECT_TRUE(popup->IsOpenPending());
+}
+
 TEST(SpecialOfferPrices, TheOldPriceUsesTheDiscountOnlyBetweenZeroAndOne)
 {
     struct Case {

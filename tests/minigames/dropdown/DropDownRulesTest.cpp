@@ -57,8 +57,10 @@ TEST_F(DropDownTest, TheRunScoreCountsTheMultiplierTheOwnScoreDoesNot)
     ASSERT_TRUE(popUp->ActiveInHierarchy()) << "the copy, not the template";
     auto* text = popUp->GetComponent<FloatingText>();
     EXPECT_EQ(text->Text(), "+20");
-    EXPECT_EQ(text->Speed().y, 1.f);
-    EXPECT_EQ(std::abs(text->Speed().x), 0.2f);
+    auto* drift = popUp->GetComponent<Minigames::Framework::Floating>();
+    ASSERT_NE(drift, nullptr) << "the pop drifts by its drift component";
+    EXPECT_EQ(drift->PositionDirection.y, 1.f);
+    EXPECT_EQ(std::abs(drift->PositionDirection.x), 0.2f);
 }
 
 TEST_F(DropDownTest, TheScoreBoostRoundsTheOwnScoreHalfToEven)

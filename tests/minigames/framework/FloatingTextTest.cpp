@@ -1,5 +1,7 @@
-// The floating score text: it drifts by its speed, fades by its curve and destroys its object at
-// the end of its lifetime; the developer's spawner fills the texts of its copies.
+// The floating score text: it fades by its curve and destroys its object at the end of its
+// lifetime; only a drift component on the text (or a child) moves it, and only then does it face
+// along the line from the main camera to the label. The developer's spawner fills the texts of
+// its copies.
 
 #include "minigames/framework/FloatingText.h"
 
@@ -12,6 +14,8 @@
 #include "ui/DevelopmentComponents.h"
 #include "tests/support/EngineTest.h"
 
+#include <glm/gtc/quaternion.hpp>
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -20,24 +24,92 @@
 namespace Minigames::Framework::test {
 namespace {
 
-class FloatingTextTest : public wnx::test::EngineTest {};
+class FloatingTextTest : public wnx::test::EngineTest {
+protected:
+    // A main camera at (0, 0, -10) looking down +z, turned so that a text facing it would differ.
+    static engine::Camera* MainCamera()
+    {
+        auto* go = engine::GameObject::Create("Main Camera");
+        go->SetTag("MainCamera");
+        go->GetTransform()->SetPosition({0.f, 0.f, -10.f});
+        return go->AddComponent<engine::Camera>();
+    }
+};
 
-TEST_F(FloatingTextTest, ItDriftsFadesAndIsGoneAfterItsLifetime)
+enum class Drift { None, OnTheText, OnAChild };
+
+struct DriftCase {
+    const char* name;
+    Drift drift;
+};
+
+class FloatingTextDriftTest : public FloatingTextTest, public ::testing::WithParamInterface<DriftCase> {};
+
+TEST_P(FloatingTextDriftTest, OnlyADriftComponentMovesItAndTurnsItAlongTheCameraLine)
+{
+    const DriftCase& c = GetParam();
+    MainCamera();
+    auto* go = engine::GameObject::Create("Pop");
+    const glm::vec3 start{3.f, 0.f, 0.f};
+    go->GetTransform()->SetPosition(start);
+    Floating* drift = nullptr;
+    if (c.drift == Drift::OnTheText) drift = go->AddComponent<Floating>();
+    if (c.drift == Drift::OnAChild)
+        drift = engine::GameObject::Create("Drift", go->GetTransform())->AddComponent<Floating>();
+    auto* text = go->AddComponent<FloatingText>();
+    text->SetSpeed({0.f, 2.f, 0.f});
+    text->lifetime = 1.f;
+    Frames(15);
+
+    const glm::quat rotation = go->GetTransform()->Rotation();
+    if (c.drift == Drift::None) {
+        EXPECT_FALSE(text->HasDrift());
+        EXPECT_EQ(go->GetTransform()->Position(), start) << "no drift without a drift component";
+        EXPECT_EQ(rotation, glm::quat(1.f, 0.f, 0.f, 0.f)) << "no turning without a drift component";
+        return;
+    }
+    ASSERT_NE(drift, nullptr);
+    EXPECT_TRUE(text->HasDrift());
+    EXPECT_EQ(drift->PositionDirection, glm::vec3(0.f, 2.f, 0.f)) << "the speed goes to the drift component";
+    const glm::vec3 moved = drift->GetTransform()->Position();
+    EXPECT_GT(moved.y, 0.1f) << "the drift component moves its object";
+    // The label's forward axis runs from the camera to the label (as it stood when the text
+    // turned: a drift on the same object may move it after, within the frame).
+    const glm::vec3 forward = rotation * glm::vec3(0.f, 0.f, 1.f);
+    const glm::vec3 expected = glm::normalize(go->GetTransform()->Position() - glm::vec3(0.f, 0.f, -10.f));
+    EXPECT_GT(glm::dot(forward, expected), 0.9999f) << "forward " << forward.x << "," << forward.y << "," << forward.z;
+    if (c.drift == Drift::OnTheText) {
+        EXPECT_GT(forward.y, 0.01f) << "turned up along the line as the text rose";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drifts, FloatingTextDriftTest,
+                         ::testing::Values(DriftCase{"None", Drift::None}, DriftCase{"OnTheText", Drift::OnTheText},
+                                           DriftCase{"OnAChild", Drift::OnAChild}),
+                         [](const ::testing::TestParamInfo<DriftCase>& info) { return std::string(info.param.name); });
+
+TEST_F(FloatingTextTest, ItFadesByItsCurveAndIsGoneAfterItsLifetime)
 {
     auto* go = engine::GameObject::Create("Pop");
     auto* text = go->AddComponent<FloatingText>();
     text->SetText("+20");
-    text->SetSpeed({0.f, 1.f, 0.f});
     text->lifetime = 0.5f;
     text->fadeCurve = engine::AnimationCurve::Linear(0.f, 1.f, 1.f, 0.f);
     engine::Ref<engine::GameObject> ref(go);
-    Frames(15, 1.f / 60.f);
+    Frames(wnx::test::FramesIn(0.25));
     ASSERT_TRUE(ref);
-    EXPECT_NEAR(go->GetTransform()->Position().y, 0.25f, 0.02f);
     EXPECT_NEAR(text->Alpha(), 0.5f, 0.05f);
     EXPECT_EQ(text->Text(), "+20");
-    Frames(20, 1.f / 60.f);
-    EXPECT_FALSE(ref) << "destroyed at the end of its lifetime";
+    EXPECT_TRUE(wnx::test::RunUntil([&] { return !ref; }, wnx::test::FramesIn(0.3), "the end of its lifetime"));
+}
+
+TEST_F(FloatingTextTest, WithoutFadeEndTheAlphaStays)
+{
+    auto* text = engine::GameObject::Create("Pop")->AddComponent<FloatingText>();
+    text->FadeEnd = false;
+    text->fadeCurve = engine::AnimationCurve::Linear(0.f, 1.f, 1.f, 0.f);
+    Frames(wnx::test::FramesIn(0.5));
+    EXPECT_EQ(text->Alpha(), 1.f);
 }
 
 // The developer's spawner writes a number of points into the floating text of each copy it makes.

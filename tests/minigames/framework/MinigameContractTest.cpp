@@ -105,29 +105,38 @@ TEST_F(MinigameRunTest, TheStateHandlerSeesInitAtOnce)
     watch.Dispose();
 }
 
-TEST_F(MinigameRunTest, OnlyTheFirstInstanceOfAnApplicationRunClearsItsTotal)
+// One flag for the process, whichever way the first minigame is built: three scenes in a row, and
+// only the first deletes its total.
+TEST_F(MinigameRunTest, OnlyTheFirstMinigameSceneOfAProcessClearsItsTotal)
 {
-    engine::PlayerPrefs::SetInt("ScriptedGame_total_score", 40);
-    engine::PlayerPrefs::SetInt("ScriptedManagerGame_total_score", 70);
-    BuildScene();
-    EXPECT_FALSE(engine::PlayerPrefs::HasKey("ScriptedGame_total_score"));
-    EXPECT_FALSE(MinigameInstance::IsFirstLaunch());
-
-    // A second instance-based run keeps its total; the first derived manager clears its own.
-    engine::PlayerPrefs::SetInt("ScriptedGame_total_score", 40);
-    container->Dispose();
-    container = nullptr;
-    auto* other = engine::GameObject::Create("Again")->AddComponent<MinigameCommons::DependancyContainer>();
-    other->Load();
-    auto* again = engine::GameObject::Create("Game")->AddComponent<ScriptedMinigame>();
-    other->Appropriate(again->GetGameObject());
-    EXPECT_EQ(engine::PlayerPrefs::GetInt("ScriptedGame_total_score"), 40);
-    other->Dispose();
-
-    EXPECT_TRUE(MinigameManager::IsFirstLaunch());
-    BuildScene<ScriptedManager>(false);
-    EXPECT_FALSE(engine::PlayerPrefs::HasKey("ScriptedManagerGame_total_score"));
-    EXPECT_EQ(engine::PlayerPrefs::GetInt("ScriptedGame_total_score"), 40);
+    enum class Kind { Instance, DerivedManager };
+    struct Case {
+        const char* name;
+        Kind order[3];
+    };
+    const Case cases[] = {
+        {"instance first", {Kind::Instance, Kind::DerivedManager, Kind::Instance}},
+        {"derived manager first", {Kind::DerivedManager, Kind::Instance, Kind::DerivedManager}},
+    };
+    const auto key = [](Kind kind) { return kind == Kind::Instance ? "ScriptedGame_total_score" : "ScriptedManagerGame_total_score"; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MinigameFirstLaunch::Reset();
+        for (int i = 0; i < 3; ++i) {
+            const Kind kind = c.order[i];
+            engine::PlayerPrefs::SetInt(key(kind), 40);
+            if (kind == Kind::Instance) BuildScene();
+            else BuildScene<ScriptedManager>(false);
+            EXPECT_EQ(engine::PlayerPrefs::HasKey(key(kind)), i != 0) << "scene " << i;
+            EXPECT_FALSE(MinigameInstance::IsFirstLaunch());
+            EXPECT_FALSE(MinigameManager::IsFirstLaunch());
+            // The scene goes as a scene change would take it, so the next finds only its own objects.
+            engine::GameObject* root = container->GetGameObject();
+            container->Dispose();
+            container = nullptr;
+            engine::Object::DestroyImmediate(root);
+        }
+    }
 }
 
 // ---- boosters as far as the manager sees them

@@ -163,10 +163,7 @@ public:
     {
         SetMinigameName("ScriptedManagerGame");
         MinigameManager::DependencyInitialize(container, lifetime);
-        if (_isFirstLaunch) {
-            _isFirstLaunch = false;
-            engine::PlayerPrefs::DeleteKey(MinigameName() + std::string(TotalScoreKey));
-        }
+        DeleteTotalScoreOnFirstLaunch();
     }
     void StartGame() override
     {

@@ -194,13 +194,12 @@ TEST_F(MovingPointsTest, AFloatingTextWithADriftChildDriftsByItAndKeepsItsAlphaW
 {
     auto* go = engine::GameObject::Create("Pop");
     auto* drift = engine::GameObject::Create("Drift", go->GetTransform())->AddComponent<Floating>();
-    (void)drift;
     auto* text = go->AddComponent<FloatingText>();
     text->fadeCurve = engine::AnimationCurve::Linear(0.f, 1.f, 1.f, 0.f);
     text->FadeEnd = false;
     text->TextColor = engine::Color(1.f, 0.f, 0.f, 1.f);
     text->SetSpeed(0.f, 6.f, 0.f);
-    EXPECT_EQ(text->Speed(), glm::vec3(0.f)) << "the drift child takes the velocity";
+    EXPECT_EQ(drift->PositionDirection, glm::vec3(0.f, 6.f, 0.f)) << "the drift child takes the velocity";
     Frames(30, 1.f / 60.f);
     EXPECT_GT(drift->GetTransform()->Position().y, 1.f);
     EXPECT_FLOAT_EQ(text->Alpha(), 1.f);

@@ -8,8 +8,8 @@
 namespace Minigames::Popups::test {
 namespace {
 
-constexpr std::string_view kChallenge = "SceneRoot/Canvas/ChallengeContinue/Content/";
-constexpr std::string_view kTraining = "SceneRoot/Canvas/TrainingContinue/Content/";
+constexpr std::string_view kChallenge = "SceneRoot/Canvas/ChallengeContinue/Content/Window/";
+constexpr std::string_view kTraining = "SceneRoot/Canvas/TrainingContinue/Content/Window/";
 
 std::string At(std::string_view popup, std::string_view child) { return std::string(popup) + std::string(child); }
 
@@ -61,6 +61,9 @@ TEST_F(ContinuePopupsTest, ContinueCountsTheScoreDownTheSecondsSpendsOnceAndCont
     EXPECT_EQ(ContinueEvents(), (std::vector<std::string>{"minigame_continue_appear", "minigame_continue_success",
                                                           "minigame_continue_forced_closed",
                                                           "minigame_continue_clicked True"}));
+    const std::vector<std::string> own{"minigamename", "token", "token_count", "minigame_score", "continue_result",
+                                       "continue_appeared_count"};
+    EXPECT_EQ(ParameterOrder("minigame_continue_clicked", own), own) << "the result before the count of showings";
 }
 
 // Each way of not continuing ends the run in its results, and spends nothing.

@@ -12,8 +12,8 @@ namespace {
 
 using engine::UiTestDriver;
 
-constexpr std::string_view kChallenge = "SceneRoot/Canvas/ChallengeResult/Content/";
-constexpr std::string_view kTraining = "SceneRoot/Canvas/TrainingResult/Content/";
+constexpr std::string_view kChallenge = "SceneRoot/Canvas/ChallengeResult/Content/Window/";
+constexpr std::string_view kTraining = "SceneRoot/Canvas/TrainingResult/Content/Window/";
 
 std::string At(std::string_view popup, std::string_view child) { return std::string(popup) + std::string(child); }
 
@@ -24,8 +24,8 @@ protected:
     {
         BuildScene(mode, 1, 1);
         PlayToDeath(score);
-        ASSERT_TRUE(Press(mode == MinigameMode::Challenge ? "SceneRoot/Canvas/ChallengeContinue/Content/Close"
-                                                          : "SceneRoot/Canvas/TrainingContinue/Content/Close"));
+        ASSERT_TRUE(Press(mode == MinigameMode::Challenge ? "SceneRoot/Canvas/ChallengeContinue/Content/Window/Close"
+                                                          : "SceneRoot/Canvas/TrainingContinue/Content/Window/Close"));
         EXPECT_FALSE(challengeResult->IsVisible() || trainingResult->IsVisible()) << "not before the final result";
         ASSERT_TRUE(Until([&] { return challengeResult->IsVisible() || trainingResult->IsVisible(); }));
     }
@@ -48,22 +48,41 @@ protected:
     }
 };
 
-TEST_F(ResultPopupsTest, AChallengeRunCountsToItsScoreThenToDoubleAgainstTheBestAndTheWeeklyTotal)
+// The popup ends at the score the run made, the one the server ranks: never doubled.
+TEST_F(ResultPopupsTest, AChallengeRunCountsToItsScoreAgainstTheBestAndTheWeeklyTotal)
 {
-    challenges.daily = Framework::ChallengeUserRecord{50, std::nullopt};
-    challenges.weekly = Framework::ChallengeUserRecord{std::nullopt, 200};
-    FinishRun(MinigameMode::Challenge, 40);
-    EXPECT_TRUE(challengeResult->IsVisible());
-    EXPECT_FALSE(trainingResult->IsVisible()) << "the other mode's popup stays hidden";
+    struct Case {
+        const char* name;
+        int best, score;
+        const char* first;
+        const char* last;
+    };
+    const Case cases[] = {
+        {"the best unbeaten", 50, 40, "0/50/200", "40/50/240"},
+        {"a new best", 30, 40, "0/30/200", "40/40/240"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (container) {
+            TearDown();
+            _events.clear();
+            SetUp();
+        }
+        challenges.daily = Framework::ChallengeUserRecord{c.best, std::nullopt};
+        challenges.weekly = Framework::ChallengeUserRecord{std::nullopt, 200};
+        FinishRun(MinigameMode::Challenge, c.score);
+        EXPECT_TRUE(challengeResult->IsVisible());
+        EXPECT_FALSE(trainingResult->IsVisible()) << "the other mode's popup stays hidden";
 
-    const std::vector<std::string> rows = LabelsUntil(kChallenge, {"Score", "Best", "Weekly"}, [&] {
-        return challengeResult->_buttonsShowAnimation->IsInEndState();
-    });
-    EXPECT_EQ(rows.front(), "0/50/200") << "the best and the weekly total first";
-    EXPECT_TRUE(Contains(rows, "40/50/240")) << "the regular count ends with the best unbeaten";
-    EXPECT_EQ(rows.back(), "80/80/280") << "doubled, the best follows";
-    for (const std::string& row : rows) EXPECT_NE(row.substr(0, row.find('/')), "81") << "never past double";
-    EXPECT_FALSE(UiTestDriver::IsShown(At(kChallenge, "Quick")));
+        const std::vector<std::string> rows = LabelsUntil(kChallenge, {"Score", "Best", "Weekly"}, [&] {
+            return challengeResult->_buttonsShowAnimation->IsInEndState();
+        });
+        EXPECT_EQ(rows.front(), c.first) << "the best and the weekly total first";
+        EXPECT_EQ(rows.back(), c.last) << "the run's own score at the end";
+        for (const std::string& row : rows)
+            EXPECT_LE(std::stoi(row.substr(0, row.find('/'))), c.score) << "never past the run's score: " << row;
+        EXPECT_FALSE(UiTestDriver::IsShown(At(kChallenge, "Quick")));
+    }
 
     const auto* appear = LastEvent("minigame_results_appear");
     ASSERT_TRUE(appear);
@@ -79,9 +98,9 @@ TEST_F(ResultPopupsTest, TheQuickShowSkipsToTheFinalNumbersAndTheButtonsFollowTh
     FinishRun(MinigameMode::Challenge, 40);
     ASSERT_TRUE(Press(At(kChallenge, "Quick")));
     EXPECT_EQ(Label(At(kChallenge, "Score")) + "/" + Label(At(kChallenge, "Best")) + "/" + Label(At(kChallenge, "Weekly")),
-              "80/80/280");
+              "40/50/240");
     Seconds(3.0);
-    EXPECT_EQ(Label(At(kChallenge, "Score")), "80") << "the count stays stopped";
+    EXPECT_EQ(Label(At(kChallenge, "Score")), "40") << "the count stays stopped";
 
     // Time left: see results, no play again; it leaves for the Game part once.
     EXPECT_TRUE(UiTestDriver::IsShown(At(kChallenge, "SeeResults")));
@@ -181,6 +200,12 @@ TEST_F(ResultPopupsTest, ATrainingRunWithoutAHashShowsNoWheelView)
     EXPECT_TRUE(trainingResult->_adsRouletteViewSettings.Anim->IsInBeginState());
     EXPECT_TRUE(trainingResult->_premiumRouletteViewSettings.Anim->IsInBeginState());
     EXPECT_EQ(Label(At(kTraining, "AdsHint")), "");
+    EXPECT_FALSE(UiTestDriver::IsShown(At(kTraining, "GoToRoulette"))) << "the x2 road comes with a wheel's view";
+    trainingResult->OnGoToRouletteClick();
+    const auto* x2 = LastEvent("minigame_results_x2_tap");
+    ASSERT_TRUE(x2);
+    ASSERT_EQ(x2->count("roulette_type"), 1u) << "sent even when the run had no wheel";
+    EXPECT_EQ(x2->at("roulette_type"), "");
 }
 
 } // namespace

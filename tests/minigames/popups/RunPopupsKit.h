@@ -18,6 +18,8 @@
 #include "tests/minigames/framework/MinigameTestKit.h"
 #include "tests/support/RunUntil.h"
 
+#include <algorithm>
+#include <any>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -64,6 +66,26 @@ public:
     }
 };
 
+// The parameter names of every event, in the order sent.
+class OrderedAdapter final : public Analytics::IAnalyticsAdapter {
+public:
+    using Event = std::pair<std::string, std::vector<std::string>>;
+    explicit OrderedAdapter(std::vector<Event>& sent) : _sent(sent) {}
+    void SetUserId(const std::string&) override {}
+    void UpdateUserProperty(const std::string&, const std::any&) override {}
+    void LogEventWithParameters(const std::string& eventName, const Analytics::Parameters& parameters) override
+    {
+        std::vector<std::string> names;
+        for (const auto& [name, value] : parameters) names.push_back(name);
+        _sent.emplace_back(eventName, std::move(names));
+    }
+    void LogPayment(const std::string&, double, const std::string&, const std::string&, bool) override {}
+    void Dispose() override {}
+
+private:
+    std::vector<Event>& _sent;
+};
+
 // Public, so that tables of cases can reach the scene.
 class RunPopupsTest : public Lobby::Logic::test::StoreTest {
 public:
@@ -99,6 +121,8 @@ public:
         Server().Control("POST", "player",
                          {{"playerId", _playerId}, {"balance", {{"ticket", tickets}, {"trainingTicket", trainingTickets}}}});
         Start();
+        orderedEvents.clear();
+        _analytics->WithAdapter(std::make_shared<OrderedAdapter>(orderedEvents));
         launchArgs._mode = mode;
         challenges.dailyEnd = Model::DateTime::FromUnixSeconds(_time->Now().UnixMicroseconds() / 1'000'000 + 600);
 
@@ -126,9 +150,10 @@ public:
 
         engine::Canvas* canvas = engine::UiFactory::CreateCanvas("Canvas");
         canvas->GetTransform()->SetParent(root->GetTransform(), false);
-        screens.Build(canvas->GetTransform(), false);
+        // As in a run's scene: the purchase overlay lies over the popups' dim.
         BuildContinuePopups(canvas->GetTransform());
         BuildResultPopups(canvas->GetTransform());
+        screens.Build(canvas->GetTransform(), false);
 
         container->Load();
         container->Appropriate(root);
@@ -181,6 +206,20 @@ public:
     }
     int ServerTickets() { return PlayerState()["balance"]["ticket"].get<int>(); }
 
+    // The names among `names` that the last event `event` carried, in the order sent.
+    std::vector<std::string> ParameterOrder(std::string_view event, const std::vector<std::string>& names) const
+    {
+        for (auto it = orderedEvents.rbegin(); it != orderedEvents.rend(); ++it) {
+            if (it->first != event) continue;
+            std::vector<std::string> order;
+            for (const std::string& n : it->second)
+                if (std::find(names.begin(), names.end(), n) != names.end()) order.push_back(n);
+            return order;
+        }
+        return {};
+    }
+
+    std::vector<OrderedAdapter::Event> orderedEvents;
     rx::CompositeDisposable busLifetime;
     std::vector<std::shared_ptr<FinishMessageEvent>> finishMessages;
     Framework::test::TestChallenges challenges;

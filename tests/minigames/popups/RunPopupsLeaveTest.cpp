@@ -36,8 +36,8 @@ TEST_P(RunPopupsLeaveTest, ThePopupsRunOnWithoutTheContainer)
     challenges.daily = Framework::ChallengeUserRecord{100, std::nullopt};
     BuildScene(c.mode, 1, 1);
     PlayToDeath(120);
-    const std::string continuePath = c.mode == MinigameMode::Challenge ? "SceneRoot/Canvas/ChallengeContinue/Content/"
-                                                                       : "SceneRoot/Canvas/TrainingContinue/Content/";
+    const std::string continuePath = c.mode == MinigameMode::Challenge ? "SceneRoot/Canvas/ChallengeContinue/Content/Window/"
+                                                                       : "SceneRoot/Canvas/TrainingContinue/Content/Window/";
     switch (c.stage) {
     case Stage::ContinueCounting: break;
     case Stage::ContinueCountdown:

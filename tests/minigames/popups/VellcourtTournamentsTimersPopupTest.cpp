@@ -40,6 +40,8 @@ protected:
         engine::Canvas* canvas = engine::UiFactory::CreateCanvas("RunCanvas");
         sceneObjects.push_back(canvas->GetGameObject());
         popup = BuildTournamentsTimersPopup(canvas->GetTransform());
+        // A training run: no challenge feeds the popup, so the cases tell it the seconds themselves.
+        launchArgs._mode = MinigameMode::Training;
     }
 
     bool Shown() const { return UiTestDriver::IsShown(kLabel); }
@@ -135,6 +137,28 @@ TEST_F(TournamentsTimersPopupTest, BothModesStartItHiddenWithTheRunsManager)
         EXPECT_FALSE(Shown());
         EXPECT_TRUE(popup->showHideAnimation->IsInBeginState());
         EXPECT_TRUE(popup->shakeAnim->IsInBeginState());
+    }
+}
+
+// The challenge's own end, not the run's clock, which stops five seconds before it.
+TEST_F(TournamentsTimersPopupTest, AChallengeRunFeedsItTheSecondsLeftOfItsChallengeUntilTheResults)
+{
+    for (MinigameMode mode : {MinigameMode::Training, MinigameMode::Challenge}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        Restart();
+        launchArgs._mode = mode;
+        challenges.dailyEnd = Lobby::Model::Generated::DateTime::FromUnixSeconds(StartSeconds + 200);
+        BuildScene();
+        Seconds(0.5);
+        if (mode == MinigameMode::Training) {
+            EXPECT_FALSE(Shown()) << "a training run has no challenge to count down";
+            continue;
+        }
+        ASSERT_TRUE(UntilAppeared());
+        EXPECT_EQ(UiTestDriver::LabelText(kLabel), " 3 m 20 s") << "the run's clock and its five seconds";
+        EXPECT_FALSE(Shaking());
+        manager->FinishGame();
+        EXPECT_TRUE(wnx::test::RunUntil([&] { return !Shown(); }, 60, "the countdown to go at the results"));
     }
 }
 

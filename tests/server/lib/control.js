@@ -73,6 +73,10 @@ class ControlApi {
       'GET files': (b, q) => ({ files: this.recorder.since('files', q.since) }),
       'GET sockets': () => ({ sockets: this.hub.connections().map((c) => c.describe()) }),
       'GET players': () => ({ players: [...this.state.players.values()].map(describePlayer) }),
+      // Every score updateRecord took, as decrypted, with the challenge it went to.
+      'GET scores': () => ({
+        scores: this.state.challenges.flatMap((c) => c.scores.map((s) => ({ challengeId: c.id, type: c.type, ...s }))),
+      }),
       'GET faults': () => ({ faults: this.faults.list(), endpointFile: this.endpointOverride.describe(), localization: this.localizationOverride.describe() }),
       'DELETE faults': () => { this.faults.clear(); this.endpointOverride.clear(); this.localizationOverride.clear(); return {}; },
       'GET score-key': () => ({ scoreKey: this.scoreKey.toString('base64') }),

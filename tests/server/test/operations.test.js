@@ -73,6 +73,8 @@ test('a score decrypts under the score key, lands on the daily leaderboard, and 
   assert.equal(row.maxPoints, 1234567);
   assert.equal(row.position, 1);
   assert.equal(h.server.state.challenges.find((c) => c.type === 'daily').scores.at(-1).points, 1234567);
+  const listed = (await h.control('GET', 'scores')).json.scores.filter((s) => s.userId === id);
+  assert.deepEqual(listed.map((s) => [s.type, s.minigameKey, s.points]), [['daily', 'TrayGame', 1234567]]);
 
   const again = await submitScore(accessKey, ticket.hash, 10);
   assert.deepEqual(again.json.data, { updateRecord: null });
