@@ -120,9 +120,20 @@ void MaterialPropertyBlock::Clear()
     _textures.clear();
 }
 
-Material::Material(std::string shaderName, std::string name) : Object(std::move(name)), _shaderName(std::move(shaderName))
+namespace {
+bool IsUnlitShader(std::string_view name) { return name.starts_with("Unlit/") || name.starts_with("Sprites/"); }
+} // namespace
+
+Material::Material(std::string shaderName, std::string name)
+    : Object(std::move(name)), _shaderName(std::move(shaderName)), _unlit(IsUnlitShader(_shaderName))
 {
     _values.SetColor(kColorId, Color::White());
+}
+
+void Material::SetShaderName(std::string name)
+{
+    _shaderName = std::move(name);
+    _unlit = IsUnlitShader(_shaderName);
 }
 
 Color Material::GetColorValue() const { return GetColor(kColorId); }

@@ -76,7 +76,10 @@ public:
     explicit Material(std::string shaderName = "UI/Default", std::string name = "Material");
 
     const std::string& ShaderName() const { return _shaderName; }
-    void SetShaderName(std::string name) { _shaderName = std::move(name); }
+    void SetShaderName(std::string name);
+    // Drawn in its own colour, untouched by lights and fog: the shaders named "Unlit/..." and
+    // "Sprites/..." (backdrops, skies). Kept as a flag so a frame never compares names.
+    bool Unlit() const { return _unlit; }
 
     // "_Color" and "_MainTex".
     Color GetColorValue() const;
@@ -108,6 +111,7 @@ public:
 
 private:
     std::string _shaderName;
+    bool _unlit = false;
     MaterialPropertyBlock _values;
 };
 

@@ -171,6 +171,7 @@ struct Context {
             const Mesh* mesh = filter ? filter->SharedMesh() : nullptr;
             if (!mesh || mesh->vertices.empty()) continue;
             const Material* material = r->SharedMaterial();
+            const bool unlit = material && material->Unlit();
             Color base = material ? material->GetColorValue() : Color::White();
             const MaterialPropertyBlock& block = r->PropertyBlock();
             static const int colorId = Shader::PropertyToID("_Color");
@@ -199,8 +200,8 @@ struct Context {
                 normal /= len;
                 const glm::vec3 toCamera = camera.Orthographic() ? -cameraForward : cameraPos - w0;
                 if (glm::dot(normal, toCamera) <= 0.f) continue; // back face
-                const float light = 0.35f + 0.65f * std::max(0.f, glm::dot(normal, -lightDir));
-                Color shaded = base * lightColor * light;
+                const float light = unlit ? 1.f : 0.35f + 0.65f * std::max(0.f, glm::dot(normal, -lightDir));
+                Color shaded = unlit ? base : base * lightColor * light;
                 shaded.a = base.a;
                 ClipAndAdd(ids, *mesh, hasUv, hasColors, shaded, texture, viewport);
             }

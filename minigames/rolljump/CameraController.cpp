@@ -143,6 +143,9 @@ void GradientBackgroundController::Update()
     if (range == 0.f) return;
     _Color = colorGradient.Evaluate(bottom / range);
     _Color2 = colorGradient.Evaluate(top / range);
+    const float count = static_cast<float>(skyBands.size());
+    for (std::size_t i = 0; i < skyBands.size(); ++i)
+        skyBands[i]->SetColorValue(engine::Color(glm::mix(_Color, _Color2, (static_cast<float>(i) + 0.5f) / count)));
 }
 
 void VerticalParallaxController::DependencyInitialize(MinigameCommons::IDependencyContainer* container,

@@ -8,6 +8,7 @@
 #include "engine/core/Routine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Color.h"
+#include "engine/render/Material.h"
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
 #include "minigames/rolljump/RollJumpMotion.h"
@@ -82,6 +83,10 @@ public:
     float gradientViewHeight = 5.f;
     // The sprite material's "_Color" and "_Color2".
     glm::vec4 _Color{1.f}, _Color2{1.f};
+    // The sprite behind everything, as horizontal bands bottom first, each an unlit material that
+    // takes its share of the way from "_Color" to "_Color2": plain colours draw the same on every
+    // renderer, where a two-colour shader would need one of its own.
+    std::vector<engine::Material*> skyBands;
     void Update() override;
 };
 

@@ -384,7 +384,24 @@ RollJumpScene RollJumpScene::Build(Transform* root)
 
     Child(root, "Presets")->AddComponent<PresetsController>();
     GameObject* backdrop = Child(root, "Backdrop");
-    backdrop->AddComponent<GradientBackgroundController>();
+    auto* sky = backdrop->AddComponent<GradientBackgroundController>();
+    // Light blue over the meadow, deepening to the night of space at the height limit.
+    sky->colorGradient.SetKeys({{{0.64f, 0.87f, 1.f}, 0.f}, {{0.45f, 0.72f, 0.98f}, 0.25f}, {{0.24f, 0.4f, 0.84f}, 0.6f},
+                                {{0.07f, 0.09f, 0.28f}, 1.f}},
+                               {});
+    // The sprite rides with the camera just inside its far plane and overfills its view.
+    GameObject* skySprite = Child(cameraObject->GetTransform(), "Sky", {0.f, 0.f, 900.f});
+    constexpr int kSkyBands = 12;
+    const float skyHeight = 2.f * 900.f * std::tan(glm::radians(camera->FieldOfView() * 0.5f)) * 1.3f;
+    const float bandHeight = skyHeight / kSkyBands;
+    for (int i = 0; i < kSkyBands; ++i) {
+        GameObject* band = Look(skySprite->GetTransform(), "Band" + std::to_string(i),
+                                {0.f, -skyHeight * 0.5f + bandHeight * (float(i) + 0.5f), 0.f}, {skyHeight, bandHeight * 1.02f, 1.f},
+                                Color::White(), PrimitiveType::Quad);
+        engine::Material* material = band->GetComponent<engine::MeshRenderer>()->GetMaterial();
+        material->SetShaderName("Unlit/Color");
+        sky->skyBands.push_back(material);
+    }
     Child(backdrop->GetTransform(), "Parallax")->AddComponent<VerticalParallaxController>();
     auto* environment = Child(root, "Environment")->AddComponent<EnvironmentController>();
     environment->envPrefabs = {looks["EnvMeadow"], looks["EnvSpace"]};

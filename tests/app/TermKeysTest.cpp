@@ -37,12 +37,7 @@ namespace fs = std::filesystem;
 
 // family, "terms", where a player meets the missing text.
 constexpr KnownBrokenScreen kKnownBroken[] = {
-    {"rules texts", "terms", "each minigame's rules popup shows >TrayGame_Tutor1< and the like"},
-    {"leaderboard tab names", "terms", "the Leaders part's tabs show >LeaderboardTab_Daily< (the built-in terms are lower-case)"},
-    {"milestone reward names", "terms", "the milestone chest names its goods >milestone_reward_spin<"},
     {"milestone names", "terms", "the leaderboard's milestone rows show >challenge_milestone_daily_top_3<"},
-    {"invite providers", "terms", "the invite popup's lines show >InviteFriends_Provider_email< and the like"},
-    {"timer descriptions", "terms", "the Leaders part's timer shows >challenge_time_description<"},
 };
 
 fs::path SourceDir() { return std::getenv("WNX_SOURCE_DIR") ? fs::path(std::getenv("WNX_SOURCE_DIR")) : fs::path("."); }

@@ -22,6 +22,9 @@ struct KnownBrokenScreen {
     std::string_view screen; // as the test names it, e.g. "lobby/GamePart", "popup/Settings"
     std::string_view check;  // "layout", "dim", "frame", "terms"
     std::string_view what;   // what a player sees wrong, for the reader of the table
+    // The screen passes in some runs: a tour against the live server starts play a few frames
+    // earlier or later, and the bot's run differs with it. Such a row fails no run by passing.
+    bool varies = false;
 };
 
 inline const KnownBrokenScreen* FindKnownBroken(std::span<const KnownBrokenScreen> table, std::string_view screen, std::string_view check)
@@ -42,6 +45,7 @@ inline void ExpectScreen(std::span<const KnownBrokenScreen> table, std::string_v
         return;
     }
     if (found.empty()) {
+        if (known->varies) return;
         ADD_FAILURE() << screen << " now passes the " << check
                       << " check: delete its row from the table of known-broken screens (" << known->what << ")";
         return;
