@@ -3,12 +3,13 @@
 # g++ 12 mishandles temporaries that live across a co_await, so an awaited task is always held
 # in a named local first:   engine::Task<bool> answer = F(...);  co_await answer;
 # Prints file:line: text for each occurrence and fails when there is one.
-# Usage: scripts/check-awaited-tasks.sh [folder...]   (default: the source folders of the tree)
+# Usage: scripts/check-awaited-tasks.sh [folder...]   (default: the folders the build compiles, tests included)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 if (($# == 0)); then
-  set -- app bench engine evaluator frame lobby minigames server services tests
+  mapfile -t folders < <(bash "$root/scripts/source-folders.sh" --with-tests)
+  set -- "${folders[@]}"
 fi
 mapfile -d '' files < <(find "$@" \( -name build -o -name node_modules \) -prune -o \
   -type f \( -name '*.h' -o -name '*.cpp' \) -print0 2>/dev/null | sort -z)

@@ -3,12 +3,13 @@
 # built-in English copy (assets/localization.csv) lacks: the player would see ">key<" instead of
 # a text. Keys ending in "_" are prefixes that the code completes at run time and are skipped.
 # Prints file:line: key for each and fails when there is one.
-# Usage: scripts/check-localization-keys.sh [folder...]   (default: the game's source folders)
+# Usage: scripts/check-localization-keys.sh [folder...]   (default: the folders the build compiles)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 if (($# == 0)); then
-  set -- app frame lobby minigames server services ui
+  mapfile -t folders < <(bash "$root/scripts/source-folders.sh")
+  set -- "${folders[@]}"
 fi
 mapfile -d '' files < <(find "$@" \( -name build -o -name node_modules \) -prune -o \
   -type f \( -name '*.h' -o -name '*.cpp' \) -print0 2>/dev/null | sort -z)

@@ -1,6 +1,7 @@
 #include "engine/core/EngineContext.h"
 
 #include "engine/core/Assert.h"
+#include "engine/core/MainThread.h"
 
 namespace engine {
 
@@ -12,6 +13,8 @@ std::size_t EngineContext::NextSlot()
 
 EngineContext& EngineContext::Current()
 {
+    // The states are unguarded: another thread's read would race the main thread's frame.
+    WNX_ASSERT(MainThread::IsMainThreadOrUnbound(), "engine state reached off the main thread: hand the work over with MainThread::Post");
     // Kept for the whole process: states reached during static destruction still find it.
     static auto* context = new EngineContext();
     return *context;

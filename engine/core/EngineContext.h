@@ -2,7 +2,7 @@
 // The engine's process-wide state in one place. Each module keeps its state in a slot of the one
 // context, made on first use; Engine::Reset and Engine::Shutdown destroy every slot (newest
 // first) once the scenes are gone, so the next run starts from fresh states without each module
-// re-arming itself through a reset listener. Main thread only.
+// re-arming itself through a reset listener. Main thread only, which debug builds check.
 //
 //     struct InputState { ... };
 //     InputState& S() { return engine::EngineContext::Get<InputState>(); }

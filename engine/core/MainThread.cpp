@@ -60,6 +60,12 @@ bool MainThread::IsMainThread() noexcept
     return main != std::thread::id{} && main == std::this_thread::get_id();
 }
 
+bool MainThread::IsMainThreadOrUnbound() noexcept
+{
+    const std::thread::id main = g_mainThread.load(std::memory_order_acquire);
+    return main == std::thread::id{} || main == std::this_thread::get_id();
+}
+
 void MainThread::Post(std::function<void()> work)
 {
     if (!work)

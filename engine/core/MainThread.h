@@ -24,6 +24,9 @@ public:
     static void Bind() noexcept;
     // False on every thread while no main thread is bound.
     static bool IsMainThread() noexcept;
+    // True on the main thread, and on any thread while none is bound yet (start-up, before the
+    // first pump): the threads that may touch engine state.
+    static bool IsMainThreadOrUnbound() noexcept;
 
     // Runs `work` on the main thread at the next TaskRuntime::Pump, in posting order, also when
     // posted from the main thread itself. Safe from any thread. An exception it throws is

@@ -1,9 +1,10 @@
-// Tray and Trommel launched from the lobby and played by their bots, as a player sees them at 2, 10
+// Tray, Trommel and RollJump launched from the lobby and played by their bots, as a player sees them at 2, 10
 // and 30 s of play: the game's objects fill the screen, not the clear colour.
 
 #include "tests/app/LobbyRunKit.h"
 
 #include "engine/render/RenderBackend.h"
+#include "minigames/rolljump/RollJumpBot.h"
 #include "minigames/trommel/TrommelControls.h"
 #include "minigames/trommel/TrommelBot.h"
 #include "tests/support/PlayShots.h"
@@ -44,8 +45,11 @@ Player TrommelLooksPlayer(MinigameCommons::DependancyContainer& container)
             nullptr};
 }
 
+Player RollJumpLooksPlayer(MinigameCommons::DependancyContainer&) { return {std::make_shared<RollJumpGame::bots::RollJumpBot>(), nullptr}; }
+
 INSTANTIATE_TEST_SUITE_P(Minigames, LobbyLooksTest,
-                         ::testing::Values(wnx::test::kTray, GameRow{"TrommelGame", TrommelLooksPlayer}),
+                         ::testing::Values(wnx::test::kTray, GameRow{"TrommelGame", TrommelLooksPlayer},
+                                           GameRow{"RollJump", RollJumpLooksPlayer}),
                          [](const ::testing::TestParamInfo<GameRow>& info) { return std::string(info.param.key); });
 
 } // namespace

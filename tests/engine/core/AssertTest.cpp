@@ -1,12 +1,15 @@
 // Broken invariants stop a debug build loudly: what broke, and where.
 
 #include "engine/core/Assert.h"
+#include "engine/core/EngineContext.h"
+#include "engine/core/MainThread.h"
 #include "engine/core/GameObject.h"
 #include "tests/support/EngineTest.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 namespace engine::test {
 namespace {
@@ -35,6 +38,18 @@ TEST_F(LifecycleDeathTest, HooksThatNeverSettleStopTheBuild)
 {
     EXPECT_DEATH(GameObject::Create("Flip")->AddComponent<Flipper>(),
                  "assertion failed: .*hooks of a component on \"Flip\" keep changing its state");
+}
+
+// Engine states are unguarded: a thread other than the bound main one stops the build at the
+// first touch, not at the race it would cause. Before any binding (start-up) any thread may.
+TEST(MainThreadDeathTest, AnEngineStateReachedOffTheMainThreadStopsTheBuild)
+{
+    EXPECT_DEATH(
+        {
+            MainThread::Bind();
+            std::thread([] { static_cast<void>(EngineContext::Get<int>()); }).join();
+        },
+        "engine state reached off the main thread");
 }
 
 #else
