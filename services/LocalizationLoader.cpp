@@ -6,6 +6,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/PrivateFiles.h"
 #include "engine/core/Resources.h"
 #include "engine/net/HttpClient.h"
@@ -116,6 +117,7 @@ engine::Task<std::string> LocalizationLoader::InitRemote()
         engine::Task<HttpResponse> download = Get(url);
         response = co_await download;
     } catch (...) {
+        WNX_LOG_SWALLOWED();
         response.reset(); // the request did not complete
     }
     // An error page is no localisation, however well it reads as CSV.

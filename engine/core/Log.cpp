@@ -50,12 +50,12 @@ void LogSwallowed(const char* file, int line, const char* function) noexcept
                 what = canceled.what();
             } catch (const std::exception& failure) {
                 what = failure.what();
-            } catch (...) {
+            } catch (...) { // catch-all: this names what was caught
                 what = "an exception that is not a std::exception";
             }
         }
         Log::Write(level, std::string(file) + ":" + std::to_string(line) + ": " + function + ": swallowed " + what);
-    } catch (...) {
+    } catch (...) { // catch-all: logging itself failed
         // Out of memory or a sink that throws: the trace is lost, the caller carries on.
     }
 }

@@ -103,7 +103,7 @@ bool IsCancellation(const std::exception_ptr& error) noexcept
         std::rethrow_exception(error);
     } catch (const OperationCanceledException&) {
         return true;
-    } catch (...) {
+    } catch (...) { // catch-all: the question is only whether it was a cancellation
         return false;
     }
 }

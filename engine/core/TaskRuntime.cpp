@@ -125,7 +125,7 @@ std::string DescribeException(const std::exception_ptr& error)
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
         return e.what();
-    } catch (...) {
+    } catch (...) { // catch-all: this names what was caught
         return "an exception of unknown type";
     }
 }

@@ -230,6 +230,7 @@ engine::Task<> GameFlowController::Play(bool force)
         co_await terms;
     } catch (...) {
         // The popup went with the engine: nothing is left to start.
+        WNX_LOG_SWALLOWED();
         co_return;
     }
     if (alive.Expired()) co_return;
@@ -418,6 +419,7 @@ engine::Task<> GameFlowController::ShowNetworkError(int code, const std::string&
             co_await answer;
         } catch (...) {
             // Replaced by another box: the game still ends.
+            WNX_LOG_SWALLOWED();
         }
         if (alive.Expired()) co_return;
     }
@@ -451,6 +453,7 @@ engine::Task<> GameFlowController::ShowNetworkError(const Lobby::Server::HttpTra
             quit = co_await answer;
         } catch (...) {
             // Replaced by another box: the game still ends.
+            WNX_LOG_SWALLOWED();
             quit = true;
         }
         if (alive.Expired()) co_return;

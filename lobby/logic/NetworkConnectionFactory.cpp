@@ -206,6 +206,7 @@ NetworkConnectionFactory::OnlyRequestAccessToken(Server::ServerInfo serverInfo, 
         try {
             co_await pause;
         } catch (...) {
+            WNX_LOG_SWALLOWED();
             co_return std::nullopt; // cancelled while pausing
         }
         engine::Task<HttpTransport::Result<Gen::User>> again =

@@ -1,5 +1,6 @@
 #include "lobby/logic/SpecialOffer.h"
 
+#include "engine/core/Log.h"
 #include "evaluator/Expression.h"
 #include "evaluator/MPVariable.h"
 #include "evaluator/Value.h"
@@ -323,6 +324,7 @@ bool OfferCondition::IsMet(const OfferBalances& balances)
         return Evaluate(balances);
     } catch (...) {
         // Whatever the evaluator throws (a parse error, an overflow, a division by zero): not met.
+        WNX_LOG_SWALLOWED();
         return false;
     }
 }

@@ -1,5 +1,6 @@
 #include "server/connection/HttpTransport.h"
 
+#include "engine/core/Log.h"
 #include "server/connection/ConnectionLog.h"
 #include "server/connection/SharedHttpClient.h"
 
@@ -289,6 +290,7 @@ engine::Task<bool> HttpTransport::PerformRequestInto(RequestType type, std::stri
                                                                     : PerformMutation(std::move(text), token);
         response = co_await request;
     } catch (...) {
+        WNX_LOG_SWALLOWED();
         failed = true;
     }
     reader->Read(failed ? nullptr : &response, token.IsCancellationRequested(), firstCriteria);

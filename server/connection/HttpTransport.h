@@ -4,6 +4,7 @@
 // runs its requests through here one at a time, the login builds transports of its own.
 
 #include "engine/core/Cancellation.h"
+#include "engine/core/Log.h"
 #include "engine/core/Task.h"
 #include "engine/net/HttpClient.h"
 #include "server/model/JsonReader.h"
@@ -232,6 +233,7 @@ engine::Task<HttpTransport::Result<T>> HttpTransport::PerformTypedRequest(Reques
             PerformRequestInto(type, std::move(text), std::move(token), std::move(firstCriteria), reader);
         co_await request;
     } catch (...) {
+        WNX_LOG_SWALLOWED();
         reader->SetFailed(Codes::Exception);
     }
     co_return reader->Take();

@@ -104,6 +104,7 @@ bool NetworkConnection::CreateSocketConnection()
             std::make_unique<WebSocketConnection>(_webSocketUrl, _accessToken, SocketServices(), _settings.Socket);
         return true;
     } catch (...) {
+        WNX_LOG_SWALLOWED();
         return false;
     }
 }
@@ -161,6 +162,7 @@ engine::Task<void> NetworkConnection::PerformRequest(HttpTransport::RequestType 
         engine::Task<bool> wait = WaitForWebsocket();
         ready = co_await wait;
     } catch (...) {
+        WNX_LOG_SWALLOWED();
         ready = false;
     }
     if (!ready) {
@@ -179,6 +181,7 @@ engine::Task<void> NetworkConnection::PerformRequest(HttpTransport::RequestType 
     try {
         co_await done;
     } catch (...) {
+        WNX_LOG_SWALLOWED();
         reader->SetFailed(HttpTransport::Codes::NoStatus);
     }
 }
@@ -204,6 +207,7 @@ engine::Task<void> NetworkConnection::RunJob(HttpTransport::RequestType requestT
                 transport->PerformRequestInto(requestType, text, linked.Token(), firstCriteria, reader);
             mayHaveArrived = co_await request;
         } catch (...) {
+            WNX_LOG_SWALLOWED();
             reader->SetFailed(HttpTransport::Codes::Exception);
         }
         if (life.Expired() || _disposed) {

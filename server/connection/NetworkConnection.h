@@ -7,6 +7,7 @@
 
 #include "engine/core/Cancellation.h"
 #include "engine/core/LifeToken.h"
+#include "engine/core/Log.h"
 #include "engine/core/Task.h"
 #include "engine/rx/Disposable.h"
 #include "engine/rx/ReactiveProperty.h"
@@ -192,6 +193,7 @@ engine::Task<HttpTransport::Result<T>> INetworkConnection::Await(engine::Task<vo
     try {
         co_await request;
     } catch (...) {
+        WNX_LOG_SWALLOWED();
         reader->SetFailed(HttpTransport::Codes::NoStatus);
     }
     co_return reader->Take();

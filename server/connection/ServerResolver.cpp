@@ -1,6 +1,7 @@
 #include "server/connection/ServerResolver.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/Log.h"
 #include "engine/net/Url.h"
 #include "server/connection/ConnectionLog.h"
 #include "server/connection/SharedHttpClient.h"
@@ -88,6 +89,7 @@ engine::Task<std::optional<ServerInfo>> ServerResolver::ResolveServerInfo(bool p
     try {
         response = co_await pending;
     } catch (...) {
+        WNX_LOG_SWALLOWED();
         co_return std::nullopt;
     }
     registration.Dispose();

@@ -170,7 +170,7 @@ void JsonDocument::ParserReturn::operator()(simdjson::dom::parser* parser) const
             try {
                 pool.Free.push_back(parser);
                 return;
-            } catch (...) {
+            } catch (...) { // catch-all: out of memory for the pool's list; the parser is freed below
             }
         }
     }

@@ -237,6 +237,7 @@ void DownloadManager::FetchTexture(const std::string& address, Callback callback
         try {
             response = co_await request;
         } catch (...) {
+            WNX_LOG_SWALLOWED();
             response.Error = engine::net::HttpError::Cancelled;
         }
         engine::Texture2D* picture = nullptr;
