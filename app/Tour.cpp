@@ -145,7 +145,7 @@ public:
         if (State() == MinigameStates::Rules) {
             Settle();
             Stop("alone-" + Lower(_options.scene) + "-rules", title + ": the rules", {PopupPath("Rules")});
-            Press(PopupPath("Rules") + "/Content/Play");
+            Press(PopupPath("Rules") + "/Content/Window/Play");
             WaitFor([&] { return State() == MinigameStates::Active; }, 20, "play");
         }
         Play(bot, title, "alone-" + Lower(_options.scene));
@@ -584,7 +584,7 @@ private:
         if (State() == MinigameStates::Rules) {
             Settle();
             Stop(Lower(key) + "-rules", key + ": the rules before play", {PopupPath("Rules")});
-            Press(PopupPath("Rules") + "/Content/Play");
+            Press(PopupPath("Rules") + "/Content/Window/Play");
         }
         if (!WaitFor([&] { return State() == MinigameStates::Active; }, 30, key + "'s play")) return;
         Play(&bot, key, Lower(key));
@@ -594,7 +594,7 @@ private:
         Hold(30.0, [] { return State() != MinigameStates::Active; });
         if (State() == MinigameStates::Active) Manager()->PauseGame(true);
         if (State() == MinigameStates::Pause) {
-            const std::string quit = PopupPath("Paused") + "/Content/Quit";
+            const std::string quit = PopupPath("Paused") + "/Content/Window/Quit";
             if (WaitFor([&] { return UiTestDriver::IsShown(quit); }, 10, "the pause popup")) {
                 Settle();
                 Stop(Lower(key) + "-pause", key + ": the pause popup", {PopupPath("Paused")}, PopupPath("Paused"));
@@ -603,21 +603,21 @@ private:
         }
         const std::string offer = PopupPath("ChallengeContinue");
         const std::string result = PopupPath("ChallengeResult");
-        WaitFor([&] { return UiTestDriver::IsShown(offer + "/Content/Close") || UiTestDriver::IsShown(result + "/Content/Close"); }, 30,
+        WaitFor([&] { return UiTestDriver::IsShown(offer + "/Content/Window/Close") || UiTestDriver::IsShown(result + "/Content/Window/Close"); }, 30,
                 key + "'s continue offer or results");
-        if (UiTestDriver::IsShown(offer + "/Content/Close")) {
+        if (UiTestDriver::IsShown(offer + "/Content/Window/Close")) {
             Settle();
             Stop(Lower(key) + "-continue", key + ": the continue offer", {offer}, offer);
-            Press(offer + "/Content/Close");
+            Press(offer + "/Content/Window/Close");
         }
-        if (WaitFor([&] { return UiTestDriver::IsShown(result + "/Content/Quick"); }, 30, key + "'s results")) {
+        if (WaitFor([&] { return UiTestDriver::IsShown(result + "/Content/Window/Quick"); }, 30, key + "'s results")) {
             Settle();
             Stop(Lower(key) + "-results", key + ": the results", {result}, result);
-            Press(result + "/Content/Quick");
+            Press(result + "/Content/Window/Quick");
             Hold(1.5);
             Stop(Lower(key) + "-results-counted", key + ": the results, counted", {result});
         }
-        Press(result + "/Content/Close");
+        Press(result + "/Content/Window/Close");
         if (WaitFor([] { return InLobby(); }, 60, "the lobby back")) Hold(1.0);
     }
 

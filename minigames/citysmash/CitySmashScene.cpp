@@ -455,14 +455,22 @@ CitySmashScene CitySmashScene::Build(Transform* root, const CitySmashSettings& s
     LevelManager& level = *(scene.level = levelObject->AddComponent<LevelManager>());
     level._platformObject = Child(root, "Platforms");
     GameObject* stage = Child(root, "Stage", {0.f, -1.f, 0.f});
-    // The town's ground reaches past the view, so that the stage stands on it between platforms;
-    // in tiles, none reaching behind the camera, so that each draws whole.
+    // The town's ground reaches past the view, so that the stage stands on it between platforms:
+    // four strips around the stage, none under it or behind the camera, so that each draws whole
+    // beside the stage's floor.
     GameObject* ground = Child(root, "Ground");
-    for (int row = 0; row < 5; ++row)
-        for (int column = 0; column < 6; ++column)
-            Shape(engine::PrimitiveType::Cube, ground->GetTransform(), "Tile" + std::to_string(row * 6 + column),
-                  {-37.5f + 15.f * float(column), -1.35f, -7.5f + 15.f * float(row)}, {15.f, 0.2f, 15.f},
-                  (row + column) % 2 == 0 ? Color(0.42f, 0.62f, 0.38f, 1.f) : Color(0.38f, 0.58f, 0.34f, 1.f));
+    const Color grass(0.42f, 0.62f, 0.38f, 1.f);
+    const float nearEdge = NearZ - 4.5f, farEdge = 61.f, side = 45.f;
+    for (float x : {-1.f, 1.f})
+        Shape(engine::PrimitiveType::Cube, ground->GetTransform(), x < 0.f ? "Left" : "Right",
+              {x * 0.5f * (side + StageHalfWidth), -1.35f, 0.5f * (nearEdge + farEdge)}, {side - StageHalfWidth, 0.2f, farEdge - nearEdge}, grass);
+    Shape(engine::PrimitiveType::Cube, ground->GetTransform(), "Far", {0.f, -1.35f, 0.5f * (FarZ + farEdge)},
+          {2.f * StageHalfWidth, 0.2f, farEdge - FarZ}, grass);
+    Shape(engine::PrimitiveType::Cube, ground->GetTransform(), "Near", {0.f, -1.35f, 0.5f * (nearEdge + NearZ)},
+          {2.f * StageHalfWidth, 0.2f, NearZ - nearEdge}, grass);
+    // Under the stage, below the platforms' floors: the pit a platform rises from.
+    Shape(engine::PrimitiveType::Cube, ground->GetTransform(), "Pit", {0.f, -2.f, 0.5f * (NearZ + FarZ)},
+          {2.f * StageHalfWidth, 0.2f, FarZ - NearZ}, Color(0.3f, 0.3f, 0.34f, 1.f));
     level._stagePlatform = stage->AddComponent<engine::Animator>(Controller({"Enable"}, {}));
     level._wallsPrefab = walls;
     level._platformSpawnPoints = s.spawnPoints;
