@@ -33,6 +33,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -242,8 +243,14 @@ GameObject* PillarTemplate(Transform* templates, const json& spec, const TowerSh
     // length from the centre, to half the rings' span.
     const float half = pillar->m_platformOffset.y * float(pillar->m_platformCount) * 0.5f;
     const float columnWidth = 2.f * (shape.radius - 0.5f * shape.segmentSize.z);
-    pillar->m_pillarObject = Look(go->GetTransform(), PrimitiveType::Cylinder, "Column", {0.f, -half, 0.f},
-                                  {columnWidth, half, columnWidth}, ColumnColor);
+    // Drawn in one piece per ring, so that the piece beside the ball is sorted as near as it is.
+    GameObject* column = Child(go->GetTransform(), "Column", {0.f, -half, 0.f});
+    column->GetTransform()->SetLocalScale({columnWidth, half, columnWidth});
+    const int pieces = std::max(1, pillar->m_platformCount);
+    for (int i = 0; i < pieces; ++i)
+        Look(column->GetTransform(), PrimitiveType::Cylinder, "Piece" + std::to_string(i), {0.f, -1.f + (2.f * float(i) + 1.f) / float(pieces), 0.f},
+             {1.f, 1.f / float(pieces), 1.f}, i % 2 == 0 ? ColumnColor : Color(0.86f, 0.82f, 0.74f, 1.f));
+    pillar->m_pillarObject = column;
     GameObject* trigger = Child(go->GetTransform(), "LoadTrigger");
     trigger->SetLayer(triggerLayer);
     auto* box = trigger->AddComponent<engine::BoxCollider>();

@@ -69,12 +69,17 @@ TEST_F(DunkMasterTest, TheBotsRunFillsTheScreenAtTwoTenAndThirtySecondsOfPlay)
 // (away from the viewer, toward the hoop) it runs the character onto the springboard in front of
 // the hoop, whose throw carries it down through the ring; the finger lifts once it has scored.
 // Held on instead, it runs on past the hoop into the far wall: the wall stops the throw, so the
-// character stays on the court and the camera keeps it and the hoop in view.
-TEST_F(DunkMasterTest, APersonsDragRunsOntoTheSpringboardAndDunks)
+// character stays on the court and the camera keeps it and the hoop in view. So from every camera
+// placement the scene can draw: each looks along the court, so that up the screen is toward the
+// hoop.
+class DunkMasterPersonTest : public DunkMasterTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DunkMasterPersonTest, APersonsDragRunsOntoTheSpringboardAndDunks)
 {
     BuildDunkMaster();
-    // The view from behind the hoop's front, as the first placement gives it.
-    scene.placement->cameraPositions.resize(1);
+    ASSERT_EQ(scene.placement->cameraPositions.size(), 3u);
+    const auto placement = scene.placement->cameraPositions[std::size_t(GetParam())];
+    scene.placement->cameraPositions = {placement};
     scene.placement->Place();
     StartPlay();
     const auto drag = [](bool liftAfterTheBasket) {
@@ -115,6 +120,8 @@ TEST_F(DunkMasterTest, APersonsDragRunsOntoTheSpringboardAndDunks)
     const glm::vec3 hoop = camera->WorldToViewportPoint(scene.rim->Position());
     EXPECT_TRUE(hoop.x > 0.f && hoop.x < 1.f && hoop.y > 0.f && hoop.y < 1.f && hoop.z > 0.f) << "the hoop stays in view";
 }
+
+INSTANTIATE_TEST_SUITE_P(CameraPlacements, DunkMasterPersonTest, ::testing::Values(0, 1, 2));
 
 TEST_F(DunkMasterTest, AnAimlessPlayerLosesEveryAttempt)
 {
