@@ -28,6 +28,7 @@
 #include "minigames/dropdown/DropDownMinigameInstance.h"
 #include "minigames/dropdown/DropDownTower.h"
 #include "minigames/framework/FloatingText.h"
+#include "minigames/framework/Looks.h"
 #include "minigames/framework/MinigameHudLayout.h"
 #include "minigames/framework/MinigameManager.h"
 
@@ -108,11 +109,7 @@ const Color SafeColors[] = {Color(0.2f, 0.75f, 0.7f, 1.f), Color(0.35f, 0.6f, 0.
                             Color(0.95f, 0.7f, 0.2f, 1.f), Color(0.45f, 0.8f, 0.35f, 1.f)};
 const Color DangerColor(0.9f, 0.12f, 0.12f, 1.f);
 
-GameObject* Look(Transform* parent, PrimitiveType type, const std::string& name, const glm::vec3& at, const glm::vec3& scale,
-                 const Color& color, const glm::vec3& degrees = glm::vec3(0.f))
-{
-    return engine::CreateLook(type, name, parent, at, scale, color, engine::QuatFromEuler(degrees));
-}
+using Minigames::Framework::Look;
 
 std::shared_ptr<engine::AnimatorController> PlatformAnimation()
 {

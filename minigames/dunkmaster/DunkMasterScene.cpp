@@ -26,6 +26,7 @@
 #include "minigames/dunkmaster/DunkMasterRun.h"
 #include "minigames/dunkmaster/PlayerController.h"
 #include "minigames/framework/FloatingText.h"
+#include "minigames/framework/Looks.h"
 #include "minigames/framework/MinigameHudLayout.h"
 #include "minigames/framework/MinigameManager.h"
 #include "minigames/popups/RunPopups.h"
@@ -64,11 +65,7 @@ GameObject* Child(Transform* parent, const std::string& name, const glm::vec3& a
 using engine::Color;
 using engine::PrimitiveType;
 
-GameObject* Primitive(Transform* parent, PrimitiveType type, const std::string& name, const glm::vec3& at, const glm::vec3& scale,
-                      const Color& color, const glm::vec3& degrees = glm::vec3(0.f))
-{
-    return engine::CreateLook(type, name, parent, at, scale, color, engine::QuatFromEuler(degrees));
-}
+using Minigames::Framework::Look;
 
 const Color Orange(0.95f, 0.48f, 0.12f, 1.f);
 const Color White(1.f, 1.f, 1.f, 1.f);
@@ -78,9 +75,9 @@ const Color Dark(0.08f, 0.08f, 0.1f, 1.f);
 void BallSeams(Transform* ball)
 {
     const Color seam(0.2f, 0.1f, 0.05f, 1.f);
-    Primitive(ball, PrimitiveType::Cylinder, "SeamA", glm::vec3(0.f), {1.02f, 0.015f, 1.02f}, seam, {90.f, 0.f, 0.f});
-    Primitive(ball, PrimitiveType::Cylinder, "SeamB", glm::vec3(0.f), {1.02f, 0.015f, 1.02f}, seam, {0.f, 0.f, 90.f});
-    Primitive(ball, PrimitiveType::Cylinder, "SeamC", glm::vec3(0.f), {1.02f, 0.015f, 1.02f}, seam);
+    Look(ball, PrimitiveType::Cylinder, "SeamA", glm::vec3(0.f), {1.02f, 0.015f, 1.02f}, seam, {90.f, 0.f, 0.f});
+    Look(ball, PrimitiveType::Cylinder, "SeamB", glm::vec3(0.f), {1.02f, 0.015f, 1.02f}, seam, {0.f, 0.f, 90.f});
+    Look(ball, PrimitiveType::Cylinder, "SeamC", glm::vec3(0.f), {1.02f, 0.015f, 1.02f}, seam);
 }
 
 engine::BoxCollider* Box(GameObject* go, const glm::vec3& size, bool trigger)
@@ -141,15 +138,15 @@ void BuildCourt(Transform* root, int wallLayer)
 {
     GameObject* court = Child(root, "Court");
     Transform* c = court->GetTransform();
-    GameObject* floor = Primitive(c, PrimitiveType::Cube, "Floor", {0.f, -0.5f, 0.f}, {2.f * CourtHalf, 1.f, 2.f * CourtHalf},
+    GameObject* floor = Look(c, PrimitiveType::Cube, "Floor", {0.f, -0.5f, 0.f}, {2.f * CourtHalf, 1.f, 2.f * CourtHalf},
                                   Color(0.86f, 0.62f, 0.36f, 1.f));
     Box(floor, glm::vec3(1.f), false);
     // The painted key under the hoop, the centre circle and the lines, just above the boards.
-    Primitive(c, PrimitiveType::Cube, "Key", {0.f, 0.01f, 3.f}, {5.f, 0.02f, 8.f}, Color(0.75f, 0.25f, 0.2f, 1.f));
-    Primitive(c, PrimitiveType::Cylinder, "CentreCircle", {0.f, 0.015f, 3.f + 4.f}, {4.f, 0.01f, 4.f}, Color(0.95f, 0.9f, 0.8f, 1.f));
-    Primitive(c, PrimitiveType::Cube, "BaseLine", {0.f, 0.02f, -1.f}, {2.f * CourtHalf, 0.02f, 0.15f}, White);
+    Look(c, PrimitiveType::Cube, "Key", {0.f, 0.01f, 3.f}, {5.f, 0.02f, 8.f}, Color(0.75f, 0.25f, 0.2f, 1.f));
+    Look(c, PrimitiveType::Cylinder, "CentreCircle", {0.f, 0.015f, 3.f + 4.f}, {4.f, 0.01f, 4.f}, Color(0.95f, 0.9f, 0.8f, 1.f));
+    Look(c, PrimitiveType::Cube, "BaseLine", {0.f, 0.02f, -1.f}, {2.f * CourtHalf, 0.02f, 0.15f}, White);
     for (float side : {-1.f, 1.f})
-        Primitive(c, PrimitiveType::Cube, side < 0.f ? "SideLineLeft" : "SideLineRight", {side * (CourtHalf - 1.f), 0.02f, 0.f},
+        Look(c, PrimitiveType::Cube, side < 0.f ? "SideLineLeft" : "SideLineRight", {side * (CourtHalf - 1.f), 0.02f, 0.f},
                   {0.15f, 0.02f, 2.f * CourtHalf - 2.f}, White);
     // The walls stop the play higher than a springboard's throw reaches, so that nothing thrown
     // leaves the court; they are drawn as low boards, so that the camera behind one still sees
@@ -165,16 +162,16 @@ void BuildCourt(Transform* root, int wallLayer)
         wall->SetLayer(wallLayer);
         Box(wall, glm::vec3(1.f), false);
         // In the wall's own units: its lowest BoardHeight.
-        Primitive(wall->GetTransform(), PrimitiveType::Cube, "Board", {0.f, (0.5f * BoardHeight - half) / WallHeight, 0.f},
+        Look(wall->GetTransform(), PrimitiveType::Cube, "Board", {0.f, (0.5f * BoardHeight - half) / WallHeight, 0.f},
                   {1.f, BoardHeight / WallHeight, 1.f}, Color(0.2f, 0.3f, 0.6f, 1.f));
     }
     // The arena's dark hall beyond the stands, on every side but the near one the cameras look
     // in from.
     const Color hall(0.16f, 0.14f, 0.26f, 1.f);
     const float far = CourtHalf + 9.f;
-    Primitive(c, PrimitiveType::Cube, "HallFar", {0.f, 8.f, -far}, {2.f * far, 20.f, 1.f}, hall);
+    Look(c, PrimitiveType::Cube, "HallFar", {0.f, 8.f, -far}, {2.f * far, 20.f, 1.f}, hall);
     for (float side : {-1.f, 1.f})
-        Primitive(c, PrimitiveType::Cube, side < 0.f ? "HallLeft" : "HallRight", {side * far, 8.f, 0.f}, {1.f, 20.f, 2.f * far}, hall);
+        Look(c, PrimitiveType::Cube, side < 0.f ? "HallLeft" : "HallRight", {side * far, 8.f, 0.f}, {1.f, 20.f, 2.f * far}, hall);
 }
 
 } // namespace
@@ -255,17 +252,17 @@ DunkMasterScene DunkMasterScene::Build(Transform* root, std::string_view setting
     GameObject* turning = Child(hoop->GetTransform(), "HoopRotation");
     game.hoopRotationRoot = turning->GetTransform();
     Transform* t = turning->GetTransform();
-    Primitive(t, PrimitiveType::Cylinder, "Pole", {0.f, 2.5f, -0.4f}, {0.3f, 2.5f, 0.3f}, Color(0.25f, 0.27f, 0.3f, 1.f));
-    GameObject* backboard = Primitive(t, PrimitiveType::Cube, "Backboard", {0.f, RimHeight + 1.f, 0.f}, {4.f, 3.f, 0.2f}, White);
+    Look(t, PrimitiveType::Cylinder, "Pole", {0.f, 2.5f, -0.4f}, {0.3f, 2.5f, 0.3f}, Color(0.25f, 0.27f, 0.3f, 1.f));
+    GameObject* backboard = Look(t, PrimitiveType::Cube, "Backboard", {0.f, RimHeight + 1.f, 0.f}, {4.f, 3.f, 0.2f}, White);
     backboard->SetLayer(shieldLayer);
     Box(backboard, glm::vec3(1.f), false);
     // The backboard's red frame and the square over the ring (children take its scale).
-    Primitive(backboard->GetTransform(), PrimitiveType::Cube, "FrameTop", {0.f, 0.47f, 0.55f}, {1.f, 0.06f, 0.1f}, Color(0.85f, 0.15f, 0.15f, 1.f));
-    Primitive(backboard->GetTransform(), PrimitiveType::Cube, "FrameBottom", {0.f, -0.47f, 0.55f}, {1.f, 0.06f, 0.1f}, Color(0.85f, 0.15f, 0.15f, 1.f));
+    Look(backboard->GetTransform(), PrimitiveType::Cube, "FrameTop", {0.f, 0.47f, 0.55f}, {1.f, 0.06f, 0.1f}, Color(0.85f, 0.15f, 0.15f, 1.f));
+    Look(backboard->GetTransform(), PrimitiveType::Cube, "FrameBottom", {0.f, -0.47f, 0.55f}, {1.f, 0.06f, 0.1f}, Color(0.85f, 0.15f, 0.15f, 1.f));
     GameObject* targetRoot = Child(t, "BackboardTargetRoot", {0.f, RimHeight, 0.2f});
-    GameObject* target = Primitive(targetRoot->GetTransform(), PrimitiveType::Cube, std::string(PlayerController::BackboardTargetName),
+    GameObject* target = Look(targetRoot->GetTransform(), PrimitiveType::Cube, std::string(PlayerController::BackboardTargetName),
                                    {0.f, 0.85f, 0.f}, {0.6f, 0.6f, 0.1f}, Color(0.95f, 0.2f, 0.2f, 1.f));
-    Primitive(target->GetTransform(), PrimitiveType::Cube, "Bullseye", {0.f, 0.f, 0.6f}, {0.5f, 0.5f, 0.5f}, Color(1.f, 0.9f, 0.2f, 1.f));
+    Look(target->GetTransform(), PrimitiveType::Cube, "Bullseye", {0.f, 0.f, 0.6f}, {0.5f, 0.5f, 0.5f}, Color(1.f, 0.9f, 0.2f, 1.f));
     target->SetLayer(scoreLayer);
     Box(target, {1.f, 1.f, 2.f}, true);
     game.backboardTarget = target->GetTransform();
@@ -281,9 +278,9 @@ DunkMasterScene DunkMasterScene::Build(Transform* root, std::string_view setting
         piece->AddComponent<engine::SphereCollider>()->SetRadius(0.08f);
         // The ring drawn as a bar from this piece to the next, and the net's strand below it.
         const float chord = 2.f * scene.rimRadius * std::sin(3.14159265f / float(RimPieces));
-        Primitive(piece->GetTransform(), PrimitiveType::Cylinder, "Bar", glm::vec3(0.f), {0.1f, chord * 0.55f, 0.1f}, Orange,
+        Look(piece->GetTransform(), PrimitiveType::Cylinder, "Bar", glm::vec3(0.f), {0.1f, chord * 0.55f, 0.1f}, Orange,
                   {90.f, -glm::degrees(angle), 0.f});
-        Primitive(piece->GetTransform(), PrimitiveType::Cylinder, "Net", {-0.15f * std::cos(angle), -0.45f, -0.15f * std::sin(angle)},
+        Look(piece->GetTransform(), PrimitiveType::Cylinder, "Net", {-0.15f * std::cos(angle), -0.45f, -0.15f * std::sin(angle)},
                   {0.04f, 0.45f, 0.04f}, Color(0.95f, 0.95f, 0.95f, 1.f));
     }
     GameObject* above = Child(rim->GetTransform(), std::string(PlayerController::PreScoreTriggerName), {0.f, 2.4f, 0.f});
@@ -296,20 +293,20 @@ DunkMasterScene DunkMasterScene::Build(Transform* root, std::string_view setting
         game.scoreTextSpawnPoints.emplace_back(Child(t, "ScoreTextSpawn" + std::to_string(i), {i == 0 ? -1.5f : 1.5f, RimHeight + 2.f, 0.5f})->GetTransform());
 
     // The clock screen over the backboard, its broken look, the lights and the effects.
-    Primitive(hoop->GetTransform(), PrimitiveType::Cube, "JumbotronFrame", {0.f, 9.f, -0.65f}, {3.4f, 1.9f, 0.2f}, Color(0.2f, 0.2f, 0.24f, 1.f));
-    GameObject* jumbotron = Primitive(hoop->GetTransform(), PrimitiveType::Cube, "Jumbotron", {0.f, 9.f, -0.5f}, {3.f, 1.5f, 0.2f},
+    Look(hoop->GetTransform(), PrimitiveType::Cube, "JumbotronFrame", {0.f, 9.f, -0.65f}, {3.4f, 1.9f, 0.2f}, Color(0.2f, 0.2f, 0.24f, 1.f));
+    GameObject* jumbotron = Look(hoop->GetTransform(), PrimitiveType::Cube, "Jumbotron", {0.f, 9.f, -0.5f}, {3.f, 1.5f, 0.2f},
                                       Color(0.13f, 0.13f, 0.13f, 1.f));
-    Primitive(hoop->GetTransform(), PrimitiveType::Cylinder, "JumbotronPost", {0.f, 7.f, -0.7f}, {0.2f, 1.2f, 0.2f}, Color(0.25f, 0.27f, 0.3f, 1.f));
+    Look(hoop->GetTransform(), PrimitiveType::Cylinder, "JumbotronPost", {0.f, 7.f, -0.7f}, {0.2f, 1.2f, 0.2f}, Color(0.25f, 0.27f, 0.3f, 1.f));
     game.jumbotronScreen = jumbotron->GetComponent<engine::MeshRenderer>();
     GameObject* broken = Child(hoop->GetTransform(), "BrokenScreen", {0.f, 9.f, -0.35f});
-    Primitive(broken->GetTransform(), PrimitiveType::Cube, "Glass", glm::vec3(0.f), {3.f, 1.5f, 0.05f}, Color(0.3f, 0.32f, 0.36f, 1.f));
-    Primitive(broken->GetTransform(), PrimitiveType::Cube, "CrackA", {0.f, 0.f, 0.05f}, {2.6f, 0.06f, 0.02f}, White, {0.f, 0.f, 25.f});
-    Primitive(broken->GetTransform(), PrimitiveType::Cube, "CrackB", {0.3f, 0.1f, 0.05f}, {1.2f, 0.05f, 0.02f}, White, {0.f, 0.f, -40.f});
+    Look(broken->GetTransform(), PrimitiveType::Cube, "Glass", glm::vec3(0.f), {3.f, 1.5f, 0.05f}, Color(0.3f, 0.32f, 0.36f, 1.f));
+    Look(broken->GetTransform(), PrimitiveType::Cube, "CrackA", {0.f, 0.f, 0.05f}, {2.6f, 0.06f, 0.02f}, White, {0.f, 0.f, 25.f});
+    Look(broken->GetTransform(), PrimitiveType::Cube, "CrackB", {0.3f, 0.1f, 0.05f}, {1.2f, 0.05f, 0.02f}, White, {0.f, 0.f, -40.f});
     broken->SetActive(false);
     game.brokenScreen = broken;
     GameObject* lights = Child(hoop->GetTransform(), "ScoreboardLights", {0.f, 10.f, -0.5f});
     for (int i = 0; i < 5; ++i)
-        Primitive(lights->GetTransform(), PrimitiveType::Sphere, "Light" + std::to_string(i), {-1.2f + 0.6f * float(i), 0.f, 0.f},
+        Look(lights->GetTransform(), PrimitiveType::Sphere, "Light" + std::to_string(i), {-1.2f + 0.6f * float(i), 0.f, 0.f},
                   glm::vec3(0.3f), Color(1.f, 0.85f, 0.2f, 1.f));
     lights->SetActive(false);
     game.scoreboardLights = lights;
@@ -319,8 +316,8 @@ DunkMasterScene DunkMasterScene::Build(Transform* root, std::string_view setting
     for (int i = 0; i < 4; ++i) {
         const float s = i % 2 == 0 ? 1.f : -1.f;
         GameObject* cannon = Child(root, "Cannon" + std::to_string(i), {s * (CourtHalf - 1.f), 0.f, (i < 2 ? 1.f : -1.f) * (CourtHalf - 1.f)});
-        Primitive(cannon->GetTransform(), PrimitiveType::Cylinder, "Barrel", {0.f, 0.6f, 0.f}, {0.6f, 0.6f, 0.6f}, Color(0.3f, 0.3f, 0.35f, 1.f));
-        Primitive(cannon->GetTransform(), PrimitiveType::Cylinder, "Mouth", {0.f, 1.22f, 0.f}, {0.45f, 0.02f, 0.45f}, Color(1.f, 0.8f, 0.2f, 1.f));
+        Look(cannon->GetTransform(), PrimitiveType::Cylinder, "Barrel", {0.f, 0.6f, 0.f}, {0.6f, 0.6f, 0.6f}, Color(0.3f, 0.3f, 0.35f, 1.f));
+        Look(cannon->GetTransform(), PrimitiveType::Cylinder, "Mouth", {0.f, 1.22f, 0.f}, {0.45f, 0.02f, 0.45f}, Color(1.f, 0.8f, 0.2f, 1.f));
         cannons.push_back(cannon->AddComponent<engine::ParticleSystem>());
     }
     GameController::CannonPattern* patterns[] = {&game.cannonPattern1, &game.cannonPattern2, &game.cannonPattern3, &game.cannonPattern4,
@@ -338,10 +335,10 @@ DunkMasterScene DunkMasterScene::Build(Transform* root, std::string_view setting
         GameObject* board = Child(root, "Springboard" + std::to_string(i), at);
         Box(board, {1.6f, 0.3f, 1.6f}, true);
         // A blue frame with a yellow spring pad, its arrow pointing at the hoop.
-        GameObject* look = Primitive(board->GetTransform(), PrimitiveType::Cube, "Look", glm::vec3(0.f), {1.6f, 0.2f, 1.6f},
+        GameObject* look = Look(board->GetTransform(), PrimitiveType::Cube, "Look", glm::vec3(0.f), {1.6f, 0.2f, 1.6f},
                                      Color(0.15f, 0.35f, 0.85f, 1.f), {0.f, yaw, 0.f});
-        Primitive(look->GetTransform(), PrimitiveType::Cube, "Pad", {0.f, 0.6f, 0.f}, {0.8f, 0.4f, 0.8f}, Color(1.f, 0.85f, 0.15f, 1.f));
-        Primitive(look->GetTransform(), PrimitiveType::Cube, "Arrow", {0.f, 0.9f, -0.25f}, {0.25f, 0.3f, 0.25f}, Color(0.9f, 0.2f, 0.15f, 1.f),
+        Look(look->GetTransform(), PrimitiveType::Cube, "Pad", {0.f, 0.6f, 0.f}, {0.8f, 0.4f, 0.8f}, Color(1.f, 0.85f, 0.15f, 1.f));
+        Look(look->GetTransform(), PrimitiveType::Cube, "Arrow", {0.f, 0.9f, -0.25f}, {0.25f, 0.3f, 0.25f}, Color(0.9f, 0.2f, 0.15f, 1.f),
                   {0.f, 45.f, 0.f});
         look->AddComponent<engine::Animator>(boardAnimation);
         auto* springboard = board->AddComponent<ThrowTriggerController>();
@@ -360,12 +357,12 @@ DunkMasterScene DunkMasterScene::Build(Transform* root, std::string_view setting
     sphere->SetRadius(scene.characterRadius);
     // The ball character: a basketball with eyes, facing where it runs.
     // Drawn a quarter larger than its body, so that it reads from the far camera.
-    GameObject* look = Primitive(character->GetTransform(), PrimitiveType::Sphere, "Look", glm::vec3(0.f),
+    GameObject* look = Look(character->GetTransform(), PrimitiveType::Sphere, "Look", glm::vec3(0.f),
                                  glm::vec3(2.5f * scene.characterRadius), Orange);
     BallSeams(look->GetTransform());
     for (float side : {-1.f, 1.f}) {
-        GameObject* eye = Primitive(look->GetTransform(), PrimitiveType::Sphere, "Eye", {side * 0.18f, 0.15f, 0.42f}, glm::vec3(0.25f), White);
-        Primitive(eye->GetTransform(), PrimitiveType::Sphere, "Pupil", {0.f, 0.f, 0.35f}, glm::vec3(0.5f), Dark);
+        GameObject* eye = Look(look->GetTransform(), PrimitiveType::Sphere, "Eye", {side * 0.18f, 0.15f, 0.42f}, glm::vec3(0.25f), White);
+        Look(eye->GetTransform(), PrimitiveType::Sphere, "Pupil", {0.f, 0.f, 0.35f}, glm::vec3(0.5f), Dark);
     }
     look->AddComponent<engine::Animator>(Animation("Idle", {"Blend", "vel_y"}, {}, {"jumping"}, {}));
     scene.player = character->AddComponent<PlayerController>();
@@ -394,9 +391,9 @@ DunkMasterScene DunkMasterScene::Build(Transform* root, std::string_view setting
     player._soundSpringBoardBounce = Sound("dunkmaster_springboard_bounce");
     // The marker lies on the boards where the character heads, an arrow along its direction.
     GameObject* markerObject = Child(character->GetTransform(), "MoveMarker");
-    Primitive(markerObject->GetTransform(), PrimitiveType::Cylinder, "Disc", {0.f, 0.03f - scene.characterRadius, 0.f}, {0.6f, 0.01f, 0.6f},
+    Look(markerObject->GetTransform(), PrimitiveType::Cylinder, "Disc", {0.f, 0.03f - scene.characterRadius, 0.f}, {0.6f, 0.01f, 0.6f},
               Color(1.f, 1.f, 1.f, 1.f));
-    Primitive(markerObject->GetTransform(), PrimitiveType::Cube, "Tip", {0.f, 0.04f - scene.characterRadius, 0.3f}, {0.3f, 0.01f, 0.3f},
+    Look(markerObject->GetTransform(), PrimitiveType::Cube, "Tip", {0.f, 0.04f - scene.characterRadius, 0.3f}, {0.3f, 0.01f, 0.3f},
               Color(1.f, 0.85f, 0.15f, 1.f), {0.f, 45.f, 0.f});
     scene.marker = markerObject->AddComponent<MoveMarkerController>();
     scene.marker->distance = Value(playerJson, "markerDistance", scene.marker->distance);
@@ -414,7 +411,7 @@ DunkMasterScene DunkMasterScene::Build(Transform* root, std::string_view setting
         auto* reachSphere = reach->AddComponent<engine::SphereCollider>();
         reachSphere->SetRadius(0.8f);
         reachSphere->SetIsTrigger(true);
-        GameObject* ballLook = Primitive(ballObject->GetTransform(), PrimitiveType::Sphere, "Look", glm::vec3(0.f), glm::vec3(1.f),
+        GameObject* ballLook = Look(ballObject->GetTransform(), PrimitiveType::Sphere, "Look", glm::vec3(0.f), glm::vec3(1.f),
                                          Color(0.9f, 0.42f + 0.06f * float(i), 0.12f, 1.f));
         BallSeams(ballLook->GetTransform());
         auto* ball = ballObject->AddComponent<BallController>();

@@ -1,4 +1,5 @@
 #include "minigames/targethit/TargetHitScene.h"
+#include "minigames/framework/Looks.h"
 #include "minigames/framework/MinigameHudLayout.h"
 
 #include "engine/anim/AnimatorController.h"
@@ -89,11 +90,7 @@ std::shared_ptr<engine::AnimatorController> Animation(std::initializer_list<cons
 using engine::Color;
 using engine::PrimitiveType;
 
-GameObject* Look(Transform* parent, PrimitiveType type, const std::string& name, const glm::vec3& at, const glm::vec3& scale,
-                 const Color& color, const glm::vec3& degrees = glm::vec3(0.f))
-{
-    return engine::CreateLook(type, name, parent, at, scale, color, engine::QuatFromEuler(degrees));
-}
+using Minigames::Framework::Look;
 
 const Color White(1.f, 1.f, 1.f, 1.f);
 const Color Black(0.05f, 0.05f, 0.06f, 1.f);

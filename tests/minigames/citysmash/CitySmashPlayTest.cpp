@@ -138,7 +138,7 @@ TEST_F(CitySmashTest, EveryKindTheSceneBuildsDrawsInItsOwnColours)
     for (const char* name : {"Player", "DeathZone", "Ground", "Park"}) kinds.push_back(root->Find(name)->GetGameObject());
     for (const auto& stand : scene.crowd->_audienceControllers)
         for (const auto& spectator : stand->_audienceMembers) kinds.push_back(spectator->GetGameObject());
-    for (const engine::GameObject* kind : kinds) EXPECT_THAT(wnx::test::LookFaults(kind), ::testing::IsEmpty()) << kind->Name();
+    wnx::test::ExpectOwnColours(kinds);
 }
 
 // The bot's run as a player sees it at 2, 10 and 30 s of play: the town, its buildings and the

@@ -76,7 +76,7 @@ TEST_F(DropDownTest, EveryKindTheSceneBuildsDrawsInItsOwnColours)
     EXPECT_GE(kinds.size(), 10u) << "the platforms and the pillars";
     kinds.push_back(Ball().GetGameObject());
     for (const char* layer : {"Sky", "Mountains", "Hills"}) kinds.push_back(root->Find(layer)->GetGameObject());
-    for (const engine::GameObject* kind : kinds) EXPECT_THAT(wnx::test::LookFaults(kind), ::testing::IsEmpty()) << kind->Name();
+    wnx::test::ExpectOwnColours(kinds);
     // Safe and danger segments are told apart by colour.
     const engine::Transform* ring = templates->Find("EasyDanger");
     ASSERT_NE(ring, nullptr);

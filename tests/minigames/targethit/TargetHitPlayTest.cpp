@@ -77,7 +77,7 @@ TEST_F(TargetHitTest, EveryKindTheSceneBuildsDrawsInItsOwnColours)
     kinds.push_back(world->Find("Yard")->GetGameObject());
     for (const auto& stand : scene.crowd->_audienceControllers)
         for (const auto& spectator : stand->_audienceMembers) kinds.push_back(spectator->GetGameObject());
-    for (const engine::GameObject* kind : kinds) EXPECT_THAT(wnx::test::LookFaults(kind), ::testing::IsEmpty()) << kind->Name();
+    wnx::test::ExpectOwnColours(kinds);
     // Each ring in the colour its settings give it.
     ASSERT_EQ(scene.generator->tubeVisuals.size(), 3u);
     for (const auto& ring : scene.generator->tubeVisuals) {
