@@ -42,6 +42,10 @@ constexpr float NearZ = -9.5f;
 constexpr float WallHeight = 2.f;
 constexpr float DeathZoneHalfWidth = 1.5f;
 
+const engine::Color BuildingColors[] = {
+    engine::Color(0.95f, 0.55f, 0.35f, 1.f), engine::Color(0.4f, 0.65f, 0.95f, 1.f), engine::Color(0.95f, 0.85f, 0.4f, 1.f),
+    engine::Color(0.55f, 0.85f, 0.55f, 1.f), engine::Color(0.9f, 0.5f, 0.75f, 1.f), engine::Color(0.6f, 0.55f, 0.9f, 1.f)};
+
 struct Layers {
     int ball, walls, buildings, deathZone, mascot, burst;
 };
@@ -59,22 +63,21 @@ GameObject* Child(Transform* parent, const std::string& name, const glm::vec3& a
     return go;
 }
 
-// A primitive's object under `parent`, scaled; its mesh renderer draws it in a window.
+using engine::Color;
+
+// A primitive's object under `parent`, scaled, in a colour of its own.
 GameObject* Shape(engine::PrimitiveType type, Transform* parent, const std::string& name, const glm::vec3& at,
-                  const glm::vec3& scale, int layer = 0)
+                  const glm::vec3& scale, const Color& color, int layer = 0)
 {
-    GameObject* go = engine::CreatePrimitive(type, name);
-    go->GetTransform()->SetParent(parent, false);
-    go->GetTransform()->SetLocalPosition(at);
-    go->GetTransform()->SetLocalScale(scale);
+    GameObject* go = engine::CreateLook(type, name, parent, at, scale, color);
     go->SetLayer(layer);
     return go;
 }
 
 // A solid box of `size` (a unit box collider scaled with its object).
-GameObject* Box(Transform* parent, const std::string& name, const glm::vec3& at, const glm::vec3& size, int layer)
+GameObject* Box(Transform* parent, const std::string& name, const glm::vec3& at, const glm::vec3& size, const Color& color, int layer)
 {
-    GameObject* go = Shape(engine::PrimitiveType::Cube, parent, name, at, size, layer);
+    GameObject* go = Shape(engine::PrimitiveType::Cube, parent, name, at, size, color, layer);
     go->AddComponent<engine::BoxCollider>();
     return go;
 }
@@ -154,7 +157,8 @@ GameObject* FireworkTemplate(Transform* templates, const CitySmashSettings& s, c
     rb->SetAngularDrag(0.f);
     // Fireworks fly level over the stage: the vertical is frozen, and so is the spin.
     rb->SetConstraints(engine::RigidbodyConstraints::FreezePositionY | engine::RigidbodyConstraints::FreezeRotation);
-    GameObject* mesh = Shape(engine::PrimitiveType::Capsule, go->GetTransform(), "Mesh", glm::vec3(0.f), glm::vec3(0.3f));
+    GameObject* mesh = Shape(engine::PrimitiveType::Capsule, go->GetTransform(), "Mesh", glm::vec3(0.f), glm::vec3(0.3f),
+                             Color(1.f, 0.3f, 0.25f, 1.f));
     mesh->GetTransform()->SetLocalEulerAngles({90.f, 0.f, 0.f});
     engine::ParticleSystem* trail = Particles(go->GetTransform(), "Trail", 16, true);
 
@@ -192,13 +196,15 @@ GameObject* WallsTemplate(Transform* templates, const Layers& layers)
     Transform* t = walls->GetTransform();
     const float length = FarZ - NearZ;
     const float centreZ = (FarZ + NearZ) * 0.5f;
-    Box(t, "Left", {-StageHalfWidth, 0.5f, centreZ}, {1.f, WallHeight, length}, layers.walls);
-    Box(t, "Right", {StageHalfWidth, 0.5f, centreZ}, {1.f, WallHeight, length}, layers.walls);
-    Box(t, "Far", {0.f, 0.5f, FarZ}, {2.f * StageHalfWidth + 1.f, WallHeight, 1.f}, layers.walls);
+    const Color brick(0.72f, 0.35f, 0.25f, 1.f);
+    Box(t, "Left", {-StageHalfWidth, 0.5f, centreZ}, {1.f, WallHeight, length}, brick, layers.walls);
+    Box(t, "Right", {StageHalfWidth, 0.5f, centreZ}, {1.f, WallHeight, length}, brick, layers.walls);
+    Box(t, "Far", {0.f, 0.5f, FarZ}, {2.f * StageHalfWidth + 1.f, WallHeight, 1.f}, brick, layers.walls);
     // Fireworks that reach the far corners burst there.
     for (float side : {-1.f, 1.f}) {
         GameObject* post = Shape(engine::PrimitiveType::Cylinder, t, side < 0.f ? "PostLeft" : "PostRight",
-                                 {side * (StageHalfWidth - 0.9f), 0.5f, FarZ - 0.9f}, {0.8f, 1.f, 0.8f}, layers.burst);
+                                 {side * (StageHalfWidth - 0.9f), 0.5f, FarZ - 0.9f}, {0.8f, 1.f, 0.8f}, Color(0.85f, 0.8f, 0.7f, 1.f),
+                                 layers.burst);
         post->AddComponent<engine::SphereCollider>()->SetRadius(0.5f);
     }
     return walls;
@@ -210,7 +216,11 @@ GameObject* PlatformTemplate(Transform* templates, const std::string& name, cons
 {
     GameObject* platform = Child(templates, name);
     Shape(engine::PrimitiveType::Cube, platform->GetTransform(), "Floor", {0.f, -0.75f, (FarZ + NearZ) * 0.5f},
-          {2.f * StageHalfWidth, 0.5f, FarZ - NearZ});
+          {2.f * StageHalfWidth, 0.5f, FarZ - NearZ}, Color(0.55f, 0.57f, 0.62f, 1.f));
+    // Streets between the blocks: two pale stripes along the stage.
+    for (float x : {-StageHalfWidth * 0.5f, StageHalfWidth * 0.5f})
+        Shape(engine::PrimitiveType::Cube, platform->GetTransform(), "Street", {x, -0.49f, (FarZ + NearZ) * 0.5f},
+              {0.25f, 0.02f, FarZ - NearZ}, Color(0.92f, 0.9f, 0.75f, 1.f));
     for (std::size_t i = 0; i < preset.buildings.size(); ++i) {
         const BuildingPreset& b = preset.buildings[i];
         GameObject* building = Child(platform->GetTransform(), "Building" + std::to_string(i), {b.at.x, 0.f, b.at.y});
@@ -221,9 +231,14 @@ GameObject* PlatformTemplate(Transform* templates, const std::string& name, cons
         behaviour->isJustMascot = b.justMascot;
         // Block j's centre stands j above the ground, so each break sinks the building by one.
         const int blocks = b.justMascot ? 0 : b.blocks;
-        for (int j = 0; j < blocks; ++j)
+        // Each building in a colour of its own, its blocks alternating light and dark storeys. A
+        // block is one drawn box: the building counts its blocks by their renderers.
+        const Color base = BuildingColors[i % std::size(BuildingColors)];
+        for (int j = 0; j < blocks; ++j) {
+            const float shade = j % 2 == 0 ? 1.f : 0.8f;
             Box(building->GetTransform(), "Block" + std::to_string(j), {0.f, float(j), 0.f}, {1.2f, 1.f, 1.2f},
-                layers.buildings);
+                Color(base.r * shade, base.g * shade, base.b * shade, 1.f), layers.buildings);
+        }
         if (b.justMascot) {
             auto* hitBox = building->AddComponent<engine::BoxCollider>();
             hitBox->SetSize({1.f, 1.5f, 1.f});
@@ -234,7 +249,15 @@ GameObject* PlatformTemplate(Transform* templates, const std::string& name, cons
         auto* controller = mascot->AddComponent<PinataMascotController>();
         controller->_pinataAnimator = mascot->AddComponent<engine::Animator>(pinata);
         controller->_detonateVFXPrefab = mascotBurst;
-        Shape(engine::PrimitiveType::Sphere, mascot->GetTransform(), "Body", {0.f, 0.45f, 0.f}, glm::vec3(0.8f), layers.mascot);
+        GameObject* body = Shape(engine::PrimitiveType::Sphere, mascot->GetTransform(), "Body", {0.f, 0.45f, 0.f}, glm::vec3(0.8f),
+                                 Color(0.75f, 0.35f, 0.95f, 1.f), layers.mascot);
+        for (float side : {-1.f, 1.f}) {
+            GameObject* eye = Shape(engine::PrimitiveType::Sphere, body->GetTransform(), "Eye", {side * 0.2f, 0.15f, -0.42f},
+                                    glm::vec3(0.25f), Color(1.f, 1.f, 1.f, 1.f));
+            Shape(engine::PrimitiveType::Sphere, eye->GetTransform(), "Pupil", {0.f, 0.f, -0.35f}, glm::vec3(0.5f), Color(0.05f, 0.05f, 0.05f, 1.f));
+            Shape(engine::PrimitiveType::Capsule, body->GetTransform(), "Ear", {side * 0.3f, 0.55f, 0.f}, {0.15f, 0.3f, 0.15f},
+                  Color(1.f, 0.55f, 0.75f, 1.f));
+        }
         controller->_sweatVFX = Particles(mascot->GetTransform(), "Sweat", 8, true);
         behaviour->_pinataObject = controller;
     }
@@ -249,7 +272,9 @@ GameObject* ObstacleTemplate(Transform* templates, const std::string& name, cons
     for (std::size_t i = 0; i < preset.arrows.size(); ++i) {
         const ArrowPreset& a = preset.arrows[i];
         GameObject* arrow = Box(root->GetTransform(), "Arrow" + std::to_string(i), {a.at.x, 0.f, a.at.y},
-                                {a.length, 1.2f, 0.4f}, layers.walls);
+                                {a.length, 1.2f, 0.4f}, Color(0.98f, 0.8f, 0.1f, 1.f), layers.walls);
+        Shape(engine::PrimitiveType::Cube, arrow->GetTransform(), "Stripe", {0.f, 0.f, 0.f}, {0.25f, 1.02f, 1.02f},
+              Color(0.12f, 0.12f, 0.12f, 1.f));
         arrow->GetTransform()->SetLocalEulerAngles({0.f, a.yaw, 0.f});
         arrow->AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
         auto* rotation = arrow->AddComponent<ArrowsRotationController>();
@@ -374,13 +399,18 @@ CitySmashScene CitySmashScene::Build(Transform* root, const CitySmashSettings& s
     p._ballPrefab = scene.fireworks;
     const auto gooseAnimation = Controller({"isShooting", "GameOver", "IdleLowered"}, {"Hit", "roundComplete"}, {"shootSpeed"});
     GameObject* gooseObject = Shape(engine::PrimitiveType::Capsule, playerObject->GetTransform(), "Goose", glm::vec3(0.f),
-                                    {0.8f, 1.f, 0.8f});
+                                    {0.8f, 1.f, 0.8f}, Color(1.f, 1.f, 1.f, 1.f));
+    // The goose's head and beak over its body, toward the stage (+z).
+    GameObject* head = Shape(engine::PrimitiveType::Sphere, gooseObject->GetTransform(), "Head", {0.f, 0.95f, 0.15f},
+                             {0.6f, 0.45f, 0.6f}, Color(1.f, 1.f, 1.f, 1.f));
+    Shape(engine::PrimitiveType::Cube, head->GetTransform(), "Beak", {0.f, -0.1f, 0.6f}, {0.4f, 0.25f, 0.5f}, Color(1.f, 0.6f, 0.1f, 1.f));
     scene.goose = gooseObject->AddComponent<GooseController>();
     scene.goose->_gooseAnimator = gooseObject->AddComponent<engine::Animator>(gooseAnimation);
     GameObject* launcher = Child(playerObject->GetTransform(), "Launcher", {0.4f, 0.5f, 0.3f});
     launcher->AddComponent<LauncherSway>();
     GameObject* barrel = Shape(engine::PrimitiveType::Cylinder, launcher->GetTransform(), "Barrel", glm::vec3(0.f),
-                               {0.3f, 0.6f, 0.3f});
+                               {0.3f, 0.6f, 0.3f}, Color(0.25f, 0.45f, 0.25f, 1.f));
+    Shape(engine::PrimitiveType::Cylinder, barrel->GetTransform(), "Muzzle", {0.f, 1.f, 0.f}, {1.3f, 0.15f, 1.3f}, Color(0.9f, 0.75f, 0.2f, 1.f));
     barrel->GetTransform()->SetLocalEulerAngles({90.f, 0.f, 0.f});
     scene.goose->_rocketAnimator = launcher->AddComponent<engine::Animator>(gooseAnimation);
     p._gooseAnimator = scene.goose->_gooseAnimator;
@@ -397,11 +427,11 @@ CitySmashScene CitySmashScene::Build(Transform* root, const CitySmashSettings& s
 
     // The death zone is the stretch of the near end before the goose; walls close the rest.
     GameObject* deathZone = Box(root, "DeathZone", {0.f, 0.5f, NearZ}, {2.f * DeathZoneHalfWidth, WallHeight, 1.f},
-                                layers.deathZone);
+                                Color(0.9f, 0.15f, 0.15f, 1.f), layers.deathZone);
     const float nearWall = StageHalfWidth - DeathZoneHalfWidth;
     for (float side : {-1.f, 1.f})
         Box(root, side < 0.f ? "NearWallLeft" : "NearWallRight", {side * (DeathZoneHalfWidth + nearWall * 0.5f), 0.5f, NearZ},
-            {nearWall, WallHeight, 1.f}, layers.walls);
+            {nearWall, WallHeight, 1.f}, Color(0.72f, 0.35f, 0.25f, 1.f), layers.walls);
     scene.deathZone = deathZone->AddComponent<DeathZone>();
     scene.deathZone->_ballDestroyVfx = fx.burst;
     // Fireworks that leave the stage (between platforms, or too fast for a wall) burst on its bounds.
@@ -412,7 +442,7 @@ CitySmashScene CitySmashScene::Build(Transform* root, const CitySmashSettings& s
         const float sign = side % 2 == 0 ? -1.f : 1.f;
         const glm::vec3 at = alongX ? glm::vec3(0.f, 0.5f, sign * reach) : glm::vec3(sign * reach, 0.5f, 0.f);
         const glm::vec3 size = alongX ? glm::vec3(2.f * reach + 2.f, WallHeight, 2.f) : glm::vec3(2.f, WallHeight, 2.f * reach + 2.f);
-        Box(bounds->GetTransform(), "Bound" + std::to_string(side), at, size, layers.burst)
+        Box(bounds->GetTransform(), "Bound" + std::to_string(side), at, size, Color(0.f, 0.f, 0.f, 1.f), layers.burst)
             ->GetComponent<engine::MeshRenderer>()
             ->SetEnabled(false);
     }
@@ -425,6 +455,22 @@ CitySmashScene CitySmashScene::Build(Transform* root, const CitySmashSettings& s
     LevelManager& level = *(scene.level = levelObject->AddComponent<LevelManager>());
     level._platformObject = Child(root, "Platforms");
     GameObject* stage = Child(root, "Stage", {0.f, -1.f, 0.f});
+    // The town's ground reaches past the view, so that the stage stands on it between platforms:
+    // four strips around the stage, none under it or behind the camera, so that each draws whole
+    // beside the stage's floor.
+    GameObject* ground = Child(root, "Ground");
+    const Color grass(0.42f, 0.62f, 0.38f, 1.f);
+    const float nearEdge = NearZ - 4.5f, farEdge = 61.f, side = 45.f;
+    for (float x : {-1.f, 1.f})
+        Shape(engine::PrimitiveType::Cube, ground->GetTransform(), x < 0.f ? "Left" : "Right",
+              {x * 0.5f * (side + StageHalfWidth), -1.35f, 0.5f * (nearEdge + farEdge)}, {side - StageHalfWidth, 0.2f, farEdge - nearEdge}, grass);
+    Shape(engine::PrimitiveType::Cube, ground->GetTransform(), "Far", {0.f, -1.35f, 0.5f * (FarZ + farEdge)},
+          {2.f * StageHalfWidth, 0.2f, farEdge - FarZ}, grass);
+    Shape(engine::PrimitiveType::Cube, ground->GetTransform(), "Near", {0.f, -1.35f, 0.5f * (nearEdge + NearZ)},
+          {2.f * StageHalfWidth, 0.2f, NearZ - nearEdge}, grass);
+    // Under the stage, below the platforms' floors: the pit a platform rises from.
+    Shape(engine::PrimitiveType::Cube, ground->GetTransform(), "Pit", {0.f, -2.f, 0.5f * (NearZ + FarZ)},
+          {2.f * StageHalfWidth, 0.2f, FarZ - NearZ}, Color(0.3f, 0.3f, 0.34f, 1.f));
     level._stagePlatform = stage->AddComponent<engine::Animator>(Controller({"Enable"}, {}));
     level._wallsPrefab = walls;
     level._platformSpawnPoints = s.spawnPoints;
@@ -471,10 +517,11 @@ CitySmashScene CitySmashScene::Build(Transform* root, const CitySmashSettings& s
     for (int i = 0; i < s.parkTiles; ++i) {
         const float side = i % 2 == 0 ? -1.f : 1.f;
         GameObject* tile = Shape(engine::PrimitiveType::Cube, park->GetTransform(), "Tile" + std::to_string(i),
-                                 {side * (StageHalfWidth + 3.f), -1.f, -6.f + 6.f * float(i / 2)}, {4.f, 0.5f, 4.f});
+                                 {side * (StageHalfWidth + 3.f), -1.f, -6.f + 6.f * float(i / 2)}, {4.f, 0.5f, 4.f},
+                                 Color(0.35f, 0.65f, 0.3f, 1.f));
         for (int k = 0; k < s.plantsPerTile; ++k) {
             GameObject* plant = Shape(engine::PrimitiveType::Cylinder, tile->GetTransform(), "Plant" + std::to_string(k),
-                                      {-0.3f + 0.2f * float(k), 1.f, 0.f}, glm::vec3(0.2f));
+                                      {-0.3f + 0.2f * float(k), 1.f, 0.f}, glm::vec3(0.2f), Color(0.15f, 0.5f, 0.2f, 1.f));
             plant->AddComponent<engine::Animator>(plantAnimation);
         }
         scene.forest->_parkFloorTiles.emplace_back(tile);

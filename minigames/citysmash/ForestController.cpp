@@ -141,10 +141,21 @@ void LevelProgressionController::ChangeColor(int imageIndex)
     const auto i = std::size_t(imageIndex);
     if (i < _images.size() && _images[i]) {
         _images[i]->SetColor(_color);
-        // The punch of (1.2, 1.2, 1.2) over 0.5 s settles back at the rest scale.
-        _images[i]->GetTransform()->SetLocalScale(glm::vec3(1.f));
+        if (PunchedImage() >= 0 && std::size_t(_punched) < _images.size() && _images[std::size_t(_punched)])
+            _images[std::size_t(_punched)]->GetTransform()->SetLocalScale(_restScale);
+        _punched = imageIndex;
+        _restScale = _images[i]->GetTransform()->LocalScale();
+        _punch.Start(glm::vec3(1.2f), 0.5f, 2);
     }
     if (i < _numbers.size() && _numbers[i]) _numbers[i]->SetColor(engine::Color::White());
+}
+
+void LevelProgressionController::Update()
+{
+    if (!_punch.running) return;
+    const glm::vec3 offset = _punch.Advance(engine::Time::DeltaTime());
+    if (_punched >= 0 && std::size_t(_punched) < _images.size())
+        if (engine::Image* image = _images[std::size_t(_punched)].Get()) image->GetTransform()->SetLocalScale(_restScale + offset);
 }
 
 void LevelProgressionController::AddSliderMaxValue(int platformIndex, float value)

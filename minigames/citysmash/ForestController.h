@@ -7,6 +7,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/render/Color.h"
+#include "frame/Punch.h"
 
 #include <glm/glm.hpp>
 
@@ -76,11 +77,20 @@ public:
     engine::Color _color = engine::Color::White();
 
     void Awake() override { Instance = this; }
+    void Update() override;
 
     void ResetProgression();
     void ChangeColor(int imageIndex);
     void AddSliderMaxValue(int platformIndex, float value);
     void IncreaseProgression();
+    // The image whose punch runs, or -1.
+    int PunchedImage() const { return _punch.running ? _punched : -1; }
+
+private:
+    // One punch at a time: a new one first puts the image it replaces back at rest.
+    Punch _punch;
+    int _punched = -1;
+    glm::vec3 _restScale{1.f};
 };
 
 class CityWalls : public engine::Component {};

@@ -6,6 +6,8 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "frame/Easing.h"
 #include "minigames/citysmash/GameManager.h"
 #include "minigames/citysmash/LevelManager.h"
@@ -498,6 +500,9 @@ void FireWorkConstructor::Construct()
     if (type.fireworkGradient) {
         _gradient = &*type.fireworkGradient;
         if (_targetPS) _targetPS->Main().startColor = _gradient->Evaluate(0.f);
+        // The body takes its kind's first colour, so that the kinds read apart in flight.
+        if (_ball && _ball->_meshRenderer)
+            if (engine::Material* material = _ball->_meshRenderer->GetMaterial()) material->SetColorValue(engine::Color(_gradient->Evaluate(0.f)));
     }
     if (type.fireworkExplosionVFXPrefab && _ball) _ball->ballDestroyVfxPrefab = type.fireworkExplosionVFXPrefab;
 }

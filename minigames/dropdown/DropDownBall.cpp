@@ -17,6 +17,11 @@
 
 namespace DropDownGame {
 
+void DropDownSpinLook::LateUpdate()
+{
+    if (spin) GetTransform()->SetRotation(spin->Rotation());
+}
+
 namespace {
 constexpr int BounceTrigger = static_cast<int>(engine::NameHash("Bounce"));
 constexpr int DamageTrigger = static_cast<int>(engine::NameHash("Damage"));

@@ -155,6 +155,14 @@ private:
     engine::RoutineHandle _collisionRoutine, _damageRoutine, _invincibilityRoutine, _blinkRoutine;
 };
 
+// The ball's look: it rides on the ball and takes the turn of the ball's spin body, which the
+// physics holds where it was made.
+class DropDownSpinLook : public engine::Component {
+public:
+    engine::Ref<engine::Transform> spin;
+    void LateUpdate() override;
+};
+
 class DropDownPickupObject : public engine::Component {
 public:
     enum class m_pickupType { Points = 0, Powerup = 1 };

@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
 #include "engine/physics/Collider.h"
@@ -27,11 +28,13 @@
 #include "minigames/dropdown/DropDownMinigameInstance.h"
 #include "minigames/dropdown/DropDownTower.h"
 #include "minigames/framework/FloatingText.h"
+#include "minigames/framework/Looks.h"
 #include "minigames/framework/MinigameHudLayout.h"
 #include "minigames/framework/MinigameManager.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -96,6 +99,18 @@ std::vector<engine::Ref<GameObject>> Templates(const json& list, const std::map<
     return out;
 }
 
+using engine::Color;
+using engine::PrimitiveType;
+
+// The tower's colours: the column, safe segments in the colour of their ring's pillar, danger
+// segments in warning red, so that the two read apart at a glance.
+const Color ColumnColor(0.93f, 0.9f, 0.82f, 1.f);
+const Color SafeColors[] = {Color(0.2f, 0.75f, 0.7f, 1.f), Color(0.35f, 0.6f, 0.95f, 1.f), Color(0.6f, 0.45f, 0.9f, 1.f),
+                            Color(0.95f, 0.7f, 0.2f, 1.f), Color(0.45f, 0.8f, 0.35f, 1.f)};
+const Color DangerColor(0.9f, 0.12f, 0.12f, 1.f);
+
+using Minigames::Framework::Look;
+
 std::shared_ptr<engine::AnimatorController> PlatformAnimation()
 {
     // Idle until cleared, the break, then the end state whose entry hides the platform.
@@ -140,7 +155,7 @@ struct TowerShape {
 // A ring of segments: "S" safe, "D" danger, "E" a gap; segment i faces i / n of a turn from +z.
 GameObject* PlatformTemplate(Transform* templates, const json& spec, const TowerShape& shape,
                              const std::shared_ptr<engine::AnimatorController>& animation,
-                             const std::shared_ptr<const DropDownScoreTable>& scoreTable)
+                             const std::shared_ptr<const DropDownScoreTable>& scoreTable, const Color& safeColor)
 {
     const std::string name = Value<std::string>(spec, "name", "");
     const std::string segments = Value<std::string>(spec, "segments", "");
@@ -159,8 +174,12 @@ GameObject* PlatformTemplate(Transform* templates, const json& spec, const Tower
         box->SetSize(shape.segmentSize);
         auto* controller = segment->AddComponent<DropDownPlatformController>();
         controller->m_collider = box;
-        controller->m_platformSafe = Child(segment->GetTransform(), "Safe");
-        controller->m_platformDanger = Child(segment->GetTransform(), "Danger");
+        // Each segment a slab on the ring; the danger one carries a raised spiked strip.
+        const glm::vec3 slab{0.f, 0.f, shape.radius};
+        controller->m_platformSafe = Look(segment->GetTransform(), PrimitiveType::Cube, "Safe", slab, shape.segmentSize, safeColor);
+        controller->m_platformDanger = Look(segment->GetTransform(), PrimitiveType::Cube, "Danger", slab, shape.segmentSize, DangerColor);
+        Look(controller->m_platformDanger->GetTransform(), PrimitiveType::Cube, "Spikes", {0.f, 0.6f, 0.f}, {0.8f, 0.4f, 0.5f},
+             Color(0.3f, 0.05f, 0.05f, 1.f), {0.f, 0.f, 45.f});
         switch (segments[i]) {
         case 'D':
             controller->m_type = DropDownPlatformController::m_platformType::Danger;
@@ -189,7 +208,16 @@ GameObject* PlatformTemplate(Transform* templates, const json& spec, const Tower
                                 : score == "None" ? DropDownPickupObject::m_scoreType::None
                                                   : DropDownPickupObject::m_scoreType::Small;
             pickupObject->SetLayer(pickup->pickupType == DropDownPickupObject::m_pickupType::Powerup ? MeteorPickupLayer : PointsPickupLayer);
-            pickup->m_meshObject = Child(pickupObject->GetTransform(), "Mesh");
+            // A coin for points (a large one bigger), a glowing meteor for the power-up.
+            const bool powerup = pickup->pickupType == DropDownPickupObject::m_pickupType::Powerup;
+            const float size = pickup->scoreType == DropDownPickupObject::m_scoreType::Large ? 0.7f : 0.5f;
+            pickup->m_meshObject = powerup ? Look(pickupObject->GetTransform(), PrimitiveType::Sphere, "Mesh", glm::vec3(0.f),
+                                                  glm::vec3(0.55f), Color(1.f, 0.45f, 0.1f, 1.f))
+                                           : Look(pickupObject->GetTransform(), PrimitiveType::Cylinder, "Mesh", glm::vec3(0.f),
+                                                  {size, 0.06f, size}, Color(1.f, 0.85f, 0.15f, 1.f), {90.f, 0.f, 0.f});
+            if (powerup)
+                Look(pickup->m_meshObject->GetTransform(), PrimitiveType::Sphere, "Core", {0.f, 0.f, 0.3f}, glm::vec3(0.5f),
+                     Color(1.f, 0.9f, 0.4f, 1.f));
         }
     }
     return go;
@@ -208,7 +236,18 @@ GameObject* PillarTemplate(Transform* templates, const json& spec, const TowerSh
     pillar->m_platRandom = Value(spec, "platRandom", pillar->m_platRandom);
     pillar->m_rotRandom = Value(spec, "rotRandom", pillar->m_rotRandom);
     pillar->_yOffsetFromPlayerToPool = Value(spec, "yOffsetFromPlayerToPool", pillar->_yOffsetFromPlayerToPool);
-    pillar->m_pillarObject = Child(go->GetTransform(), "Column");
+    // The column runs down through the pillar's rings; the pillar sets its height, which is its
+    // length from the centre, to half the rings' span.
+    const float half = pillar->m_platformOffset.y * float(pillar->m_platformCount) * 0.5f;
+    const float columnWidth = 2.f * (shape.radius - 0.5f * shape.segmentSize.z);
+    // Drawn in one piece per ring, so that the piece beside the ball is sorted as near as it is.
+    GameObject* column = Child(go->GetTransform(), "Column", {0.f, -half, 0.f});
+    column->GetTransform()->SetLocalScale({columnWidth, half, columnWidth});
+    const int pieces = std::max(1, pillar->m_platformCount);
+    for (int i = 0; i < pieces; ++i)
+        Look(column->GetTransform(), PrimitiveType::Cylinder, "Piece" + std::to_string(i), {0.f, -1.f + (2.f * float(i) + 1.f) / float(pieces), 0.f},
+             {1.f, 1.f / float(pieces), 1.f}, i % 2 == 0 ? ColumnColor : Color(0.86f, 0.82f, 0.74f, 1.f));
+    pillar->m_pillarObject = column;
     GameObject* trigger = Child(go->GetTransform(), "LoadTrigger");
     trigger->SetLayer(triggerLayer);
     auto* box = trigger->AddComponent<engine::BoxCollider>();
@@ -305,7 +344,8 @@ DropDownScene DropDownScene::Build(Transform* root, std::string_view settingsJso
     if (auto it = settings.find("platforms"); it != settings.end() && it->is_array())
         for (const json& spec : *it)
             if (spec.is_object())
-                if (GameObject* t = PlatformTemplate(templates->GetTransform(), spec, shape, platformAnimation, table))
+                if (GameObject* t = PlatformTemplate(templates->GetTransform(), spec, shape, platformAnimation, table,
+                                                     SafeColors[platforms.size() % std::size(SafeColors)]))
                     platforms[t->Name()] = t;
     if (auto it = settings.find("pillars"); it != settings.end() && it->is_array())
         for (const json& spec : *it)
@@ -387,13 +427,30 @@ DropDownScene DropDownScene::Build(Transform* root, std::string_view settingsJso
     spinBody->SetAngularDrag(ball.m_baseAngularDrag);
     ball.m_rotationRigidbody = spinBody;
     ball._transformRoot = spin->GetTransform();
-    GameObject* model = engine::CreatePrimitive(engine::PrimitiveType::Sphere, "Model");
-    model->GetTransform()->SetParent(spin->GetTransform(), false);
-    model->GetTransform()->SetLocalScale(glm::vec3(2.f * sphere->Radius()));
+    // The ball: a round walrus face, white tusks below its eyes, spinning as it falls.
+    GameObject* model = Look(ballObject->GetTransform(), PrimitiveType::Sphere, "Model", glm::vec3(0.f), glm::vec3(2.f * sphere->Radius()),
+                             Color(0.55f, 0.38f, 0.3f, 1.f));
+    model->AddComponent<DropDownSpinLook>()->spin = spin->GetTransform();
+    for (float side : {-1.f, 1.f}) {
+        GameObject* eye = Look(model->GetTransform(), PrimitiveType::Sphere, "Eye", {side * 0.2f, 0.15f, 0.4f}, glm::vec3(0.22f),
+                               Color(1.f, 1.f, 1.f, 1.f));
+        Look(eye->GetTransform(), PrimitiveType::Sphere, "Pupil", {0.f, 0.f, 0.35f}, glm::vec3(0.5f), Color(0.05f, 0.05f, 0.05f, 1.f));
+        Look(model->GetTransform(), PrimitiveType::Capsule, "Tusk", {side * 0.12f, -0.3f, 0.4f}, {0.07f, 0.14f, 0.07f},
+             Color(1.f, 0.98f, 0.9f, 1.f));
+    }
     ball.m_renderer = model->GetComponent<engine::Renderer>();
-    for (auto [field, name] : {std::pair{&ball.skeleton, "Skeleton"}, std::pair{&ball.m_damageParticle, "DamageParticle"},
-                               std::pair{&ball.m_scoreBoostParticle, "ScoreBoost"}}) {
-        GameObject* part = Child(ballObject->GetTransform(), name);
+    // Shown while a strike holds the ball: its bones lit up, the sparks, and the score boost's halo.
+    GameObject* skeleton = Child(ballObject->GetTransform(), "Skeleton");
+    Look(skeleton->GetTransform(), PrimitiveType::Sphere, "Skull", glm::vec3(0.f), glm::vec3(0.5f), Color(0.95f, 0.95f, 1.f, 1.f));
+    GameObject* sparks = Child(ballObject->GetTransform(), "DamageParticle");
+    for (int i = 0; i < 4; ++i)
+        Look(sparks->GetTransform(), PrimitiveType::Cube, "Spark" + std::to_string(i),
+             {0.4f * std::cos(1.57f * float(i)), 0.4f * std::sin(1.57f * float(i)), 0.f}, glm::vec3(0.1f),
+             Color(1.f, 0.95f, 0.3f, 1.f), {0.f, 0.f, 45.f});
+    GameObject* boost = Child(ballObject->GetTransform(), "ScoreBoost");
+    Look(boost->GetTransform(), PrimitiveType::Cylinder, "Halo", {0.f, 0.45f, 0.f}, {0.7f, 0.03f, 0.7f}, Color(1.f, 0.85f, 0.2f, 1.f));
+    for (auto [field, part] : {std::pair{&ball.skeleton, skeleton}, std::pair{&ball.m_damageParticle, sparks},
+                               std::pair{&ball.m_scoreBoostParticle, boost}}) {
         part->SetActive(false);
         *field = part;
     }
@@ -419,20 +476,42 @@ DropDownScene DropDownScene::Build(Transform* root, std::string_view settingsJso
     scene.camera->m_camShakePower = Value(cameraJson, "shakePower", scene.camera->m_camShakePower);
     GameObject* cameraObject = Child(rig->GetTransform(), "MainCamera", Vec3(cameraJson, "cameraLocal", {0.f, 2.f, 9.f}));
     cameraObject->SetTag("MainCamera");
-    cameraObject->GetTransform()->SetLocalEulerAngles({-12.f, 180.f, 0.f});
+    // Looking down past the ball at the rings it falls toward.
+    cameraObject->GetTransform()->SetLocalEulerAngles(Vec3(cameraJson, "cameraEuler", {30.f, 180.f, 0.f}));
     auto* camera = cameraObject->AddComponent<engine::Camera>();
     scene.camera->m_camObjectMain = cameraObject;
     run.m_cameraController = scene.camera;
 
-    // Backdrop layers following a share of the camera's descent, clouds drifting in the sky.
+    // Backdrop layers following a share of the camera's descent, clouds drifting in the sky: the
+    // sky's deep band keeps its place on screen, the far peaks and the near hills slide up past.
     GameObject* backdrop = Child(root, "Backdrop");
     std::vector<FollowDampData> layers;
     for (auto [name, damp, depth] : {std::tuple{"Sky", 1.f, -30.f}, std::tuple{"Mountains", 0.8f, -20.f}, std::tuple{"Hills", 0.5f, -12.f}}) {
         GameObject* layer = Child(root, name, {0.f, rig->GetTransform()->Position().y, depth});
         layers.push_back({layer->GetTransform(), damp, glm::vec3(0.f)});
-        if (std::string_view(name) == "Sky")
-            for (int i = 0; i < 3; ++i) Child(layer->GetTransform(), "Cloud" + std::to_string(i), {-3.f + 3.f * float(i), 4.f - 2.f * float(i), 0.f})
-                                            ->AddComponent<CloudMovement>();
+        Transform* l = layer->GetTransform();
+        const std::string_view which = name;
+        if (which == "Sky") {
+            Look(l, PrimitiveType::Cube, "Band", {0.f, -14.f, 0.f}, {90.f, 30.f, 1.f}, Color(0.45f, 0.62f, 0.92f, 1.f));
+            for (int i = 0; i < 3; ++i) {
+                GameObject* cloud = Child(l, "Cloud" + std::to_string(i), {-3.f + 3.f * float(i), 4.f - 2.f * float(i), 2.f});
+                cloud->AddComponent<CloudMovement>();
+                for (int k = 0; k < 3; ++k)
+                    Look(cloud->GetTransform(), PrimitiveType::Sphere, "Puff" + std::to_string(k), {0.9f * float(k - 1), k == 1 ? 0.35f : 0.f, 0.f},
+                         glm::vec3(k == 1 ? 1.6f : 1.2f), Color(1.f, 1.f, 1.f, 1.f));
+            }
+        } else if (which == "Mountains") {
+            // Peaks every few units down a long range, so that the descent keeps passing some.
+            for (int i = 0; i < 24; ++i)
+                Look(l, PrimitiveType::Cube, "Peak" + std::to_string(i),
+                     {-14.f + 9.f * float(i % 4) + 3.f * float((i / 4) % 2), -6.f - 10.f * float(i / 4), 0.f}, glm::vec3(7.f),
+                     Color(0.45f + 0.04f * float(i % 3), 0.42f, 0.6f, 1.f), {0.f, 0.f, 45.f});
+        } else {
+            for (int i = 0; i < 30; ++i)
+                Look(l, PrimitiveType::Sphere, "Hill" + std::to_string(i),
+                     {(i % 2 == 0 ? -1.f : 1.f) * (6.f + 2.f * float(i % 3)), -4.f - 7.f * float(i / 2), 0.f}, {7.f, 5.f, 3.f},
+                     Color(0.3f + 0.05f * float(i % 3), 0.65f, 0.35f, 1.f));
+        }
     }
     scene.parallax = backdrop->AddComponent<DropDownCameraFollowDamp>();
     scene.parallax->mainCamTransform = cameraObject->GetTransform();

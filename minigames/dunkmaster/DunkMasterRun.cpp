@@ -23,27 +23,6 @@ using Minigames::Framework::MinigameStates;
 
 // ---- small motions
 
-void Punch::Start(const glm::vec3& s, float d, int v)
-{
-    strength = s;
-    duration = d;
-    vibrato = v;
-    elapsed = 0.f;
-    running = d > 0.f;
-}
-
-glm::vec3 Punch::Advance(float dt)
-{
-    if (!running) return glm::vec3(0.f);
-    elapsed += dt;
-    if (elapsed >= duration) {
-        running = false;
-        return glm::vec3(0.f);
-    }
-    const float t = elapsed / duration;
-    return strength * (1.f - t) * std::sin(t * float(vibrato) * 3.14159265f);
-}
-
 float OutBounce(float t)
 {
     constexpr float n = 7.5625f, d = 2.75f;

@@ -9,6 +9,7 @@
 #include "engine/render/Color.h"
 #include "engine/ui/Text.h"
 #include "frame/Dependency.h"
+#include "frame/Punch.h"
 #include "minigames/framework/MinigameInstance.h"
 #include "minigames/framework/MinigameManager.h"
 #include "minigames/framework/MinigameViews.h"
@@ -49,20 +50,6 @@ public:
 
 private:
     static inline std::array<int, std::size_t(HapticType::Count)> _counts{};
-};
-
-// A scale punch: an oscillation around the rest scale that dies out over its duration, the last
-// swing back at rest. Advanced by its owner's frame, so a running one costs no allocation.
-struct Punch {
-    glm::vec3 strength{0.f};
-    float duration = 0.f;
-    int vibrato = 10;
-    float elapsed = 0.f;
-    bool running = false;
-
-    void Start(const glm::vec3& s, float d, int v);
-    // The offset from rest after `dt` more seconds; zero once done.
-    glm::vec3 Advance(float dt);
 };
 
 // The out-bounce ease on [0, 1].

@@ -26,6 +26,7 @@
 #include "minigames/dunkmaster/DunkMasterRun.h"
 #include "minigames/dunkmaster/PlayerController.h"
 #include "minigames/framework/FloatingText.h"
+#include "minigames/framework/Looks.h"
 #include "minigames/framework/MinigameHudLayout.h"
 #include "minigames/framework/MinigameManager.h"
 #include "minigames/popups/RunPopups.h"
@@ -50,6 +51,9 @@ constexpr float CourtHalf = 15.f;
 constexpr float SpringboardDistance = 9.f;
 constexpr float RimHeight = 4.5f;
 constexpr float RimAhead = 1.3f;
+// A springboard throws the character about 8 high and a loose ball about 14.
+constexpr float WallHeight = 18.f;
+constexpr float BoardHeight = 1.2f;
 
 GameObject* Child(Transform* parent, const std::string& name, const glm::vec3& at = glm::vec3(0.f))
 {
@@ -58,14 +62,22 @@ GameObject* Child(Transform* parent, const std::string& name, const glm::vec3& a
     return go;
 }
 
-GameObject* Primitive(Transform* parent, engine::PrimitiveType type, const std::string& name, const glm::vec3& at,
-                      const glm::vec3& scale)
+using engine::Color;
+using engine::PrimitiveType;
+
+using Minigames::Framework::Look;
+
+const Color Orange(0.95f, 0.48f, 0.12f, 1.f);
+const Color White(1.f, 1.f, 1.f, 1.f);
+const Color Dark(0.08f, 0.08f, 0.1f, 1.f);
+
+// A basketball: orange with its dark seams, two rings about the vertical and one about the side.
+void BallSeams(Transform* ball)
 {
-    GameObject* go = engine::CreatePrimitive(type, name);
-    go->GetTransform()->SetParent(parent, false);
-    go->GetTransform()->SetLocalPosition(at);
-    go->GetTransform()->SetLocalScale(scale);
-    return go;
+    const Color seam(0.2f, 0.1f, 0.05f, 1.f);
+    Look(ball, PrimitiveType::Cylinder, "SeamA", glm::vec3(0.f), {1.02f, 0.015f, 1.02f}, seam, {90.f, 0.f, 0.f});
+    Look(ball, PrimitiveType::Cylinder, "SeamB", glm::vec3(0.f), {1.02f, 0.015f, 1.02f}, seam, {0.f, 0.f, 90.f});
+    Look(ball, PrimitiveType::Cylinder, "SeamC", glm::vec3(0.f), {1.02f, 0.015f, 1.02f}, seam);
 }
 
 engine::BoxCollider* Box(GameObject* go, const glm::vec3& size, bool trigger)
@@ -74,6 +86,12 @@ engine::BoxCollider* Box(GameObject* go, const glm::vec3& size, bool trigger)
     box->SetSize(size);
     box->SetIsTrigger(trigger);
     return box;
+}
+
+glm::vec2 Vec2(const json& j, const glm::vec2& fallback)
+{
+    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return fallback;
+    return {j[0].get<float>(), j[1].get<float>()};
 }
 
 glm::vec3 Vec3(const json& j, const glm::vec3& fallback)
@@ -119,18 +137,41 @@ SoundRegistryBind Sound(const char* name) { return SoundRegistryBind{{"DunkMaste
 void BuildCourt(Transform* root, int wallLayer)
 {
     GameObject* court = Child(root, "Court");
-    GameObject* floor = Primitive(court->GetTransform(), engine::PrimitiveType::Cube, "Floor", {0.f, -0.5f, 0.f},
-                                  {2.f * CourtHalf, 1.f, 2.f * CourtHalf});
+    Transform* c = court->GetTransform();
+    GameObject* floor = Look(c, PrimitiveType::Cube, "Floor", {0.f, -0.5f, 0.f}, {2.f * CourtHalf, 1.f, 2.f * CourtHalf},
+                                  Color(0.86f, 0.62f, 0.36f, 1.f));
     Box(floor, glm::vec3(1.f), false);
+    // The painted key under the hoop, the centre circle and the lines, just above the boards.
+    Look(c, PrimitiveType::Cube, "Key", {0.f, 0.01f, 3.f}, {5.f, 0.02f, 8.f}, Color(0.75f, 0.25f, 0.2f, 1.f));
+    Look(c, PrimitiveType::Cylinder, "CentreCircle", {0.f, 0.015f, 3.f + 4.f}, {4.f, 0.01f, 4.f}, Color(0.95f, 0.9f, 0.8f, 1.f));
+    Look(c, PrimitiveType::Cube, "BaseLine", {0.f, 0.02f, -1.f}, {2.f * CourtHalf, 0.02f, 0.15f}, White);
+    for (float side : {-1.f, 1.f})
+        Look(c, PrimitiveType::Cube, side < 0.f ? "SideLineLeft" : "SideLineRight", {side * (CourtHalf - 1.f), 0.02f, 0.f},
+                  {0.15f, 0.02f, 2.f * CourtHalf - 2.f}, White);
+    // The walls stop the play higher than a springboard's throw reaches, so that nothing thrown
+    // leaves the court; they are drawn as low boards, so that the camera behind one still sees
+    // the court over it.
     for (int side = 0; side < 4; ++side) {
         const float s = side % 2 == 0 ? 1.f : -1.f;
         const bool alongX = side < 2;
-        const glm::vec3 at = alongX ? glm::vec3(0.f, 2.f, s * (CourtHalf + 0.5f)) : glm::vec3(s * (CourtHalf + 0.5f), 2.f, 0.f);
-        const glm::vec3 size = alongX ? glm::vec3(2.f * CourtHalf + 2.f, 4.f, 1.f) : glm::vec3(1.f, 4.f, 2.f * CourtHalf + 2.f);
-        GameObject* wall = Primitive(court->GetTransform(), engine::PrimitiveType::Cube, "Wall" + std::to_string(side), at, size);
+        const float half = 0.5f * WallHeight;
+        const glm::vec3 at = alongX ? glm::vec3(0.f, half, s * (CourtHalf + 0.5f)) : glm::vec3(s * (CourtHalf + 0.5f), half, 0.f);
+        const glm::vec3 size = alongX ? glm::vec3(2.f * CourtHalf + 2.f, WallHeight, 1.f) : glm::vec3(1.f, WallHeight, 2.f * CourtHalf + 2.f);
+        GameObject* wall = Child(c, "Wall" + std::to_string(side), at);
+        wall->GetTransform()->SetLocalScale(size);
         wall->SetLayer(wallLayer);
         Box(wall, glm::vec3(1.f), false);
+        // In the wall's own units: its lowest BoardHeight.
+        Look(wall->GetTransform(), PrimitiveType::Cube, "Board", {0.f, (0.5f * BoardHeight - half) / WallHeight, 0.f},
+                  {1.f, BoardHeight / WallHeight, 1.f}, Color(0.2f, 0.3f, 0.6f, 1.f));
     }
+    // The arena's dark hall beyond the stands, on every side but the near one the cameras look
+    // in from.
+    const Color hall(0.16f, 0.14f, 0.26f, 1.f);
+    const float far = CourtHalf + 9.f;
+    Look(c, PrimitiveType::Cube, "HallFar", {0.f, 8.f, -far}, {2.f * far, 20.f, 1.f}, hall);
+    for (float side : {-1.f, 1.f})
+        Look(c, PrimitiveType::Cube, side < 0.f ? "HallLeft" : "HallRight", {side * far, 8.f, 0.f}, {1.f, 20.f, 2.f * far}, hall);
 }
 
 } // namespace
@@ -211,13 +252,17 @@ DunkMasterScene DunkMasterScene::Build(Transform* root, std::string_view setting
     GameObject* turning = Child(hoop->GetTransform(), "HoopRotation");
     game.hoopRotationRoot = turning->GetTransform();
     Transform* t = turning->GetTransform();
-    Primitive(t, engine::PrimitiveType::Cylinder, "Pole", {0.f, 2.5f, -0.4f}, {0.2f, 2.5f, 0.2f});
-    GameObject* backboard = Primitive(t, engine::PrimitiveType::Cube, "Backboard", {0.f, RimHeight + 1.f, 0.f}, {4.f, 3.f, 0.2f});
+    Look(t, PrimitiveType::Cylinder, "Pole", {0.f, 2.5f, -0.4f}, {0.3f, 2.5f, 0.3f}, Color(0.25f, 0.27f, 0.3f, 1.f));
+    GameObject* backboard = Look(t, PrimitiveType::Cube, "Backboard", {0.f, RimHeight + 1.f, 0.f}, {4.f, 3.f, 0.2f}, White);
     backboard->SetLayer(shieldLayer);
     Box(backboard, glm::vec3(1.f), false);
+    // The backboard's red frame and the square over the ring (children take its scale).
+    Look(backboard->GetTransform(), PrimitiveType::Cube, "FrameTop", {0.f, 0.47f, 0.55f}, {1.f, 0.06f, 0.1f}, Color(0.85f, 0.15f, 0.15f, 1.f));
+    Look(backboard->GetTransform(), PrimitiveType::Cube, "FrameBottom", {0.f, -0.47f, 0.55f}, {1.f, 0.06f, 0.1f}, Color(0.85f, 0.15f, 0.15f, 1.f));
     GameObject* targetRoot = Child(t, "BackboardTargetRoot", {0.f, RimHeight, 0.2f});
-    GameObject* target = Primitive(targetRoot->GetTransform(), engine::PrimitiveType::Cube, std::string(PlayerController::BackboardTargetName),
-                                   {0.f, 0.85f, 0.f}, {0.6f, 0.6f, 0.1f});
+    GameObject* target = Look(targetRoot->GetTransform(), PrimitiveType::Cube, std::string(PlayerController::BackboardTargetName),
+                                   {0.f, 0.85f, 0.f}, {0.6f, 0.6f, 0.1f}, Color(0.95f, 0.2f, 0.2f, 1.f));
+    Look(target->GetTransform(), PrimitiveType::Cube, "Bullseye", {0.f, 0.f, 0.6f}, {0.5f, 0.5f, 0.5f}, Color(1.f, 0.9f, 0.2f, 1.f));
     target->SetLayer(scoreLayer);
     Box(target, {1.f, 1.f, 2.f}, true);
     game.backboardTarget = target->GetTransform();
@@ -231,6 +276,12 @@ DunkMasterScene DunkMasterScene::Build(Transform* root, std::string_view setting
                                   {scene.rimRadius * std::cos(angle), 0.f, scene.rimRadius * std::sin(angle)});
         piece->SetLayer(hoopLayer);
         piece->AddComponent<engine::SphereCollider>()->SetRadius(0.08f);
+        // The ring drawn as a bar from this piece to the next, and the net's strand below it.
+        const float chord = 2.f * scene.rimRadius * std::sin(3.14159265f / float(RimPieces));
+        Look(piece->GetTransform(), PrimitiveType::Cylinder, "Bar", glm::vec3(0.f), {0.1f, chord * 0.55f, 0.1f}, Orange,
+                  {90.f, -glm::degrees(angle), 0.f});
+        Look(piece->GetTransform(), PrimitiveType::Cylinder, "Net", {-0.15f * std::cos(angle), -0.45f, -0.15f * std::sin(angle)},
+                  {0.04f, 0.45f, 0.04f}, Color(0.95f, 0.95f, 0.95f, 1.f));
     }
     GameObject* above = Child(rim->GetTransform(), std::string(PlayerController::PreScoreTriggerName), {0.f, 2.4f, 0.f});
     above->SetLayer(scoreLayer);
@@ -242,12 +293,21 @@ DunkMasterScene DunkMasterScene::Build(Transform* root, std::string_view setting
         game.scoreTextSpawnPoints.emplace_back(Child(t, "ScoreTextSpawn" + std::to_string(i), {i == 0 ? -1.5f : 1.5f, RimHeight + 2.f, 0.5f})->GetTransform());
 
     // The clock screen over the backboard, its broken look, the lights and the effects.
-    GameObject* jumbotron = Primitive(hoop->GetTransform(), engine::PrimitiveType::Cube, "Jumbotron", {0.f, 9.f, -0.5f}, {3.f, 1.5f, 0.2f});
+    Look(hoop->GetTransform(), PrimitiveType::Cube, "JumbotronFrame", {0.f, 9.f, -0.65f}, {3.4f, 1.9f, 0.2f}, Color(0.2f, 0.2f, 0.24f, 1.f));
+    GameObject* jumbotron = Look(hoop->GetTransform(), PrimitiveType::Cube, "Jumbotron", {0.f, 9.f, -0.5f}, {3.f, 1.5f, 0.2f},
+                                      Color(0.13f, 0.13f, 0.13f, 1.f));
+    Look(hoop->GetTransform(), PrimitiveType::Cylinder, "JumbotronPost", {0.f, 7.f, -0.7f}, {0.2f, 1.2f, 0.2f}, Color(0.25f, 0.27f, 0.3f, 1.f));
     game.jumbotronScreen = jumbotron->GetComponent<engine::MeshRenderer>();
-    GameObject* broken = Child(hoop->GetTransform(), "BrokenScreen", {0.f, 9.f, -0.5f});
+    GameObject* broken = Child(hoop->GetTransform(), "BrokenScreen", {0.f, 9.f, -0.35f});
+    Look(broken->GetTransform(), PrimitiveType::Cube, "Glass", glm::vec3(0.f), {3.f, 1.5f, 0.05f}, Color(0.3f, 0.32f, 0.36f, 1.f));
+    Look(broken->GetTransform(), PrimitiveType::Cube, "CrackA", {0.f, 0.f, 0.05f}, {2.6f, 0.06f, 0.02f}, White, {0.f, 0.f, 25.f});
+    Look(broken->GetTransform(), PrimitiveType::Cube, "CrackB", {0.3f, 0.1f, 0.05f}, {1.2f, 0.05f, 0.02f}, White, {0.f, 0.f, -40.f});
     broken->SetActive(false);
     game.brokenScreen = broken;
     GameObject* lights = Child(hoop->GetTransform(), "ScoreboardLights", {0.f, 10.f, -0.5f});
+    for (int i = 0; i < 5; ++i)
+        Look(lights->GetTransform(), PrimitiveType::Sphere, "Light" + std::to_string(i), {-1.2f + 0.6f * float(i), 0.f, 0.f},
+                  glm::vec3(0.3f), Color(1.f, 0.85f, 0.2f, 1.f));
     lights->SetActive(false);
     game.scoreboardLights = lights;
     game.scoreTextVFX = Child(rim->GetTransform(), "ScoreTextVFX")->AddComponent<engine::ParticleSystem>();
@@ -255,8 +315,10 @@ DunkMasterScene DunkMasterScene::Build(Transform* root, std::string_view setting
     std::vector<engine::ParticleSystem*> cannons;
     for (int i = 0; i < 4; ++i) {
         const float s = i % 2 == 0 ? 1.f : -1.f;
-        cannons.push_back(Child(root, "Cannon" + std::to_string(i), {s * (CourtHalf - 1.f), 0.f, (i < 2 ? 1.f : -1.f) * (CourtHalf - 1.f)})
-                              ->AddComponent<engine::ParticleSystem>());
+        GameObject* cannon = Child(root, "Cannon" + std::to_string(i), {s * (CourtHalf - 1.f), 0.f, (i < 2 ? 1.f : -1.f) * (CourtHalf - 1.f)});
+        Look(cannon->GetTransform(), PrimitiveType::Cylinder, "Barrel", {0.f, 0.6f, 0.f}, {0.6f, 0.6f, 0.6f}, Color(0.3f, 0.3f, 0.35f, 1.f));
+        Look(cannon->GetTransform(), PrimitiveType::Cylinder, "Mouth", {0.f, 1.22f, 0.f}, {0.45f, 0.02f, 0.45f}, Color(1.f, 0.8f, 0.2f, 1.f));
+        cannons.push_back(cannon->AddComponent<engine::ParticleSystem>());
     }
     GameController::CannonPattern* patterns[] = {&game.cannonPattern1, &game.cannonPattern2, &game.cannonPattern3, &game.cannonPattern4,
                                                  &game.cannonPattern5, &game.cannonPattern6, &game.cannonPattern7, &game.cannonPattern8};
@@ -272,7 +334,12 @@ DunkMasterScene DunkMasterScene::Build(Transform* root, std::string_view setting
         const glm::vec3 at = engine::QuatFromEuler({0.f, yaw, 0.f}) * glm::vec3(0.f, 0.15f, SpringboardDistance);
         GameObject* board = Child(root, "Springboard" + std::to_string(i), at);
         Box(board, {1.6f, 0.3f, 1.6f}, true);
-        GameObject* look = Primitive(board->GetTransform(), engine::PrimitiveType::Cube, "Look", glm::vec3(0.f), {1.6f, 0.2f, 1.6f});
+        // A blue frame with a yellow spring pad, its arrow pointing at the hoop.
+        GameObject* look = Look(board->GetTransform(), PrimitiveType::Cube, "Look", glm::vec3(0.f), {1.6f, 0.2f, 1.6f},
+                                     Color(0.15f, 0.35f, 0.85f, 1.f), {0.f, yaw, 0.f});
+        Look(look->GetTransform(), PrimitiveType::Cube, "Pad", {0.f, 0.6f, 0.f}, {0.8f, 0.4f, 0.8f}, Color(1.f, 0.85f, 0.15f, 1.f));
+        Look(look->GetTransform(), PrimitiveType::Cube, "Arrow", {0.f, 0.9f, -0.25f}, {0.25f, 0.3f, 0.25f}, Color(0.9f, 0.2f, 0.15f, 1.f),
+                  {0.f, 45.f, 0.f});
         look->AddComponent<engine::Animator>(boardAnimation);
         auto* springboard = board->AddComponent<ThrowTriggerController>();
         springboard->tweenAnimation = look->GetTransform();
@@ -288,8 +355,15 @@ DunkMasterScene DunkMasterScene::Build(Transform* root, std::string_view setting
     body->SetConstraints(engine::RigidbodyConstraints::FreezeRotation);
     auto* sphere = character->AddComponent<engine::SphereCollider>();
     sphere->SetRadius(scene.characterRadius);
-    GameObject* look = Primitive(character->GetTransform(), engine::PrimitiveType::Sphere, "Look", glm::vec3(0.f),
-                                 glm::vec3(2.f * scene.characterRadius));
+    // The ball character: a basketball with eyes, facing where it runs.
+    // Drawn a quarter larger than its body, so that it reads from the far camera.
+    GameObject* look = Look(character->GetTransform(), PrimitiveType::Sphere, "Look", glm::vec3(0.f),
+                                 glm::vec3(2.5f * scene.characterRadius), Orange);
+    BallSeams(look->GetTransform());
+    for (float side : {-1.f, 1.f}) {
+        GameObject* eye = Look(look->GetTransform(), PrimitiveType::Sphere, "Eye", {side * 0.18f, 0.15f, 0.42f}, glm::vec3(0.25f), White);
+        Look(eye->GetTransform(), PrimitiveType::Sphere, "Pupil", {0.f, 0.f, 0.35f}, glm::vec3(0.5f), Dark);
+    }
     look->AddComponent<engine::Animator>(Animation("Idle", {"Blend", "vel_y"}, {}, {"jumping"}, {}));
     scene.player = character->AddComponent<PlayerController>();
     PlayerController& player = *scene.player;
@@ -315,7 +389,12 @@ DunkMasterScene DunkMasterScene::Build(Transform* root, std::string_view setting
     player._soundHoopRim = Sound("dunkmaster_hoop_rim");
     player._soundHoopBackboard = Sound("dunkmaster_hoop_backboard");
     player._soundSpringBoardBounce = Sound("dunkmaster_springboard_bounce");
-    GameObject* markerObject = Primitive(character->GetTransform(), engine::PrimitiveType::Quad, "MoveMarker", glm::vec3(0.f), glm::vec3(0.6f));
+    // The marker lies on the boards where the character heads, an arrow along its direction.
+    GameObject* markerObject = Child(character->GetTransform(), "MoveMarker");
+    Look(markerObject->GetTransform(), PrimitiveType::Cylinder, "Disc", {0.f, 0.03f - scene.characterRadius, 0.f}, {0.6f, 0.01f, 0.6f},
+              Color(1.f, 1.f, 1.f, 1.f));
+    Look(markerObject->GetTransform(), PrimitiveType::Cube, "Tip", {0.f, 0.04f - scene.characterRadius, 0.3f}, {0.3f, 0.01f, 0.3f},
+              Color(1.f, 0.85f, 0.15f, 1.f), {0.f, 45.f, 0.f});
     scene.marker = markerObject->AddComponent<MoveMarkerController>();
     scene.marker->distance = Value(playerJson, "markerDistance", scene.marker->distance);
 
@@ -332,7 +411,9 @@ DunkMasterScene DunkMasterScene::Build(Transform* root, std::string_view setting
         auto* reachSphere = reach->AddComponent<engine::SphereCollider>();
         reachSphere->SetRadius(0.8f);
         reachSphere->SetIsTrigger(true);
-        GameObject* ballLook = Primitive(ballObject->GetTransform(), engine::PrimitiveType::Sphere, "Look", glm::vec3(0.f), glm::vec3(1.f));
+        GameObject* ballLook = Look(ballObject->GetTransform(), PrimitiveType::Sphere, "Look", glm::vec3(0.f), glm::vec3(1.f),
+                                         Color(0.9f, 0.42f + 0.06f * float(i), 0.12f, 1.f));
+        BallSeams(ballLook->GetTransform());
         auto* ball = ballObject->AddComponent<BallController>();
         ball->wallBounceForce = wallBounceForce;
         ball->renderer = ballLook->GetComponent<engine::MeshRenderer>();
@@ -352,7 +433,13 @@ DunkMasterScene DunkMasterScene::Build(Transform* root, std::string_view setting
     GameObject* cameraObject = Child(zoom->GetTransform(), "Main Camera");
     cameraObject->SetTag("MainCamera");
     auto* camera = cameraObject->AddComponent<engine::Camera>();
-    camera->SetFieldOfView(55.f);
+    camera->SetBackgroundColor(Color(0.1f, 0.09f, 0.18f, 1.f));
+    // Wide and drawn back along the view, so that the hoop stays in sight while the character
+    // runs to a springboard at the side.
+    const json& cameraJson = Section(settings, "camera");
+    camera->SetFieldOfView(Value(cameraJson, "fieldOfView", 60.f));
+    scene.camera->zoomRange = Vec2(cameraJson.value("zoomRange", json()), scene.camera->zoomRange);
+    scene.camera->zoomThresholdRange = Vec2(cameraJson.value("zoomThresholdRange", json()), scene.camera->zoomThresholdRange);
 
     // The screen: score, clock, HUD and the off-screen pointer.
     engine::Canvas* canvas = engine::UiFactory::CreateCanvas("DunkMasterCanvas");

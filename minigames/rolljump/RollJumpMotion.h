@@ -5,6 +5,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "frame/Punch.h"
 
 #include <glm/glm.hpp>
 
@@ -22,37 +23,6 @@ inline glm::vec3 SmoothDamp(const glm::vec3& current, const glm::vec3& target, g
             SmoothDamp(current.y, target.y, velocity.y, smoothTime, dt),
             SmoothDamp(current.z, target.z, velocity.z, smoothTime, dt)};
 }
-
-// An oscillation around a rest value that dies out over its duration: `vibrato` swings, the
-// last one back at rest.
-struct Punch {
-    glm::vec3 strength{0.f};
-    float duration = 0.f;
-    int vibrato = 10;
-    float elapsed = 0.f;
-    bool running = false;
-
-    void Start(const glm::vec3& s, float d, int v)
-    {
-        strength = s;
-        duration = d;
-        vibrato = v;
-        elapsed = 0.f;
-        running = d > 0.f;
-    }
-    // The offset from rest after `dt` more seconds; zero once done.
-    glm::vec3 Advance(float dt)
-    {
-        if (!running) return glm::vec3(0.f);
-        elapsed += dt;
-        if (elapsed >= duration) {
-            running = false;
-            return glm::vec3(0.f);
-        }
-        const float t = elapsed / duration;
-        return strength * (1.f - t) * std::sin(t * float(vibrato) * 3.14159265f);
-    }
-};
 
 // A random shake that fades out: a new direction `vibrato` times a second, drawn from the
 // engine's seeded stream so replays shake the same way.

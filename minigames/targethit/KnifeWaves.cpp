@@ -81,12 +81,12 @@ void ThrowController::Start()
     instance = this;
     _throwedList.reserve(64);
     isCurrentAutomatic = data && data->Difficulty().isAutomaticFirst;
-    // The level cap is known before the first wave is drawn, so a Manual first wave raises the
-    // level as every later one does.
-    _maxWaveManual = data ? data->Difficulty().GetMaxWave(false) - 1 : 0;
+    // The first wave is drawn before the level cap is known: a Manual first wave leaves the level
+    // at 0, so a run that opens on a Manual wave plays level 0 of both kinds before it climbs.
     ChangeWave();
     curAutoThrowDelay = currentWave ? Draw(currentWave->delayBetweenKnivesRange) : 0.f;
     curRareCounter = DrawRareGap();
+    _maxWaveManual = data ? data->Difficulty().GetMaxWave(false) - 1 : 0;
 }
 
 void ThrowController::OnDestroy()

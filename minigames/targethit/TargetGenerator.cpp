@@ -62,6 +62,9 @@ engine::Mesh* Tube::RenderMesh(engine::GameObject* parent, float prevRadius, eng
     if (engine::Material* m = material.Get()) {
         renderer->SetSharedMaterial(m);
         m->SetColor("_Color", color);
+    } else {
+        // Without a shared material the ring gets one of its own, so that its colour shows.
+        renderer->GetMaterial()->SetColorValue(color);
     }
     BuildMesh(mesh, prevRadius);
     filter->SetSharedMesh(&mesh);

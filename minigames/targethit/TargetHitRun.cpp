@@ -141,8 +141,24 @@ void GameController::InitializeGame()
     // The framework leaves the clock stopped at the run's start and after its continue prompt.
     engine::Time::SetTimeScale(1.f);
     multiplyMode = 0;
+    curTime = 0.f;
     if (_contestantController) _contestantController->_gameEnd = false;
     if (_audienceMaster) _audienceMaster->Clap();
+}
+
+std::optional<float> GameController::RampedTimeScale() const
+{
+    const GameModel* model = GameModel::Instance();
+    if (!isTimeScaleEnabled || isGameOver || !model || model->ActiveParts() <= 2) return std::nullopt;
+    const float lo = timeScaleThresholds.x, hi = timeScaleThresholds.y;
+    if (curTime < lo - 0.01f || curTime > hi + 0.01f) return std::nullopt;
+    const float t = hi > lo ? std::clamp((curTime - lo) / (hi - lo), 0.f, 1.f) : 1.f;
+    return timeScaleRange.x + (timeScaleRange.y - timeScaleRange.x) * t;
+}
+
+void GameController::FixedUpdate()
+{
+    if (const std::optional<float> scale = RampedTimeScale()) engine::Time::SetTimeScale(*scale);
 }
 
 void GameController::OnPlay()

@@ -19,6 +19,7 @@
 #include <glm/glm.hpp>
 
 #include <array>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -101,6 +102,13 @@ public:
         _soundKnifeHitSpecial, _soundKnifeHitSpecialBullseye;
     std::vector<SoundRegistryBind> _soundGooseHurts, _soundGooseHonks, _soundChefGrumbles;
 
+    // A ramp of the time scale over a clock of play: off in the scene, and its clock is never
+    // advanced, so it only acts where a caller sets `curTime` inside the thresholds.
+    bool isTimeScaleEnabled = false;
+    glm::vec2 timeScaleThresholds{40.f, 70.f};
+    glm::vec2 timeScaleRange{1.f, 1.3f};
+    float curTime = 0.f;
+
     int multiplyMode = 0;
     bool resetPlayer = false;
     bool isFirstTouchOccured = false;
@@ -110,11 +118,14 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void FixedUpdate() override;
     void OnDestroy() override;
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
     void Dispose() override;
 
+    // The ramp's time scale at `curTime`, or nothing while the ramp does not act.
+    std::optional<float> RampedTimeScale() const;
     void OnScore(int score, const glm::vec3& pos);
     void OnMiss();
     void ChefThrowUpdate(bool challengeWave, float speedMod);

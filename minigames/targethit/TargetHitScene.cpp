@@ -1,8 +1,10 @@
 #include "minigames/targethit/TargetHitScene.h"
+#include "minigames/framework/Looks.h"
 #include "minigames/framework/MinigameHudLayout.h"
 
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
 #include "engine/physics/Collider.h"
@@ -85,12 +87,82 @@ std::shared_ptr<engine::AnimatorController> Animation(std::initializer_list<cons
     return controller;
 }
 
-// An effect template that removes its copies after `life` seconds.
-GameObject* Effect(Transform* templates, const std::string& name, float life)
+using engine::Color;
+using engine::PrimitiveType;
+
+using Minigames::Framework::Look;
+
+const Color White(1.f, 1.f, 1.f, 1.f);
+const Color Black(0.05f, 0.05f, 0.06f, 1.f);
+const Color Beak(1.f, 0.6f, 0.1f, 1.f);
+const Color Wood(0.55f, 0.35f, 0.18f, 1.f);
+const Color Steel(0.78f, 0.8f, 0.85f, 1.f);
+
+// An effect template that removes its copies after `life` seconds; it shows as a small burst of
+// `color` (a star of two crossed squares with a puff at its heart).
+GameObject* Effect(Transform* templates, const std::string& name, float life, const Color& color, float size = 0.3f)
 {
     GameObject* go = Child(templates, name);
     go->AddComponent<ParticeSystemTimedLife>()->_timedLife = life;
+    Look(go->GetTransform(), PrimitiveType::Cube, "RayA", glm::vec3(0.f), {size, size, 0.05f}, color);
+    Look(go->GetTransform(), PrimitiveType::Cube, "RayB", glm::vec3(0.f), {size, size, 0.05f}, color, {0.f, 0.f, 45.f});
+    Look(go->GetTransform(), PrimitiveType::Sphere, "Puff", glm::vec3(0.f), glm::vec3(size * 0.6f), White);
     return go;
+}
+
+// The goose under its umbrella: a white body, neck and head, orange beak and feet, facing the
+// camera (-z), its head under the canopy where it holds the handle.
+void GooseLook(Transform* goose)
+{
+    Look(goose, PrimitiveType::Sphere, "Body", glm::vec3(0.f), {0.9f, 0.75f, 1.05f}, White);
+    Look(goose, PrimitiveType::Sphere, "Tail", {0.f, 0.1f, 0.45f}, {0.35f, 0.3f, 0.3f}, Color(0.9f, 0.9f, 0.92f, 1.f));
+    Look(goose, PrimitiveType::Capsule, "Neck", {0.f, 0.45f, -0.25f}, {0.22f, 0.3f, 0.22f}, White);
+    GameObject* head = Look(goose, PrimitiveType::Sphere, "Head", {0.f, 0.8f, -0.35f}, glm::vec3(0.38f), White);
+    Look(head->GetTransform(), PrimitiveType::Cube, "Beak", {0.f, -0.1f, -0.6f}, {0.45f, 0.25f, 0.6f}, Beak);
+    for (float side : {-1.f, 1.f}) {
+        Look(head->GetTransform(), PrimitiveType::Sphere, "Eye", {side * 0.32f, 0.15f, -0.38f}, glm::vec3(0.22f), Black);
+        Look(goose, PrimitiveType::Cube, "Foot", {side * 0.2f, -0.45f, -0.1f}, {0.2f, 0.05f, 0.3f}, Beak);
+        Look(goose, PrimitiveType::Sphere, "Wing", {side * 0.4f, 0.05f, 0.05f}, {0.15f, 0.45f, 0.6f}, Color(0.88f, 0.88f, 0.9f, 1.f));
+    }
+}
+
+// The chef on his stand behind the crowd: white coat and tall hat, arms up to throw, facing the
+// goose (-z). Drawn twice life size, since he stands far off.
+void ChefLook(Transform* chef)
+{
+    const Color skin(0.96f, 0.76f, 0.62f, 1.f);
+    GameObject* figure = Child(chef, "Figure", {0.f, -1.6f, 0.f});
+    figure->GetTransform()->SetLocalScale(glm::vec3(2.f));
+    Transform* f = figure->GetTransform();
+    Look(f, PrimitiveType::Capsule, "Coat", {0.f, 0.55f, 0.f}, {0.7f, 0.5f, 0.5f}, White);
+    Look(f, PrimitiveType::Cube, "Apron", {0.f, 0.4f, -0.24f}, {0.5f, 0.55f, 0.05f}, Color(0.3f, 0.45f, 0.75f, 1.f));
+    GameObject* head = Look(f, PrimitiveType::Sphere, "Head", {0.f, 1.25f, 0.f}, glm::vec3(0.45f), skin);
+    Look(head->GetTransform(), PrimitiveType::Cube, "Moustache", {0.f, -0.2f, -0.45f}, {0.6f, 0.12f, 0.1f}, Color(0.25f, 0.15f, 0.08f, 1.f));
+    for (float side : {-1.f, 1.f}) {
+        Look(head->GetTransform(), PrimitiveType::Sphere, "Eye", {side * 0.2f, 0.1f, -0.42f}, glm::vec3(0.12f), Black);
+        Look(f, PrimitiveType::Capsule, "Arm", {side * 0.45f, 0.9f, -0.05f}, {0.16f, 0.3f, 0.16f}, White, {0.f, 0.f, side * -30.f});
+        Look(f, PrimitiveType::Sphere, "Hand", {side * 0.6f, 1.2f, -0.05f}, glm::vec3(0.15f), skin);
+    }
+    Look(f, PrimitiveType::Cylinder, "Hat", {0.f, 1.65f, 0.f}, {0.38f, 0.2f, 0.38f}, White);
+    Look(f, PrimitiveType::Sphere, "HatTop", {0.f, 1.9f, 0.f}, {0.55f, 0.3f, 0.55f}, White);
+}
+
+// The kitchen yard behind the play: grass under the goose, the chef's counter and the tiled
+// wall that closes the view.
+void Yard(Transform* world, const glm::vec3& chefAt)
+{
+    GameObject* yard = Child(world, "Yard");
+    Transform* y = yard->GetTransform();
+    for (int i = 0; i < 3; ++i)
+        Look(y, PrimitiveType::Cube, "Grass" + std::to_string(i), {0.f, -1.75f, -5.f + 9.f * float(i)}, {40.f, 0.5f, 9.f},
+             i % 2 == 0 ? Color(0.4f, 0.72f, 0.35f, 1.f) : Color(0.36f, 0.68f, 0.32f, 1.f));
+    Look(y, PrimitiveType::Cube, "Counter", {chefAt.x, 0.4f, chefAt.z + 0.6f}, {7.f, 3.8f, 2.2f}, Wood);
+    Look(y, PrimitiveType::Cube, "CounterTop", {chefAt.x, 2.35f, chefAt.z + 0.6f}, {7.4f, 0.2f, 2.5f}, Color(0.92f, 0.92f, 0.9f, 1.f));
+    Look(y, PrimitiveType::Cube, "Wall", {0.f, 6.f, chefAt.z + 6.f}, {40.f, 16.f, 0.5f}, Color(0.93f, 0.86f, 0.72f, 1.f));
+    for (int i = 0; i < 6; ++i)
+        Look(y, PrimitiveType::Cube, "Tile" + std::to_string(i), {-12.5f + 5.f * float(i), 2.f, chefAt.z + 5.7f}, {2.2f, 2.2f, 0.1f},
+             Color(0.35f, 0.6f, 0.8f, 1.f), {0.f, 0.f, 45.f});
+    Look(y, PrimitiveType::Cube, "Window", {0.f, 9.5f, chefAt.z + 5.7f}, {8.f, 4.f, 0.1f}, Color(0.6f, 0.82f, 1.f, 1.f));
 }
 
 GameObject* KnifeTemplate(Transform* templates, const std::string& name, int layer, int caughtLayer, GameObject* failVFX,
@@ -101,9 +173,13 @@ GameObject* KnifeTemplate(Transform* templates, const std::string& name, int lay
     body->SetIsKinematic(true);
     body->SetMass(8.f);
     auto* knife = go->AddComponent<ThrowObjectController>();
-    GameObject* blade = engine::CreatePrimitive(engine::PrimitiveType::Cube, "Blade");
-    blade->GetTransform()->SetParent(go->GetTransform(), false);
-    blade->GetTransform()->SetLocalScale({0.08f, length, 0.02f});
+    // The look is drawn larger than the body, so that a knife reads across the yard: the blade
+    // toward the point (-y, where it sticks), the handle behind.
+    const float drawn = length * 1.8f;
+    const bool cleaver = name == "Cleaver";
+    Look(go->GetTransform(), PrimitiveType::Cube, "Blade", {0.f, -0.15f * drawn, 0.f},
+         {cleaver ? 0.4f : 0.16f, 0.7f * drawn, 0.03f}, Steel);
+    Look(go->GetTransform(), PrimitiveType::Cube, "Handle", {0.f, 0.35f * drawn, 0.f}, {0.12f, 0.3f * drawn, 0.08f}, Wood);
     GameObject* hit = Child(go->GetTransform(), "HitCollider");
     auto* hitCollider = hit->AddComponent<engine::BoxCollider>();
     hitCollider->SetSize({0.15f, length, 0.15f});
@@ -114,8 +190,11 @@ GameObject* KnifeTemplate(Transform* templates, const std::string& name, int lay
     knife->hitCollider = hitCollider;
     knife->fallCollider = fallCollider;
     knife->fallPoint = Child(go->GetTransform(), "FallPoint", {0.f, -length * 0.5f, 0.f})->GetTransform();
-    knife->baseTrailVFX = Child(go->GetTransform(), "BaseTrail");
-    knife->specialTrailVFX = Child(go->GetTransform(), "SpecialTrail");
+    // A streak behind the handle while it flies: pale for an ordinary knife, gold for a rare one.
+    knife->baseTrailVFX = Look(go->GetTransform(), PrimitiveType::Capsule, "BaseTrail", {0.f, 0.9f * drawn, 0.f},
+                               {0.06f, 0.4f * drawn, 0.06f}, Color(0.85f, 0.92f, 1.f, 1.f));
+    knife->specialTrailVFX = Look(go->GetTransform(), PrimitiveType::Capsule, "SpecialTrail", {0.f, 0.9f * drawn, 0.f},
+                                  {0.12f, 0.5f * drawn, 0.12f}, Color(1.f, 0.8f, 0.15f, 1.f));
     knife->baseTrailVFX->SetActive(false);
     knife->specialTrailVFX->SetActive(false);
     knife->failVFX = failVFX;
@@ -242,6 +321,8 @@ std::string TargetHitScene::ApplySettings(std::string_view text, TargetHitScene&
             tube.radius = Value(j, "radius", tube.radius);
             tube.height = Value(j, "height", tube.height);
             tube.sidesAmount = Value(j, "sidesAmount", tube.sidesAmount);
+            const glm::vec4 color = Vector(j, "color", tube.color.ToVec4());
+            tube.color = engine::Color(color.r, color.g, color.b, color.a);
             g.tubes.push_back(tube);
             TubeCollider zone = zones.empty() ? TubeCollider{} : zones.front();
             zone.tubeColliderSettings.baseScore = Value(j, "baseScore", 1);
@@ -284,13 +365,13 @@ TargetHitScene TargetHitScene::Build(Transform* root)
     GameObject* templates = Child(w, "Templates");
     templates->SetActive(false);
     Transform* tt = templates->GetTransform();
-    GameObject* failVFX = Effect(tt, "FailVFX", 1.f);
+    GameObject* failVFX = Effect(tt, "FailVFX", 1.f, Color(0.9f, 0.2f, 0.15f, 1.f), 0.5f);
     failVFX->AddComponent<FailVFXController>();
-    GameObject* puffVFX = Effect(tt, "DestroyThrowedVFX", 0.5f);
-    GameObject* scoreVFX = Effect(tt, "ScoreVFX", 1.f);
-    GameObject* doubleScoreVFX = Effect(tt, "DoubleScoreVFX", 1.f);
-    GameObject* bonusVFX = Effect(tt, "MultiplyModeVFX", 1.f);
-    GameObject* perfectVFX = Effect(tt, "PerfectVFX", 2.f);
+    GameObject* puffVFX = Effect(tt, "DestroyThrowedVFX", 0.5f, Color(0.7f, 0.7f, 0.72f, 1.f));
+    GameObject* scoreVFX = Effect(tt, "ScoreVFX", 1.f, Color(1.f, 0.85f, 0.2f, 1.f));
+    GameObject* doubleScoreVFX = Effect(tt, "DoubleScoreVFX", 1.f, Color(1.f, 0.5f, 0.1f, 1.f), 0.45f);
+    GameObject* bonusVFX = Effect(tt, "MultiplyModeVFX", 1.f, Color(0.95f, 0.4f, 0.9f, 1.f), 0.2f);
+    GameObject* perfectVFX = Effect(tt, "PerfectVFX", 2.f, Color(1.f, 0.95f, 0.4f, 1.f), 0.6f);
     GameObject* knifeTemplate = KnifeTemplate(tt, "Knife", knifeLayer, caughtLayer, failVFX, 0.5f);
     GameObject* cleaverTemplate = KnifeTemplate(tt, "Cleaver", knifeLayer, caughtLayer, failVFX, 0.4f);
     GameObject* zoneTemplate = Child(tt, "HitZone");
@@ -302,9 +383,12 @@ TargetHitScene TargetHitScene::Build(Transform* root)
     // The run first: the manager adopts the instance it finds when it wakes.
     scene.run = Child(w, "TargetHitRun")->AddComponent<TargetHitMinigameInstance>();
 
-    GameObject* cameraObject = Child(w, "Main Camera", {0.f, 4.f, -12.f});
+    // Above and in front of the goose, looking down at the umbrella's top with the chef beyond:
+    // the rings read as discs, the rails keep the depth the settings measure them at.
+    GameObject* cameraObject = Child(w, "Main Camera", {0.f, 9.f, -12.f});
     cameraObject->SetTag("MainCamera");
     auto* camera = cameraObject->AddComponent<engine::Camera>();
+    camera->SetBackgroundColor(Color(0.6f, 0.82f, 1.f, 1.f));
     cameraObject->AddComponent<CameraShake>();
 
     // The goose with its umbrella, dragged along the rail.
@@ -316,12 +400,16 @@ TargetHitScene TargetHitScene::Build(Transform* root)
     scene.goose = gooseObject->AddComponent<TargetHitContestantController>();
     scene.goose->_contestantAnimator = gooseAnimator;
     scene.goose->_movementScript = scene.movement;
+    GooseLook(gooseObject->GetTransform());
     GameObject* umbrella = Child(archer->GetTransform(), "Umbrella", {0.f, 0.5f, 0.f});
     umbrella->AddComponent<CollisionCoordinator>();
     scene.flipping = umbrella->AddComponent<Flipping>();
     scene.flipping->_umbrellaAnimator = umbrella->AddComponent<engine::Animator>(Animation({}, {}, {"Flip"}));
     scene.flipping->_gooseAnimator = gooseAnimator;
     scene.flipping->_flipClip = std::make_shared<engine::AnimationClip>("Flip", 1.f);
+    // The handle from the canopy down to the goose's beak, and the knob on top.
+    Look(umbrella->GetTransform(), PrimitiveType::Cylinder, "Handle", {0.f, -0.6f, 0.f}, {0.07f, 0.6f, 0.07f}, Wood);
+    Look(umbrella->GetTransform(), PrimitiveType::Sphere, "Knob", {0.f, 0.3f, 0.f}, glm::vec3(0.16f), Wood);
     GameObject* rotateRoot = Child(umbrella->GetTransform(), "RotateRoot");
     scene.flipping->rotateRoot = rotateRoot->GetTransform();
     scene.generator = umbrella->AddComponent<TargetGenerator>();
@@ -350,6 +438,8 @@ TargetHitScene TargetHitScene::Build(Transform* root)
     scene.chef->_swearCloud = Child(chefObject->GetTransform(), "SwearCloud")->AddComponent<engine::ParticleSystem>();
     scene.chef->_earSteamLeft = Child(chefObject->GetTransform(), "EarSteamLeft")->AddComponent<engine::ParticleSystem>();
     scene.chef->_earSteamRight = Child(chefObject->GetTransform(), "EarSteamRight")->AddComponent<engine::ParticleSystem>();
+    ChefLook(chefObject->GetTransform());
+    Yard(w, chefObject->GetTransform()->LocalPosition());
 
     // Stuck knives stand in the ground, below the height where a flying knife is a miss.
     GameObject* ground = Child(w, "Ground", {0.f, -13.f, 0.f});

@@ -1,10 +1,14 @@
-// Tray, Trommel and RollJump launched from the lobby and played by their bots, as a player sees them at 2, 10
+// The minigames launched from the lobby and played by their bots, as a player sees them at 2, 10
 // and 30 s of play: the game's objects fill the screen, not the clear colour.
 
 #include "tests/app/LobbyRunKit.h"
 
 #include "engine/render/RenderBackend.h"
+#include "minigames/citysmash/CitySmashBot.h"
+#include "minigames/dropdown/DropDownBot.h"
+#include "minigames/dunkmaster/DunkMasterBot.h"
 #include "minigames/rolljump/RollJumpBot.h"
+#include "minigames/targethit/TargetHitBot.h"
 #include "minigames/trommel/TrommelControls.h"
 #include "minigames/trommel/TrommelBot.h"
 #include "tests/support/PlayShots.h"
@@ -46,10 +50,19 @@ Player TrommelLooksPlayer(MinigameCommons::DependancyContainer& container)
 }
 
 Player RollJumpLooksPlayer(MinigameCommons::DependancyContainer&) { return {std::make_shared<RollJumpGame::bots::RollJumpBot>(), nullptr}; }
+Player TargetHitLooksPlayer(MinigameCommons::DependancyContainer&) { return {std::make_shared<TargetHit::bots::TargetHitBot>(), nullptr}; }
+Player CitySmashLooksPlayer(MinigameCommons::DependancyContainer&) { return {std::make_shared<CitySmash::bots::CitySmashBot>(), nullptr}; }
+Player DropDownLooksPlayer(MinigameCommons::DependancyContainer&) { return {std::make_shared<DropDownGame::bots::DropDownBot>(), nullptr}; }
+Player DunkMasterLooksPlayer(MinigameCommons::DependancyContainer&)
+{
+    return {std::make_shared<DunkMaster::bots::DunkMasterBot>(DunkMaster::bots::FindLoadedScene()), nullptr};
+}
 
 INSTANTIATE_TEST_SUITE_P(Minigames, LobbyLooksTest,
                          ::testing::Values(wnx::test::kTray, GameRow{"TrommelGame", TrommelLooksPlayer},
-                                           GameRow{"RollJump", RollJumpLooksPlayer}),
+                                           GameRow{"RollJump", RollJumpLooksPlayer}, GameRow{"TargetHit", TargetHitLooksPlayer},
+                                           GameRow{"CitySmash", CitySmashLooksPlayer}, GameRow{"DropDown", DropDownLooksPlayer},
+                                           GameRow{"DunkMaster", DunkMasterLooksPlayer}),
                          [](const ::testing::TestParamInfo<GameRow>& info) { return std::string(info.param.key); });
 
 } // namespace

@@ -48,27 +48,16 @@ constexpr KnownBrokenScreen kKnownBroken[] = {
     // RollJump
     {"rolljump-pause", "dim", "the pause popup has no dim"},
     // TargetHit
-    {"targethit-play", "frame", "play shows an empty sky or a few flat shapes"},
-    {"targethit-play-late", "frame", "play shows an empty sky or a few flat shapes"},
     {"targethit-pause", "dim", "the pause popup has no dim"},
-    {"alone-targethit-play", "frame", "opened alone: play shows an empty sky or a few flat shapes"},
-    {"alone-targethit-play-late", "frame", "opened alone: play shows an empty sky or a few flat shapes"},
     // DropDown
-    {"dropdown-play", "frame", "play shows an empty sky or a few flat shapes"},
-    {"dropdown-play-late", "frame", "play shows an empty sky or a few flat shapes"},
     {"dropdown-continue", "dim", "the continue offer has no dim"},
     {"dropdown-continue", "layout", "the continue offer piles its labels at the centre, with no window"},
-    {"alone-dropdown-play", "frame", "opened alone: play shows an empty sky or a few flat shapes"},
-    {"alone-dropdown-play-late", "frame", "opened alone: play shows an empty sky or a few flat shapes"},
     // CitySmash
     {"citysmash-continue", "dim", "the continue offer has no dim"},
     {"citysmash-continue", "layout", "the continue offer piles its labels at the centre, with no window"},
     // DunkMaster
-    {"dunkmaster-play-late", "frame", "the camera may have swung to face a side wall by now", true},
     {"dunkmaster-continue", "dim", "the continue offer has no dim"},
     {"dunkmaster-continue", "layout", "the continue offer piles its labels at the centre, with no window"},
-    {"alone-dunkmaster-play", "frame", "opened alone: play shows an empty sky or a few flat shapes"},
-    {"alone-dunkmaster-play-late", "frame", "opened alone: play shows an empty sky or a few flat shapes"},
 };
 
 std::string Lower(std::string s)

@@ -44,4 +44,10 @@ inline std::vector<std::string> LookFaults(const engine::GameObject* kind)
     return faults;
 }
 
+// Expects every kind to draw in colours of its own, naming the kind whose look is at fault.
+inline void ExpectOwnColours(const std::vector<const engine::GameObject*>& kinds)
+{
+    for (const engine::GameObject* kind : kinds) EXPECT_THAT(LookFaults(kind), ::testing::IsEmpty()) << kind->Name();
+}
+
 } // namespace wnx::test

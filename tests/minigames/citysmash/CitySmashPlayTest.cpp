@@ -5,9 +5,13 @@
 
 #include "tests/minigames/framework/MinigameServerKit.h"
 
+#include "engine/anim/ParticleSystem.h"
+#include "minigames/crowd/AudienceController.h"
 #include "engine/input/InputScript.h"
 #include "engine/physics/SceneRunner.h"
 #include "tests/minigames/citysmash/CitySmashTestKit.h"
+#include "tests/support/Looks.h"
+#include "tests/support/PlayShots.h"
 
 namespace CitySmash::test {
 namespace {
@@ -112,6 +116,41 @@ std::vector<std::uint64_t> Replay(std::uint32_t seed, const std::vector<int>& at
     }
     t.TearDown();
     return hashes;
+}
+
+// Every kind of object the scene builds for play draws in colours of its own: the firework, the
+// walls, every platform's floor, buildings and mascots, the arrows, the goose and its launcher,
+// the death zone, the town's ground, the park and every spectator.
+TEST_F(CitySmashTest, EveryKindTheSceneBuildsDrawsInItsOwnColours)
+{
+    BuildCitySmash();
+    engine::Transform* root = Player().GetTransform()->Parent();
+    const engine::Transform* templates = root->Find("Templates");
+    ASSERT_NE(templates, nullptr);
+    std::vector<const engine::GameObject*> kinds;
+    for (int i = 0; i < templates->ChildCount(); ++i) {
+        const engine::GameObject* kind = templates->GetChild(i)->GetGameObject();
+        // The effects are particles; an obstacle preset without arrows has nothing to draw.
+        if (kind->GetComponent<engine::ParticleSystem>() || kind->GetTransform()->ChildCount() == 0) continue;
+        kinds.push_back(kind);
+    }
+    EXPECT_GE(kinds.size(), 6u);
+    for (const char* name : {"Player", "DeathZone", "Ground", "Park"}) kinds.push_back(root->Find(name)->GetGameObject());
+    for (const auto& stand : scene.crowd->_audienceControllers)
+        for (const auto& spectator : stand->_audienceMembers) kinds.push_back(spectator->GetGameObject());
+    wnx::test::ExpectOwnColours(kinds);
+}
+
+// The bot's run as a player sees it at 2, 10 and 30 s of play: the town, its buildings and the
+// fireworks fill the screen, not the clear colour.
+TEST_F(CitySmashTest, TheBotsRunFillsTheScreenAtTwoTenAndThirtySecondsOfPlay)
+{
+    auto backend = engine::RenderBackend::CreateOffscreen(540, 960);
+    ASSERT_NE(backend, nullptr);
+    BuildCitySmash();
+    engine::Input::AddSource(std::make_shared<CitySmashBot>());
+    StartPlay();
+    wnx::test::ShootPlayAtTwoTenAndThirtySeconds(*backend, *manager, "citysmash-scene");
 }
 
 TEST(CitySmashReplay, TheSameSeedAndInputGiveTheSameStates)

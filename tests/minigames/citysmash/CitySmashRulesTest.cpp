@@ -5,6 +5,7 @@
 #include "tests/minigames/citysmash/CitySmashTestKit.h"
 
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/ui/Image.h"
 
 #include <cmath>
 #include <numeric>
@@ -617,6 +618,44 @@ TEST_F(CitySmashTest, WithoutAParkTheTransitionWaitsAreZero)
     Step(2);
     EXPECT_EQ(Run().PlatformClearedDelayTotal(), 0.f);
     EXPECT_EQ(Run().LevelCompleteDelayTotal(), 0.f);
+}
+
+// The progress display, which nothing in the run drives: a coloured image gets a punch of 1.2 over
+// 0.5 s that swings about its rest scale and ends on it; a second one ends the first at rest.
+TEST_F(CitySmashTest, TheProgressImageColouredIsPunchedAndEndsAtItsRestScale)
+{
+    BuildCitySmash();
+    auto* display = engine::GameObject::Create("Progress")->AddComponent<LevelProgressionController>();
+    display->_color = engine::Color(1.f, 0.5f, 0.f, 1.f);
+    std::vector<engine::Image*> images;
+    for (int i = 0; i < 2; ++i) {
+        engine::Image* image = engine::GameObject::Create("Image" + std::to_string(i))->AddComponent<engine::Image>();
+        image->GetTransform()->SetLocalScale(glm::vec3(2.f));
+        images.push_back(image);
+        display->_images.emplace_back(image);
+    }
+    display->ChangeColor(0);
+    EXPECT_EQ(images[0]->GetColor(), display->_color);
+    EXPECT_EQ(display->PunchedImage(), 0);
+    float widest = 0.f, narrowest = 10.f;
+    for (int frame = 0; frame < 30 && display->PunchedImage() == 0; ++frame) {
+        Step(1);
+        widest = std::max(widest, images[0]->GetTransform()->LocalScale().x);
+        narrowest = std::min(narrowest, images[0]->GetTransform()->LocalScale().x);
+    }
+    EXPECT_GT(widest, 2.5f) << "it swells toward 2 + 1.2";
+    EXPECT_LT(narrowest, 2.f) << "and swings back below its rest";
+    EXPECT_EQ(display->PunchedImage(), -1) << "done within 0.5 s";
+    EXPECT_EQ(images[0]->GetTransform()->LocalScale(), glm::vec3(2.f));
+
+    display->ChangeColor(0);
+    Step(5);
+    display->ChangeColor(1);
+    EXPECT_EQ(images[0]->GetTransform()->LocalScale(), glm::vec3(2.f)) << "the first punch ends at rest";
+    Seconds(1.0);
+    EXPECT_EQ(images[1]->GetTransform()->LocalScale(), glm::vec3(2.f));
+    display->ChangeColor(5);
+    EXPECT_EQ(display->PunchedImage(), -1) << "an image it does not have";
 }
 
 // ---- settings

@@ -8,6 +8,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SceneRunner.h"
 #include "tests/minigames/dropdown/DropDownTestKit.h"
+#include "tests/support/Looks.h"
+#include "tests/support/PlayShots.h"
 
 namespace DropDownGame::test {
 namespace {
@@ -54,6 +56,46 @@ TEST_F(DropDownTest, TheBotScoresThroughTheGapsAndTheTowerGrowsBelow)
     ASSERT_EQ(challenges.submitted.size(), 1u);
     EXPECT_EQ(challenges.submitted[0].minigameName, "DropDown");
     EXPECT_EQ(challenges.submitted[0].points, manager->Score().Value());
+}
+
+// Every kind of object the scene builds for play draws in colours of its own: each ring of
+// segments (safe and danger apart), each pillar's column, the pickups, the ball with its strike
+// and boost looks, and the backdrop layers with their clouds.
+TEST_F(DropDownTest, EveryKindTheSceneBuildsDrawsInItsOwnColours)
+{
+    BuildDropDown();
+    engine::Transform* root = scene.tower->Parent();
+    const engine::Transform* templates = root->Find("Templates");
+    ASSERT_NE(templates, nullptr);
+    std::vector<const engine::GameObject*> kinds;
+    for (int i = 0; i < templates->ChildCount(); ++i) {
+        const engine::GameObject* kind = templates->GetChild(i)->GetGameObject();
+        // The score pop is a text, drawn by the canvas.
+        if (kind->Name() != "ScoreText") kinds.push_back(kind);
+    }
+    EXPECT_GE(kinds.size(), 10u) << "the platforms and the pillars";
+    kinds.push_back(Ball().GetGameObject());
+    for (const char* layer : {"Sky", "Mountains", "Hills"}) kinds.push_back(root->Find(layer)->GetGameObject());
+    wnx::test::ExpectOwnColours(kinds);
+    // Safe and danger segments are told apart by colour.
+    const engine::Transform* ring = templates->Find("EasyDanger");
+    ASSERT_NE(ring, nullptr);
+    const auto colour = [](const engine::Transform* segment, const char* part) {
+        return segment->Find(part)->GetGameObject()->GetComponent<engine::MeshRenderer>()->SharedMaterial()->GetColorValue();
+    };
+    EXPECT_NE(colour(ring->Find("Segment0"), "Danger"), colour(ring->Find("Segment1"), "Safe"));
+}
+
+// The bot's run as a player sees it at 2, 10 and 30 s of play: the tower, its rings and the
+// backdrop fill the screen, not the clear colour.
+TEST_F(DropDownTest, TheBotsRunFillsTheScreenAtTwoTenAndThirtySecondsOfPlay)
+{
+    auto backend = engine::RenderBackend::CreateOffscreen(540, 960);
+    ASSERT_NE(backend, nullptr);
+    BuildDropDown();
+    engine::Input::AddSource(std::make_shared<DropDownBot>());
+    StartPlay();
+    wnx::test::ShootPlayAtTwoTenAndThirtySeconds(*backend, *manager, "dropdown-scene");
 }
 
 // One run's hashes: every physics world plus the ball, the tower's turn and the scores.

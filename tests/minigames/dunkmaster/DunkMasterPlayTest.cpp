@@ -8,6 +8,8 @@
 #include "engine/input/InputScript.h"
 #include "engine/physics/SceneRunner.h"
 #include "tests/minigames/dunkmaster/DunkMasterTestKit.h"
+#include "tests/support/Looks.h"
+#include "tests/support/PlayShots.h"
 
 namespace DunkMaster::test {
 namespace {
@@ -33,6 +35,93 @@ TEST_F(DunkMasterTest, TheBotScoresBasketsUntilItLetsGo)
     EXPECT_EQ(challenges.submitted[0].minigameName, "DunkMaster");
     EXPECT_EQ(challenges.submitted[0].points, manager->Score().Value());
 }
+
+// Every kind of object the scene builds for play draws in colours of its own: the court and its
+// boards, the hoop with its ring, net, target and clock screen, the springboards, the ball
+// character, the loose balls, the cannons and every spectator.
+TEST_F(DunkMasterTest, EveryKindTheSceneBuildsDrawsInItsOwnColours)
+{
+    BuildDunkMaster();
+    engine::Transform* root = Player().GetTransform()->Parent();
+    std::vector<const engine::GameObject*> kinds;
+    for (const char* name : {"Court", "Hoop", "Player"}) kinds.push_back(root->Find(name)->GetGameObject());
+    for (int i = 0; i < 4; ++i)
+        for (const std::string name : {"Springboard", "LooseBall", "Cannon"})
+            kinds.push_back(root->Find(name + std::to_string(i))->GetGameObject());
+    for (const auto& stand : scene.crowd->_audienceControllers)
+        for (const auto& spectator : stand->_audienceMembers) kinds.push_back(spectator->GetGameObject());
+    wnx::test::ExpectOwnColours(kinds);
+}
+
+// The bot's run as a player sees it at 2, 10 and 30 s of play: the court, the hoop and the
+// character fill the screen, not the clear colour.
+TEST_F(DunkMasterTest, TheBotsRunFillsTheScreenAtTwoTenAndThirtySecondsOfPlay)
+{
+    auto backend = engine::RenderBackend::CreateOffscreen(540, 960);
+    ASSERT_NE(backend, nullptr);
+    BuildDunkMaster();
+    engine::Input::AddSource(std::make_shared<DunkMasterBot>(scene));
+    StartPlay();
+    wnx::test::ShootPlayAtTwoTenAndThirtySeconds(*backend, *manager, "dunkmaster-scene");
+}
+
+// A person's drag, as a scripted finger: pressed below the middle of the screen and pushed up
+// (away from the viewer, toward the hoop) it runs the character onto the springboard in front of
+// the hoop, whose throw carries it down through the ring; the finger lifts once it has scored.
+// Held on instead, it runs on past the hoop into the far wall: the wall stops the throw, so the
+// character stays on the court and the camera keeps it and the hoop in view. So from every camera
+// placement the scene can draw: each looks along the court, so that up the screen is toward the
+// hoop.
+class DunkMasterPersonTest : public DunkMasterTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DunkMasterPersonTest, APersonsDragRunsOntoTheSpringboardAndDunks)
+{
+    BuildDunkMaster();
+    ASSERT_EQ(scene.placement->cameraPositions.size(), 3u);
+    const auto placement = scene.placement->cameraPositions[std::size_t(GetParam())];
+    scene.placement->cameraPositions = {placement};
+    scene.placement->Place();
+    StartPlay();
+    const auto drag = [](bool liftAfterTheBasket) {
+        engine::InputScriptBuilder input;
+        input.At(2).TouchDown(1, {540.f, 700.f});
+        for (int i = 1; i <= 20; ++i) input.At(2 + i).TouchMove(1, {540.f, 700.f + 10.f * float(i)});
+        if (liftAfterTheBasket) input.At(100).TouchUp(1, {540.f, 900.f});
+        return input.Build();
+    };
+    engine::Input::PlayScript(drag(true));
+    bool jumped = false, counted = false;
+    for (int frame = 0; frame < 100 && manager->Score().Value() == 0; ++frame) {
+        Step(1);
+        jumped = jumped || Player().isJumping;
+        counted = counted || Game().curSessionTime < Game().sessionTime;
+    }
+    EXPECT_TRUE(jumped) << "the springboard threw it";
+    EXPECT_TRUE(counted) << "the jump started the shot clock";
+    EXPECT_GT(manager->Score().Value(), 0) << "the throw went down through the ring";
+    EXPECT_NEAR(Game().curSessionTime, Game().sessionTime, 0.02f) << "the basket reset the clock";
+    Seconds(2.0);
+    EXPECT_FALSE(Player().isJumping);
+    EXPECT_LT(glm::length(Body().Velocity()), 0.5f) << "the lifted finger stops it";
+
+    // The same drag held for ten seconds: across the court, over the far springboard's throw and
+    // against the far wall, but never out of the court.
+    engine::Input::PlayScript(drag(false));
+    const engine::Camera* camera = engine::Camera::Main();
+    ASSERT_NE(camera, nullptr);
+    for (int frame = 0; frame < 600; ++frame) {
+        Step(1);
+        const glm::vec3 at = Player().GetTransform()->Position();
+        // Inside the walls' middles (the court's half width is 15, a wall 1 thick).
+        ASSERT_LT(std::abs(at.x), 15.5f) << "frame " << frame;
+        ASSERT_LT(std::abs(at.z), 15.5f) << "frame " << frame;
+        ASSERT_GT(at.y, 0.f) << "frame " << frame;
+    }
+    const glm::vec3 hoop = camera->WorldToViewportPoint(scene.rim->Position());
+    EXPECT_TRUE(hoop.x > 0.f && hoop.x < 1.f && hoop.y > 0.f && hoop.y < 1.f && hoop.z > 0.f) << "the hoop stays in view";
+}
+
+INSTANTIATE_TEST_SUITE_P(CameraPlacements, DunkMasterPersonTest, ::testing::Values(0, 1, 2));
 
 TEST_F(DunkMasterTest, AnAimlessPlayerLosesEveryAttempt)
 {

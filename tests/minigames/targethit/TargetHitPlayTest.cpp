@@ -7,6 +7,8 @@
 #include "engine/input/InputScript.h"
 #include "engine/physics/SceneRunner.h"
 #include "tests/minigames/targethit/TargetHitTestKit.h"
+#include "tests/support/Looks.h"
+#include "tests/support/PlayShots.h"
 
 namespace TargetHit::test {
 namespace {
@@ -52,6 +54,49 @@ TEST_F(TargetHitTest, TheBotCatchesKnivesWaveAfterWave)
     ASSERT_EQ(challenges.submitted.size(), 1u);
     EXPECT_EQ(challenges.submitted[0].minigameName, "TargetHit");
     EXPECT_EQ(challenges.submitted[0].points, manager->Score().Value());
+}
+
+// Every kind of object the scene builds for play draws in colours of its own: the knives, the
+// effects, the goose, the umbrella's rings, the chef, the yard and every spectator.
+TEST_F(TargetHitTest, EveryKindTheSceneBuildsDrawsInItsOwnColours)
+{
+    BuildTargetHit();
+    engine::Transform* world = scene.archerTarget->Parent();
+    ASSERT_NE(world, nullptr);
+    const engine::Transform* templates = world->Find("Templates");
+    ASSERT_NE(templates, nullptr);
+    std::vector<const engine::GameObject*> kinds;
+    for (const char* name : {"Knife", "Cleaver", "FailVFX", "DestroyThrowedVFX", "ScoreVFX", "DoubleScoreVFX", "MultiplyModeVFX", "PerfectVFX"}) {
+        const engine::Transform* kind = templates->Find(name);
+        ASSERT_NE(kind, nullptr) << name;
+        kinds.push_back(kind->GetGameObject());
+    }
+    kinds.push_back(scene.goose->GetGameObject());
+    kinds.push_back(scene.flipping->GetGameObject());
+    kinds.push_back(scene.chef->GetGameObject());
+    kinds.push_back(world->Find("Yard")->GetGameObject());
+    for (const auto& stand : scene.crowd->_audienceControllers)
+        for (const auto& spectator : stand->_audienceMembers) kinds.push_back(spectator->GetGameObject());
+    wnx::test::ExpectOwnColours(kinds);
+    // Each ring in the colour its settings give it.
+    ASSERT_EQ(scene.generator->tubeVisuals.size(), 3u);
+    for (const auto& ring : scene.generator->tubeVisuals) {
+        const engine::Material* material = ring->GetComponent<engine::MeshRenderer>()->SharedMaterial();
+        ASSERT_NE(material, nullptr);
+        EXPECT_NE(material->GetColorValue(), engine::Color::White()) << ring->Name();
+    }
+}
+
+// The bot's run as a player sees it at 2, 10 and 30 s of play: the yard, the goose under its
+// umbrella, the chef and the knives fill the screen, not the clear colour.
+TEST_F(TargetHitTest, TheBotsRunFillsTheScreenAtTwoTenAndThirtySecondsOfPlay)
+{
+    auto backend = engine::RenderBackend::CreateOffscreen(540, 960);
+    ASSERT_NE(backend, nullptr);
+    BuildTargetHit();
+    engine::Input::AddSource(std::make_shared<TargetHitBot>());
+    StartPlay();
+    wnx::test::ShootPlayAtTwoTenAndThirtySeconds(*backend, *manager, "targethit-scene");
 }
 
 // One run's hashes: every physics world plus the goose, the umbrella, the score and the parts.

@@ -11,6 +11,7 @@
 #include "frame/VisualEffects.h"
 
 #include <cmath>
+#include <optional>
 #include <set>
 
 namespace TargetHit::test {
@@ -342,6 +343,44 @@ TEST_F(TargetHitTest, AMissWhileInvulnerableChangesNothing)
     EXPECT_EQ(Count("throwhit_umbrella_umbrellaBreak"), 0);
 }
 
+// The ramp blends the time scale over its clock between the thresholds, and only while it is on,
+// the run goes on and more than two ring parts are left. Nothing in the run advances its clock,
+// so a run with the ramp on keeps the time scale it had.
+TEST_F(TargetHitTest, TheTimeScaleRampBlendsOverItsClockBetweenTheThresholds)
+{
+    BuildTargetHit();
+    StartPlay();
+    Throws().curAutoThrowDelay = 1e6f;
+    EXPECT_FALSE(Run().isTimeScaleEnabled) << "off in the scene";
+    Run().isTimeScaleEnabled = true;
+    Seconds(1.0);
+    EXPECT_EQ(Run().curTime, 0.f) << "nothing advances the clock";
+    EXPECT_EQ(engine::Time::TimeScale(), 1.f);
+    struct Case {
+        float clock;
+        std::optional<float> scale;
+    } cases[] = {{0.f, std::nullopt}, {39.98f, std::nullopt}, {39.995f, 1.f}, {40.f, 1.f}, {55.f, 1.15f}, {70.f, 1.3f},
+                 {70.005f, 1.3f}, {70.02f, std::nullopt}};
+    for (const Case& c : cases) {
+        Run().curTime = c.clock;
+        const std::optional<float> scale = Run().RampedTimeScale();
+        ASSERT_EQ(scale.has_value(), c.scale.has_value()) << "at " << c.clock;
+        if (scale) {
+            EXPECT_NEAR(*scale, *c.scale, 1e-5f) << "at " << c.clock;
+        }
+    }
+    Run().curTime = 55.f;
+    Step(2);
+    EXPECT_NEAR(engine::Time::TimeScale(), 1.15f, 1e-5f) << "set each physics step";
+    Run().isTimeScaleEnabled = false;
+    EXPECT_FALSE(Run().RampedTimeScale());
+    Run().isTimeScaleEnabled = true;
+    Model().RemovePart();
+    EXPECT_FALSE(Run().RampedTimeScale()) << "two parts left";
+    Run().InitializeGame();
+    EXPECT_EQ(Run().curTime, 0.f) << "a new activation starts the clock again";
+}
+
 TEST_F(TargetHitTest, TheThirdMissEndsPlayAndABoughtContinueRestoresTheUmbrella)
 {
     BuildTargetHit();
@@ -473,8 +512,8 @@ TEST_F(TargetHitWaves, GeneratedAndManualWavesAlternateAndTheLevelRisesToTheCap)
         std::vector<std::string> order;
     } cases[] = {
         {true, {"G0", "M0", "G1", "M1", "G2", "M2", "G2", "M2"}},
-        // The cap is known at the first draw, so a Manual first wave raises the level too.
-        {false, {"M0", "G1", "M1", "G2", "M2", "G2", "M2"}},
+        // The cap is not known yet at the first draw, so a Manual first wave leaves the level at 0.
+        {false, {"M0", "G0", "M0", "G1", "M1", "G2", "M2", "G2", "M2"}},
     };
     for (const Case& c : cases) {
         ThrowController* controller = Controller(Waves(c.automaticFirst));
