@@ -116,8 +116,11 @@ TEST_F(DrawListTest, SteadyFramesKeepTheOrderAndMeshes)
     Frames(10);
     UISystem::BuildDrawList(list);
     EXPECT_EQ(UISystem::OrderRebuildCount(), rebuilds);
-    // Activation changes the order once.
-    UiFactory::CreateRect(canvas->GetTransform(), "New")->GetGameObject()->SetActive(false);
+    // A new graphic changes the order once; hiding it again changes nothing.
+    Image* added = Box("New", nullptr, Color::White());
+    Frames(2);
+    EXPECT_EQ(UISystem::OrderRebuildCount(), rebuilds + 1);
+    added->GetGameObject()->SetActive(false);
     Frames(2);
     EXPECT_EQ(UISystem::OrderRebuildCount(), rebuilds + 1);
 }
