@@ -242,7 +242,7 @@ struct RoutineScheduler {
             const WaitEntry e = resuming[i];
             if (!e.Live()) continue;
             RoutineRecord& r = *e.record;
-            if (r.frame >= frame || !Ready(r)) {
+            if (r.frame >= frame || (r.kind != WaitKind::NextFrame && !Ready(r))) {
                 if (e.Live()) kept.push_back(e);
                 continue;
             }
