@@ -10,6 +10,7 @@
 #include "frame/DependancyContainer.h"
 
 #include <cmath>
+#include <cstring>
 
 // ScrollListItem ---------------------------------------------------------------------------------
 
@@ -231,6 +232,43 @@ void ScrollListItemOcclusion::OnDestroy()
     if (engine::ScrollRect* scroll = _subscribed.Get()) scroll->OnValueChanged().RemoveListener(_listener);
 }
 
+namespace {
+
+// From a list's content to its view, shared by the list's rows as they ask in turn on a scroll
+// (the content has moved, the view seldom has): one matrix for a thousand rows.
+struct ContentToViewCache {
+    const engine::Transform* view = nullptr;
+    const engine::Transform* content = nullptr;
+    glm::mat4 viewWorld{0.f};
+    glm::mat4 viewInverse{1.f};
+    glm::mat4 contentWorld{0.f};
+    glm::mat4 contentToView{1.f};
+};
+
+// Bit for bit: a difference only of sign of zero merely recomputes.
+bool Same(const glm::mat4& a, const glm::mat4& b) { return std::memcmp(&a, &b, sizeof(glm::mat4)) == 0; }
+
+const glm::mat4& ContentToView(const engine::Transform* view, const engine::Transform* content)
+{
+    static ContentToViewCache cache;
+    const glm::mat4& viewWorld = view->LocalToWorldMatrix();
+    const glm::mat4& contentWorld = content->LocalToWorldMatrix();
+    const bool viewChanged = view != cache.view || !Same(viewWorld, cache.viewWorld);
+    if (viewChanged) {
+        cache.view = view;
+        cache.viewWorld = viewWorld;
+        cache.viewInverse = glm::inverse(viewWorld);
+    }
+    if (viewChanged || content != cache.content || !Same(contentWorld, cache.contentWorld)) {
+        cache.content = content;
+        cache.contentWorld = contentWorld;
+        cache.contentToView = cache.viewInverse * contentWorld;
+    }
+    return cache.contentToView;
+}
+
+} // namespace
+
 void ScrollListItemOcclusion::UpdateView()
 {
     engine::ScrollRect* scroll = scrollRect.Get();
@@ -238,12 +276,12 @@ void ScrollListItemOcclusion::UpdateView()
     engine::RectTransform* view = cachedScrollRectTransform.Get();
     engine::GameObject* root = viewRoot.Get();
     if (!scroll || !own || !view || !root) return;
-    const glm::mat4& world = view->LocalToWorldMatrix();
-    if (world != _viewWorld) {
-        _viewWorld = world;
-        _viewInverse = glm::inverse(world);
-    }
-    const glm::vec3 p = glm::vec3(_viewInverse * glm::vec4(own->Position(), 1.f));
+    // The row's place in the view from its parent's matrix (the content's, built once for all
+    // the rows) and its own local position: the row's own world matrix is not needed.
+    const engine::Transform* parent = own->Parent();
+    const glm::vec4 local(own->LocalPosition(), 1.f);
+    const glm::vec3 p = parent ? glm::vec3(ContentToView(view, parent) * local)
+                               : glm::vec3(glm::inverse(view->LocalToWorldMatrix()) * local);
     bool visible;
     if (scroll->Horizontal()) {
         disableMarginX = view->GetRect().width * 0.5f + own->SizeDelta().x;

@@ -1,5 +1,6 @@
 #include "engine/audio/SdlAudioBackend.h"
 
+#include "engine/core/DynamicLibrary.h"
 #include "engine/core/Log.h"
 
 #include <SDL.h>
@@ -10,29 +11,80 @@
 
 namespace engine {
 
+namespace {
+
+// SDL2_mixer is opened when the first audible back end is, not at the start: a headless or silent
+// run then never maps it, nor the many codec and synthesiser libraries it brings.
+struct Mixer {
+    int (*OpenAudio)(int, Uint16, int, int) = nullptr;
+    int (*QuerySpec)(int*, Uint16*, int*) = nullptr;
+    int (*AllocateChannels)(int) = nullptr;
+    int (*HaltChannel)(int) = nullptr;
+    void (*FreeChunk)(Mix_Chunk*) = nullptr;
+    void (*CloseAudio)() = nullptr;
+    int (*Playing)(int) = nullptr;
+    Mix_Chunk* (*QuickLoadRaw)(Uint8*, Uint32) = nullptr;
+    int (*PlayChannelTimed)(int, Mix_Chunk*, int, int) = nullptr;
+    int (*Volume)(int, int) = nullptr;
+    void (*Pause)(int) = nullptr;
+    void (*Resume)(int) = nullptr;
+};
+
+// The mixer's entry points, or null when the library cannot be opened (the game stays silent).
+const Mixer* LoadMixer()
+{
+    static const Mixer* loaded = [] () -> const Mixer* {
+        void* library = DynamicLibrary::Open("libSDL2_mixer-2.0.so.0");
+        if (!library) {
+            Log::Warning(std::string("Audio: SDL2_mixer cannot be opened (") + DynamicLibrary::Error() + "); staying silent.");
+            return nullptr;
+        }
+        using DynamicLibrary::Bind;
+        static Mixer m;
+        const bool bound = Bind(library, m.OpenAudio, "Mix_OpenAudio") && Bind(library, m.QuerySpec, "Mix_QuerySpec") &&
+                           Bind(library, m.AllocateChannels, "Mix_AllocateChannels") &&
+                           Bind(library, m.HaltChannel, "Mix_HaltChannel") && Bind(library, m.FreeChunk, "Mix_FreeChunk") &&
+                           Bind(library, m.CloseAudio, "Mix_CloseAudio") && Bind(library, m.Playing, "Mix_Playing") &&
+                           Bind(library, m.QuickLoadRaw, "Mix_QuickLoad_RAW") &&
+                           Bind(library, m.PlayChannelTimed, "Mix_PlayChannelTimed") && Bind(library, m.Volume, "Mix_Volume") &&
+                           Bind(library, m.Pause, "Mix_Pause") && Bind(library, m.Resume, "Mix_Resume");
+        if (!bound) {
+            Log::Warning("Audio: SDL2_mixer lacks an entry point the game uses; staying silent.");
+            return nullptr;
+        }
+        return &m;
+    }();
+    return loaded;
+}
+
+const Mixer& Mix() { return *LoadMixer(); }
+
+} // namespace
+
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open()
 {
+    if (!LoadMixer()) return nullptr;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Warning(std::string("Audio: no audio subsystem (") + SDL_GetError() + "); staying silent.");
         return nullptr;
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        Log::Warning(std::string("Audio: no audio device (") + Mix_GetError() + "); staying silent.");
+    if (Mix().OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        Log::Warning(std::string("Audio: no audio device (") + SDL_GetError() + "); staying silent.");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     std::unique_ptr<SdlAudioBackend> backend(new SdlAudioBackend());
-    Mix_QuerySpec(&backend->_frequency, &backend->_format, &backend->_channels);
-    Mix_AllocateChannels(backend->_channelCount);
+    Mix().QuerySpec(&backend->_frequency, &backend->_format, &backend->_channels);
+    Mix().AllocateChannels(backend->_channelCount);
     return backend;
 }
 
 SdlAudioBackend::~SdlAudioBackend()
 {
-    Mix_HaltChannel(-1);
-    for (auto& [id, playing] : _playing) Mix_FreeChunk(playing.chunk);
+    Mix().HaltChannel(-1);
+    for (auto& [id, playing] : _playing) Mix().FreeChunk(playing.chunk);
     _playing.clear();
-    Mix_CloseAudio();
+    Mix().CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -58,8 +110,8 @@ const SdlAudioBackend::Converted* SdlAudioBackend::Convert(const std::shared_ptr
 
 void SdlAudioBackend::Halt(Playing& playing)
 {
-    Mix_HaltChannel(playing.channel);
-    Mix_FreeChunk(playing.chunk);
+    Mix().HaltChannel(playing.channel);
+    Mix().FreeChunk(playing.chunk);
 }
 
 void SdlAudioBackend::Sync(std::span<const AudioSource::Voice> voices)
@@ -84,7 +136,7 @@ void SdlAudioBackend::Sync(std::span<const AudioSource::Voice> voices)
         auto it = _playing.find(voice.id);
         // A voice whose channel ran dry while the model still plays it (the loop wrapped or the
         // device is a hair faster) starts again at the model's position.
-        if (it != _playing.end() && !it->second.paused && !Mix_Playing(it->second.channel)) {
+        if (it != _playing.end() && !it->second.paused && !Mix().Playing(it->second.channel)) {
             Halt(it->second);
             _playing.erase(it);
             it = _playing.end();
@@ -94,28 +146,28 @@ void SdlAudioBackend::Sync(std::span<const AudioSource::Voice> voices)
             if (!converted || converted->bytes.empty()) continue;
             std::size_t offset = std::size_t(double(voice.position) * _frequency) * std::size_t(frameBytes);
             if (offset >= converted->bytes.size()) continue;
-            Mix_Chunk* chunk = Mix_QuickLoad_RAW(const_cast<Uint8*>(converted->bytes.data() + offset),
+            Mix_Chunk* chunk = Mix().QuickLoadRaw(const_cast<Uint8*>(converted->bytes.data() + offset),
                                                  Uint32(converted->bytes.size() - offset));
             if (!chunk) continue;
-            int channel = Mix_PlayChannel(-1, chunk, 0);
+            int channel = Mix().PlayChannelTimed(-1, chunk, 0, -1);
             if (channel < 0) {
                 _channelCount *= 2;
-                Mix_AllocateChannels(_channelCount);
-                channel = Mix_PlayChannel(-1, chunk, 0);
+                Mix().AllocateChannels(_channelCount);
+                channel = Mix().PlayChannelTimed(-1, chunk, 0, -1);
             }
             if (channel < 0) {
-                Mix_FreeChunk(chunk);
+                Mix().FreeChunk(chunk);
                 continue;
             }
             it = _playing.emplace(voice.id, Playing{channel, chunk, false}).first;
         }
         Playing& playing = it->second;
-        Mix_Volume(playing.channel, volume);
+        Mix().Volume(playing.channel, volume);
         if (voice.paused != playing.paused) {
             if (voice.paused)
-                Mix_Pause(playing.channel);
+                Mix().Pause(playing.channel);
             else
-                Mix_Resume(playing.channel);
+                Mix().Resume(playing.channel);
             playing.paused = voice.paused;
         }
     }

@@ -4,8 +4,18 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define WNX_ASAN_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define WNX_ASAN_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define WNX_ASAN_POISON(p, n) ((void)(p), (void)(n))
+#define WNX_ASAN_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 #include <exception>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -15,38 +25,71 @@ namespace detail {
 
 enum class WaitKind : std::uint8_t { None, NextFrame, EndOfFrame, Seconds, Realtime, Condition };
 
-struct RoutineRecord {
-    Routine::Handle root;
+// Aligned so that what a resume reads is one cache line.
+struct alignas(64) RoutineRecord {
+    // Read on every resume: the first 64 bytes.
     std::coroutine_handle<> current; // innermost coroutine of the chain, resumed next
-    Component* owner = nullptr;
-    std::uint32_t index = 0;
-    std::uint32_t generation = 1;
-    std::int32_t prev = -1, next = -1; // the owner's list
-    WaitKind kind = WaitKind::None;
+    Routine::Handle root;
     std::int64_t frame = 0; // frame in which it suspended
     double until = 0.0;
-    bool (*check)(const void*) = nullptr;
-    const void* context = nullptr;
-    int executing = 0;
+    std::uint32_t generation = 1;
+    WaitKind kind = WaitKind::None;
     bool stopRequested = false;
     bool inUse = false;
+    int executing = 0;
+    bool (*check)(const void*) = nullptr;
+    const void* context = nullptr;
+    // Read when a routine starts or ends: the next line.
+    Component* owner = nullptr;
+    std::uint32_t index = 0;
+    std::int32_t prev = -1, next = -1; // the owner's list
     std::vector<std::function<void()>> onFinished;
 };
 
 struct WaitEntry {
     RoutineRecord* record;
+    void* frame; // the coroutine resumed next, fetched ahead of its turn
     std::uint32_t generation;
     bool Live() const { return record->inUse && record->generation == generation; }
 };
 
+// How many entries ahead a pass fetches records and frames, so that their loads overlap.
+constexpr std::size_t kFetchAhead = 8;
+
 // Both waits count a time as reached a hair early, so sums of float frame steps do not add a frame.
 constexpr double kTimeEpsilon = 1e-5;
 
+// Records live in large blocks that never move (routines and waits point at them), so that the
+// records of routines started together sit side by side in memory.
+class RecordPool {
+public:
+    static constexpr std::uint32_t kBlock = 1024;
+
+    std::uint32_t size() const { return _size; }
+    RoutineRecord& operator[](std::uint32_t index) { return _blocks[index / kBlock][index % kBlock]; }
+    RoutineRecord& Add()
+    {
+        if (_size % kBlock == 0) _blocks.push_back(std::make_unique<RoutineRecord[]>(kBlock));
+        RoutineRecord& r = (*this)[_size];
+        r.index = _size++;
+        return r;
+    }
+
+private:
+    std::vector<std::unique_ptr<RoutineRecord[]>> _blocks;
+    std::uint32_t _size = 0;
+};
+
 struct RoutineScheduler {
-    std::vector<std::unique_ptr<RoutineRecord>> records; // stable addresses
+    RecordPool records;
     std::vector<std::uint32_t> freeRecords;
-    std::vector<WaitEntry> waiting;    // resumed in the frame's routine phase
+    // Resumed in the frame's routine phase. Two lists in turn: the frame's pass reads one while
+    // routines that suspend meanwhile go to the other, so nothing is moved after the pass.
+    std::vector<WaitEntry> waiting;
+    std::vector<WaitEntry> resuming;
+    std::vector<WaitEntry> kept;
     std::vector<WaitEntry> endOfFrame; // resumed at the end of the frame
+    std::vector<WaitEntry> endingFrame;
 
     static RoutineScheduler& Get()
     {
@@ -57,19 +100,14 @@ struct RoutineScheduler {
     RoutineRecord* Find(std::uint32_t index, std::uint32_t generation)
     {
         if (index >= records.size()) return nullptr;
-        RoutineRecord* r = records[index].get();
+        RoutineRecord* r = &records[index];
         return r->inUse && r->generation == generation ? r : nullptr;
     }
 
     RoutineRecord& Allocate()
     {
-        if (freeRecords.empty()) {
-            auto record = std::make_unique<RoutineRecord>();
-            record->index = static_cast<std::uint32_t>(records.size());
-            records.push_back(std::move(record));
-            freeRecords.push_back(records.back()->index);
-        }
-        RoutineRecord& r = *records[freeRecords.back()];
+        if (freeRecords.empty()) freeRecords.push_back(records.Add().index);
+        RoutineRecord& r = records[freeRecords.back()];
         freeRecords.pop_back();
         r.inUse = true;
         return r;
@@ -81,7 +119,7 @@ struct RoutineScheduler {
         std::int32_t& first = CoreAccess::FirstRoutine(owner);
         r.prev = -1;
         r.next = first;
-        if (first >= 0) records[static_cast<std::size_t>(first)]->prev = static_cast<std::int32_t>(r.index);
+        if (first >= 0) records[static_cast<std::uint32_t>(first)].prev = static_cast<std::int32_t>(r.index);
         first = static_cast<std::int32_t>(r.index);
     }
 
@@ -89,10 +127,10 @@ struct RoutineScheduler {
     {
         if (!r.owner) return;
         if (r.prev >= 0)
-            records[static_cast<std::size_t>(r.prev)]->next = r.next;
+            records[static_cast<std::uint32_t>(r.prev)].next = r.next;
         else
             CoreAccess::FirstRoutine(r.owner) = r.next;
-        if (r.next >= 0) records[static_cast<std::size_t>(r.next)]->prev = r.prev;
+        if (r.next >= 0) records[static_cast<std::uint32_t>(r.next)].prev = r.prev;
         r.prev = r.next = -1;
         r.owner = nullptr;
     }
@@ -163,7 +201,7 @@ struct RoutineScheduler {
         r->kind = kind;
         r->until = until;
         r->frame = Time::FrameCount();
-        (kind == WaitKind::EndOfFrame ? endOfFrame : waiting).push_back({r, r->generation});
+        (kind == WaitKind::EndOfFrame ? endOfFrame : waiting).push_back({r, h.address(), r->generation});
     }
 
     bool Ready(RoutineRecord& r)
@@ -189,31 +227,41 @@ struct RoutineScheduler {
     void ResumeWaiting()
     {
         const std::int64_t frame = Time::FrameCount();
-        const std::size_t n = waiting.size();
-        std::size_t keep = 0;
-        // Routines that suspend meanwhile land after n and wait for a later frame.
-        for (std::size_t i = 0; i < n; ++i) {
-            const WaitEntry e = waiting[i];
+        // Routines that suspend during the pass land in `waiting` and wait for a later frame;
+        // those not yet due stay, ahead of them, in their order.
+        resuming.swap(waiting);
+        waiting.clear();
+        kept.clear();
+        // By index: a routine may reset the engine, which empties every list.
+        for (std::size_t i = 0; i < resuming.size(); ++i) {
+            if (i + kFetchAhead < resuming.size()) {
+                const WaitEntry& ahead = resuming[i + kFetchAhead];
+                __builtin_prefetch(ahead.record, 1);
+                __builtin_prefetch(ahead.frame, 1);
+            }
+            const WaitEntry e = resuming[i];
             if (!e.Live()) continue;
             RoutineRecord& r = *e.record;
-            if (r.frame >= frame || !Ready(r)) {
-                if (e.Live()) waiting[keep++] = e;
+            if (r.frame >= frame || (r.kind != WaitKind::NextFrame && !Ready(r))) {
+                if (e.Live()) kept.push_back(e);
                 continue;
             }
             Resume(r);
         }
-        waiting.erase(waiting.begin() + static_cast<std::ptrdiff_t>(keep),
-                      waiting.begin() + static_cast<std::ptrdiff_t>(n));
+        resuming.clear();
+        if (!kept.empty()) {
+            kept.insert(kept.end(), waiting.begin(), waiting.end());
+            kept.swap(waiting);
+        }
     }
 
     void ResumeEndOfFrame()
     {
-        const std::size_t n = endOfFrame.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            const WaitEntry e = endOfFrame[i];
-            if (e.Live()) Resume(*e.record);
-        }
-        endOfFrame.erase(endOfFrame.begin(), endOfFrame.begin() + static_cast<std::ptrdiff_t>(n));
+        endingFrame.swap(endOfFrame);
+        endOfFrame.clear();
+        for (std::size_t i = 0; i < endingFrame.size(); ++i)
+            if (const WaitEntry e = endingFrame[i]; e.Live()) Resume(*e.record);
+        endingFrame.clear();
     }
 
     // Only a routine started on `owner`.
@@ -226,7 +274,7 @@ struct RoutineScheduler {
     {
         std::int32_t index = CoreAccess::FirstRoutine(owner);
         while (index >= 0) {
-            RoutineRecord& r = *records[static_cast<std::size_t>(index)];
+            RoutineRecord& r = records[static_cast<std::uint32_t>(index)];
             index = r.next;
             Unlink(r);
             Stop(r);
@@ -235,8 +283,8 @@ struct RoutineScheduler {
 
     void Reset()
     {
-        for (auto& record : records) {
-            RoutineRecord& r = *record;
+        for (std::uint32_t i = 0; i < records.size(); ++i) {
+            RoutineRecord& r = records[i];
             if (!r.inUse) continue;
             if (r.owner) CoreAccess::FirstRoutine(r.owner) = -1;
             r.owner = nullptr;
@@ -246,7 +294,10 @@ struct RoutineScheduler {
             Finish(r);
         }
         waiting.clear();
+        resuming.clear();
+        kept.clear();
         endOfFrame.clear();
+        endingFrame.clear();
     }
 };
 
@@ -281,6 +332,84 @@ void SuspendUntil(Routine::Handle h, bool (*check)(const void*), const void* con
 } // namespace detail
 
 using detail::RoutineScheduler;
+
+// Coroutine frames --------------------------------------------------------------------------------
+
+namespace {
+
+// Frames come from slabs in size classes, reused first-in-last-out: a routine started where
+// another ended takes its frame, and frames started together sit side by side. Main thread only,
+// as every routine is. Under AddressSanitizer a free block is poisoned, so misuse is still caught.
+class FramePool {
+public:
+    static constexpr std::size_t kGrain = 64;
+    static constexpr std::size_t kClasses = 16; // frames up to 1 KB; larger ones from the heap
+    static constexpr std::size_t kSlab = 64 * 1024;
+
+    static FramePool& Get()
+    {
+        static auto* pool = new FramePool();
+        return *pool;
+    }
+
+    void* Allocate(std::size_t size)
+    {
+        const std::size_t c = ClassOf(size);
+        if (c >= kClasses) return ::operator new(size);
+        std::vector<void*>& free = _free[c];
+        if (free.empty()) Refill(c);
+        void* p = free.back();
+        free.pop_back();
+        WNX_ASAN_UNPOISON(p, (c + 1) * kGrain);
+        return p;
+    }
+
+    void Release(void* p, std::size_t size) noexcept
+    {
+        const std::size_t c = ClassOf(size);
+        if (c >= kClasses) {
+            ::operator delete(p, size);
+            return;
+        }
+        WNX_ASAN_POISON(p, (c + 1) * kGrain);
+        // Capacity for every block of the class was reserved when its slab was cut.
+        _free[c].push_back(p);
+    }
+
+private:
+    static std::size_t ClassOf(std::size_t size) { return (size + kGrain - 1) / kGrain - 1; }
+
+    void Refill(std::size_t c)
+    {
+        const std::size_t block = (c + 1) * kGrain;
+        const std::size_t count = kSlab / block;
+        auto* slab = static_cast<char*>(::operator new(count * block, std::align_val_t(kGrain)));
+        _slabs.push_back(slab);
+        _blocks[c] += count;
+        _free[c].reserve(_blocks[c]);
+        // Handed out from the slab's start.
+        for (std::size_t i = count; i-- > 0;) {
+            WNX_ASAN_POISON(slab + i * block, block);
+            _free[c].push_back(slab + i * block);
+        }
+    }
+
+    std::vector<void*> _free[kClasses];
+    std::size_t _blocks[kClasses] = {};
+    std::vector<char*> _slabs; // kept for the process's life
+};
+
+} // namespace
+
+void* Routine::promise_type::operator new(std::size_t size)
+{
+    return FramePool::Get().Allocate(size);
+}
+
+void Routine::promise_type::operator delete(void* p, std::size_t size) noexcept
+{
+    FramePool::Get().Release(p, size);
+}
 
 // Routine -----------------------------------------------------------------------------------------
 

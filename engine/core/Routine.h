@@ -9,6 +9,7 @@
 //   RoutineHandle h = component->StartCoroutine(Blink(go));
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -39,6 +40,10 @@ public:
     struct promise_type {
         detail::RoutineRecord* record = nullptr;
         std::coroutine_handle<> continuation;
+
+        // Frames come from the routines' own pool (close together, reused at once).
+        static void* operator new(std::size_t size);
+        static void operator delete(void* p, std::size_t size) noexcept;
 
         Routine get_return_object() noexcept { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

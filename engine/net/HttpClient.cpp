@@ -2,6 +2,8 @@
 
 #include "engine/net/Url.h"
 
+#include "engine/core/DynamicLibrary.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -11,6 +13,62 @@
 namespace engine::net {
 
 namespace {
+
+// libcurl is opened with the first client, not at the start: a run that makes no request never
+// maps it nor the TLS, LDAP, Kerberos and SSH libraries it brings.
+struct CurlApi {
+    CURLcode (*global_init)(long) = nullptr;
+    CURLM* (*multi_init)() = nullptr;
+    CURLMcode (*multi_cleanup)(CURLM*) = nullptr;
+    CURLMcode (*multi_add_handle)(CURLM*, CURL*) = nullptr;
+    CURLMcode (*multi_remove_handle)(CURLM*, CURL*) = nullptr;
+    CURLMcode (*multi_perform)(CURLM*, int*) = nullptr;
+    CURLMsg* (*multi_info_read)(CURLM*, int*) = nullptr;
+    const char* (*multi_strerror)(CURLMcode) = nullptr;
+    CURL* (*easy_init)() = nullptr;
+    void (*easy_cleanup)(CURL*) = nullptr;
+    CURLcode (*easy_setopt)(CURL*, CURLoption, ...) = nullptr;
+    CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...) = nullptr;
+    const char* (*easy_strerror)(CURLcode) = nullptr;
+    curl_slist* (*slist_append)(curl_slist*, const char*) = nullptr;
+    void (*slist_free_all)(curl_slist*) = nullptr;
+    CURLU* (*url)() = nullptr;
+    void (*url_cleanup)(CURLU*) = nullptr;
+    CURLUcode (*url_set)(CURLU*, CURLUPart, const char*, unsigned int) = nullptr;
+    CURLUcode (*url_get)(const CURLU*, CURLUPart, char**, unsigned int) = nullptr;
+    void (*free)(void*) = nullptr;
+};
+
+// Null when libcurl or one of its entry points is missing.
+const CurlApi* LoadCurl()
+{
+    static const CurlApi* loaded = []() -> const CurlApi* {
+        void* library = DynamicLibrary::Open("libcurl.so.4");
+        if (!library)
+            return nullptr;
+        using DynamicLibrary::Bind;
+        static CurlApi c;
+        const bool bound = Bind(library, c.global_init, "curl_global_init") && Bind(library, c.multi_init, "curl_multi_init")
+                           && Bind(library, c.multi_cleanup, "curl_multi_cleanup")
+                           && Bind(library, c.multi_add_handle, "curl_multi_add_handle")
+                           && Bind(library, c.multi_remove_handle, "curl_multi_remove_handle")
+                           && Bind(library, c.multi_perform, "curl_multi_perform")
+                           && Bind(library, c.multi_info_read, "curl_multi_info_read")
+                           && Bind(library, c.multi_strerror, "curl_multi_strerror") && Bind(library, c.easy_init, "curl_easy_init")
+                           && Bind(library, c.easy_cleanup, "curl_easy_cleanup") && Bind(library, c.easy_setopt, "curl_easy_setopt")
+                           && Bind(library, c.easy_getinfo, "curl_easy_getinfo")
+                           && Bind(library, c.easy_strerror, "curl_easy_strerror")
+                           && Bind(library, c.slist_append, "curl_slist_append")
+                           && Bind(library, c.slist_free_all, "curl_slist_free_all") && Bind(library, c.url, "curl_url")
+                           && Bind(library, c.url_cleanup, "curl_url_cleanup") && Bind(library, c.url_set, "curl_url_set")
+                           && Bind(library, c.url_get, "curl_url_get") && Bind(library, c.free, "curl_free");
+        return bound ? &c : nullptr;
+    }();
+    return loaded;
+}
+
+// Only after GlobalInit succeeded (a client with a multi handle).
+const CurlApi& Curl() { return *LoadCurl(); }
 
 bool EqualsNoCase(std::string_view a, std::string_view b)
 {
@@ -81,10 +139,15 @@ HttpError MapCurlCode(CURLcode code)
     }
 }
 
-void GlobalInit()
+// False when libcurl cannot be used: every request then fails with the reason.
+bool GlobalInit()
 {
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] {
+        if (LoadCurl())
+            Curl().global_init(CURL_GLOBAL_DEFAULT);
+    });
+    return LoadCurl() != nullptr;
 }
 
 } // namespace
@@ -132,18 +195,20 @@ struct HttpClient::Transfer {
     void NoteWhetherSent()
     {
         long size = 0;
-        if (Easy && curl_easy_getinfo(Easy, CURLINFO_REQUEST_SIZE, &size) == CURLE_OK)
+        if (Easy && Curl().easy_getinfo(Easy, CURLINFO_REQUEST_SIZE, &size) == CURLE_OK)
             Response.RequestSent = size > 0;
     }
 
     void Release()
     {
         if (Easy)
-            curl_easy_cleanup(Easy);
+            Curl().easy_cleanup(Easy);
         Easy = nullptr;
-        curl_slist_free_all(HeaderList);
+        if (HeaderList)
+            Curl().slist_free_all(HeaderList);
         HeaderList = nullptr;
-        curl_url_cleanup(Url);
+        if (Url)
+            Curl().url_cleanup(Url);
         Url = nullptr;
     }
     ~Transfer() { Release(); }
@@ -195,8 +260,7 @@ struct HttpClient::Transfer {
 HttpClient::HttpClient(HttpClientOptions options)
     : _options(std::move(options))
 {
-    GlobalInit();
-    _multi = curl_multi_init();
+    _multi = GlobalInit() ? Curl().multi_init() : nullptr;
 }
 
 HttpClient::~HttpClient()
@@ -204,11 +268,11 @@ HttpClient::~HttpClient()
     _life.End();
     for (auto& [id, transfer] : _transfers)
         if (transfer->Easy)
-            curl_multi_remove_handle(_multi, transfer->Easy);
+            Curl().multi_remove_handle(_multi, transfer->Easy);
     _transfers.clear();
     _finished.clear();
     if (_multi)
-        curl_multi_cleanup(_multi);
+        Curl().multi_cleanup(_multi);
 }
 
 HttpRequestId HttpClient::Get(std::string url, HttpCallback callback)
@@ -250,19 +314,19 @@ HttpRequestId HttpClient::Send(HttpRequest request, HttpCallback callback)
     };
 
     if (!_multi)
-        return refuse(HttpError::Failed, "no curl multi handle");
+        return refuse(HttpError::Failed, LoadCurl() ? "no curl multi handle" : "libcurl cannot be opened");
 
     // curl parses the address once and connects to exactly what was checked here.
-    t.Url = curl_url();
+    t.Url = Curl().url();
     char* scheme = nullptr;
     char* host = nullptr;
-    bool parsed = t.Url && curl_url_set(t.Url, CURLUPART_URL, t.Request.Url.c_str(), 0) == CURLUE_OK
-                  && curl_url_get(t.Url, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK
-                  && curl_url_get(t.Url, CURLUPART_HOST, &host, 0) == CURLUE_OK;
+    bool parsed = t.Url && Curl().url_set(t.Url, CURLUPART_URL, t.Request.Url.c_str(), 0) == CURLUE_OK
+                  && Curl().url_get(t.Url, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK
+                  && Curl().url_get(t.Url, CURLUPART_HOST, &host, 0) == CURLUE_OK;
     const std::string schemeText = scheme ? scheme : "";
     const std::string hostText = host ? host : "";
-    curl_free(scheme);
-    curl_free(host);
+    Curl().free(scheme);
+    Curl().free(host);
     if (!parsed || (schemeText != "http" && schemeText != "https"))
         return refuse(HttpError::InvalidUrl, "not a usable http or https address");
     const bool loopback = IsLoopbackHost(hostText);
@@ -280,56 +344,56 @@ HttpRequestId HttpClient::Send(HttpRequest request, HttpCallback callback)
         hasExpect |= EqualsNoCase(header.Name, "Expect");
         // "Name:" removes a header curl would add; "Name;" sends it empty.
         const std::string line = header.Name + ":" + (header.Value.empty() ? "" : " " + header.Value);
-        t.HeaderList = curl_slist_append(t.HeaderList, line.c_str());
+        t.HeaderList = Curl().slist_append(t.HeaderList, line.c_str());
     }
     // Keep the request to what the caller asked for: no "Accept: */*", no form content type
     // on raw bodies, and no "Expect: 100-continue" round trip on large bodies.
     if (!hasAccept)
-        t.HeaderList = curl_slist_append(t.HeaderList, "Accept:");
+        t.HeaderList = Curl().slist_append(t.HeaderList, "Accept:");
     if (!hasExpect)
-        t.HeaderList = curl_slist_append(t.HeaderList, "Expect:");
+        t.HeaderList = Curl().slist_append(t.HeaderList, "Expect:");
     if (!hasContentType && t.Request.Method == HttpMethod::Post)
-        t.HeaderList = curl_slist_append(t.HeaderList, "Content-Type:");
+        t.HeaderList = Curl().slist_append(t.HeaderList, "Content-Type:");
 
-    t.Easy = curl_easy_init();
+    t.Easy = Curl().easy_init();
     if (!t.Easy)
         return refuse(HttpError::Failed, "no curl easy handle");
     CURL* e = t.Easy;
-    curl_easy_setopt(e, CURLOPT_CURLU, t.Url);
-    curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    Curl().easy_setopt(e, CURLOPT_CURLU, t.Url);
+    Curl().easy_setopt(e, CURLOPT_PRIVATE, &t);
+    Curl().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    Curl().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    Curl().easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+    Curl().easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    Curl().easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!_options.TrustedCaPem.empty()) {
         curl_blob blob{_options.TrustedCaPem.data(), _options.TrustedCaPem.size(), CURL_BLOB_COPY};
-        curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &blob);
-        curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
+        Curl().easy_setopt(e, CURLOPT_CAINFO_BLOB, &blob);
+        Curl().easy_setopt(e, CURLOPT_CAPATH, nullptr);
     }
     if (loopback)
-        curl_easy_setopt(e, CURLOPT_NOPROXY, "*");
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, long(t.Request.Timeout.count()));
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(t.Request.ConnectTimeout.count()));
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(t.Request.MaxResponseBytes));
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.ErrorBuffer);
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.HeaderList);
+        Curl().easy_setopt(e, CURLOPT_NOPROXY, "*");
+    Curl().easy_setopt(e, CURLOPT_TIMEOUT_MS, long(t.Request.Timeout.count()));
+    Curl().easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(t.Request.ConnectTimeout.count()));
+    Curl().easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(t.Request.MaxResponseBytes));
+    Curl().easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
+    Curl().easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    Curl().easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
+    Curl().easy_setopt(e, CURLOPT_HEADERDATA, &t);
+    Curl().easy_setopt(e, CURLOPT_ERRORBUFFER, t.ErrorBuffer);
+    Curl().easy_setopt(e, CURLOPT_HTTPHEADER, t.HeaderList);
     if (t.Request.Method == HttpMethod::Post) {
-        curl_easy_setopt(e, CURLOPT_POST, 1L);
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(t.Request.Body.size()));
-        curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.Request.Body.data());
+        Curl().easy_setopt(e, CURLOPT_POST, 1L);
+        Curl().easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(t.Request.Body.size()));
+        Curl().easy_setopt(e, CURLOPT_POSTFIELDS, t.Request.Body.data());
     } else if (t.Request.Method == HttpMethod::Delete) {
-        curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "DELETE");
+        Curl().easy_setopt(e, CURLOPT_CUSTOMREQUEST, "DELETE");
     } else {
-        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+        Curl().easy_setopt(e, CURLOPT_HTTPGET, 1L);
     }
 
-    if (const CURLMcode code = curl_multi_add_handle(static_cast<CURLM*>(_multi), e); code != CURLM_OK)
-        return refuse(HttpError::Failed, curl_multi_strerror(code));
+    if (const CURLMcode code = Curl().multi_add_handle(static_cast<CURLM*>(_multi), e); code != CURLM_OK)
+        return refuse(HttpError::Failed, Curl().multi_strerror(code));
     _transfers.emplace(id, std::move(transfer));
     return id;
 }
@@ -339,7 +403,7 @@ void HttpClient::Finish(std::unique_ptr<Transfer> transfer, int code)
     Transfer& t = *transfer;
     const auto curlCode = CURLcode(code);
     long status = 0;
-    curl_easy_getinfo(t.Easy, CURLINFO_RESPONSE_CODE, &status);
+    Curl().easy_getinfo(t.Easy, CURLINFO_RESPONSE_CODE, &status);
     t.Response.Status = status;
     t.Response.TransportCode = code;
     t.NoteWhetherSent();
@@ -349,7 +413,7 @@ void HttpClient::Finish(std::unique_ptr<Transfer> transfer, int code)
         return;
     }
     const HttpError error = t.TooLarge ? HttpError::ResponseTooLarge : MapCurlCode(curlCode);
-    std::string message = t.ErrorBuffer[0] ? std::string(t.ErrorBuffer) : std::string(curl_easy_strerror(curlCode));
+    std::string message = t.ErrorBuffer[0] ? std::string(t.ErrorBuffer) : std::string(Curl().easy_strerror(curlCode));
     if (error == HttpError::ResponseTooLarge)
         message = "reply larger than " + std::to_string(t.Request.MaxResponseBytes) + " bytes";
     Fail(std::move(transfer), error, std::move(message));
@@ -362,7 +426,7 @@ bool HttpClient::Cancel(HttpRequestId id)
         return false;
     std::unique_ptr<Transfer> transfer = std::move(it->second);
     _transfers.erase(it);
-    curl_multi_remove_handle(static_cast<CURLM*>(_multi), transfer->Easy);
+    Curl().multi_remove_handle(static_cast<CURLM*>(_multi), transfer->Easy);
     transfer->NoteWhetherSent();
     transfer->Response.Body.clear();
     transfer->Response.Headers.clear();
@@ -386,16 +450,16 @@ void HttpClient::Poll()
     if (_multi && !_transfers.empty()) {
         CURLM* multi = static_cast<CURLM*>(_multi);
         int running = 0;
-        curl_multi_perform(multi, &running);
+        Curl().multi_perform(multi, &running);
         int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+        while (CURLMsg* message = Curl().multi_info_read(multi, &left)) {
             if (message->msg != CURLMSG_DONE)
                 continue;
             CURL* easy = message->easy_handle;
             const CURLcode result = message->data.result; // the message dies with the removal below
             Transfer* raw = nullptr;
-            curl_easy_getinfo(easy, CURLINFO_PRIVATE, &raw);
-            curl_multi_remove_handle(multi, easy);
+            Curl().easy_getinfo(easy, CURLINFO_PRIVATE, &raw);
+            Curl().multi_remove_handle(multi, easy);
             const auto it = raw ? _transfers.find(raw->Id) : _transfers.end();
             if (it == _transfers.end())
                 continue;

@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
+#include "engine/render/TtfLibrary.h"
 
 #include <algorithm>
 
@@ -60,7 +60,7 @@ bool EnsureTtf()
 {
     if (TTF_WasInit()) return true;
     if (TTF_Init() != 0) {
-        Log::Error(std::string("Font: SDL2_ttf cannot start: ") + TTF_GetError());
+        Log::Error(std::string("Font: SDL2_ttf cannot start: ") + SDL_GetError());
         return false;
     }
     return true;
@@ -75,13 +75,13 @@ FontFace::FontFace(const std::filesystem::path& file, int pixelSize, FontStyle s
     if (!EnsureTtf()) return;
     TTF_Font* font = TTF_OpenFont(file.string().c_str(), pixelSize);
     if (!font) {
-        Log::Error("Font: cannot open '" + file.string() + "': " + TTF_GetError());
+        Log::Error("Font: cannot open '" + file.string() + "': " + SDL_GetError());
         return;
     }
     if (synthesise) {
-        int flags = TTF_STYLE_NORMAL;
-        if (style == FontStyle::Bold || style == FontStyle::BoldAndItalic) flags |= TTF_STYLE_BOLD;
-        if (style == FontStyle::Italic || style == FontStyle::BoldAndItalic) flags |= TTF_STYLE_ITALIC;
+        int flags = TtfStyle::Normal;
+        if (style == FontStyle::Bold || style == FontStyle::BoldAndItalic) flags |= TtfStyle::Bold;
+        if (style == FontStyle::Italic || style == FontStyle::BoldAndItalic) flags |= TtfStyle::Italic;
         TTF_SetFontStyle(font, flags);
     }
     _font = font;

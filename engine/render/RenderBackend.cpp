@@ -11,7 +11,7 @@
 #include "engine/render/Texture.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
+#include "engine/render/ImageFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -474,8 +474,8 @@ bool RenderBackend::SaveScreenshot(const std::filesystem::path& file) const
     for (auto& p : top) p.a = 255; // a screenshot is opaque
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(top.data(), _width, _height, 32, _width * 4, SDL_PIXELFORMAT_ABGR8888);
     if (!surface) return false;
-    const bool ok = IMG_SavePNG(surface, file.string().c_str()) == 0;
-    if (!ok) Log::Error("RenderBackend::SaveScreenshot: cannot write '" + file.string() + "': " + IMG_GetError());
+    const bool ok = ImageFile::SavePng(surface, file.string().c_str());
+    if (!ok) Log::Error("RenderBackend::SaveScreenshot: cannot write '" + file.string() + "': " + SDL_GetError());
     SDL_FreeSurface(surface);
     return ok;
 }

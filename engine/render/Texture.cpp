@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
+#include "engine/render/ImageFile.h"
 
 #include <algorithm>
 
@@ -30,9 +30,9 @@ Texture2D::Texture2D(int width, int height, Color32 fill, std::string name) : Te
 
 std::unique_ptr<Texture2D> Texture2D::LoadFromFile(const std::filesystem::path& path)
 {
-    SDL_Surface* loaded = IMG_Load(path.string().c_str());
+    SDL_Surface* loaded = ImageFile::Load(path.string().c_str());
     if (!loaded) {
-        Log::Error("Texture2D::LoadFromFile: cannot read '" + path.string() + "': " + IMG_GetError());
+        Log::Error("Texture2D::LoadFromFile: cannot read '" + path.string() + "': " + SDL_GetError());
         return nullptr;
     }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);

@@ -84,7 +84,7 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ra
         const UISystem::Item& item = *it;
         if (item.canvas != canvas) continue;
         Graphic* g = item.graphic;
-        if (!g->RaycastTarget() || g->Depth() < 0) continue;
+        if (!g || !g->RaycastTarget() || g->Depth() < 0) continue;
         if (item.group >= 0 && !batch->groups[static_cast<std::size_t>(item.group)].blocksRaycasts) continue;
         if (item.clip >= 0) {
             const Rect& clip = batch->clips[static_cast<std::size_t>(item.clip)].screen;

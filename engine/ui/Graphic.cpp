@@ -23,16 +23,24 @@ Graphic::Graphic(const Graphic& other)
     }
 }
 
+Graphic::~Graphic()
+{
+    if (_batch) UISystem::Forget(_batch, _slot, _slotGeneration);
+}
+
 void Graphic::OnEnable()
 {
     UISystem::EnsureInstalled();
-    UISystem::MarkHierarchyDirty();
+    if (_batch && UISystem::IsCurrent(_slotGeneration))
+        _depth = _slot;
+    else
+        UISystem::MarkHierarchyDirty();
     SetAllDirty();
 }
 
 void Graphic::OnDisable()
 {
-    UISystem::MarkHierarchyDirty();
+    // The entry stays where it is and draws nothing while the graphic is off.
     _depth = -1;
     SetLayoutDirty();
 }

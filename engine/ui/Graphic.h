@@ -8,6 +8,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Rect.h"
 #include "engine/ui/UIBehaviour.h"
+#include "engine/ui/UISystem.h"
 #include "engine/ui/VertexHelper.h"
 
 #include <glm/glm.hpp>
@@ -23,6 +24,7 @@ class RectTransform;
 
 class Graphic : public UIBehaviour {
 public:
+    ~Graphic() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnTransformParentChanged() override;
@@ -68,10 +70,14 @@ public:
     // Rebuilds when dirty, resized, or (for text) drawn at another pixel scale.
     void UpdateGeometry(float pixelScale);
 
-    // Set by the UI system when it orders the canvas.
-    void SetDrawInfo(int depth, Canvas* canvas)
+    // Set by the UI system when it orders the canvas: the graphic's entry in `batch`, kept while
+    // it is inactive so that showing it again needs no re-collection.
+    void SetDrawInfo(UISystem::Batch* batch, int slot, Canvas* canvas, long long generation)
     {
-        _depth = depth;
+        _batch = batch;
+        _slot = slot;
+        _slotGeneration = generation;
+        _depth = IsActiveAndEnabled() ? slot : -1;
         _canvas = canvas;
     }
 
@@ -104,6 +110,9 @@ private:
     Rect _meshRect;
     float _pixelScale = 1.f;
     int _depth = -1;
+    int _slot = -1;
+    long long _slotGeneration = -1;
+    UISystem::Batch* _batch = nullptr;
     Canvas* _canvas = nullptr;
 };
 

@@ -223,14 +223,13 @@ void RectTransform::ForceUpdateRectTransforms()
 
 void RectTransform::OnEnable()
 {
+    // The canvas keeps inactive graphics in its order: showing a subtree re-collects nothing.
     ForceUpdateRectTransforms();
-    UISystem::MarkHierarchyDirty();
     LayoutRebuilder::MarkLayoutForRebuild(this);
 }
 
 void RectTransform::OnDisable()
 {
-    UISystem::MarkHierarchyDirty();
     if (auto* parent = FastCast<RectTransform>(Parent())) LayoutRebuilder::MarkChildrenChanged(parent);
 }
 

@@ -46,16 +46,24 @@ T* EnabledOn(const GameObject* go)
     return nullptr;
 }
 
+// Inactive subtrees are collected too, their graphics as items that draw nothing while off: a
+// graphic that shows or hides then only flips its own entry, and the canvas is re-collected only
+// when its shape changes (a graphic, canvas, mask or group added, removed, moved or re-enabled).
 void Collect(UISystem::Batch& b, GameObject* go, Canvas* nearest, int clip, int group, bool isRoot)
 {
-    if (!go->ActiveInHierarchy()) return;
+    const bool active = go->ActiveInHierarchy();
     Graphic* graphics[4];
     int graphicCount = 0;
     int newClip = clip;
     bool hideGraphic = false;
     for (std::size_t i = 0; i < go->ComponentCount(); ++i) {
         Component* c = go->GetComponentAt(i);
-        if (!c->IsActiveAndEnabled()) continue;
+        if (auto* graphic = FastCast<Graphic>(c)) {
+            if (graphicCount < 4) graphics[graphicCount++] = graphic;
+            continue;
+        }
+        // Under an inactive object only a component's own switch says whether it will count.
+        if (!(active ? c->IsActiveAndEnabled() : c->IsEnabled())) continue;
         if (auto* canvas = FastCast<Canvas>(c)) {
             if (!isRoot && canvas->OverrideSorting()) return; // drawn as a batch of its own
             nearest = canvas;
@@ -63,8 +71,6 @@ void Collect(UISystem::Batch& b, GameObject* go, Canvas* nearest, int clip, int 
         } else if (auto* g = FastCast<CanvasGroup>(c)) {
             b.groups.push_back({g, g->IgnoreParentGroups() ? -1 : group, 1.f, true, true});
             group = static_cast<int>(b.groups.size()) - 1;
-        } else if (auto* graphic = FastCast<Graphic>(c)) {
-            if (graphicCount < 4) graphics[graphicCount++] = graphic;
         } else if (auto* mask = FastCast<Mask>(c)) {
             b.clips.push_back({FastCast<RectTransform>(go->GetTransform()), clip, Rect()});
             newClip = static_cast<int>(b.clips.size()) - 1;
@@ -138,9 +144,8 @@ void RebuildBatches()
             }
         }
         Collect(b, canvas->GetGameObject(), canvas, -1, group, true);
-        for (std::size_t i = 0; i < b.items.size(); ++i) {
-            b.items[i].graphic->SetDrawInfo(static_cast<int>(i), b.items[i].canvas);
-        }
+        for (std::size_t i = 0; i < b.items.size(); ++i)
+            b.items[i].graphic->SetDrawInfo(&b, static_cast<int>(i), b.items[i].canvas, s.orderRebuilds + 1);
         s.batches.push_back(&b);
     }
     s.hierarchyDirty = false;
@@ -164,6 +169,8 @@ void PrepareFrame()
             g.blocksRaycasts = g.group->BlocksRaycasts() && (!p || p->blocksRaycasts);
         }
         for (UISystem::ClipNode& c : b->clips) {
+            // A hidden mask clips only hidden graphics: its rectangle waits until it shows.
+            if (c.rect && !c.rect->GetGameObject()->ActiveInHierarchy()) continue;
             c.screen = c.rect ? RectTransformUtility::ScreenRect(*c.rect, b->camera) : Rect();
             if (c.parent >= 0) c.screen = c.screen.Intersect(b->clips[static_cast<std::size_t>(c.parent)].screen);
         }
@@ -189,8 +196,8 @@ void BuildInto(DrawList& out)
         }
         const float pixelScale = b->canvas->ScaleFactor();
         for (const UISystem::Item& item : b->items) {
-            if (item.hidden) continue;
             Graphic* g = item.graphic;
+            if (item.hidden || !g || !g->IsActiveAndEnabled()) continue;
             const Color tint = g->TintColor();
             const float alpha = (item.group >= 0 ? b->groups[static_cast<std::size_t>(item.group)].alpha : 1.f) * g->FadeAlpha() * tint.a;
             if (alpha <= 0.f) continue;
@@ -238,6 +245,23 @@ void UISystem::EnsureInstalled()
 }
 
 void UISystem::MarkHierarchyDirty() { S().hierarchyDirty = true; }
+
+bool UISystem::IsCurrent(long long generation)
+{
+    const SystemState& s = S();
+    return !s.hierarchyDirty && generation == s.orderRebuilds;
+}
+
+void UISystem::Forget(Batch* batch, int slot, long long generation)
+{
+    SystemState& s = S();
+    s.hierarchyDirty = true;
+    // Until the next update the entry stays, empty, so that nothing reads a destroyed graphic.
+    if (!batch || slot < 0 || generation != s.orderRebuilds) return;
+    for (const auto& pooled : s.pool)
+        if (pooled.get() == batch && static_cast<std::size_t>(slot) < batch->items.size())
+            batch->items[static_cast<std::size_t>(slot)].graphic = nullptr;
+}
 void UISystem::MarkSortingDirty() { S().sortingDirty = true; }
 
 void UISystem::RegisterCanvas(Canvas* canvas)

@@ -36,6 +36,8 @@ public:
         bool interactable = true;
         bool blocksRaycasts = true;
     };
+    // One graphic of the canvas, active or not (an inactive one draws nothing); null once it is
+    // destroyed, until the next update re-collects the canvas.
     struct Item {
         Graphic* graphic = nullptr;
         Canvas* canvas = nullptr; // nearest canvas
@@ -59,6 +61,10 @@ public:
     // after Engine::Reset).
     static void EnsureInstalled();
     static void MarkHierarchyDirty();
+    // Whether entries made in the rebuild numbered `generation` still stand.
+    static bool IsCurrent(long long generation);
+    // A graphic going away: its entry is emptied and the canvas re-collected.
+    static void Forget(Batch* batch, int slot, long long generation);
     static void MarkSortingDirty();
     static void RegisterCanvas(Canvas* canvas);
     static void UnregisterCanvas(Canvas* canvas);

@@ -6,7 +6,7 @@
 #include "server/connection/SharedHttpClient.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
+#include "engine/render/ImageFile.h"
 
 #include <cctype>
 #include <cstdint>
@@ -52,7 +52,7 @@ std::unique_ptr<engine::Texture2D> DecodePicture(const std::string& bytes, const
     if (!size || size->first <= 0 || size->second <= 0 || size->first > maxSide || size->second > maxSide)
         return nullptr;
     SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-    SDL_Surface* loaded = source ? IMG_Load_RW(source, 1) : nullptr;
+    SDL_Surface* loaded = source ? engine::ImageFile::Load(source, true) : nullptr;
     return loaded ? TextureFromSurface(loaded, name) : nullptr;
 }
 
@@ -75,7 +75,7 @@ bool WritePng(const engine::Texture2D& texture, const std::filesystem::path& pat
     SDL_UnlockSurface(surface);
     std::filesystem::path temporary = path;
     temporary += ".part";
-    const bool saved = IMG_SavePNG(surface, temporary.string().c_str()) == 0;
+    const bool saved = engine::ImageFile::SavePng(surface, temporary.string().c_str());
     SDL_FreeSurface(surface);
     std::error_code error;
     if (saved)

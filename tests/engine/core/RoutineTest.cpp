@@ -80,6 +80,55 @@ TEST_F(RoutineTest, RunsAtOnceToItsFirstWaitThenOncePerFrameAfterUpdate)
     EXPECT_FALSE(h.IsRunning());
 }
 
+// Routines still waiting keep their turn ahead of those that waited again during the frame, and a
+// routine started from a resumed one waits for the next frame; frames of ended routines are reused.
+TEST_F(RoutineTest, ResumeOrderAcrossFramesAndReusedFrames)
+{
+    auto named = [](const char* name, int frames) -> Routine {
+        for (int i = 0; i < frames; ++i) {
+            Journal().push_back(name);
+            co_await WaitForNextFrame();
+        }
+    };
+    auto slow = []() -> Routine {
+        co_await WaitForSeconds(1.5f / 60.f);
+        Journal().push_back("slow");
+        co_await WaitForNextFrame();
+        Journal().push_back("slow");
+    };
+    Host* other = host;
+    auto starter = [other, named]() -> Routine {
+        Journal().push_back("starter");
+        co_await WaitForNextFrame();
+        other->StartCoroutine(named("late", 2));
+        Journal().push_back("starter");
+    };
+    host->StartCoroutine(slow());
+    host->StartCoroutine(named("a", 3));
+    host->StartCoroutine(starter());
+    host->StartCoroutine(named("b", 3));
+    EXPECT_THAT(TakeJournal(), ElementsAre("a", "starter", "b"));
+    Step();
+    EXPECT_THAT(TakeJournal(), ElementsAre("H:Update", "a", "late", "starter", "b", "H:LateUpdate"));
+    Step();
+    EXPECT_THAT(TakeJournal(), ElementsAre("H:Update", "slow", "a", "late", "b", "H:LateUpdate"));
+    Step();
+    EXPECT_THAT(TakeJournal(), ElementsAre("H:Update", "slow", "H:LateUpdate"));
+
+    // Many short routines in turn: each takes a frame an ended one left.
+    int count = 0;
+    for (int round = 0; round < 50; ++round) {
+        for (int i = 0; i < 40; ++i) host->StartCoroutine([](int& n) -> Routine {
+            ++n;
+            co_await WaitForNextFrame();
+            ++n;
+        }(count));
+        Step();
+    }
+    EXPECT_EQ(count, 50 * 40 * 2);
+    TakeJournal();
+}
+
 TEST_F(RoutineTest, ScaledAndRealWaitsAgainstTimeScale)
 {
     struct Case {

@@ -116,10 +116,95 @@ TEST_F(DrawListTest, SteadyFramesKeepTheOrderAndMeshes)
     Frames(10);
     UISystem::BuildDrawList(list);
     EXPECT_EQ(UISystem::OrderRebuildCount(), rebuilds);
-    // Activation changes the order once.
-    UiFactory::CreateRect(canvas->GetTransform(), "New")->GetGameObject()->SetActive(false);
+    // A new graphic changes the order once; hiding it again changes nothing.
+    Image* added = Box("New", nullptr, Color::White());
     Frames(2);
     EXPECT_EQ(UISystem::OrderRebuildCount(), rebuilds + 1);
+    added->GetGameObject()->SetActive(false);
+    Frames(2);
+    EXPECT_EQ(UISystem::OrderRebuildCount(), rebuilds + 1);
+}
+
+// Graphics that show and hide (rows scrolled out of sight, a label switched off) keep their place
+// in the order; only changes of shape re-collect the canvas.
+TEST_F(DrawListTest, ShowingAndHidingKeepsTheOrderAndDrawsWhatIsShown)
+{
+    Image* a = Box("A", nullptr, Color::Red());
+    RectTransform* group = UiFactory::CreateRect(canvas->GetTransform(), "Group", {200.f, 200.f});
+    Image* b = Box("B", group, Color::Green());
+    Image* c = Box("C", nullptr, Color::Blue());
+    Frames(2);
+    const long long rebuilds = UISystem::OrderRebuildCount();
+    const auto colours = [this] {
+        UISystem::BuildDrawList(list);
+        std::vector<Color32> out;
+        for (std::size_t i = 0; i < list.Vertices().size(); i += 4) out.push_back(list.Vertices()[i].color);
+        return out;
+    };
+    const Color32 red(255, 0, 0, 255), green(0, 255, 0, 255), blue(0, 0, 255, 255);
+
+    struct Step {
+        const char* what;
+        GameObject* object;
+        bool active;
+        std::vector<Color32> drawn;
+    };
+    const Step steps[] = {
+        {"a graphic hides", b->GetGameObject(), false, {red, blue}},
+        {"its parent hides", group->GetGameObject(), false, {red, blue}},
+        {"the graphic shows under the hidden parent", b->GetGameObject(), true, {red, blue}},
+        {"the parent shows again, in its old place", group->GetGameObject(), true, {red, green, blue}},
+        {"the first hides", a->GetGameObject(), false, {green, blue}},
+        {"the first shows again", a->GetGameObject(), true, {red, green, blue}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.object->SetActive(step.active);
+        Frames(1);
+        EXPECT_EQ(colours(), step.drawn);
+        EXPECT_EQ(UISystem::OrderRebuildCount(), rebuilds);
+    }
+    EXPECT_EQ(c->Depth() > b->Depth(), true);
+
+    // A graphic switched off on its own counts as hidden too, and takes no touch.
+    b->SetEnabled(false);
+    EXPECT_EQ(b->Depth(), -1);
+    EXPECT_EQ(colours(), (std::vector<Color32>{red, blue}));
+    b->SetEnabled(true);
+    EXPECT_GE(b->Depth(), 0);
+    EXPECT_EQ(UISystem::OrderRebuildCount(), rebuilds);
+}
+
+TEST_F(DrawListTest, GraphicsAddedOrDestroyedWhileHiddenReCollectTheCanvas)
+{
+    RectTransform* hidden = UiFactory::CreateRect(canvas->GetTransform(), "Hidden", {200.f, 200.f});
+    hidden->GetGameObject()->SetActive(false);
+    Image* a = Box("A", hidden, Color::Red());
+    Image* doomed = Box("Doomed", hidden, Color::Green());
+    Frames(2);
+    UISystem::BuildDrawList(list);
+    EXPECT_TRUE(list.Vertices().empty());
+    const long long rebuilds = UISystem::OrderRebuildCount();
+
+    // Destroyed while hidden: its entry goes, and nothing reads it afterwards.
+    GameObject::DestroyImmediate(doomed->GetGameObject());
+    hidden->GetGameObject()->SetActive(true);
+    Frames(1);
+    UISystem::BuildDrawList(list);
+    ASSERT_EQ(list.Vertices().size(), 4u);
+    EXPECT_EQ(list.Vertices()[0].color, Color32(255, 0, 0, 255));
+    EXPECT_GT(UISystem::OrderRebuildCount(), rebuilds);
+    EXPECT_GE(a->Depth(), 0);
+
+    // Added to a hidden subtree, then shown: drawn at its place in the hierarchy.
+    hidden->GetGameObject()->SetActive(false);
+    Image* late = Box("Late", hidden, Color::Blue());
+    Frames(1);
+    hidden->GetGameObject()->SetActive(true);
+    UISystem::BuildDrawList(list);
+    ASSERT_EQ(list.Vertices().size(), 8u);
+    EXPECT_EQ(list.Vertices()[4].color, Color32(0, 0, 255, 255));
+    EXPECT_GT(late->Depth(), a->Depth());
 }
 
 } // namespace

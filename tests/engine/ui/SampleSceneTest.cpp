@@ -7,7 +7,7 @@
 #include "engine/ui/UiTestDriver.h"
 #include "tests/support/EngineTest.h"
 
-#include <SDL_image.h>
+#include "engine/render/ImageFile.h"
 #include <gtest/gtest.h>
 
 namespace engine::test {
@@ -183,7 +183,7 @@ TEST_F(SampleScene, RendersTheLabelToAPng)
     const std::filesystem::path file = DataDir() / "sample.png";
     if (const char* keep = std::getenv("WNX_KEEP_SCREENSHOT")) backend->SaveScreenshot(keep);
     ASSERT_TRUE(backend->SaveScreenshot(file));
-    SDL_Surface* loaded = IMG_Load(file.string().c_str());
+    SDL_Surface* loaded = engine::ImageFile::Load(file.string().c_str());
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->w, 540);
     EXPECT_EQ(loaded->h, 960);

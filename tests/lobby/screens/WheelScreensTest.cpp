@@ -7,7 +7,7 @@
 
 #include "tests/lobby/screens/WheelScreensKit.h"
 
-#include <SDL_image.h>
+#include "engine/render/ImageFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -426,7 +426,7 @@ TEST_F(WheelSpinTest, ThePremiumWheelAfterASpinOnScreen)
         EXPECT_TRUE(backend->SaveScreenshot(keep));
     }
     ASSERT_TRUE(backend->SaveScreenshot(file));
-    SDL_Surface* loaded = IMG_Load(file.string().c_str());
+    SDL_Surface* loaded = engine::ImageFile::Load(file.string().c_str());
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->w, 540);
     SDL_FreeSurface(loaded);

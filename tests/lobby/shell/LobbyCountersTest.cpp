@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include <SDL_image.h>
+#include "engine/render/ImageFile.h"
 
 #include <filesystem>
 #include <string>
@@ -116,7 +116,7 @@ TEST_F(LobbyCountersTest, TheCountersShowTheServersBalanceInTheScreenshot)
     const std::filesystem::path file = std::filesystem::temp_directory_path() / ("lobby-" + std::to_string(_playerId) + ".png");
     if (const char* keep = std::getenv("WNX_KEEP_SCREENSHOT")) backend->SaveScreenshot(keep);
     ASSERT_TRUE(backend->SaveScreenshot(file));
-    SDL_Surface* loaded = IMG_Load(file.string().c_str());
+    SDL_Surface* loaded = engine::ImageFile::Load(file.string().c_str());
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->w, 540);
     SDL_FreeSurface(loaded);
