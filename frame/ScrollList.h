@@ -198,8 +198,8 @@ private:
     engine::Fresh<engine::Ref<engine::ScrollRect>> _subscribed;
     // The view's world matrix and its inverse as last seen: a list's items all ask on every
     // scroll, and the view itself seldom moves.
-    engine::Fresh<glm::mat4, 0.f> _viewWorld;
-    engine::Fresh<glm::mat4, 1.f> _viewInverse;
+    engine::Fresh<glm::mat4, engine::Real(0.f)> _viewWorld;
+    engine::Fresh<glm::mat4, engine::Real(1.f)> _viewInverse;
 };
 
 // A row of a recycled list: shows the data row `index` of whatever its screen lists.
