@@ -339,7 +339,7 @@ private:
     engine::Fresh<std::vector<ChunkDifficultyData>> _chunkDifficultyDatas;
     engine::Fresh<std::vector<ChunkGenData>> _chunkGenData;
     engine::Fresh<std::vector<engine::Ref<Chunk>>> spawnedChunks;
-    engine::Fresh<rx::ReactiveProperty<float>, 1.f> _scoreMultipler;
+    engine::Fresh<rx::ReactiveProperty<float>, engine::Real(1.f)> _scoreMultipler;
     engine::Fresh<int> spawnedChunksTotalCount;
     engine::Fresh<rx::ReactiveProperty<const ChunkGeneratorMilestone*>> currentMilestone;
     engine::Fresh<rx::ReactiveProperty<int>> milestoneIndex;

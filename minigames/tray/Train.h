@@ -302,8 +302,8 @@ private:
     engine::Fresh<float> movementSpeedCurrent;
     engine::Fresh<float> targetMovementSpeed;
     engine::Fresh<float> movementSpeedVelocity;
-    engine::Fresh<float, DefaultMovementSmoothTime> movementSpeedSmoothTime;
-    engine::Fresh<float, DefaultMovementSmoothTime> currentMovementSmoothTime;
+    engine::Fresh<float, engine::Real(DefaultMovementSmoothTime)> movementSpeedSmoothTime;
+    engine::Fresh<float, engine::Real(DefaultMovementSmoothTime)> currentMovementSmoothTime;
     engine::Fresh<float> positionX;
     engine::Fresh<std::vector<engine::Ref<PlayerLine>>> playerLines;
     engine::Fresh<rx::ReactiveProperty<int>> playerItemsCount;

@@ -22,6 +22,18 @@ protected:
     {
         return dynamic_cast<T*>(manager->GetBoosterActor(name, 0));
     }
+    // A run in play with one wave of common stones and the double score switched on.
+    DoubleScoreBoosterActor* PlayWithDoubleScore()
+    {
+        OneWave({"Common"}, 4.f, 30.f);
+        BuildTrommel();
+        StartPlay();
+        auto* actor = Actor<DoubleScoreBoosterActor>("DoubleScore");
+        if (!actor) return nullptr;
+        actor->Activate();
+        Step(1);
+        return actor;
+    }
     // Plays on, holding the first stone in the straight stream, until it breaks.
     bool BreakFirstStone(int maxFrames = 60 * 10)
     {
@@ -35,13 +47,8 @@ protected:
 
 TEST_F(TrommelBoostersTest, DoubleScoreDoublesEachStoneAndMarksItForFiveSeconds)
 {
-    OneWave({"Common"}, 4.f, 30.f);
-    BuildTrommel();
-    StartPlay();
-    auto* actor = Actor<DoubleScoreBoosterActor>("DoubleScore");
+    auto* actor = PlayWithDoubleScore();
     ASSERT_TRUE(actor);
-    actor->Activate();
-    Step(1);
     EXPECT_EQ(manager->ScoreMultiplier().Value(), 2);
     ASSERT_TRUE(BreakFirstStone());
     Game()->SetWaterSteramEnabled(false);
@@ -54,6 +61,24 @@ TEST_F(TrommelBoostersTest, DoubleScoreDoublesEachStoneAndMarksItForFiveSeconds)
     Seconds(5.0);
     EXPECT_EQ(actor->State().Value(), FW::MinigameBoosterActor::States::Cooldown);
     EXPECT_EQ(manager->ScoreMultiplier().Value(), 1);
+}
+
+// A pause and a resume repeat the activation; the stones are still doubled and marked once.
+TEST_F(TrommelBoostersTest, DoubleScoreActivatedAgainAfterAPauseMarksEachStoneOnce)
+{
+    auto* actor = PlayWithDoubleScore();
+    ASSERT_TRUE(actor);
+    manager->PauseGame(true);
+    manager->OnUnpauseGame();
+    manager->GameCountDownClosed();
+    Seconds(0.3);
+    Step(2);
+    ASSERT_EQ(State(), MinigameStates::Active);
+    ASSERT_EQ(actor->State().Value(), FW::MinigameBoosterActor::States::Active);
+    ASSERT_TRUE(BreakFirstStone());
+    Game()->SetWaterSteramEnabled(false);
+    EXPECT_EQ(manager->Score().Value(), 2);
+    EXPECT_EQ(actor->EffectsAlive(), 1) << "one mark per stone";
 }
 
 TEST_F(TrommelBoostersTest, TimeSlowRaisesTheJetsDamageOnceAndRestoresIt)
