@@ -168,7 +168,13 @@ engine::Task<std::optional<Model::JsonValue>> UserController::ReadSpendBack(Mode
         engine::Log::Warning("UserController: the balance could not be read back after a failed spend; the mirror may differ from the server until the next start");
         co_return std::nullopt;
     }
-    User.Balance.CopyFrom(*state->User->Balance);
+    // Applied only if the server's count went down: a pending hash the client never saw may
+    // also be one of an earlier reply that lacked it, and that is no proof of this spend.
+    const Model::Balance& server = *state->User->Balance;
+    const bool spinTaken = server.Spin < User.Balance.Spin().Value();
+    const bool ticketTaken = server.Ticket < User.Balance.Ticket().Value();
+    const bool trainingTaken = server.TrainingTicket < User.Balance.TrainingTicket().Value();
+    User.Balance.CopyFrom(server);
 
     // The newest pending hash of the resource that the client has not seen.
     auto unseen = [&](std::string_view resource) -> const Model::ActionTransaction* {
@@ -180,12 +186,12 @@ engine::Task<std::optional<Model::JsonValue>> UserController::ReadSpendBack(Mode
         return found;
     };
     Model::JsonTree reply = Model::JsonTree::object();
-    if (balanceParams.Spin.value_or(0) > 0)
+    if (balanceParams.Spin.value_or(0) > 0 && spinTaken)
         if (const Model::ActionTransaction* spin = unseen("spin")) reply[std::string(HashKey_Spin)] = {{"hash", *spin->Hash}};
-    if (balanceParams.Ticket.value_or(0) > 0)
+    if (balanceParams.Ticket.value_or(0) > 0 && ticketTaken)
         if (const Model::ActionTransaction* ticket = unseen("ticket"))
             reply[std::string(HashKey_Ticket)] = {{"hash", *ticket->Hash}};
-    if (balanceParams.TrainingTicket.value_or(0) > 0) {
+    if (balanceParams.TrainingTicket.value_or(0) > 0 && trainingTaken) {
         if (const Model::ActionTransaction* training = unseen("training_ticket")) {
             Model::JsonTree member = {{"hash", *training->Hash}};
             const Model::JsonTree* wheel = training->Extra ? Member(*training->Extra, "roulette_type") : nullptr;

@@ -275,6 +275,13 @@ void NetworkConnection::ProcessQueue()
             error.Message = "The socket was refused with status " + std::to_string(status) + " "
                 + std::to_string(_webSocketConnection->ConsecutiveRefusals()) + " times: the access key is not known";
             ConnectionLog::Error("NetworkConnection: " + error.Message, _accessToken);
+            // Handled like a stuck request (the player is asked to quit or retry), and told to
+            // whoever hears the connection's errors (the start, which logs in anew).
+            const engine::LifeToken::Watcher life = _life.Watch();
+            if (_cancellationCallback)
+                _cancellationCallback();
+            if (life.Expired() || _disposed)
+                break;
             _networkError.SetValue(std::move(error));
             break;
         }

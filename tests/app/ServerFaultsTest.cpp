@@ -65,8 +65,9 @@ protected:
 // still waits for the player's choice: it quits on Quit alone, and Retry reconnects.
 TEST_F(ServerFaultsTest, ASpinStuckPastTheLimitLeavesTheGameRunningWithQuitOrRetry)
 {
-    double now = 0.0;
-    ASSERT_NO_FATAL_FAILURE(OpenLobby([&now] { return now; }));
+    // Shared with the connection, which may outlive this body.
+    const auto now = std::make_shared<double>(0.0);
+    ASSERT_NO_FATAL_FAILURE(OpenLobby([now] { return *now; }));
     server->Control("POST", "player", {{"playerId", playerId}, {"balance", {{"spin", 2}}}});
     const auto* found = context->RoulettesController()->RouletteControllers().Find(Lobby::Logic::PremiumRouletteController::Name);
     ASSERT_TRUE(found && *found);
@@ -79,7 +80,7 @@ TEST_F(ServerFaultsTest, ASpinStuckPastTheLimitLeavesTheGameRunningWithQuitOrRet
     ASSERT_TRUE(RunUntil([&] { return ServerPlayer(playerId)["balance"]["spin"] == 1; })) << "the spend went out";
     // 35 s on the connection's clock, a few frames apart.
     for (int i = 0; i < 35; ++i) {
-        now += 1.0;
+        *now += 1.0;
         engine::Engine::Step(kFrameTime);
     }
     ASSERT_TRUE(RunUntil([&] { return wheel.failed == 1; })) << "the spin gives up";
@@ -87,7 +88,8 @@ TEST_F(ServerFaultsTest, ASpinStuckPastTheLimitLeavesTheGameRunningWithQuitOrRet
         return UiTestDriver::IsShown(kSimpleBox) &&
                UiTestDriver::LabelText(std::string(kSimpleBox) + "/Text") == TextProvider::Translate("Error_Roulette_SpinFailed");
     })) << "the spin's own failure";
-    ASSERT_TRUE(Press(std::string(kSimpleBox) + "/OkButton"));
+    // Pressed once the box has come in far enough to take the press.
+    ASSERT_TRUE(RunUntil([&] { return driver.Click(std::string(kSimpleBox) + "/OkButton"); })) << driver.LastFailure();
 
     ASSERT_TRUE(RunUntil([&] { return UiTestDriver::IsShown(kTwoButtonBox); })) << "the network error is asked again";
     EXPECT_EQ(UiTestDriver::LabelText(std::string(kTwoButtonBox) + "/Text"), TextProvider::Translate("NetworkError_HttpRequestError"));
@@ -111,12 +113,13 @@ TEST_F(ServerFaultsTest, ASocketRefusedForItsKeyEndsInTheNetworkErrorWithinABoun
     server->Control("POST", "refuse-sockets", {{"status", 403}, {"count", 1000}, {"ttlMs", 600000}});
     server->Control("POST", "close-sockets", {});
     // Three refusals 1 s and 2 s apart (plus hundredths): about 4 s of game time.
-    ASSERT_TRUE(RunUntil([&] { return UiTestDriver::IsShown(kTwoButtonBox); }, 60 * 30, 30)) << "the network error";
+    ASSERT_TRUE(RunUntil([&] { return UiTestDriver::IsShown(kTwoButtonBox); }, 60 * 30, 30))
+        << "the network error";
     EXPECT_EQ(UiTestDriver::LabelText(std::string(kTwoButtonBox) + "/Text"), TextProvider::Translate("NetworkError_HttpRequestError"));
     EXPECT_FALSE(engine::Application::IsQuitRequested());
 
     server->Control("DELETE", "faults");
-    ASSERT_TRUE(Press(std::string(kTwoButtonBox) + "/CancelButton")) << "Retry";
+    ASSERT_TRUE(RunUntil([&] { return driver.Click(std::string(kTwoButtonBox) + "/CancelButton"); })) << "Retry: " << driver.LastFailure();
     ASSERT_TRUE(RunUntil([&] {
         const std::shared_ptr<Lobby::Logic::ServerContext> now = flow->CurrentContext().Value();
         return InLobby(flow) && now && now->Connection() && now->Connection()->IsWebsocketConnected();
@@ -146,9 +149,13 @@ TEST_F(ServerFaultsTest, TextTypedThroughTheInputScriptRenamesThePlayerOnTheServ
     EXPECT_EQ(field->GetText(), "Typist47") << "typed, one character taken back, one more typed";
 
     ASSERT_TRUE(Press(popup + "SendNicknameButton"));
-    ASSERT_TRUE(RunUntil([&] { return ServerPlayer(playerId).value("nickname", std::string()) == "Typist47"; }))
-        << "the server's nickname is " << ServerPlayer(playerId).value("nickname", std::string());
-    EXPECT_EQ(context->UserController().Value()->User.Nickname().Value(), "Typist47");
+    const auto nickname = [&] {
+        const Json player = ServerPlayer(playerId);
+        return player.contains("nickname") && player["nickname"].is_string() ? player["nickname"].get<std::string>() : std::string();
+    };
+    ASSERT_TRUE(RunUntil([&] { return nickname() == "Typist47"; })) << "the server's nickname is " << nickname();
+    EXPECT_TRUE(RunUntil([&] { return context->UserController().Value()->User.Nickname().Value() == "Typist47"; }))
+        << "the player's own record follows the server's answer";
 }
 
 } // namespace

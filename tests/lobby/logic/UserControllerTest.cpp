@@ -480,7 +480,8 @@ TEST_F(UserControllerTest, ASpendWhoseReplyIsLostKeepsTheHashTheServerIssuedForI
 }
 
 // A spend the server refused or never received answers nothing, with the server's own count on
-// the mirror; hashes pending from before (a ticket bought in an earlier run) are not taken for it.
+// the mirror; hashes pending from before (a ticket bought in an earlier run, one whose reply
+// lacked it) are not taken for it.
 TEST_F(UserControllerTest, ASpendTheServerNeverAppliedAnswersNothingAndLeavesTheServersCount)
 {
     UserController& first = Start();
@@ -489,6 +490,12 @@ TEST_F(UserControllerTest, ASpendTheServerNeverAppliedAnswersNothingAndLeavesThe
     ASSERT_TRUE(earlierHash && earlierHash->valid);
 
     UserController& user = Start();
+    // A reply that lacked its hash leaves that hash pending on the server, unseen.
+    ScriptSpendReplies(Json::array({{{"ticket", nullptr}}}));
+    auto placeholder = user.SpentTicket();
+    const std::shared_ptr<Hash> lacking = AwaitTask(placeholder);
+    ASSERT_TRUE(lacking);
+    EXPECT_FALSE(lacking->valid);
     const int before = Ticket();
     for (const char* mode : {"http500", "truncated"}) {
         SCOPED_TRACE(mode);
