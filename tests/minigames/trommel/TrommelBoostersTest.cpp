@@ -34,6 +34,15 @@ protected:
         Step(1);
         return actor;
     }
+    // The pause popup and back through the countdown: the boosters' activations repeat.
+    void PauseAndResume()
+    {
+        manager->PauseGame(true);
+        manager->OnUnpauseGame();
+        manager->GameCountDownClosed();
+        Seconds(0.3);
+        Step(2);
+    }
     // Plays on, holding the first stone in the straight stream, until it breaks.
     bool BreakFirstStone(int maxFrames = 60 * 10)
     {
@@ -68,11 +77,7 @@ TEST_F(TrommelBoostersTest, DoubleScoreActivatedAgainAfterAPauseMarksEachStoneOn
 {
     auto* actor = PlayWithDoubleScore();
     ASSERT_TRUE(actor);
-    manager->PauseGame(true);
-    manager->OnUnpauseGame();
-    manager->GameCountDownClosed();
-    Seconds(0.3);
-    Step(2);
+    PauseAndResume();
     ASSERT_EQ(State(), MinigameStates::Active);
     ASSERT_EQ(actor->State().Value(), FW::MinigameBoosterActor::States::Active);
     ASSERT_TRUE(BreakFirstStone());
@@ -97,11 +102,7 @@ TEST_F(TrommelBoostersTest, TimeSlowRaisesTheJetsDamageOnceAndRestoresIt)
     Step(1);
     EXPECT_EQ(actor->State().Value(), FW::MinigameBoosterActor::States::Active);
     // A pause and a resume build a fresh nozzle and repeat the activation: still five times, once.
-    manager->PauseGame(true);
-    manager->OnUnpauseGame();
-    manager->GameCountDownClosed();
-    Seconds(0.3);
-    Step(2);
+    PauseAndResume();
     ASSERT_EQ(State(), MinigameStates::Active);
     EXPECT_FLOAT_EQ(Nozzle()->JetsDamage(), 750.f);
     EXPECT_FLOAT_EQ(actor->SavedDamage(), 150.f);
