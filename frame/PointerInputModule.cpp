@@ -3,16 +3,46 @@
 #include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
 
+#include <array>
+#include <utility>
+
 namespace MinigameCommons {
+
+namespace {
+
+// The keys an input field edits with.
+constexpr std::array<std::pair<engine::KeyCode, engine::UiKey>, 9> EditingKeys{{
+    {engine::KeyCode::Backspace, engine::UiKey::Backspace},
+    {engine::KeyCode::Delete, engine::UiKey::Delete},
+    {engine::KeyCode::Return, engine::UiKey::Return},
+    {engine::KeyCode::Escape, engine::UiKey::Escape},
+    {engine::KeyCode::Tab, engine::UiKey::Tab},
+    {engine::KeyCode::LeftArrow, engine::UiKey::Left},
+    {engine::KeyCode::RightArrow, engine::UiKey::Right},
+    {engine::KeyCode::Home, engine::UiKey::Home},
+    {engine::KeyCode::End, engine::UiKey::End},
+}};
+
+} // namespace
 
 void PointerInputModule::Update()
 {
+    engine::EventSystem* events = engine::EventSystem::Current();
+    // Typed text and editing keys go to the selected object (a focused input field); the event
+    // system drops them when nothing is selected.
+    if (events && events->CurrentSelectedGameObject()) {
+        if (const std::string_view typed = engine::Input::InputString(); !typed.empty()) events->ProcessText(typed);
+        if (engine::Input::AnyKeyDown())
+            for (const auto& [code, key] : EditingKeys)
+                if (engine::Input::GetKeyDown(code)) events->ProcessKey(key);
+    }
+
     const bool pressed = engine::Input::GetMouseButton(0);
     const glm::vec2 position = engine::Input::MousePosition();
     if (!pressed && !_wasPressed && position == _lastPosition) return;
     _wasPressed = pressed;
     _lastPosition = position;
-    if (engine::EventSystem* events = engine::EventSystem::Current()) events->ProcessPointer(PointerId, position, pressed);
+    if (events) events->ProcessPointer(PointerId, position, pressed);
 }
 
 } // namespace MinigameCommons

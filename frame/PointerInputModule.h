@@ -1,7 +1,9 @@
 #pragma once
-// Hands the engine's primary pointer (the mouse, or the first finger acting as it) to the current
-// event system each frame, so that buttons take real and scripted presses, not only the test
-// driver's. Idle frames (no button held, the pointer where it was) cost one comparison.
+// Hands the engine's primary pointer (the mouse, or the first finger acting as it), the frame's
+// typed text and its editing keys to the current event system each frame, so that buttons take
+// real and scripted presses and a focused input field takes real and scripted typing, not only
+// the test driver's. Idle frames (no button held, the pointer where it was, nothing selected)
+// cost a few comparisons.
 
 #include "engine/core/Component.h"
 

@@ -191,9 +191,9 @@ public:
     void Update() override;
 
 private:
-    engine::Fresh<glm::vec4, 1.f, 1.f, 0.f, 0.f> currentOffset;
+    engine::Fresh<glm::vec4, engine::Real(1.f), engine::Real(1.f), engine::Real(0.f), engine::Real(0.f)> currentOffset;
     engine::Fresh<engine::Ref<engine::Renderer>> currentRenderer;
-    engine::Fresh<float, 1.f> _speedScale;
+    engine::Fresh<float, engine::Real(1.f)> _speedScale;
     engine::Fresh<int, -1> _mainTexId;
 };
 

@@ -8,13 +8,14 @@
 #                                           (default 1000000); new inputs go to
 #                                           build/fuzz/corpus/TARGET, findings to build/fuzz/findings
 #
-# Targets: endpoint_file reply_reader phoenix_frame localization_csv input_script expression.
+# Targets: endpoint_file reply_reader phoenix_frame localization_csv input_script receipt_rewrite
+# picture_header expression.
 # Seeds live in fuzz/corpus/TARGET (the expression's in tests/evaluator/fuzz/corpus); the test
 # build replays them. Needs clang (Debian: clang) with its libFuzzer runtime.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/fuzz"
-targets=(endpoint_file reply_reader phoenix_frame localization_csv input_script expression)
+targets=(endpoint_file reply_reader phoenix_frame localization_csv input_script receipt_rewrite picture_header expression)
 jobs=${WNX_FUZZ_BUILD_JOBS:-3}
 
 target=${1:-}

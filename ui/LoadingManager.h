@@ -96,7 +96,7 @@ private:
     engine::Fresh<Audio::SoundManager*> _soundManager;
     engine::Fresh<IGameFlow*> _gameFlowController;
     engine::Fresh<Analytics::AnalyticsAggregator*> _analyticsAggregator;
-    engine::Fresh<rx::ReactiveProperty<float>, 0.f> _loadingProgress;
+    engine::Fresh<rx::ReactiveProperty<float>, engine::Real(0.f)> _loadingProgress;
     engine::Fresh<rx::ReactiveProperty<std::string>> _previousSceneName;
     engine::Fresh<rx::ReactiveProperty<std::string>, InitialSceneNameText> _currentSceneName;
     engine::Fresh<std::map<LoadingViewTypes, engine::Ref<LoadingView>>> _loadingViews;

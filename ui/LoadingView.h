@@ -123,7 +123,7 @@ protected:
 
 private:
     engine::Fresh<engine::Ref<LoadingManager>> _manager;
-    engine::Fresh<float, -1.f> _shownProgress;
+    engine::Fresh<float, engine::Real(-1.f)> _shownProgress;
 };
 
 // The plain animated screen. Its show animation runs from its begin state, the screen shown, to

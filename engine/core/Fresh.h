@@ -5,7 +5,10 @@
 // without anyone having to list it.
 //
 //     engine::Fresh<rx::CompositeDisposable> _subscriptions;   // a copy subscribes for itself
-//     engine::Fresh<float, 1.f> _speedFactor;                  // a copy starts at 1
+//     engine::Fresh<float, engine::Real(1.f)> _speedFactor;    // a copy starts at 1
+//
+// A floating-point starting value is written Real(x): clang before 18 takes no float as a
+// template argument, but takes a literal class that converts to one.
 //
 // A copy holds T(Init...) whatever the original holds (Init() when the one argument is a
 // function: a value that cannot be a template argument). Moves move. The fresh value is part of
@@ -29,6 +32,13 @@
 
 namespace engine {
 
+// A float as a template argument of Fresh (a structural class, so every C++20 compiler takes it).
+struct Real {
+    float value;
+    constexpr Real(float v) noexcept : value(v) {}
+    constexpr operator float() const noexcept { return value; }
+};
+
 namespace detail {
 
 // The fresh value is T(Init...), or Init() when the one argument is a function (a value that
@@ -49,6 +59,10 @@ T MakeFresh()
 template <class T>
 concept FreshAsBase = std::is_class_v<T> && !std::is_final_v<T>;
 
+// Caught under every compiler, so that a g++ build keeps the clang one whole.
+template <auto... Init>
+inline constexpr bool NoFloatArgument = (!std::is_floating_point_v<decltype(Init)> && ...);
+
 } // namespace detail
 
 template <class T, auto... Init>
@@ -58,6 +72,8 @@ class Fresh;
 template <class T, auto... Init>
     requires detail::FreshAsBase<T>
 class Fresh<T, Init...> : public T {
+    static_assert(detail::NoFloatArgument<Init...>, "write a floating-point start as engine::Real(x)");
+
 public:
     Fresh() : T(Init...) {}
     Fresh()
@@ -85,6 +101,8 @@ public:
 // conversion cannot reach.
 template <class T, auto... Init>
 class Fresh {
+    static_assert(detail::NoFloatArgument<Init...>, "write a floating-point start as engine::Real(x)");
+
 public:
     Fresh() : _value(detail::MakeFresh<T, Init...>()) {}
     template <class... A>

@@ -90,9 +90,9 @@ private:
     glm::vec3 _localPosition{0.f};
     glm::quat _localRotation{1.f, 0.f, 0.f, 0.f};
     glm::vec3 _localScale{1.f};
-    mutable Fresh<glm::mat4, 1.f> _localToWorld;
-    mutable Fresh<glm::quat, 1.f, 0.f, 0.f, 0.f> _worldRotation;
-    mutable Fresh<glm::vec3, 1.f> _lossyScale;
+    mutable Fresh<glm::mat4, engine::Real(1.f)> _localToWorld;
+    mutable Fresh<glm::quat, engine::Real(1.f), engine::Real(0.f), engine::Real(0.f), engine::Real(0.f)> _worldRotation;
+    mutable Fresh<glm::vec3, engine::Real(1.f)> _lossyScale;
     mutable Fresh<bool, true> _worldDirty;
 };
 

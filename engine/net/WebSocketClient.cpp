@@ -14,6 +14,7 @@
 #include <openssl/x509v3.h>
 
 #include <algorithm>
+#include <charconv>
 #include <deque>
 #include <optional>
 
@@ -60,6 +61,16 @@ const char* ToString(WebSocketErrorCode code)
     case WebSocketErrorCode::ProtocolError: return "ProtocolError";
     }
     return "Unknown";
+}
+
+int DeclinedUpgradeStatus(std::string_view message)
+{
+    const std::size_t at = message.find(kUpgradeDeclinedText);
+    if (at == std::string_view::npos) return 0;
+    int status = 0;
+    const char* first = message.data() + at + kUpgradeDeclinedText.size();
+    const auto [end, error] = std::from_chars(first, message.data() + message.size(), status);
+    return error == std::errc() && end != first && status >= 100 && status <= 599 ? status : 0;
 }
 
 struct WebSocketClient::Event {
@@ -328,7 +339,7 @@ private:
             return;
         if (ec == websocket::error::upgrade_declined)
             return Fail(WebSocketErrorCode::HandshakeFailed,
-                        "the server declined the upgrade with status " + std::to_string(_upgradeResponse.result_int()));
+                        std::string(kUpgradeDeclinedText) + std::to_string(_upgradeResponse.result_int()));
         if (ec)
             return Fail(WebSocketErrorCode::HandshakeFailed, "upgrade failed: " + ec.message());
         _deadline.cancel();

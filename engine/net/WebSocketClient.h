@@ -39,6 +39,11 @@ enum class WebSocketErrorCode {
 
 const char* ToString(WebSocketErrorCode code);
 
+// A declined upgrade's error message names the server's HTTP status after this text.
+inline constexpr std::string_view kUpgradeDeclinedText = "the server declined the upgrade with status ";
+// The HTTP status a declined upgrade's error message names; 0 for any other message.
+int DeclinedUpgradeStatus(std::string_view message);
+
 struct WebSocketError {
     WebSocketErrorCode Code = WebSocketErrorCode::None;
     std::string Message; // addresses in it are redacted

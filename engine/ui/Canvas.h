@@ -79,7 +79,7 @@ private:
     // What the root rect was last placed from.
     Fresh<unsigned> _placedScreen;
     Fresh<float> _placedScale;
-    Fresh<glm::mat4, 0.f> _placedCamera;
+    Fresh<glm::mat4, engine::Real(0.f)> _placedCamera;
     Fresh<float> _placedCameraLens;
 };
 

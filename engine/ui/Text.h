@@ -97,7 +97,7 @@ private:
     mutable Fresh<unsigned> _preferredWidthVersion;
     mutable Fresh<float> _preferredWidth;
     mutable Fresh<unsigned> _preferredHeightVersion;
-    mutable Fresh<float, -1.f> _preferredHeightWidth;
+    mutable Fresh<float, engine::Real(-1.f)> _preferredHeightWidth;
     mutable Fresh<float> _preferredHeight;
     mutable Fresh<TextGenerator> _layoutGenerator;
     Fresh<TextGenerator> _generator;

@@ -403,25 +403,31 @@ engine::Task<> GameFlowController::ShowNetworkError(int code, const std::string&
 {
     engine::Log::Error("GameFlowController: network error " + std::to_string(code) + ": " + message);
     const engine::LifeToken::Watcher alive = _life.Watch();
-    ::MessageBoxManager* boxes = _messageBoxManager.Get();
-    if (boxes) {
+    // A box that takes the answer over (a failure reported at the same moment) is no Quit: the
+    // error waits for it to be answered and asks again. Only with no box to ask does it end at once.
+    for (;;) {
+        ::MessageBoxManager* boxes = _messageBoxManager.Get();
+        if (!boxes || !boxes->simplePopup.Get()) break;
         engine::Task<bool> waited = boxes->WaitForMessagesToBeComplete();
         co_await waited;
         if (alive.Expired()) co_return;
-    }
-    if (boxes = _messageBoxManager.Get(); boxes) {
+        boxes = _messageBoxManager.Get();
+        if (!boxes || !boxes->simplePopup.Get()) break;
         const std::string text = TextProvider::Translate("NetworkError_HttpRequestError");
         std::string button = TextProvider::Translate("Button_Quit");
         // Untranslated, the term comes back as its key (marked when it is missing altogether).
         if (button == "Button_Quit" || button == ">Button_Quit<") button = "Quit";
         engine::Task<bool> answer = boxes->ShowSimplePopupAsync(text, button);
+        bool answered = true;
         try {
             co_await answer;
         } catch (...) {
-            // Replaced by another box: the game still ends.
+            // Taken over by another box: asked again once that one is done.
             WNX_LOG_SWALLOWED();
+            answered = false;
         }
         if (alive.Expired()) co_return;
+        if (answered) break;
     }
     QuitGame();
 }
@@ -439,8 +445,12 @@ engine::Task<> GameFlowController::ShowNetworkError(const Lobby::Server::HttpTra
         co_await waited;
         if (alive.Expired()) co_return;
     }
+    // As above: a box that takes the answer over leaves the choice open, asked again once that
+    // box is answered; the game ends only on Quit (or when there is no box to ask at all).
     bool quit = true;
-    if (::MessageBoxManager* boxes = _messageBoxManager.Get()) {
+    for (;;) {
+        ::MessageBoxManager* boxes = _messageBoxManager.Get();
+        if (!boxes || !boxes->twoButtonsPopup.Get()) break;
         auto translated = [](std::string_view key, const char* fallback) {
             std::string text = TextProvider::Translate(key);
             if (text.empty() || text == key || text == ">" + std::string(key) + "<") return std::string(fallback);
@@ -449,14 +459,21 @@ engine::Task<> GameFlowController::ShowNetworkError(const Lobby::Server::HttpTra
         engine::Task<bool> answer = boxes->ShowTwoButtonsPopupAsync(
             TextProvider::Translate("NetworkError_HttpRequestError"), translated(LocalizationKeys::Button_Quit, "Quit"),
             translated(LocalizationKeys::Button_Retry, "Retry"), false);
+        bool answered = true;
         try {
             quit = co_await answer;
         } catch (...) {
-            // Replaced by another box: the game still ends.
+            // Taken over by another box: asked again once that one is done.
             WNX_LOG_SWALLOWED();
-            quit = true;
+            answered = false;
         }
         if (alive.Expired()) co_return;
+        if (answered) break;
+        if ((boxes = _messageBoxManager.Get())) {
+            engine::Task<bool> waited = boxes->WaitForMessagesToBeComplete();
+            co_await waited;
+            if (alive.Expired()) co_return;
+        }
     }
     _networkErrorShowing = false;
     if (quit) QuitGame();

@@ -411,7 +411,7 @@ PremiumRouletteController::PremiumRouletteController(const Services& services, s
     : RouletteController(Name, services, std::move(initialLots))
 {
     ListenToRewards();
-    User().User.Balance.Spin().Subscribe([this](int spins) { _isSpinAvailable.SetValue(spins > 0); }).AddTo(Lifetime());
+    User().User.Balance.Spin().Subscribe([this](int spins) { _isSpinAvailable.SetValue(spins > 0 || User().HasSpinHash()); }).AddTo(Lifetime());
 }
 
 void PremiumRouletteController::RequestReward(IRouletteWheel& wheel)
@@ -431,12 +431,16 @@ engine::Task<> PremiumRouletteController::Request(IRouletteWheel& wheel)
     const engine::LifeToken::Watcher view = wheel.Life();
     if (view.Expired())
         co_return;
-    Model::Generated::BalanceParams spend;
-    spend.Spin = 1;
-    engine::Task<bool> reduce = User().ReduceBalance(std::move(spend));
-    const bool spent = co_await reduce;
-    if (self.Expired())
-        co_return;
+    // A spin paid for earlier (its reply lost, found again at start) is spun before another is spent.
+    bool spent = User().HasSpinHash();
+    if (!spent) {
+        Model::Generated::BalanceParams spend;
+        spend.Spin = 1;
+        engine::Task<bool> reduce = User().ReduceBalance(std::move(spend));
+        spent = co_await reduce;
+        if (self.Expired())
+            co_return;
+    }
     if (!spent) {
         FailedToUseSpin();
         // The view may have gone while the spend was on its way.
@@ -446,6 +450,7 @@ engine::Task<> PremiumRouletteController::Request(IRouletteWheel& wheel)
     }
     const auto lotIds = LotIdsStringConverter(WheelsSelectedLots().Items()).AsIntNullable();
     std::string spinHash = User().UseSpinHash();
+    _isSpinAvailable.SetValue(User().User.Balance.Spin().Value() > 0);
     std::string boostedHash = User().UseTrainingTicketHash(RouletteName());
     engine::Task<std::optional<WheelsLot>> spin = Protocol().SpinRoulette(lotIds, std::move(spinHash), std::move(boostedHash));
     const std::optional<WheelsLot> won = co_await spin;

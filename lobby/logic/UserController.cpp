@@ -149,17 +149,62 @@ engine::Task<bool> UserController::SendFTUEReward(std::string key)
 
 void UserController::UpdateFriendList() { MainEventHandler::AddToEventStream(std::make_shared<GetFriendEvent>()); }
 
-engine::Task<> UserController::ReadBalanceBack()
+void UserController::RememberHashes(const Model::JsonTree& reply)
+{
+    for (std::string_view key : {HashKey_Spin, HashKey_Ticket, HashKey_TrainingTicket}) {
+        const Model::JsonTree* member = Member(reply, key);
+        const Model::JsonTree* hash = member ? Member(*member, "hash") : nullptr;
+        if (hash && hash->is_string()) _knownHashes.insert(hash->get<std::string>());
+    }
+}
+
+engine::Task<std::optional<Model::JsonValue>> UserController::ReadSpendBack(Model::BalanceParams balanceParams)
 {
     const engine::LifeToken::Watcher alive = _life.Watch();
-    engine::Task<std::optional<Model::Balance>> request = Protocol().GetUserBalance(User.Id().Value());
-    std::optional<Model::Balance> balance = co_await request;
-    if (alive.Expired()) co_return;
-    if (!balance) {
+    engine::Task<std::optional<Server::ServerProtocol::SpendState>> request = Protocol().GetSpendState(User.Id().Value());
+    std::optional<Server::ServerProtocol::SpendState> state = co_await request;
+    if (alive.Expired()) co_return std::nullopt;
+    if (!state) {
         engine::Log::Warning("UserController: the balance could not be read back after a failed spend; the mirror may differ from the server until the next start");
-        co_return;
+        co_return std::nullopt;
     }
-    User.Balance.CopyFrom(*balance);
+    // Applied only if the server's count went down: a pending hash the client never saw may
+    // also be one of an earlier reply that lacked it, and that is no proof of this spend.
+    const Model::Balance& server = *state->User->Balance;
+    const bool spinTaken = server.Spin < User.Balance.Spin().Value();
+    const bool ticketTaken = server.Ticket < User.Balance.Ticket().Value();
+    const bool trainingTaken = server.TrainingTicket < User.Balance.TrainingTicket().Value();
+    User.Balance.CopyFrom(server);
+
+    // The newest pending hash of the resource that the client has not seen.
+    auto unseen = [&](std::string_view resource) -> const Model::ActionTransaction* {
+        const Model::ActionTransaction* found = nullptr;
+        for (const Model::ActionTransaction& transaction : *state->ActionTransactions)
+            if (transaction.Status == "new" && transaction.Resource == resource && transaction.Hash &&
+                !transaction.Hash->empty() && !_knownHashes.contains(*transaction.Hash))
+                found = &transaction;
+        return found;
+    };
+    Model::JsonTree reply = Model::JsonTree::object();
+    if (balanceParams.Spin.value_or(0) > 0 && spinTaken)
+        if (const Model::ActionTransaction* spin = unseen("spin")) reply[std::string(HashKey_Spin)] = {{"hash", *spin->Hash}};
+    if (balanceParams.Ticket.value_or(0) > 0 && ticketTaken)
+        if (const Model::ActionTransaction* ticket = unseen("ticket"))
+            reply[std::string(HashKey_Ticket)] = {{"hash", *ticket->Hash}};
+    if (balanceParams.TrainingTicket.value_or(0) > 0 && trainingTaken) {
+        if (const Model::ActionTransaction* training = unseen("training_ticket")) {
+            Model::JsonTree member = {{"hash", *training->Hash}};
+            const Model::JsonTree* wheel = training->Extra ? Member(*training->Extra, "roulette_type") : nullptr;
+            const Model::JsonTree* period = training->Extra ? Member(*training->Extra, "periodKey") : nullptr;
+            if (wheel && wheel->is_string()) member["roulette_type"] = *wheel;
+            if (period) member["PeriodKey"] = period->is_null() ? Model::JsonTree() : Model::JsonTree(AsText(*period));
+            reply[std::string(HashKey_TrainingTicket)] = std::move(member);
+        }
+    }
+    if (reply.empty()) co_return std::nullopt;
+    engine::Log::Info("UserController: a spend's reply was lost, but the server had applied it; its hashes are kept");
+    RememberHashes(reply);
+    co_return Model::JsonValue(std::move(reply));
 }
 
 engine::Task<std::optional<Model::JsonValue>> UserController::Spend(Model::BalanceParams balanceParams)
@@ -173,12 +218,19 @@ engine::Task<std::optional<Model::JsonValue>> UserController::Spend(Model::Balan
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!alive.Expired() && (failure || !reply)) {
-        engine::Task<> readBack = ReadBalanceBack();
-        co_await readBack;
+    if (alive.Expired()) {
+        if (failure) std::rethrow_exception(failure);
+        co_return std::nullopt;
     }
-    if (failure) std::rethrow_exception(failure);
-    if (alive.Expired() || !reply) co_return std::nullopt;
+    if (failure || !reply) {
+        // The mirror has the server's balance by now: nothing more is lowered.
+        engine::Task<std::optional<Model::JsonValue>> readBack = ReadSpendBack(balanceParams);
+        std::optional<Model::JsonValue> recovered = co_await readBack;
+        if (recovered && !alive.Expired()) co_return recovered;
+        if (failure) std::rethrow_exception(failure);
+        co_return std::nullopt;
+    }
+    RememberHashes(*reply);
     User.Balance.ReduceBalance(balanceParams);
     co_return reply;
 }
@@ -322,6 +374,16 @@ void UserController::RestoreTrainingTicketHashes(const std::vector<Model::Action
         if (!wheel || !wheel->is_string()) continue;
         for (std::size_t i = 0; i < 2; ++i)
             if (!found[i] && wheel->get<std::string>() == Wheels[i]) found[i] = &transaction;
+    }
+    // Every hash the server lists now predates this run's spends. A pending spin hash is a spin
+    // paid for whose reply never came: the wheel spins it first.
+    for (const Model::ActionTransaction& transaction : actionTransactions) {
+        if (!transaction.Hash || transaction.Hash->empty()) continue;
+        _knownHashes.insert(*transaction.Hash);
+        if (transaction.Status == "new" && transaction.Resource == "spin") {
+            _spinHash = std::make_shared<RewardHash>();
+            _spinHash->Hash = *transaction.Hash;
+        }
     }
     for (std::size_t i = 0; i < 2; ++i) {
         if (!found[i]) continue;

@@ -3,7 +3,8 @@
 // with its balance, the account operations (rename, rewards, friends and gifts, tutorial
 // rewards), and the spends with the single-use hashes the server returns for them. The mirror
 // is lowered only after the server accepted a spend; a spend whose reply never came reads the
-// balance back from the server instead of guessing.
+// balance and the pending hashes back from the server instead of guessing, and keeps a hash the
+// server issued for it as if the reply had come.
 
 #include "engine/core/LifeToken.h"
 #include "engine/core/Task.h"
@@ -18,6 +19,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -109,6 +111,9 @@ public:
 
     // Each kept hash is taken once; the empty text when none is kept.
     std::string UseSpinHash();
+    // A spin already paid for: the server's pending spin hash found at start, or one whose spend
+    // reply was lost. The premium wheel spins it before it spends another.
+    bool HasSpinHash() const { return _spinHash && _spinHash->valid && !_spinHash->Hash.empty(); }
     std::string UseChallengeTicketHash();
     std::string UseTrainingTicketHash(const std::string& rouletteName);
 
@@ -138,8 +143,11 @@ private:
     // the wait is passed on, after the read-back.
     engine::Task<std::optional<Model::Generated::JsonValue>> Spend(Model::Generated::BalanceParams balanceParams);
     // The spend's reply never came or was refused: whether the server charged it is unknown,
-    // so the mirror takes the server's balance.
-    engine::Task<> ReadBalanceBack();
+    // so the mirror takes the server's balance, and a pending hash of a kind the spend buys that
+    // the client never saw is the one the lost reply carried. Answers a reply made of those
+    // hashes, or none when the server issued none (or could not be asked).
+    engine::Task<std::optional<Model::Generated::JsonValue>> ReadSpendBack(Model::Generated::BalanceParams balanceParams);
+    void RememberHashes(const Model::Generated::JsonTree& reply);
 
     Server::ServerTimeController* _serverTimeController;
     std::shared_ptr<RewardHash> _spinHash;
@@ -147,6 +155,9 @@ private:
     TrainingTicketHashMap _trainingTicketHashes;
     std::shared_ptr<Analytics::AnalyticsAggregator> _analytics;
     rx::Subject<rx::Unit> _trainingTicketHashSpent;
+    // Every hash this client was handed or found pending at start: a pending hash outside it,
+    // found after a lost reply, is that reply's.
+    std::set<std::string, std::less<>> _knownHashes;
     // The controller's coroutines look here after each wait; false once it is disposed.
     engine::LifeToken _life;
 };

@@ -279,7 +279,7 @@ private:
     engine::Fresh<float> _brakeAudioClipDuration;
     // In insertion order, which the weighted draw walks; each effect at most once.
     engine::Fresh<std::vector<std::pair<StopEffectTypes, std::int32_t>>> _stopEffectWeightDictionary;
-    engine::Fresh<rx::ReactiveProperty<float>, 0.f> _wheelCurrentPosition;
+    engine::Fresh<rx::ReactiveProperty<float>, engine::Real(0.f)> _wheelCurrentPosition;
     engine::Fresh<std::map<std::string, MovingPointsReceptacle*, std::less<>>> _movingPointsReceptacles;
     // The reward and error handlers are connected once, at the first build of the ring.
     engine::Fresh<bool> _rewardHandlersConnected;

@@ -52,7 +52,7 @@ private:
     engine::Fresh<float> _currentPos;
     engine::Fresh<float> _wheelDeltaPos;
     engine::Fresh<float> _velocity;
-    engine::Fresh<float, 90.f> _segDeg;
+    engine::Fresh<float, engine::Real(90.f)> _segDeg;
     engine::Fresh<float> _wheelAngle;
     engine::Fresh<bool> _fallingDown;
     engine::Fresh<int> _clicks;

@@ -113,8 +113,8 @@ private:
     engine::Fresh<int> _previousPipIndex;
     engine::Fresh<std::vector<glm::vec2>> _pipValRange;
     engine::Fresh<engine::Ref<PipButton>> _focusPip;
-    engine::Fresh<glm::vec2, 0.f, 1.f> _scrollPos;
-    engine::Fresh<float, 1.f> _targetScrollPos;
+    engine::Fresh<glm::vec2, engine::Real(0.f), engine::Real(1.f)> _scrollPos;
+    engine::Fresh<float, engine::Real(1.f)> _targetScrollPos;
     engine::Fresh<std::vector<Glide>> _glides;
     engine::Fresh<rx::Disposable> _glideStream;
 };

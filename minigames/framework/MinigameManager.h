@@ -256,7 +256,7 @@ private:
     engine::Fresh<rx::CompositeDisposable> _boosterActorsActiveDisposable;
     // The inactivity timer as a real-time deadline, so that input, which restarts it each frame,
     // costs no allocation; below 0 while none runs.
-    engine::Fresh<double, -1.0> _inactivityDeadline;
+    engine::Fresh<double, engine::Real(-1.f)> _inactivityDeadline;
     engine::Fresh<bool> _inputWatcherRunning;
     engine::Fresh<MinigameDataMap> _minigameData;
     engine::Fresh<int*> _playTimeSlot;

@@ -42,28 +42,28 @@ public:
     glm::vec3 gravity{0.f, -9.87f, 0.f};
     float posDamping = 0.1f;
     float longJumpScoreThreshold = 3.f;
-    engine::Fresh<float, 1.f> glowAlpha;
-    engine::Fresh<float, 0.25f> glowTime;
-    engine::Fresh<float, 0.35f> highlightAlpha;
-    engine::Fresh<float, 0.25f> highlightTime;
-    engine::Fresh<float, 0.25f> startEndhlDelay1;
-    engine::Fresh<float, 0.35f> startEndhlAlpha1;
-    engine::Fresh<float, 0.25f> startEndhlTime1;
-    engine::Fresh<float, 0.25f> startEndhlDelay2;
-    engine::Fresh<float, 0.35f> startEndhlAlpha2;
-    engine::Fresh<float, 0.25f> startEndhlTime2;
+    engine::Fresh<float, engine::Real(1.f)> glowAlpha;
+    engine::Fresh<float, engine::Real(0.25f)> glowTime;
+    engine::Fresh<float, engine::Real(0.35f)> highlightAlpha;
+    engine::Fresh<float, engine::Real(0.25f)> highlightTime;
+    engine::Fresh<float, engine::Real(0.25f)> startEndhlDelay1;
+    engine::Fresh<float, engine::Real(0.35f)> startEndhlAlpha1;
+    engine::Fresh<float, engine::Real(0.25f)> startEndhlTime1;
+    engine::Fresh<float, engine::Real(0.25f)> startEndhlDelay2;
+    engine::Fresh<float, engine::Real(0.35f)> startEndhlAlpha2;
+    engine::Fresh<float, engine::Real(0.25f)> startEndhlTime2;
     bool useHyroscope = false;
     float hyroscopeSensitive = 0.3f;
     glm::vec2 hyroscopeBounds{-4.f, 4.f};
-    engine::Fresh<glm::vec3, -0.3f, 1.f, 0.f> _longPunchForce;
-    engine::Fresh<glm::vec3, 0.3f, -0.5f, 0.f> _normalPunchForce;
-    engine::Fresh<float, 0.5f> _bounceDuration;
-    engine::Fresh<float, 1.2f> _longBounceDuration;
-    engine::Fresh<float, 1.f> _sfxVolumeAdjust;
-    engine::Fresh<float, 0.25f> _sfxBirdJumpVolume;
-    engine::Fresh<float, 0.7f> _minPitch;
-    engine::Fresh<float, 1.3f> _maxPitch;
-    engine::Fresh<float, 0.3f> _chirpFrequency;
+    engine::Fresh<glm::vec3, engine::Real(-0.3f), engine::Real(1.f), engine::Real(0.f)> _longPunchForce;
+    engine::Fresh<glm::vec3, engine::Real(0.3f), engine::Real(-0.5f), engine::Real(0.f)> _normalPunchForce;
+    engine::Fresh<float, engine::Real(0.5f)> _bounceDuration;
+    engine::Fresh<float, engine::Real(1.2f)> _longBounceDuration;
+    engine::Fresh<float, engine::Real(1.f)> _sfxVolumeAdjust;
+    engine::Fresh<float, engine::Real(0.25f)> _sfxBirdJumpVolume;
+    engine::Fresh<float, engine::Real(0.7f)> _minPitch;
+    engine::Fresh<float, engine::Real(1.3f)> _maxPitch;
+    engine::Fresh<float, engine::Real(0.3f)> _chirpFrequency;
 
     // The look's template and the scene's pieces of the rocket.
     engine::Ref<engine::GameObject> playerPrefab;
@@ -81,7 +81,7 @@ public:
 
     engine::Fresh<BallStates, BallStates::Alive> State;
     engine::Fresh<float> distance;
-    engine::Fresh<float, -1.f> curLongJumpTime;
+    engine::Fresh<float, engine::Real(-1.f)> curLongJumpTime;
     engine::Fresh<std::vector<engine::Ref<SnakeBody>>> bodyParts;
 
     SnakeMovement() = default;
@@ -150,15 +150,15 @@ private:
     engine::Fresh<Punch> bounceTween;
     // Scale back to rest after a long jump.
     engine::Fresh<float> _scaleBackLeft;
-    engine::Fresh<glm::vec3, 1.f> _scaleBackFrom;
+    engine::Fresh<glm::vec3, engine::Real(1.f)> _scaleBackFrom;
     // The look's scale without the punch: the punch swings about it and ends on it.
-    engine::Fresh<glm::vec3, 1.f> _restScale;
+    engine::Fresh<glm::vec3, engine::Real(1.f)> _restScale;
     engine::Fresh<engine::Ref<engine::GameObject>> curSkin;
     engine::Fresh<engine::Ref<engine::Transform>> playerTransform;
     engine::Fresh<engine::Ref<engine::Animator>> _playerAnimator;
-    engine::Fresh<glm::vec2, 0.5f, 0.f> _normalizedPos;
-    engine::Fresh<glm::vec2, 0.f, 0.f> _touchStartPosition;
-    engine::Fresh<glm::vec2, 0.5f, 0.f> _touchEndPosition;
+    engine::Fresh<glm::vec2, engine::Real(0.5f), engine::Real(0.f)> _normalizedPos;
+    engine::Fresh<glm::vec2, engine::Real(0.f), engine::Real(0.f)> _touchStartPosition;
+    engine::Fresh<glm::vec2, engine::Real(0.5f), engine::Real(0.f)> _touchEndPosition;
     engine::Fresh<engine::Ref<engine::Camera>> _mainCameraRef;
     engine::Fresh<engine::Ref<RollJumpMinigameInstance>> _minigameInstance;
     engine::Fresh<rx::CompositeDisposable> _touches;

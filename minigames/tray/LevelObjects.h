@@ -54,10 +54,10 @@ public:
 private:
     engine::Fresh<glm::vec3> defaultLocalPos;
     engine::Fresh<bool> isDestroying;
-    engine::Fresh<glm::vec3, 1.f, 0.f, 0.f> destrInitVec;
+    engine::Fresh<glm::vec3, engine::Real(1.f), engine::Real(0.f), engine::Real(0.f)> destrInitVec;
     engine::Fresh<float> destrTimeElpased;
     engine::Fresh<float> _forceBonus;
-    engine::Fresh<float, 1.f> _spin;
+    engine::Fresh<float, engine::Real(1.f)> _spin;
 };
 
 class ObstacleDestruction : public engine::Component, public MinigameCommons::IDependency {
@@ -149,7 +149,7 @@ private:
     engine::Fresh<engine::Ref<Chunk>> chunkOwner;
     engine::Fresh<int> _lineIndex;
     // The delayed activation counted down in game time; below 0 while none waits.
-    engine::Fresh<float, -1.f> _triggerDelayLeft;
+    engine::Fresh<float, engine::Real(-1.f)> _triggerDelayLeft;
 };
 
 // An obstacle of a type only: what it does comes from the obstacles of its template.

@@ -339,7 +339,7 @@ private:
     engine::Fresh<std::vector<ChunkDifficultyData>> _chunkDifficultyDatas;
     engine::Fresh<std::vector<ChunkGenData>> _chunkGenData;
     engine::Fresh<std::vector<engine::Ref<Chunk>>> spawnedChunks;
-    engine::Fresh<rx::ReactiveProperty<float>, 1.f> _scoreMultipler;
+    engine::Fresh<rx::ReactiveProperty<float>, engine::Real(1.f)> _scoreMultipler;
     engine::Fresh<int> spawnedChunksTotalCount;
     engine::Fresh<rx::ReactiveProperty<const ChunkGeneratorMilestone*>> currentMilestone;
     engine::Fresh<rx::ReactiveProperty<int>> milestoneIndex;
@@ -347,12 +347,12 @@ private:
     engine::Fresh<rx::ReactiveProperty<EnvironmentTypes>, EnvironmentTypes::Green> environmentType;
     engine::Fresh<GameManager*> gameManager;
     engine::Fresh<bool> _allowSpawn;
-    engine::Fresh<float, 500.f> spawnDist;
-    engine::Fresh<float, 90.f> clearDist;
+    engine::Fresh<float, engine::Real(500.f)> spawnDist;
+    engine::Fresh<float, engine::Real(90.f)> clearDist;
     engine::Fresh<float> bonusSpawnChance;
     engine::Fresh<float> bonusSpawnChanceSpeed;
     engine::Fresh<int> milestonesDurationSum;
-    engine::Fresh<float, 3.f> bonusSpawnPauseTime;
+    engine::Fresh<float, engine::Real(3.f)> bonusSpawnPauseTime;
     engine::Fresh<float> bonusSpawnPauseTimeElpased;
     engine::Fresh<std::map<int, int>> bousSpawned;
     engine::Fresh<int, 10> environmentTypeChangePeriodSec;

@@ -129,7 +129,7 @@ private:
     engine::Fresh<EffectsPool*> _effectsPool;
     engine::Fresh<engine::Ref<PlayerController>> _playerControllerOwner;
     engine::Fresh<engine::Ref<PlayerLine>> lineOwner;
-    engine::Fresh<glm::vec3, 0.f, 1.f, 0.f> _groundNormal;
+    engine::Fresh<glm::vec3, engine::Real(0.f), engine::Real(1.f), engine::Real(0.f)> _groundNormal;
     engine::Fresh<int, GroundLayerMask> groundLayerMask;
     engine::Fresh<std::vector<engine::Ref<engine::MeshRenderer>>> _meshRenderers;
     engine::Fresh<engine::Ref<PlayerItemVisualSwitcher>> _visualSwitcher;
@@ -242,7 +242,7 @@ public:
     PlayerController(const PlayerController& other) = default;
 
     engine::Fresh<bool> IsMovementEnabled;
-    engine::Fresh<float, -400.f> GravityDefault;
+    engine::Fresh<float, engine::Real(-400.f)> GravityDefault;
     engine::Fresh<rx::ReactiveProperty<bool>> IsDead;
     engine::Fresh<rx::ReactiveProperty<bool>> IsPaused;
     engine::Fresh<rx::ReactiveProperty<int>> MovementSpeedCurrentInt;
@@ -293,17 +293,17 @@ private:
     void StateChanged(Minigames::Framework::MinigameStates state);
     void UpdateGroundEffects();
 
-    engine::Fresh<float, 50.f> movementSpeed;
+    engine::Fresh<float, engine::Real(50.f)> movementSpeed;
     engine::Fresh<int, 1> itemsInitialCount;
     engine::Fresh<glm::vec3> moveSpeedVec;
     engine::Fresh<glm::vec3> groundPos;
-    engine::Fresh<glm::vec3, 0.f, 1.f, 0.f> groundNormal;
+    engine::Fresh<glm::vec3, engine::Real(0.f), engine::Real(1.f), engine::Real(0.f)> groundNormal;
     engine::Fresh<std::vector<GroundEffects>> groundEffects;
     engine::Fresh<float> movementSpeedCurrent;
     engine::Fresh<float> targetMovementSpeed;
     engine::Fresh<float> movementSpeedVelocity;
-    engine::Fresh<float, DefaultMovementSmoothTime> movementSpeedSmoothTime;
-    engine::Fresh<float, DefaultMovementSmoothTime> currentMovementSmoothTime;
+    engine::Fresh<float, engine::Real(DefaultMovementSmoothTime)> movementSpeedSmoothTime;
+    engine::Fresh<float, engine::Real(DefaultMovementSmoothTime)> currentMovementSmoothTime;
     engine::Fresh<float> positionX;
     engine::Fresh<std::vector<engine::Ref<PlayerLine>>> playerLines;
     engine::Fresh<rx::ReactiveProperty<int>> playerItemsCount;

@@ -73,7 +73,7 @@ private:
     engine::Fresh<GameManager*> _gameManager;
     engine::Fresh<ChunkGenerator*> _chunkGenerator;
     // The final run, a frame-driven step kept in place; below 0 while it does not run.
-    engine::Fresh<float, -1.f> _finalRunElapsed;
+    engine::Fresh<float, engine::Real(-1.f)> _finalRunElapsed;
     engine::Fresh<bool> _finalFirstFrame;
     engine::Fresh<float> _smoothVelocity;
     engine::Fresh<glm::vec3> _splinePosShared;

@@ -86,7 +86,7 @@ private:
     engine::Fresh<float> curAngle;
     engine::Fresh<glm::vec2> blockedLimits;
     engine::Fresh<bool> blocked;
-    engine::Fresh<float, -1.f> curBlockTime;
+    engine::Fresh<float, engine::Real(-1.f)> curBlockTime;
     engine::Fresh<float> moveTargetSpeed;
     engine::Fresh<float> moveAccel;
     engine::Fresh<float> smoothedMoveSpeed;

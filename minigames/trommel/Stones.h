@@ -103,7 +103,7 @@ private:
     engine::Fresh<std::vector<engine::Ref<StoneView>>> stoneViews;
     engine::Fresh<int> stoneViewIndex;
     engine::Fresh<rx::ReactiveProperty<State>, State::Solid> _state;
-    engine::Fresh<float, 100.f> healthCurrent;
+    engine::Fresh<float, engine::Real(100.f)> healthCurrent;
     engine::Fresh<float> moveTime;
     engine::Fresh<float> lifeTimeElpased;
     engine::Fresh<bool> _brokenByPlayer;

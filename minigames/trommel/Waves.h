@@ -114,7 +114,7 @@ private:
     engine::Fresh<float> _moveTimeElapsed;
     engine::Fresh<float> _scaledMoveTime;
     engine::Fresh<BezierPath> _bezierPath;
-    engine::Fresh<float, 1.f> timingsScale;
+    engine::Fresh<float, engine::Real(1.f)> timingsScale;
     engine::Fresh<bool> _disposed;
 };
 
@@ -155,7 +155,7 @@ private:
 
     engine::Fresh<std::vector<engine::Ref<StoneChunkItem>>> items;
     engine::Fresh<float> durationTime;
-    engine::Fresh<float, -0.2f> timeElpased;
+    engine::Fresh<float, engine::Real(-0.2f)> timeElpased;
     engine::Fresh<int> aliveItemsCount;
     engine::Fresh<rx::ReactiveProperty<States>, States::Alive> _state;
     engine::Fresh<GameManager*> gameManager;
@@ -227,8 +227,8 @@ private:
     engine::Fresh<Analytics::AnalyticsAggregator*> _analyticsAdapter;
     engine::Fresh<int> _nextBossDifficulty;
     engine::Fresh<int> _generationTimeTotal;
-    engine::Fresh<float, -1.f> _curPauseTime;
-    engine::Fresh<float, -1.f> _restLeft;
+    engine::Fresh<float, engine::Real(-1.f)> _curPauseTime;
+    engine::Fresh<float, engine::Real(-1.f)> _restLeft;
     engine::Fresh<bool> _disposed;
 };
 

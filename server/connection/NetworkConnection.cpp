@@ -137,11 +137,19 @@ engine::Task<bool> NetworkConnection::WaitForWebsocket()
         ConnectionLog::Error("NetworkConnection: no socket address or access key; the request cannot run");
         co_return false;
     }
+    // Timed like a running request, so a socket that never opens fails the request in the
+    // end instead of holding it (and every caller behind it) for good.
+    const double since = _activeTime;
     for (;;) {
         if (life.Expired() || _disposed)
             co_return false;
         if (!_services.Paused() && IsWebsocketConnected())
             co_return true;
+        if (_activeTime - since >= _currentTaskTimeLimit) {
+            ConnectionLog::Warning("NetworkConnection: the socket did not open within " + SecondsText(_currentTaskTimeLimit)
+                                   + " s; the request gives up");
+            co_return false;
+        }
         engine::Task<void> delay = engine::Delay(interval, engine::DelayClock::Realtime, lifetime);
         co_await delay;
     }
@@ -261,6 +269,26 @@ void NetworkConnection::ProcessQueue()
         StartTaskIfComplete();
         break;
     case SocketState::Closed:
+        if (_webSocketConnection->ConsecutiveRefusals() >= _settings.MaxSocketRefusals) {
+            // Refused for the key again and again: reported once, as the server's own refusal.
+            if (_refusalReported)
+                break;
+            _refusalReported = true;
+            const int status = _webSocketConnection->LastRefusalStatus();
+            Error error = Error::Failure(status);
+            error.Message = "The socket was refused with status " + std::to_string(status) + " "
+                + std::to_string(_webSocketConnection->ConsecutiveRefusals()) + " times: the access key is not known";
+            ConnectionLog::Error("NetworkConnection: " + error.Message, _accessToken);
+            // Handled like a stuck request (the player is asked to quit or retry), and told to
+            // whoever hears the connection's errors (the start, which logs in anew).
+            const engine::LifeToken::Watcher life = _life.Watch();
+            if (_cancellationCallback)
+                _cancellationCallback();
+            if (life.Expired() || _disposed)
+                break;
+            _networkError.SetValue(std::move(error));
+            break;
+        }
         Reconnect();
         break;
     case SocketState::Connecting:

@@ -73,6 +73,9 @@ struct NetworkConnectionSettings {
     double MaxReconnectDelay = 120.0;
     // How often a request waiting for the socket looks again, in seconds.
     double SocketWaitInterval = 0.1;
+    // Socket upgrades refused with 401 or 403 in a row before the connection gives up with that
+    // error (the server no longer knows the access key: only a new login helps).
+    int MaxSocketRefusals = 3;
     // The overall time-out of each HTTP request.
     std::chrono::milliseconds RequestTimeout = HttpTransport::DefaultRequestTimeout;
     // A whole number from 0 to 99: the hundredths added to each reconnect delay. Empty: drawn from the
@@ -177,6 +180,7 @@ private:
     std::uint32_t _pauseListener = 0;
     // A "connected" false was posted and no true has followed yet.
     bool _connectedOwed = false;
+    bool _refusalReported = false;
 
     // Cancelled by Dispose: ends the waits for the socket and aborts the request in flight.
     engine::CancellationTokenSource _lifetime;

@@ -1,6 +1,7 @@
 #include "server/connection/WebSocketConnection.h"
 
 #include "engine/net/Url.h"
+#include "engine/net/WebSocketClient.h"
 #include "server/connection/ConnectionLog.h"
 #include "server/connection/UrlText.h"
 #include "server/model/JsonReader.h"
@@ -141,6 +142,7 @@ void WebSocketConnection::PushDocument(const std::string& text)
 void WebSocketConnection::OnOpen()
 {
     ConnectionLog::Warning("WebSocketConnection OnOpen", _accessKey);
+    _refusals = 0;
     _controlChannel = &_socket->MakeChannel(std::string(ControlTopic));
     _controlChannel->Join();
     const engine::LifeToken::Watcher life = _life.Watch();
@@ -162,6 +164,10 @@ void WebSocketConnection::OnClose(int /*code*/, std::string_view message)
 
 void WebSocketConnection::OnError(std::string_view message)
 {
+    if (const int status = engine::net::DeclinedUpgradeStatus(message); status == 401 || status == 403) {
+        ++_refusals;
+        _refusalStatus = status;
+    }
     if (!message.empty()) {
         ConnectionLog::Error("WebSocketConnection OnError message = " + std::string(message), _accessKey);
         if (message.find(kShutDownMessage) != std::string_view::npos)

@@ -63,6 +63,11 @@ public:
     void OnError(std::string_view message);
     void OnMessage(std::string_view text, std::string_view topic);
 
+    // Upgrades the server refused with 401 or 403 (it no longer knows the access key) since the
+    // socket last opened, and the status of the last one; the owner decides when to give up.
+    int ConsecutiveRefusals() const { return _refusals; }
+    int LastRefusalStatus() const { return _refusalStatus; }
+
     // The address the socket connects to, with the key shown as "***".
     std::string RedactedSocketUrl() const;
     // The current socket, or none (for diagnostics and tests).
@@ -92,6 +97,8 @@ private:
     std::vector<std::unique_ptr<Phoenix::Socket>> _retired; // finishing their close
     engine::Engine::HookId _hook = 0;
     bool _disposed = false;
+    int _refusals = 0;
+    int _refusalStatus = 0;
     engine::LifeToken _life;
 };
 

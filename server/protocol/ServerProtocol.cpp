@@ -276,6 +276,18 @@ engine::Task<std::optional<Balance>> ServerProtocol::GetUserBalance(int id)
     co_return std::move(result.Value->Balance);
 }
 
+engine::Task<std::optional<ServerProtocol::SpendState>> ServerProtocol::GetSpendState(int id)
+{
+    RootQueryTypeQueryBuilder builder;
+    builder.WithUser(UserQueryBuilder().WithId().WithBalance(BalanceQueryBuilder().WithAllFields()), id);
+    builder.WithActionTransactions(ActionTransactionQueryBuilder().WithAllFields());
+    engine::Task<Result<SpendState>> request = Query<SpendState>(builder, true);
+    Result<SpendState> result = co_await request;
+    if (!result.Value || !result.Value->User || !result.Value->User->Balance || !result.Value->ActionTransactions)
+        co_return std::nullopt;
+    co_return std::move(result.Value);
+}
+
 engine::Task<std::optional<JsonValue>> ServerProtocol::ReduceBalance(BalanceParams balanceParams)
 {
     RootMutationTypeQueryBuilder builder;

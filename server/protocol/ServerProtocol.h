@@ -77,6 +77,22 @@ public:
         }
     };
 
+    // What the server holds after a spend whose reply was lost: the balance and the pending
+    // single-use hashes, read in one query (the start-up query's members of the same names).
+    struct SpendState {
+        std::optional<Model::User> User;
+        std::optional<std::vector<Model::ActionTransaction>> ActionTransactions;
+
+        static constexpr auto JsonFields()
+        {
+            using Model::JsonMember;
+            return std::tuple{
+                JsonMember("user", &SpendState::User),
+                JsonMember("actionTransactions", &SpendState::ActionTransactions),
+            };
+        }
+    };
+
     // The answer of SendFriendGift.
     struct SendFriendGiftResult {
         bool success = false;
@@ -117,6 +133,8 @@ public:
     // The player's balance as the server holds it (every counter): what a spend whose reply was
     // lost is checked against.
     engine::Task<std::optional<Model::Balance>> GetUserBalance(int id);
+    // The balance and the action transactions together; none when either is missing.
+    engine::Task<std::optional<SpendState>> GetSpendState(int id);
     engine::Task<std::optional<Model::JsonValue>> ReduceBalance(Model::BalanceParams balanceParams);
     engine::Task<std::optional<std::vector<Model::AuthSystem>>> GetAuthSystems();
     void UpdateAuthSystem(int systemId, std::string token);

@@ -74,17 +74,19 @@ protected:
         EngineTest::TearDown();
     }
 
-    // The first scene loaded and the game flow's server context given the tests' settings.
-    GameFlowController* StartGame()
+    // The first scene loaded and the game flow's server context given the tests' settings;
+    // `connectionClock`, when given, times the connection (stuck requests, socket waits) instead
+    // of the wall, so a test moves it on rather than waiting.
+    GameFlowController* StartGame(std::function<double()> connectionClock = {})
     {
         if (!engine::SceneManager::LoadScene("InitialScene")) return nullptr;
         engine::Engine::RunFrames(3);
         GameFlowController* flow = GameFlowController::Instance();
         if (!flow) return nullptr;
-        flow->SetServerContextSettings([](Lobby::Logic::ServerContextSettings& settings) {
+        flow->SetServerContextSettings([connectionClock](Lobby::Logic::ServerContextSettings& settings) {
             // Headless frames outrun the clock: a stuck request is timed by the wall.
             const auto origin = std::chrono::steady_clock::now();
-            settings.Factory.Connection.Clock = [origin] {
+            settings.Factory.Connection.Clock = connectionClock ? connectionClock : [origin] {
                 return std::chrono::duration<double>(std::chrono::steady_clock::now() - origin).count();
             };
             settings.Factory.LoginRetryDelays = {0.01, 0.01, 0.01};

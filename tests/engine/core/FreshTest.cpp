@@ -45,7 +45,7 @@ static_assert(sizeof(Fresh<int*>) == sizeof(int*));
 struct Owner {
     std::string name = "owner";
     Fresh<int> count;
-    Fresh<float, 1.5f> factor;
+    Fresh<float, engine::Real(1.5f)> factor;
     Fresh<Phase, Phase::Idle> phase;
     Fresh<std::vector<int>> items;
     Fresh<std::vector<int>, ThreeOnes> seeded;
@@ -111,7 +111,7 @@ TEST(FreshTest, AssignmentTakesValuesAndResetsOnlyWhenAskedTo)
     EXPECT_EQ(target.items.Held(), std::vector<int>{9});
     target.count = {};
     EXPECT_EQ(target.count, 0);
-    target.factor = Fresh<float, 1.5f>();
+    target.factor = Fresh<float, engine::Real(1.5f)>();
     target.seeded = Fresh<std::vector<int>, ThreeOnes>();
     EXPECT_EQ(target.factor, 1.5f);
     EXPECT_EQ(target.seeded.Held(), ThreeOnes());

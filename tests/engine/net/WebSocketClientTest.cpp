@@ -262,7 +262,13 @@ TEST(WebSocketClient, EveryWayOfEndingIsReportedOnce)
         ASSERT_TRUE(PumpUntil(client, [&] { return log.Closed(); }));
         EXPECT_EQ(log.Lines, (std::vector<std::string>{"error HandshakeFailed", "close 1006"}));
         EXPECT_NE(log.Errors[0].Message.find("403"), std::string::npos) << log.Errors[0].Message;
+        EXPECT_EQ(DeclinedUpgradeStatus(log.Errors[0].Message), 403) << "the owner reads the status back";
     }
+    for (const auto& [message, status] : std::vector<std::pair<std::string, int>>{
+             {"", 0}, {"ConnectionLost", 0}, {std::string(kUpgradeDeclinedText), 0},
+             {std::string(kUpgradeDeclinedText) + "x", 0}, {std::string(kUpgradeDeclinedText) + "99", 0},
+             {"ws://h/***: " + std::string(kUpgradeDeclinedText) + "401", 401}})
+        EXPECT_EQ(DeclinedUpgradeStatus(message), status) << message;
 }
 
 TEST(WebSocketClient, ConnectTimeOutWhenTheServerNeverAnswers)

@@ -325,6 +325,25 @@ TEST_F(RewardControllerTest, CollectingCreditsTheBalanceOnlyWhenAskedAndAnIdNotH
     EXPECT_EQ(Ticket(), 7);
 }
 
+// The socket delivers a reward again (an event confirmed too late) after the player collected it:
+// listing it again would offer a prize the server no longer holds.
+TEST_F(RewardControllerTest, ARewardDeliveredAgainAfterItsCollectIsNotListedAgain)
+{
+    Build();
+    const int id = _rewards->Rewards()[0].Id;
+    const Json reward = ServerReward(id);
+    ASSERT_FALSE(reward.is_null());
+    EXPECT_FALSE(Collect(id, true));
+    ASSERT_FALSE(Held(id));
+    const int tickets = Ticket();
+    Server().Control("POST", "push", {{"playerId", _playerId}, {"field", "newReward"}, {"event", {{"reward", reward}}}});
+    // Pushed after it, so heard after it.
+    const int next = Grant("shop_item");
+    ASSERT_TRUE(PumpUntil([&] { return Held(next); }));
+    EXPECT_FALSE(Held(id));
+    EXPECT_EQ(Ticket(), tickets);
+}
+
 TEST_F(RewardControllerTest, ACollectTheServerFailsLeavesTheRewardListedAndTheBalanceUnchanged)
 {
     Build();

@@ -92,6 +92,7 @@ TEST_F(StoreControllerTest, StoppedBeforeTheServersAnswerThePurchaseComesAgainAn
     EXPECT_EQ(replies.back().Reply["errors"][0]["details"]["hash"], std::string(StoreController::TransactionCompletedText));
     EXPECT_EQ(ShopRewardsOnServer(), 1);
     EXPECT_EQ(PlayerState()["purchasesCount"], 1);
+    EXPECT_EQ(_user->User.PurchasesCount().Value(), 1) << "counted by the start-up's user record, not again by the answer";
     EXPECT_FALSE(_store->ProcessingPurchase().Value());
 }
 
@@ -100,18 +101,21 @@ TEST_F(StoreControllerTest, AnotherServerErrorLeavesThePurchaseOpenUntilALaterSt
     Start();
     const StoreController::Item* item = ReadyItem("spins_pack");
     ASSERT_TRUE(item);
+    const int purchasesBefore = _user->User.PurchasesCount().Value();
     Server().Control("POST", "fail", {{"mode", "graphqlErrors"}, {"code", 503}, {"match", "buyShopItem"}});
     _store->StartPurchase(*item, "");
     ASSERT_TRUE(PumpUntil([&] { return Received("buyShopItem").size() == 1 && !_store->ProcessingPurchase().Value(); }));
     PumpFor(std::chrono::milliseconds(200));
     EXPECT_EQ(StoreStandIn::UnconfirmedTransactions().size(), 1u) << "not confirmed";
     EXPECT_EQ(ShopRewardsOnServer(), 0);
+    EXPECT_EQ(_user->User.PurchasesCount().Value(), purchasesBefore) << "a purchase the server did not credit is not counted";
 
     Restart();
     Start();
     ASSERT_TRUE(PumpUntil([&] { return StoreStandIn::UnconfirmedTransactions().empty(); }));
     EXPECT_EQ(ShopRewardsOnServer(), 1);
     EXPECT_EQ(PlayerState()["purchasesCount"], 1);
+    EXPECT_EQ(_user->User.PurchasesCount().Value(), 1);
 }
 
 TEST(StoreControllerReplyTest, TheFirstErrorWithAHashDecidesWhetherTheTransactionWasCompleted)

@@ -422,35 +422,113 @@ TEST_F(UserControllerTest, BoostersAreSpentByCounterNameAndAnUnknownNameStillAsk
     ExpectMirrorEqualsServer();
 }
 
-// Replies that fail after the server charged the spend, and a socket cut mid-spend: whatever the
-// server did, the mirror ends equal to it, and no hash is kept from a reply that never came.
-TEST_F(UserControllerTest, AFaultRunMidSpendLeavesTheMirrorEqualToTheServersBalance)
+// Replies lost after the server charged the spend (an error, a spoiled or emptied reply, a socket
+// cut): what the spend bought comes from the server's pending hashes, as if the reply had come,
+// and the mirror ends equal to the server's balance.
+TEST_F(UserControllerTest, ASpendWhoseReplyIsLostKeepsTheHashTheServerIssuedForIt)
 {
-    Server().Control("POST", "player", {{"playerId", _playerId}, {"balance", {{"ticket", 50}, {"spin", 5}}}});
+    Server().Control("POST", "player",
+                     {{"playerId", _playerId}, {"balance", {{"ticket", 50}, {"spin", 5}, {"trainingTicket", 5}}}});
     UserController& user = Start();
-    const char* modes[] = {"http500", "truncated", "malformedJson", "graphqlErrors"};
-    for (const char* mode : modes) {
+    const auto newest = [&](std::string_view resource) {
+        std::string hash;
+        const Json player = PlayerState();
+        for (const Json& t : player["actionTransactions"])
+            if (t["resource"] == resource && t["status"] == "new") hash = t["hash"].get<std::string>();
+        return hash;
+    };
+    for (const char* mode : {"http500", "truncated", "malformedJson", "graphqlErrors", "nullMember"}) {
         SCOPED_TRACE(mode);
+        const int before = Ticket();
         Server().Control("POST", "fail", {{"mode", mode}, {"count", 10}, {"match", "reduceBalance"}, {"execute", true}});
         auto spend = user.SpentTicket();
-        EXPECT_FALSE(AwaitTask(spend)) << "the spend's answer never came";
+        const std::shared_ptr<Hash> hash = AwaitTask(spend);
+        ASSERT_TRUE(hash) << "the ticket the server took admits its run";
+        EXPECT_TRUE(hash->valid);
+        EXPECT_EQ(hash->Hash, newest("ticket"));
+        EXPECT_EQ(Ticket(), before - 1);
         ExpectMirrorEqualsServer();
-        EXPECT_EQ(user.UseChallengeTicketHash(), "");
         Server().Control("DELETE", "faults");
     }
 
-    Server().Control("POST", "close-sockets", {});
-    auto afterCut = user.SpentTicket();
-    AwaitTask(afterCut);
+    Server().Control("POST", "fail", {{"mode", "truncated"}, {"match", "reduceBalance"}, {"execute", true}});
+    auto training = user.SpentTrainingTicket();
+    const std::shared_ptr<TrainingHash> trainingHash = AwaitTask(training);
+    ASSERT_TRUE(trainingHash);
+    EXPECT_TRUE(trainingHash->valid);
+    EXPECT_EQ(trainingHash->Hash, newest("training_ticket"));
+    EXPECT_EQ(trainingHash->RouletteType, "ads");
+    EXPECT_TRUE(trainingHash->PeriodKey.has_value());
+    ASSERT_TRUE(user.TrainingTicketHashes().ContainsKey("ads"));
+    EXPECT_EQ((*user.TrainingTicketHashes().Find("ads"))->Hash, trainingHash->Hash);
     ExpectMirrorEqualsServer();
 
     Model::BalanceParams spin;
     spin.Spin = 1;
     Server().Control("POST", "fail", {{"mode", "http500"}, {"count", 10}, {"match", "reduceBalance"}, {"execute", true}});
     auto general = user.ReduceBalance(spin);
-    EXPECT_FALSE(AwaitTask(general));
+    EXPECT_TRUE(AwaitTask(general)) << "the spin the server took is the player's";
+    EXPECT_TRUE(user.HasSpinHash());
+    EXPECT_EQ(user.UseSpinHash(), newest("spin"));
     ExpectMirrorEqualsServer();
-    EXPECT_EQ(user.UseSpinHash(), "");
+    Server().Control("DELETE", "faults");
+
+    Server().Control("POST", "close-sockets", {});
+    auto afterCut = user.SpentTicket();
+    AwaitTask(afterCut);
+    ExpectMirrorEqualsServer();
+}
+
+// A spend the server refused or never received answers nothing, with the server's own count on
+// the mirror; hashes pending from before (a ticket bought in an earlier run, one whose reply
+// lacked it) are not taken for it.
+TEST_F(UserControllerTest, ASpendTheServerNeverAppliedAnswersNothingAndLeavesTheServersCount)
+{
+    UserController& first = Start();
+    auto earlier = first.SpentTicket();
+    const std::shared_ptr<Hash> earlierHash = AwaitTask(earlier);
+    ASSERT_TRUE(earlierHash && earlierHash->valid);
+
+    UserController& user = Start();
+    // A reply that lacked its hash leaves that hash pending on the server, unseen.
+    ScriptSpendReplies(Json::array({{{"ticket", nullptr}}}));
+    auto placeholder = user.SpentTicket();
+    const std::shared_ptr<Hash> lacking = AwaitTask(placeholder);
+    ASSERT_TRUE(lacking);
+    EXPECT_FALSE(lacking->valid);
+    const int before = Ticket();
+    for (const char* mode : {"http500", "truncated"}) {
+        SCOPED_TRACE(mode);
+        Server().Control("POST", "fail", {{"mode", mode}, {"count", 10}, {"match", "reduceBalance"}});
+        auto spend = user.SpentTicket();
+        EXPECT_FALSE(AwaitTask(spend));
+        EXPECT_EQ(Ticket(), before);
+        ExpectMirrorEqualsServer();
+        Server().Control("DELETE", "faults");
+    }
+    EXPECT_FALSE(user.HasSpinHash());
+}
+
+// A spin paid for whose reply never came is still pending on the server at the next start: it
+// comes back as the spin hash, spun before another spin is spent.
+TEST_F(UserControllerTest, APendingSpinHashComesBackAtStart)
+{
+    UserController& first = Start();
+    Model::BalanceParams spin;
+    spin.Spin = 1;
+    auto spent = first.ReduceBalance(spin);
+    ASSERT_TRUE(AwaitTask(spent));
+    ASSERT_TRUE(first.HasSpinHash());
+    std::string pending;
+    const Json player = PlayerState();
+    for (const Json& t : player["actionTransactions"])
+        if (t["resource"] == "spin" && t["status"] == "new") pending = t["hash"].get<std::string>();
+    ASSERT_FALSE(pending.empty()) << "the server lists the unspun spin";
+
+    UserController& restarted = Start();
+    EXPECT_TRUE(restarted.HasSpinHash());
+    EXPECT_EQ(restarted.UseSpinHash(), pending);
+    EXPECT_FALSE(restarted.HasSpinHash());
 }
 
 } // namespace

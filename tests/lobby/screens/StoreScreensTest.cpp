@@ -265,6 +265,8 @@ TEST_F(StorePricesTest, OldPriceAndIconTiers)
         std::optional<std::string> oldPrice;
     };
     for (const PriceCase& c : {PriceCase{"$4.99", "$6.24"}, PriceCase{" $1,000.00 ", "$1,250.00"},
+                               PriceCase{"$80.00", "$100.00"}, PriceCase{"$80,000.00", "$100,000.00"},
+                               PriceCase{"$800,000.00", "$1,000,000.00"}, PriceCase{"$8.00", "$10.00"},
                                PriceCase{"0.01", "$0.01"}, PriceCase{"$0.02", "$0.03"}, PriceCase{"free", std::nullopt},
                                PriceCase{"", std::nullopt}, PriceCase{"$4.999", std::nullopt}})
         EXPECT_EQ(RaisedByAQuarter(c.text), c.oldPrice) << c.text;

@@ -64,6 +64,15 @@ TEST_F(ContinuePopupsTest, ContinueCountsTheScoreDownTheSecondsSpendsOnceAndCont
     const std::vector<std::string> own{"minigamename", "token", "token_count", "minigame_score", "continue_result",
                                        "continue_appeared_count"};
     EXPECT_EQ(ParameterOrder("minigame_continue_clicked", own), own) << "the result before the count of showings";
+
+    // A second death in the same run: the offer answers again.
+    PlayToDeath(30);
+    ASSERT_TRUE(Until([&] { return challengeContinue->IsVisible(); }));
+    UntilCountdown(kChallenge);
+    ASSERT_TRUE(Press(At(kChallenge, "Continue")));
+    ASSERT_TRUE(Until([&] { return State() == MinigameStates::Countdown; })) << "the second continue goes on too";
+    EXPECT_EQ(Received("reduceBalance").size(), 2u);
+    EXPECT_EQ(ServerTickets(), 0);
 }
 
 // Each way of not continuing ends the run in its results, and spends nothing.

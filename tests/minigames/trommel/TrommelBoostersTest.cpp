@@ -22,6 +22,27 @@ protected:
     {
         return dynamic_cast<T*>(manager->GetBoosterActor(name, 0));
     }
+    // A run in play with one wave of common stones and the double score switched on.
+    DoubleScoreBoosterActor* PlayWithDoubleScore()
+    {
+        OneWave({"Common"}, 4.f, 30.f);
+        BuildTrommel();
+        StartPlay();
+        auto* actor = Actor<DoubleScoreBoosterActor>("DoubleScore");
+        if (!actor) return nullptr;
+        actor->Activate();
+        Step(1);
+        return actor;
+    }
+    // The pause popup and back through the countdown: the boosters' activations repeat.
+    void PauseAndResume()
+    {
+        manager->PauseGame(true);
+        manager->OnUnpauseGame();
+        manager->GameCountDownClosed();
+        Seconds(0.3);
+        Step(2);
+    }
     // Plays on, holding the first stone in the straight stream, until it breaks.
     bool BreakFirstStone(int maxFrames = 60 * 10)
     {
@@ -35,13 +56,8 @@ protected:
 
 TEST_F(TrommelBoostersTest, DoubleScoreDoublesEachStoneAndMarksItForFiveSeconds)
 {
-    OneWave({"Common"}, 4.f, 30.f);
-    BuildTrommel();
-    StartPlay();
-    auto* actor = Actor<DoubleScoreBoosterActor>("DoubleScore");
+    auto* actor = PlayWithDoubleScore();
     ASSERT_TRUE(actor);
-    actor->Activate();
-    Step(1);
     EXPECT_EQ(manager->ScoreMultiplier().Value(), 2);
     ASSERT_TRUE(BreakFirstStone());
     Game()->SetWaterSteramEnabled(false);
@@ -54,6 +70,20 @@ TEST_F(TrommelBoostersTest, DoubleScoreDoublesEachStoneAndMarksItForFiveSeconds)
     Seconds(5.0);
     EXPECT_EQ(actor->State().Value(), FW::MinigameBoosterActor::States::Cooldown);
     EXPECT_EQ(manager->ScoreMultiplier().Value(), 1);
+}
+
+// A pause and a resume repeat the activation; the stones are still doubled and marked once.
+TEST_F(TrommelBoostersTest, DoubleScoreActivatedAgainAfterAPauseMarksEachStoneOnce)
+{
+    auto* actor = PlayWithDoubleScore();
+    ASSERT_TRUE(actor);
+    PauseAndResume();
+    ASSERT_EQ(State(), MinigameStates::Active);
+    ASSERT_EQ(actor->State().Value(), FW::MinigameBoosterActor::States::Active);
+    ASSERT_TRUE(BreakFirstStone());
+    Game()->SetWaterSteramEnabled(false);
+    EXPECT_EQ(manager->Score().Value(), 2);
+    EXPECT_EQ(actor->EffectsAlive(), 1) << "one mark per stone";
 }
 
 TEST_F(TrommelBoostersTest, TimeSlowRaisesTheJetsDamageOnceAndRestoresIt)
@@ -72,11 +102,7 @@ TEST_F(TrommelBoostersTest, TimeSlowRaisesTheJetsDamageOnceAndRestoresIt)
     Step(1);
     EXPECT_EQ(actor->State().Value(), FW::MinigameBoosterActor::States::Active);
     // A pause and a resume build a fresh nozzle and repeat the activation: still five times, once.
-    manager->PauseGame(true);
-    manager->OnUnpauseGame();
-    manager->GameCountDownClosed();
-    Seconds(0.3);
-    Step(2);
+    PauseAndResume();
     ASSERT_EQ(State(), MinigameStates::Active);
     EXPECT_FLOAT_EQ(Nozzle()->JetsDamage(), 750.f);
     EXPECT_FLOAT_EQ(actor->SavedDamage(), 150.f);

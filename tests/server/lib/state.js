@@ -306,7 +306,9 @@ class GameState extends EventEmitter {
     const answer = {};
     const now = this.now();
     if (amounts.spin > 0) {
-      answer.spin = { hash: this._issueHash(player, 'spin', now).hash };
+      const entry = this._issueHash(player, 'spin', now);
+      player.actionTransactions.push({ resource: 'spin', status: 'new', hash: entry.hash, extra: {} });
+      answer.spin = { hash: entry.hash };
     }
     if (amounts.ticket > 0) {
       const entry = this._issueHash(player, 'ticket', now);
@@ -665,6 +667,7 @@ class GameState extends EventEmitter {
     }
     const lot = this._drawLot('premium', lotIds);
     spin.usedForSpin = true;
+    this._markTransaction(player, hash, 'used');
     if (boost) boost.usedForSpin = true;
     this._grantLot(player, lot, 'premium_roulette', Boolean(boost));
     return lot;
