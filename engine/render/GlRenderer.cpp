@@ -214,25 +214,7 @@ bool GlRenderer::Init(int width, int height, std::string& error)
         _gl.BindVertexArray(vao);
         _gl.BindBuffer(GL_ARRAY_BUFFER, vbo);
         _gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-        if (ui) {
-            const auto stride = static_cast<GLsizei>(sizeof(DrawVertex));
-            _gl.EnableVertexAttribArray(0);
-            _gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DrawVertex, position)));
-            _gl.EnableVertexAttribArray(2);
-            _gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DrawVertex, uv)));
-            _gl.EnableVertexAttribArray(3);
-            _gl.VertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(DrawVertex, color)));
-        } else {
-            const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-            _gl.EnableVertexAttribArray(0);
-            _gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
-            _gl.EnableVertexAttribArray(1);
-            _gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
-            _gl.EnableVertexAttribArray(2);
-            _gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
-            _gl.EnableVertexAttribArray(3);
-            _gl.VertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
-        }
+        DescribeVertices(ui);
         _gl.BindVertexArray(0);
     };
     layout(_streamVao, _streamVbo, _streamIbo, false);
@@ -248,6 +230,36 @@ bool GlRenderer::Init(int width, int height, std::string& error)
         return false;
     }
     return true;
+}
+
+void GlRenderer::DescribeVertices(bool ui)
+{
+    auto attribute = [&](GLuint at, GLint n, GLenum type, std::size_t stride, std::size_t offset) {
+        _gl.EnableVertexAttribArray(at);
+        _gl.VertexAttribPointer(at, n, type, type == GL_UNSIGNED_BYTE ? GL_TRUE : GL_FALSE, static_cast<GLsizei>(stride),
+                                reinterpret_cast<void*>(offset));
+    };
+    if (ui) {
+        // No normal: the attribute reads as zero.
+        attribute(0, 2, GL_FLOAT, sizeof(DrawVertex), offsetof(DrawVertex, position));
+        attribute(2, 2, GL_FLOAT, sizeof(DrawVertex), offsetof(DrawVertex, uv));
+        attribute(3, 4, GL_UNSIGNED_BYTE, sizeof(DrawVertex), offsetof(DrawVertex, color));
+    } else {
+        attribute(0, 3, GL_FLOAT, sizeof(Vertex), offsetof(Vertex, position));
+        attribute(1, 3, GL_FLOAT, sizeof(Vertex), offsetof(Vertex, normal));
+        attribute(2, 2, GL_FLOAT, sizeof(Vertex), offsetof(Vertex, uv));
+        attribute(3, 4, GL_UNSIGNED_BYTE, sizeof(Vertex), offsetof(Vertex, color));
+    }
+}
+
+void GlRenderer::Stream(unsigned target, std::size_t& size, const void* data, std::size_t bytes, std::size_t capacity)
+{
+    // The buffer only grows (to its list's capacity), so a steady frame reallocates nothing.
+    if (bytes > size) {
+        size = capacity;
+        _gl.BufferData(target, static_cast<GLsizeiptr>(size), nullptr, GL_STREAM_DRAW);
+    }
+    _gl.BufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
 }
 
 bool GlRenderer::MakeTarget(Target& t, int width, int height)
@@ -519,15 +531,7 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const Mesh& mesh)
         _gl.BindVertexArray(g.vao);
         _gl.BindBuffer(GL_ARRAY_BUFFER, g.vbo);
         _gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-        const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-        _gl.EnableVertexAttribArray(0);
-        _gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
-        _gl.EnableVertexAttribArray(1);
-        _gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
-        _gl.EnableVertexAttribArray(2);
-        _gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
-        _gl.EnableVertexAttribArray(3);
-        _gl.VertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+        DescribeVertices(false);
     } else {
         _gl.BindVertexArray(g.vao);
     }
@@ -627,19 +631,10 @@ void GlRenderer::UploadStream()
     if (_streamIndices.empty()) return;
     _gl.BindVertexArray(_streamVao);
     _gl.BindBuffer(GL_ARRAY_BUFFER, _streamVbo);
-    const std::size_t vbytes = _streamVertices.size() * sizeof(Vertex);
-    const std::size_t ibytes = _streamIndices.size() * sizeof(std::uint32_t);
-    // The buffers only grow (to the list's capacity), so a steady frame reallocates nothing.
-    if (vbytes > _streamVboSize) {
-        _streamVboSize = _streamVertices.capacity() * sizeof(Vertex);
-        _gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_streamVboSize), nullptr, GL_STREAM_DRAW);
-    }
-    if (ibytes > _streamIboSize) {
-        _streamIboSize = _streamIndices.capacity() * sizeof(std::uint32_t);
-        _gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_streamIboSize), nullptr, GL_STREAM_DRAW);
-    }
-    _gl.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), _streamVertices.data());
-    _gl.BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), _streamIndices.data());
+    Stream(GL_ARRAY_BUFFER, _streamVboSize, _streamVertices.data(), _streamVertices.size() * sizeof(Vertex),
+           _streamVertices.capacity() * sizeof(Vertex));
+    Stream(GL_ELEMENT_ARRAY_BUFFER, _streamIboSize, _streamIndices.data(), _streamIndices.size() * sizeof(std::uint32_t),
+           _streamIndices.capacity() * sizeof(std::uint32_t));
     _gl.BindVertexArray(0);
 }
 
@@ -826,18 +821,9 @@ void GlRenderer::UploadUi(const DrawList& ui)
     if (indices.empty()) return;
     _gl.BindVertexArray(_uiVao);
     _gl.BindBuffer(GL_ARRAY_BUFFER, _uiVbo);
-    const std::size_t vbytes = vertices.size() * sizeof(DrawVertex);
-    const std::size_t ibytes = indices.size() * sizeof(std::uint32_t);
-    if (vbytes > _uiVboSize) {
-        _uiVboSize = vertices.capacity() * sizeof(DrawVertex);
-        _gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_uiVboSize), nullptr, GL_STREAM_DRAW);
-    }
-    if (ibytes > _uiIboSize) {
-        _uiIboSize = indices.capacity() * sizeof(std::uint32_t);
-        _gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_uiIboSize), nullptr, GL_STREAM_DRAW);
-    }
-    _gl.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), vertices.data());
-    _gl.BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), indices.data());
+    Stream(GL_ARRAY_BUFFER, _uiVboSize, vertices.data(), vertices.size() * sizeof(DrawVertex), vertices.capacity() * sizeof(DrawVertex));
+    Stream(GL_ELEMENT_ARRAY_BUFFER, _uiIboSize, indices.data(), indices.size() * sizeof(std::uint32_t),
+           indices.capacity() * sizeof(std::uint32_t));
     _gl.BindVertexArray(0);
 }
 

@@ -104,6 +104,11 @@ private:
     void AddTexts(const Frame& frame);
     void AddStrip(const Frame& frame, int count, int sortingOrder);
     void UploadStream();
+    // The attribute layout of the bound vertex array: the UI list's DrawVertex, or Vertex.
+    void DescribeVertices(bool ui);
+    // Writes `bytes` into the buffer bound at `target`, growing it to `capacity` bytes first
+    // when it is smaller.
+    void Stream(unsigned target, std::size_t& size, const void* data, std::size_t bytes, std::size_t capacity);
     GpuMesh* Upload(const Mesh& mesh);
     unsigned Upload(const Texture* texture);
     void EvictUnused();

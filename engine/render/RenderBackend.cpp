@@ -342,6 +342,8 @@ struct DriverAllocations {
 #if defined(__SANITIZE_ADDRESS__)
     DriverAllocations() { __lsan_disable(); }
     ~DriverAllocations() { __lsan_enable(); }
+#else
+    DriverAllocations() {}
 #endif
     DriverAllocations(const DriverAllocations&) = delete;
     DriverAllocations& operator=(const DriverAllocations&) = delete;

@@ -16,15 +16,12 @@ namespace engine {
 
 class Font;
 
-enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight
-};
-enum class TextAlignment { Left, Center, Right };
-
 class TextMesh : public Component {
 public:
+    // Where the text block sits against the object's origin, and its lines within the block.
+    enum class Anchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+    enum class Alignment { Left, Center, Right };
+
     TextMesh() = default;
     TextMesh(const TextMesh& other) = default;
 
@@ -39,8 +36,8 @@ public:
     float characterSize = 1.f;
     // Extra distance between baselines, as a factor of the font's line height.
     float lineSpacing = 1.f;
-    TextAnchor anchor = TextAnchor::MiddleCenter;
-    TextAlignment alignment = TextAlignment::Center;
+    Anchor anchor = Anchor::MiddleCenter;
+    Alignment alignment = Alignment::Center;
     // Null: the default font.
     Font* font = nullptr;
 

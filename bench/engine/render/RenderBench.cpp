@@ -22,6 +22,7 @@
 #include "lobby/logic/ServerContext.h"
 #include "server/connection/ServerResolver.h"
 #include "tests/support/TestServerProcess.h"
+#include "ui/LoadingManager.h"
 #include "ui/TermsAndConditionsPopUp.h"
 
 #include <benchmark/benchmark.h>
