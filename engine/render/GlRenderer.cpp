@@ -113,6 +113,27 @@ bool Transparent(const Material* material, const Color& color)
     return material && material->ShaderName().find("Transparent") != std::string::npos;
 }
 
+// Whether a mesh's bounds lie wholly beyond one side of the view: the rasteriser's vertex work is
+// done on the calling thread, so a long level's meshes out of sight would cost frame time.
+bool OutsideTheView(const Bounds& bounds, const glm::mat4& mvp)
+{
+    if (bounds.extents == glm::vec3(0.f)) return false; // bounds never computed
+    int outside[6] = {};
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec3 corner = bounds.center + bounds.extents * glm::vec3(i & 1 ? 1.f : -1.f, i & 2 ? 1.f : -1.f, i & 4 ? 1.f : -1.f);
+        const glm::vec4 c = mvp * glm::vec4(corner, 1.f);
+        outside[0] += c.x < -c.w;
+        outside[1] += c.x > c.w;
+        outside[2] += c.y < -c.w;
+        outside[3] += c.y > c.w;
+        outside[4] += c.z < -c.w;
+        outside[5] += c.z > c.w;
+    }
+    for (int n : outside)
+        if (n == 8) return true;
+    return false;
+}
+
 bool SeenBy(const Camera& camera, const GameObject* go)
 {
     return (camera.CullingMask() & (1 << go->Layer())) != 0;
@@ -432,7 +453,7 @@ void GlRenderer::DrawCamera(Camera& camera, const Target& target, const DrawList
     for (Renderer* r : Renderer::AllRenderers()) {
         auto* meshRenderer = dynamic_cast<MeshRenderer*>(r);
         if (!meshRenderer || !SeenBy(camera, r->GetGameObject())) continue;
-        if (!DrawMesh(meshRenderer, false, stats)) {
+        if (!DrawMesh(meshRenderer, f, false, stats)) {
             // Transparent: drawn after every opaque thing, far to near.
             Deferred d;
             d.sortingOrder = r->SortingOrder();
@@ -455,7 +476,7 @@ void GlRenderer::DrawCamera(Camera& camera, const Target& target, const DrawList
     const glm::mat3 identity3(1.f);
     for (const Deferred& d : _deferred) {
         if (d.renderer) {
-            DrawMesh(d.renderer, true, stats);
+            DrawMesh(d.renderer, f, true, stats);
             continue;
         }
         _gl.Disable(GL_CULL_FACE);
@@ -478,7 +499,7 @@ void GlRenderer::DrawCamera(Camera& camera, const Target& target, const DrawList
     DrawUi(ui, &camera, target, stats);
 }
 
-bool GlRenderer::DrawMesh(const void* meshRenderer, bool transparentPass, RenderStats& stats)
+bool GlRenderer::DrawMesh(const void* meshRenderer, const Frame& f, bool transparentPass, RenderStats& stats)
 {
     const auto* r = static_cast<const MeshRenderer*>(meshRenderer);
     const GameObject* go = r->GetGameObject();
@@ -492,9 +513,10 @@ bool GlRenderer::DrawMesh(const void* meshRenderer, bool transparentPass, Render
     if (!transparentPass && Transparent(material, base)) return false;
     const Texture* texture = block.GetTexture(kMainTexId);
     if (!texture && material) texture = material->MainTexture();
+    const glm::mat4& model = go->GetTransform()->LocalToWorldMatrix();
+    if (OutsideTheView(mesh->GetBounds(), f.viewProj * model)) return true;
     GpuMesh* gpu = Upload(*mesh);
     if (!gpu || gpu->indexCount == 0) return true;
-    const glm::mat4& model = go->GetTransform()->LocalToWorldMatrix();
     const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
     // A mirrored transform turns the winding round.
     const bool mirrored = glm::determinant(glm::mat3(model)) < 0.f;

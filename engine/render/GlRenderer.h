@@ -97,7 +97,7 @@ private:
     void UploadUi(const DrawList& ui);
     void SetLightUniforms();
     void SetFrameUniforms(const Frame& frame);
-    bool DrawMesh(const void* meshRenderer, bool transparentPass, RenderStats& stats);
+    bool DrawMesh(const void* meshRenderer, const Frame& frame, bool transparentPass, RenderStats& stats);
     void BuildEffects(const Frame& frame);
     void AddParticles(const Frame& frame);
     void AddLines(const Frame& frame);

@@ -1,18 +1,19 @@
 // What a frame costs to draw headless at 540x960 on the OpenGL path (SDL's offscreen driver on
-// Mesa's llvmpipe; LP_NUM_THREADS sets its rasteriser threads): each minigame opened alone and
-// played 10 s by its bot (the player's-eye tour's own road), and the lobby after start-up against
-// the local test server with its game part showing. The scene stands still while it is drawn
+// Mesa's llvmpipe; LP_NUM_THREADS sets its rasteriser threads): each minigame opened alone as
+// `game --scene` opens it and played 10 s by docs/screenshots/renderer/play.input (its rules
+// popup's Play, then taps), and the lobby after start-up against the local test server with its
+// game part showing. The scene stands still while it is drawn
 // again and again; each iteration is one RenderFrame plus a one-pixel read, which waits for the
 // rasteriser to finish. "allocs/op" counts heap allocations per frame.
 
 #include "app/GameScenes.h"
 #include "app/StandaloneScene.h"
-#include "app/Tour.h"
 #include "bench/support/AllocationCounter.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/input/Input.h"
 #include "engine/platform/GameServices.h"
 #include "engine/prefs/CredentialStore.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -91,14 +92,12 @@ void BM_Render_MinigameAfter10sOfPlay(benchmark::State& state, const char* game)
         state.SkipWithError("no such minigame");
         return;
     }
-    wnx::tour::TourOptions options;
-    options.folder = data / "tour";
-    options.scene = game;
-    options.realtime = false;
-    options.playSeconds = 10.0;
-    const wnx::tour::TourResult result = wnx::tour::RunTour(options, *backend);
-    if (!result.failures.empty()) state.SkipWithError(result.failures.front().c_str());
-    else DrawRepeatedly(state, *backend);
+    if (!engine::Input::PlayScriptFile(SourceDir() / "docs/screenshots/renderer/play.input")) {
+        state.SkipWithError("docs/screenshots/renderer/play.input cannot be read (set WNX_SOURCE_DIR)");
+        return;
+    }
+    engine::Engine::RunFrames(600, 1.f / 60.f);
+    DrawRepeatedly(state, *backend);
     GameFlowController::Shutdown();
     engine::Engine::Reset();
     backend.reset();
