@@ -107,9 +107,19 @@ const int kFogRangeId = Shader::PropertyToID("_FogRange");
 // A texture left unused this many frames is given back.
 constexpr std::int64_t kEvictAfterFrames = 300;
 
-bool Transparent(const Material* material, const Color& color)
+// The material's colour, or the property block's when it sets one.
+Color BaseColor(const MeshRenderer& r)
 {
-    if (color.a < 0.999f) return true;
+    const MaterialPropertyBlock& block = r.PropertyBlock();
+    if (block.HasVector(kColorId)) return block.GetColor(kColorId);
+    const Material* material = r.SharedMaterial();
+    return material ? material->GetColorValue() : Color::White();
+}
+
+bool SeeThrough(const MeshRenderer& r)
+{
+    if (BaseColor(r).a < 0.999f) return true;
+    const Material* material = r.SharedMaterial();
     return material && material->ShaderName().find("Transparent") != std::string::npos;
 }
 
@@ -328,7 +338,9 @@ GlRenderer::Target* GlRenderer::TargetOfSize(int width, int height)
 
 void GlRenderer::DrawFrame(const DrawList& ui, RenderStats& stats)
 {
+    _uploads = 0;
     DrawCameras(_main, nullptr, ui, stats);
+    stats.uploads = _uploads;
 }
 
 void GlRenderer::DrawCameraToTexture(Camera& camera, const DrawList& ui, std::vector<Color32>& out)
@@ -445,24 +457,33 @@ void GlRenderer::DrawCamera(Camera& camera, const Target& target, const DrawList
     f.orthographic = camera.Orthographic();
     SetFrameUniforms(f);
 
-    // Opaque meshes first, with the depth buffer; the see-through ones wait for the sort.
+    // Opaque meshes first, near to far, so that the depth test spares the shading of what lies
+    // behind; the see-through ones wait for the sort.
     _deferred.clear();
-    _gl.Enable(GL_DEPTH_TEST);
-    _gl.DepthMask(GL_TRUE);
-    _gl.Disable(GL_BLEND);
+    _opaque.clear();
     for (Renderer* r : Renderer::AllRenderers()) {
         auto* meshRenderer = dynamic_cast<MeshRenderer*>(r);
         if (!meshRenderer || !SeenBy(camera, r->GetGameObject())) continue;
-        if (!DrawMesh(meshRenderer, f, false, stats)) {
-            // Transparent: drawn after every opaque thing, far to near.
-            Deferred d;
-            d.sortingOrder = r->SortingOrder();
-            d.depth = glm::dot(r->GetTransform()->Position() - f.position, f.forward);
+        Deferred d;
+        d.sortingOrder = r->SortingOrder();
+        d.depth = glm::dot(r->GetTransform()->Position() - f.position, f.forward);
+        d.renderer = meshRenderer;
+        if (SeeThrough(*meshRenderer)) {
             d.index = static_cast<std::uint32_t>(_deferred.size());
-            d.renderer = meshRenderer;
             _deferred.push_back(d);
+        } else {
+            d.index = static_cast<std::uint32_t>(_opaque.size());
+            _opaque.push_back(d);
         }
     }
+    std::sort(_opaque.begin(), _opaque.end(), [](const Deferred& a, const Deferred& b) {
+        if (a.depth != b.depth) return a.depth < b.depth;
+        return a.index < b.index;
+    });
+    _gl.Enable(GL_DEPTH_TEST);
+    _gl.DepthMask(GL_TRUE);
+    _gl.Disable(GL_BLEND);
+    for (const Deferred& d : _opaque) DrawMesh(d.renderer, f, stats);
 
     BuildEffects(f);
     std::sort(_deferred.begin(), _deferred.end(), [](const Deferred& a, const Deferred& b) {
@@ -476,7 +497,7 @@ void GlRenderer::DrawCamera(Camera& camera, const Target& target, const DrawList
     const glm::mat3 identity3(1.f);
     for (const Deferred& d : _deferred) {
         if (d.renderer) {
-            DrawMesh(d.renderer, f, true, stats);
+            DrawMesh(d.renderer, f, stats);
             continue;
         }
         _gl.Disable(GL_CULL_FACE);
@@ -499,24 +520,22 @@ void GlRenderer::DrawCamera(Camera& camera, const Target& target, const DrawList
     DrawUi(ui, &camera, target, stats);
 }
 
-bool GlRenderer::DrawMesh(const void* meshRenderer, const Frame& f, bool transparentPass, RenderStats& stats)
+void GlRenderer::DrawMesh(const void* meshRenderer, const Frame& f, RenderStats& stats)
 {
     const auto* r = static_cast<const MeshRenderer*>(meshRenderer);
     const GameObject* go = r->GetGameObject();
     const MeshFilter* filter = go->GetComponent<MeshFilter>();
     const Mesh* mesh = filter ? filter->SharedMesh() : nullptr;
-    if (!mesh || mesh->vertices.empty()) return true;
+    if (!mesh || mesh->vertices.empty()) return;
     const Material* material = r->SharedMaterial();
-    Color base = material ? material->GetColorValue() : Color::White();
+    const Color base = BaseColor(*r);
     const MaterialPropertyBlock& block = r->PropertyBlock();
-    if (block.HasVector(kColorId)) base = block.GetColor(kColorId);
-    if (!transparentPass && Transparent(material, base)) return false;
     const Texture* texture = block.GetTexture(kMainTexId);
     if (!texture && material) texture = material->MainTexture();
     const glm::mat4& model = go->GetTransform()->LocalToWorldMatrix();
-    if (OutsideTheView(mesh->GetBounds(), f.viewProj * model)) return true;
+    if (OutsideTheView(mesh->GetBounds(), f.viewProj * model)) return;
     GpuMesh* gpu = Upload(*mesh);
-    if (!gpu || gpu->indexCount == 0) return true;
+    if (!gpu || gpu->indexCount == 0) return;
     const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
     // A mirrored transform turns the winding round.
     const bool mirrored = glm::determinant(glm::mat3(model)) < 0.f;
@@ -537,7 +556,6 @@ bool GlRenderer::DrawMesh(const void* meshRenderer, const Frame& f, bool transpa
     if (mirrored) _gl.FrontFace(GL_CW);
     stats.meshTriangles += gpu->indexCount / 3;
     ++stats.drawCalls;
-    return true;
 }
 
 GlRenderer::GpuMesh* GlRenderer::Upload(const Mesh& mesh)
@@ -558,6 +576,7 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const Mesh& mesh)
         _gl.BindVertexArray(g.vao);
     }
     // Uploads happen when a mesh is new or rebuilt, not per frame: the scratch lists may grow here.
+    ++_uploads;
     const std::size_t n = mesh.vertices.size();
     const bool normals = mesh.normals.size() == n, uvs = mesh.uv.size() == n, colors = mesh.colors32.size() == n;
     _meshVertices.resize(n);
@@ -598,6 +617,7 @@ unsigned GlRenderer::Upload(const Texture* t)
     g.lastUsed = _frame;
     if (g.id && g.version == t->Version() && g.width == t->Width() && g.height == t->Height()) return g.id;
     if (!g.id) _gl.GenTextures(1, &g.id);
+    ++_uploads;
     _gl.BindTexture(GL_TEXTURE_2D, g.id);
     _gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
     // Both keep the bottom row first, so the pixels go up as they are.

@@ -97,7 +97,7 @@ private:
     void UploadUi(const DrawList& ui);
     void SetLightUniforms();
     void SetFrameUniforms(const Frame& frame);
-    bool DrawMesh(const void* meshRenderer, const Frame& frame, bool transparentPass, RenderStats& stats);
+    void DrawMesh(const void* meshRenderer, const Frame& frame, RenderStats& stats);
     void BuildEffects(const Frame& frame);
     void AddParticles(const Frame& frame);
     void AddLines(const Frame& frame);
@@ -126,6 +126,7 @@ private:
     std::unordered_map<int, GpuMesh> _meshes;     // by mesh instance id
     std::unordered_map<int, GpuTexture> _textures; // by texture instance id
     std::int64_t _frame = 0;
+    int _uploads = 0;
 
     // The frame's loose geometry (world space), reused from frame to frame.
     unsigned _streamVao = 0, _streamVbo = 0, _streamIbo = 0;
@@ -141,7 +142,8 @@ private:
     const DrawList* _uiUploaded = nullptr;
 
     std::vector<Camera*> _cameras;
-    std::vector<Deferred> _deferred;
+    std::vector<Deferred> _opaque;   // this camera's opaque meshes, near to far
+    std::vector<Deferred> _deferred; // and its transparent things, far to near
     std::vector<glm::vec3> _strip;       // one line's points in world space
     std::vector<float> _stripWidths;     // and its widths
     std::vector<Color32> _stripColors;   // and colours

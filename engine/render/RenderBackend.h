@@ -26,6 +26,8 @@ struct RenderStats {
     int meshTriangles = 0;
     int uiTriangles = 0;
     int drawCalls = 0;
+    // Textures and meshes sent to the driver again (new, or changed since the last frame).
+    int uploads = 0;
 };
 
 class RenderBackend {

@@ -67,6 +67,7 @@ void DrawRepeatedly(benchmark::State& state, engine::RenderBackend& backend)
     state.counters["mesh_tris"] = s.meshTriangles;
     state.counters["ui_tris"] = s.uiTriangles;
     state.counters["draws"] = s.drawCalls;
+    state.counters["uploads"] = s.uploads;
     if (const char* threads = std::getenv("LP_NUM_THREADS")) state.SetLabel(std::string("LP_NUM_THREADS=") + threads);
 }
 
