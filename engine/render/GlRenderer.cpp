@@ -24,7 +24,7 @@ namespace engine {
 
 namespace {
 
-constexpr const char* kVertexShader = R"(#version 330 core
+constexpr const char* kVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -49,15 +49,16 @@ void main()
 
 // Lit: (1 - mix) + mix * (shadow .. light by the facing) + environment, which with the defaults
 // (mix 0.65, black shadow, white light, no environment) is 0.35 in the shade and 1 facing the
-// light. A mesh without normals is shaded flat from the screen-space slope of its surface.
-constexpr const char* kFragmentShader = R"(#version 330 core
+// light. A mesh without normals is shaded flat from the screen-space slope of its surface. Each
+// way of shading (SHADING 0 unlit, 1 lit, 2 a round sprite) with and without a texture is a
+// program of its own: the software rasteriser pays for every instruction of every pixel.
+constexpr const char* kFragmentShader = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
 uniform vec4 uColor;
-uniform int uShading;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uShadowColor;
@@ -71,22 +72,26 @@ uniform vec3 uFogColor;
 out vec4 oColor;
 void main()
 {
+#if TEXTURED
     vec4 c = texture(uTex, vUv) * uColor * vColor;
-    if (uShading == 2) {
-        vec2 d = vUv * 2.0 - 1.0;
-        c.a *= clamp((1.0 - dot(d, d)) * 3.0, 0.0, 1.0);
+#else
+    vec4 c = uColor * vColor;
+#endif
+#if SHADING == 2
+    vec2 d = vUv * 2.0 - 1.0;
+    c.a *= clamp((1.0 - dot(d, d)) * 3.0, 0.0, 1.0);
+#endif
+#if SHADING == 1
+    vec3 toCamera = uOrtho == 1 ? -uCameraForward : uCameraPos - vWorld;
+    vec3 n = vNormal;
+    if (dot(n, n) < 1e-10) {
+        n = cross(dFdx(vWorld), dFdy(vWorld));
+        if (dot(n, toCamera) < 0.0) n = -n;
     }
-    if (uShading == 1) {
-        vec3 toCamera = uOrtho == 1 ? -uCameraForward : uCameraPos - vWorld;
-        vec3 n = vNormal;
-        if (dot(n, n) < 1e-10) {
-            n = cross(dFdx(vWorld), dFdy(vWorld));
-            if (dot(n, toCamera) < 0.0) n = -n;
-        }
-        n = normalize(n);
-        float facing = max(dot(n, -uLightDir), 0.0);
-        c.rgb *= (1.0 - uMix) + uMix * mix(uShadowColor, uLightColor, facing) + uEnvColor;
-    }
+    n = normalize(n);
+    float facing = max(dot(n, -uLightDir), 0.0);
+    c.rgb *= (1.0 - uMix) + uMix * mix(uShadowColor, uLightColor, facing) + uEnvColor;
+#endif
     if (uFog.x > 0.5) {
         float f = clamp((uFog.z - length(vWorld - uCameraPos)) / max(uFog.z - uFog.y, 1e-4), 0.0, 1.0);
         c.rgb = mix(uFogColor, c.rgb, f);
@@ -178,7 +183,8 @@ GlRenderer::~GlRenderer()
     _gl.DeleteVertexArrays(2, vaos);
     _gl.DeleteBuffers(4, buffers);
     if (_white) _gl.DeleteTextures(1, &_white);
-    if (_program) _gl.DeleteProgram(_program);
+    for (const Program& p : _programs)
+        if (p.id) _gl.DeleteProgram(p.id);
 }
 
 bool GlRenderer::Init(int width, int height, std::string& error)
@@ -188,47 +194,54 @@ bool GlRenderer::Init(int width, int height, std::string& error)
         error = std::string("the OpenGL driver lacks ") + missing;
         return false;
     }
-    auto compile = [&](GLenum kind, const char* source) -> unsigned {
-        const unsigned s = _gl.CreateShader(kind);
-        _gl.ShaderSource(s, 1, &source, nullptr);
-        _gl.CompileShader(s);
+    auto compile = [&](GLenum kind, const std::string& header, const char* body) -> unsigned {
+        const unsigned shader = _gl.CreateShader(kind);
+        const char* parts[] = {header.c_str(), body};
+        _gl.ShaderSource(shader, 2, parts, nullptr);
+        _gl.CompileShader(shader);
         GLint ok = 0;
-        _gl.GetShaderiv(s, GL_COMPILE_STATUS, &ok);
+        _gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
         if (!ok) {
             char log[1024] = {};
-            _gl.GetShaderInfoLog(s, sizeof log, nullptr, log);
+            _gl.GetShaderInfoLog(shader, sizeof log, nullptr, log);
             error = std::string("a shader does not compile: ") + log;
-            _gl.DeleteShader(s);
+            _gl.DeleteShader(shader);
             return 0;
         }
-        return s;
+        return shader;
     };
-    const unsigned vs = compile(GL_VERTEX_SHADER, kVertexShader);
-    const unsigned fs = vs ? compile(GL_FRAGMENT_SHADER, kFragmentShader) : 0;
-    if (!vs || !fs) {
-        if (vs) _gl.DeleteShader(vs);
-        return false;
+    for (int v = 0; v < kVariants; ++v) {
+        const std::string header = "#version 330 core\n#define SHADING " + std::to_string(v / 2) + "\n#define TEXTURED " +
+                                   std::to_string(v % 2) + "\n";
+        const unsigned vs = compile(GL_VERTEX_SHADER, header, kVertexShader);
+        const unsigned fs = vs ? compile(GL_FRAGMENT_SHADER, header, kFragmentShader) : 0;
+        if (!vs || !fs) {
+            if (vs) _gl.DeleteShader(vs);
+            return false;
+        }
+        Program& p = _programs[v];
+        p.id = _gl.CreateProgram();
+        _gl.AttachShader(p.id, vs);
+        _gl.AttachShader(p.id, fs);
+        _gl.LinkProgram(p.id);
+        _gl.DeleteShader(vs);
+        _gl.DeleteShader(fs);
+        GLint linked = 0;
+        _gl.GetProgramiv(p.id, GL_LINK_STATUS, &linked);
+        if (!linked) {
+            char log[1024] = {};
+            _gl.GetProgramInfoLog(p.id, sizeof log, nullptr, log);
+            error = std::string("the shader does not link: ") + log;
+            return false;
+        }
+        auto at = [&](const char* name) { return _gl.GetUniformLocation(p.id, name); };
+        p.u = {at("uViewProj"), at("uModel"),     at("uNormalMat"),  at("uColor"),       at("uTex"),
+               at("uLightDir"), at("uLightColor"), at("uShadowColor"), at("uEnvColor"), at("uMix"),
+               at("uCameraPos"), at("uCameraForward"), at("uOrtho"), at("uFog"),        at("uFogColor")};
+        _gl.UseProgram(p.id);
+        _gl.Uniform1i(p.u.tex, 0);
     }
-    _program = _gl.CreateProgram();
-    _gl.AttachShader(_program, vs);
-    _gl.AttachShader(_program, fs);
-    _gl.LinkProgram(_program);
-    _gl.DeleteShader(vs);
-    _gl.DeleteShader(fs);
-    GLint linked = 0;
-    _gl.GetProgramiv(_program, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        char log[1024] = {};
-        _gl.GetProgramInfoLog(_program, sizeof log, nullptr, log);
-        error = std::string("the shader does not link: ") + log;
-        return false;
-    }
-    auto at = [&](const char* name) { return _gl.GetUniformLocation(_program, name); };
-    _u = {at("uViewProj"), at("uModel"),     at("uNormalMat"),  at("uColor"),         at("uTex"),
-          at("uShading"),  at("uLightDir"),  at("uLightColor"), at("uShadowColor"),   at("uEnvColor"),
-          at("uMix"),      at("uCameraPos"), at("uCameraForward"), at("uOrtho"), at("uFog"), at("uFogColor")};
-    _gl.UseProgram(_program);
-    _gl.Uniform1i(_u.tex, 0);
+    _current = -1;
 
     const Color32 white(255, 255, 255, 255);
     _gl.GenTextures(1, &_white);
@@ -366,7 +379,7 @@ void GlRenderer::DrawCameras(const Target& target, Camera* only, const DrawList&
     _gl.ClearColor(0.f, 0.f, 0.f, 1.f);
     _gl.ClearDepth(1.0);
     _gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    _gl.UseProgram(_program);
+    _current = -1;
     _gl.ActiveTexture(GL_TEXTURE0);
     _gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     // Front faces wind clockwise on screen: the transforms are left-handed.
@@ -405,24 +418,44 @@ void GlRenderer::SetLightUniforms()
     const glm::vec4 shadow = Shader::HasGlobalVector(kShadowColorId) ? Shader::GetGlobalVector(kShadowColorId) : glm::vec4(0.f);
     const glm::vec4 env = Shader::HasGlobalVector(kEnvColorId) ? Shader::GetGlobalVector(kEnvColorId) : glm::vec4(0.f);
     const float mix = Shader::HasGlobalFloat(kDirectionalMixId) ? Shader::GetGlobalFloat(kDirectionalMixId) : 0.65f;
-    _gl.Uniform3f(_u.lightDir, direction.x, direction.y, direction.z);
-    _gl.Uniform3f(_u.lightColor, light.r, light.g, light.b);
-    _gl.Uniform3f(_u.shadowColor, shadow.x, shadow.y, shadow.z);
-    _gl.Uniform3f(_u.envColor, env.x, env.y, env.z);
-    _gl.Uniform1f(_u.mix, mix);
+    for (int v = 0; v < kVariants; ++v) {
+        const Uniforms& u = Use(v);
+        _gl.Uniform3f(u.lightDir, direction.x, direction.y, direction.z);
+        _gl.Uniform3f(u.lightColor, light.r, light.g, light.b);
+        _gl.Uniform3f(u.shadowColor, shadow.x, shadow.y, shadow.z);
+        _gl.Uniform3f(u.envColor, env.x, env.y, env.z);
+        _gl.Uniform1f(u.mix, mix);
+    }
 }
 
 void GlRenderer::SetFrameUniforms(const Frame& f)
 {
-    _gl.UniformMatrix4fv(_u.viewProj, 1, GL_FALSE, glm::value_ptr(f.viewProj));
-    _gl.Uniform3f(_u.cameraPos, f.position.x, f.position.y, f.position.z);
-    _gl.Uniform3f(_u.cameraForward, f.forward.x, f.forward.y, f.forward.z);
-    _gl.Uniform1i(_u.ortho, f.orthographic ? 1 : 0);
     const bool fog = Shader::GetGlobalFloat(kFogEnabledId) > 0.5f;
     const glm::vec4 range = Shader::GetGlobalVector(kFogRangeId);
     const glm::vec4 fogColor = Shader::HasGlobalVector(kFogColorId) ? Shader::GetGlobalVector(kFogColorId) : glm::vec4(1.f);
-    _gl.Uniform4f(_u.fog, fog ? 1.f : 0.f, range.x, range.y, 0.f);
-    _gl.Uniform3f(_u.fogColor, fogColor.x, fogColor.y, fogColor.z);
+    for (int v = 0; v < kVariants; ++v) {
+        const Uniforms& u = Use(v);
+        _gl.UniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(f.viewProj));
+        _gl.Uniform3f(u.cameraPos, f.position.x, f.position.y, f.position.z);
+        _gl.Uniform3f(u.cameraForward, f.forward.x, f.forward.y, f.forward.z);
+        _gl.Uniform1i(u.ortho, f.orthographic ? 1 : 0);
+        _gl.Uniform4f(u.fog, fog ? 1.f : 0.f, range.x, range.y, 0.f);
+        _gl.Uniform3f(u.fogColor, fogColor.x, fogColor.y, fogColor.z);
+    }
+}
+
+const GlRenderer::Uniforms& GlRenderer::Use(int variant)
+{
+    if (_current != variant) {
+        _current = variant;
+        _gl.UseProgram(_programs[variant].id);
+    }
+    return _programs[variant].u;
+}
+
+const GlRenderer::Uniforms& GlRenderer::Use(Shading shading, bool textured)
+{
+    return Use(static_cast<int>(shading) * 2 + (textured ? 1 : 0));
 }
 
 void GlRenderer::DrawCamera(Camera& camera, const Target& target, const DrawList& ui, RenderStats& stats)
@@ -502,10 +535,10 @@ void GlRenderer::DrawCamera(Camera& camera, const Target& target, const DrawList
         }
         _gl.Disable(GL_CULL_FACE);
         _gl.BindVertexArray(_streamVao);
-        _gl.UniformMatrix4fv(_u.model, 1, GL_FALSE, glm::value_ptr(identity));
-        _gl.UniformMatrix3fv(_u.normalMat, 1, GL_FALSE, glm::value_ptr(identity3));
-        _gl.Uniform4f(_u.color, 1.f, 1.f, 1.f, 1.f);
-        _gl.Uniform1i(_u.shading, static_cast<int>(d.shading));
+        const Uniforms& u = Use(d.shading, d.texture != nullptr);
+        _gl.UniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(identity));
+        _gl.UniformMatrix3fv(u.normalMat, 1, GL_FALSE, glm::value_ptr(identity3));
+        _gl.Uniform4f(u.color, 1.f, 1.f, 1.f, 1.f);
         _gl.BindTexture(GL_TEXTURE_2D, d.texture ? Upload(d.texture) : _white);
         _gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.indexCount), GL_UNSIGNED_INT,
                          reinterpret_cast<void*>(static_cast<std::uintptr_t>(d.firstIndex) * sizeof(std::uint32_t)));
@@ -545,11 +578,11 @@ void GlRenderer::DrawMesh(const void* meshRenderer, const Frame& f, RenderStats&
     } else {
         _gl.Disable(GL_CULL_FACE);
     }
-    _gl.UniformMatrix4fv(_u.model, 1, GL_FALSE, glm::value_ptr(model));
-    _gl.UniformMatrix3fv(_u.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
-    _gl.Uniform4f(_u.color, base.r, base.g, base.b, base.a);
-    _gl.Uniform1i(_u.shading, static_cast<int>(Shading::Lit));
     const bool textured = texture && mesh->uv.size() == mesh->vertices.size();
+    const Uniforms& u = Use(Shading::Lit, textured);
+    _gl.UniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(model));
+    _gl.UniformMatrix3fv(u.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
+    _gl.Uniform4f(u.color, base.r, base.g, base.b, base.a);
     _gl.BindTexture(GL_TEXTURE_2D, textured ? Upload(texture) : _white);
     _gl.BindVertexArray(gpu->vao);
     _gl.DrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
@@ -878,12 +911,14 @@ void GlRenderer::DrawUi(const DrawList& ui, const Camera* camera, const Target& 
     const glm::mat4 ortho = glm::ortho(0.f, float(target.width), 0.f, float(target.height), -1.f, 1.f);
     const glm::mat4 identity(1.f);
     const glm::mat3 identity3(1.f);
-    _gl.UniformMatrix4fv(_u.viewProj, 1, GL_FALSE, glm::value_ptr(ortho));
-    _gl.UniformMatrix4fv(_u.model, 1, GL_FALSE, glm::value_ptr(identity));
-    _gl.UniformMatrix3fv(_u.normalMat, 1, GL_FALSE, glm::value_ptr(identity3));
-    _gl.Uniform4f(_u.color, 1.f, 1.f, 1.f, 1.f);
-    _gl.Uniform1i(_u.shading, static_cast<int>(Shading::Unlit));
-    _gl.Uniform4f(_u.fog, 0.f, 0.f, 0.f, 0.f);
+    for (bool textured : {false, true}) {
+        const Uniforms& u = Use(Shading::Unlit, textured);
+        _gl.UniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(ortho));
+        _gl.UniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(identity));
+        _gl.UniformMatrix3fv(u.normalMat, 1, GL_FALSE, glm::value_ptr(identity3));
+        _gl.Uniform4f(u.color, 1.f, 1.f, 1.f, 1.f);
+        _gl.Uniform4f(u.fog, 0.f, 0.f, 0.f, 0.f);
+    }
     _gl.Disable(GL_DEPTH_TEST);
     _gl.Disable(GL_CULL_FACE);
     _gl.Enable(GL_BLEND);
@@ -897,6 +932,7 @@ void GlRenderer::DrawUi(const DrawList& ui, const Camera* camera, const Target& 
             _gl.Enable(GL_SCISSOR_TEST);
             _gl.Scissor(x0, y0, x1 - x0, y1 - y0);
         }
+        Use(Shading::Unlit, cmd.texture != nullptr);
         _gl.BindTexture(GL_TEXTURE_2D, cmd.texture ? Upload(cmd.texture) : _white);
         _gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_INT,
                          reinterpret_cast<void*>(static_cast<std::uintptr_t>(cmd.indexOffset) * sizeof(std::uint32_t)));

@@ -113,13 +113,24 @@ private:
     unsigned Upload(const Texture* texture);
     void EvictUnused();
 
-    gl::Functions _gl;
-    unsigned _program = 0;
     struct Uniforms {
-        int viewProj = -1, model = -1, normalMat = -1, color = -1, tex = -1, shading = -1;
+        int viewProj = -1, model = -1, normalMat = -1, color = -1, tex = -1;
         int lightDir = -1, lightColor = -1, shadowColor = -1, envColor = -1, mix = -1;
         int cameraPos = -1, cameraForward = -1, ortho = -1, fog = -1, fogColor = -1;
-    } _u;
+    };
+    struct Program {
+        unsigned id = 0;
+        Uniforms u;
+    };
+    // Makes a program current (each way of shading, untextured and textured: Shading * 2 +
+    // textured) and gives its uniforms.
+    const Uniforms& Use(int variant);
+    const Uniforms& Use(Shading shading, bool textured);
+
+    gl::Functions _gl;
+    static constexpr int kVariants = 6;
+    Program _programs[kVariants];
+    int _current = -1;
     Target _main;
     std::map<std::pair<int, int>, Target> _textureTargets;
     unsigned _white = 0;
