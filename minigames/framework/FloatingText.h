@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/render/Color.h"
+#include "engine/render/TextMesh.h"
 #include "ui/DebugMinigameRun.h"
 #include "minigames/framework/MovingPoints.h"
 
@@ -16,7 +17,6 @@
 #include <string>
 
 namespace engine {
-class TextMesh;
 class Transform;
 }
 
