@@ -156,6 +156,32 @@ bool SeenBy(const Camera& camera, const GameObject* go)
 
 } // namespace
 
+void MainLight(glm::vec3& direction, Color& color)
+{
+    direction = glm::normalize(glm::vec3(0.3f, -1.f, 0.5f));
+    color = Color::White();
+    for (const Light* l : Light::AllLights()) {
+        if (l->Type() != LightType::Directional) continue;
+        direction = l->GetTransform()->Forward();
+        color = l->GetColor() * l->Intensity();
+        return;
+    }
+}
+
+void CamerasByDepth(Camera* only, std::vector<Camera*>& out)
+{
+    out.clear();
+    if (only) {
+        out.push_back(only);
+        return;
+    }
+    for (Camera* c : Camera::AllCameras())
+        if (!c->TargetTexture()) out.push_back(c);
+    // Few cameras: an insertion sort keeps equal depths in enabling order without a buffer.
+    for (std::size_t i = 1; i < out.size(); ++i)
+        for (std::size_t j = i; j > 0 && out[j]->Depth() < out[j - 1]->Depth(); --j) std::swap(out[j], out[j - 1]);
+}
+
 // The values every draw of one camera's pass shares.
 struct GlRenderer::Frame {
     const Camera* camera = nullptr;
@@ -389,17 +415,7 @@ void GlRenderer::DrawCameras(const Target& target, Camera* only, const DrawList&
     SetLightUniforms();
     _uiUploaded = nullptr;
 
-    _cameras.clear();
-    if (only) {
-        _cameras.push_back(only);
-    } else {
-        for (Camera* c : Camera::AllCameras())
-            if (!c->TargetTexture()) _cameras.push_back(c);
-        // Few cameras: an insertion sort keeps equal depths in enabling order without a buffer.
-        for (std::size_t i = 1; i < _cameras.size(); ++i)
-            for (std::size_t j = i; j > 0 && _cameras[j]->Depth() < _cameras[j - 1]->Depth(); --j)
-                std::swap(_cameras[j], _cameras[j - 1]);
-    }
+    CamerasByDepth(only, _cameras);
     for (Camera* camera : _cameras) DrawCamera(*camera, target, ui, stats);
     if (!only) DrawUi(ui, nullptr, target, stats);
     if (_frame % 60 == 0) EvictUnused();
@@ -407,14 +423,9 @@ void GlRenderer::DrawCameras(const Target& target, Camera* only, const DrawList&
 
 void GlRenderer::SetLightUniforms()
 {
-    glm::vec3 direction = glm::normalize(glm::vec3(0.3f, -1.f, 0.5f));
-    Color light = Color::White();
-    for (const Light* l : Light::AllLights()) {
-        if (l->Type() != LightType::Directional) continue;
-        direction = l->GetTransform()->Forward();
-        light = l->GetColor() * l->Intensity();
-        break;
-    }
+    glm::vec3 direction;
+    Color light;
+    MainLight(direction, light);
     const glm::vec4 shadow = Shader::HasGlobalVector(kShadowColorId) ? Shader::GetGlobalVector(kShadowColorId) : glm::vec4(0.f);
     const glm::vec4 env = Shader::HasGlobalVector(kEnvColorId) ? Shader::GetGlobalVector(kEnvColorId) : glm::vec4(0.f);
     const float mix = Shader::HasGlobalFloat(kDirectionalMixId) ? Shader::GetGlobalFloat(kDirectionalMixId) : 0.65f;

@@ -26,6 +26,12 @@ class Mesh;
 class Texture;
 struct RenderStats;
 
+// Shared by both drawing paths: the first enabled directional light's direction and colour times
+// intensity (a default sun when there is none), and the cameras that draw to the screen (or
+// `only`) by depth, equal depths in enabling order.
+void MainLight(glm::vec3& direction, Color& color);
+void CamerasByDepth(Camera* only, std::vector<Camera*>& out);
+
 class GlRenderer {
 public:
     GlRenderer() = default;

@@ -159,14 +159,9 @@ struct Context {
         const glm::mat4 viewProj = camera.ProjectionMatrix() * view;
         const glm::vec3 cameraPos = camera.GetTransform()->Position();
         const glm::vec3 cameraForward = camera.GetTransform()->Forward();
-        glm::vec3 lightDir = glm::normalize(glm::vec3(0.3f, -1.f, 0.5f));
-        Color lightColor = Color::White();
-        for (const Light* l : Light::AllLights()) {
-            if (l->Type() != LightType::Directional) continue;
-            lightDir = l->GetTransform()->Forward();
-            lightColor = l->GetColor() * l->Intensity();
-            break;
-        }
+        glm::vec3 lightDir;
+        Color lightColor;
+        MainLight(lightDir, lightColor);
         triangles.clear();
         for (Renderer* r : Renderer::AllRenderers()) {
             auto* meshRenderer = dynamic_cast<MeshRenderer*>(r);
@@ -295,17 +290,7 @@ struct Context {
     std::vector<Camera*> sortedCameras;
     std::vector<Camera*>& SortedCameras(Camera* only)
     {
-        sortedCameras.clear();
-        if (only) {
-            sortedCameras.push_back(only);
-            return sortedCameras;
-        }
-        for (Camera* c : Camera::AllCameras())
-            if (!c->TargetTexture()) sortedCameras.push_back(c);
-        // Few cameras: an insertion sort keeps equal depths in enabling order without a buffer.
-        for (std::size_t i = 1; i < sortedCameras.size(); ++i)
-            for (std::size_t j = i; j > 0 && sortedCameras[j]->Depth() < sortedCameras[j - 1]->Depth(); --j)
-                std::swap(sortedCameras[j], sortedCameras[j - 1]);
+        CamerasByDepth(only, sortedCameras);
         return sortedCameras;
     }
 
