@@ -1,8 +1,9 @@
 // The game executable: boots "InitialScene" and runs the frame loop.
 //   game [--headless] [--realtime] [--frames N] [--screenshot FILE] [--input FILE] [--size WxH]
 //        [--scene NAME] [--tour DIR]
-// Headless runs frames as fast as possible, by default 600 of them, and draws only when a
-// screenshot is asked for; with --realtime it paces them by the clock like a window, so that the
+// Headless runs frames as fast as possible, by default 600 of them, on a screen of --size
+// (540x960 unless told, with or without a screenshot, so that --input taps land on the same
+// pixels either way), and draws only when a screenshot is asked for; with --realtime it paces them by the clock like a window, so that the
 // network keeps up with the frames. Otherwise a window shows the frames, paced in real time until
 // the game asks to quit (or SIGINT/SIGTERM). --scene starts in the named scene (a demo scene,
 // say) instead of "InitialScene"; a minigame opens on its own for a run (app/StandaloneScene.h).
@@ -21,6 +22,7 @@
 #include "engine/input/Input.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/RenderCommandLine.h"
+#include "engine/render/Screen.h"
 #include "lobby/logic/GameFlowController.h"
 
 #include <chrono>
@@ -113,6 +115,8 @@ int main(int argc, char** argv)
     }
 
     using namespace engine;
+    engine::RenderingOptions rendering = ParseRenderingOptions(argc, argv);
+    Screen::SetDefaultResolution(rendering.width, rendering.height);
     // Each run of the game draws its own stream (tests and replays seed theirs): players who lose
     // the server together must not all reconnect on the same schedule.
     Random::InitState(std::random_device{}());
@@ -134,7 +138,6 @@ int main(int argc, char** argv)
         }
     }
 
-    engine::RenderingOptions rendering = ParseRenderingOptions(argc, argv);
     if (!options.tour.empty()) {
         const bool alone = options.scene != "InitialScene";
         wnx::tour::TourOptions tour;

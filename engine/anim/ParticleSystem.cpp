@@ -1,5 +1,6 @@
 #include "engine/anim/ParticleSystem.h"
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 
 #include <algorithm>
@@ -14,11 +15,27 @@ constexpr float kGravity = 9.81f;
 constexpr float kSimulateStep = 1.f / 30.f;
 constexpr float kPi = 3.14159265358979f;
 
+// Enabled systems of this run; an engine reset drops the list with the context.
+struct ParticleSystemsRegistry {
+    std::vector<ParticleSystem*> items;
+};
+
+std::vector<ParticleSystem*>& Systems()
+{
+    return EngineContext::Get<ParticleSystemsRegistry>().items;
+}
+
+float Age01(const Particle& p)
+{
+    if (!(p.startLifetime > 0.f)) return 1.f;
+    return std::clamp(1.f - p.remainingLifetime / p.startLifetime, 0.f, 1.f);
+}
+
 } // namespace
 
 ParticleSystem::ParticleSystem(const ParticleSystem& other)
     : Component(other), detail::AnimTickable(other), _main(other._main), _emission(other._emission), _shape(other._shape),
-      _seed(other._seed), _rng(other._seed)
+      _colorOverLifetime(other._colorOverLifetime), _sizeOverLifetime(other._sizeOverLifetime), _seed(other._seed), _rng(other._seed)
 {
 }
 
@@ -282,11 +299,27 @@ void ParticleSystem::OnEnable()
 {
     _autoPlayPending = _main.playOnAwake;
     detail::RegisterAnimTickable(this);
+    Systems().push_back(this);
 }
 
 void ParticleSystem::OnDisable()
 {
     detail::UnregisterAnimTickable(this);
+    std::erase(Systems(), this);
+}
+
+const std::vector<ParticleSystem*>& ParticleSystem::AllSystems() { return Systems(); }
+
+glm::vec4 ParticleSystem::ParticleColor(const Particle& p) const
+{
+    if (!_colorOverLifetime.enabled) return p.startColor;
+    return p.startColor * _colorOverLifetime.color.Evaluate(Age01(p));
+}
+
+float ParticleSystem::ParticleSize(const Particle& p) const
+{
+    if (!_sizeOverLifetime.enabled || _sizeOverLifetime.size.Length() == 0) return p.startSize;
+    return p.startSize * _sizeOverLifetime.size.Evaluate(Age01(p));
 }
 
 } // namespace engine

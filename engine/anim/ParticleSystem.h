@@ -3,14 +3,17 @@
 // main settings (duration, looping, start delay, lifetime, speed, size, rotation, colour,
 // gravity, capacity), emission (rate over time, bursts), a simple emitter shape, and the
 // particles themselves for code that reads or moves them. Play, Stop, Pause, Clear, Simulate,
-// IsAlive act on the system and, when asked, on the systems of its children. Nothing is drawn
-// here; ParticleSystemRenderer carries the sorting a renderer needs.
+// IsAlive act on the system and, when asked, on the systems of its children. The colour and size
+// over lifetime modules only change how a particle is drawn (a back end reads them with the
+// particles), never the simulation; ParticleSystemRenderer carries the sorting a renderer needs.
 //
 // Timing: advanced by the frame loop after the Update pass, in scaled time unless the main
 // settings ask for unscaled time. The particle buffer is sized to the capacity at Play, so
 // steady frames do not allocate.
 
 #include "engine/anim/AnimRuntime.h"
+#include "engine/anim/AnimationCurve.h"
+#include "engine/anim/Gradient.h"
 #include "engine/anim/NameHash.h"
 #include "engine/core/Component.h"
 
@@ -84,6 +87,17 @@ public:
         float radius = 1.f;
     };
 
+    struct ColorOverLifetimeModule {
+        bool enabled = false;
+        // Multiplies the start colour, over the particle's age 0 .. 1.
+        Gradient color;
+    };
+    struct SizeOverLifetimeModule {
+        bool enabled = false;
+        // Multiplies the start size, over the particle's age 0 .. 1; no keys: 1.
+        AnimationCurve size;
+    };
+
     ParticleSystem() = default;
     // Same settings and seed; the copy starts without particles, not playing, its random stream
     // restarted from the seed (so written out).
@@ -95,6 +109,16 @@ public:
     const EmissionModule& Emission() const { return _emission; }
     ShapeModule& Shape() { return _shape; }
     const ShapeModule& Shape() const { return _shape; }
+    ColorOverLifetimeModule& ColorOverLifetime() { return _colorOverLifetime; }
+    const ColorOverLifetimeModule& ColorOverLifetime() const { return _colorOverLifetime; }
+    SizeOverLifetimeModule& SizeOverLifetime() { return _sizeOverLifetime; }
+    const SizeOverLifetimeModule& SizeOverLifetime() const { return _sizeOverLifetime; }
+
+    // A particle's colour and size as drawn: start values times the lifetime modules.
+    glm::vec4 ParticleColor(const Particle& p) const;
+    float ParticleSize(const Particle& p) const;
+    // Enabled systems on active objects, in the order they were enabled (for a back end).
+    static const std::vector<ParticleSystem*>& AllSystems();
 
     // The seed the generator restarts from at each Play from a stopped state.
     std::uint32_t RandomSeed() const { return _seed; }
@@ -150,6 +174,8 @@ private:
     MainModule _main;
     EmissionModule _emission;
     ShapeModule _shape;
+    ColorOverLifetimeModule _colorOverLifetime;
+    SizeOverLifetimeModule _sizeOverLifetime;
     std::vector<Particle> _particles;
     State _state = State::Stopped;
     double _time = 0.0;

@@ -66,6 +66,8 @@ void Shader::SetGlobalFloat(int id, float value) { Globals().SetFloat(id, value)
 void Shader::SetGlobalVector(int id, const glm::vec4& value) { Globals().SetVector(id, value); }
 float Shader::GetGlobalFloat(int id) { return Globals().GetFloat(id); }
 glm::vec4 Shader::GetGlobalVector(int id) { return Globals().GetVector(id); }
+bool Shader::HasGlobalFloat(int id) { return Globals().HasFloat(id); }
+bool Shader::HasGlobalVector(int id) { return Globals().HasVector(id); }
 void Shader::ResetGlobals() { Globals().Clear(); }
 
 void MaterialPropertyBlock::SetFloat(int id, float value)

@@ -32,6 +32,9 @@ public:
     static float GetGlobalFloat(std::string_view name) { return GetGlobalFloat(PropertyToID(name)); }
     static glm::vec4 GetGlobalVector(int id);
     static glm::vec4 GetGlobalVector(std::string_view name) { return GetGlobalVector(PropertyToID(name)); }
+    // Whether a global value was set (a back end falls back to its own default otherwise).
+    static bool HasGlobalFloat(int id);
+    static bool HasGlobalVector(int id);
     // Clears the global values (for Engine::Reset).
     static void ResetGlobals();
 };

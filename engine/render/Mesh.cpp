@@ -10,6 +10,7 @@ namespace engine {
 
 void Mesh::RecalculateBounds()
 {
+    MarkModified();
     if (vertices.empty()) {
         _bounds = {};
         return;
@@ -24,6 +25,7 @@ void Mesh::RecalculateBounds()
 
 void Mesh::RecalculateNormals()
 {
+    MarkModified();
     normals.assign(vertices.size(), glm::vec3(0.f));
     for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
         const auto a = static_cast<std::size_t>(triangles[i]), b = static_cast<std::size_t>(triangles[i + 1]),
@@ -42,6 +44,7 @@ void Mesh::RecalculateNormals()
 
 void Mesh::Clear()
 {
+    MarkModified();
     vertices.clear();
     normals.clear();
     tangents.clear();

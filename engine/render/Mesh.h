@@ -7,6 +7,7 @@
 
 #include <glm/glm.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -50,6 +51,9 @@ public:
     std::vector<glm::vec2> uv2;
     std::vector<glm::vec2> uv3;
     std::vector<int> triangles;
+    // Triangles seen from behind (wound the other way round on screen) are not drawn; off for
+    // a mesh meant to be seen from both sides.
+    bool cullBackFaces = true;
 
     int VertexCount() const { return static_cast<int>(vertices.size()); }
     const Bounds& GetBounds() const { return _bounds; }
@@ -58,9 +62,14 @@ public:
     // Smooth normals: the normalised sum of the face normals around each vertex.
     void RecalculateNormals();
     void Clear();
+    // Changes whenever the mesh is rebuilt (Recalculate..., Clear, MarkModified), so a back end
+    // knows to upload it again; code that edits the lists in place calls one of them after.
+    std::uint64_t Version() const { return _version; }
+    void MarkModified() { ++_version; }
 
 private:
     Bounds _bounds;
+    std::uint64_t _version = 1;
 };
 
 } // namespace engine

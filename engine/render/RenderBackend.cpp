@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/GlRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SortingLayer.h"
@@ -13,8 +14,13 @@
 #include <SDL.h>
 #include "engine/render/ImageFile.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <unordered_map>
@@ -153,14 +159,9 @@ struct Context {
         const glm::mat4 viewProj = camera.ProjectionMatrix() * view;
         const glm::vec3 cameraPos = camera.GetTransform()->Position();
         const glm::vec3 cameraForward = camera.GetTransform()->Forward();
-        glm::vec3 lightDir = glm::normalize(glm::vec3(0.3f, -1.f, 0.5f));
-        Color lightColor = Color::White();
-        for (const Light* l : Light::AllLights()) {
-            if (l->Type() != LightType::Directional) continue;
-            lightDir = l->GetTransform()->Forward();
-            lightColor = l->GetColor() * l->Intensity();
-            break;
-        }
+        glm::vec3 lightDir;
+        Color lightColor;
+        MainLight(lightDir, lightColor);
         triangles.clear();
         for (Renderer* r : Renderer::AllRenderers()) {
             auto* meshRenderer = dynamic_cast<MeshRenderer*>(r);
@@ -290,17 +291,7 @@ struct Context {
     std::vector<Camera*> sortedCameras;
     std::vector<Camera*>& SortedCameras(Camera* only)
     {
-        sortedCameras.clear();
-        if (only) {
-            sortedCameras.push_back(only);
-            return sortedCameras;
-        }
-        for (Camera* c : Camera::AllCameras())
-            if (!c->TargetTexture()) sortedCameras.push_back(c);
-        // Few cameras: an insertion sort keeps equal depths in enabling order without a buffer.
-        for (std::size_t i = 1; i < sortedCameras.size(); ++i)
-            for (std::size_t j = i; j > 0 && sortedCameras[j]->Depth() < sortedCameras[j - 1]->Depth(); --j)
-                std::swap(sortedCameras[j], sortedCameras[j - 1]);
+        CamerasByDepth(only, sortedCameras);
         return sortedCameras;
     }
 
@@ -321,13 +312,125 @@ void RenderWithActive(Camera& camera)
     if (g_active) g_active->RenderCameraToTexture(camera);
 }
 
+// Says once per process why frames are drawn in software, in one line.
+void SayNoOpenGl(const std::string& why)
+{
+    static bool said = false;
+    if (said) return;
+    said = true;
+    std::fprintf(stderr, "render: no OpenGL context (%s); drawing with the software renderer instead\n", why.c_str());
+}
+
+// Mesa keeps what it allocates while making a context and compiling its shaders (option tables,
+// caches) for the process, from libraries that it unloads before a leak check runs, which can
+// then not tell them apart by name: the leak checker looks away during OpenGL calls only.
+struct DriverAllocations {
+#if defined(__SANITIZE_ADDRESS__)
+    DriverAllocations() { __lsan_disable(); }
+    ~DriverAllocations() { __lsan_enable(); }
+#else
+    DriverAllocations() {}
+#endif
+    DriverAllocations(const DriverAllocations&) = delete;
+    DriverAllocations& operator=(const DriverAllocations&) = delete;
+};
+
+void SetGlAttributes()
+{
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
+
 } // namespace
 
 struct RenderBackend::Impl {
-    Context main;
+    Context main; // the software path, when there is no OpenGL
     std::map<std::pair<int, int>, std::unique_ptr<Context>> offscreen; // render-texture targets by size
     DrawList ui;
     bool videoStarted = false;
+    // The OpenGL path: a context on the window, or on a hidden window of the offscreen driver.
+    std::unique_ptr<GlRenderer> gl;
+    SDL_Window* glWindow = nullptr;
+    SDL_GLContext context = nullptr;
+    bool ownsGlWindow = false;
+    std::vector<Color32> pixels;
+
+    void MakeCurrent() const
+    {
+        if (context) SDL_GL_MakeCurrent(glWindow, context);
+    }
+
+    // A context on `window` (made with SDL_WINDOW_OPENGL); false with the reason.
+    bool StartGl(SDL_Window* window, int width, int height, std::string& why)
+    {
+        const DriverAllocations quiet;
+        glWindow = window;
+        context = SDL_GL_CreateContext(window);
+        if (!context) {
+            why = SDL_GetError();
+            return false;
+        }
+        SDL_GL_MakeCurrent(window, context);
+        gl = std::make_unique<GlRenderer>();
+        if (!gl->Init(width, height, why)) {
+            StopGl();
+            return false;
+        }
+        return true;
+    }
+
+    void StopGl()
+    {
+        const DriverAllocations quiet;
+        if (context) {
+            SDL_GL_MakeCurrent(glWindow, context);
+            gl.reset();
+            SDL_GL_MakeCurrent(nullptr, nullptr);
+            SDL_GL_DeleteContext(context);
+            context = nullptr;
+        }
+        gl.reset();
+        if (ownsGlWindow && glWindow) SDL_DestroyWindow(glWindow);
+        glWindow = nullptr;
+        ownsGlWindow = false;
+    }
+
+    // OpenGL on SDL's offscreen driver (or the driver SDL_VIDEODRIVER names); false with the reason.
+    // The video subsystem stays up once started: starting and stopping Mesa's EGL for every back
+    // end (each test makes one) costs time and leaves the driver's caches behind.
+    bool StartOffscreenGl(int width, int height, std::string& why)
+    {
+        if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+            const char* driver = std::getenv("SDL_VIDEODRIVER");
+            const bool chosen = driver && *driver;
+            if (!chosen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+            const DriverAllocations quiet;
+            const int started = SDL_InitSubSystem(SDL_INIT_VIDEO);
+            if (!chosen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+            if (started != 0) {
+                why = std::string("no video driver: ") + SDL_GetError();
+                return false;
+            }
+        }
+        SetGlAttributes();
+        SDL_Window* window = nullptr;
+        {
+            const DriverAllocations quiet;
+            window = SDL_CreateWindow("", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        }
+        if (!window) {
+            why = SDL_GetError();
+            return false;
+        }
+        ownsGlWindow = true;
+        if (!StartGl(window, width, height, why)) return false;
+        return true;
+    }
+
+    ~Impl() { StopGl(); }
 };
 
 std::unique_ptr<RenderBackend> RenderBackend::CreateOffscreen(int width, int height)
@@ -337,6 +440,18 @@ std::unique_ptr<RenderBackend> RenderBackend::CreateOffscreen(int width, int hei
         return nullptr;
     }
     std::unique_ptr<RenderBackend> backend(new RenderBackend());
+    if (!backend->Init(width, height, nullptr)) return nullptr;
+    return backend;
+}
+
+std::unique_ptr<RenderBackend> RenderBackend::CreateSoftwareOffscreen(int width, int height)
+{
+    if (width <= 0 || height <= 0) {
+        Log::Error("RenderBackend::CreateSoftwareOffscreen: the size must be positive.");
+        return nullptr;
+    }
+    std::unique_ptr<RenderBackend> backend(new RenderBackend());
+    backend->_softwareOnly = true;
     if (!backend->Init(width, height, nullptr)) return nullptr;
     return backend;
 }
@@ -353,8 +468,9 @@ std::unique_ptr<RenderBackend> RenderBackend::CreateWindowed(const std::string& 
         Log::Error(std::string("RenderBackend::CreateWindowed: no display: ") + SDL_GetError());
         return nullptr;
     }
+    SetGlAttributes();
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                          SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+                                          SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL);
     if (!window) {
         Log::Error(std::string("RenderBackend::CreateWindowed: ") + SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -373,7 +489,26 @@ bool RenderBackend::Init(int width, int height, void* window)
     _width = width;
     _height = height;
     Context& c = _impl->main;
+    std::string why;
     if (window) {
+        int w = width, h = height;
+        SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window), &w, &h);
+        if (_impl->StartGl(static_cast<SDL_Window*>(window), w > 0 ? w : width, h > 0 ? h : height, why)) {
+            SDL_GL_SetSwapInterval(1);
+            _width = w > 0 ? w : width;
+            _height = h > 0 ? h : height;
+        } else {
+            SayNoOpenGl(why);
+        }
+    } else if (!_softwareOnly) {
+        if (!_impl->StartOffscreenGl(width, height, why)) {
+            _impl->StopGl();
+            SayNoOpenGl(why);
+        }
+    }
+    if (_impl->gl) {
+        // Drawn by OpenGL: no software renderer.
+    } else if (window) {
         c.renderer = SDL_CreateRenderer(static_cast<SDL_Window*>(window), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!c.renderer) c.renderer = SDL_CreateRenderer(static_cast<SDL_Window*>(window), -1, SDL_RENDERER_SOFTWARE);
         c.width = width;
@@ -386,8 +521,8 @@ bool RenderBackend::Init(int width, int height, void* window)
         Log::Error(std::string("RenderBackend: cannot make a software surface: ") + SDL_GetError());
         return false;
     }
-    SDL_SetRenderDrawBlendMode(c.renderer, SDL_BLENDMODE_BLEND);
-    Screen::SetResolution(width, height);
+    if (c.renderer) SDL_SetRenderDrawBlendMode(c.renderer, SDL_BLENDMODE_BLEND);
+    Screen::SetResolution(_width, _height);
     g_active = this;
     Camera::SetRenderHandler(&RenderWithActive);
     return true;
@@ -410,8 +545,28 @@ RenderBackend::~RenderBackend()
 
 RenderBackend* RenderBackend::Active() { return g_active; }
 
+bool RenderBackend::UsesOpenGl() const { return _impl && _impl->gl != nullptr; }
+
 void RenderBackend::RenderFrame()
 {
+    if (_impl->gl) {
+        _impl->MakeCurrent();
+        if (_window) {
+            int w = 0, h = 0;
+            SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(_window), &w, &h);
+            if (w > 0 && h > 0 && (w != _width || h != _height)) {
+                _width = w;
+                _height = h;
+                _impl->gl->Resize(w, h);
+                Screen::SetResolution(w, h);
+            }
+        }
+        _stats = {};
+        DrawListSource::Build(_impl->ui);
+        const DriverAllocations quiet;
+        _impl->gl->DrawFrame(_impl->ui, _stats);
+        return;
+    }
     if (_window) {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(_impl->main.renderer, &w, &h);
@@ -430,6 +585,17 @@ void RenderBackend::RenderCameraToTexture(Camera& camera)
 {
     RenderTexture* target = camera.TargetTexture();
     if (!target || target->Width() <= 0 || target->Height() <= 0) return;
+    if (_impl->gl) {
+        _impl->MakeCurrent();
+        DrawListSource::Build(_impl->ui);
+        std::vector<Color32> pixels;
+        {
+            const DriverAllocations quiet;
+            _impl->gl->DrawCameraToTexture(camera, _impl->ui, pixels);
+        }
+        if (!pixels.empty()) target->StorePixels(std::move(pixels));
+        return;
+    }
     auto& slot = _impl->offscreen[{target->Width(), target->Height()}];
     if (!slot) {
         slot = std::make_unique<Context>();
@@ -448,16 +614,35 @@ void RenderBackend::RenderCameraToTexture(Camera& camera)
 void RenderBackend::Present()
 {
     if (!_window) return;
-    SDL_RenderPresent(_impl->main.renderer);
+    if (_impl->gl) {
+        _impl->MakeCurrent();
+        _impl->gl->BlitToDefault(_width, _height);
+        SDL_GL_SwapWindow(static_cast<SDL_Window*>(_window));
+    } else {
+        SDL_RenderPresent(_impl->main.renderer);
+    }
     // Peeks without taking events, so an input layer still gets them.
     if (SDL_QuitRequested()) Application::Quit();
 }
 
-std::vector<Color32> RenderBackend::ReadPixels() const { return _impl->main.Read(); }
+std::vector<Color32> RenderBackend::ReadPixels() const
+{
+    if (_impl->gl) {
+        _impl->MakeCurrent();
+        std::vector<Color32> out;
+        _impl->gl->ReadFrame(out);
+        return out;
+    }
+    return _impl->main.Read();
+}
 
 Color32 RenderBackend::ReadPixel(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= _width || y >= _height) return {};
+    if (_impl->gl) {
+        _impl->MakeCurrent();
+        return _impl->gl->ReadPixel(x, y);
+    }
     Color32 c;
     SDL_Rect r{x, _height - 1 - y, 1, 1};
     SDL_RenderReadPixels(_impl->main.renderer, &r, SDL_PIXELFORMAT_ABGR8888, &c, 4);
@@ -467,7 +652,14 @@ Color32 RenderBackend::ReadPixel(int x, int y) const
 bool RenderBackend::SaveScreenshot(const std::filesystem::path& file) const
 {
     std::vector<Color32> top(static_cast<std::size_t>(_width) * static_cast<std::size_t>(_height));
-    if (SDL_RenderReadPixels(_impl->main.renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, top.data(), _width * 4) != 0) {
+    if (_impl->gl) {
+        // The frame comes bottom row first; a PNG starts at the top.
+        _impl->MakeCurrent();
+        _impl->gl->ReadFrame(_impl->pixels);
+        for (int row = 0; row < _height; ++row)
+            std::copy_n(_impl->pixels.begin() + static_cast<std::ptrdiff_t>(row) * _width, _width,
+                        top.begin() + static_cast<std::ptrdiff_t>(_height - 1 - row) * _width);
+    } else if (SDL_RenderReadPixels(_impl->main.renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, top.data(), _width * 4) != 0) {
         Log::Error(std::string("RenderBackend::SaveScreenshot: cannot read the frame: ") + SDL_GetError());
         return false;
     }

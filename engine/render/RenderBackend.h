@@ -1,9 +1,11 @@
 #pragma once
-// The SDL2 back end: draws a frame (every enabled camera by depth: clear, its meshes as flat-shaded
-// projected triangles through SDL_RenderGeometry, then the UI drawn for that camera; then the
-// overlay UI) into a window or into an in-memory software surface that needs no display. Frames
-// can be read back as pixels or saved as PNG. Without a back end (the headless default) nothing is
-// drawn at all.
+// The SDL2 back end: draws a frame (every enabled camera by depth: clear, its scene, then the UI
+// drawn for that camera; then the overlay UI) with OpenGL 3.3 (GlRenderer.h) into a window or,
+// with no display, into a context of SDL's offscreen driver (Mesa's llvmpipe), so a screenshot
+// shows what a window shows. Where no OpenGL context can be had it says so once and draws as
+// before in software: meshes as flat-shaded triangles sorted far to near through
+// SDL_RenderGeometry, no particles, lines or world texts. Frames can be read back as pixels or
+// saved as PNG. Without a back end (the headless default) nothing is drawn at all.
 
 #include "engine/core/Engine.h"
 #include "engine/render/Color.h"
@@ -24,13 +26,17 @@ struct RenderStats {
     int meshTriangles = 0;
     int uiTriangles = 0;
     int drawCalls = 0;
+    // Textures and meshes sent to the driver again (new, or changed since the last frame).
+    int uploads = 0;
 };
 
 class RenderBackend {
 public:
-    // Draws into a width x height surface in memory (SDL's software renderer); the screen takes
-    // that size. Null (logged) when SDL cannot make the surface.
+    // Draws into a width x height frame with no display (OpenGL on SDL's offscreen driver, else a
+    // software surface); the screen takes that size. Null (logged) when neither can be made.
     static std::unique_ptr<RenderBackend> CreateOffscreen(int width, int height);
+    // The software surface alone, as when there is no OpenGL.
+    static std::unique_ptr<RenderBackend> CreateSoftwareOffscreen(int width, int height);
     // A window; null (logged) when there is no display.
     static std::unique_ptr<RenderBackend> CreateWindowed(const std::string& title, int width, int height);
     ~RenderBackend();
@@ -43,6 +49,8 @@ public:
     int Width() const { return _width; }
     int Height() const { return _height; }
     bool HasWindow() const { return _window != nullptr; }
+    // Frames are drawn by OpenGL (false: the software fallback).
+    bool UsesOpenGl() const;
     // The SDL window (null offscreen), for an input layer that reads its events.
     void* Window() const { return _window; }
 
@@ -81,6 +89,7 @@ private:
     std::unique_ptr<Impl> _impl;
     RenderStats _stats;
     bool _attached = false;
+    bool _softwareOnly = false;
     bool _everyFrame = false;
     Engine::HookId _hook = 0;
     unsigned _resetListener = 0;

@@ -1,9 +1,9 @@
 #pragma once
 // Drawing set up from the program's command line. Without --headless a window (--size WxH, by
 // default 540x960) shows every frame; with --headless nothing is drawn unless --screenshot FILE
-// asks for a PNG, which is then drawn on a software surface (no display needed) at the last frame
-// (--frames N) or, without a frame count, when the application quits. A window that cannot open
-// (no display) falls back to the headless behaviour.
+// asks for a PNG, which is then drawn offscreen at --size (OpenGL on SDL's offscreen driver, no
+// display needed) at the last frame (--frames N) or, without a frame count, when the application
+// quits. A window that cannot open (no display) falls back to the headless behaviour.
 
 #include "engine/render/RenderBackend.h"
 

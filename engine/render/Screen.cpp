@@ -6,14 +6,19 @@ namespace engine {
 
 namespace {
 
+// The size a run starts with; the game sets it from its command line, so that every run of one
+// process (and every reset) has the same screen.
+int g_defaultWidth = 1080;
+int g_defaultHeight = 1920;
+
 // The screen of this run; an engine reset brings back the defaults, and drops the change
 // listeners, with the engine context (a window back end sets its size again after the reset).
 struct ScreenState {
-    int width = 1080;
-    int height = 1920;
+    int width = g_defaultWidth;
+    int height = g_defaultHeight;
     float dpi = 401.f;
     bool customSafeArea = false;
-    Rect safeArea{0.f, 0.f, 1080.f, 1920.f};
+    Rect safeArea{0.f, 0.f, float(g_defaultWidth), float(g_defaultHeight)};
     ScreenOrientation orientation = ScreenOrientation::Portrait;
     int sleepTimeout = Screen::kSystemSetting;
     unsigned version = 1;
@@ -82,11 +87,19 @@ void Screen::SetOrientation(ScreenOrientation orientation)
     S().orientation = orientation;
 }
 
+void Screen::SetDefaultResolution(int width, int height)
+{
+    if (width <= 0 || height <= 0) return;
+    g_defaultWidth = width;
+    g_defaultHeight = height;
+    SetResolution(width, height);
+}
+
 void Screen::Reset()
 {
     ScreenState& s = S();
-    s.width = 1080;
-    s.height = 1920;
+    s.width = g_defaultWidth;
+    s.height = g_defaultHeight;
     s.dpi = 401.f;
     s.customSafeArea = false;
     s.orientation = ScreenOrientation::Portrait;

@@ -1,7 +1,7 @@
 #pragma once
 // The device screen: size in pixels, dots per inch, the safe area and orientation. Headless runs
-// use a configured size (default 1080 x 1920, portrait, the whole screen safe); a window back end
-// reports its drawable size here. Screen coordinates are pixels from the bottom-left corner, y up.
+// use a configured size (default 1080 x 1920, portrait, the whole screen safe; the game sets its
+// --size, 540 x 960 unless told); a window back end reports its drawable size here. Screen coordinates are pixels from the bottom-left corner, y up.
 
 #include "engine/core/Event.h"
 #include "engine/render/Rect.h"
@@ -24,6 +24,8 @@ public:
 
     // Changes the size; the safe area follows as the whole screen unless one was set explicitly.
     static void SetResolution(int width, int height);
+    // The size of this run and of every run after an engine reset (the process's screen).
+    static void SetDefaultResolution(int width, int height);
     static void SetDpi(float dpi);
     static void SetSafeArea(const Rect& area);
     // Back to the full screen.

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/Font.h"
 #include "engine/render/SortingLayer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -14,6 +15,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace engine {
@@ -183,6 +185,25 @@ std::uint8_t Mul(std::uint8_t a, float m)
     return static_cast<std::uint8_t>(v >= 255.f ? 255 : (v <= 0.f ? 0 : int(v + 0.5f)));
 }
 
+// Glyphs are rasterised at the size they are shown, one texel per pixel: an upright glyph quad is
+// moved to whole pixels so that no texel row is split between two pixel rows (a small label
+// would lose its baseline row to the blend).
+void SnapGlyphQuads(DrawList& out, std::uint32_t first, std::uint32_t count)
+{
+    if (count % 4 != 0) return;
+    constexpr float kUpright = 1e-3f;
+    for (std::uint32_t q = first; q < first + count; q += 4) {
+        DrawVertex* v = &out.Vertex(q);
+        const bool upright = std::abs(v[0].position.x - v[1].position.x) < kUpright &&
+                             std::abs(v[1].position.y - v[2].position.y) < kUpright &&
+                             std::abs(v[2].position.x - v[3].position.x) < kUpright &&
+                             std::abs(v[3].position.y - v[0].position.y) < kUpright;
+        if (!upright) continue;
+        const glm::vec2 shift = glm::round(v[0].position) - v[0].position;
+        for (int i = 0; i < 4; ++i) v[i].position += shift;
+    }
+}
+
 void BuildInto(DrawList& out)
 {
     UISystem::Update();
@@ -228,6 +249,7 @@ void BuildInto(DrawList& out)
                 dv.uv = v.uv0;
                 dv.color = Color32(Mul(v.color.r, tint.r), Mul(v.color.g, tint.g), Mul(v.color.b, tint.b), Mul(v.color.a, alpha));
             }
+            if (g->MainTexture() == Font::AtlasTexture()) SnapGlyphQuads(out, base, static_cast<std::uint32_t>(verts.size()));
             for (int index : mesh.Indices()) out.AddIndex(base + static_cast<std::uint32_t>(index));
         }
     }

@@ -27,6 +27,7 @@
 #include "minigames/dropdown/DropDownCamera.h"
 #include "minigames/dropdown/DropDownMinigameInstance.h"
 #include "minigames/dropdown/DropDownTower.h"
+#include "engine/render/TextMesh.h"
 #include "minigames/framework/FloatingText.h"
 #include "minigames/framework/Looks.h"
 #include "minigames/framework/MinigameHudLayout.h"
@@ -364,6 +365,7 @@ DropDownScene DropDownScene::Build(Transform* root, std::string_view settingsJso
     }
     GameObject* scoreText = Child(templates->GetTransform(), "ScoreText");
     // The pop drifts (and faces along the camera's view) by its drift component.
+    scoreText->AddComponent<engine::TextMesh>();
     scoreText->AddComponent<Minigames::Framework::Floating>();
     scoreText->AddComponent<Minigames::Framework::FloatingText>();
 

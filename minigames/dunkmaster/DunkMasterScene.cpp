@@ -25,6 +25,7 @@
 #include "minigames/dunkmaster/DunkMasterCamera.h"
 #include "minigames/dunkmaster/DunkMasterRun.h"
 #include "minigames/dunkmaster/PlayerController.h"
+#include "engine/render/TextMesh.h"
 #include "minigames/framework/FloatingText.h"
 #include "minigames/framework/Looks.h"
 #include "minigames/framework/MinigameHudLayout.h"
@@ -211,6 +212,7 @@ DunkMasterScene DunkMasterScene::Build(Transform* root, std::string_view setting
     templates->SetActive(false);
     GameObject* scoreText = Child(templates->GetTransform(), "FloatScore");
     // The pop drifts (and faces along the camera's view) by its drift component.
+    scoreText->AddComponent<engine::TextMesh>();
     scoreText->AddComponent<Minigames::Framework::Floating>();
     scoreText->AddComponent<Minigames::Framework::FloatingText>();
 

@@ -1,6 +1,6 @@
 #pragma once
-// A world-space pop-up text made from an object template: it fades by its curve over its
-// lifetime and then destroys its object. With a drift component (`Floating`) on its object or a
+// A world-space pop-up text made from an object template: it shows its text in the text mesh on
+// its object, fades by its curve over its lifetime and then destroys its object. With a drift component (`Floating`) on its object or a
 // child it drifts by that component and keeps facing along the line from the main camera; without
 // one it stays where it was made, as it was made.
 
@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/render/Color.h"
+#include "engine/render/TextMesh.h"
 #include "ui/DebugMinigameRun.h"
 #include "minigames/framework/MovingPoints.h"
 
@@ -32,7 +33,8 @@ public:
     // The label's colour; its alpha is replaced by the current alpha.
     engine::Color TextColor = engine::Color::White();
 
-    void SetText(std::string text) override { _text = std::move(text); }
+    // Also the mesh's text, when there is a mesh.
+    void SetText(std::string text) override;
     // The drift component's velocity; nothing without one.
     void SetSpeed(const glm::vec3& speed);
     void SetSpeed(float x, float y, float z) { SetSpeed(glm::vec3(x, y, z)); }
@@ -50,6 +52,7 @@ private:
     float _alpha = 1.f;
     bool _destroying = false;
     engine::Ref<Floating> _floating;
+    engine::Ref<engine::TextMesh> _textMesh;
     // Known only when a drift component was found.
     engine::Ref<engine::Transform> _mainCamTransform;
 };

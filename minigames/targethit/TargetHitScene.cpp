@@ -440,6 +440,10 @@ TargetHitScene TargetHitScene::Build(Transform* root)
     scene.chef->_earSteamRight = Child(chefObject->GetTransform(), "EarSteamRight")->AddComponent<engine::ParticleSystem>();
     ChefLook(chefObject->GetTransform());
     Yard(w, chefObject->GetTransform()->LocalPosition());
+    // The effects play when a rare target is hit and when the chef gets angry, not from the start.
+    for (engine::ParticleSystem* effect : {zone.tubeColliderSettings.starsVFX.Get(), scene.chef->_swearCloud.Get(),
+                                           scene.chef->_earSteamLeft.Get(), scene.chef->_earSteamRight.Get()})
+        effect->Main().playOnAwake = false;
 
     // Stuck knives stand in the ground, below the height where a flying knife is a miss.
     GameObject* ground = Child(w, "Ground", {0.f, -13.f, 0.f});

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the game headless against the local test server until the lobby has loaded, and checks
-# that it wrote a PNG screenshot. Skipped (exit 0 with a note) when the server cannot start.
+# that it wrote a PNG screenshot; with "-" for the file, without a screenshot (the taps of the
+# input script land on the same screen either way). Skipped (exit 0 with a note) when the server cannot start.
 set -euo pipefail
 game=$1
 shot=$2
@@ -18,11 +19,16 @@ trap 'kill "$server" 2>/dev/null || true; rm -rf "$data" "$ready"' EXIT
 read -r -t 20 line < "$ready"
 export WNX_SERVER_URL="http://${line#LISTENING }"
 export WNX_DATA_DIR="$data"
-rm -f "$shot"
+screenshot=()
+if [ "$shot" != "-" ]; then
+  rm -f "$shot"
+  screenshot=(--screenshot "$shot")
+fi
 # A first start: the terms popup is accepted by a tap, as a player would.
-out=$("$game" --headless --realtime --frames 420 --screenshot "$shot" --input "$root/scripts/accept-terms.input")
+out=$("$game" --headless --realtime --frames 420 "${screenshot[@]}" --input "$root/scripts/accept-terms.input")
 echo "$out"
 # The start-up reached the lobby within the frames.
 grep -q "ending in scene MainScene" <<< "$out"
+[ "$shot" = "-" ] && exit 0
 # The PNG signature.
 [ "$(head -c 8 "$shot" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ]

@@ -48,7 +48,7 @@ inline void ExpectPlayShot(engine::RenderBackend& backend, const std::string& na
 // Plays on to 2, 10 and 30 s of play and takes "<name>-<s>s" at each. A lost run is continued, as
 // a player who buys the continue would, so that play goes on.
 inline void ShootPlayAtTwoTenAndThirtySeconds(engine::RenderBackend& backend, Minigames::Framework::MinigameManager& manager,
-                                              const std::string& name)
+                                              const std::string& name, double maxClear = 0.6)
 {
     using Minigames::Framework::MinigameStates;
     for (int seconds : {2, 10, 30}) {
@@ -60,7 +60,7 @@ inline void ShootPlayAtTwoTenAndThirtySeconds(engine::RenderBackend& backend, Mi
             },
             FramesIn(seconds + 20.0), "the play time"))
             << name << ": state " << int(manager.MinigameState().Value()) << " at " << manager.GameTimeSecondsElapsed().Value() << " s";
-        ExpectPlayShot(backend, name + "-" + std::to_string(seconds) + "s");
+        ExpectPlayShot(backend, name + "-" + std::to_string(seconds) + "s", maxClear);
     }
 }
 

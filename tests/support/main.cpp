@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -34,6 +37,19 @@ private:
     std::filesystem::path _folder;
 };
 
+// Keeps every library loaded at run time mapped until the process ends. Mesa's OpenGL drivers
+// unload themselves from exit handlers; LeakSanitizer reports after those and could then not
+// name the library that kept an allocation, so tests/lsan.supp could not suppress it by name.
+void PinLoadedLibraries()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) -> int {
+            if (info->dlpi_name && *info->dlpi_name) ::dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -43,5 +59,7 @@ int main(int argc, char** argv)
     // survive AddressSanitizer's threads.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    PinLoadedLibraries();
+    return result;
 }

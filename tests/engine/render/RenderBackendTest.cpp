@@ -78,10 +78,14 @@ TEST_F(RenderBackendTest, CubeIsDrawnFlatShadedInFrontOfTheBackground)
     const Color32 corner = backend->ReadPixel(2, 2);
     EXPECT_EQ(corner, Color32(0, 0, 255, 255));
     EXPECT_EQ(backend->LastStats().cameras, 1);
-    // The two front triangles (and the top ones seen from slightly below are culled: none
-    // facing away is kept).
-    EXPECT_LE(backend->LastStats().meshTriangles, 6);
-    EXPECT_GE(backend->LastStats().meshTriangles, 2);
+    // OpenGL is given the whole cube and culls the faces turned away itself; the software
+    // path keeps only the triangles facing the camera.
+    if (backend->UsesOpenGl()) {
+        EXPECT_EQ(backend->LastStats().meshTriangles, 12);
+    } else {
+        EXPECT_LE(backend->LastStats().meshTriangles, 6);
+        EXPECT_GE(backend->LastStats().meshTriangles, 2);
+    }
 }
 
 TEST_F(RenderBackendTest, PrimitivesShadeByFacing)

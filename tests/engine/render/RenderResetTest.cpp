@@ -38,5 +38,18 @@ TEST_F(RenderResetTest, AResetBringsBackTheScreenAndDropsGlobalValuesAndListener
     RenderTexture::ReleaseTemporary(again);
 }
 
+// The game sets its screen once from its command line; every run after a reset keeps it.
+TEST_F(RenderResetTest, ADefaultResolutionOutlivesResets)
+{
+    Screen::SetDefaultResolution(540, 960);
+    EXPECT_EQ(Screen::Width(), 540);
+    Screen::SetResolution(640, 480);
+    Engine::Reset();
+    EXPECT_EQ(Screen::Width(), 540);
+    EXPECT_EQ(Screen::Height(), 960);
+    EXPECT_EQ(Screen::SafeArea(), Rect(0.f, 0.f, 540.f, 960.f));
+    Screen::SetDefaultResolution(1080, 1920);
+}
+
 } // namespace
 } // namespace engine

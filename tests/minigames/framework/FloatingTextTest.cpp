@@ -11,6 +11,7 @@
 #include "engine/input/InputEvent.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
+#include "engine/render/TextMesh.h"
 #include "ui/DevelopmentComponents.h"
 #include "tests/support/EngineTest.h"
 
@@ -90,9 +91,12 @@ INSTANTIATE_TEST_SUITE_P(Drifts, FloatingTextDriftTest,
 
 TEST_F(FloatingTextTest, ItFadesByItsCurveAndIsGoneAfterItsLifetime)
 {
+    // Its text mesh shows what it shows, in its colour at its alpha.
     auto* go = engine::GameObject::Create("Pop");
+    auto* mesh = go->AddComponent<engine::TextMesh>();
     auto* text = go->AddComponent<FloatingText>();
     text->SetText("+20");
+    text->TextColor = engine::Color::Red();
     text->lifetime = 0.5f;
     text->fadeCurve = engine::AnimationCurve::Linear(0.f, 1.f, 1.f, 0.f);
     engine::Ref<engine::GameObject> ref(go);
@@ -100,6 +104,10 @@ TEST_F(FloatingTextTest, ItFadesByItsCurveAndIsGoneAfterItsLifetime)
     ASSERT_TRUE(ref);
     EXPECT_NEAR(text->Alpha(), 0.5f, 0.05f);
     EXPECT_EQ(text->Text(), "+20");
+    EXPECT_EQ(mesh->Text(), "+20");
+    EXPECT_EQ(mesh->color.r, 1.f);
+    EXPECT_EQ(mesh->color.g, 0.f);
+    EXPECT_EQ(mesh->color.a, text->Alpha());
     EXPECT_TRUE(wnx::test::RunUntil([&] { return !ref; }, wnx::test::FramesIn(0.3), "the end of its lifetime"));
 }
 

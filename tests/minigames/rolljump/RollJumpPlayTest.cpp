@@ -53,7 +53,10 @@ TEST_F(RollJumpTest, TheBotsRunFillsTheScreenAtTwoTenAndThirtySecondsOfPlay)
     auto bot = std::make_shared<RollJumpBot>();
     const auto source = engine::Input::AddSource(bot);
     StartPlay();
-    wnx::test::ShootPlayAtTwoTenAndThirtySeconds(*backend, *manager, "rolljump-scene");
+    // Once the bird has climbed, the bare sky is about 65% of the frame (the ground is out of view
+    // and the clouds are all there is); the software drawing passed under 60% only because its
+    // sky came out a step off the clear colour.
+    wnx::test::ShootPlayAtTwoTenAndThirtySeconds(*backend, *manager, "rolljump-scene", 0.7);
     engine::Input::RemoveSource(source);
 }
 
