@@ -444,13 +444,14 @@ void GlRenderer::SetFrameUniforms(const Frame& f)
     const bool fog = Shader::GetGlobalFloat(kFogEnabledId) > 0.5f;
     const glm::vec4 range = Shader::GetGlobalVector(kFogRangeId);
     const glm::vec4 fogColor = Shader::HasGlobalVector(kFogColorId) ? Shader::GetGlobalVector(kFogColorId) : glm::vec4(1.f);
+    _frameFog = glm::vec4(fog ? 1.f : 0.f, range.x, range.y, 0.f);
     for (int v = 0; v < kVariants; ++v) {
         const Uniforms& u = Use(v);
         _gl.UniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(f.viewProj));
         _gl.Uniform3f(u.cameraPos, f.position.x, f.position.y, f.position.z);
         _gl.Uniform3f(u.cameraForward, f.forward.x, f.forward.y, f.forward.z);
         _gl.Uniform1i(u.ortho, f.orthographic ? 1 : 0);
-        _gl.Uniform4f(u.fog, fog ? 1.f : 0.f, range.x, range.y, 0.f);
+        _gl.Uniform4f(u.fog, _frameFog.x, _frameFog.y, _frameFog.z, _frameFog.w);
         _gl.Uniform3f(u.fogColor, fogColor.x, fogColor.y, fogColor.z);
     }
 }
@@ -590,13 +591,17 @@ void GlRenderer::DrawMesh(const void* meshRenderer, const Frame& f, RenderStats&
         _gl.Disable(GL_CULL_FACE);
     }
     const bool textured = texture && mesh->uv.size() == mesh->vertices.size();
-    const Uniforms& u = Use(Shading::Lit, textured);
+    // An unlit material (a sky, a backdrop) keeps its own colour: no light and no fog.
+    const bool unlit = material && material->Unlit();
+    const Uniforms& u = Use(unlit ? Shading::Unlit : Shading::Lit, textured);
+    if (unlit) _gl.Uniform4f(u.fog, 0.f, 0.f, 0.f, 0.f);
     _gl.UniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(model));
     _gl.UniformMatrix3fv(u.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
     _gl.Uniform4f(u.color, base.r, base.g, base.b, base.a);
     _gl.BindTexture(GL_TEXTURE_2D, textured ? Upload(texture) : _white);
     _gl.BindVertexArray(gpu->vao);
     _gl.DrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+    if (unlit) _gl.Uniform4f(u.fog, _frameFog.x, _frameFog.y, _frameFog.z, _frameFog.w);
     if (mirrored) _gl.FrontFace(GL_CW);
     stats.meshTriangles += gpu->indexCount / 3;
     ++stats.drawCalls;

@@ -137,6 +137,8 @@ private:
     static constexpr int kVariants = 6;
     Program _programs[kVariants];
     int _current = -1;
+    // The fog uniform of the frame's lit programs, put back after an unlit mesh.
+    glm::vec4 _frameFog{0.f};
     Target _main;
     std::map<std::pair<int, int>, Target> _textureTargets;
     unsigned _white = 0;

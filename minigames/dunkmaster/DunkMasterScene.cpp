@@ -381,6 +381,11 @@ DunkMasterScene DunkMasterScene::Build(Transform* root, std::string_view setting
     player.playerRenderer = look->GetComponent<engine::MeshRenderer>();
     for (int i = 0; i < 3; ++i)
         player.perfectsVFXs[std::size_t(i)] = Child(character->GetTransform(), "Perfect" + std::to_string(i + 1))->AddComponent<engine::ParticleSystem>();
+    // The effects play on a score, a perfect shot or a cannon's volley, not from the start.
+    for (engine::ParticleSystem* effect : {game.scoreTextVFX.Get(), game.hoopVFX.Get(), player.perfectsVFXs[0].Get(),
+                                           player.perfectsVFXs[1].Get(), player.perfectsVFXs[2].Get()})
+        if (effect) effect->Main().playOnAwake = false;
+    for (engine::ParticleSystem* cannon : cannons) cannon->Main().playOnAwake = false;
     player._soundBallBounce = Sound("dunkmaster_ball_bounce");
     player._soundBallRun = Sound("dunkmaster_ball_run");
     player._soundBallFire01 = Sound("dunkmaster_ball_fire_01");

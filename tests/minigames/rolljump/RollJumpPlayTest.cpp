@@ -56,7 +56,7 @@ TEST_F(RollJumpTest, TheBotsRunFillsTheScreenAtTwoTenAndThirtySecondsOfPlay)
     // Once the bird has climbed, the bare sky is about 65% of the frame (the ground is out of view
     // and the clouds are all there is); the software drawing passed under 60% only because its
     // sky came out a step off the clear colour.
-    wnx::test::ShootPlayAtTwoTenAndThirtySeconds(*backend, *manager, "rolljump-scene", 0.7);
+    wnx::test::ShootPlayAtTwoTenAndThirtySeconds(*backend, *manager, "rolljump-scene");
     engine::Input::RemoveSource(source);
 }
 
