@@ -20,6 +20,16 @@ void Gradient::SetKeys(std::vector<GradientColorKey> colors, std::vector<Gradien
     _alphas = std::move(alphas);
 }
 
+void Gradient::SetStartEnd(const glm::vec4& start, const glm::vec4& end)
+{
+    _colors.resize(2);
+    _alphas.resize(2);
+    _colors[0] = {glm::vec3(start), 0.f};
+    _colors[1] = {glm::vec3(end), 1.f};
+    _alphas[0] = {start.a, 0.f};
+    _alphas[1] = {end.a, 1.f};
+}
+
 namespace {
 
 template <class Key, class Value, class Get>

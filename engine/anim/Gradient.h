@@ -31,6 +31,9 @@ public:
 
     // Keys are sorted by time and times clamped to 0 .. 1.
     void SetKeys(std::vector<GradientColorKey> colors, std::vector<GradientAlphaKey> alphas);
+    // Two keys, `start` at 0 and `end` at 1, in the lists it already holds: a colour changed
+    // every frame allocates nothing.
+    void SetStartEnd(const glm::vec4& start, const glm::vec4& end);
     const std::vector<GradientColorKey>& ColorKeys() const { return _colors; }
     const std::vector<GradientAlphaKey>& AlphaKeys() const { return _alphas; }
 

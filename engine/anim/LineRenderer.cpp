@@ -39,7 +39,7 @@ void LineRenderer::SetPositionCount(int count)
 
 void LineRenderer::SetColors(const glm::vec4& start, const glm::vec4& end)
 {
-    colorGradient.SetKeys({{glm::vec3(start), 0.f}, {glm::vec3(end), 1.f}}, {{start.a, 0.f}, {end.a, 1.f}});
+    colorGradient.SetStartEnd(start, end);
 }
 
 void LineRenderer::OnEnable() { Registry().lines.push_back(this); }

@@ -159,6 +159,7 @@ void ThrowLineRenderer::TouchStart(glm::vec2 screen)
     visible = true;
     points = {Project(screen), Project(screen)};
     color = minColor;
+    Draw();
 }
 
 void ThrowLineRenderer::TouchHeld(glm::vec2 screen)
@@ -168,6 +169,23 @@ void ThrowLineRenderer::TouchHeld(glm::vec2 screen)
     const float m = glm::distance(screen, startPos);
     const float f = t.y > t.x ? std::clamp((m - t.x) / (t.y - t.x), 0.f, 1.f) : (m >= t.y ? 1.f : 0.f);
     color = engine::Color::Lerp(minColor, maxColor, f);
+    Draw();
+}
+
+void ThrowLineRenderer::TouchUp()
+{
+    visible = false;
+    Draw();
+}
+
+void ThrowLineRenderer::Draw()
+{
+    engine::LineRenderer* line = lineRenderer.Get();
+    if (!line) return;
+    line->SetEnabled(visible);
+    if (!visible) return;
+    line->SetPositions(points);
+    line->SetColors(color.ToVec4(), color.ToVec4());
 }
 
 // ---- arc drawer

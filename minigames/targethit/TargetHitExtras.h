@@ -3,6 +3,7 @@
 // where a scene places it: a score-target timer, a random target spawner, a swipe line, an arc
 // drawer, a weapons gallery, a developer panel, and three difficulty records nothing reads.
 
+#include "engine/anim/LineRenderer.h"
 #include "engine/core/Object.h"
 #include "engine/input/TouchGestures.h"
 #include "engine/render/Camera.h"
@@ -87,6 +88,8 @@ private:
 class ThrowLineRenderer : public engine::Component {
 public:
     static constexpr bool CopyStartsFresh = true;
+    // The two-point line drawn while a finger is down.
+    engine::Ref<engine::LineRenderer> lineRenderer;
     engine::Ref<engine::Camera> lineRenderCamera;
     engine::Color minColor = engine::Color::White(), maxColor = engine::Color::Red();
     glm::vec2 startPos{0.f};
@@ -99,10 +102,12 @@ public:
     void OnDestroy() override { _subscriptions.Clear(); }
     void TouchStart(glm::vec2 screen);
     void TouchHeld(glm::vec2 screen);
-    void TouchUp() { visible = false; }
+    void TouchUp();
 
 private:
     glm::vec3 Project(glm::vec2 screen) const;
+    // Hands the line as it stands to its renderer.
+    void Draw();
     rx::CompositeDisposable _subscriptions;
 };
 

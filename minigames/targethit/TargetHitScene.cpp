@@ -3,6 +3,7 @@
 #include "minigames/framework/MinigameHudLayout.h"
 
 #include "engine/anim/AnimatorController.h"
+#include "engine/anim/LineRenderer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Resources.h"
@@ -17,6 +18,7 @@
 #include "minigames/crowd/AudienceController.h"
 #include "minigames/popups/RunPopups.h"
 #include "minigames/targethit/Knife.h"
+#include "minigames/targethit/TargetHitExtras.h"
 #include "minigames/targethit/KnifeWaves.h"
 #include "minigames/targethit/TargetGenerator.h"
 #include "minigames/targethit/TargetHitRun.h"
@@ -389,6 +391,15 @@ TargetHitScene TargetHitScene::Build(Transform* root)
     cameraObject->SetTag("MainCamera");
     auto* camera = cameraObject->AddComponent<engine::Camera>();
     camera->SetBackgroundColor(Color(0.6f, 0.82f, 1.f, 1.f));
+    // The swipe's line, one unit in front of the camera: a hair's width there reads as a stroke.
+    GameObject* swipe = Child(w, "ThrowLine");
+    auto* throwLine = swipe->AddComponent<ThrowLineRenderer>();
+    throwLine->lineRenderCamera = camera;
+    auto* swipeLine = swipe->AddComponent<engine::LineRenderer>();
+    swipeLine->startWidth = 0.012f;
+    swipeLine->endWidth = 0.006f;
+    swipeLine->SetEnabled(false);
+    throwLine->lineRenderer = swipeLine;
     cameraObject->AddComponent<CameraShake>();
 
     // The goose with its umbrella, dragged along the rail.

@@ -5,6 +5,9 @@
 
 #include "minigames/targethit/TargetHitExtras.h"
 
+#include "engine/anim/LineRenderer.h"
+#include "engine/render/Camera.h"
+
 #include <cmath>
 
 namespace TargetHit::test {
@@ -99,6 +102,37 @@ TEST_F(TargetHitGallery, TheArcDrawerSamplesAParabolaThatLandsAtTheRange)
     EXPECT_NEAR(glm::distance(arc->points.front(), glm::vec3(1.f, 0.f, 0.f)), 0.f, 1e-4f);
     EXPECT_NEAR(glm::distance(arc->points.back(), glm::vec3(11.f, 0.f, 0.f)), 0.f, 1e-3f);
     EXPECT_NEAR(arc->points[2].y, 2.5f, 1e-3f);
+}
+
+// The swipe's line is drawn only while the finger is down, from where it went down to where it
+// is, turning from the least to the most forceful colour as it lengthens.
+TEST_F(TargetHitGallery, TheSwipeLineIsDrawnWhileTheFingerIsDownAndReddensWithItsLength)
+{
+    engine::GameObject* cameraObject = engine::GameObject::Create("Camera");
+    auto* camera = cameraObject->AddComponent<engine::Camera>();
+    engine::GameObject* object = engine::GameObject::Create("ThrowLine");
+    auto* throwLine = object->AddComponent<ThrowLineRenderer>();
+    auto* line = object->AddComponent<engine::LineRenderer>();
+    line->SetEnabled(false);
+    throwLine->lineRenderer = line;
+    throwLine->lineRenderCamera = camera;
+    throwLine->minColor = engine::Color::White();
+    throwLine->maxColor = engine::Color::Red();
+
+    throwLine->TouchStart({100.f, 100.f});
+    ASSERT_TRUE(line->IsEnabled());
+    ASSERT_EQ(line->PositionCount(), 2);
+    EXPECT_EQ(line->Positions()[0], line->Positions()[1]);
+    EXPECT_EQ(line->colorGradient.Evaluate(1.f), engine::Color::White().ToVec4());
+
+    // Without a throw controller both thresholds are 0: any length is the most forceful.
+    throwLine->TouchHeld({100.f, 400.f});
+    EXPECT_GT(glm::distance(line->Positions()[0], line->Positions()[1]), 0.f);
+    EXPECT_EQ(line->Positions()[1], camera->ScreenToWorldPoint({100.f, 400.f, 1.f}));
+    EXPECT_EQ(line->colorGradient.Evaluate(0.f), engine::Color::Red().ToVec4());
+
+    throwLine->TouchUp();
+    EXPECT_FALSE(line->IsEnabled());
 }
 
 TEST_F(TargetHitGallery, TheDebugPanelRemovesItselfOnItsFirstFrame)
