@@ -486,13 +486,18 @@ private:
     // counters, tapped until it is gone.
     void ShopPurchase()
     {
-        GameObject* content = Find(Part("ShopPart/Shop/Content"));
+        // The Shop stands in boxes (tickets, spins, ...), each with its cards under "Content".
+        GameObject* shop = Find(Part("ShopPart/Shop"));
         std::string buy;
-        if (content)
-            for (int i = 0; i < content->GetTransform()->ChildCount() && buy.empty(); ++i) {
-                const engine::Transform* card = content->GetTransform()->GetChild(i);
-                const std::string path = Part("ShopPart/Shop/Content/") + card->GetGameObject()->Name() + "/Buy";
-                if (UiTestDriver::IsShown(path)) buy = path;
+        if (shop)
+            for (int b = 0; b < shop->GetTransform()->ChildCount() && buy.empty(); ++b) {
+                const std::string box = Part("ShopPart/Shop/") + shop->GetTransform()->GetChild(b)->GetGameObject()->Name() + "/Content";
+                GameObject* content = Find(box);
+                if (!content) continue;
+                for (int i = 0; i < content->GetTransform()->ChildCount() && buy.empty(); ++i) {
+                    const std::string path = box + "/" + content->GetTransform()->GetChild(i)->GetGameObject()->Name() + "/Buy";
+                    if (UiTestDriver::IsShown(path)) buy = path;
+                }
             }
         if (buy.empty()) {
             Fail("no card with a Buy button in the Shop part");

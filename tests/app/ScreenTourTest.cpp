@@ -40,7 +40,7 @@ constexpr KnownBrokenScreen kKnownBroken[] = {
     {"settings", "dim", "the settings popup has no dim of its own (a quarter-screen shade lies beside it)"},
     {"language", "dim", "the language popup has no dim"},
     {"contact-form", "dim", "the contact form has no dim"},
-    {"shop-purchase", "reached", "the Shop part says Loading... for ever: there is no card to buy"},
+    {"shop-purchase", "layout", "the purchase overlay's tap-anywhere area is a button under the bought piece's name"},
     // TrayGame
     {"traygame-pause", "dim", "the pause popup has no dim"},
     // TrommelGame
