@@ -177,6 +177,23 @@ void BuildCourt(Transform* root, int wallLayer)
 
 } // namespace
 
+// A one-shot burst: `count` particles of `colour` thrown out and gone within half a second.
+static void BurstLook(engine::ParticleSystem* ps, const glm::vec4& colour, int count, float size)
+{
+    if (!ps) return;
+    auto& main = ps->Main();
+    main.duration = 0.3f;
+    main.loop = false;
+    main.startLifetime = 0.5f;
+    main.startSpeed = 4.f;
+    main.startSize = size;
+    main.startColor = colour;
+    main.maxParticles = count;
+    main.playOnAwake = false;
+    ps->Emission().rateOverTime = 0.f;
+    ps->Emission().bursts = {{0.f, count}};
+}
+
 DunkMasterScene DunkMasterScene::Build(Transform* root)
 {
     const auto text = engine::Resources::LoadText(SettingsPath);
@@ -381,11 +398,13 @@ DunkMasterScene DunkMasterScene::Build(Transform* root, std::string_view setting
     player.playerRenderer = look->GetComponent<engine::MeshRenderer>();
     for (int i = 0; i < 3; ++i)
         player.perfectsVFXs[std::size_t(i)] = Child(character->GetTransform(), "Perfect" + std::to_string(i + 1))->AddComponent<engine::ParticleSystem>();
-    // The effects play on a score, a perfect shot or a cannon's volley, not from the start.
-    for (engine::ParticleSystem* effect : {game.scoreTextVFX.Get(), game.hoopVFX.Get(), player.perfectsVFXs[0].Get(),
-                                           player.perfectsVFXs[1].Get(), player.perfectsVFXs[2].Get()})
-        if (effect) effect->Main().playOnAwake = false;
-    for (engine::ParticleSystem* cannon : cannons) cannon->Main().playOnAwake = false;
+    // The effects play on a score, a perfect shot or a cannon's volley, each a short burst of its
+    // own colour, not a stream from the start.
+    BurstLook(game.scoreTextVFX.Get(), {1.f, 0.85f, 0.2f, 1.f}, 16, 0.25f);
+    BurstLook(game.hoopVFX.Get(), {1.f, 0.5f, 0.1f, 1.f}, 12, 0.2f);
+    const glm::vec4 perfectColours[] = {{0.3f, 0.8f, 1.f, 1.f}, {0.4f, 1.f, 0.4f, 1.f}, {1.f, 0.35f, 0.8f, 1.f}};
+    for (int i = 0; i < 3; ++i) BurstLook(player.perfectsVFXs[std::size_t(i)].Get(), perfectColours[i], 20, 0.2f);
+    for (engine::ParticleSystem* cannon : cannons) BurstLook(cannon, {1.f, 0.8f, 0.2f, 1.f}, 24, 0.3f);
     player._soundBallBounce = Sound("dunkmaster_ball_bounce");
     player._soundBallRun = Sound("dunkmaster_ball_run");
     player._soundBallFire01 = Sound("dunkmaster_ball_fire_01");
