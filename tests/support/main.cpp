@@ -50,11 +50,19 @@ void PinLoadedLibraries()
         nullptr);
 }
 
+// Mesa's software rasteriser starts a thread per core and tears them down from its exit handlers,
+// while LeakSanitizer's exit check stops every thread to scan it; a thread leaving during that
+// scan has crashed the scan ("Tracer caught signal 11") after a passing test. Drawing on the
+// calling thread keeps a test process single-threaded, and with a test process per core the
+// extra threads only contended. A run that sets the variable keeps its own value.
+void DrawOnTheCallingThread() { ::setenv("LP_NUM_THREADS", "0", 0); }
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const DataFolder data;
+    DrawOnTheCallingThread();
     // A death test's child runs the test body again from main: the fork-only style does not
     // survive AddressSanitizer's threads.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
