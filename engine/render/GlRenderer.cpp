@@ -191,6 +191,8 @@ struct GlRenderer::Frame {
     glm::vec3 right{1.f, 0.f, 0.f};
     glm::vec3 up{0.f, 1.f, 0.f};
     bool orthographic = false;
+    // Pixels that one unit covers one unit in front of the camera (at any distance, orthographic).
+    float pixelsPerUnit = 0.f;
 };
 
 GlRenderer::~GlRenderer()
@@ -500,6 +502,7 @@ void GlRenderer::DrawCamera(Camera& camera, const Target& target, const DrawList
     f.right = t->Right();
     f.up = t->Up();
     f.orthographic = camera.Orthographic();
+    f.pixelsPerUnit = std::abs(camera.ProjectionMatrix()[1][1]) * 0.5f * float(h);
     SetFrameUniforms(f);
 
     // Opaque meshes first, near to far, so that the depth test spares the shading of what lies
@@ -578,7 +581,15 @@ void GlRenderer::DrawMesh(const void* meshRenderer, const Frame& f, RenderStats&
     const Texture* texture = block.GetTexture(kMainTexId);
     if (!texture && material) texture = material->MainTexture();
     const glm::mat4& model = go->GetTransform()->LocalToWorldMatrix();
-    if (OutsideTheView(mesh->GetBounds(), f.viewProj * model)) return;
+    const glm::mat4 mvp = f.viewProj * model;
+    if (OutsideTheView(mesh->GetBounds(), mvp)) return;
+    // Small on screen, a round primitive is drawn from fewer triangles: the software rasteriser
+    // pays for every one of them on the drawing thread.
+    const float w = (mvp * glm::vec4(mesh->GetBounds().center, 1.f)).w;
+    const float scale = std::sqrt(std::max({glm::dot(glm::vec3(model[0]), glm::vec3(model[0])),
+                                            glm::dot(glm::vec3(model[1]), glm::vec3(model[1])),
+                                            glm::dot(glm::vec3(model[2]), glm::vec3(model[2]))}));
+    if (w > 1e-4f) mesh = &Mesh::DetailFor(*mesh, scale * f.pixelsPerUnit / w);
     GpuMesh* gpu = Upload(*mesh);
     if (!gpu || gpu->indexCount == 0) return;
     const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));

@@ -103,10 +103,10 @@ std::unique_ptr<Mesh> MakePlane()
     return m;
 }
 
-std::unique_ptr<Mesh> MakeSphere(const char* name, float radius, float halfCylinder)
+// `rings` is even: the capsule's cylinder opens at the middle ring.
+std::unique_ptr<Mesh> MakeSphere(const char* name, float radius, float halfCylinder, int rings = 16, int segments = 24)
 {
     auto m = std::make_unique<Mesh>(name);
-    const int rings = 16, segments = 24;
     for (int r = 0; r <= rings; ++r) {
         const float v = float(r) / rings;
         const float phi = v * glm::pi<float>();
@@ -157,11 +157,43 @@ std::unique_ptr<Mesh> MakeCylinder()
     return m;
 }
 
+std::array<Mesh*, 6> g_primitives{};
+
+// A round primitive's coarser versions, finest first: (rings, segments) and the largest radius in
+// pixels at which the outline strays at most a pixel from the circle, r (1 - cos(pi / segments))
+// <= 1: no more than the outline's own stair steps. The full sphere (16, 24) holds to 117 pixels.
+struct Coarser {
+    int rings, segments;
+    float maxPixelRadius;
+};
+constexpr std::array<Coarser, 4> kCoarser{{{12, 16, 52.f}, {8, 12, 29.f}, {6, 8, 13.f}, {4, 6, 7.4f}}};
+std::array<std::array<const Mesh*, kCoarser.size()>, 2> g_coarser{};
+
 } // namespace
+
+const Mesh& Mesh::DetailFor(const Mesh& mesh, float pixelsPerUnit)
+{
+    int round = -1;
+    if (&mesh == g_primitives[static_cast<std::size_t>(PrimitiveType::Sphere)])
+        round = 0;
+    else if (&mesh == g_primitives[static_cast<std::size_t>(PrimitiveType::Capsule)])
+        round = 1;
+    // The round part of both is half a unit across its middle.
+    const float radius = 0.5f * pixelsPerUnit;
+    if (round < 0 || !(radius < kCoarser[0].maxPixelRadius)) return mesh;
+    std::size_t level = 0;
+    while (level + 1 < kCoarser.size() && radius < kCoarser[level + 1].maxPixelRadius) ++level;
+    const Mesh*& coarse = g_coarser[static_cast<std::size_t>(round)][level];
+    if (!coarse) {
+        const Coarser& c = kCoarser[level];
+        coarse = MakeSphere(mesh.Name().c_str(), 0.5f, round == 1 ? 0.5f : 0.f, c.rings, c.segments).release(); // for the run
+    }
+    return *coarse;
+}
 
 Mesh* Mesh::GetPrimitive(PrimitiveType type)
 {
-    static std::array<Mesh*, 6> meshes{};
+    std::array<Mesh*, 6>& meshes = g_primitives;
     const auto index = static_cast<std::size_t>(type);
     if (index >= meshes.size()) {
         Log::Error("Mesh::GetPrimitive: unknown primitive.");

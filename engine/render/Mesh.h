@@ -42,6 +42,11 @@ public:
 
     // A shared mesh of the primitive (1 unit across, centred; the plane is 10 x 10 in x-z).
     static Mesh* GetPrimitive(PrimitiveType type);
+    // What a back end draws for `mesh` when one unit of the mesh's own size covers
+    // `pixelsPerUnit` pixels on screen: the shared sphere and capsule have coarser versions whose
+    // outline stays within a pixel of the round one at that size (a crowd of small heads need
+    // not cost 768 triangles each); any other mesh, or a large one, is itself.
+    static const Mesh& DetailFor(const Mesh& mesh, float pixelsPerUnit);
 
     std::vector<glm::vec3> vertices;
     std::vector<glm::vec3> normals;

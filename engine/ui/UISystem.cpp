@@ -230,8 +230,12 @@ void BuildInto(DrawList& out)
             g->UpdateGeometry(pixelScale);
             const VertexHelper& mesh = g->Mesh();
             if (mesh.CurrentIndexCount() == 0) continue;
-            const glm::mat4& m = rect->LocalToWorldMatrix();
             const auto& verts = mesh.Vertices();
+            // All see-through (a touch blocker, a dim faded out): drawing it would cost the
+            // rasteriser its whole area and show nothing.
+            if (std::none_of(verts.begin(), verts.end(), [alpha](const UIVertex& v) { return Mul(v.color.a, alpha) != 0; }))
+                continue;
+            const glm::mat4& m = rect->LocalToWorldMatrix();
             const std::uint32_t base = out.Begin(g->MainTexture(), camera, clip, static_cast<std::uint32_t>(verts.size()));
             for (std::size_t i = 0; i < verts.size(); ++i) {
                 const UIVertex& v = verts[i];

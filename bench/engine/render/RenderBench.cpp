@@ -4,7 +4,8 @@
 // popup's Play, then taps), and the lobby after start-up against the local test server with its
 // game part showing. The scene stands still while it is drawn
 // again and again; each iteration is one RenderFrame plus a one-pixel read, which waits for the
-// rasteriser to finish. "allocs/op" counts heap allocations per frame.
+// rasteriser to finish. "allocs/op" counts heap allocations per frame; "all_threads_ms" the CPU
+// time of all threads per frame.
 
 #include "app/GameScenes.h"
 #include "app/StandaloneScene.h"
@@ -29,6 +30,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -58,10 +60,15 @@ void DrawRepeatedly(benchmark::State& state, engine::RenderBackend& backend)
     backend.RenderFrame();
     (void)backend.ReadPixel(0, 0);
     const std::int64_t before = wnx::bench::Allocations();
+    const std::clock_t cpuBefore = std::clock();
     for (auto _ : state) {
         backend.RenderFrame();
         benchmark::DoNotOptimize(backend.ReadPixel(0, 0));
     }
+    // The CPU time of every thread (the rasteriser's too) per frame: on a loaded machine the wall
+    // time says how busy the machine is, this says what the frame costs.
+    if (state.iterations() > 0)
+        state.counters["all_threads_ms"] = 1000.0 * double(std::clock() - cpuBefore) / CLOCKS_PER_SEC / double(state.iterations());
     wnx::bench::CountAllocations(state, before);
     const engine::RenderStats& s = backend.LastStats();
     state.counters["mesh_tris"] = s.meshTriangles;

@@ -13,6 +13,7 @@
 #include "tests/support/EngineTest.h"
 #include "tests/support/OpenGl.h"
 
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
@@ -162,6 +163,34 @@ TEST_F(GlRendererTest, APlaneIsSeenFromItsFrontOnlyUnlessItsMeshAsks)
     Mesh* mesh = quad->GetComponent<MeshFilter>()->GetMesh();
     mesh->cullBackFaces = false;
     EXPECT_GT(Count(Draw(), Hue::Green), 500);
+}
+
+// A sphere small on screen is drawn from fewer triangles, and its outline stays within about a
+// pixel of the circle: its area within a pixel's width of the circle's perimeter.
+TEST_F(GlRendererTest, ASmallSphereTakesFewerTrianglesAndStaysRound)
+{
+    Camera* cam = MakeCamera();
+    cam->SetOrthographic(true);
+    cam->SetOrthographicSize(4.8f); // 10 pixels a unit
+    GameObject* sphere = CreatePrimitive(PrimitiveType::Sphere, "Ball");
+    sphere->GetComponent<MeshRenderer>()->GetMaterial()->SetColorValue(Color::Red());
+    struct Size {
+        float radiusPx;
+        int maxTriangles;
+    };
+    for (const Size size : {Size{3.f, 48}, Size{6.f, 96}, Size{12.f, 192}, Size{25.f, 384}, Size{45.f, 384}}) {
+        SCOPED_TRACE("radius " + std::to_string(size.radiusPx) + " px");
+        sphere->GetTransform()->SetLocalScale(glm::vec3(size.radiusPx / 5.f));
+        const auto pixels = Draw();
+        const float circle = glm::pi<float>() * size.radiusPx * size.radiusPx;
+        const float slack = 2.f * glm::pi<float>() * size.radiusPx * 1.f + 4.f;
+        EXPECT_NEAR(float(Count(pixels, Hue::Red)), circle, slack);
+        EXPECT_LE(backend->LastStats().meshTriangles, size.maxTriangles);
+    }
+    // Close up it is the whole sphere.
+    sphere->GetTransform()->SetLocalScale(glm::vec3(30.f));
+    Draw();
+    EXPECT_EQ(backend->LastStats().meshTriangles, 768);
 }
 
 struct EffectCase {

@@ -102,7 +102,8 @@ TEST_F(RenderBackendTest, PrimitivesShadeByFacing)
     // Faces turned towards the light are brighter than faces turned away.
     const Color32 top = backend->ReadPixel(210, 120 + 12), bottom = backend->ReadPixel(210, 120 - 12);
     EXPECT_GT(top.b, bottom.b);
-    EXPECT_GT(backend->LastStats().meshTriangles, 300);
+    // The cube's 12 and the sphere's, of the version its size on screen takes.
+    EXPECT_GT(backend->LastStats().meshTriangles, 12 + 48);
 }
 
 TEST_F(RenderBackendTest, NearerMeshCoversTheFartherOne)

@@ -83,6 +83,21 @@ TEST_F(DrawListTest, GroupsFadeAndMasksClip)
     EXPECT_EQ(list.Commands()[0].clip, Rect(400.f, 400.f, 200.f, 200.f));
 }
 
+// A see-through graphic (a full-screen touch blocker) is handed to no renderer: it would cost
+// its whole area and show nothing. It comes back when it can be seen.
+TEST_F(DrawListTest, ASeeThroughGraphicIsNotDrawn)
+{
+    Image* blocker = Box("Blocker", nullptr, Color(0.f, 0.f, 0.f, 0.f), {1000.f, 1000.f});
+    Box("Shown", nullptr, Color::Green());
+    UISystem::BuildDrawList(list);
+    ASSERT_EQ(list.Vertices().size(), 4u);
+    EXPECT_EQ(list.Vertices()[0].color, Color32(0, 255, 0, 255));
+    blocker->SetColor(Color(0.f, 0.f, 0.f, 0.5f));
+    UISystem::BuildDrawList(list);
+    ASSERT_EQ(list.Vertices().size(), 8u);
+    EXPECT_EQ(list.Vertices()[0].color, Color32(0, 0, 0, 128));
+}
+
 TEST_F(DrawListTest, CameraCanvasProjectsOntoTheSameScreenPlace)
 {
     Box("Overlay", nullptr, Color::White())->GetRectTransform()->SetAnchoredPosition({100.f, 50.f});
