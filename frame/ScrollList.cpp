@@ -340,6 +340,9 @@ void Walk(OcclusionGroup* group)
 void Join(engine::ScrollRect* scroll, ScrollListItemOcclusion* owner, engine::RectTransform* rect,
           engine::GameObject* root)
 {
+    // Groups of views gone without their rows leaving (a scene torn down at once) are dropped
+    // here, before their stale rows could be taken for new ones at the same addresses.
+    std::erase_if(Groups(), [](const auto& g) { return !g->scroll && g->walking == 0; });
     OcclusionGroup* group = FindGroup(scroll);
     if (!group) {
         auto made = std::make_unique<OcclusionGroup>();
