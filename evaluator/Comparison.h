@@ -4,12 +4,44 @@
 // values; Booleans and Strings (ordinal, code unit by code unit) only under "==" and "!=";
 // date-times under all six.
 
+#include <cstdint>
+#include <variant>
+
 #include "evaluator/MPOperator.h"
 
 namespace evaluator {
 
 // How one comparison reads the order of its two operands.
-enum class ComparisonKind { Equal, NotEqual, Larger, LargerEqual, Smaller, SmallerEqual };
+enum class ComparisonKind : std::uint8_t { Equal, NotEqual, Larger, LargerEqual, Smaller, SmallerEqual };
+
+// The pairs offer conditions compare (two Int32 balances, two Booleans under "==" or "!="),
+// decided where the operands lie: false, with `holds` untouched, for any other pair, which
+// MPComparison::Compare decides (and refuses when it must).
+inline bool CompareDirect(ComparisonKind c, const Value& left, const Value& right, bool& holds)
+{
+    const Value::Storage& l = left.Content();
+    const Value::Storage& r = right.Content();
+    if (const auto* a = std::get_if<std::int32_t>(&l)) {
+        const auto* b = std::get_if<std::int32_t>(&r);
+        if (!b)
+            return false;
+        switch (c) {
+        case ComparisonKind::Equal: holds = *a == *b; return true;
+        case ComparisonKind::NotEqual: holds = *a != *b; return true;
+        case ComparisonKind::Larger: holds = *a > *b; return true;
+        case ComparisonKind::LargerEqual: holds = *a >= *b; return true;
+        case ComparisonKind::Smaller: holds = *a < *b; return true;
+        case ComparisonKind::SmallerEqual: holds = *a <= *b; return true;
+        }
+        return false;
+    }
+    const auto* a = std::get_if<bool>(&l);
+    const auto* b = std::get_if<bool>(&r);
+    if (!a || !b || (c != ComparisonKind::Equal && c != ComparisonKind::NotEqual))
+        return false;
+    holds = (*a == *b) == (c == ComparisonKind::Equal);
+    return true;
+}
 
 // `key`, the comparison and the characters it consumes; matched only after an operand. "<" and
 // ">" refuse a doubled character, so "<<" and ">>" stay shifts.
@@ -29,6 +61,7 @@ public:
     // InvalidOperatorTypesException(key, left, right) for a pair the comparison refuses.
     static void Compare(ValueStack& output, ComparisonKind comparison, const std::string& key, const Value& left,
         const Value& right);
+    ComparisonKind Comparison() const { return _comparison; }
 
 private:
     ComparisonKind _comparison;

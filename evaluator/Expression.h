@@ -117,14 +117,29 @@ private:
     // The recorded steps as a replay runs them: an operand that an operator with an in-place form
     // consumes is read where it lives (the recorded literal, the variable instance's value)
     // instead of being pushed and popped; every other step runs as recorded.
+    //
+    // A built-in comparison is a Compare; "&&" or "||" of two comparisons of operands read in
+    // place is one Logical step. Both decide the pairs offer conditions use (Int32s,
+    // Booleans) without the value stack and fall back to the recorded operators for the rest.
     struct ReplayStep {
-        enum class Kind : std::uint8_t { Push, Unary, Binary, Recorded, Dropped };
+        enum class Kind : std::uint8_t { Push, Unary, Binary, Recorded, Dropped, Compare, Logical };
         Kind kind = Kind::Push;
-        const MPOperator* op = nullptr; // Unary, Binary
+        bool conjunction = false; // Logical: "&&" (else "||")
+        std::uint32_t compare = 0; // Compare, Logical: its first comparison in replayCompares
+        const MPOperator* op = nullptr; // Unary, Binary, Logical
         const Value* left = nullptr; // Push: the value; Unary: the operand; Binary: the left one; null: popped
         const Value* right = nullptr; // Binary: the right operand; null: popped
         const CompiledAction* recorded = nullptr; // Recorded
     };
+    struct ReplayCompare {
+        const MPOperator* op; // the comparison, which decides what the direct test does not
+        const Value* left; // null: popped
+        const Value* right; // null: popped
+        std::uint8_t comparison; // its ComparisonKind
+    };
+    // Turns comparisons and the logical steps over two of them into Compare and Logical steps.
+    void FuseComparisons();
+    [[gnu::noinline]] void CompareAsRecorded(const MPOperator* op, const Value& left, const Value& right);
     // Builds the replay from compiledQueue, into which it points: after every change of the queue.
     void BuildReplay();
     // The operand under `taken` others on the stack, a variable replaced by its value in `scratch`.
@@ -132,6 +147,7 @@ private:
 
     std::vector<CompiledAction> compiledQueue;
     std::vector<ReplayStep> replaySteps;
+    std::vector<ReplayCompare> replayCompares;
     struct PendingOperand {
         std::size_t step; // in replaySteps
         const Value* inPlace; // null: the operand must be on the stack

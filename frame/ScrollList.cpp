@@ -11,6 +11,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 // ScrollListItem ---------------------------------------------------------------------------------
 
@@ -205,37 +207,10 @@ void ScrollLayoutElement::SetScrollState(bool enabled)
 
 // ScrollListItemOcclusion ------------------------------------------------------------------------
 
-void ScrollListItemOcclusion::Start()
-{
-    if (!scrollRect) {
-        for (engine::Transform* t = GetTransform()->Parent(); t; t = t->Parent())
-            if (auto* found = t->GetGameObject()->GetComponent<engine::ScrollRect>()) {
-                scrollRect = found;
-                break;
-            }
-        if (!scrollRect) return;
-    }
-    engine::ScrollRect* scroll = scrollRect.Get();
-    _subscribed = scroll;
-    _listener = scroll->OnValueChanged().AddListener(this, &ScrollListItemOcclusion::OnScroll);
-    cachedRectTransform = dynamic_cast<engine::RectTransform*>(GetTransform());
-    cachedScrollRectTransform = dynamic_cast<engine::RectTransform*>(scroll->GetTransform());
-}
-
-void ScrollListItemOcclusion::OnEnable()
-{
-    if (engine::GameObject* v = viewRoot.Get()) v->SetActive(true);
-}
-
-void ScrollListItemOcclusion::OnDestroy()
-{
-    if (engine::ScrollRect* scroll = _subscribed.Get()) scroll->OnValueChanged().RemoveListener(_listener);
-}
-
 namespace {
 
-// From a list's content to its view, shared by the list's rows as they ask in turn on a scroll
-// (the content has moved, the view seldom has): one matrix for a thousand rows.
+// From a list's content to its view, shared by the list's rows (the content has moved, the view
+// seldom has): one matrix for a thousand rows.
 struct ContentToViewCache {
     const engine::Transform* view = nullptr;
     const engine::Transform* content = nullptr;
@@ -267,7 +242,187 @@ const glm::mat4& ContentToView(const engine::Transform* view, const engine::Tran
     return cache.contentToView;
 }
 
+// What one row's test reads, side by side with the other rows of its view. The pointers stay
+// valid while the row is listed: a row leaves the list in OnDestroy, before its transform goes.
+struct OcclusionRow {
+    ScrollListItemOcclusion* owner = nullptr; // null: left during a walk, dropped after it
+    engine::RectTransform* rect = nullptr;
+    engine::Ref<engine::GameObject> root;
+    const engine::GameObject* rootHint = nullptr; // only ever prefetched, never read through
+};
+
+// The rows of one scroll view, behind one listener on it.
+struct OcclusionGroup {
+    engine::Ref<engine::ScrollRect> scroll;
+    engine::ScrollRect::ScrollRectEvent::Id listener = 0;
+    std::vector<OcclusionRow> rows;
+    int walking = 0;
+    bool holes = false;
+};
+
+// Groups live until their last row leaves; a group whose view is gone matches no view any more.
+std::vector<std::unique_ptr<OcclusionGroup>>& Groups()
+{
+    static std::vector<std::unique_ptr<OcclusionGroup>> groups;
+    return groups;
+}
+
+OcclusionGroup* FindGroup(const engine::ScrollRect* scroll)
+{
+    for (auto& g : Groups())
+        if (g->scroll.Get() == scroll) return g.get();
+    return nullptr;
+}
+
+// Whether the row is in sight along the axis the view scrolls.
+bool InSight(const engine::RectTransform* own, const engine::RectTransform* view, bool horizontal)
+{
+    // The row's place in the view from its parent's matrix (the content's, built once for all
+    // the rows) and its own local position: the row's own world matrix is not needed.
+    const engine::Transform* parent = own->Parent();
+    const glm::vec4 local(own->LocalPosition(), 1.f);
+    const glm::vec3 p = parent ? glm::vec3(ContentToView(view, parent) * local)
+                               : glm::vec3(glm::inverse(view->LocalToWorldMatrix()) * local);
+    if (horizontal) {
+        const float margin = view->GetRect().width * 0.5f + own->SizeDelta().x;
+        return -margin <= p.x && p.x <= margin;
+    }
+    const float margin = view->GetRect().height * 0.5f + own->SizeDelta().y;
+    return -margin <= p.y && p.y <= margin;
+}
+
+void Show(engine::GameObject* root, bool visible)
+{
+    if (root->ActiveSelf() != visible) root->SetActive(visible);
+}
+
+void DropGroup(OcclusionGroup* group)
+{
+    if (engine::ScrollRect* scroll = group->scroll.Get()) scroll->OnValueChanged().RemoveListener(group->listener);
+    auto& groups = Groups();
+    for (auto it = groups.begin(); it != groups.end(); ++it)
+        if (it->get() == group) {
+            groups.erase(it);
+            return;
+        }
+}
+
+// One scroll: every row listed when it began, in the order they started. A row's showing or hiding
+// may start or destroy rows; those started are walked from the next scroll on, those destroyed
+// leave a hole that is closed once the walk ends.
+void Walk(OcclusionGroup* group)
+{
+    engine::ScrollRect* scroll = group->scroll.Get();
+    const auto* view = scroll ? dynamic_cast<const engine::RectTransform*>(scroll->GetTransform()) : nullptr;
+    if (!view || (!scroll->Horizontal() && !scroll->Vertical())) return;
+    const bool horizontal = scroll->Horizontal();
+    ++group->walking;
+    const std::size_t count = group->rows.size();
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < count; ++i) {
+        // The rows' transforms and views are spread over the heap: ask for them ahead.
+        if (i + kAhead < count) {
+            const OcclusionRow& next = group->rows[i + kAhead];
+            __builtin_prefetch(next.rect);
+            __builtin_prefetch(next.rootHint);
+        }
+        const OcclusionRow& row = group->rows[i];
+        engine::GameObject* root = row.owner ? row.root.Get() : nullptr;
+        if (!root) continue;
+        Show(root, InSight(row.rect, view, horizontal));
+    }
+    if (--group->walking > 0 || !group->holes) return;
+    group->holes = false;
+    std::erase_if(group->rows, [](const OcclusionRow& r) { return r.owner == nullptr; });
+    if (group->rows.empty()) DropGroup(group);
+}
+
+void Join(engine::ScrollRect* scroll, ScrollListItemOcclusion* owner, engine::RectTransform* rect,
+          engine::GameObject* root)
+{
+    // Groups of views gone without their rows leaving (a scene torn down at once) are dropped
+    // here, before their stale rows could be taken for new ones at the same addresses.
+    std::erase_if(Groups(), [](const auto& g) { return !g->scroll && g->walking == 0; });
+    OcclusionGroup* group = FindGroup(scroll);
+    if (!group) {
+        auto made = std::make_unique<OcclusionGroup>();
+        group = made.get();
+        group->scroll = scroll;
+        // A free listener: a copy of the view gets its own group when its rows start.
+        group->listener = scroll->OnValueChanged().AddListener([group](glm::vec2) { Walk(group); });
+        Groups().push_back(std::move(made));
+    }
+    group->rows.push_back({owner, rect, engine::Ref<engine::GameObject>(root), root});
+}
+
+OcclusionRow* FindRow(OcclusionGroup* group, const ScrollListItemOcclusion* owner)
+{
+    for (OcclusionRow& r : group->rows)
+        if (r.owner == owner) return &r;
+    return nullptr;
+}
+
+void Leave(const engine::ScrollRect* scroll, const ScrollListItemOcclusion* owner)
+{
+    // The view may be gone already: then its group is found by the row.
+    OcclusionGroup* group = scroll ? FindGroup(scroll) : nullptr;
+    OcclusionRow* row = group ? FindRow(group, owner) : nullptr;
+    if (!row)
+        for (auto& g : Groups())
+            if ((row = FindRow(g.get(), owner))) {
+                group = g.get();
+                break;
+            }
+    if (!row) return;
+    if (group->walking > 0) {
+        *row = OcclusionRow{};
+        group->holes = true;
+        return;
+    }
+    group->rows.erase(group->rows.begin() + (row - group->rows.data()));
+    if (group->rows.empty()) DropGroup(group);
+}
+
 } // namespace
+
+void ScrollListItemOcclusion::Start()
+{
+    if (!scrollRect) {
+        for (engine::Transform* t = GetTransform()->Parent(); t; t = t->Parent())
+            if (auto* found = t->GetGameObject()->GetComponent<engine::ScrollRect>()) {
+                scrollRect = found;
+                break;
+            }
+        if (!scrollRect) return;
+    }
+    engine::ScrollRect* scroll = scrollRect.Get();
+    cachedRectTransform = dynamic_cast<engine::RectTransform*>(GetTransform());
+    cachedScrollRectTransform = dynamic_cast<engine::RectTransform*>(scroll->GetTransform());
+    if (!cachedRectTransform) return;
+    _subscribed = scroll;
+    Join(scroll, this, cachedRectTransform.Get(), viewRoot.Get());
+}
+
+void ScrollListItemOcclusion::OnEnable()
+{
+    if (engine::GameObject* v = viewRoot.Get()) v->SetActive(true);
+}
+
+void ScrollListItemOcclusion::OnDestroy()
+{
+    if (_subscribed) Leave(_subscribed.Get(), this);
+}
+
+void ScrollListItemOcclusion::UpdateViewExternal()
+{
+    if (engine::ScrollRect* scroll = _subscribed.Get())
+        if (OcclusionGroup* group = FindGroup(scroll))
+            if (OcclusionRow* row = FindRow(group, this)) {
+                row->root = viewRoot.Get();
+                row->rootHint = viewRoot.Get();
+            }
+    UpdateView();
+}
 
 void ScrollListItemOcclusion::UpdateView()
 {
@@ -275,24 +430,22 @@ void ScrollListItemOcclusion::UpdateView()
     engine::RectTransform* own = cachedRectTransform.Get();
     engine::RectTransform* view = cachedScrollRectTransform.Get();
     engine::GameObject* root = viewRoot.Get();
-    if (!scroll || !own || !view || !root) return;
-    // The row's place in the view from its parent's matrix (the content's, built once for all
-    // the rows) and its own local position: the row's own world matrix is not needed.
-    const engine::Transform* parent = own->Parent();
-    const glm::vec4 local(own->LocalPosition(), 1.f);
-    const glm::vec3 p = parent ? glm::vec3(ContentToView(view, parent) * local)
-                               : glm::vec3(glm::inverse(view->LocalToWorldMatrix()) * local);
-    bool visible;
-    if (scroll->Horizontal()) {
-        disableMarginX = view->GetRect().width * 0.5f + own->SizeDelta().x;
-        visible = -disableMarginX <= p.x && p.x <= disableMarginX;
-    } else if (scroll->Vertical()) {
-        disableMarginY = view->GetRect().height * 0.5f + own->SizeDelta().y;
-        visible = -disableMarginY <= p.y && p.y <= disableMarginY;
-    } else {
-        return;
-    }
-    if (root->ActiveSelf() != visible) root->SetActive(visible);
+    if (!scroll || !own || !view || !root || (!scroll->Horizontal() && !scroll->Vertical())) return;
+    Show(root, InSight(own, view, scroll->Horizontal()));
+}
+
+float ScrollListItemOcclusion::DisableMarginX() const
+{
+    const engine::RectTransform* own = cachedRectTransform.Get();
+    const engine::RectTransform* view = cachedScrollRectTransform.Get();
+    return own && view ? view->GetRect().width * 0.5f + own->SizeDelta().x : 0.f;
+}
+
+float ScrollListItemOcclusion::DisableMarginY() const
+{
+    const engine::RectTransform* own = cachedRectTransform.Get();
+    const engine::RectTransform* view = cachedScrollRectTransform.Get();
+    return own && view ? view->GetRect().height * 0.5f + own->SizeDelta().y : 0.f;
 }
 
 // RecycledScrollList -----------------------------------------------------------------------------

@@ -179,22 +179,23 @@ public:
     ScrollListItemOcclusion() = default;
     ScrollListItemOcclusion(const ScrollListItemOcclusion& other) = default;
 
+    // Rows do not listen to the scroll view one by one: the rows of one view are kept side by
+    // side in one list that a single listener walks on every scroll. `viewRoot` is read when the
+    // row starts and again by UpdateViewExternal.
     void Start() override;
     void OnEnable() override;
     void OnDestroy() override;
     void OnScroll(glm::vec2) { UpdateView(); }
-    void UpdateViewExternal() { UpdateView(); }
-    float DisableMarginX() const { return disableMarginX; }
-    float DisableMarginY() const { return disableMarginY; }
+    void UpdateViewExternal();
+    // Half the view's extent plus the row's own, along the scrolling axis: beyond it the row hides.
+    float DisableMarginX() const;
+    float DisableMarginY() const;
 
 private:
     void UpdateView();
 
-    engine::Fresh<float> disableMarginX;
-    engine::Fresh<float> disableMarginY;
     engine::Fresh<engine::Ref<engine::RectTransform>> cachedRectTransform;
     engine::Fresh<engine::Ref<engine::RectTransform>> cachedScrollRectTransform;
-    engine::Fresh<engine::ScrollRect::ScrollRectEvent::Id> _listener;
     engine::Fresh<engine::Ref<engine::ScrollRect>> _subscribed;
 };
 

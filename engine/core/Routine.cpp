@@ -13,6 +13,7 @@
 #define WNX_ASAN_UNPOISON(p, n) ((void)(p), (void)(n))
 #endif
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <new>
@@ -48,9 +49,55 @@ struct alignas(64) RoutineRecord {
 
 struct WaitEntry {
     RoutineRecord* record;
-    void* frame; // the coroutine resumed next, fetched ahead of its turn
     std::uint32_t generation;
     bool Live() const { return record->inUse && record->generation == generation; }
+};
+
+// The waiting lists: an append is a store and a compare, growing is out of line.
+class WaitList {
+public:
+    constexpr WaitList() = default;
+    WaitList(const WaitList&) = delete;
+    WaitList& operator=(const WaitList&) = delete;
+    ~WaitList() { delete[] _begin; }
+
+    std::size_t size() const { return static_cast<std::size_t>(_end - _begin); }
+    bool empty() const { return _end == _begin; }
+    const WaitEntry& operator[](std::size_t i) const { return _begin[i]; }
+    void clear() { _end = _begin; }
+    void swap(WaitList& other) noexcept
+    {
+        std::swap(_begin, other._begin);
+        std::swap(_end, other._end);
+        std::swap(_capacity, other._capacity);
+    }
+    void push_back(const WaitEntry& e)
+    {
+        if (_end == _capacity) [[unlikely]]
+            Grow();
+        *_end++ = e;
+    }
+    void append(const WaitList& other)
+    {
+        for (const WaitEntry* e = other._begin; e != other._end; ++e) push_back(*e);
+    }
+
+private:
+    [[gnu::noinline]] void Grow()
+    {
+        const std::size_t count = size();
+        const std::size_t capacity = count < 32 ? 64 : 2 * count;
+        auto* grown = new WaitEntry[capacity];
+        std::copy(_begin, _end, grown);
+        delete[] _begin;
+        _begin = grown;
+        _end = grown + count;
+        _capacity = grown + capacity;
+    }
+
+    WaitEntry* _begin = nullptr;
+    WaitEntry* _end = nullptr;
+    WaitEntry* _capacity = nullptr;
 };
 
 // How many entries ahead a pass fetches records and frames, so that their loads overlap.
@@ -85,17 +132,13 @@ struct RoutineScheduler {
     std::vector<std::uint32_t> freeRecords;
     // Resumed in the frame's routine phase. Two lists in turn: the frame's pass reads one while
     // routines that suspend meanwhile go to the other, so nothing is moved after the pass.
-    std::vector<WaitEntry> waiting;
-    std::vector<WaitEntry> resuming;
-    std::vector<WaitEntry> kept;
-    std::vector<WaitEntry> endOfFrame; // resumed at the end of the frame
-    std::vector<WaitEntry> endingFrame;
+    WaitList waiting;
+    WaitList resuming;
+    WaitList kept;
+    WaitList endOfFrame; // resumed at the end of the frame
+    WaitList endingFrame;
 
-    static RoutineScheduler& Get()
-    {
-        static auto* scheduler = new RoutineScheduler();
-        return *scheduler;
-    }
+    static RoutineScheduler& Get();
 
     RoutineRecord* Find(std::uint32_t index, std::uint32_t generation)
     {
@@ -201,7 +244,17 @@ struct RoutineScheduler {
         r->kind = kind;
         r->until = until;
         r->frame = Time::FrameCount();
-        (kind == WaitKind::EndOfFrame ? endOfFrame : waiting).push_back({r, h.address(), r->generation});
+        (kind == WaitKind::EndOfFrame ? endOfFrame : waiting).push_back({r, r->generation});
+    }
+
+    // The commonest wait, on every frame of a looping routine: only what the pass reads.
+    void SuspendForNextFrame(Routine::Handle h)
+    {
+        RoutineRecord* r = h.promise().record;
+        r->current = h;
+        r->kind = WaitKind::NextFrame;
+        r->frame = Time::FrameCount();
+        waiting.push_back({r, r->generation});
     }
 
     bool Ready(RoutineRecord& r)
@@ -234,11 +287,11 @@ struct RoutineScheduler {
         kept.clear();
         // By index: a routine may reset the engine, which empties every list.
         for (std::size_t i = 0; i < resuming.size(); ++i) {
-            if (i + kFetchAhead < resuming.size()) {
-                const WaitEntry& ahead = resuming[i + kFetchAhead];
-                __builtin_prefetch(ahead.record, 1);
-                __builtin_prefetch(ahead.frame, 1);
-            }
+            // Two steps: the record far ahead, then (through the record, by now at hand) the
+            // frame it resumes.
+            if (i + 2 * kFetchAhead < resuming.size()) __builtin_prefetch(resuming[i + 2 * kFetchAhead].record, 1);
+            if (i + kFetchAhead < resuming.size())
+                __builtin_prefetch(resuming[i + kFetchAhead].record->current.address(), 1);
             const WaitEntry e = resuming[i];
             if (!e.Live()) continue;
             RoutineRecord& r = *e.record;
@@ -250,7 +303,7 @@ struct RoutineScheduler {
         }
         resuming.clear();
         if (!kept.empty()) {
-            kept.insert(kept.end(), waiting.begin(), waiting.end());
+            kept.append(waiting);
             kept.swap(waiting);
         }
     }
@@ -300,6 +353,24 @@ struct RoutineScheduler {
         endingFrame.clear();
     }
 };
+
+namespace {
+
+// Built before any code runs and never destroyed: components destroyed at exit still stop their
+// routines, and no call asks whether it exists yet.
+union ImmortalScheduler {
+    RoutineScheduler scheduler;
+    constexpr ImmortalScheduler() : scheduler() {}
+    ~ImmortalScheduler() {}
+};
+constinit ImmortalScheduler g_scheduler;
+
+} // namespace
+
+RoutineScheduler& RoutineScheduler::Get()
+{
+    return g_scheduler.scheduler;
+}
 
 void StopRoutinesOf(Component* c)
 {
@@ -485,7 +556,7 @@ void RoutineHandle::Awaiter::await_suspend(Routine::Handle h) noexcept
 
 void WaitForNextFrame::await_suspend(Routine::Handle h) const noexcept
 {
-    RoutineScheduler::Get().Suspend(h, detail::WaitKind::NextFrame, 0.0);
+    RoutineScheduler::Get().SuspendForNextFrame(h);
 }
 
 void WaitForEndOfFrame::await_suspend(Routine::Handle h) const noexcept

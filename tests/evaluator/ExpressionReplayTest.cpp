@@ -45,6 +45,15 @@ TEST(ExpressionReplay, AgreesWithANewCompileOfTheSameText)
         "c", // a variable as the whole result
         "s+a", // strings through the reused stack slots
         "a>>1|b",
+        // comparisons decided where the operands lie, alone and two under one logical step
+        "a<3||b==5",
+        "c==true&&a!=b",
+        "a<=b&&b>a||c", // a logical step over a fused pair and a variable
+        "a<3&&b>=1&&a!=b",
+        "(a<3)==c", // a comparison of a computed Boolean
+        "a>b!=c",
+        "s==s&&a>=a",
+        "a==s||b<=a",
     };
     for (const char* text : texts) {
         for (const auto& replayed : kReplayedWith) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -204,6 +205,62 @@ TEST_F(ScrollListTest, OcclusionHidesOnlyBeyondTheMargin)
         EXPECT_TRUE(rect->GetGameObject()->ActiveSelf()) << "the item itself stays in the layout";
     }
     EXPECT_FLOAT_EQ(occlusion->DisableMarginY(), 250.f);
+}
+
+// Destroys another row at once when its own view hides: the scroll's walk over the rows is still
+// under way.
+class DestroysOnHide : public engine::Component {
+public:
+    engine::Ref<engine::GameObject> victim;
+    void OnDisable() override
+    {
+        if (engine::GameObject* v = victim.Get()) engine::Object::DestroyImmediate(v);
+    }
+};
+
+TEST_F(ScrollListTest, RowsOfOneViewHideAndShowAsItScrolls)
+{
+    // 20 rows of 50 in a 400-high view: a row shows while its centre is within 200 + 50 of the
+    // view's centre.
+    GameObject* original = controller->template_.Get();
+    auto* view = engine::UiFactory::CreateRect(original->GetTransform(), "View");
+    original->AddComponent<ScrollListItemOcclusion>()->viewRoot = view->GetGameObject();
+    std::vector<GameObject*> rows;
+    for (int i = 0; i < 20; ++i) rows.push_back(controller->AddItem(std::to_string(i)));
+    Frames(2);
+    auto viewOf = [](GameObject* row) { return row->GetTransform()->GetChild(0)->GetGameObject(); };
+    auto check = [&](const char* where) {
+        const float centre = scroll->GetTransform()->Position().y;
+        int shown = 0;
+        for (GameObject* row : rows) {
+            if (!row) continue;
+            const bool inSight = std::abs(row->GetTransform()->Position().y - centre) <= 250.f;
+            EXPECT_EQ(viewOf(row)->ActiveSelf(), inSight) << where << ", " << row->Name();
+            shown += inSight;
+        }
+        EXPECT_GT(shown, 0) << where;
+        EXPECT_LT(shown, 20) << where;
+    };
+    for (float position : {1.f, 0.5f, 0.f, 1.f}) {
+        scroll->SetVerticalNormalizedPosition(position);
+        Frames(2);
+        check("scrolled");
+    }
+
+    // Rows destroyed between scrolls, and one destroyed by another's hiding in the middle of one.
+    engine::Object::DestroyImmediate(rows[3]);
+    engine::Object::DestroyImmediate(rows[4]);
+    rows[3] = rows[4] = nullptr;
+    viewOf(rows[0])->AddComponent<DestroysOnHide>()->victim = rows[15];
+    scroll->SetVerticalNormalizedPosition(0.f);
+    Frames(2);
+    EXPECT_FALSE(viewOf(rows[0])->ActiveSelf());
+    EXPECT_EQ(Content()->ChildCount(), 17);
+    rows[15] = nullptr;
+    check("after the destroyed rows");
+    scroll->SetVerticalNormalizedPosition(1.f);
+    Frames(2);
+    check("scrolled back");
 }
 
 } // namespace

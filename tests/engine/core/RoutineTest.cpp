@@ -12,6 +12,7 @@
 #include <gmock/gmock.h>
 
 #include <stdexcept>
+#include <vector>
 
 namespace engine::test {
 namespace {
@@ -126,6 +127,37 @@ TEST_F(RoutineTest, ResumeOrderAcrossFramesAndReusedFrames)
         Step();
     }
     EXPECT_EQ(count, 50 * 40 * 2);
+    TakeJournal();
+}
+
+// Hundreds waiting at once, some of them stopped on the way: the waiting lists grow while the
+// pass walks them, and every frame resumes the live ones in the order they started.
+TEST_F(RoutineTest, HundredsOfWaitsResumeInStartOrderAsTheListsGrow)
+{
+    std::vector<int> order;
+    auto loop = [](std::vector<int>& out, int id) -> Routine {
+        for (int frame = 0; frame < 3; ++frame) {
+            out.push_back(id);
+            co_await WaitForNextFrame();
+        }
+    };
+    constexpr int kCount = 300;
+    std::vector<RoutineHandle> handles;
+    for (int i = 0; i < kCount; ++i) handles.push_back(host->StartCoroutine(loop(order, i)));
+    std::vector<int> expected(kCount);
+    for (int i = 0; i < kCount; ++i) expected[static_cast<std::size_t>(i)] = i;
+    EXPECT_EQ(order, expected);
+    for (int i = 0; i < kCount; i += 7) handles[static_cast<std::size_t>(i)].Stop();
+    std::erase_if(expected, [](int id) { return id % 7 == 0; });
+    for (int frame = 1; frame < 3; ++frame) {
+        order.clear();
+        Step();
+        EXPECT_EQ(order, expected) << "frame " << frame;
+    }
+    order.clear();
+    Step();
+    EXPECT_TRUE(order.empty());
+    for (const RoutineHandle& h : handles) EXPECT_FALSE(h.IsRunning());
     TakeJournal();
 }
 
