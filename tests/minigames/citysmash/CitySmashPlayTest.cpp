@@ -36,12 +36,7 @@ TEST_F(CitySmashTest, ACarelessPlayerLosesEveryAttempt)
     bot->careless = true;
     engine::Input::AddSource(bot);
     StartPlay();
-    int frames = 0;
-    while (State() != MinigameStates::PlayerDeath && frames < 60 * 120) {
-        Step(1);
-        ++frames;
-    }
-    ASSERT_EQ(State(), MinigameStates::PlayerDeath) << "after " << frames << " frames";
+    ASSERT_TRUE(PlayUntil(MinigameStates::PlayerDeath, 60 * 120));
     EXPECT_EQ(manager->AttemptsLeft().Value(), 0);
     EXPECT_GT(bot->presses, 2) << "pressed again after each strike";
     EXPECT_GE(Count("shared_goose_gooseScream01") + Count("shared_goose_gooseScream02"), 3);
@@ -72,12 +67,7 @@ TEST_F(CitySmashTest, TheBotBreaksBuildingsAndClearsPlatforms)
     EXPECT_GE(manager->Score().Value(), 150);
     EXPECT_GE(Level().LevelIndex(), 1) << "at least one level cleared";
     ASSERT_EQ(State(), MinigameStates::PlayerDeath);
-    manager->FinishGame();
-    ASSERT_TRUE(wnx::test::RunUntil([&] { return State() == MinigameStates::Results; }, wnx::test::FramesIn(1.0),
-                                    "the results"));
-    ASSERT_EQ(challenges.submitted.size(), 1u);
-    EXPECT_EQ(challenges.submitted[0].minigameName, "CitySmash");
-    EXPECT_EQ(challenges.submitted[0].points, manager->Score().Value());
+    FinishAndExpectTheScoreSent("CitySmash");
 }
 
 // What a replay hashes beside every physics world: the player, the fireworks, the level and the score.

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
 #include "engine/physics/SceneRunner.h"
 #include "engine/render/Screen.h"
 #include "frame/DependancyContainer.h"
@@ -85,6 +86,29 @@ public:
         Step(framesOfPlay);
     }
 
+    // Plays on, the server clock moving with the frames, until the run is in `state`, at most
+    // `maxFrames`. Wrap it in ASSERT_TRUE.
+    [[nodiscard]] ::testing::AssertionResult PlayUntil(Framework::MinigameStates state, int maxFrames)
+    {
+        int frames = 0;
+        for (; frames < maxFrames && State() != state; ++frames) Step(1);
+        if (State() == state) return ::testing::AssertionSuccess() << "after " << frames << " frames";
+        return ::testing::AssertionFailure()
+               << "the run is not in state " << int(state) << " after " << frames << " frames";
+    }
+
+    // Finishes a run that has ended as the player's way out does: the results come, and the run's
+    // one score went to the challenges under `minigameName`.
+    void FinishAndExpectTheScoreSent(std::string_view minigameName)
+    {
+        manager->FinishGame();
+        ASSERT_TRUE(wnx::test::RunUntil([&] { return State() == Framework::MinigameStates::Results; },
+                                        wnx::test::FramesIn(1.0), "the results"));
+        ASSERT_EQ(challenges.submitted.size(), 1u);
+        EXPECT_EQ(challenges.submitted[0].minigameName, minigameName);
+        EXPECT_EQ(challenges.submitted[0].points, manager->Score().Value());
+    }
+
     int Count(std::string_view sound) const { return int(std::count(sounds.begin(), sounds.end(), sound)); }
 
     std::uint32_t seed = 1234;
@@ -95,6 +119,26 @@ public:
 };
 
 // ---- the replay harness
+
+// A finger for replays that goes down on the screen's centre line and sways from side to side:
+// down at frame `down`, then from frame `first` every `every` frames one of `moves` moves, the
+// i-th to `amplitude` times ((7i mod `spread`) - spread / 2) beside the centre, all at height `y`.
+struct SwayingFinger {
+    int down = 3, first = 10, every = 9, moves = 60;
+    float amplitude = 120.f;
+    int spread = 5;
+    float y = 600.f;
+
+    engine::InputScript Script() const
+    {
+        const float centre = PhoneWidth / 2.f;
+        engine::InputScriptBuilder input;
+        input.At(down).TouchDown(1, {centre, y});
+        for (int i = 0; i < moves; ++i)
+            input.At(first + i * every).TouchMove(1, {centre + amplitude * float((i * 7) % spread - spread / 2), y});
+        return input.Build();
+    }
+};
 
 // One scripted run of the game test `Fixture` from `seed`: `start` builds its scene and scripts
 // the input, the countdown closes at frame 2 as its popup would, and after each frame of `frames`

@@ -18,12 +18,7 @@ TEST_F(DropDownTest, AnIdlePlayerLosesEveryAttempt)
 {
     BuildDropDown();
     StartPlay();
-    int frames = 0;
-    while (State() != MinigameStates::PlayerDeath && frames < 60 * 90) {
-        Step(1);
-        ++frames;
-    }
-    ASSERT_EQ(State(), MinigameStates::PlayerDeath) << "after " << frames << " frames";
+    ASSERT_TRUE(PlayUntil(MinigameStates::PlayerDeath, 60 * 90));
     EXPECT_EQ(manager->AttemptsLeft().Value(), 0);
     EXPECT_GE(Count("dropdownElectrocute01") + Count("dropdownElectrocute02"), 3) << "a strike per attempt";
     EXPECT_EQ(Count("dropdownExplode"), 1) << "the ball is destroyed at the last";
@@ -51,11 +46,7 @@ TEST_F(DropDownTest, TheBotScoresThroughTheGapsAndTheTowerGrowsBelow)
     EXPECT_GT(bot->movesSent, 0);
     EXPECT_LT(Ball().GetTransform()->Position().y, startY - 80.f) << "the ball fell through more than two pillars";
     ASSERT_EQ(State(), MinigameStates::PlayerDeath);
-    manager->FinishGame();
-    ASSERT_TRUE(wnx::test::RunUntil([&] { return State() == MinigameStates::Results; }, 10, "results"));
-    ASSERT_EQ(challenges.submitted.size(), 1u);
-    EXPECT_EQ(challenges.submitted[0].minigameName, "DropDown");
-    EXPECT_EQ(challenges.submitted[0].points, manager->Score().Value());
+    FinishAndExpectTheScoreSent("DropDown");
 }
 
 // Every kind of object the scene builds for play draws in colours of its own: each ring of
@@ -113,10 +104,7 @@ void HashRun(DropDownTest& t, engine::StateHash& hash)
 void StartRun(DropDownTest& t)
 {
     t.BuildDropDown();
-    engine::InputScriptBuilder input;
-    input.At(3).TouchDown(1, {540.f, 800.f});
-    for (int i = 0; i < 60; ++i) input.At(30 + i * 9).TouchMove(1, {540.f + 90.f * float((i * 7) % 5 - 2), 800.f});
-    engine::Input::PlayScript(input.Build());
+    engine::Input::PlayScript(Minigames::test::SwayingFinger{.first = 30, .amplitude = 90.f, .y = 800.f}.Script());
 }
 
 TEST(DropDownReplay, TheSameSeedAndInputGiveTheSameStates)

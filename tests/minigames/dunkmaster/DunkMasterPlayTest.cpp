@@ -29,11 +29,7 @@ TEST_F(DunkMasterTest, TheBotScoresBasketsUntilItLetsGo)
     EXPECT_GT(Count("dunkmaster_score_swoosh") + Count("dunkmaster_score_normal"), 0);
     ASSERT_EQ(State(), MinigameStates::PlayerDeath);
     EXPECT_EQ(manager->AttemptsLeft().Value(), 0);
-    manager->FinishGame();
-    ASSERT_TRUE(wnx::test::RunUntil([&] { return State() == MinigameStates::Results; }, 10, "results"));
-    ASSERT_EQ(challenges.submitted.size(), 1u);
-    EXPECT_EQ(challenges.submitted[0].minigameName, "DunkMaster");
-    EXPECT_EQ(challenges.submitted[0].points, manager->Score().Value());
+    FinishAndExpectTheScoreSent("DunkMaster");
 }
 
 // Every kind of object the scene builds for play draws in colours of its own: the court and its
@@ -130,12 +126,7 @@ TEST_F(DunkMasterTest, AnAimlessPlayerLosesEveryAttempt)
     bot->aimless = true;
     engine::Input::AddSource(bot);
     StartPlay();
-    int frames = 0;
-    while (State() != MinigameStates::PlayerDeath && frames < 60 * 90) {
-        Step(1);
-        ++frames;
-    }
-    ASSERT_EQ(State(), MinigameStates::PlayerDeath) << "after " << frames << " frames";
+    ASSERT_TRUE(PlayUntil(MinigameStates::PlayerDeath, 60 * 90));
     EXPECT_EQ(manager->AttemptsLeft().Value(), 0);
     EXPECT_EQ(manager->Score().Value(), 0);
     EXPECT_GE(bot->jumpsSeen, 3);

@@ -32,12 +32,7 @@ TEST_F(RollJumpTest, AnIdlePlayerLosesEveryAttempt)
 {
     BuildRollJump();
     StartPlay();
-    int frames = 0;
-    while (State() != MinigameStates::PlayerDeath && frames < 60 * 60) {
-        Step(1);
-        ++frames;
-    }
-    ASSERT_EQ(State(), MinigameStates::PlayerDeath) << "after " << frames << " frames";
+    ASSERT_TRUE(PlayUntil(MinigameStates::PlayerDeath, 60 * 60));
     EXPECT_EQ(manager->AttemptsLeft().Value(), 0);
     EXPECT_EQ(Run().curScore, 0);
     EXPECT_EQ(Count("rolljump_gameover"), 1);
@@ -70,11 +65,7 @@ TEST_F(RollJumpTest, TheBotScoresByLandingOnPlatforms)
     EXPECT_GE(Run().curScore, 20);
     EXPECT_GT(bot->movesSent, 0);
     ASSERT_EQ(State(), MinigameStates::PlayerDeath);
-    manager->FinishGame();
-    ASSERT_TRUE(wnx::test::RunUntil([&] { return State() == MinigameStates::Results; }, 10, "results"));
-    ASSERT_EQ(challenges.submitted.size(), 1u);
-    EXPECT_EQ(challenges.submitted[0].minigameName, "RollJump");
-    EXPECT_EQ(challenges.submitted[0].points, manager->Score().Value());
+    FinishAndExpectTheScoreSent("RollJump");
 }
 
 // What a replay hashes beside every physics world: the ball, the camera and the score.
@@ -91,10 +82,7 @@ void HashRun(RollJumpTest& t, engine::StateHash& hash)
 void StartRun(RollJumpTest& t)
 {
     t.BuildRollJump();
-    engine::InputScriptBuilder input;
-    input.At(3).TouchDown(1, {540.f, 600.f});
-    for (int i = 0; i < 40; ++i) input.At(10 + i * 12).TouchMove(1, {540.f + 260.f * float((i * 7) % 5 - 2), 600.f});
-    engine::Input::PlayScript(input.Build());
+    engine::Input::PlayScript(Minigames::test::SwayingFinger{.every = 12, .moves = 40, .amplitude = 260.f}.Script());
 }
 
 TEST(RollJumpReplay, TheSameSeedAndInputGiveTheSameStates)

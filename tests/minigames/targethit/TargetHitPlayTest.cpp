@@ -49,11 +49,7 @@ TEST_F(TargetHitTest, TheBotCatchesKnivesWaveAfterWave)
     EXPECT_EQ(manager->AttemptsLeft().Value(), 3) << "the bot misses nothing";
     bot->idle = true;
     ASSERT_TRUE(wnx::test::RunUntil([&] { return State() == MinigameStates::PlayerDeath; }, 60 * 90, "the idle end"));
-    manager->FinishGame();
-    ASSERT_TRUE(wnx::test::RunUntil([&] { return State() == MinigameStates::Results; }, 10, "results"));
-    ASSERT_EQ(challenges.submitted.size(), 1u);
-    EXPECT_EQ(challenges.submitted[0].minigameName, "TargetHit");
-    EXPECT_EQ(challenges.submitted[0].points, manager->Score().Value());
+    FinishAndExpectTheScoreSent("TargetHit");
 }
 
 // Every kind of object the scene builds for play draws in colours of its own: the knives, the
@@ -113,10 +109,7 @@ void HashRun(TargetHitTest& t, engine::StateHash& hash)
 void StartRun(TargetHitTest& t)
 {
     t.BuildTargetHit();
-    engine::InputScriptBuilder input;
-    input.At(3).TouchDown(1, {540.f, 600.f});
-    for (int i = 0; i < 60; ++i) input.At(10 + i * 9).TouchMove(1, {540.f + 120.f * float((i * 7) % 5 - 2), 600.f});
-    engine::Input::PlayScript(input.Build());
+    engine::Input::PlayScript(Minigames::test::SwayingFinger{}.Script());
 }
 
 TEST(TargetHitReplay, TheSameSeedAndInputGiveTheSameStates)

@@ -17,12 +17,7 @@ TEST_F(TrommelTest, AnIdlePlayerLosesEveryAttemptToTheRedStones)
 {
     BuildTrommel();
     StartPlay();
-    int frames = 0;
-    while (State() != MinigameStates::PlayerDeath && frames < 60 * 90) {
-        Step(1);
-        ++frames;
-    }
-    ASSERT_EQ(State(), MinigameStates::PlayerDeath) << "after " << frames << " frames";
+    ASSERT_TRUE(PlayUntil(MinigameStates::PlayerDeath, 60 * 90));
     EXPECT_EQ(Attempts(), 0);
     EXPECT_GE(manager->GetGameDataParam("REDSTONECOUNT"), 3);
     const auto* fail = recorder->Find(GameManager::ChunkFailEvent);
@@ -67,10 +62,9 @@ void HashRun(TrommelTest& t, engine::StateHash& hash)
 void StartRun(TrommelTest& t)
 {
     t.BuildTrommel();
-    engine::InputScriptBuilder input;
-    input.At(24).TouchDown(1, {540.f, 700.f});
-    for (int i = 0; i < 60; ++i) input.At(30 + i * 10).TouchMove(1, {540.f + 40.f * float((i * 7) % 9 - 4), 700.f});
-    engine::Input::PlayScript(input.Build());
+    engine::Input::PlayScript(
+        Minigames::test::SwayingFinger{.down = 24, .first = 30, .every = 10, .amplitude = 40.f, .spread = 9, .y = 700.f}
+            .Script());
 }
 
 TEST(TrommelReplay, TheSameSeedAndInputGiveTheSameStates)
