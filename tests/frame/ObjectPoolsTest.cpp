@@ -1,8 +1,9 @@
+#include "frame/ObjectPools.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/core/GameObject.h"
 #include "frame/DependancyContainer.h"
-#include "frame/ObjectPools.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/RunUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -157,13 +158,15 @@ TEST_F(EffectsPoolTest, ReturnsAfterItsLifeAndReplayRestartsTheWait)
     EXPECT_FLOAT_EQ(instance->DestroyTime(), 2.f);
     EXPECT_EQ(instance->GetTransform()->Position(), glm::vec3(1.f, 2.f, 3.f));
     EXPECT_EQ(instance->TemplateReference.Get(), effect);
-    Frames(60); // 1 s
+    // Replayed halfway through its life, it lives a whole life from the replay.
+    const float life = effect->_forceDestroyTime;
+    Frames(wnx::test::FramesIn(life / 2.f));
     instance->PlayEffect();
-    Frames(90); // 2.5 s after the first play, 1.5 s after the second
+    Frames(wnx::test::FramesIn(life * 0.75f)); // past the first play's end
     EXPECT_TRUE(instance->GetGameObject()->ActiveSelf());
     EXPECT_EQ(pool->IdleCount(effect), 0u);
-    Frames(31);
-    EXPECT_FALSE(instance->GetGameObject()->ActiveSelf());
+    EXPECT_TRUE(wnx::test::RunUntil([&] { return !instance->GetGameObject()->ActiveSelf(); },
+                                    wnx::test::FramesIn(life * 0.25f) + 1, "the replayed effect's end"));
     EXPECT_EQ(pool->IdleCount(effect), 1u);
 
     PoolableEffect* reused = pool->CreateAndPlayEffect(effect, {0.f, 0.f, 0.f});

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/RunUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -139,9 +140,11 @@ TEST_F(TimescaleControllerTest, TheRampRunsOnTheFullScaleWhateverTheStartingScal
     Frames(1, 0.1f);
     Time::SetTimeScale(0.5f);
     int completions = 0;
-    host->StartCoroutine(TimescaleController::instance()->EaseTimeScale(1.f, 1.f, true, [&] { ++completions; }));
+    const float duration = 1.f;
+    host->StartCoroutine(TimescaleController::instance()->EaseTimeScale(1.f, duration, true, [&] { ++completions; }));
     EXPECT_NEAR(Time::TimeScale(), 0.1f, 1e-6f);
-    Frames(12, 0.1f);
+    EXPECT_TRUE(wnx::test::RunUntil([&] { return completions > 0; }, wnx::test::FramesIn(duration, 0.1f) + 2,
+                                    "the ease's end", 0.1f));
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(Time::TimeScale(), 1.f);
 }

@@ -1,16 +1,17 @@
+#include "frame/VisualEffects.h"
 #include "engine/anim/Animation.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture.h"
-#include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
-#include "frame/VisualEffects.h"
 #include "tests/frame/GraphicMeshKit.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/RunUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -80,9 +81,9 @@ TEST_F(ImageSequenceTest, OneShotStopsOnTheLastFrameAndUnregisters)
 {
     ImageSequenceComponent* sequence = Make(false);
     sequence->SetEnabled(true);
-    Frames(40);
+    ASSERT_TRUE(
+        wnx::test::RunUntil([&] { return !sequence->IsPlaying(); }, wnx::test::FramesIn(1.0), "the sequence's end"));
     EXPECT_EQ(Shown(), 9);
-    EXPECT_FALSE(sequence->IsPlaying());
     EXPECT_FALSE(ImageSequencePlayer::instance()->IsRegistered(sequence));
 }
 
@@ -167,14 +168,15 @@ TEST_F(VisualEffectsTest, AnimPlayerPlaysEachClipOncePerEnable)
     player->anim = anim;
     player->animClips = {std::make_shared<engine::AnimationClip>("open", 0.5f),
                          std::make_shared<engine::AnimationClip>("spin", 0.5f)};
+    // Each clip within its own length, and a frame more to hand over.
+    const int open = wnx::test::FramesIn(player->animClips[0]->Length()) + 1;
+    const int spin = wnx::test::FramesIn(player->animClips[1]->Length()) + 1;
     for (int round = 0; round < 2; ++round) {
         go->SetActive(true);
         EXPECT_TRUE(anim->IsPlaying("open")) << round;
-        Frames(33);
-        EXPECT_TRUE(anim->IsPlaying("spin")) << round;
+        EXPECT_TRUE(wnx::test::RunUntil([&] { return anim->IsPlaying("spin"); }, open, "the second clip")) << round;
         EXPECT_FALSE(anim->IsPlaying("open")) << round;
-        Frames(33);
-        EXPECT_FALSE(anim->IsPlaying()) << round;
+        EXPECT_TRUE(wnx::test::RunUntil([&] { return !anim->IsPlaying(); }, spin, "the clips' end")) << round;
         go->SetActive(false);
     }
     EXPECT_EQ(player->animClips[0]->Events().size(), 1u) << "one end event however often enabled";

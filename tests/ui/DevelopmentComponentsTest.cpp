@@ -1,5 +1,8 @@
 #include "ui/DevelopmentComponents.h"
 
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/anim/ParticleSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -9,16 +12,14 @@
 #include "engine/input/InputEvent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
-#include "engine/anim/Animator.h"
-#include "engine/anim/AnimatorController.h"
-#include "engine/anim/ParticleSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
-#include "ui/DevelopmentTestScripts.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/RunUntil.h"
+#include "ui/DevelopmentTestScripts.h"
 
 #include <gtest/gtest.h>
 
@@ -163,8 +164,9 @@ TEST_F(DevelopmentComponentsTest, TheSpawnerPicksATemplateAndPlacesACopyWhereThe
     EXPECT_NEAR(copy->GetTransform()->Position().x, 1.f, 1e-3f);
     EXPECT_NEAR(copy->GetTransform()->Position().y, 2.f, 1e-3f);
     EXPECT_NEAR(copy->GetTransform()->Position().z, -0.5f, 1e-3f);
-    Frames(70, 1.f / 60.f);
-    EXPECT_FALSE(copy) << "the copy goes after its life time";
+    EXPECT_TRUE(
+        wnx::test::RunUntil([&] { return !copy; }, wnx::test::FramesIn(spawner->LifeTime) + 2, "the copy's end"))
+        << "the copy goes after its life time";
 }
 
 

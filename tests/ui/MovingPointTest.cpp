@@ -202,8 +202,8 @@ TEST_F(MovingPointTest, TimerFliesAsOnePiece)
 TEST_F(MovingPointTest, RealValueChangingInFlightIsFollowed)
 {
     Submit(MakeRoulette("spin", 10, 10));
-    Frames(70); // the first piece (share 1) has landed
-    ASSERT_EQ(Label(), "1");
+    ASSERT_TRUE(
+        wnx::test::RunUntil([&] { return Label() == "1"; }, wnx::test::FramesIn(2.0), "the first piece's landing"));
     counter->value.SetValue(counter->value.Value() + 50);
     EXPECT_EQ(Label(), "51");
 }
@@ -317,8 +317,10 @@ TEST_F(MovingPointTest, InactiveReceptacleShownForTheFlightOnly)
 
 TEST_F(MovingPointTest, HideDelayOnGameTimeAndCancelledByDispose)
 {
+    // A frame either side of the counter's own hide delay.
+    const int hide = wnx::test::FramesIn(counter->_hideDelayInMinigameTimer);
     counter->HideDelay();
-    Frames(29);
+    Frames(hide - 1);
     EXPECT_TRUE(counter->GetGameObject()->ActiveSelf());
     Frames(2);
     EXPECT_FALSE(counter->GetGameObject()->ActiveSelf());
@@ -326,7 +328,7 @@ TEST_F(MovingPointTest, HideDelayOnGameTimeAndCancelledByDispose)
     counter->GetGameObject()->SetActive(true);
     counter->HideDelay();
     container->Dispose();
-    Frames(60);
+    Frames(2 * hide);
     EXPECT_TRUE(counter->GetGameObject()->ActiveSelf());
 }
 
@@ -366,7 +368,7 @@ protected:
         MovingPointTest::SetUp();
         container->Bind<IUserBalanceSource>(&source);
         auto* rect = engine::UiFactory::CreateRect(canvas->GetTransform(), "BoostersBar");
-        show = wnx::test::AddFadeAnimation(rect->GetGameObject(), 0.25f);
+        show = wnx::test::AddFadeAnimation(rect->GetGameObject(), ShowSeconds);
         bar = rect->GetGameObject()->AddComponent<BoostersCollectBar>();
         bar->_showAnimation = show;
         bar->_countLabel = engine::UiFactory::CreateText(rect, "Count", "");
@@ -386,6 +388,7 @@ protected:
     }
     std::string BarLabel() const { return bar->_countLabel->GetText(); }
 
+    static constexpr float ShowSeconds = 0.25f;
     BalanceSource source;
     MBTweenAnimation* show = nullptr;
     BoostersCollectBar* bar = nullptr;
@@ -396,8 +399,8 @@ TEST_F(BoostersCollectBarTest, ClosesOneAndAHalfSecondsAfterReachingTheCount)
     bar->Submit(Booster(3));
     EXPECT_EQ(BarLabel(), "0");
     EXPECT_FALSE(bar->_minigameName->GetGameObject()->ActiveSelf());
-    Frames(20);
-    EXPECT_TRUE(show->IsInEndState());
+    EXPECT_TRUE(wnx::test::RunUntil([&] { return show->IsInEndState(); }, wnx::test::FramesIn(ShowSeconds) + 1,
+                                    "the bar shown"));
     bar->Submit(Booster(2));
     EXPECT_EQ(bar->Count(), 5);
     int frames = 0;
@@ -410,12 +413,14 @@ TEST_F(BoostersCollectBarTest, ClosesOneAndAHalfSecondsAfterReachingTheCount)
     }
     ASSERT_EQ(BarLabel(), "5");
     EXPECT_TRUE(bar->IsClosing());
-    Frames(89);
+    // A frame either side of the bar's own delay before closing.
+    const int closing = wnx::test::FramesIn(bar->_secondsDelayBeforeClosing);
+    Frames(closing - 1);
     EXPECT_TRUE(show->IsInEndState());
     Frames(2);
-    EXPECT_FALSE(show->IsInEndState()) << "hides 1.5 s after the last landing";
-    Frames(30);
-    EXPECT_TRUE(show->IsInBeginState());
+    EXPECT_FALSE(show->IsInEndState()) << "hides its delay after the last landing";
+    EXPECT_TRUE(wnx::test::RunUntil([&] { return show->IsInBeginState(); }, wnx::test::FramesIn(ShowSeconds) + 1,
+                                    "the bar hidden"));
 }
 
 TEST_F(BoostersCollectBarTest, NewSubmissionCancelsThePendingClose)

@@ -36,12 +36,7 @@ TEST_F(CitySmashTest, ACarelessPlayerLosesEveryAttempt)
     bot->careless = true;
     engine::Input::AddSource(bot);
     StartPlay();
-    int frames = 0;
-    while (State() != MinigameStates::PlayerDeath && frames < 60 * 120) {
-        Step(1);
-        ++frames;
-    }
-    ASSERT_EQ(State(), MinigameStates::PlayerDeath) << "after " << frames << " frames";
+    ASSERT_TRUE(PlayUntil(MinigameStates::PlayerDeath, 60 * 120));
     EXPECT_EQ(manager->AttemptsLeft().Value(), 0);
     EXPECT_GT(bot->presses, 2) << "pressed again after each strike";
     EXPECT_GE(Count("shared_goose_gooseScream01") + Count("shared_goose_gooseScream02"), 3);
@@ -72,22 +67,25 @@ TEST_F(CitySmashTest, TheBotBreaksBuildingsAndClearsPlatforms)
     EXPECT_GE(manager->Score().Value(), 150);
     EXPECT_GE(Level().LevelIndex(), 1) << "at least one level cleared";
     ASSERT_EQ(State(), MinigameStates::PlayerDeath);
-    manager->FinishGame();
-    Step(10);
-    ASSERT_EQ(State(), MinigameStates::Results);
-    ASSERT_EQ(challenges.submitted.size(), 1u);
-    EXPECT_EQ(challenges.submitted[0].minigameName, "CitySmash");
-    EXPECT_EQ(challenges.submitted[0].points, manager->Score().Value());
+    FinishAndExpectTheScoreSent("CitySmash");
 }
 
-// One run's hashes: every physics world plus the player, the fireworks, the level and the score.
-std::vector<std::uint64_t> Replay(std::uint32_t seed, const std::vector<int>& at)
+// What a replay hashes beside every physics world: the player, the fireworks, the level and the score.
+void HashRun(CitySmashTest& t, engine::StateHash& hash)
 {
-    struct ReplayRun : CitySmashTest {
-        void TestBody() override {}
-    } t;
-    t.seed = seed;
-    t.SetUp();
+    hash.Add(t.Player().GetTransform()->Position());
+    hash.Add(t.Player().FireworksFired());
+    for (const auto& ball : t.Run().Balls())
+        if (ball) hash.Add(ball->GetTransform()->Position());
+    hash.Add(t.manager->Score().Value());
+    hash.Add(t.manager->AttemptsLeft().Value());
+    hash.Add(t.Level().LevelIndex());
+    hash.Add(engine::Time::TimeScale());
+}
+
+// The scene built, the countdown left to the harness, and a finger's script played.
+void StartRun(CitySmashTest& t)
+{
     t.BuildCitySmash();
     engine::InputScriptBuilder input;
     for (int i = 0; i < 30; ++i) {
@@ -95,27 +93,6 @@ std::vector<std::uint64_t> Replay(std::uint32_t seed, const std::vector<int>& at
         input.At(100 + i * 40 + 25).TouchUp(1, {540.f, 600.f});
     }
     engine::Input::PlayScript(input.Build());
-    std::vector<std::uint64_t> hashes;
-    int frame = 0;
-    for (int next : at) {
-        for (; frame < next; ++frame) {
-            if (frame == 2) t.manager->GameCountDownClosed();
-            t.Step(1);
-        }
-        engine::StateHash hash;
-        engine::SceneRunner::HashWorlds(hash);
-        hash.Add(t.Player().GetTransform()->Position());
-        hash.Add(t.Player().FireworksFired());
-        for (const auto& ball : t.Run().Balls())
-            if (ball) hash.Add(ball->GetTransform()->Position());
-        hash.Add(t.manager->Score().Value());
-        hash.Add(t.manager->AttemptsLeft().Value());
-        hash.Add(t.Level().LevelIndex());
-        hash.Add(engine::Time::TimeScale());
-        hashes.push_back(hash.Value());
-    }
-    t.TearDown();
-    return hashes;
 }
 
 // Every kind of object the scene builds for play draws in colours of its own: the firework, the
@@ -156,10 +133,8 @@ TEST_F(CitySmashTest, TheBotsRunFillsTheScreenAtTwoTenAndThirtySecondsOfPlay)
 TEST(CitySmashReplay, TheSameSeedAndInputGiveTheSameStates)
 {
     const std::vector<int> frames{120, 600, 1300};
-    const auto first = Replay(77, frames);
-    const auto second = Replay(77, frames);
-    EXPECT_EQ(first, second);
-    const auto other = Replay(78, frames);
+    const auto first = Minigames::test::ReplayTwice<CitySmashTest>(77, frames, HashRun, StartRun);
+    const auto other = Minigames::test::ReplayOnce<CitySmashTest>(78, frames, HashRun, StartRun);
     EXPECT_NE(first.back(), other.back()) << "another seed deflects otherwise";
 }
 

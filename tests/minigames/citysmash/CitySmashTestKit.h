@@ -1,8 +1,7 @@
 #pragma once
-// The "CitySmash" scene for tests: the lobby's services as the framework's test doubles, the scene
-// built by its builder under a root container (from the asset, or from settings a test shapes),
-// frames at 60 a second, fireworks launched where a test wants them, and contacts made by hand
-// for the rules that a contact decides.
+// The "CitySmash" scene for tests, on the games' common kit (tests/minigames/common): built from
+// the asset or from settings a test shapes, fireworks launched where a test wants them, and
+// contacts made by hand for the rules that a contact decides.
 
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
@@ -10,14 +9,14 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Screen.h"
 #include "minigames/citysmash/Buildings.h"
+#include "minigames/citysmash/CitySmashBot.h"
 #include "minigames/citysmash/CitySmashScene.h"
 #include "minigames/citysmash/ForestController.h"
 #include "minigames/citysmash/GameManager.h"
 #include "minigames/citysmash/LevelManager.h"
 #include "minigames/citysmash/PlayerController.h"
 #include "services/AudioEvents.h"
-#include "minigames/citysmash/CitySmashBot.h"
-#include "tests/minigames/framework/MinigameTestKit.h"
+#include "tests/minigames/common/GameSceneKit.h"
 
 #include <algorithm>
 #include <memory>
@@ -44,40 +43,20 @@ inline CitySmashSettings OnePlatform(std::vector<BuildingPreset> buildings, std:
     return s;
 }
 
-class CitySmashTest : public Minigames::Framework::test::MinigameRunTest {
+class CitySmashTest : public Minigames::test::GameSceneTest<CitySmashScene> {
 public:
-    void SetUp() override
-    {
-        MinigameRunTest::SetUp();
-        engine::Screen::SetResolution(ScreenWidth, ScreenHeight);
-        engine::Random::InitState(seed);
-        MainEventHandler::EventStream<AudioEvent>()
-            .Subscribe([this](const std::shared_ptr<AudioEvent>& e) { sounds.push_back(e->audioClipName); })
-            .AddTo(busLifetime);
-    }
+    CitySmashTest() { seed = 4321; }
 
-    // The scene from the asset, or from `settings`; `prepare` edits it before it loads.
+    // The scene from the asset, or from `settings`; `edit` changes it before it loads.
     CitySmashScene& BuildCitySmash(std::optional<CitySmashSettings> settings = std::nullopt,
                                    std::function<void(CitySmashScene&)> edit = {})
     {
-        auto* root = engine::GameObject::Create("SceneRoot");
-        container = root->AddComponent<MinigameCommons::DependancyContainer>();
-        container->Bind<Analytics::AnalyticsAggregator>(analytics.get());
-        container->Bind<Minigames::Framework::IMinigameChallenges>(challengesService());
-        container->Bind<Minigames::Framework::IMinigamePlayerSettings>(&this->settings);
-        container->Bind<Lobby::Server::ServerTimeController>(serverTime.get());
-        container->Bind<Minigames::Framework::MinigameLaunchArgs>(&launchArgs);
-        scene = settings ? CitySmashScene::Build(root->GetTransform(), *settings) : CitySmashScene::Build(root->GetTransform());
-        EXPECT_EQ(scene.settingsError, "");
-        if (edit) edit(scene);
-        manager = scene.manager;
-        container->Load();
-        container->Appropriate(root);
-        container->DependancyStart();
-        return scene;
+        return BuildGame(
+            [&](engine::Transform* root) {
+                return settings ? CitySmashScene::Build(root, *settings) : CitySmashScene::Build(root);
+            },
+            edit);
     }
-
-    virtual Minigames::Framework::IMinigameChallenges* challengesService() { return &challenges; }
 
     // From the countdown into play, then until the approach allows firing.
     void StartPlay()
@@ -129,14 +108,9 @@ public:
         return out;
     }
 
-    int Count(std::string_view sound) const { return int(std::count(sounds.begin(), sounds.end(), sound)); }
     GameManager& Run() { return *scene.manager; }
     PlayerController& Player() { return *scene.player; }
     LevelManager& Level() { return *scene.level; }
-
-    std::uint32_t seed = 4321;
-    CitySmashScene scene;
-    std::vector<std::string> sounds;
 };
 
 } // namespace CitySmash::test

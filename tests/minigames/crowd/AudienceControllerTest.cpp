@@ -123,9 +123,11 @@ TEST_F(AudienceTest, AClapResetsTheInterestAfterItsDelayAndASadReactionAtOnce)
     master->CheerBoost(true);
     EXPECT_EQ(stand->_interestLevel, 1);
     EXPECT_TRUE(members.front()->IsTriggerSet(kClap));
-    Frames(90, 1.f / 60.f); // 1.5 s
+    // A frame either side of the stand's clap delay.
+    const int clapFrames = wnx::test::FramesIn(stand->_clapDelay);
+    Frames(clapFrames - 1, wnx::test::kFrameTime);
     EXPECT_EQ(stand->_interestLevel, 1);
-    Frames(12, 1.f / 60.f); // past 1.6 s
+    Frames(2, wnx::test::kFrameTime);
     EXPECT_EQ(stand->_interestLevel, 0);
 
     for (int i = 0; i < 3; ++i) master->CheerBoost(false);

@@ -18,12 +18,7 @@ TEST_F(DropDownTest, AnIdlePlayerLosesEveryAttempt)
 {
     BuildDropDown();
     StartPlay();
-    int frames = 0;
-    while (State() != MinigameStates::PlayerDeath && frames < 60 * 90) {
-        Step(1);
-        ++frames;
-    }
-    ASSERT_EQ(State(), MinigameStates::PlayerDeath) << "after " << frames << " frames";
+    ASSERT_TRUE(PlayUntil(MinigameStates::PlayerDeath, 60 * 90));
     EXPECT_EQ(manager->AttemptsLeft().Value(), 0);
     EXPECT_GE(Count("dropdownElectrocute01") + Count("dropdownElectrocute02"), 3) << "a strike per attempt";
     EXPECT_EQ(Count("dropdownExplode"), 1) << "the ball is destroyed at the last";
@@ -51,11 +46,7 @@ TEST_F(DropDownTest, TheBotScoresThroughTheGapsAndTheTowerGrowsBelow)
     EXPECT_GT(bot->movesSent, 0);
     EXPECT_LT(Ball().GetTransform()->Position().y, startY - 80.f) << "the ball fell through more than two pillars";
     ASSERT_EQ(State(), MinigameStates::PlayerDeath);
-    manager->FinishGame();
-    ASSERT_TRUE(wnx::test::RunUntil([&] { return State() == MinigameStates::Results; }, 10, "results"));
-    ASSERT_EQ(challenges.submitted.size(), 1u);
-    EXPECT_EQ(challenges.submitted[0].minigameName, "DropDown");
-    EXPECT_EQ(challenges.submitted[0].points, manager->Score().Value());
+    FinishAndExpectTheScoreSent("DropDown");
 }
 
 // Every kind of object the scene builds for play draws in colours of its own: each ring of
@@ -98,60 +89,39 @@ TEST_F(DropDownTest, TheBotsRunFillsTheScreenAtTwoTenAndThirtySecondsOfPlay)
     wnx::test::ShootPlayAtTwoTenAndThirtySeconds(*backend, *manager, "dropdown-scene");
 }
 
-// One run's hashes: every physics world plus the ball, the tower's turn and the scores.
-std::vector<std::uint64_t> Replay(std::uint32_t seed, const std::vector<int>& at)
+// What a replay hashes beside every physics world: the ball, the tower's turn and the scores.
+void HashRun(DropDownTest& t, engine::StateHash& hash)
 {
-    struct ReplayRun : DropDownTest {
-        void TestBody() override {}
-    } t;
-    t.seed = seed;
-    t.SetUp();
+    hash.Add(t.Ball().GetTransform()->Position());
+    hash.Add(t.scene.tower->Rotation());
+    hash.Add(t.Ball().m_targetRot);
+    hash.Add(t.manager->Score().Value());
+    hash.Add(t.Scoring().m_currentScore);
+    hash.Add(t.manager->AttemptsLeft().Value());
+}
+
+// The scene built, the countdown left to the harness, and a finger's script played.
+void StartRun(DropDownTest& t)
+{
     t.BuildDropDown();
-    engine::InputScriptBuilder input;
-    input.At(3).TouchDown(1, {540.f, 800.f});
-    for (int i = 0; i < 60; ++i) input.At(30 + i * 9).TouchMove(1, {540.f + 90.f * float((i * 7) % 5 - 2), 800.f});
-    engine::Input::PlayScript(input.Build());
-    std::vector<std::uint64_t> hashes;
-    int frame = 0;
-    for (int next : at) {
-        for (; frame < next; ++frame) {
-            if (frame == 2) t.manager->GameCountDownClosed();
-            t.Step(1);
-        }
-        engine::StateHash hash;
-        engine::SceneRunner::HashWorlds(hash);
-        hash.Add(t.Ball().GetTransform()->Position());
-        hash.Add(t.scene.tower->Rotation());
-        hash.Add(t.Ball().m_targetRot);
-        hash.Add(t.manager->Score().Value());
-        hash.Add(t.Scoring().m_currentScore);
-        hash.Add(t.manager->AttemptsLeft().Value());
-        hashes.push_back(hash.Value());
-    }
-    t.TearDown();
-    return hashes;
+    engine::Input::PlayScript(Minigames::test::SwayingFinger{.first = 30, .amplitude = 90.f, .y = 800.f}.Script());
 }
 
 TEST(DropDownReplay, TheSameSeedAndInputGiveTheSameStates)
 {
     const std::vector<int> frames{60, 300, 600};
-    const auto first = Replay(77, frames);
-    const auto second = Replay(77, frames);
-    EXPECT_EQ(first, second);
-    const auto other = Replay(78, frames);
+    const auto first = Minigames::test::ReplayTwice<DropDownTest>(77, frames, HashRun, StartRun);
+    const auto other = Minigames::test::ReplayOnce<DropDownTest>(78, frames, HashRun, StartRun);
     EXPECT_NE(first.back(), other.back()) << "another seed draws other platforms";
 }
 
-// The registered scene under the engine's scene runner: seeded, scripted from its text format,
-// the countdown closed as the countdown popup would, hashed at chosen frames.
-engine::SceneRunResult RunRegistered(std::uint32_t seed)
+// The registered scene under the engine's scene runner: scripted from its text format, the
+// countdown closed as the countdown popup would.
+engine::SceneRunSettings RegisteredRun()
 {
     DropDownScene::Register();
     engine::SceneRunSettings s;
     s.scene = std::string(DropDownMinigameInstance::Name);
-    s.seed = seed;
-    s.frames = 720;
-    s.hashFrames = {120, 420, 720};
     s.inputScript = "10 touch 1 down 540 800\n"
                     "+30 touch 1 move 700 800\n+40 touch 1 move 400 800\n+40 touch 1 move 640 800\n"
                     "+60 touch 1 move 300 800\n+50 touch 1 move 560 800\n+70 touch 1 up\n";
@@ -168,28 +138,28 @@ engine::SceneRunResult RunRegistered(std::uint32_t seed)
             if (engine::GameObject* go = engine::GameObject::Find("MinigameManager"))
                 if (auto* manager = go->GetComponent<Minigames::Framework::MinigameManager>()) manager->GameCountDownClosed();
     };
-    s.extraState = [](engine::StateHash& hash) {
-        DropDownMinigameInstance* run = DropDownMinigameInstance::instance.Get();
-        if (!run || !run->m_ballObject) return;
-        hash.Add(run->GetTransform()->Rotation());
-        hash.Add(run->m_ballObject->m_targetRot);
-        hash.Add(run->Score().Value());
-        hash.Add(run->m_currentDifficulty);
-    };
-    return engine::SceneRunner::Run(std::move(s));
+    return s;
+}
+
+// The run's own state beside the worlds: the tower's turn, the ball's target, score and difficulty.
+void HashRegisteredRun(engine::StateHash& hash)
+{
+    DropDownMinigameInstance* run = DropDownMinigameInstance::instance.Get();
+    if (!run || !run->m_ballObject) return;
+    hash.Add(run->GetTransform()->Rotation());
+    hash.Add(run->m_ballObject->m_targetRot);
+    hash.Add(run->Score().Value());
+    hash.Add(run->m_currentDifficulty);
 }
 
 TEST(DropDownReplay, TheRegisteredSceneReplaysUnderTheSceneRunner)
 {
     engine::Screen::SetResolution(ScreenWidth, ScreenHeight);
-    const engine::SceneRunResult first = RunRegistered(5);
-    ASSERT_TRUE(first.ok) << first.error;
-    ASSERT_EQ(first.hashes.size(), 3u);
-    EXPECT_NE(first.hashes[0].second, first.hashes[1].second) << "the run plays";
-    const engine::SceneRunResult again = RunRegistered(5);
-    EXPECT_EQ(first.hashes, again.hashes);
-    const engine::SceneRunResult other = RunRegistered(6);
-    EXPECT_NE(first.hashes.back(), other.hashes.back());
+    const std::vector<int> frames{120, 420, 720};
+    const auto first = Minigames::test::ReplayTwice(5, frames, HashRegisteredRun, RegisteredRun());
+    EXPECT_NE(first[0], first[1]) << "the run plays";
+    const auto other = Minigames::test::ReplayOnce(6, frames, HashRegisteredRun, RegisteredRun());
+    EXPECT_NE(first.back(), other.back());
 }
 
 // ---- against the local test server

@@ -29,11 +29,7 @@ TEST_F(DunkMasterTest, TheBotScoresBasketsUntilItLetsGo)
     EXPECT_GT(Count("dunkmaster_score_swoosh") + Count("dunkmaster_score_normal"), 0);
     ASSERT_EQ(State(), MinigameStates::PlayerDeath);
     EXPECT_EQ(manager->AttemptsLeft().Value(), 0);
-    manager->FinishGame();
-    ASSERT_TRUE(wnx::test::RunUntil([&] { return State() == MinigameStates::Results; }, 10, "results"));
-    ASSERT_EQ(challenges.submitted.size(), 1u);
-    EXPECT_EQ(challenges.submitted[0].minigameName, "DunkMaster");
-    EXPECT_EQ(challenges.submitted[0].points, manager->Score().Value());
+    FinishAndExpectTheScoreSent("DunkMaster");
 }
 
 // Every kind of object the scene builds for play draws in colours of its own: the court and its
@@ -130,12 +126,7 @@ TEST_F(DunkMasterTest, AnAimlessPlayerLosesEveryAttempt)
     bot->aimless = true;
     engine::Input::AddSource(bot);
     StartPlay();
-    int frames = 0;
-    while (State() != MinigameStates::PlayerDeath && frames < 60 * 90) {
-        Step(1);
-        ++frames;
-    }
-    ASSERT_EQ(State(), MinigameStates::PlayerDeath) << "after " << frames << " frames";
+    ASSERT_TRUE(PlayUntil(MinigameStates::PlayerDeath, 60 * 90));
     EXPECT_EQ(manager->AttemptsLeft().Value(), 0);
     EXPECT_EQ(manager->Score().Value(), 0);
     EXPECT_GE(bot->jumpsSeen, 3);
@@ -155,48 +146,33 @@ TEST_F(DunkMasterTest, APlayerWhoNeverJumpsKeepsTheClockIdle)
     EXPECT_FLOAT_EQ(Game().curSessionTime, Game().sessionTime);
 }
 
-// One run's hashes: every physics world plus the character, the camera, the hoop and the score.
-std::vector<std::uint64_t> Replay(std::uint32_t seed, const std::vector<int>& at)
+// What a replay hashes beside every physics world: the character, the camera, the hoop and the score.
+void HashRun(DunkMasterTest& t, engine::StateHash& hash)
 {
-    struct ReplayRun : DunkMasterTest {
-        void TestBody() override {}
-    } t;
-    t.seed = seed;
-    t.SetUp();
+    hash.Add(t.Player().GetTransform()->Position());
+    hash.Add(t.Body().Velocity());
+    hash.Add(t.scene.camera->GetTransform()->Position());
+    hash.Add(t.Player().directionAngle);
+    hash.Add(t.Game().curSessionTime);
+    hash.Add(t.Game().curScore);
+}
+
+// The scene built, the countdown left to the harness, and a finger's script played.
+void StartRun(DunkMasterTest& t)
+{
     t.BuildDunkMaster();
     engine::InputScriptBuilder input;
     input.At(3).TouchDown(1, {540.f, 700.f});
     for (int i = 0; i < 40; ++i)
         input.At(10 + i * 9).TouchMove(1, {540.f + 90.f * float((i * 7) % 5 - 2), 700.f + 80.f * float((i * 3) % 5 - 2)});
     engine::Input::PlayScript(input.Build());
-    std::vector<std::uint64_t> hashes;
-    int frame = 0;
-    for (int next : at) {
-        for (; frame < next; ++frame) {
-            if (frame == 2) t.manager->GameCountDownClosed();
-            t.Step(1);
-        }
-        engine::StateHash hash;
-        engine::SceneRunner::HashWorlds(hash);
-        hash.Add(t.Player().GetTransform()->Position());
-        hash.Add(t.Body().Velocity());
-        hash.Add(t.scene.camera->GetTransform()->Position());
-        hash.Add(t.Player().directionAngle);
-        hash.Add(t.Game().curSessionTime);
-        hash.Add(t.Game().curScore);
-        hashes.push_back(hash.Value());
-    }
-    t.TearDown();
-    return hashes;
 }
 
 TEST(DunkMasterReplay, TheSameSeedAndInputGiveTheSameStates)
 {
     const std::vector<int> frames{60, 240, 420};
-    const auto first = Replay(77, frames);
-    const auto second = Replay(77, frames);
-    EXPECT_EQ(first, second);
-    const auto other = Replay(78, frames);
+    const auto first = Minigames::test::ReplayTwice<DunkMasterTest>(77, frames, HashRun, StartRun);
+    const auto other = Minigames::test::ReplayOnce<DunkMasterTest>(78, frames, HashRun, StartRun);
     EXPECT_NE(first.back(), other.back()) << "another seed draws another camera placement";
 }
 

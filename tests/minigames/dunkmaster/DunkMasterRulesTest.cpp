@@ -122,7 +122,7 @@ TEST_F(DunkMasterTest, TheShotClockShowsEachSecondAndBuzzesAtZero)
     EXPECT_EQ(manager->AttemptsLeft().Value(), 2);
     EXPECT_FLOAT_EQ(Game().curSessionTime, Game().sessionTime);
     EXPECT_FALSE(Game()._isGameTimerForlifeLoseActive);
-    Step(60);
+    Step(wnx::test::FramesIn(Game().sessionTime));
     EXPECT_FLOAT_EQ(Game().curSessionTime, Game().sessionTime) << "idle until the next jump";
 }
 
@@ -270,7 +270,7 @@ TEST_F(DunkMasterTest, AJumpStartsTheClockAndOnlyALandingAfterItRanOutCostsAnAtt
 {
     BuildDunkMaster();
     StartPlay();
-    Step(120);
+    Step(wnx::test::FramesIn(Game().sessionTime));
     EXPECT_FLOAT_EQ(Game().curSessionTime, 5.f) << "idle before the first jump";
     // A throw straight up lands long before 5 s.
     Fly({-6.f, 0.5f, -6.f}, {0.f, 30.f, 0.f});

@@ -45,13 +45,17 @@ TEST_F(MovingPointsTest, ThePieceReportsItsEndOnceAndFadesAfterItsDelay)
     piece->onCompleteCallback = [&] { ++ends; };
     piece->GetGameObject()->SetActive(true);
     const float startX = piece->GetTransform()->Position().x;
-    Frames(30, 1.f / 60.f);
+    const int halfDelay = wnx::test::FramesIn(piece->delayBeforeFadeOut / 2.f);
+    Frames(halfDelay, wnx::test::kFrameTime);
     EXPECT_FLOAT_EQ(image->FadeAlpha(), 1.f) << "no fade before the delay";
-    EXPECT_NEAR(piece->GetTransform()->Position().x - startX, 30.f, 0.01f) << "moved by its speed once a frame";
-    Frames(60, 1.f / 60.f);
+    EXPECT_NEAR(piece->GetTransform()->Position().x - startX, float(halfDelay), 0.01f)
+        << "moved by its speed once a frame";
+    // The fade runs from the delay to the end of the lifetime.
+    const float fadeMiddle = (piece->delayBeforeFadeOut + piece->lifeTime) / 2.f;
+    Frames(wnx::test::FramesIn(fadeMiddle) - halfDelay, wnx::test::kFrameTime);
     EXPECT_NEAR(image->FadeAlpha(), 0.5f, 0.02f);
-    Frames(40, 1.f / 60.f);
-    EXPECT_TRUE(piece->IsDone());
+    EXPECT_TRUE(wnx::test::RunUntil([&] { return piece->IsDone(); },
+                                    wnx::test::FramesIn(piece->lifeTime - fadeMiddle) + 1, "the end of its lifetime"));
     EXPECT_FLOAT_EQ(image->FadeAlpha(), 0.f) << "fully transparent at the end of its lifetime";
     piece->SetIsDone(true);
     Frames(10, 1.f / 60.f);
@@ -65,7 +69,7 @@ TEST_F(MovingPointsTest, APieceEndedByHandReportsOnceAndOneWithoutDelayNeverFade
     piece->onCompleteCallback = [&] { ++ends; };
     piece->GetGameObject()->SetActive(true);
     piece->SetIsDone(true);
-    Frames(90, 1.f / 60.f);
+    Frames(wnx::test::FramesIn(piece->lifeTime * 1.5f), wnx::test::kFrameTime);
     EXPECT_EQ(ends, 1);
     EXPECT_FLOAT_EQ(image->FadeAlpha(), 1.f);
 }
@@ -83,10 +87,12 @@ TEST_F(MovingPointsTest, ACurvedPieceReachesItsTargetAndTheOwnerRemovesFinishedP
     piece->SetTarget(target->GetTransform());
     const float startX = piece->GetTransform()->Position().x;
     engine::Ref<engine::GameObject> alive(piece->GetGameObject());
-    Frames(30, 1.f / 60.f);
+    Frames(wnx::test::FramesIn(piece->lifeTime / 2.f), wnx::test::kFrameTime);
     EXPECT_NEAR(piece->GetTransform()->Position().x, startX + (100.f - startX) * 0.5f, 2.f);
-    Frames(35, 1.f / 60.f);
-    EXPECT_FALSE(alive) << "removed once done";
+    // The owner removes a finished piece in the frame after it ends.
+    EXPECT_TRUE(wnx::test::RunUntil([&] { return !alive; }, wnx::test::FramesIn(piece->lifeTime / 2.f) + 2,
+                                    "the finished piece removed"))
+        << "removed once done";
     EXPECT_EQ(owner->Count(), 0);
 }
 

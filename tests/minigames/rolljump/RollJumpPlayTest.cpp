@@ -32,12 +32,7 @@ TEST_F(RollJumpTest, AnIdlePlayerLosesEveryAttempt)
 {
     BuildRollJump();
     StartPlay();
-    int frames = 0;
-    while (State() != MinigameStates::PlayerDeath && frames < 60 * 60) {
-        Step(1);
-        ++frames;
-    }
-    ASSERT_EQ(State(), MinigameStates::PlayerDeath) << "after " << frames << " frames";
+    ASSERT_TRUE(PlayUntil(MinigameStates::PlayerDeath, 60 * 60));
     EXPECT_EQ(manager->AttemptsLeft().Value(), 0);
     EXPECT_EQ(Run().curScore, 0);
     EXPECT_EQ(Count("rolljump_gameover"), 1);
@@ -70,53 +65,31 @@ TEST_F(RollJumpTest, TheBotScoresByLandingOnPlatforms)
     EXPECT_GE(Run().curScore, 20);
     EXPECT_GT(bot->movesSent, 0);
     ASSERT_EQ(State(), MinigameStates::PlayerDeath);
-    manager->FinishGame();
-    ASSERT_TRUE(wnx::test::RunUntil([&] { return State() == MinigameStates::Results; }, 10, "results"));
-    ASSERT_EQ(challenges.submitted.size(), 1u);
-    EXPECT_EQ(challenges.submitted[0].minigameName, "RollJump");
-    EXPECT_EQ(challenges.submitted[0].points, manager->Score().Value());
+    FinishAndExpectTheScoreSent("RollJump");
 }
 
-// One run's hashes: every physics world plus the ball, the camera and the score.
-std::vector<std::uint64_t> Replay(std::uint32_t seed, const std::vector<int>& at)
+// What a replay hashes beside every physics world: the ball, the camera and the score.
+void HashRun(RollJumpTest& t, engine::StateHash& hash)
 {
-    struct ReplayRun : RollJumpTest {
-        void TestBody() override {}
-    } t;
-    t.seed = seed;
-    t.SetUp();
+    hash.Add(t.Ball().GetTransform()->Position());
+    hash.Add(t.Ball().Velocity());
+    hash.Add(t.Camera().followRoot->Position());
+    hash.Add(t.Run().curScore);
+    hash.Add(int(t.scene.generator->platformsCount));
+}
+
+// The scene built, the countdown left to the harness, and a finger's script played.
+void StartRun(RollJumpTest& t)
+{
     t.BuildRollJump();
-    engine::InputScriptBuilder input;
-    input.At(3).TouchDown(1, {540.f, 600.f});
-    for (int i = 0; i < 40; ++i) input.At(10 + i * 12).TouchMove(1, {540.f + 260.f * float((i * 7) % 5 - 2), 600.f});
-    engine::Input::PlayScript(input.Build());
-    std::vector<std::uint64_t> hashes;
-    int frame = 0;
-    for (int next : at) {
-        for (; frame < next; ++frame) {
-            if (frame == 2) t.manager->GameCountDownClosed();
-            t.Step(1);
-        }
-        engine::StateHash hash;
-        engine::SceneRunner::HashWorlds(hash);
-        hash.Add(t.Ball().GetTransform()->Position());
-        hash.Add(t.Ball().Velocity());
-        hash.Add(t.Camera().followRoot->Position());
-        hash.Add(t.Run().curScore);
-        hash.Add(int(t.scene.generator->platformsCount));
-        hashes.push_back(hash.Value());
-    }
-    t.TearDown();
-    return hashes;
+    engine::Input::PlayScript(Minigames::test::SwayingFinger{.every = 12, .moves = 40, .amplitude = 260.f}.Script());
 }
 
 TEST(RollJumpReplay, TheSameSeedAndInputGiveTheSameStates)
 {
     const std::vector<int> frames{60, 240, 480};
-    const auto first = Replay(77, frames);
-    const auto second = Replay(77, frames);
-    EXPECT_EQ(first, second);
-    const auto other = Replay(78, frames);
+    const auto first = Minigames::test::ReplayTwice<RollJumpTest>(77, frames, HashRun, StartRun);
+    const auto other = Minigames::test::ReplayOnce<RollJumpTest>(78, frames, HashRun, StartRun);
     EXPECT_NE(first.back(), other.back()) << "another seed draws another column";
 }
 

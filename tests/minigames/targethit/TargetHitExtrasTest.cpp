@@ -81,8 +81,12 @@ TEST_F(TargetHitGallery, ASwipePastEitherEndDoesNothingAndAnotherSlidesToTheNext
         EXPECT_EQ(gallery->canMove, c.moving) << "from " << c.start;
         if (c.section != c.start) {
             EXPECT_FALSE(gallery->infoSections[std::size_t(c.start)]->ActiveSelf());
-            Frames(60);
-            EXPECT_TRUE(gallery->canMove) << "allowed again when the new section is in place";
+            // The new section slides in after the old one's delay; the last frame absorbs the float steps.
+            constexpr float slideIn =
+                UnlockableWeaponsGalleryController::NextDelay + UnlockableWeaponsGalleryController::SlideTime;
+            const int slide = wnx::test::FramesIn(slideIn) + 1;
+            EXPECT_TRUE(wnx::test::RunUntil([&] { return gallery->canMove; }, slide, "the new section in place"))
+                << "allowed again when the new section is in place";
             EXPECT_TRUE(gallery->infoSections[std::size_t(c.section)]->ActiveSelf());
             EXPECT_NEAR(glm::length(gallery->sections[std::size_t(c.section)]->LocalPosition()), 0.f, 1e-4f);
             EXPECT_NEAR(gallery->uiSections[std::size_t(c.section)]->LocalScale().x, 1.2f, 1e-4f);

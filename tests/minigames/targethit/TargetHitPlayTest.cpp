@@ -49,11 +49,7 @@ TEST_F(TargetHitTest, TheBotCatchesKnivesWaveAfterWave)
     EXPECT_EQ(manager->AttemptsLeft().Value(), 3) << "the bot misses nothing";
     bot->idle = true;
     ASSERT_TRUE(wnx::test::RunUntil([&] { return State() == MinigameStates::PlayerDeath; }, 60 * 90, "the idle end"));
-    manager->FinishGame();
-    ASSERT_TRUE(wnx::test::RunUntil([&] { return State() == MinigameStates::Results; }, 10, "results"));
-    ASSERT_EQ(challenges.submitted.size(), 1u);
-    EXPECT_EQ(challenges.submitted[0].minigameName, "TargetHit");
-    EXPECT_EQ(challenges.submitted[0].points, manager->Score().Value());
+    FinishAndExpectTheScoreSent("TargetHit");
 }
 
 // Every kind of object the scene builds for play draws in colours of its own: the knives, the
@@ -99,46 +95,28 @@ TEST_F(TargetHitTest, TheBotsRunFillsTheScreenAtTwoTenAndThirtySecondsOfPlay)
     wnx::test::ShootPlayAtTwoTenAndThirtySeconds(*backend, *manager, "targethit-scene");
 }
 
-// One run's hashes: every physics world plus the goose, the umbrella, the score and the parts.
-std::vector<std::uint64_t> Replay(std::uint32_t seed, const std::vector<int>& at)
+// What a replay hashes beside every physics world: the goose, the umbrella, the score and the parts.
+void HashRun(TargetHitTest& t, engine::StateHash& hash)
 {
-    struct ReplayRun : TargetHitTest {
-        void TestBody() override {}
-    } t;
-    t.seed = seed;
-    t.SetUp();
+    hash.Add(t.scene.archerTarget->Position());
+    hash.Add(t.Model().Target()->GetTransform()->Rotation());
+    hash.Add(t.manager->Score().Value());
+    hash.Add(t.Model().ActiveParts());
+    hash.Add(int(t.Throws().ThrowedList().size()));
+}
+
+// The scene built, the countdown left to the harness, and a finger's script played.
+void StartRun(TargetHitTest& t)
+{
     t.BuildTargetHit();
-    engine::InputScriptBuilder input;
-    input.At(3).TouchDown(1, {540.f, 600.f});
-    for (int i = 0; i < 60; ++i) input.At(10 + i * 9).TouchMove(1, {540.f + 120.f * float((i * 7) % 5 - 2), 600.f});
-    engine::Input::PlayScript(input.Build());
-    std::vector<std::uint64_t> hashes;
-    int frame = 0;
-    for (int next : at) {
-        for (; frame < next; ++frame) {
-            if (frame == 2) t.manager->GameCountDownClosed();
-            t.Step(1);
-        }
-        engine::StateHash hash;
-        engine::SceneRunner::HashWorlds(hash);
-        hash.Add(t.scene.archerTarget->Position());
-        hash.Add(t.Model().Target()->GetTransform()->Rotation());
-        hash.Add(t.manager->Score().Value());
-        hash.Add(t.Model().ActiveParts());
-        hash.Add(int(t.Throws().ThrowedList().size()));
-        hashes.push_back(hash.Value());
-    }
-    t.TearDown();
-    return hashes;
+    engine::Input::PlayScript(Minigames::test::SwayingFinger{}.Script());
 }
 
 TEST(TargetHitReplay, TheSameSeedAndInputGiveTheSameStates)
 {
     const std::vector<int> frames{60, 300, 600};
-    const auto first = Replay(77, frames);
-    const auto second = Replay(77, frames);
-    EXPECT_EQ(first, second);
-    const auto other = Replay(78, frames);
+    const auto first = Minigames::test::ReplayTwice<TargetHitTest>(77, frames, HashRun, StartRun);
+    const auto other = Minigames::test::ReplayOnce<TargetHitTest>(78, frames, HashRun, StartRun);
     EXPECT_NE(first.back(), other.back()) << "another seed throws other knives";
 }
 

@@ -166,8 +166,9 @@ TEST_F(TargetHitTest, ReleasingTheFingerStopsTheShuffleAndTheBlendReturns)
     input.At(1).TouchDown(1, {540.f, 500.f});
     for (int i = 0; i < 10; ++i) input.At(2 + i).TouchMove(1, {560.f + 20.f * float(i), 500.f});
     input.At(12).TouchUp(1, {760.f, 500.f});
-    engine::Input::PlayScript(input.Build());
-    Step(12);
+    const auto swipe = engine::Input::PlayScript(input.Build());
+    ASSERT_TRUE(
+        wnx::test::RunUntil([&] { return swipe->Finished(); }, wnx::test::FramesIn(1.0), "the swipe's release"));
     EXPECT_GT(scene.movement->averageVelocity, 0.f);
     EXPECT_GT(scene.goose->_currentBlend, 0.5f);
     EXPECT_EQ(Count("shared_goose_gooseShuffle"), 1);

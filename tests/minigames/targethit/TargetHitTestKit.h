@@ -1,22 +1,17 @@
 #pragma once
-// The "TargetHit" scene for tests: the lobby's services as the framework's test doubles, the
-// scene built by its builder under a root container, frames at 60 a second, sounds on the bus
-// recorded, and a bot that plays through the touch input (TargetHitBot.h).
+// The "TargetHit" scene for tests, on the games' common kit (tests/minigames/common), with a bot
+// that plays through the touch input (TargetHitBot.h) and knives thrown where a test wants them.
 
-#include "engine/core/Random.h"
 #include "engine/input/Input.h"
-#include "engine/render/Screen.h"
 #include "minigames/crowd/AudienceController.h"
 #include "minigames/targethit/Knife.h"
 #include "minigames/targethit/KnifeWaves.h"
 #include "minigames/targethit/TargetGenerator.h"
+#include "minigames/targethit/TargetHitBot.h"
 #include "minigames/targethit/TargetHitRun.h"
 #include "minigames/targethit/TargetHitScene.h"
 #include "minigames/targethit/TargetModel.h"
-#include "services/AudioEvents.h"
-#include "tests/minigames/framework/MinigameTestKit.h"
-#include "tests/support/RunUntil.h"
-#include "minigames/targethit/TargetHitBot.h"
+#include "tests/minigames/common/GameSceneKit.h"
 
 #include <algorithm>
 #include <memory>
@@ -27,47 +22,19 @@ using namespace TargetHit::bots;
 
 using Minigames::Framework::MinigameStates;
 
-class TargetHitTest : public Minigames::Framework::test::MinigameRunTest {
+class TargetHitTest : public Minigames::test::GameSceneTest<TargetHitScene> {
 public:
     void SetUp() override
     {
-        MinigameRunTest::SetUp();
-        engine::Screen::SetResolution(ScreenWidth, ScreenHeight);
-        engine::Random::InitState(seed);
+        GameSceneTest::SetUp();
         Haptics::Reset();
-        sounds.clear();
-        MainEventHandler::EventStream<AudioEvent>()
-            .Subscribe([this](const std::shared_ptr<AudioEvent>& e) { sounds.push_back(e->audioClipName); })
-            .AddTo(busLifetime);
     }
 
     TargetHitScene& BuildTargetHit()
     {
-        auto* root = engine::GameObject::Create("SceneRoot");
-        container = root->AddComponent<MinigameCommons::DependancyContainer>();
-        container->Bind<Analytics::AnalyticsAggregator>(analytics.get());
-        container->Bind<Minigames::Framework::IMinigameChallenges>(&challenges);
-        container->Bind<Minigames::Framework::IMinigamePlayerSettings>(&settings);
-        container->Bind<Lobby::Server::ServerTimeController>(serverTime.get());
-        container->Bind<Minigames::Framework::MinigameLaunchArgs>(&launchArgs);
-        scene = TargetHitScene::Build(root->GetTransform());
-        EXPECT_EQ(scene.settingsError, "");
-        manager = scene.manager;
-        container->Load();
-        container->Appropriate(root);
-        container->DependancyStart();
-        return scene;
+        return BuildGame([](engine::Transform* root) { return TargetHitScene::Build(root); });
     }
 
-    // From the countdown into play.
-    void StartPlay()
-    {
-        Step(2);
-        CountdownToActive();
-        Step(1);
-    }
-
-    int Count(std::string_view sound) const { return int(std::count(sounds.begin(), sounds.end(), sound)); }
     GameController& Run() { return *scene.controller; }
     GameModel& Model() { return *scene.model; }
     ThrowController& Throws() { return *scene.throws; }
@@ -92,14 +59,7 @@ public:
         return knife;
     }
     // The rail's fraction under the goose.
-    float GooseFraction() const
-    {
-        return (GooseX() - scene.model->MinTargetPos()) / scene.model->RailLength();
-    }
-
-    std::uint32_t seed = 1234;
-    TargetHitScene scene;
-    std::vector<std::string> sounds;
+    float GooseFraction() const { return (GooseX() - scene.model->MinTargetPos()) / scene.model->RailLength(); }
 };
 
 } // namespace TargetHit::test

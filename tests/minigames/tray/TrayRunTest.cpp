@@ -5,6 +5,7 @@
 
 #include "engine/input/InputScript.h"
 #include "engine/physics/SceneRunner.h"
+#include "tests/minigames/common/GameSceneKit.h"
 #include "tests/support/PlayShots.h"
 
 namespace TrayGame::test {
@@ -72,14 +73,12 @@ TEST_F(TrayRunTest, ABotThatTapsBeforeObstaclesPassesThemAndScores)
 
 class TrayReplayTest : public wnx::test::EngineTest {
 protected:
-    static engine::SceneRunSettings Replay(std::uint32_t seed)
+    // The registered scene, tapped every 45 frames from frame 70.
+    static engine::SceneRunSettings TappedRun()
     {
         RegisterTrayGameScene();
         engine::SceneRunSettings s;
         s.scene = "TrayGame";
-        s.seed = seed;
-        s.frames = 1500;
-        s.hashFrames = {300, 900, 1500};
         std::string script;
         for (int frame = 70; frame < 1500; frame += 45) script += std::to_string(frame) + " tap 1 200 300\n";
         s.inputScript = script;
@@ -93,31 +92,25 @@ protected:
             if (auto* manager = engine::Object::FindObjectOfType<GameManager>())
                 if (manager->MinigameState().Value() == MinigameStates::Countdown) manager->GameCountDownClosed();
         };
-        s.extraState = [](engine::StateHash& h) {
-            const auto* manager = engine::Object::FindObjectOfType<GameManager>();
-            h.Add(manager ? manager->Score().Value() : -1);
-            h.Add(manager ? manager->AttemptsLeft().Value() : -1);
-            h.Add(manager && manager->Player() ? manager->Player()->PlayerItemsCount().Value() : -1);
-            h.Add(manager && manager->Generator() ? manager->Generator()->SpawnedChunksTotalCount() : -1);
-        };
         return s;
+    }
+    static void HashRun(engine::StateHash& h)
+    {
+        const auto* manager = engine::Object::FindObjectOfType<GameManager>();
+        h.Add(manager ? manager->Score().Value() : -1);
+        h.Add(manager ? manager->AttemptsLeft().Value() : -1);
+        h.Add(manager && manager->Player() ? manager->Player()->PlayerItemsCount().Value() : -1);
+        h.Add(manager && manager->Generator() ? manager->Generator()->SpawnedChunksTotalCount() : -1);
     }
 };
 
 TEST_F(TrayReplayTest, TheSameSeedAndTapsGiveTheSameStateHash)
 {
-    const engine::SceneRunResult first = engine::SceneRunner::Run(Replay(11));
-    ASSERT_TRUE(first.ok) << first.error;
-    ASSERT_EQ(first.hashes.size(), 3u);
-    EXPECT_NE(first.hashes[0].second, first.hashes[1].second) << "the run moves on";
-    for (int again = 0; again < 2; ++again) {
-        const engine::SceneRunResult replay = engine::SceneRunner::Run(Replay(11));
-        ASSERT_TRUE(replay.ok) << replay.error;
-        EXPECT_EQ(replay.hashes, first.hashes);
-    }
-    const engine::SceneRunResult other = engine::SceneRunner::Run(Replay(12));
-    ASSERT_TRUE(other.ok);
-    EXPECT_NE(other.hashes.back().second, first.hashes.back().second) << "another seed lays another track";
+    const std::vector<int> frames{300, 900, 1500};
+    const auto first = Minigames::test::ReplayTwice(11, frames, HashRun, TappedRun());
+    EXPECT_NE(first[0], first[1]) << "the run moves on";
+    const auto other = Minigames::test::ReplayOnce(12, frames, HashRun, TappedRun());
+    EXPECT_NE(other.back(), first.back()) << "another seed lays another track";
 }
 
 // Leaving the scene disposes and destroys its container at once; the scene itself plays on behind

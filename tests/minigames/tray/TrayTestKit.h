@@ -1,6 +1,7 @@
 #pragma once
 // The "TrayGame" scene for tests: built from the assets (or a track the test lays out), with the
-// lobby's services as the framework tests' doubles and frames at a fixed step.
+// lobby's services as the framework tests' doubles and frames at a fixed step. Unlike the other
+// games' kits it is not on tests/minigames/common: its scene comes from loaded assets.
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -30,21 +31,15 @@ namespace FW = Minigames::Framework;
 using FW::MinigameModificators;
 using FW::MinigameStates;
 
-class TrayTest : public wnx::test::EngineTest {
+// On the framework's run fixture for its doubles of the lobby; the Tray scene is built from loaded
+// assets, not under a root container of the fixture's, and starts as a training run.
+class TrayTest : public FW::test::MinigameRunTest {
 public:
-    static constexpr float Dt = 1.f / 60.f;
-
     void SetUp() override
     {
-        EngineTest::SetUp();
-        engine::PlayerPrefs::DeleteAll();
-        FW::MinigameManager::ResetFirstLaunch();
-        FW::MinigameInstance::ResetFirstLaunch();
-        MainEventHandler::Initialize();
+        MinigameRunTest::SetUp();
+        launchArgs = FW::MinigameLaunchArgs{};
         engine::Random::InitState(7);
-        analytics = std::make_shared<Analytics::AnalyticsAggregator>();
-        recorder = std::make_shared<FW::test::RecordingAnalytics>();
-        analytics->WithAdapter(recorder);
         std::string error;
         auto loaded = LoadTrayAssets(&error);
         ASSERT_TRUE(loaded) << error;
@@ -54,7 +49,7 @@ public:
     void TearDown() override
     {
         if (scene.container) scene.container->Dispose();
-        EngineTest::TearDown();
+        MinigameRunTest::TearDown();
     }
 
     // A flat track without level objects: the start chunk, then plain one-lane chunks.
@@ -120,12 +115,6 @@ public:
 
     TrayAssets assets;
     TrayScene scene;
-    std::shared_ptr<Analytics::AnalyticsAggregator> analytics;
-    std::shared_ptr<FW::test::RecordingAnalytics> recorder;
-    FW::test::TestSettings settings;
-    FW::test::TestBalance balance;
-    Lobby::Model::Generated::ConfigurationReactive configuration;
-    FW::MinigameLaunchArgs launchArgs;
 };
 
 } // namespace TrayGame::test

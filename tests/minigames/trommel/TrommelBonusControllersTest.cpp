@@ -52,7 +52,8 @@ protected:
         BuildTrommel();
         StartPlay();
         Game()->SetWaterSteramEnabled(false);
-        Step(20);
+        EXPECT_TRUE(wnx::test::RunUntil([&] { return StoneBase::All().size() == at.size(); }, wnx::test::FramesIn(1.0),
+                                        "the wave's stones"));
         std::vector<engine::Ref<StoneBase>> stones;
         for (StoneBase* stone : StoneBase::All()) stones.emplace_back(stone);
         EXPECT_EQ(stones.size(), at.size());

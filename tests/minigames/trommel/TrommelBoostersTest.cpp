@@ -119,8 +119,8 @@ TEST_F(TrommelBoostersTest, ForceWaveHitsTheStonesWithinItsReachAndPausesTheWave
     BuildTrommel();
     StartPlay();
     Game()->SetWaterSteramEnabled(false);
-    Step(20);
-    ASSERT_EQ(StoneBase::All().size(), 3u);
+    ASSERT_TRUE(wnx::test::RunUntil([] { return StoneBase::All().size() == 3u; }, wnx::test::FramesIn(1.0),
+                                    "the wave's three stones"));
     std::vector<engine::Ref<StoneBase>> stones;
     for (StoneBase* stone : StoneBase::All()) stones.emplace_back(stone);
     const float zs[] = {10.f, 35.f, 35.2f};

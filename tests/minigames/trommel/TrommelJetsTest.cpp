@@ -105,13 +105,15 @@ TEST_F(TrommelJetsTest, ABallisticThrowLandsAheadAfterItsFlightAndIsRemovedAfter
         if (body->GetGameObject()->Name() == "WaterBall" && body->GetGameObject()->ActiveInHierarchy()) thrown = body->GetGameObject();
     ASSERT_TRUE(thrown);
     engine::Ref<engine::GameObject> ref = thrown;
-    Frames(15, 0.02f);
+    Frames(wnx::test::FramesIn(jet->flyTime, 0.02f), 0.02f);
     const glm::vec3 at = ref->GetTransform()->Position();
     EXPECT_NEAR(at.z, 20.f, 0.2f);
     EXPECT_NEAR(at.y, -5.f, 0.2f);
     EXPECT_NEAR(at.x, 0.f, 0.2f);
-    Frames(16, 0.02f);
-    EXPECT_FALSE(ref) << "removed 0.6 s after the launch";
+    // The last frame absorbs the float steps.
+    EXPECT_TRUE(wnx::test::RunUntil([&] { return !ref; }, wnx::test::FramesIn(jet->flyTime, 0.02f) + 1,
+                                    "the throw's removal", 0.02f))
+        << "removed twice its flight after the launch";
 }
 
 } // namespace

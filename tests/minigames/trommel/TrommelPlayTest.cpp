@@ -17,12 +17,7 @@ TEST_F(TrommelTest, AnIdlePlayerLosesEveryAttemptToTheRedStones)
 {
     BuildTrommel();
     StartPlay();
-    int frames = 0;
-    while (State() != MinigameStates::PlayerDeath && frames < 60 * 90) {
-        Step(1);
-        ++frames;
-    }
-    ASSERT_EQ(State(), MinigameStates::PlayerDeath) << "after " << frames << " frames";
+    ASSERT_TRUE(PlayUntil(MinigameStates::PlayerDeath, 60 * 90));
     EXPECT_EQ(Attempts(), 0);
     EXPECT_GE(manager->GetGameDataParam("REDSTONECOUNT"), 3);
     const auto* fail = recorder->Find(GameManager::ChunkFailEvent);
@@ -53,46 +48,30 @@ TEST_F(TrommelTest, TheBotsRunFillsTheScreenAtTwoTenAndThirtySecondsOfPlay)
     wnx::test::ShootPlayAtTwoTenAndThirtySeconds(*backend, *manager, "trommel-scene");
 }
 
-// One run's hashes: every physics world plus the aim, the jet's reach, the score and the tokens.
-std::vector<std::uint64_t> Replay(std::uint32_t seed, const std::vector<int>& at)
+// What a replay hashes beside every physics world: the aim, the jet's reach, the score and the tokens.
+void HashRun(TrommelTest& t, engine::StateHash& hash)
 {
-    struct ReplayRun : TrommelTest {
-        void TestBody() override {}
-    } t;
-    t.seed = seed;
-    t.SetUp();
+    hash.Add(NozzleBase::GetPosPercent());
+    if (JetParticleBased* jet = t.Jet()) hash.Add(jet->TailCutPosZ());
+    hash.Add(t.manager->Score().Value());
+    hash.Add(t.Game()->ProgressLevelTokens.Value());
+    hash.Add(int(StoneBase::All().size()));
+}
+
+// The scene built, the countdown left to the harness, and a finger's script played.
+void StartRun(TrommelTest& t)
+{
     t.BuildTrommel();
-    engine::InputScriptBuilder input;
-    input.At(24).TouchDown(1, {540.f, 700.f});
-    for (int i = 0; i < 60; ++i) input.At(30 + i * 10).TouchMove(1, {540.f + 40.f * float((i * 7) % 9 - 4), 700.f});
-    engine::Input::PlayScript(input.Build());
-    std::vector<std::uint64_t> hashes;
-    int frame = 0;
-    for (int next : at) {
-        for (; frame < next; ++frame) {
-            if (frame == 2) t.manager->GameCountDownClosed();
-            t.Step(1);
-        }
-        engine::StateHash hash;
-        engine::SceneRunner::HashWorlds(hash);
-        hash.Add(NozzleBase::GetPosPercent());
-        if (JetParticleBased* jet = t.Jet()) hash.Add(jet->TailCutPosZ());
-        hash.Add(t.manager->Score().Value());
-        hash.Add(t.Game()->ProgressLevelTokens.Value());
-        hash.Add(int(StoneBase::All().size()));
-        hashes.push_back(hash.Value());
-    }
-    t.TearDown();
-    return hashes;
+    engine::Input::PlayScript(
+        Minigames::test::SwayingFinger{.down = 24, .first = 30, .every = 10, .amplitude = 40.f, .spread = 9, .y = 700.f}
+            .Script());
 }
 
 TEST(TrommelReplay, TheSameSeedAndInputGiveTheSameStates)
 {
     const std::vector<int> frames{120, 360, 720};
-    const auto first = Replay(77, frames);
-    const auto second = Replay(77, frames);
-    EXPECT_EQ(first, second);
-    const auto other = Replay(78, frames);
+    const auto first = Minigames::test::ReplayTwice<TrommelTest>(77, frames, HashRun, StartRun);
+    const auto other = Minigames::test::ReplayOnce<TrommelTest>(78, frames, HashRun, StartRun);
     EXPECT_NE(first.back(), other.back()) << "another seed throws other stones";
 }
 

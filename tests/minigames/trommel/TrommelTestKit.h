@@ -1,26 +1,23 @@
 #pragma once
-// The "TrommelGame" scene for tests: the lobby's services as the framework's doubles, the scene
-// built by its builder from the settings file (which a test may change first), frames at 60 a
-// second, the sounds the run plays recorded, and the bot of TrommelBot.h.
+// The "TrommelGame" scene for tests, on the games' common kit (tests/minigames/common): built from
+// the settings file (which a test may change first), with the bot of TrommelBot.h.
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/Screen.h"
 #include "minigames/trommel/GameManager.h"
 #include "minigames/trommel/Nozzle.h"
 #include "minigames/trommel/Stones.h"
 #include "minigames/trommel/TrommelBoosters.h"
+#include "minigames/trommel/TrommelBot.h"
 #include "minigames/trommel/TrommelControls.h"
 #include "minigames/trommel/TrommelHud.h"
 #include "minigames/trommel/TrommelScene.h"
 #include "minigames/trommel/Waves.h"
 #include "services/SoundManager.h"
-#include "tests/minigames/framework/MinigameTestKit.h"
-#include "minigames/trommel/TrommelBot.h"
+#include "tests/minigames/common/GameSceneKit.h"
 
 #include <gtest/gtest.h>
 
@@ -34,14 +31,14 @@ using namespace TrommelGame::bots;
 namespace FW = Minigames::Framework;
 using FW::MinigameStates;
 
-class TrommelTest : public FW::test::MinigameRunTest {
+class TrommelTest : public Minigames::test::GameSceneTest<TrommelScene> {
 public:
+    TrommelTest() { seed = 4321; }
+
     void SetUp() override
     {
-        MinigameRunTest::SetUp();
-        engine::Screen::SetResolution(ScreenWidth, ScreenHeight);
+        GameSceneTest::SetUp();
         engine::Screen::SetDpi(ScreenDpi);
-        engine::Random::InitState(seed);
         NozzleBase::posPercent = 0.5f;
         std::string error;
         auto loaded = LoadTrommelSettings(&error);
@@ -52,39 +49,25 @@ public:
     {
         if (_botSource) engine::Input::RemoveSource(_botSource);
         _botSource = {};
-        MinigameRunTest::TearDown();
+        GameSceneTest::TearDown();
     }
 
     // The scene from `settingsData`, loaded and started as the scene loader does.
     TrommelScene& BuildTrommel()
     {
-        auto* root = engine::GameObject::Create("SceneRoot");
-        container = root->AddComponent<MinigameCommons::DependancyContainer>();
-        container->Bind<Analytics::AnalyticsAggregator>(analytics.get());
-        container->Bind<FW::IMinigameChallenges>(challengesService());
-        container->Bind<FW::IMinigamePlayerSettings>(&settings);
-        container->Bind<Lobby::Server::ServerTimeController>(serverTime.get());
-        container->Bind<IUserBalanceSource>(&balance);
-        container->Bind<Lobby::Model::Generated::ConfigurationReactive>(&configuration);
-        container->Bind<FW::MinigameLaunchArgs>(&launchArgs);
-        container->Bind<FW::IMinigameBoosterSpender>(&spender);
-        scene = TrommelScene::Build(root->GetTransform(), settingsData);
-        EXPECT_EQ(scene.settingsError, "");
-        manager = scene.manager;
-        container->Load();
-        container->Appropriate(root);
-        container->DependancyStart();
-        return scene;
+        return BuildGame([this](engine::Transform* root) { return TrommelScene::Build(root, settingsData); });
     }
-    virtual FW::IMinigameChallenges* challengesService() { return &challenges; }
+    // Trommel's boosters also take the balance, the configuration and the spender.
+    void BindServices(MinigameCommons::DependancyContainer& c) override
+    {
+        GameSceneTest::BindServices(c);
+        c.Bind<IUserBalanceSource>(&balance);
+        c.Bind<Lobby::Model::Generated::ConfigurationReactive>(&configuration);
+        c.Bind<FW::IMinigameBoosterSpender>(&spender);
+    }
 
     // From the countdown into play, the nozzle's jets made.
-    void StartPlay()
-    {
-        Step(2);
-        CountdownToActive();
-        Step(2);
-    }
+    void StartPlay() { GameSceneTest::StartPlay(2); }
 
     TrommelBot& AddBot()
     {
@@ -123,9 +106,7 @@ public:
     std::vector<StoneBase*> Stones() const { return {StoneBase::All().begin(), StoneBase::All().end()}; }
     int Attempts() const { return manager->AttemptsLeft().Value(); }
 
-    std::uint32_t seed = 4321;
     TrommelSettings settingsData;
-    TrommelScene scene;
     std::shared_ptr<TrommelBot> bot;
 
 private:
