@@ -334,6 +334,8 @@ CitySmashScene CitySmashScene::Build(Transform* root)
 {
     std::string error;
     auto settings = LoadCitySmashSettings(&error);
+    // As with no file: the one built-in platform.
+    if (!settings) Minigames::Framework::ReportSettingsFailure("CitySmash", error);
     CitySmashScene scene = Build(root, settings ? *settings : Fallback());
     scene.settingsError = error;
     return scene;

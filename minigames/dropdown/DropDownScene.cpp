@@ -1,3 +1,4 @@
+#include "minigames/dropdown/DropDownSettings.h"
 #include "minigames/dropdown/DropDownScene.h"
 
 #include "engine/anim/Animator.h"
@@ -33,8 +34,6 @@
 #include "minigames/framework/MinigameHudLayout.h"
 #include "minigames/framework/MinigameManager.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -47,7 +46,6 @@ namespace {
 
 using engine::GameObject;
 using engine::Transform;
-using nlohmann::json;
 
 // The tower the scene falls back on when its settings cannot be read: one pillar of safe rings
 // with a gap, so that a run still plays.
@@ -64,39 +62,11 @@ GameObject* Child(Transform* parent, const std::string& name, const glm::vec3& a
     return go;
 }
 
-glm::vec3 Vec3(const json& j, const char* key, const glm::vec3& fallback)
-{
-    auto it = j.find(key);
-    if (it == j.end() || !it->is_array() || it->size() != 3) return fallback;
-    for (const auto& v : *it)
-        if (!v.is_number()) return fallback;
-    return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
-}
-
-template <class T>
-T Value(const json& j, const char* key, T fallback)
-{
-    auto it = j.find(key);
-    if (it == j.end()) return fallback;
-    if constexpr (std::is_same_v<T, bool>) return it->is_boolean() ? it->get<bool>() : fallback;
-    else if constexpr (std::is_same_v<T, std::string>) return it->is_string() ? it->get<std::string>() : fallback;
-    else return it->is_number() ? it->get<T>() : fallback;
-}
-
-const json& Section(const json& root, const char* key)
-{
-    static const json empty = json::object();
-    auto it = root.find(key);
-    return it != root.end() && it->is_object() ? *it : empty;
-}
-
-std::vector<engine::Ref<GameObject>> Templates(const json& list, const std::map<std::string, GameObject*>& byName)
+std::vector<engine::Ref<GameObject>> Templates(const std::vector<std::string>& names, const std::map<std::string, GameObject*>& byName)
 {
     std::vector<engine::Ref<GameObject>> out;
-    if (!list.is_array()) return out;
-    for (const json& name : list)
-        if (name.is_string())
-            if (auto found = byName.find(name.get<std::string>()); found != byName.end()) out.emplace_back(found->second);
+    for (const std::string& name : names)
+        if (auto found = byName.find(name); found != byName.end()) out.emplace_back(found->second);
     return out;
 }
 
@@ -147,25 +117,21 @@ std::shared_ptr<engine::AnimatorController> BallAnimation(float damageLength)
     return controller;
 }
 
-struct TowerShape {
-    float radius = 2.f;
-    glm::vec3 segmentSize{1.7f, 0.4f, 1.6f};
-    glm::vec3 loadTriggerSize{7.f, 0.5f, 7.f};
-};
+using TowerShape = DropDownSettings::Tower;
 
 // A ring of segments: "S" safe, "D" danger, "E" a gap; segment i faces i / n of a turn from +z.
-GameObject* PlatformTemplate(Transform* templates, const json& spec, const TowerShape& shape,
+GameObject* PlatformTemplate(Transform* templates, const DropDownSettings::Platform& spec, const TowerShape& shape,
                              const std::shared_ptr<engine::AnimatorController>& animation,
                              const std::shared_ptr<const DropDownScoreTable>& scoreTable, const Color& safeColor)
 {
-    const std::string name = Value<std::string>(spec, "name", "");
-    const std::string segments = Value<std::string>(spec, "segments", "");
+    const std::string& name = spec.name;
+    const std::string& segments = spec.segments;
     if (name.empty() || segments.empty()) return nullptr;
     GameObject* go = Child(templates, name);
     auto* animator = go->AddComponent<engine::Animator>(animation);
     auto* platform = go->AddComponent<DropDownPlatform>();
     platform->m_platformAnimator = animator;
-    platform->m_isBonus = Value(spec, "bonus", false);
+    platform->m_isBonus = spec.bonus;
     const float step = 360.f / float(segments.size());
     for (std::size_t i = 0; i < segments.size(); ++i) {
         GameObject* segment = Child(go->GetTransform(), "Segment" + std::to_string(i));
@@ -191,10 +157,9 @@ GameObject* PlatformTemplate(Transform* templates, const json& spec, const Tower
         default: controller->m_type = DropDownPlatformController::m_platformType::Safe; break;
         }
     }
-    if (auto pickups = spec.find("pickups"); pickups != spec.end() && pickups->is_array()) {
-        for (const json& p : *pickups) {
-            if (!p.is_object()) continue;
-            const float angle = glm::radians(step * Value(p, "segment", 0.f));
+    {
+        for (const DropDownSettings::Pickup& p : spec.pickups) {
+            const float angle = glm::radians(step * p.segment);
             GameObject* pickupObject = Child(go->GetTransform(), "Pickup",
                                              {shape.radius * std::sin(angle), 0.8f, shape.radius * std::cos(angle)});
             auto* trigger = pickupObject->AddComponent<engine::SphereCollider>();
@@ -202,9 +167,9 @@ GameObject* PlatformTemplate(Transform* templates, const json& spec, const Tower
             trigger->SetIsTrigger(true);
             auto* pickup = pickupObject->AddComponent<DropDownPickupObject>();
             pickup->m_scoreTable = scoreTable;
-            const std::string type = Value<std::string>(p, "type", "Points");
+            const std::string& type = p.type;
             pickup->pickupType = type == "Powerup" ? DropDownPickupObject::m_pickupType::Powerup : DropDownPickupObject::m_pickupType::Points;
-            const std::string score = Value<std::string>(p, "score", "Small");
+            const std::string& score = p.score;
             pickup->scoreType = score == "Large"  ? DropDownPickupObject::m_scoreType::Large
                                 : score == "None" ? DropDownPickupObject::m_scoreType::None
                                                   : DropDownPickupObject::m_scoreType::Small;
@@ -224,19 +189,18 @@ GameObject* PlatformTemplate(Transform* templates, const json& spec, const Tower
     return go;
 }
 
-GameObject* PillarTemplate(Transform* templates, const json& spec, const TowerShape& shape, int triggerLayer,
+GameObject* PillarTemplate(Transform* templates, const DropDownSettings::Pillar& spec, const TowerShape& shape, int triggerLayer,
                            const std::map<std::string, GameObject*>& platforms)
 {
-    const std::string name = Value<std::string>(spec, "name", "");
-    if (name.empty()) return nullptr;
-    GameObject* go = Child(templates, name);
+    if (spec.name.empty()) return nullptr;
+    GameObject* go = Child(templates, spec.name);
     auto* pillar = go->AddComponent<DropDownPillarConstructor>();
-    pillar->m_platformTypes = Templates(spec.value("platforms", json()), platforms);
-    pillar->m_platformCount = Value(spec, "platformCount", pillar->m_platformCount);
-    pillar->m_platformOffset = Vec3(spec, "platformOffset", pillar->m_platformOffset);
-    pillar->m_platRandom = Value(spec, "platRandom", pillar->m_platRandom);
-    pillar->m_rotRandom = Value(spec, "rotRandom", pillar->m_rotRandom);
-    pillar->_yOffsetFromPlayerToPool = Value(spec, "yOffsetFromPlayerToPool", pillar->_yOffsetFromPlayerToPool);
+    pillar->m_platformTypes = Templates(spec.platforms, platforms);
+    pillar->m_platformCount = spec.platformCount;
+    pillar->m_platformOffset = spec.platformOffset;
+    pillar->m_platRandom = spec.platRandom;
+    pillar->m_rotRandom = spec.rotRandom;
+    pillar->_yOffsetFromPlayerToPool = spec.yOffsetFromPlayerToPool;
     // The column runs down through the pillar's rings; the pillar sets its height, which is its
     // length from the centre, to half the rings' span.
     const float half = pillar->m_platformOffset.y * float(pillar->m_platformCount) * 0.5f;
@@ -299,8 +263,10 @@ DropDownScene DropDownScene::Build(Transform* root)
 {
     const auto text = engine::Resources::LoadText(SettingsPath);
     if (!text) {
+        const std::string error =
+            Minigames::Framework::ReportSettingsFailure("DropDown", "assets/" + std::string(SettingsPath) + ".json not found");
         DropDownScene scene = Build(root, FallbackSettings);
-        scene.settingsError = "DropDown settings: assets/" + std::string(SettingsPath) + ".json not found";
+        scene.settingsError = error;
         return scene;
     }
     return Build(root, *text);
@@ -308,12 +274,17 @@ DropDownScene DropDownScene::Build(Transform* root)
 
 DropDownScene DropDownScene::Build(Transform* root, std::string_view settingsJson)
 {
+    auto settings = Minigames::Framework::ReadSettings<DropDownSettings>(settingsJson);
+    if (settings) return Build(root, *settings);
+    const std::string error = Minigames::Framework::ReportSettingsFailure("DropDown", settings.Error().Message());
+    DropDownScene scene = Build(root, *Minigames::Framework::ReadSettings<DropDownSettings>(FallbackSettings));
+    scene.settingsError = error;
+    return scene;
+}
+
+DropDownScene DropDownScene::Build(Transform* root, const DropDownSettings& settings)
+{
     DropDownScene scene;
-    json settings = json::parse(settingsJson, nullptr, false);
-    if (settings.is_discarded() || !settings.is_object()) {
-        scene.settingsError = "DropDown settings: not a JSON object";
-        settings = json::parse(FallbackSettings);
-    }
     ScenePhysicsSettings::LoadSettings(DropDownMinigameInstance::Name);
     const int ballLayer = ScenePhysicsSettings::NameToLayer(DropDownMinigameInstance::Name, "PlayerObject");
     const int triggerLayer = ScenePhysicsSettings::NameToLayer(DropDownMinigameInstance::Name, PillarTriggerLayer);
@@ -321,40 +292,23 @@ DropDownScene DropDownScene::Build(Transform* root, std::string_view settingsJso
     // The score table and the templates it names; templates stay inactive, pools copy them.
     auto table = std::make_shared<DropDownScoreTable>();
     scene.scoreTable = table;
-    const json& tableJson = Section(settings, "scoreTable");
-    table->scorePlatformBreak = Value(tableJson, "scorePlatformBreak", table->scorePlatformBreak);
-    table->scoreCoinCollectSmall = Value(tableJson, "scoreCoinCollectSmall", table->scoreCoinCollectSmall);
-    table->scoreCoinCollectLarge = Value(tableJson, "scoreCoinCollectLarge", table->scoreCoinCollectLarge);
-    table->bonusStartThreshold = Value(tableJson, "bonusStartThreshold", table->bonusStartThreshold);
-    table->bonusThresholdMultiplier = Value(tableJson, "bonusThresholdMultiplier", table->bonusThresholdMultiplier);
-    table->bonusBaseIncrement = Value(tableJson, "bonusBaseIncrement", table->bonusBaseIncrement);
-    if (auto it = tableJson.find("difficultyThresholds"); it != tableJson.end() && it->is_array())
-        for (const json& v : *it)
-            if (v.is_number_integer()) table->difficultyThresholds.push_back(v.get<int>());
+    const DropDownSettings::ScoreTable& tableSettings = settings.scoreTable;
+    *table = tableSettings;
 
-    const json& towerJson = Section(settings, "tower");
-    TowerShape shape;
-    shape.radius = Value(towerJson, "radius", shape.radius);
-    shape.segmentSize = Vec3(towerJson, "segmentSize", shape.segmentSize);
-    shape.loadTriggerSize = Vec3(towerJson, "loadTriggerSize", shape.loadTriggerSize);
+    const TowerShape& shape = settings.tower;
 
     GameObject* templates = Child(root, "Templates");
     templates->SetActive(false);
     const auto platformAnimation = PlatformAnimation();
     std::map<std::string, GameObject*> platforms, pillars;
-    if (auto it = settings.find("platforms"); it != settings.end() && it->is_array())
-        for (const json& spec : *it)
-            if (spec.is_object())
-                if (GameObject* t = PlatformTemplate(templates->GetTransform(), spec, shape, platformAnimation, table,
-                                                     SafeColors[platforms.size() % std::size(SafeColors)]))
-                    platforms[t->Name()] = t;
-    if (auto it = settings.find("pillars"); it != settings.end() && it->is_array())
-        for (const json& spec : *it)
-            if (spec.is_object())
-                if (GameObject* t = PillarTemplate(templates->GetTransform(), spec, shape, triggerLayer, platforms))
-                    pillars[t->Name()] = t;
-    table->difficultyPillars = Templates(tableJson.value("difficultyPillars", json()), pillars);
-    table->bonusPillars = Templates(tableJson.value("bonusPillars", json()), pillars);
+    for (const auto& spec : settings.platforms)
+        if (GameObject* t = PlatformTemplate(templates->GetTransform(), spec, shape, platformAnimation, table,
+                                             SafeColors[platforms.size() % std::size(SafeColors)]))
+            platforms[t->Name()] = t;
+    for (const auto& spec : settings.pillars)
+        if (GameObject* t = PillarTemplate(templates->GetTransform(), spec, shape, triggerLayer, platforms)) pillars[t->Name()] = t;
+    table->difficultyPillars = Templates(tableSettings.difficultyPillarNames, pillars);
+    table->bonusPillars = Templates(tableSettings.bonusPillarNames, pillars);
     // Every rank needs its pillar and a bonus pillar must exist; a table that breaks this keeps
     // what it can and says so.
     if (table->difficultyThresholds.size() != table->difficultyPillars.size() || table->difficultyPillars.empty() ||
@@ -398,16 +352,16 @@ DropDownScene DropDownScene::Build(Transform* root, std::string_view settingsJso
 
     // The ball: a dynamic body held on its column (x and z frozen), its model spinning on a body
     // of its own.
-    const json& ballJson = Section(settings, "ball");
-    GameObject* ballObject = Child(root, "Ball", Vec3(ballJson, "start", {0.f, -2.f, shape.radius}));
+    const DropDownSettings::Ball& ballSettings = settings.ball;
+    GameObject* ballObject = Child(root, "Ball", ballSettings.start.value_or(glm::vec3(0.f, -2.f, shape.radius)));
     ballObject->SetLayer(ballLayer);
     auto* body = ballObject->AddComponent<engine::Rigidbody>();
-    body->SetDrag(Value(ballJson, "drag", 2.f));
+    body->SetDrag(ballSettings.drag);
     body->SetConstraints(engine::RigidbodyConstraints::FreezePositionX | engine::RigidbodyConstraints::FreezePositionZ |
                          engine::RigidbodyConstraints::FreezeRotation);
     auto* sphere = ballObject->AddComponent<engine::SphereCollider>();
-    sphere->SetRadius(Value(ballJson, "radius", 0.3f));
-    auto* ballAnimator = ballObject->AddComponent<engine::Animator>(BallAnimation(Value(ballJson, "damageClipLength", 1.f)));
+    sphere->SetRadius(ballSettings.radius);
+    auto* ballAnimator = ballObject->AddComponent<engine::Animator>(BallAnimation(ballSettings.damageClipLength));
     scene.ball = ballObject->AddComponent<DropDownBall>();
     DropDownBall& ball = *scene.ball;
     ball.m_rigidBody = body;
@@ -416,12 +370,12 @@ DropDownScene DropDownScene::Build(Transform* root, std::string_view settingsJso
     ball.m_gameManager = scene.run;
     ball.m_scoreManager = scene.scoring;
     ball.m_scoreTable = table;
-    ball.m_maxVelocity = Vec3(ballJson, "maxVelocity", ball.m_maxVelocity);
-    ball.m_meteorStr = Vec3(ballJson, "meteorStr", ball.m_meteorStr);
-    ball.m_rotationMin = Vec3(ballJson, "rotationMin", ball.m_rotationMin);
-    ball.m_rotationMax = Vec3(ballJson, "rotationMax", ball.m_rotationMax);
-    ball.m_baseAngularDrag = Value(ballJson, "baseAngularDrag", ball.m_baseAngularDrag);
-    ball.m_angularDragMod = Value(ballJson, "angularDragMod", ball.m_angularDragMod);
+    ball.m_maxVelocity = ballSettings.maxVelocity;
+    ball.m_meteorStr = ballSettings.meteorStr;
+    ball.m_rotationMin = ballSettings.rotationMin;
+    ball.m_rotationMax = ballSettings.rotationMax;
+    ball.m_baseAngularDrag = ballSettings.baseAngularDrag;
+    ball.m_angularDragMod = ballSettings.angularDragMod;
     GameObject* spin = Child(ballObject->GetTransform(), "Spin");
     auto* spinBody = spin->AddComponent<engine::Rigidbody>();
     spinBody->SetUseGravity(false);
@@ -468,18 +422,18 @@ DropDownScene DropDownScene::Build(Transform* root, std::string_view settingsJso
     run.m_controlObject = scene.control;
 
     // The camera rig above the ball; the camera on it is what a lost attempt shakes.
-    const json& cameraJson = Section(settings, "camera");
-    const glm::vec3 offset = Vec3(cameraJson, "offset", {0.f, 3.f, 0.f});
+    const DropDownSettings::Camera& cameraSettings = settings.camera;
+    const glm::vec3 offset = cameraSettings.offset;
     GameObject* rig = Child(root, "CameraRig", {0.f, ballObject->GetTransform()->Position().y + offset.y, 0.f});
     scene.camera = rig->AddComponent<DropDownCameraController>();
     scene.camera->m_playerObject = ballObject;
     scene.camera->m_camOffset = offset;
-    scene.camera->m_camShakeDuration = Value(cameraJson, "shakeDuration", scene.camera->m_camShakeDuration);
-    scene.camera->m_camShakePower = Value(cameraJson, "shakePower", scene.camera->m_camShakePower);
-    GameObject* cameraObject = Child(rig->GetTransform(), "MainCamera", Vec3(cameraJson, "cameraLocal", {0.f, 2.f, 9.f}));
+    scene.camera->m_camShakeDuration = cameraSettings.shakeDuration;
+    scene.camera->m_camShakePower = cameraSettings.shakePower;
+    GameObject* cameraObject = Child(rig->GetTransform(), "MainCamera", cameraSettings.cameraLocal);
     cameraObject->SetTag("MainCamera");
     // Looking down past the ball at the rings it falls toward.
-    cameraObject->GetTransform()->SetLocalEulerAngles(Vec3(cameraJson, "cameraEuler", {30.f, 180.f, 0.f}));
+    cameraObject->GetTransform()->SetLocalEulerAngles(cameraSettings.cameraEuler);
     auto* camera = cameraObject->AddComponent<engine::Camera>();
     scene.camera->m_camObjectMain = cameraObject;
     run.m_cameraController = scene.camera;

@@ -25,6 +25,7 @@ class DropDownPooler;
 class DropDownScoreLabel;
 class ProtoSimpleScoring;
 struct DropDownScoreTable;
+struct DropDownSettings;
 
 struct DropDownScene {
     static constexpr const char* SettingsPath = "DropDown/Settings";
@@ -53,6 +54,7 @@ struct DropDownScene {
     static DropDownScene Build(engine::Transform* root);
     // The same from the given settings text (tests).
     static DropDownScene Build(engine::Transform* root, std::string_view settingsJson);
+    static DropDownScene Build(engine::Transform* root, const DropDownSettings& settings);
     // Registers "DropDown": a root container and the objects above.
     static void Register();
 };

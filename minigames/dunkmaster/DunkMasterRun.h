@@ -15,6 +15,7 @@
 #include "minigames/framework/MinigameViews.h"
 #include "services/AudioEvents.h"
 #include "services/SoundRegistry.h"
+#include "server/model/JsonValue.h"
 #include "services/SoundSender.h"
 
 #include <glm/glm.hpp>
@@ -22,6 +23,7 @@
 
 #include <array>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace Audio {
@@ -63,6 +65,13 @@ glm::vec2 SafeNormalize(const glm::vec2& v);
 struct HoopPositions {
     int scoreThreshold = 1;
     std::vector<glm::vec3> angles;
+
+    static constexpr auto JsonFields()
+    {
+        using Lobby::Model::Generated::JsonMember;
+        return std::make_tuple(JsonMember("scoreThreshold", &HoopPositions::scoreThreshold),
+                               JsonMember("angles", &HoopPositions::angles));
+    }
 };
 
 // The last entry whose threshold is at or below `score`, searching from the end; null when none

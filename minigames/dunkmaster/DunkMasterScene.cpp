@@ -24,6 +24,7 @@
 #include "minigames/crowd/AudienceController.h"
 #include "minigames/dunkmaster/DunkMasterCamera.h"
 #include "minigames/dunkmaster/DunkMasterRun.h"
+#include "minigames/dunkmaster/DunkMasterSettings.h"
 #include "minigames/dunkmaster/PlayerController.h"
 #include "engine/render/TextMesh.h"
 #include "minigames/framework/FloatingText.h"
@@ -31,8 +32,6 @@
 #include "minigames/framework/MinigameHudLayout.h"
 #include "minigames/framework/MinigameManager.h"
 #include "minigames/popups/RunPopups.h"
-
-#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <initializer_list>
@@ -45,7 +44,6 @@ namespace {
 
 using engine::GameObject;
 using engine::Transform;
-using nlohmann::json;
 
 // The court's size and the hoop's parts; the springboards stand on the four axes.
 constexpr float CourtHalf = 15.f;
@@ -87,36 +85,6 @@ engine::BoxCollider* Box(GameObject* go, const glm::vec3& size, bool trigger)
     box->SetSize(size);
     box->SetIsTrigger(trigger);
     return box;
-}
-
-glm::vec2 Vec2(const json& j, const glm::vec2& fallback)
-{
-    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return fallback;
-    return {j[0].get<float>(), j[1].get<float>()};
-}
-
-glm::vec3 Vec3(const json& j, const glm::vec3& fallback)
-{
-    if (!j.is_array() || j.size() != 3) return fallback;
-    for (const auto& v : j)
-        if (!v.is_number()) return fallback;
-    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
-}
-
-template <class T>
-T Value(const json& j, const char* key, T fallback)
-{
-    auto it = j.find(key);
-    if (it == j.end()) return fallback;
-    if constexpr (std::is_same_v<T, bool>) return it->is_boolean() ? it->get<bool>() : fallback;
-    else return it->is_number() ? it->get<T>() : fallback;
-}
-
-const json& Section(const json& root, const char* key)
-{
-    static const json empty = json::object();
-    auto it = root.find(key);
-    return it != root.end() && it->is_object() ? *it : empty;
 }
 
 std::shared_ptr<engine::AnimatorController> Animation(std::string state, std::initializer_list<const char*> floats,
@@ -198,8 +166,10 @@ DunkMasterScene DunkMasterScene::Build(Transform* root)
 {
     const auto text = engine::Resources::LoadText(SettingsPath);
     if (!text) {
-        DunkMasterScene scene = Build(root, "{}");
-        scene.settingsError = "DunkMaster settings: assets/" + std::string(SettingsPath) + ".json not found";
+        const std::string error =
+            Minigames::Framework::ReportSettingsFailure("DunkMaster", "assets/" + std::string(SettingsPath) + ".json not found");
+        DunkMasterScene scene = Build(root, DunkMasterSettings{});
+        scene.settingsError = error;
         return scene;
     }
     return Build(root, *text);
@@ -207,12 +177,18 @@ DunkMasterScene DunkMasterScene::Build(Transform* root)
 
 DunkMasterScene DunkMasterScene::Build(Transform* root, std::string_view settingsJson)
 {
+    auto settings = Minigames::Framework::ReadSettings<DunkMasterSettings>(settingsJson);
+    if (settings) return Build(root, *settings);
+    // As with no file: the scene runs on the editor defaults.
+    const std::string error = Minigames::Framework::ReportSettingsFailure("DunkMaster", settings.Error().Message());
+    DunkMasterScene scene = Build(root, DunkMasterSettings{});
+    scene.settingsError = error;
+    return scene;
+}
+
+DunkMasterScene DunkMasterScene::Build(Transform* root, const DunkMasterSettings& settings)
+{
     DunkMasterScene scene;
-    json settings = json::parse(settingsJson, nullptr, false);
-    if (settings.is_discarded() || !settings.is_object()) {
-        scene.settingsError = "DunkMaster settings: not a JSON object";
-        settings = json::object();
-    }
     const std::string_view name = DunkMasterMinigameInstance::Name;
     ScenePhysicsSettings::LoadSettings(name);
     const int playerLayer = ScenePhysicsSettings::NameToLayer(name, "player");
@@ -242,28 +218,17 @@ DunkMasterScene DunkMasterScene::Build(Transform* root, std::string_view setting
     scene.game = controllerObject->AddComponent<GameController>();
     scene.run->_gameController = scene.game;
     GameController& game = *scene.game;
-    const json& controllerJson = Section(settings, "controller");
-    game._maximumPointsNoRim = Value(controllerJson, "maximumPointsNoRim", game._maximumPointsNoRim);
-    game._swooshAdditivePoints = Value(controllerJson, "swooshAdditivePoints", game._swooshAdditivePoints);
-    game._pointsPerBasket = Value(controllerJson, "pointsPerBasket", game._pointsPerBasket);
-    game.sessionTime = Value(controllerJson, "sessionTime", game.sessionTime);
-    if (!(game.sessionTime > 0.f)) game.sessionTime = 5.f;
+    game._maximumPointsNoRim = settings.controller.maximumPointsNoRim;
+    game._swooshAdditivePoints = settings.controller.swooshAdditivePoints;
+    game._pointsPerBasket = settings.controller.pointsPerBasket;
+    game.sessionTime = settings.controller.sessionTime;
     game.curSessionTime = game.sessionTime;
     game.floatScorePrefab = scoreText;
     game._soundShotClockBuzzer = Sound("dunkmaster_shotclock_buzzer");
     game._soundShotClockTick = Sound("dunkmaster_shotclock_tick");
     game._soundShotClockTickDanger = Sound("dunkmaster_shotclock_tick_danger");
 
-    if (auto it = settings.find("hoopPositions"); it != settings.end() && it->is_array()) {
-        for (const json& entry : *it) {
-            if (!entry.is_object()) continue;
-            HoopPositions positions;
-            positions.scoreThreshold = Value(entry, "scoreThreshold", 1);
-            if (auto angles = entry.find("angles"); angles != entry.end() && angles->is_array())
-                for (const json& a : *angles) positions.angles.push_back(Vec3(a, glm::vec3(0.f)));
-            game.hoopPositions.push_back(std::move(positions));
-        }
-    }
+    game.hoopPositions = settings.hoopPositions;
     if (game.hoopPositions.empty()) game.hoopPositions.push_back({1, {glm::vec3(0.f)}});
 
     // The hoop: it turns about its pole, the ring ahead of the backboard.
@@ -367,7 +332,6 @@ DunkMasterScene DunkMasterScene::Build(Transform* root, std::string_view setting
     }
 
     // The character, standing behind the springboard of the hoop's first orientation.
-    const json& playerJson = Section(settings, "player");
     GameObject* character = Child(root, "Player", {0.f, scene.characterRadius, SpringboardDistance + 3.f});
     character->SetLayer(playerLayer);
     auto* body = character->AddComponent<engine::Rigidbody>();
@@ -387,11 +351,11 @@ DunkMasterScene DunkMasterScene::Build(Transform* root, std::string_view setting
     scene.player = character->AddComponent<PlayerController>();
     PlayerController& player = *scene.player;
     player.isPlayer = true;
-    player.continueMoving = Value(playerJson, "continueMoving", false);
-    player.moveSpeed = Value(playerJson, "moveSpeed", player.moveSpeed);
-    player.jumpMoveSpeed = Value(playerJson, "jumpMoveSpeed", player.jumpMoveSpeed);
-    player.jumpForce = Value(playerJson, "jumpForce", player.jumpForce);
-    player.moveDirectionDamping = Value(playerJson, "moveDirectionDamping", player.moveDirectionDamping);
+    player.continueMoving = settings.player.continueMoving;
+    player.moveSpeed = settings.player.moveSpeed;
+    player.jumpMoveSpeed = settings.player.jumpMoveSpeed;
+    player.jumpForce = settings.player.jumpForce;
+    player.moveDirectionDamping = settings.player.moveDirectionDamping;
     player.sphereCollider = sphere;
     player.lookRoot = look->GetTransform();
     player.playerAnimatorController = look->GetComponent<engine::Animator>();
@@ -422,10 +386,10 @@ DunkMasterScene DunkMasterScene::Build(Transform* root, std::string_view setting
     Look(markerObject->GetTransform(), PrimitiveType::Cube, "Tip", {0.f, 0.04f - scene.characterRadius, 0.3f}, {0.3f, 0.01f, 0.3f},
               Color(1.f, 0.85f, 0.15f, 1.f), {0.f, 45.f, 0.f});
     scene.marker = markerObject->AddComponent<MoveMarkerController>();
-    scene.marker->distance = Value(playerJson, "markerDistance", scene.marker->distance);
+    scene.marker->distance = settings.player.markerDistance;
 
     // Loose balls in the corners, clear of the runs to the springboards.
-    const float wallBounceForce = Value(Section(settings, "balls"), "wallBounceForce", 100.f);
+    const float wallBounceForce = settings.balls.wallBounceForce;
     for (int i = 0; i < 4; ++i) {
         const glm::vec3 at{(i % 2 == 0 ? 1.f : -1.f) * 11.f, 0.5f, (i < 2 ? 1.f : -1.f) * 11.f};
         GameObject* ballObject = Child(root, "LooseBall" + std::to_string(i), at);
@@ -462,10 +426,9 @@ DunkMasterScene DunkMasterScene::Build(Transform* root, std::string_view setting
     camera->SetBackgroundColor(Color(0.1f, 0.09f, 0.18f, 1.f));
     // Wide and drawn back along the view, so that the hoop stays in sight while the character
     // runs to a springboard at the side.
-    const json& cameraJson = Section(settings, "camera");
-    camera->SetFieldOfView(Value(cameraJson, "fieldOfView", 60.f));
-    scene.camera->zoomRange = Vec2(cameraJson.value("zoomRange", json()), scene.camera->zoomRange);
-    scene.camera->zoomThresholdRange = Vec2(cameraJson.value("zoomThresholdRange", json()), scene.camera->zoomThresholdRange);
+    camera->SetFieldOfView(settings.camera.fieldOfView);
+    scene.camera->zoomRange = settings.camera.zoomRange;
+    scene.camera->zoomThresholdRange = settings.camera.zoomThresholdRange;
 
     // The screen: score, clock, HUD and the off-screen pointer.
     engine::Canvas* canvas = engine::UiFactory::CreateCanvas("DunkMasterCanvas");
@@ -503,11 +466,8 @@ DunkMasterScene DunkMasterScene::Build(Transform* root, std::string_view setting
     scene.placement->player = scene.player;
     scene.placement->hint = scene.hint;
     std::vector<std::pair<glm::vec3, glm::vec3>> views;
-    if (auto it = settings.find("cameraPositions"); it != settings.end() && it->is_array())
-        for (const json& view : *it)
-            if (view.is_object())
-                views.emplace_back(Vec3(view.value("position", json()), {0.f, 14.f, 26.f}), Vec3(view.value("euler", json()), {25.f, 180.f, 0.f}));
-    if (views.empty()) views.emplace_back(glm::vec3(0.f, 14.f, 26.f), glm::vec3(25.f, 180.f, 0.f));
+    for (const auto& view : settings.cameraPositions) views.emplace_back(view.position, view.euler);
+    if (views.empty()) views.emplace_back(DunkMasterSettings::CameraPlacement{}.position, DunkMasterSettings::CameraPlacement{}.euler);
     for (std::size_t i = 0; i < views.size(); ++i) {
         GameObject* marker = Child(placements->GetTransform(), "CameraPosition" + std::to_string(i), views[i].first);
         marker->GetTransform()->SetLocalRotation(engine::QuatFromEuler(views[i].second));

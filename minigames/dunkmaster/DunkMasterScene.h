@@ -30,6 +30,7 @@ class HintController;
 class MoveMarkerController;
 class PlayerController;
 class ThrowTriggerController;
+struct DunkMasterSettings;
 
 struct DunkMasterScene {
     static constexpr const char* SettingsPath = "DunkMaster/Settings";
@@ -59,6 +60,7 @@ struct DunkMasterScene {
     static DunkMasterScene Build(engine::Transform* root);
     // The same from the given settings text (tests).
     static DunkMasterScene Build(engine::Transform* root, std::string_view settingsJson);
+    static DunkMasterScene Build(engine::Transform* root, const DunkMasterSettings& settings);
     // Registers "DunkMaster": a root container and the objects above.
     static void Register();
 };

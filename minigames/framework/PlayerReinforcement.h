@@ -9,11 +9,13 @@
 #include "frame/Dependency.h"
 #include "ui/DebugMinigameRun.h"
 #include "minigames/framework/MinigameContract.h"
+#include "server/model/JsonValue.h"
 
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -66,14 +68,28 @@ private:
 
 enum class Difficulties : std::int32_t { Easy = 0, Normal = 1, Medium = 2, Hard = 3, Insane = 4, Impossible = 5 };
 
+// Both as the settings files write them.
 struct DifficultyData {
     Difficulties Difficulty = Difficulties::Easy;
     int Weight = 0;
+
+    static constexpr auto JsonFields()
+    {
+        using Lobby::Model::Generated::JsonMember;
+        return std::make_tuple(JsonMember("difficulty", &DifficultyData::Difficulty), JsonMember("weight", &DifficultyData::Weight));
+    }
 };
 
 struct DifficultyMilestone {
     int DurationSeconds = 0;
     std::vector<DifficultyData> DifficultyDatas;
+
+    static constexpr auto JsonFields()
+    {
+        using Lobby::Model::Generated::JsonMember;
+        return std::make_tuple(JsonMember("durationSeconds", &DifficultyMilestone::DurationSeconds),
+                               JsonMember("difficulties", &DifficultyMilestone::DifficultyDatas));
+    }
 };
 
 struct MinigameDifficultyMilestones {

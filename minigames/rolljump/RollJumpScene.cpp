@@ -22,10 +22,9 @@
 #include "minigames/rolljump/PlatformController.h"
 #include "minigames/rolljump/RollJumpDecorations.h"
 #include "minigames/rolljump/RollJumpMinigameInstance.h"
+#include "minigames/rolljump/RollJumpSettings.h"
 #include "minigames/rolljump/ShopController.h"
 #include "minigames/rolljump/SnakeMovement.h"
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <initializer_list>
@@ -39,34 +38,12 @@ namespace {
 
 using engine::GameObject;
 using engine::Transform;
-using nlohmann::json;
 
 GameObject* Child(Transform* parent, const std::string& name, const glm::vec3& at = glm::vec3(0.f))
 {
     GameObject* go = GameObject::Create(name, parent);
     go->GetTransform()->SetLocalPosition(at);
     return go;
-}
-
-glm::vec3 Vec3(const json& j, const glm::vec3& fallback)
-{
-    if (!j.is_array() || j.size() != 3) return fallback;
-    for (const auto& v : j)
-        if (!v.is_number()) return fallback;
-    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
-}
-
-glm::vec2 Vec2(const json& j, const glm::vec2& fallback)
-{
-    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return fallback;
-    return {j[0].get<float>(), j[1].get<float>()};
-}
-
-template <class T>
-T Number(const json& j, const char* key, T fallback)
-{
-    auto it = j.find(key);
-    return it != j.end() && it->is_number() ? it->get<T>() : fallback;
 }
 
 // A looping state and the named parameters the code drives.
@@ -160,75 +137,67 @@ void CloudLook(Transform* parent, float size)
     Look(parent, "PuffRight", {0.85f * size, -0.1f * size, 0.05f}, {1.2f * size, 0.75f * size, 0.5f * size}, shade);
 }
 
-void ReadItems(const json& list, std::vector<ItemInfo>& out, const std::map<std::string, GameObject*>& looks)
+GameObject* Named(const std::map<std::string, GameObject*>& objects, const std::string& name)
 {
-    if (!list.is_array()) return;
-    for (const json& j : list) {
-        if (!j.is_object()) continue;
+    const auto found = objects.find(name);
+    return found != objects.end() ? found->second : nullptr;
+}
+
+void ApplyItems(const std::vector<RollJumpSettings::Item>& items, std::vector<ItemInfo>& out,
+                const std::map<std::string, GameObject*>& looks)
+{
+    for (const auto& item : items) {
         ItemInfo info;
-        info.unlockID = UnlockID(Number(j, "unlockID", -1));
-        if (auto it = j.find("ballPrefab"); it != j.end() && it->is_string())
-            if (auto look = looks.find(it->get<std::string>()); look != looks.end()) info.ballPrefab = look->second;
-        info.ballCost = Number(j, "ballCost", 100);
-        if (auto it = j.find("isUnlocked"); it != j.end() && it->is_boolean()) info.isUnlocked = it->get<bool>();
-        if (auto it = j.find("isBall"); it != j.end() && it->is_boolean()) info.isBall = it->get<bool>();
+        info.unlockID = UnlockID(item.unlockID);
+        if (GameObject* look = Named(looks, item.ballPrefab)) info.ballPrefab = look;
+        info.ballCost = item.ballCost;
+        info.isUnlocked = item.isUnlocked;
+        info.isBall = item.isBall;
         out.push_back(std::move(info));
     }
 }
 
-void ReadUnlocks(const json& list, std::vector<UnlockInfo>& out)
+void ApplyUnlocks(const std::vector<RollJumpSettings::Unlock>& unlocks, std::vector<UnlockInfo>& out)
 {
-    if (!list.is_array()) return;
-    for (const json& j : list) {
-        if (!j.is_object()) continue;
+    for (const auto& unlock : unlocks) {
         UnlockInfo info;
-        if (auto it = j.find("conditionPrefix"); it != j.end() && it->is_string()) info.conditionPrefix = it->get<std::string>();
-        info.unlockValue = Number(j, "unlockValue", 1);
+        info.conditionPrefix = unlock.conditionPrefix;
+        info.unlockValue = unlock.unlockValue;
         out.push_back(std::move(info));
     }
 }
 
-// The settings asset; a missing or malformed file keeps the defaults and says why.
+// The settings asset; a missing or unreadable file keeps the defaults and says why.
 std::string ApplySettings(const RollJumpScene& scene, const std::map<std::string, GameObject*>& platformTemplates,
                           const std::map<std::string, GameObject*>& looks)
 {
     const auto text = engine::Resources::LoadText(RollJumpScene::SettingsPath);
-    if (!text) return "RollJump settings: assets/" + std::string(RollJumpScene::SettingsPath) + ".json not found";
-    const json root = json::parse(*text, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) return "RollJump settings: not a JSON object";
-    if (auto it = root.find("platforms"); it != root.end() && it->is_array()) {
-        for (const json& j : *it) {
-            if (!j.is_object()) continue;
-            PlatformInfo info;
-            info.generationThreshold = Vec2(j.value("generationThreshold", json()), info.generationThreshold);
-            info.weight = Number(j, "weight", 10);
-            if (auto t = j.find("template"); t != j.end() && t->is_string())
-                if (auto found = platformTemplates.find(t->get<std::string>()); found != platformTemplates.end())
-                    info.platform = found->second;
-            scene.generator->platforms.push_back(info);
-        }
+    if (!text) {
+        return Minigames::Framework::ReportSettingsFailure("RollJump",
+                                                           "assets/" + std::string(RollJumpScene::SettingsPath) + ".json not found");
     }
-    if (auto it = root.find("timeScales"); it != root.end() && it->is_array()) {
-        for (const json& j : *it) {
-            if (!j.is_object()) continue;
-            TimeScaleInfo info;
-            info.generationThreshold = Vec2(j.value("generationThreshold", json()), info.generationThreshold);
-            info.timeScale = Number(j, "timeScale", 1.f);
-            scene.generator->timeScales.push_back(info);
-        }
+    const auto settings = Minigames::Framework::ReadSettings<RollJumpSettings>(*text);
+    if (!settings) return Minigames::Framework::ReportSettingsFailure("RollJump", settings.Error().Message());
+    for (const auto& platform : settings->platforms) {
+        PlatformInfo info;
+        info.generationThreshold = platform.generationThreshold;
+        info.weight = platform.weight;
+        if (GameObject* found = Named(platformTemplates, platform.templateName)) info.platform = found;
+        scene.generator->platforms.push_back(info);
     }
-    if (auto it = root.find("camera"); it != root.end() && it->is_object()) {
-        CameraController& camera = *scene.camera;
-        camera.scoreThreshold = Number(*it, "scoreThreshold", camera.scoreThreshold);
-        camera.shakeForce = Vec3(it->value("shakeForce", json()), camera.shakeForce);
-        camera.longShakeForce = Vec3(it->value("longShakeForce", json()), camera.longShakeForce);
-        camera.longShakeEndingForce = Vec3(it->value("longShakeEndingForce", json()), camera.longShakeEndingForce);
-        camera.gameoverShakeForce = Vec3(it->value("gameoverShakeForce", json()), camera.gameoverShakeForce);
+    for (const auto& timeScale : settings->timeScales) {
+        scene.generator->timeScales.push_back({timeScale.generationThreshold, timeScale.timeScale});
     }
-    ReadItems(root.value("items", json()), scene.shop->items, looks);
-    ReadItems(root.value("envItems", json()), scene.shop->envItems, looks);
-    ReadUnlocks(root.value("ballsUnlocks", json()), scene.unlocks->ballsUnlocks);
-    ReadUnlocks(root.value("backgroundsUnlocks", json()), scene.unlocks->backgroundsUnlocks);
+    CameraController& camera = *scene.camera;
+    camera.scoreThreshold = settings->camera.scoreThreshold;
+    camera.shakeForce = settings->camera.shakeForce;
+    camera.longShakeForce = settings->camera.longShakeForce;
+    camera.longShakeEndingForce = settings->camera.longShakeEndingForce;
+    camera.gameoverShakeForce = settings->camera.gameoverShakeForce;
+    ApplyItems(settings->items, scene.shop->items, looks);
+    ApplyItems(settings->envItems, scene.shop->envItems, looks);
+    ApplyUnlocks(settings->ballsUnlocks, scene.unlocks->ballsUnlocks);
+    ApplyUnlocks(settings->backgroundsUnlocks, scene.unlocks->backgroundsUnlocks);
     return {};
 }
 

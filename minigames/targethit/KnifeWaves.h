@@ -9,6 +9,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "minigames/targethit/Knife.h"
+#include "server/model/JsonValue.h"
 
 #include <glm/glm.hpp>
 
@@ -16,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace TargetHit {
@@ -28,6 +30,14 @@ struct KnifeDifficultyPreset {
     glm::vec2 appearRange{0.f, 1.f};
     glm::vec2 fallRange{0.f, 1.f};
     float airTime = 1.f;
+
+    static constexpr auto JsonFields()
+    {
+        using Lobby::Model::Generated::JsonMember;
+        return std::make_tuple(JsonMember("appearRange", &KnifeDifficultyPreset::appearRange),
+                               JsonMember("fallRange", &KnifeDifficultyPreset::fallRange),
+                               JsonMember("airTime", &KnifeDifficultyPreset::airTime));
+    }
 };
 
 struct Wave {

@@ -22,9 +22,8 @@
 #include "minigames/targethit/KnifeWaves.h"
 #include "minigames/targethit/TargetGenerator.h"
 #include "minigames/targethit/TargetHitRun.h"
+#include "minigames/targethit/TargetHitSettings.h"
 #include "minigames/targethit/TargetModel.h"
-
-#include <nlohmann/json.hpp>
 
 #include <initializer_list>
 #include <map>
@@ -36,7 +35,6 @@ namespace {
 
 using engine::GameObject;
 using engine::Transform;
-using nlohmann::json;
 
 GameObject* Child(Transform* parent, const std::string& name, const glm::vec3& at = glm::vec3(0.f))
 {
@@ -45,27 +43,11 @@ GameObject* Child(Transform* parent, const std::string& name, const glm::vec3& a
     return go;
 }
 
-template <class V>
-V Vector(const json& j, const char* key, V fallback)
-{
-    auto it = j.find(key);
-    if (it == j.end() || !it->is_array() || it->size() != std::size_t(V::length())) return fallback;
-    V v;
-    for (int i = 0; i < V::length(); ++i) {
-        if (!(*it)[std::size_t(i)].is_number()) return fallback;
-        v[i] = (*it)[std::size_t(i)].template get<float>();
-    }
-    return v;
-}
-
+// A member the file leaves out keeps what the component starts with.
 template <class T>
-T Value(const json& j, const char* key, T fallback)
+void Assign(T& target, const std::optional<T>& value)
 {
-    auto it = j.find(key);
-    if (it == j.end()) return fallback;
-    if constexpr (std::is_same_v<T, bool>) return it->is_boolean() ? it->get<bool>() : fallback;
-    else if constexpr (std::is_same_v<T, std::string>) return it->is_string() ? it->get<std::string>() : fallback;
-    else return it->is_number() ? it->get<T>() : fallback;
+    if (value) target = *value;
 }
 
 SoundRegistryBind Sound(std::string_view name) { return SoundRegistryBind{{"TargetHit", std::string(name)}}; }
@@ -212,41 +194,14 @@ GameObject* KnifeTemplate(Transform* templates, const std::string& name, int lay
     return go;
 }
 
-KnifeDifficultyPreset ReadPreset(const json& j)
-{
-    KnifeDifficultyPreset preset;
-    preset.appearRange = Vector(j, "appearRange", preset.appearRange);
-    preset.fallRange = Vector(j, "fallRange", preset.fallRange);
-    preset.airTime = Value(j, "airTime", preset.airTime);
-    return preset;
-}
-
-std::vector<Wave> ReadWaves(const json& list)
+std::vector<Wave> MakeWaves(const std::vector<TargetHitSettings::WaveEntry>& entries)
 {
     std::vector<Wave> waves;
-    if (!list.is_array()) return waves;
-    for (const json& j : list) {
-        if (!j.is_object()) continue;
-        Wave wave;
-        const std::string type = Value(j, "type", std::string("Generated"));
-        wave.type = type == "Manual" ? WaveType::Manual : type == "Generated" ? WaveType::Generated : WaveType::None;
-        wave.name = Value(j, "name", std::string());
-        wave.challengeWave = Value(j, "challengeWave", false);
-        wave.difficultyLevel = Value(j, "difficultyLevel", 0);
-        wave.numberOfKnives = Value(j, "numberOfKnives", 0);
-        wave.delayBetweenKnivesRange = Vector(j, "delayBetweenKnivesRange", wave.delayBetweenKnivesRange);
-        wave.fallRange = Vector(j, "fallRange", wave.fallRange);
-        wave.airTimeRange = Vector(j, "airTimeRange", wave.airTimeRange);
-        if (auto it = j.find("knivesPresets"); it != j.end() && it->is_array()) {
-            std::vector<KnifeDifficultyPreset> presets;
-            for (const json& p : *it)
-                if (p.is_object()) presets.push_back(ReadPreset(p));
-            // A Manual wave throws one knife per preset, as the editor keeps it.
-            if (wave.type == WaveType::Manual) wave.SetPresets(std::move(presets));
-            else wave.knivesPresets = std::move(presets);
-        } else if (wave.type == WaveType::Manual) {
-            wave.SetPresets({});
-        }
+    for (const auto& entry : entries) {
+        Wave wave = entry;
+        wave.type = entry.typeName == "Manual" ? WaveType::Manual : entry.typeName == "Generated" ? WaveType::Generated : WaveType::None;
+        // A Manual wave throws one knife per preset, as the editor keeps it.
+        if (wave.type == WaveType::Manual) wave.SetPresets(entry.knivesPresets);
         waves.push_back(std::move(wave));
     }
     return waves;
@@ -256,80 +211,72 @@ std::vector<Wave> ReadWaves(const json& list)
 
 std::string TargetHitScene::ApplySettings(std::string_view text, TargetHitScene& scene)
 {
-    const json root = json::parse(text, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) return "TargetHit settings: not a JSON object";
+    const auto read = Minigames::Framework::ReadSettings<TargetHitSettings>(text);
+    if (!read) return Minigames::Framework::ReportSettingsFailure("TargetHit", read.Error().Message());
+    const TargetHitSettings& settings = *read;
     auto data = std::make_shared<Data>();
-    if (auto it = root.find("difficultyData"); it != root.end() && it->is_object()) {
-        DifficultyData& d = data->difficultyData;
-        d.isAutomaticFirst = Value(*it, "isAutomaticFirst", d.isAutomaticFirst);
-        d.autoGeneratedWaves = ReadWaves(it->value("autoGeneratedWaves", json()));
-        d.manualWaves = ReadWaves(it->value("manualWaves", json()));
-    }
+    DifficultyData& d = data->difficultyData;
+    Assign(d.isAutomaticFirst, settings.difficultyData.isAutomaticFirst);
+    d.autoGeneratedWaves = MakeWaves(settings.difficultyData.autoGeneratedWaves);
+    d.manualWaves = MakeWaves(settings.difficultyData.manualWaves);
     if (scene.throws) {
         ThrowController& t = *scene.throws;
         t.data = data;
-        if (auto it = root.find("throwController"); it != root.end() && it->is_object()) {
-            t.torqueMultiplier = Value(*it, "torqueMultiplier", t.torqueMultiplier);
-            t.rareGenerationRange = Vector(*it, "rareGenerationRange", t.rareGenerationRange);
-            t.throwForceColorThresholds = Vector(*it, "throwForceColorThresholds", t.throwForceColorThresholds);
-            t.chefSpeedMod = Value(*it, "chefSpeedMod", t.chefSpeedMod);
+        Assign(t.torqueMultiplier, settings.throwController.torqueMultiplier);
+        Assign(t.rareGenerationRange, settings.throwController.rareGenerationRange);
+        Assign(t.throwForceColorThresholds, settings.throwController.throwForceColorThresholds);
+        Assign(t.chefSpeedMod, settings.throwController.chefSpeedMod);
+        // Kinds name their templates; an unknown name keeps the first kind's template.
+        const std::vector<ThrowInfo> templates = t.throwInfos;
+        std::vector<ThrowInfo> kinds;
+        for (const auto& kind : settings.throwInfos) {
+            ThrowInfo info = templates.empty() ? ThrowInfo{} : templates.front();
+            for (const ThrowInfo& known : templates)
+                if (known.throwPrefab && known.throwPrefab->Name() == kind.templateName) info = known;
+            info.throwTorque = kind.throwTorque;
+            info.throwTimeThreshold = kind.throwTimeThreshold;
+            kinds.push_back(info);
         }
-        if (auto it = root.find("throwInfos"); it != root.end() && it->is_array()) {
-            // Kinds name their templates; an unknown name keeps the first kind's template.
-            const std::vector<ThrowInfo> templates = t.throwInfos;
-            std::vector<ThrowInfo> kinds;
-            for (const json& j : *it) {
-                if (!j.is_object()) continue;
-                ThrowInfo info = templates.empty() ? ThrowInfo{} : templates.front();
-                const std::string name = Value(j, "template", std::string());
-                for (const ThrowInfo& known : templates)
-                    if (known.throwPrefab && known.throwPrefab->Name() == name) info = known;
-                info.throwTorque = Value(j, "throwTorque", 0.f);
-                info.throwTimeThreshold = Value(j, "throwTimeThreshold", -1.f);
-                kinds.push_back(info);
-            }
-            if (!kinds.empty()) t.throwInfos = std::move(kinds);
-        }
+        if (!kinds.empty()) t.throwInfos = std::move(kinds);
     }
-    if (auto it = root.find("model"); it != root.end() && it->is_object() && scene.model) {
+    if (scene.model) {
         GameModel& m = *scene.model;
-        m.verticalFov = Value(*it, "verticalFov", m.verticalFov);
-        m.lookPoint = Vector(*it, "lookPoint", m.lookPoint);
-        m.rotatingVelocity = Value(*it, "rotatingVelocity", m.rotatingVelocity);
-        m._railMargin = Value(*it, "railMargin", m._railMargin);
-        m.velocityBuffer = Value(*it, "velocityBuffer", m.velocityBuffer);
-        m.baseVelocity = Value(*it, "baseVelocity", m.baseVelocity);
-        m.knivesOrigin = Vector(*it, "knivesOrigin", m.knivesOrigin);
-        m.knivesRailMargin = Value(*it, "knivesRailMargin", m.knivesRailMargin);
+        Assign(m.verticalFov, settings.model.verticalFov);
+        Assign(m.lookPoint, settings.model.lookPoint);
+        Assign(m.rotatingVelocity, settings.model.rotatingVelocity);
+        Assign(m._railMargin, settings.model.railMargin);
+        Assign(m.velocityBuffer, settings.model.velocityBuffer);
+        Assign(m.baseVelocity, settings.model.baseVelocity);
+        Assign(m.knivesOrigin, settings.model.knivesOrigin);
+        Assign(m.knivesRailMargin, settings.model.knivesRailMargin);
     }
-    if (auto it = root.find("controller"); it != root.end() && it->is_object() && scene.controller) {
+    if (scene.controller) {
         GameController& c = *scene.controller;
-        c.maxMultiplyMode = Value(*it, "maxMultiplyMode", c.maxMultiplyMode);
-        c.multiplyModeRadius = Vector(*it, "multiplyModeRadius", c.multiplyModeRadius);
-        c.multiplyModeDelay = Vector(*it, "multiplyModeDelay", c.multiplyModeDelay);
-        c.maxFallenCount = Value(*it, "maxFallenCount", c.maxFallenCount);
-        c._chefChuckleDelay = Value(*it, "chefChuckleDelay", c._chefChuckleDelay);
-        c._sfxGoosePitch = Value(*it, "sfxGoosePitch", c._sfxGoosePitch);
+        Assign(c.maxMultiplyMode, settings.controller.maxMultiplyMode);
+        Assign(c.multiplyModeRadius, settings.controller.multiplyModeRadius);
+        Assign(c.multiplyModeDelay, settings.controller.multiplyModeDelay);
+        Assign(c.maxFallenCount, settings.controller.maxFallenCount);
+        Assign(c._chefChuckleDelay, settings.controller.chefChuckleDelay);
+        Assign(c._sfxGoosePitch, settings.controller.sfxGoosePitch);
     }
-    if (auto it = root.find("rings"); it != root.end() && it->is_array() && scene.generator) {
+    if (settings.rings && scene.generator) {
         TargetGenerator& g = *scene.generator;
         const std::vector<TubeCollider> zones = g.hitZones;
         const Tube shape = g.tubes.empty() ? Tube{} : g.tubes.front();
         g.tubes.clear();
         g.hitZones.clear();
-        for (const json& j : *it) {
-            if (!j.is_object()) continue;
+        for (const auto& ring : *settings.rings) {
             Tube tube = shape;
-            tube.radius = Value(j, "radius", tube.radius);
-            tube.height = Value(j, "height", tube.height);
-            tube.sidesAmount = Value(j, "sidesAmount", tube.sidesAmount);
-            const glm::vec4 color = Vector(j, "color", tube.color.ToVec4());
+            Assign(tube.radius, ring.radius);
+            Assign(tube.height, ring.height);
+            Assign(tube.sidesAmount, ring.sidesAmount);
+            const glm::vec4 color = ring.color.value_or(tube.color.ToVec4());
             tube.color = engine::Color(color.r, color.g, color.b, color.a);
             g.tubes.push_back(tube);
             TubeCollider zone = zones.empty() ? TubeCollider{} : zones.front();
-            zone.tubeColliderSettings.baseScore = Value(j, "baseScore", 1);
-            if (!Value(j, "star", false)) zone.tubeColliderSettings.starsVFX = nullptr;
-            if (!Value(j, "star", false)) zone.tubeColliderSettings.perfectsVFX.clear();
+            zone.tubeColliderSettings.baseScore = ring.baseScore;
+            if (!ring.star) zone.tubeColliderSettings.starsVFX = nullptr;
+            if (!ring.star) zone.tubeColliderSettings.perfectsVFX.clear();
             g.hitZones.push_back(zone);
         }
     }
@@ -499,7 +446,8 @@ TargetHitScene TargetHitScene::Build(Transform* root)
     if (const auto text = engine::Resources::LoadText(SettingsPath)) {
         scene.settingsError = ApplySettings(*text, scene);
     } else {
-        scene.settingsError = "TargetHit settings: assets/" + std::string(SettingsPath) + ".json not found";
+        scene.settingsError =
+            Minigames::Framework::ReportSettingsFailure("TargetHit", "assets/" + std::string(SettingsPath) + ".json not found");
     }
     if (!scene.throws->data) scene.throws->data = std::make_shared<Data>();
     scene.generator->GenerateMeshes();

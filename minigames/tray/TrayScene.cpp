@@ -341,7 +341,7 @@ Chunk* MakeChunk(engine::Transform* templates, const ChunkTemplateData& d)
     chunk->difficulty = d.difficulty;
     chunk->endLocalPosition = d.endLocalPosition;
     chunk->playerTriggerDistance = d.playerTriggerDistance;
-    chunk->environmentsNames = d.environmentsNames;
+    for (const ChunkEnvironmentData& environment : d.environments) chunk->environmentsNames.push_back(environment.name);
     chunk->_linesCount = d.linesCount;
     for (const auto& points : d.splines) chunk->_splines.emplace_back(points);
     for (std::size_t i = 0; i < d.ground.size(); ++i) {

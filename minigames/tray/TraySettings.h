@@ -6,12 +6,17 @@
 
 #include <glm/glm.hpp>
 
+#include "minigames/framework/SettingsFile.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace TrayGame {
+
+using Minigames::Framework::SettingsError;
 
 enum class ChunkTypes : int {
     Single = 0,
@@ -93,11 +98,33 @@ struct PlayerSettings {
     int LinesInitialCount = 0;
     float LinesXOffset = 0.f;
     float ShieldJumpMultipler = 0.f;
+
+    static constexpr auto JsonFields()
+    {
+        using Lobby::Model::Generated::JsonMember;
+        using Lobby::Model::Generated::JsonRequired;
+        using R = PlayerSettings;
+        return std::make_tuple(JsonRequired("Gravity", &R::Gravity), JsonRequired("JumpHeight", &R::JumpHeight),
+                               JsonRequired("JumpForcePercentReduction", &R::JumpForcePercentReduction),
+                               JsonRequired("MovementSpeed", &R::MovementSpeed),
+                               JsonRequired("PositionChangeSpeedMultipler", &R::PositionChangeSpeedMultipler),
+                               JsonRequired("ItemsInitialCount", &R::ItemsInitialCount), JsonRequired("ItemsInterval", &R::ItemsInterval),
+                               JsonRequired("LinesInitialCount", &R::LinesInitialCount), JsonRequired("LinesXOffset", &R::LinesXOffset),
+                               JsonRequired("ShieldJumpMultipler", &R::ShieldJumpMultipler));
+    }
+    std::optional<SettingsError> CheckRead() const;
 };
 
 struct ChunkDifficultyData {
     ChunkDifficulty Difficulty = ChunkDifficulty::Easy;
     int Weight = 0;
+
+    static constexpr auto JsonFields()
+    {
+        using Lobby::Model::Generated::JsonRequired;
+        return std::make_tuple(JsonRequired("Difficulty", &ChunkDifficultyData::Difficulty),
+                               JsonRequired("Weight", &ChunkDifficultyData::Weight));
+    }
 };
 
 struct ChunkGeneratorMilestone {
@@ -105,6 +132,16 @@ struct ChunkGeneratorMilestone {
     std::vector<ChunkDifficultyData> DifficultyData;
     float ScoreMultipler = 1.f;
     int BonusesCount = 0;
+
+    static constexpr auto JsonFields()
+    {
+        using Lobby::Model::Generated::JsonMember;
+        using Lobby::Model::Generated::JsonRequired;
+        using R = ChunkGeneratorMilestone;
+        return std::make_tuple(JsonRequired("DurationSeconds", &R::DurationSeconds), JsonRequired("DifficultyData", &R::DifficultyData),
+                               JsonMember("ScoreMultipler", &R::ScoreMultipler), JsonMember("BonusesCount", &R::BonusesCount));
+    }
+    std::optional<SettingsError> CheckRead() const;
 };
 
 class ChunkSpawnCondition {
@@ -122,6 +159,11 @@ public:
     void OnGameTimeChanged(int gameTimeSeconds) { seconds = gameTimeSeconds; }
     bool Consumed() const { return consumed; }
 
+    static constexpr auto JsonFields()
+    {
+        return std::make_tuple(Lobby::Model::Generated::JsonRequired("TrigerPlayTime", &ChunkSpawnTimeCondition::TrigerPlayTime));
+    }
+
 private:
     bool consumed = false;
     int seconds = 0;
@@ -130,6 +172,14 @@ private:
 struct ChunkSpawnRule {
     ChunkSpawnTimeCondition condition;
     std::vector<ChunkDifficultyData> difficultyData;
+
+    static constexpr auto JsonFields()
+    {
+        using Lobby::Model::Generated::JsonMember;
+        using Lobby::Model::Generated::JsonRequired;
+        return std::make_tuple(JsonRequired("condition", &ChunkSpawnRule::condition),
+                               JsonMember("difficultyData", &ChunkSpawnRule::difficultyData));
+    }
 };
 
 struct ChunkGeneratorSettings {
@@ -137,11 +187,29 @@ struct ChunkGeneratorSettings {
     std::vector<ChunkSpawnRule> SpawnRules;
     float ChunkSpawnDistance = 0.f;
     float ChunkClearDistance = 0.f;
+
+    static constexpr auto JsonFields()
+    {
+        using Lobby::Model::Generated::JsonMember;
+        using Lobby::Model::Generated::JsonRequired;
+        using R = ChunkGeneratorSettings;
+        return std::make_tuple(JsonRequired("GeneratorMilestones", &R::GeneratorMilestones), JsonMember("SpawnRules", &R::SpawnRules),
+                               JsonRequired("ChunkSpawnDistance", &R::ChunkSpawnDistance),
+                               JsonRequired("ChunkClearDistance", &R::ChunkClearDistance));
+    }
+    std::optional<SettingsError> CheckRead() const;
 };
 
 struct TrayGameConfig {
     ::TrayGame::ChunkGeneratorSettings ChunkGeneratorSettings;
     ::TrayGame::PlayerSettings PlayerSettings;
+
+    static constexpr auto JsonFields()
+    {
+        using Lobby::Model::Generated::JsonRequired;
+        return std::make_tuple(JsonRequired("ChunkGeneratorSettings", &TrayGameConfig::ChunkGeneratorSettings),
+                               JsonRequired("PlayerSettings", &TrayGameConfig::PlayerSettings));
+    }
 };
 
 // The settings asset.
@@ -155,9 +223,23 @@ public:
 
 // ---- editor data of the templates
 
+// A TripleBalk state by name, with its weight.
+struct StateWeightData {
+    std::string State;
+    int Weight = 0;
+
+    static constexpr auto JsonFields()
+    {
+        using Lobby::Model::Generated::JsonRequired;
+        return std::make_tuple(JsonRequired("State", &StateWeightData::State), JsonRequired("Weight", &StateWeightData::Weight));
+    }
+};
+
 struct SpawnPointData {
     // "Universal", "MovingThing", "TripleMovingThing" or "TripleBalk".
     std::string kind = "Universal";
+    // A universal point must name its type; the others name it by their kind unless they give one.
+    std::optional<LevelObjectTypes> givenType;
     LevelObjectTypes type = LevelObjectTypes::Bonus;
     glm::vec3 position{0.f};
     float spawnChance = 1.f;
@@ -166,13 +248,45 @@ struct SpawnPointData {
     float moveTime = 1.f;
     float holdTime = 1.f;
     // TripleBalk states by name with their weights; empty keeps the default five.
-    std::vector<std::pair<std::string, int>> statesWeights;
+    std::vector<StateWeightData> statesWeights;
+
+    static constexpr auto JsonFields()
+    {
+        using Lobby::Model::Generated::JsonMember;
+        using Lobby::Model::Generated::JsonRequired;
+        using R = SpawnPointData;
+        return std::make_tuple(JsonMember("kind", &R::kind), JsonMember("type", &R::givenType), JsonRequired("position", &R::position),
+                               JsonMember("chance", &R::spawnChance), JsonMember("delay", &R::triggerDelayTime),
+                               JsonMember("startPosIndex", &R::startPosIndex), JsonMember("moveTime", &R::moveTime),
+                               JsonMember("holdTime", &R::holdTime), JsonMember("statesWeights", &R::statesWeights));
+    }
+    void AfterRead();
+    std::optional<SettingsError> CheckRead() const;
 };
 
 struct GroundSegment {
     float fromX = 0.f;
     float toX = 0.f;
     float y = 0.f;
+
+    static constexpr auto JsonFields()
+    {
+        using Lobby::Model::Generated::JsonMember;
+        using Lobby::Model::Generated::JsonRequired;
+        return std::make_tuple(JsonRequired("from", &GroundSegment::fromX), JsonRequired("to", &GroundSegment::toX),
+                               JsonMember("y", &GroundSegment::y));
+    }
+    std::optional<SettingsError> CheckRead() const;
+};
+
+// An environment a chunk may stand in, by its template's name.
+struct ChunkEnvironmentData {
+    std::string name;
+
+    static constexpr auto JsonFields()
+    {
+        return std::make_tuple(Lobby::Model::Generated::JsonRequired("name", &ChunkEnvironmentData::name));
+    }
 };
 
 struct ChunkTemplateData {
@@ -182,16 +296,50 @@ struct ChunkTemplateData {
     glm::vec3 endLocalPosition{0.f};
     float playerTriggerDistance = 64.f;
     int linesCount = 1;
-    std::vector<std::string> environmentsNames;
+    std::vector<ChunkEnvironmentData> environments;
     // Each lane: a chain of cubic Bezier segments, four local points per segment.
     std::vector<std::vector<glm::vec3>> splines;
     std::vector<GroundSegment> ground;
     std::vector<SpawnPointData> spawnPoints;
+
+    static constexpr auto JsonFields()
+    {
+        using Lobby::Model::Generated::JsonMember;
+        using Lobby::Model::Generated::JsonRequired;
+        using R = ChunkTemplateData;
+        return std::make_tuple(JsonRequired("name", &R::name), JsonRequired("type", &R::chunkType),
+                               JsonRequired("difficulty", &R::difficulty), JsonRequired("end", &R::endLocalPosition),
+                               JsonMember("playerTriggerDistance", &R::playerTriggerDistance), JsonMember("lines", &R::linesCount),
+                               JsonMember("environments", &R::environments), JsonMember("splines", &R::splines),
+                               JsonRequired("ground", &R::ground), JsonMember("spawnPoints", &R::spawnPoints));
+    }
+    std::optional<SettingsError> CheckRead() const;
 };
 
 struct BoxData {
     glm::vec3 center{0.f};
     glm::vec3 size{1.f};
+
+    static constexpr auto JsonFields()
+    {
+        using Lobby::Model::Generated::JsonMember;
+        using Lobby::Model::Generated::JsonRequired;
+        return std::make_tuple(JsonMember("center", &BoxData::center), JsonRequired("size", &BoxData::size));
+    }
+    std::optional<SettingsError> CheckRead() const;
+};
+
+// A score item's points for one modificator.
+struct ScoreConfigData {
+    int Modificator = 0;
+    int ScoresToAdd = 0;
+
+    static constexpr auto JsonFields()
+    {
+        using Lobby::Model::Generated::JsonRequired;
+        return std::make_tuple(JsonRequired("Modificator", &ScoreConfigData::Modificator),
+                               JsonRequired("ScoresToAdd", &ScoreConfigData::ScoresToAdd));
+    }
 };
 
 struct LevelObjectTemplateData {
@@ -206,17 +354,37 @@ struct LevelObjectTemplateData {
     glm::vec2 moveTimeRange{0.5f, 1.f};
     glm::vec2 delayTimeRange{0.f, 1.f};
     // Score items: (modificator number, points).
-    std::vector<std::pair<int, int>> scoreConfigs;
+    std::vector<ScoreConfigData> scoreConfigs;
     // Speed zone.
     float zoneTime = 0.5f;
     float zoneTargetSpeed = 100.f;
     // Random looks (number of variants) of the plain obstacles.
     int visualVariants = 0;
+
+    static constexpr auto JsonFields()
+    {
+        using Lobby::Model::Generated::JsonMember;
+        using Lobby::Model::Generated::JsonRequired;
+        using R = LevelObjectTemplateData;
+        return std::make_tuple(JsonRequired("type", &R::type), JsonMember("obstacles", &R::obstacles), JsonMember("trigger", &R::trigger),
+                               JsonMember("positions", &R::positions), JsonMember("defaultPositionIndex", &R::defaultPositionIndex),
+                               JsonMember("moveTimeRange", &R::moveTimeRange), JsonMember("delayTimeRange", &R::delayTimeRange),
+                               JsonMember("scoreConfigs", &R::scoreConfigs), JsonMember("time", &R::zoneTime),
+                               JsonMember("targetSpeed", &R::zoneTargetSpeed), JsonMember("visualVariants", &R::visualVariants));
+    }
+    std::optional<SettingsError> CheckRead() const;
 };
 
 struct EnvironmentTemplateData {
     std::string name;
     EnvironmentTypes environmentType = EnvironmentTypes::Green;
+
+    static constexpr auto JsonFields()
+    {
+        using Lobby::Model::Generated::JsonRequired;
+        return std::make_tuple(JsonRequired("name", &EnvironmentTemplateData::name),
+                               JsonRequired("type", &EnvironmentTemplateData::environmentType));
+    }
 };
 
 struct BoosterTemplateData {
@@ -225,12 +393,29 @@ struct BoosterTemplateData {
     std::string boosterName;
     std::vector<int> modificators;
     bool canActWithOthers = false;
+
+    static constexpr auto JsonFields()
+    {
+        using Lobby::Model::Generated::JsonMember;
+        using Lobby::Model::Generated::JsonRequired;
+        using R = BoosterTemplateData;
+        return std::make_tuple(JsonRequired("kind", &R::kind), JsonRequired("boosterName", &R::boosterName),
+                               JsonMember("modificators", &R::modificators), JsonMember("canActWithOthers", &R::canActWithOthers));
+    }
+    std::optional<SettingsError> CheckRead() const;
 };
 
 struct BoosterTimingData {
     std::string name;
     float duration = 0.f;
     float cooldown = 0.f;
+
+    static constexpr auto JsonFields()
+    {
+        using Lobby::Model::Generated::JsonRequired;
+        return std::make_tuple(JsonRequired("name", &BoosterTimingData::name), JsonRequired("duration", &BoosterTimingData::duration),
+                               JsonRequired("cooldown", &BoosterTimingData::cooldown));
+    }
 };
 
 struct TrayTemplates {
@@ -248,3 +433,25 @@ std::optional<TrayTemplates> ReadTrayTemplates(std::string_view chunksJson, std:
                                                std::string* error = nullptr);
 
 } // namespace TrayGame
+
+template <>
+struct Minigames::Framework::SettingsEnumNames<TrayGame::LevelObjectTypes> {
+    static constexpr std::array<std::string_view, TrayGame::LevelObjectTypesCount> Names{
+        "Bonus", "Separator", "TripleBalk", "Combiner", "BottomBalk", "DrillHill", "DoubleBottomDrill", "SimpleCutter",
+        "MovingThing", "TripleMovingThing", "Pit", "Hole", "TopFan", "Roller", "MiddleFan", "Net", "ScoreItem"};
+};
+template <>
+struct Minigames::Framework::SettingsEnumNames<TrayGame::ChunkTypes> {
+    static constexpr std::array<std::string_view, 7> Names{"Single", "SingleToDouble", "Double", "DoubleToSingle", "GameStart",
+                                                           "EnviromentSingleTransition", "EnviromentDoubleTransition"};
+};
+template <>
+struct Minigames::Framework::SettingsEnumNames<TrayGame::ChunkDifficulty> {
+    static constexpr std::array<std::string_view, 9> Names{"Easy", "Normal", "Hard", "Insane", "Inferno",
+                                                           "Impossible", "None", "HardDouble", "InsaneDouble"};
+};
+template <>
+struct Minigames::Framework::SettingsEnumNames<TrayGame::EnvironmentTypes> {
+    static constexpr std::array<std::string_view, 9> Names{"Green", "Sand", "Factory", "GreenToSand", "GreenToFactory",
+                                                           "SandToGreen", "SandToFactory", "FactoryToGreen", "FactoryToSand"};
+};

@@ -7,20 +7,31 @@
 #include "engine/anim/AnimationCurve.h"
 #include "minigames/framework/MinigameContract.h"
 #include "minigames/framework/PlayerReinforcement.h"
+#include "minigames/framework/SettingsFile.h"
 
 #include <glm/glm.hpp>
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace TrommelGame {
+
+using Minigames::Framework::SettingsError;
 
 // A flight path: cubic Bezier segments, four points each, local to the path object.
 struct PathData {
     std::string name;
     std::vector<glm::vec3> points;
+
+    static constexpr auto JsonFields()
+    {
+        using Lobby::Model::Generated::JsonMember;
+        using Lobby::Model::Generated::JsonRequired;
+        return std::make_tuple(JsonRequired("name", &PathData::name), JsonMember("points", &PathData::points));
+    }
 };
 
 enum class StoneKind { Common, BossCommon, Bomb, Bonus };
@@ -44,6 +55,22 @@ struct StoneData {
     int debrisViews = 1;
     int hullPieces = 6;
     bool scalableView = true;
+
+    static constexpr auto JsonFields()
+    {
+        using Lobby::Model::Generated::JsonMember;
+        using Lobby::Model::Generated::JsonRequired;
+        using R = StoneData;
+        // A template without its stone component could never end, and its wave would never clear.
+        return std::make_tuple(JsonRequired("name", &R::name), JsonRequired("kind", &R::kind), JsonMember("healthMax", &R::healthMax),
+                               JsonMember("canFailGame", &R::canFailGame), JsonMember("randomBreakSound", &R::randomBreakSound),
+                               JsonMember("scoreAmount", &R::scoreAmount), JsonMember("healthDamage", &R::healthDamage),
+                               JsonMember("explosionForce", &R::explosionForce), JsonMember("explosionRadius", &R::explosionRadius),
+                               JsonMember("radius", &R::radius), JsonMember("mass", &R::mass), JsonMember("drag", &R::drag),
+                               JsonMember("debrisViews", &R::debrisViews), JsonMember("hullPieces", &R::hullPieces),
+                               JsonMember("scalableView", &R::scalableView));
+    }
+    std::optional<SettingsError> CheckRead() const;
 };
 
 struct ItemData {
@@ -54,6 +81,18 @@ struct ItemData {
     std::string stone;
     float left = 0.f, right = 0.f;
     glm::vec3 position{0.f};
+
+    static constexpr auto JsonFields()
+    {
+        using Lobby::Model::Generated::JsonMember;
+        using Lobby::Model::Generated::JsonRequired;
+        using R = ItemData;
+        return std::make_tuple(JsonMember("triggerTime", &R::triggerTime), JsonMember("moveTime", &R::moveTime),
+                               JsonMember("pathPrefab", &R::pathPrefab), JsonMember("pathPrefabs", &R::pathPrefabs),
+                               JsonRequired("stone", &R::stone), JsonMember("left", &R::left), JsonMember("right", &R::right),
+                               JsonMember("position", &R::position));
+    }
+    std::optional<SettingsError> CheckRead() const;
 };
 
 struct ChunkData {
@@ -62,6 +101,16 @@ struct ChunkData {
     float inverseChance = 0.f;
     bool isBoss = false;
     std::vector<ItemData> items;
+
+    static constexpr auto JsonFields()
+    {
+        using Lobby::Model::Generated::JsonMember;
+        using Lobby::Model::Generated::JsonRequired;
+        using R = ChunkData;
+        return std::make_tuple(JsonRequired("name", &R::name), JsonMember("difficultyLevel", &R::difficultyLevel),
+                               JsonMember("inverseChance", &R::inverseChance), JsonMember("isBoss", &R::isBoss),
+                               JsonMember("items", &R::items));
+    }
 };
 
 struct GeneratorData {
@@ -71,6 +120,15 @@ struct GeneratorData {
     std::vector<std::string> bossesChunkPool;
     float pauseTime = 2.f;
     float restTime = 1.f;
+
+    static constexpr auto JsonFields()
+    {
+        using Lobby::Model::Generated::JsonMember;
+        using R = GeneratorData;
+        return std::make_tuple(JsonMember("milestones", &R::milestones), JsonMember("timeScaleCurve", &R::endlessmovingTimeScaleCurve),
+                               JsonMember("chunkPool", &R::chunkPool), JsonMember("bossesChunkPool", &R::bossesChunkPool),
+                               JsonMember("pauseTime", &R::pauseTime), JsonMember("restTime", &R::restTime));
+    }
 };
 
 struct NozzleData {
@@ -78,6 +136,12 @@ struct NozzleData {
     // The jets root's place under the nozzle, and the jet marks under the jets root.
     glm::vec3 jetsRoot{0.f, -5.f, 0.f};
     std::vector<glm::vec3> marks{glm::vec3(0.f)};
+
+    static constexpr auto JsonFields()
+    {
+        using Lobby::Model::Generated::JsonMember;
+        return std::make_tuple(JsonMember("jetsRoot", &NozzleData::jetsRoot), JsonMember("marks", &NozzleData::marks));
+    }
 };
 
 struct JetData {
@@ -91,6 +155,17 @@ struct JetData {
     int maxParticles = 64;
     float emissionRate = 60.f;
     float particleLifetime = 0.6f;
+
+    static constexpr auto JsonFields()
+    {
+        using Lobby::Model::Generated::JsonMember;
+        using R = JetData;
+        return std::make_tuple(JsonMember("pointCount", &R::pointCount), JsonMember("lenght", &R::lenght), JsonMember("speed", &R::speed),
+                               JsonMember("width", &R::width), JsonMember("damagePerSecond", &R::damagePerSecond),
+                               JsonMember("sideInfluenceForce", &R::sideInfluenceForce),
+                               JsonMember("backInfluenceForce", &R::backInfluenceForce), JsonMember("maxParticles", &R::maxParticles),
+                               JsonMember("emissionRate", &R::emissionRate), JsonMember("particleLifetime", &R::particleLifetime));
+    }
 };
 
 struct DrumData {
@@ -101,6 +176,15 @@ struct DrumData {
     float rotationSpeedFactor = 2.f;
     // The missed-stone trigger spans z from -2 to this.
     float missedZ = 1.5f;
+
+    static constexpr auto JsonFields()
+    {
+        using Lobby::Model::Generated::JsonMember;
+        using R = DrumData;
+        return std::make_tuple(JsonMember("radius", &R::radius), JsonMember("length", &R::length), JsonMember("segments", &R::segments),
+                               JsonMember("rotationSpeed", &R::rotationSpeed),
+                               JsonMember("rotationSpeedFactor", &R::rotationSpeedFactor), JsonMember("missedZ", &R::missedZ));
+    }
 };
 
 enum class BoosterKind { DoubleScore, DoubleStream, ForceWave, TimeSlow };
@@ -110,12 +194,29 @@ struct BoosterData {
     std::string boosterName;
     std::vector<Minigames::Framework::MinigameModificators> modificators;
     int multipler = 2;
+
+    static constexpr auto JsonFields()
+    {
+        using Lobby::Model::Generated::JsonMember;
+        using Lobby::Model::Generated::JsonRequired;
+        using R = BoosterData;
+        return std::make_tuple(JsonRequired("kind", &R::kind), JsonRequired("boosterName", &R::boosterName),
+                               JsonMember("modificators", &R::modificators), JsonMember("multipler", &R::multipler));
+    }
 };
 
 struct BoosterTimingData {
     std::string name;
     float duration = 0.f;
     float cooldown = 0.f;
+
+    static constexpr auto JsonFields()
+    {
+        using Lobby::Model::Generated::JsonMember;
+        using Lobby::Model::Generated::JsonRequired;
+        return std::make_tuple(JsonRequired("name", &BoosterTimingData::name), JsonMember("duration", &BoosterTimingData::duration),
+                               JsonMember("cooldown", &BoosterTimingData::cooldown));
+    }
 };
 
 struct TrommelSettings {
@@ -131,6 +232,19 @@ struct TrommelSettings {
     std::vector<BoosterData> boosters;
     std::vector<BoosterTimingData> timings;
 
+    static constexpr auto JsonFields()
+    {
+        using Lobby::Model::Generated::JsonMember;
+        using R = TrommelSettings;
+        return std::make_tuple(JsonMember("generator", &R::generator), JsonMember("paths", &R::paths), JsonMember("stones", &R::stones),
+                               JsonMember("chunks", &R::chunks), JsonMember("nozzleDefault", &R::nozzleDefault),
+                               JsonMember("nozzleDouble", &R::nozzleDouble), JsonMember("jet", &R::jet), JsonMember("drum", &R::drum),
+                               JsonMember("pointsPerProgressLevel", &R::pointsPerProgressLevel), JsonMember("boosters", &R::boosters),
+                               JsonMember("timings", &R::timings));
+    }
+    // The names the file gives resolve, and the pools can serve (ValidateTrommelSettings).
+    std::optional<SettingsError> CheckRead() const;
+
     const StoneData* FindStone(std::string_view name) const;
     const PathData* FindPath(std::string_view name) const;
     const ChunkData* FindChunk(std::string_view name) const;
@@ -145,3 +259,12 @@ std::string ValidateTrommelSettings(const TrommelSettings& settings);
 std::optional<TrommelSettings> LoadTrommelSettings(std::string* error = nullptr);
 
 } // namespace TrommelGame
+
+template <>
+struct Minigames::Framework::SettingsEnumNames<TrommelGame::StoneKind> {
+    static constexpr std::array<std::string_view, 4> Names{"Common", "BossCommon", "Bomb", "Bonus"};
+};
+template <>
+struct Minigames::Framework::SettingsEnumNames<TrommelGame::BoosterKind> {
+    static constexpr std::array<std::string_view, 4> Names{"DoubleScore", "DoubleStream", "ForceWave", "TimeSlow"};
+};

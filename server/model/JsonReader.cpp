@@ -492,6 +492,17 @@ bool Context::AtIndex(std::size_t index)
     return false;
 }
 
+bool Context::AtPath(std::string_view path)
+{
+    if (path.empty()) return false;
+    std::string segment;
+    segment.reserve(path.size() + 1);
+    if (path.front() != '[') segment += '.';
+    segment += path;
+    _innermostFirst.push_back(std::move(segment));
+    return false;
+}
+
 JsonError Context::TakeError()
 {
     JsonError error;
@@ -608,6 +619,14 @@ bool ReadScalar(const JsonNode& node, double& out, Context& context)
     double value = 0;
     if (!GetDouble(node.Element(), value)) return Fail(node, "a number", context);
     out = value;
+    return true;
+}
+
+bool ReadScalar(const JsonNode& node, float& out, Context& context)
+{
+    double value = 0;
+    if (!GetDouble(node.Element(), value)) return Fail(node, "a number", context);
+    out = static_cast<float>(value);
     return true;
 }
 

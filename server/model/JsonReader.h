@@ -5,6 +5,8 @@
 // out of here. Unknown members are ignored, and null reads like a missing member.
 
 #include <array>
+#include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -183,6 +185,8 @@ public:
     // Prepend a member name or an index to the path; both return false to keep failing.
     bool AtMember(std::string_view name);
     bool AtIndex(std::size_t index);
+    // Prepend a path relative to the value being read ("blocks", "platforms[2]", "[0].at").
+    bool AtPath(std::string_view path);
     JsonError TakeError();
 
     // Lenient reading: a member or element that cannot be read is left as it was (as if it were
@@ -227,6 +231,7 @@ bool Fail(const JsonNode& node, std::string_view expected, Context& context);
 bool ReadScalar(const JsonNode& node, int& out, Context& context);
 bool ReadScalar(const JsonNode& node, std::int64_t& out, Context& context);
 bool ReadScalar(const JsonNode& node, double& out, Context& context);
+bool ReadScalar(const JsonNode& node, float& out, Context& context);
 bool ReadScalar(const JsonNode& node, bool& out, Context& context);
 bool ReadScalar(const JsonNode& node, std::string& out, Context& context);
 bool ReadScalar(const JsonNode& node, Decimal& out, Context& context);
@@ -241,6 +246,20 @@ template <typename T>
 struct IsVector : std::false_type {};
 template <typename T, typename A>
 struct IsVector<std::vector<T, A>> : std::true_type {};
+template <typename T>
+struct IsStdArray : std::false_type {};
+template <typename T, std::size_t N>
+struct IsStdArray<std::array<T, N>> : std::true_type {};
+
+// A value kind the reader does not know (a vector of maths, say) is read by a specialisation
+// `template <> struct JsonCodec<T> { static bool Read(const JsonNode&, T&, Context&); }`,
+// declared before the first read of T.
+template <typename T>
+struct JsonCodec;
+template <typename T>
+concept HasJsonCodec = requires(const JsonNode& node, T& out, Context& context) {
+    { JsonCodec<T>::Read(node, out, context) } -> std::same_as<bool>;
+};
 
 template <typename T>
 bool Read(const JsonNode& node, T& out, Context& context);
@@ -313,6 +332,18 @@ struct RecordTable {
         return {&ReadAt<I>...};
     }
     static constexpr std::array<std::string_view, Count> Names = MakeNames(std::make_index_sequence<Count>{});
+    template <std::size_t... I>
+    static constexpr std::array<bool, Count> MakeRequired(std::index_sequence<I...>)
+    {
+        return {std::get<I>(Fields).Required...};
+    }
+    static constexpr std::array<bool, Count> Required = MakeRequired(std::make_index_sequence<Count>{});
+    static constexpr bool AnyRequired = [] {
+        for (bool required : Required) {
+            if (required) return true;
+        }
+        return false;
+    }();
     static constexpr std::array<Reader, Count> Readers = MakeReaders(std::make_index_sequence<Count>{});
 
     // The plain integer members, null for every other entry: most members of the largest replies
@@ -392,6 +423,8 @@ WNX_RECORD_READER_FLATTEN bool ReadRecord(const JsonNode& node, T& out, Context&
         return Fail(node, "an object", context);
     }
     using Table = RecordTable<T>;
+    // Only records with required members (settings files, not replies) pay for the tally.
+    [[maybe_unused]] std::array<bool, Table::AnyRequired ? Table::Count : 0> present{};
     // Replies mostly list members in one order, so the entry after the last match is tried first.
     std::size_t hint = 0;
     for (const auto member : object) {
@@ -399,6 +432,9 @@ WNX_RECORD_READER_FLATTEN bool ReadRecord(const JsonNode& node, T& out, Context&
         const std::size_t index = Table::Find(member.key, hint);
         if (index == Table::Count) continue;
         hint = index + 1;
+        if constexpr (Table::AnyRequired) {
+            present[index] = !member.value.is_null();
+        }
         if (int T::*const pointer = Table::IntPointers[index]) {
             // The same fast read as the entry's reader starts with; anything else goes there.
             std::int64_t number = 0;
@@ -410,8 +446,18 @@ WNX_RECORD_READER_FLATTEN bool ReadRecord(const JsonNode& node, T& out, Context&
         }
         if (!Table::Readers[index](JsonNode(member.value), out, context)) return false;
     }
+    if constexpr (Table::AnyRequired) {
+        for (std::size_t i = 0; i < Table::Count; ++i) {
+            if (Table::Required[i] && !present[i]) return context.Fail("missing") || context.AtMember(Table::Names[i]);
+        }
+    }
     if constexpr (requires { out.AfterRead(); }) {
         out.AfterRead();
+    }
+    if constexpr (requires { { out.CheckRead() } -> std::same_as<std::optional<JsonError>>; }) {
+        if (auto refused = out.CheckRead()) {
+            return context.Fail(std::move(refused->Problem)) || context.AtPath(refused->Path);
+        }
     }
     return true;
 }
@@ -461,6 +507,24 @@ bool Read(const JsonNode& node, T& out, Context& context)
         }
         out = std::move(list);
         return true;
+    } else if constexpr (IsStdArray<T>::value) {
+        // A fixed count: one value per slot, a null one keeping its slot's default.
+        simdjson::dom::array array;
+        if (!GetArray(node.Element(), array)) {
+            return Fail(node, "an array", context);
+        }
+        if (array.size() != std::tuple_size_v<T>) {
+            return context.Fail("expected " + std::to_string(std::tuple_size_v<T>) + " elements, got " +
+                                std::to_string(array.size()));
+        }
+        std::size_t index = 0;
+        for (const auto element : array) {
+            if (!Read(JsonNode(element), out[index], context)) return context.AtIndex(index);
+            ++index;
+        }
+        return true;
+    } else if constexpr (HasJsonCodec<T>) {
+        return JsonCodec<T>::Read(node, out, context);
     } else if constexpr (JsonRecord<T>) {
         return ReadRecord(node, out, context);
     } else if constexpr (ModelEnum<T>) {

@@ -185,11 +185,13 @@ private:
     mutable std::atomic<JsonTree*> _built{nullptr};
 };
 
-// One entry of a record's member table: the JSON member name and the field it fills.
+// One entry of a record's member table: the JSON member name and the field it fills. A
+// required member that is absent (or null) fails the read; any other keeps the field's default.
 template <typename Record, typename Member>
 struct JsonField {
     std::string_view Name;
     Member Record::*Pointer;
+    bool Required = false;
 };
 
 template <typename Record, typename Member>
@@ -198,9 +200,17 @@ constexpr JsonField<Record, Member> JsonMember(std::string_view name, Member Rec
     return {name, pointer};
 }
 
+template <typename Record, typename Member>
+constexpr JsonField<Record, Member> JsonRequired(std::string_view name, Member Record::*pointer)
+{
+    return {name, pointer, true};
+}
+
 // A record readable from JSON declares `static constexpr auto JsonFields()` returning a
 // tuple of JsonField entries, in the order of its members. It may also declare a public
-// `void AfterRead()`, which the reader calls once, right after the record is filled.
+// `void AfterRead()`, which the reader calls once, right after the record is filled, and a
+// public `std::optional<JsonError> CheckRead() const` (JsonReader.h), which may then refuse the
+// values read, naming the member at fault relative to the record.
 template <typename T>
 concept JsonRecord = requires { T::JsonFields(); };
 

@@ -59,6 +59,17 @@ void DrawOnTheCallingThread() { ::setenv("LP_NUM_THREADS", "0", 0); }
 
 } // namespace
 
+// LeakSanitizer's exit scan reads the dynamic TLS blocks it saw handed out; a block of a library
+// unloaded during the run (a GL driver between two engine resets) then points into unmapped
+// memory, and the scan crashed ("Tracer caught signal 11", "DTLS 14 at 0x27a9-...") after a
+// passing test whenever a later allocation pattern left that stale record behind. Not tracking
+// those blocks skips only the scan of libraries loaded at run time; the environment's
+// ASAN_OPTIONS still override this.
+extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
+
 int main(int argc, char** argv)
 {
     const DataFolder data;

@@ -677,6 +677,12 @@ TEST(CitySmashSettingsFile, ABadFileNamesTheMemberAtFault)
     const std::string platforms = R"("platforms": [[{"buildings": [{"blocks": 2}]}], [{"buildings": [{"blocks": 2}]}],
            [{"buildings": [{"blocks": 2}]}], [{"buildings": [{"blocks": 2}]}], [{"buildings": [{"blocks": 2}]}]],)";
     const std::string arrows = R"("arrows": [[{"arrows": []}], [{"arrows": []}], [{"arrows": []}], [{"arrows": []}], [{"arrows": []}]])";
+    // Levels whose platform difficulty table is `rows`, all else sound.
+    const auto withRows = [&](const std::string& rows) {
+        return R"({"levels": {"spawnPoints": [[0,0,0]], "platformDifficultyLevels": )" + rows +
+               R"(, "arrowDifficultyLevels": [[0]], "diffIncreaseArrowVictoryCount": [], "diffDecreaseArrowLoseCount": [],)" +
+               platforms + arrows + "}}";
+    };
     const struct {
         std::string text, error;
     } cases[] = {
@@ -686,7 +692,7 @@ TEST(CitySmashSettingsFile, ABadFileNamesTheMemberAtFault)
         {"{\"levels\": {" + levels + platforms + arrows + "}}", ""},
         {"{\"player\": {\"ballImpulse\": 0}, \"levels\": {" + levels + platforms + arrows + "}}", "player.ballImpulse: must be above 0"},
         {"{\"levels\": {" + levels + R"("platforms": [[{"buildings": [{"blocks": 0}]}]],)" + arrows + "}}",
-         "levels.platforms: expected one list per difficulty (5)"},
+         "levels.platforms: expected 5 elements, got 1"},
         {"{\"levels\": {" + levels +
              R"("platforms": [[{"buildings": [{"blocks": 0}]}], [], [], [], []],)" + arrows + "}}",
          "levels.platforms[0][0].buildings[0].blocks: a building needs at least one block"},
@@ -694,10 +700,11 @@ TEST(CitySmashSettingsFile, ABadFileNamesTheMemberAtFault)
              R"("arrows": [[{"arrows": [{"continuous": false, "pingPongTime": 0}]}], [{"arrows": []}], [{"arrows": []}], [{"arrows": []}], [{"arrows": []}]])" +
              "}}",
          "levels.arrows[0][0].arrows[0].pingPongTime: must be above 0"},
-        {R"({"levels": {"spawnPoints": [[0,0,0]], "platformDifficultyLevels": [[0, 1]]}})",
-         "levels.platformDifficultyLevels[0]: expected one entry per spawn point"},
-        {R"({"levels": {"spawnPoints": [[0,0,0]], "platformDifficultyLevels": [[7]]}})",
-         "levels.platformDifficultyLevels[0][0]: expected a difficulty from 0 to 4"},
+        {withRows("[[0, 1], [1], [2], [3], [4]]"), "levels.platformDifficultyLevels[0]: expected one entry per spawn point"},
+        {withRows("[[7], [1], [2], [3], [4]]"), "levels.platformDifficultyLevels[0][0]: expected a difficulty from 0 to 4"},
+        {withRows("[[0], [1]]"), "levels.platformDifficultyLevels: expected a row for each of the 5 platform difficulties"},
+        {withRows("[[0], [1], [2], [3], \"4\"]"), "levels.platformDifficultyLevels[4]: expected an array, got a string"},
+        {R"({"levels": {"spawnPoints": [[0,0,0]]}})", "levels.platformDifficultyLevels: missing"},
     };
     for (const auto& c : cases) {
         std::string error;

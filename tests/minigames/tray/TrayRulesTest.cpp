@@ -29,8 +29,9 @@ TEST(TraySettingsTest, ABadSettingsTextNamesWhereItIsWrongAndKeepsTheRecord)
         const char* text;
         const char* expected;
     } cases[] = {
-        {"{", "parse"},
-        {"[]", "ChunkGeneratorSettings"},
+        {"{", "not a JSON object"},
+        {"[]", "not a JSON object"},
+        {"{}", "ChunkGeneratorSettings: missing"},
         {R"({"ChunkGeneratorSettings": {"GeneratorMilestones": [], "ChunkSpawnDistance": 1, "ChunkClearDistance": 1}})",
          "GeneratorMilestones"},
         {R"({"ChunkGeneratorSettings": {"GeneratorMilestones": [{"DurationSeconds": 0, "DifficultyData": []}]}})",
