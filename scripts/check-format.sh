@@ -8,9 +8,9 @@
 #      request starts from);
 #   2. else the first parent of the last commit: that commit's own change, and for a merge
 #      everything the merge brings in.
-# A clean clone of depth 1 has no parent: fetch one more commit (`git fetch --deepen=1`) or name
-# the base. Under CI (CI=true) a missing tool, checkout or base fails the check; elsewhere it is
-# skipped.
+# A clean clone of depth 1 has no parent: the check is skipped there (fetch one more commit,
+# `git fetch --deepen=1`, or name the base). Under CI (CI=true) a missing tool or checkout, or a
+# named base that is not there, fails the check; elsewhere it is skipped.
 # Usage: scripts/check-format.sh [base]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -30,8 +30,13 @@ git rev-parse --is-inside-work-tree >/dev/null 2>&1 || skip "$root is not a git 
 base=${1:-${WNX_FORMAT_BASE:-}}
 if [ -z "$base" ]; then
   base=HEAD^1
-  git rev-parse --verify --quiet "$base^{commit}" >/dev/null ||
-    skip "the last commit has no parent here (a shallow clone?): fetch one more commit or set WNX_FORMAT_BASE"
+  if ! git rev-parse --verify --quiet "$base^{commit}" >/dev/null; then
+    # A clone of one commit (or the first commit) has no change to look at; that says nothing
+    # about the layout, so even under CI it is a skip, not a failure.
+    echo "check-format: the last commit has no parent here (a shallow clone?): fetch one more commit or set WNX_FORMAT_BASE" >&2
+    echo "check-format: skipped" >&2
+    exit 77
+  fi
 fi
 git rev-parse --verify --quiet "$base^{commit}" >/dev/null || skip "base $base is not a commit of this checkout"
 
