@@ -116,7 +116,9 @@ void DependancyContainer::InitializeObject(IDependency* d)
     lifetime->Add(rx::Disposable::Share(disposer));
     disposable->Add(rx::Disposable::Share(lifetime));
 
+    _initialising.push_back(lifetime);
     d->DependencyInitialize(this, lifetime.get());
+    _initialising.pop_back();
 
     if (wasInitiated || FindInitiated(d) != initiatedList.end()) {
         FixMe::Log("DependancyContainer: component initialised twice");
@@ -264,6 +266,17 @@ void DependancyContainer::Dispose()
 
     for (auto& child : children)
         if (DependancyContainer* c = child.Get()) c->Dispose();
+}
+
+std::weak_ptr<rx::CompositeDisposable> DependancyContainer::LifetimeOf(const rx::CompositeDisposable* lifetime) const
+{
+    if (!lifetime) return {};
+    // Almost always the innermost initialisation's.
+    for (auto it = _initialising.rbegin(); it != _initialising.rend(); ++it)
+        if (it->get() == lifetime) return *it;
+    for (const Initiated& entry : initiatedList)
+        if (entry.lifetime.get() == lifetime) return entry.lifetime;
+    return {};
 }
 
 TickableManager* DependancyContainer::GetTickableManager()

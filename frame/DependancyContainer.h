@@ -108,6 +108,11 @@ public:
     std::size_t StartableCount() const { return startables.size(); }
     bool IsInitiated(const IDependency* d) const { return FindInitiated(d) != initiatedList.end(); }
 
+    // A shared hold on a lifetime this container handed out, while it still holds it (from the
+    // DependencyInitialize call that handed it out until the component or the container is
+    // disposed); empty for any other. ContainerHandle watches a lifetime through this.
+    std::weak_ptr<rx::CompositeDisposable> LifetimeOf(const rx::CompositeDisposable* lifetime) const;
+
 private:
     // What is needed of a component after it may have been destroyed is taken when it joins.
     struct Initiated {
@@ -138,6 +143,9 @@ private:
     engine::Fresh<bool> started;
     engine::Fresh<rx::CompositeDisposable> disposable;
     engine::Fresh<std::vector<Initiated>> initiatedList;
+    // The lifetimes of the components whose DependencyInitialize runs now (one adopting objects
+    // while it initialises nests another).
+    engine::Fresh<std::vector<std::shared_ptr<rx::CompositeDisposable>>> _initialising;
     engine::Fresh<engine::Ref<TickableManager>> _tickableManager;
 };
 

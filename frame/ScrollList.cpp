@@ -34,9 +34,9 @@ void HideSceneObject(engine::GameObject* go)
 
 } // namespace
 
-void ScrollListController::DependencyInitialize(MinigameCommons::IDependencyContainer* c, rx::CompositeDisposable*)
+void ScrollListController::DependencyInitialize(MinigameCommons::IDependencyContainer* c, rx::CompositeDisposable* lifetime)
 {
-    container = dynamic_cast<MinigameCommons::DependancyContainer*>(c);
+    container = MinigameCommons::ContainerHandle(c, lifetime);
     for (auto& [type, t] : templatesDict) HideSceneObject(t.Get());
     if (engine::GameObject* t = template_.Get()) t->SetActive(false);
     if (engine::GameObject* t = placeholderTemplate.Get()) t->SetActive(false);

@@ -12,6 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/UIEvent.h"
+#include "frame/ContainerHandle.h"
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
 
@@ -135,7 +136,7 @@ private:
     void DestroyItem(std::size_t index);
 
     engine::Fresh<engine::Ref<engine::ScrollRect>> rect;
-    engine::Fresh<MinigameCommons::DependancyContainer*> container;
+    engine::Fresh<MinigameCommons::ContainerHandle> container;
     engine::Fresh<std::vector<engine::Ref<engine::GameObject>>> placeholders;
     engine::Fresh<std::vector<Entry>> items;
 };

@@ -311,9 +311,8 @@ void AdsManager::LoadInterstitial()
 
 void AdsManager::TryShowInterstitial(int, std::string_view) {}
 
-void MinigameAdsBanner::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
+void MinigameAdsBanner::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable*)
 {
-    _lifeTime = lifetime;
     _adNetworkManager = container->GetService<AdNetworkManager>();
     AdsManager* ads = container->GetService<AdsManager>();
     if (ads && ads->IsAdsDisabled().Value()) return;

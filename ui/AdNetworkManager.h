@@ -196,7 +196,6 @@ public:
 
 private:
     engine::Ref<AdNetworkManager> _adNetworkManager;
-    rx::CompositeDisposable* _lifeTime = nullptr;
     bool _isBannerLoaded = false;
 };
 

@@ -87,8 +87,7 @@ void MovingPoint::SplitIntoPieces(int amount, int pieces, std::vector<int>& shar
 
 void MovingPoint::DependencyInitialize(MinigameCommons::IDependencyContainer* c, rx::CompositeDisposable* lifetime)
 {
-    container = dynamic_cast<MinigameCommons::DependancyContainer*>(c);
-    LifeTime = lifetime;
+    container = MinigameCommons::ContainerHandle(c, lifetime);
 }
 
 void MovingPoint::Dispose()
@@ -268,8 +267,7 @@ void MovingPointsReceptacle::PlaySound(const SoundRegistryBind& sound)
 void MovingPointsReceptacle::DependencyInitialize(MinigameCommons::IDependencyContainer* c,
                                                   rx::CompositeDisposable* lifetime)
 {
-    Container = dynamic_cast<MinigameCommons::DependancyContainer*>(c);
-    Lifetime = lifetime;
+    Container = MinigameCommons::ContainerHandle(c, lifetime);
     if (c) SoundManager = c->GetService<Audio::SoundManager>();
     engine::Ref<MovingPointsReceptacle> self(this);
     if (lifetime)

@@ -11,6 +11,7 @@
 #include "engine/rx/ReactiveProperty.h"
 #include "engine/rx/Subject.h"
 #include "frame/BezierLine2D.h"
+#include "frame/ContainerHandle.h"
 #include "frame/Dependency.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -70,7 +71,7 @@ public:
     static void SplitIntoPieces(int amount, int pieces, std::vector<int>& shares);
 
     // The lifetime the container gave it (null before it was adopted).
-    rx::CompositeDisposable* PointLifetime() const { return LifeTime; }
+    rx::CompositeDisposable* PointLifetime() const { return container.Lifetime(); }
     const glm::vec3& StartPosition() const { return _startPosition; }
     const glm::vec3& TargetPosition() const { return _targetPosition; }
 
@@ -79,8 +80,7 @@ protected:
     engine::Fresh<glm::vec3> _startPosition;
     engine::Fresh<glm::vec3> _targetPosition;
     engine::Fresh<rx::CompositeDisposable> _movingDisposable;
-    engine::Fresh<MinigameCommons::DependancyContainer*> container;
-    engine::Fresh<rx::CompositeDisposable*> LifeTime;
+    engine::Fresh<MinigameCommons::ContainerHandle> container;
 
 private:
     engine::Fresh<std::unique_ptr<rx::Subject<rx::Unit>>> _onFirstDeltaStart;
@@ -167,11 +167,10 @@ protected:
     // instead of piling up in the receptacle's for the whole scene.
     rx::CompositeDisposable* SubscriptionsOf(MovingPoint* point) const
     {
-        return point->PointLifetime() ? point->PointLifetime() : Lifetime;
+        return point->PointLifetime() ? point->PointLifetime() : Container.Lifetime();
     }
 
-    engine::Fresh<MinigameCommons::DependancyContainer*> Container;
-    engine::Fresh<rx::CompositeDisposable*> Lifetime;
+    engine::Fresh<MinigameCommons::ContainerHandle> Container;
     engine::Fresh<Audio::SoundManager*> SoundManager;
     engine::Fresh<rx::ReactiveCollection<engine::Ref<MovingPoint>>> _movingPoints;
     engine::Fresh<bool> _needDisableOnSubmitComplete;

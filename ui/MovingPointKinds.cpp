@@ -51,7 +51,8 @@ void PiecesMovingPoint::Launch(MovingPointPiece* piece, std::string_view categor
 {
     piece->GetGameObject()->SetActive(true);
     engine::Ref<PiecesMovingPoint> self(this);
-    rx::CompositeDisposable& lifetime = LifeTime ? *LifeTime : _ownLifetime;
+    rx::CompositeDisposable* given = PointLifetime();
+    rx::CompositeDisposable& lifetime = given ? *given : _ownLifetime;
     piece->OnMovingStartObservable()
         .Subscribe([self](MovingPointPiece* p) {
             if (auto* point = self.Get()) point->DeltaStart(p->PieceDelta);

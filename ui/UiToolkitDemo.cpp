@@ -153,7 +153,7 @@ private:
         fitted->SetColor(engine::Color(0.9f, 0.5f, 0.9f, 1.f));
     }
 
-    MinigameCommons::DependancyContainer* _container = nullptr;
+    engine::Fresh<engine::Ref<MinigameCommons::DependancyContainer>> _container;
     engine::Transform* _canvas = nullptr;
     DemoCounter* _counter = nullptr;
     std::unique_ptr<engine::Mesh> _shape;

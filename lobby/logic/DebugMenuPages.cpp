@@ -177,9 +177,9 @@ rx::Disposable DebugMenuPages::Register(DebugMenu& menu, IDependencyContainer& c
     });
 }
 
-void DebugMenuPagesInstaller::DependencyInitialize(IDependencyContainer* container, rx::CompositeDisposable*)
+void DebugMenuPagesInstaller::DependencyInitialize(IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
-    _container = container;
+    _container = MinigameCommons::ContainerHandle(container, lifetime);
 }
 
 void DebugMenuPagesInstaller::Dispose()
@@ -191,7 +191,7 @@ void DebugMenuPagesInstaller::Dispose()
 void DebugMenuPagesInstaller::DependancyStart()
 {
     if (_registered || !_container || !_container->GetService<ChallengesController>()) return;
-    _pages = DebugMenuPages::Register(*DebugMenu::instance(), *_container, options);
+    _pages = DebugMenuPages::Register(*DebugMenu::instance(), *_container.Container(), options);
     _registered = true;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Task.h"
 #include "engine/rx/Disposable.h"
+#include "frame/ContainerHandle.h"
 #include "frame/Dependency.h"
 #include "ui/DebugMenu.h"
 
@@ -79,7 +80,7 @@ public:
     DebugMenuPages::Options options;
 
 private:
-    MinigameCommons::IDependencyContainer* _container = nullptr;
+    engine::Fresh<MinigameCommons::ContainerHandle> _container;
     rx::Disposable _pages;
     bool _registered = false;
 };

@@ -36,7 +36,7 @@ void SetLabel(const engine::Ref<engine::Text>& label, std::string text)
 void ChallengeInboxViewController::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                                         rx::CompositeDisposable* lifetime)
 {
-    _container = dynamic_cast<MinigameCommons::DependancyContainer*>(container);
+    _container = MinigameCommons::ContainerHandle(container, lifetime);
     _inboxController = container ? container->GetService<Logic::InboxController>() : nullptr;
     _mainUiView = container ? container->GetService<Shell::MainUIView>() : nullptr;
     _partsGestureSwitcher = container ? container->GetService<PartsGestureSwitcher>() : nullptr;

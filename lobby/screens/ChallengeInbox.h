@@ -9,6 +9,7 @@
 #include "engine/rx/Disposable.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "frame/ContainerHandle.h"
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
 #include "frame/MBTweenAnimation.h"
@@ -62,7 +63,7 @@ private:
 
     engine::Fresh<Logic::InboxController*> _inboxController;
     engine::Fresh<Shell::MainUIView*> _mainUiView;
-    engine::Fresh<MinigameCommons::DependancyContainer*> _container;
+    engine::Fresh<MinigameCommons::ContainerHandle> _container;
     engine::Fresh<engine::Ref<ChallengeInboxView>> _currentView;
     engine::Fresh<PartsGestureSwitcher*> _partsGestureSwitcher;
     engine::Fresh<rx::Disposable> _showViewDisposable;

@@ -195,7 +195,7 @@ void FreeTicketButton::Collect()
             copy->SetActive(true);
             point->SetCountDelta(tickets);
             const engine::Ref<FreeTicketButton> self(this);
-            if (Lifetime)
+            if (!Container.LifetimeEnded())
                 point->OnMovingCompleteObservable()
                     .First()
                     .Subscribe([self](rx::Unit) {
@@ -203,7 +203,7 @@ void FreeTicketButton::Collect()
                         if (button && button->Container && button->Container->GetService<RateUsBehaviour>())
                             RateUsBehaviour::ShowDialog();
                     })
-                    .AddTo(*Lifetime);
+                    .AddTo(Container.Subscriptions());
             _ticketsCountBehaviour->Submit(point);
         } else if (copy) {
             Container->Destroy(copy);

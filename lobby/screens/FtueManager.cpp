@@ -51,7 +51,7 @@ void FtueManager::DependencyInitialize(MinigameCommons::IDependencyContainer* co
     _analyticsAdapter = container->GetService<Analytics::AnalyticsAggregator>();
     _userController = container->GetService<Lobby::Logic::UserController>();
     _rewardController = container->GetService<Lobby::Logic::RewardController>();
-    _lifetime = lifetime;
+    _lifetime = MinigameCommons::ContainerHandle(container, lifetime);
 }
 
 void FtueManager::Start()
@@ -116,7 +116,7 @@ void FtueManager::ShowStep(Ftue::FtueEvent* step)
 
 engine::Task<bool> FtueManager::SendFTUEReward(std::string key)
 {
-    if (!_userController || !_lifetime) co_return false;
+    if (!_userController || _lifetime.LifetimeEnded()) co_return false;
     FtuePopup* popup = _ftuePopup.Get();
     const float timeout = popup ? popup->TimeUntilTimeoutFromServerReward() : DefaultRewardTimeoutSeconds;
     engine::Ref<FtueManager> self(this);
@@ -125,7 +125,7 @@ engine::Task<bool> FtueManager::SendFTUEReward(std::string key)
                                          FtueManager* manager = self.Get();
                                          if (FtuePopup* p = manager ? manager->_ftuePopup.Get() : nullptr) p->SetCanClose(true);
                                      })
-                                     .AddTo(*_lifetime);
+                                     .AddTo(_lifetime.Subscriptions());
     rx::Disposable observation;
     if (_rewardController) {
         // Set up before the request: the reward comes on the reward feed, never in the reply.
@@ -140,7 +140,7 @@ engine::Task<bool> FtueManager::SendFTUEReward(std::string key)
                               handle->Dispose();
                               if (FtueManager* manager = self.Get()) manager->CollectReward(added.Value);
                           })
-                          .AddTo(*_lifetime);
+                          .AddTo(_lifetime.Subscriptions());
         *handle = observation;
         if (*taken) observation.Dispose();
     }

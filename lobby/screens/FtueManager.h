@@ -7,6 +7,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Task.h"
+#include "frame/ContainerHandle.h"
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
 #include "lobby/screens/SettingsPopup.h"
@@ -117,7 +118,7 @@ private:
     Shell::MainUIView* _mainUiView = nullptr;
     Lobby::Logic::UserController* _userController = nullptr;
     Lobby::Logic::RewardController* _rewardController = nullptr;
-    rx::CompositeDisposable* _lifetime = nullptr;
+    engine::Fresh<MinigameCommons::ContainerHandle> _lifetime;
     // The bus streams end with the manager's object.
     rx::CompositeDisposable _busSubscriptions;
 };

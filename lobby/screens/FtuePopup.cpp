@@ -35,8 +35,7 @@ void FtuePopup::DependencyInitialize(MinigameCommons::IDependencyContainer* cont
     _analyticsAdapter = container->GetService<Analytics::AnalyticsAggregator>();
     _ftueManager = container->GetService<FtueManager>();
     _userController = container->GetService<Lobby::Logic::UserController>();
-    _lifeTime = lifetime;
-    _dependancyContainer = dynamic_cast<MinigameCommons::DependancyContainer*>(container);
+    _dependancyContainer = MinigameCommons::ContainerHandle(container, lifetime);
     auto add = [this](std::string_view name, MovingPointsReceptacle* receptacle) {
         if (receptacle) _movingPointsReceptacles.emplace(std::string(name), receptacle);
     };
@@ -210,7 +209,7 @@ void FtuePopup::SpawnReward(const MoveToCenterSettings& settings)
         }
         _currentMovingPoint = point;
         engine::Ref<FtuePopup> self(this);
-        rx::CompositeDisposable* subscriptions = point->PointLifetime() ? point->PointLifetime() : _lifeTime;
+        rx::CompositeDisposable* subscriptions = point->PointLifetime() ? point->PointLifetime() : _dependancyContainer.Lifetime();
         if (subscriptions)
             point->OnMovingCompleteObservable()
                 .Subscribe([self](rx::Unit) {

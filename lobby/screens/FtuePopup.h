@@ -11,6 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "frame/ContainerHandle.h"
 #include "frame/MBTweenAnimation.h"
 #include "lobby/screens/CallToActionFtue.h"
 #include "server/model/RecordsBalance.h"
@@ -110,8 +111,7 @@ private:
     engine::Fresh<Analytics::AnalyticsAggregator*> _analyticsAdapter;
     engine::Fresh<FtueManager*> _ftueManager;
     engine::Fresh<Lobby::Logic::UserController*> _userController;
-    engine::Fresh<rx::CompositeDisposable*> _lifeTime;
-    engine::Fresh<MinigameCommons::DependancyContainer*> _dependancyContainer;
+    engine::Fresh<MinigameCommons::ContainerHandle> _dependancyContainer;
 
     engine::Fresh<engine::Ref<MilestoneRewardMovingPoint>> _currentMovingPoint;
     engine::Fresh<std::vector<engine::Ref<CallToActionHighlightOnlyView>>> _callToActionList;

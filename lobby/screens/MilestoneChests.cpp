@@ -139,8 +139,7 @@ void ChallengeMilestoneRewardIndicator::Dispose()
 void CollectMilestoneRewardView::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                                       rx::CompositeDisposable* lifetime)
 {
-    _container = dynamic_cast<MinigameCommons::DependancyContainer*>(container);
-    _lifeTime = lifetime;
+    _container = MinigameCommons::ContainerHandle(container, lifetime);
     if (container) {
         if (auto* spins = container->GetService<Shell::SpinsCountBehaviour>()) _movingPointsReceptacles.emplace("spin", spins);
         if (auto* tickets = container->GetService<Shell::TicketsCountBehaviour>())
@@ -297,7 +296,7 @@ void CollectMilestoneRewardView::CreateMovingPoint()
     }
     _currentMovingPoint = point;
     const engine::Ref<CollectMilestoneRewardView> self(this);
-    rx::CompositeDisposable* subscriptions = point->PointLifetime() ? point->PointLifetime() : _lifeTime;
+    rx::CompositeDisposable* subscriptions = point->PointLifetime() ? point->PointLifetime() : _container.Lifetime();
     if (subscriptions)
         point->OnMovingCompleteObservable()
             .Subscribe([self, chestKey](rx::Unit) {

@@ -12,6 +12,7 @@
 #include "engine/core/Routine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "frame/ContainerHandle.h"
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
 #include "frame/MBTweenAnimation.h"
@@ -147,8 +148,7 @@ private:
 
     engine::Fresh<Lobby::Logic::RewardController*> _rewardController;
     engine::Fresh<Lobby::Logic::ChallengeController*> _weeklyChallengeController;
-    engine::Fresh<MinigameCommons::DependancyContainer*> _container;
-    engine::Fresh<rx::CompositeDisposable*> _lifeTime;
+    engine::Fresh<MinigameCommons::ContainerHandle> _container;
     engine::Fresh<PartsGestureSwitcher*> _partsGestureSwitcher;
     engine::Fresh<Analytics::AnalyticsAggregator*> _analyticsAggregator;
     engine::Fresh<std::map<std::string, MovingPointsReceptacle*, std::less<>>> _movingPointsReceptacles;

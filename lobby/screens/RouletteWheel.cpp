@@ -173,8 +173,7 @@ rx::ReadOnlyReactiveProperty<bool> RouletteWheel::IsSpinAvailableReactive() cons
 
 void RouletteWheel::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
-    _dependancyContainer = dynamic_cast<MinigameCommons::DependancyContainer*>(container);
-    _lifetime = lifetime;
+    _dependancyContainer = MinigameCommons::ContainerHandle(container, lifetime);
     _partsGestureSwitcher = container->GetService<PartsGestureSwitcher>();
     AnalyticsAggregator = container->GetService<Analytics::AnalyticsAggregator>();
     if (auto* roulettes = container->GetService<Logic::RoulettesController>()) {
@@ -358,19 +357,19 @@ void RouletteWheel::CreateItem(int index, const WheelsLot& lot)
 
 void RouletteWheel::OnWheelItemsCreated()
 {
-    if (_rewardHandlersConnected || !RouletteController || !_lifetime) return;
+    if (_rewardHandlersConnected || !RouletteController || _dependancyContainer.LifetimeEnded()) return;
     _rewardHandlersConnected = true;
     const engine::Ref<RouletteWheel> self(this);
     RouletteController->CurrentReward()
         .Subscribe([self](const RewardPointer& reward) {
             if (RouletteWheel* wheel = self.Get()) wheel->OnRewardsReceived(reward);
         })
-        .AddTo(*_lifetime);
+        .AddTo(_dependancyContainer.Subscriptions());
     RouletteController->RewardError()
         .Subscribe([self](bool error) {
             if (RouletteWheel* wheel = self.Get()) wheel->OnRewardError(error);
         })
-        .AddTo(*_lifetime);
+        .AddTo(_dependancyContainer.Subscriptions());
 }
 
 // States ------------------------------------------------------------------------------------------
@@ -761,7 +760,7 @@ void RouletteWheel::CollectReward()
     if (item) item->Hide();
     const auto target = item ? _movingPointsReceptacles.find(item->Category()) : _movingPointsReceptacles.end();
     RouletteItemMovingPoint* point = nullptr;
-    if (target != _movingPointsReceptacles.end() && _itemCollectMovingPointTemplate && _dependancyContainer && _lifetime) {
+    if (target != _movingPointsReceptacles.end() && _itemCollectMovingPointTemplate && _dependancyContainer && !_dependancyContainer.LifetimeEnded()) {
         const glm::vec3 at = item->GetTransform()->Position() - glm::vec3(0.f, 0.f, _movingPointSpawnOffsetZ);
         engine::GameObject* copy = _dependancyContainer->Instantiate(_itemCollectMovingPointTemplate.Get(), GetTransform(), at,
                                                                      glm::quat(1.f, 0.f, 0.f, 0.f));
@@ -789,7 +788,7 @@ void RouletteWheel::CollectReward()
             if (wheel->_dependancyContainer && wheel->_dependancyContainer->GetService<RateUsBehaviour>())
                 RateUsBehaviour::ShowDialog();
         })
-        .AddTo(*_lifetime);
+        .AddTo(_dependancyContainer.Subscriptions());
     target->second->Submit(point);
     FirstTimeSpinAnalyticsCheck(item->LotId(), RouletteController && RouletteController->Is2XReward);
 }

@@ -17,6 +17,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "frame/ContainerHandle.h"
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
 #include "lobby/logic/RouletteController.h"
@@ -222,8 +223,7 @@ protected:
     int PrevItemIndex(int index) const { return PrevItemIndex(index, static_cast<int>(RouletteWheelItems.size())); }
     RouletteWheelItem* Item(int index) const;
 
-    engine::Fresh<MinigameCommons::DependancyContainer*> _dependancyContainer;
-    engine::Fresh<rx::CompositeDisposable*> _lifetime;
+    engine::Fresh<MinigameCommons::ContainerHandle> _dependancyContainer;
     engine::Fresh<Audio::SoundManager*> _soundManager;
     engine::Fresh<Logic::UserController*> _userController;
     engine::Fresh<engine::LifeToken> _life;

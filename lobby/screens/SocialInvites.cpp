@@ -205,7 +205,7 @@ int InviteFriendsPopup::GetUserId() const
 void SmartLinkPopupViewController::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                                         rx::CompositeDisposable* lifetime)
 {
-    _lifetime = lifetime;
+    _lifetime = MinigameCommons::ContainerHandle(container, lifetime);
     _socialSdkManager = container ? container->GetService<SocialSdkManager>() : nullptr;
     SetupReferralSubscription();
     if (_socialSdkManager) _socialSdkManager->CheckSocialSdkReferrals();
@@ -227,7 +227,7 @@ void SmartLinkPopupViewController::SetupReferralSubscription()
                 process.Forget();
             }
         });
-    if (_lifetime) _processReferralSubscription.AddTo(*_lifetime);
+    if (_lifetime) _processReferralSubscription.AddTo(_lifetime.Subscriptions());
 }
 
 void SmartLinkPopupViewController::OnApplicationFocus(bool hasFocus)

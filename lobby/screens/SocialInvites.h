@@ -12,6 +12,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "frame/ContainerHandle.h"
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
 #include "lobby/logic/SocialSdkManager.h"
@@ -145,7 +146,7 @@ private:
     engine::Fresh<Lobby::Logic::RewardController*> _rewardController;
     engine::Fresh<MessageBoxManager*> _messageBoxManager;
     engine::Fresh<rx::Disposable> _processReferralSubscription;
-    engine::Fresh<rx::CompositeDisposable*> _lifetime;
+    engine::Fresh<MinigameCommons::ContainerHandle> _lifetime;
 };
 
 } // namespace Lobby::Screens

@@ -85,7 +85,7 @@ void SpecialOfferView::DependencyInitialize(MinigameCommons::IDependencyContaine
     _storeController = container ? container->GetService<StoreController>() : nullptr;
     _timeController = container ? container->GetService<Server::ServerTimeController>() : nullptr;
     _adNetworkManager = container ? container->GetService<Ads::AdNetworkManager>() : nullptr;
-    _lifetime = lifetime;
+    _lifetime = MinigameCommons::ContainerHandle(container, lifetime);
     if (MBTweenAnimationAbstract* animation = _showHideAnim.Get()) {
         _listenedAnimation = animation;
         const engine::Ref<SpecialOfferView> self(this);
@@ -286,7 +286,7 @@ void SpecialOfferViewController::DependencyInitialize(MinigameCommons::IDependen
 {
     _specialOffersController = container ? container->GetService<Logic::SpecialOffersController>() : nullptr;
     _storeController = container ? container->GetService<StoreController>() : nullptr;
-    _container = dynamic_cast<MinigameCommons::DependancyContainer*>(container);
+    _container = MinigameCommons::ContainerHandle(container, lifetime);
     if (engine::GameObject* prototype = banner.Get()) {
         engine::GameObject* copy = engine::Object::Instantiate(prototype, GetTransform(), false);
         copy->SetActive(true);

@@ -13,6 +13,7 @@
 #include "engine/rx/Subject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "frame/ContainerHandle.h"
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
 #include "frame/MBTweenAnimation.h"
@@ -104,7 +105,7 @@ protected:
     engine::Fresh<Server::ServerTimeController*> _timeController;
     engine::Fresh<Ads::AdNetworkManager*> _adNetworkManager;
     engine::Fresh<std::optional<Logic::StoreController::ShopItem>> _shopItem;
-    engine::Fresh<rx::CompositeDisposable*> _lifetime;
+    engine::Fresh<MinigameCommons::ContainerHandle> _lifetime;
     engine::Fresh<rx::Subject<bool>> _openedStateChanged;
     engine::Fresh<std::string> _triggerPlace;
     engine::Fresh<bool> _opened;
@@ -178,7 +179,7 @@ protected:
     engine::Fresh<rx::CompositeDisposable> _activeDisplayDisposable;
     engine::Fresh<Logic::SpecialOffersController*> _specialOffersController;
     engine::Fresh<Logic::StoreController*> _storeController;
-    engine::Fresh<MinigameCommons::DependancyContainer*> _container;
+    engine::Fresh<MinigameCommons::ContainerHandle> _container;
 };
 
 class SpecialOfferPopupViewController : public SpecialOfferViewController,

@@ -21,8 +21,7 @@ namespace Lobby::Screens {
 void StoreProceedingsView::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                                 rx::CompositeDisposable* lifetime)
 {
-    _dependancyContainer = dynamic_cast<MinigameCommons::DependancyContainer*>(container);
-    _lifeTime = lifetime;
+    _dependancyContainer = MinigameCommons::ContainerHandle(container, lifetime);
     _storeController = container->GetService<Lobby::Logic::StoreController>();
     _rewardController = container->GetService<Lobby::Logic::RewardController>();
     _soundManager = container->GetService<Audio::SoundManager>();
@@ -46,18 +45,18 @@ void StoreProceedingsView::DependencyInitialize(MinigameCommons::IDependencyCont
 
 void StoreProceedingsView::DependancyStart()
 {
-    if (_storeController && _lifeTime) {
+    if (_storeController && !_dependancyContainer.LifetimeEnded()) {
         engine::Ref<StoreProceedingsView> self(this);
         _storeController->ProcessingPurchase()
             .Subscribe([self](bool processing) {
                 if (StoreProceedingsView* view = self.Get()) view->OnProcessingPurchase(processing);
             })
-            .AddTo(*_lifeTime);
+            .AddTo(_dependancyContainer.Subscriptions());
         _storeController->ShopRewardToProcess()
             .Subscribe([self](const std::optional<Reward>& reward) {
                 if (StoreProceedingsView* view = self.Get()) view->OnRewardToProcess(reward);
             })
-            .AddTo(*_lifeTime);
+            .AddTo(_dependancyContainer.Subscriptions());
     }
     if (MBTweenAnimationAbstract* animation = _showHideAnim.Get()) {
         animation->SetBeginStateImmediately();
@@ -156,7 +155,7 @@ void StoreProceedingsView::SpawnReward(const MoveToCenterSettings& settings)
     }
     _currentMovingPoint = point;
     engine::Ref<StoreProceedingsView> self(this);
-    rx::CompositeDisposable* subscriptions = point->PointLifetime() ? point->PointLifetime() : _lifeTime;
+    rx::CompositeDisposable* subscriptions = point->PointLifetime() ? point->PointLifetime() : _dependancyContainer.Lifetime();
     if (subscriptions)
         point->OnMovingCompleteObservable()
             .Subscribe([self](rx::Unit) {

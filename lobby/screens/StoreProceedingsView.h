@@ -11,6 +11,7 @@
 #include "engine/core/Routine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "frame/ContainerHandle.h"
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
 #include "frame/MBTweenAnimation.h"
@@ -95,8 +96,7 @@ private:
     engine::Fresh<Audio::SoundManager*> _soundManager;
     engine::Fresh<Lobby::Logic::UserController*> _userController;
     engine::Fresh<PartsGestureSwitcher*> _partsGestureSwitcher;
-    engine::Fresh<MinigameCommons::DependancyContainer*> _dependancyContainer;
-    engine::Fresh<rx::CompositeDisposable*> _lifeTime;
+    engine::Fresh<MinigameCommons::ContainerHandle> _dependancyContainer;
 
     engine::Fresh<engine::Ref<MilestoneRewardMovingPoint>> _currentMovingPoint;
     engine::Fresh<engine::RoutineHandle> _beforeTapToContinue;

@@ -275,7 +275,7 @@ void StoreCategoryView::ToggleContainerVisibility()
 
 void StoreView::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
-    _container = dynamic_cast<MinigameCommons::DependancyContainer*>(container);
+    _container = MinigameCommons::ContainerHandle(container, lifetime);
     _storeController = container ? container->GetService<StoreController>() : nullptr;
     SetSchemaCategoryRefs();
     if (!_storeController || !lifetime) {

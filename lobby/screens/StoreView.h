@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "frame/ContainerHandle.h"
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
 #include "lobby/logic/StoreController.h"
@@ -164,7 +165,7 @@ private:
     void ArrangeBoxes();
 
     Logic::StoreController* _storeController = nullptr;
-    MinigameCommons::DependancyContainer* _container = nullptr;
+    engine::Fresh<MinigameCommons::ContainerHandle> _container;
     std::vector<engine::Ref<StoreCategoryView>> _catViews;
     std::vector<engine::Ref<StoreItemView>> _list;
     bool _storeFailed = false;

@@ -15,7 +15,7 @@ void MainViewGamePart::DependencyInitialize(MinigameCommons::IDependencyContaine
                                             rx::CompositeDisposable* lifetime)
 {
     MainUIViewPart::DependencyInitialize(container, lifetime);
-    _dependancyContainer = dynamic_cast<MinigameCommons::DependancyContainer*>(container);
+    _dependancyContainer = MinigameCommons::ContainerHandle(container, lifetime);
     for (const MinigamePrototype& prototype : _prototypes)
         if (engine::GameObject* go = prototype.Prototype.Get()) go->SetActive(false);
     auto* schedule = container->GetService<Logic::ScheduledGamesController>();

@@ -5,6 +5,7 @@
 // is computed once and then frozen, so scrolling and sliding recompute nothing; it is unfrozen
 // only for a rebuild or when the part shows with an unresolved layout.
 
+#include "frame/ContainerHandle.h"
 #include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/rx/Disposable.h"
@@ -67,7 +68,7 @@ private:
     void StopPendingWait();
 
     engine::Fresh<std::vector<engine::Ref<StartMinigameButton>>> _minigameButtons;
-    engine::Fresh<MinigameCommons::DependancyContainer*> _dependancyContainer;
+    engine::Fresh<MinigameCommons::ContainerHandle> _dependancyContainer;
     engine::Fresh<rx::Disposable> enabledDisposable;
     engine::Fresh<rx::Disposable> _rebuildFreeze;
     engine::Fresh<rx::Disposable> _setMainViewFreeze;

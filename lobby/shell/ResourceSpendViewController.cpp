@@ -29,9 +29,9 @@ using Minigames::Framework::MinigameMode;
 } // namespace
 
 void ResourceSpendViewController::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
-                                                       rx::CompositeDisposable*)
+                                                       rx::CompositeDisposable* lifetime)
 {
-    _container = container;
+    _container = MinigameCommons::ContainerHandle(container, lifetime);
     _gameFlowController = container->GetService<MinigameCommons::GameFlowController>();
     _specialOffersController = container->GetService<Logic::SpecialOffersController>();
     _userController = container->GetService<Logic::UserController>();

@@ -10,6 +10,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Task.h"
 #include "engine/ui/EventSystem.h"
+#include "frame/ContainerHandle.h"
 #include "frame/Dependency.h"
 #include "frame/SceneParameter.h"
 #include "frame/ExtendedComponent.h"
@@ -86,7 +87,7 @@ private:
     void Launch(const std::string& name, Token token, MovingPointsReceptacle* counter,
                 std::vector<MinigameCommons::SceneParameter> launchArgs);
 
-    MinigameCommons::IDependencyContainer* _container = nullptr;
+    engine::Fresh<MinigameCommons::ContainerHandle> _container;
     MinigameCommons::GameFlowController* _gameFlowController = nullptr;
     Logic::SpecialOffersController* _specialOffersController = nullptr;
     Logic::ScheduledGamesController* _scheduledGamesController = nullptr;

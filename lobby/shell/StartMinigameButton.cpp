@@ -61,7 +61,7 @@ StartMinigameButton::StartMinigameButton(const StartMinigameButton& other) = def
 void StartMinigameButton::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                                rx::CompositeDisposable* lifetime)
 {
-    _lifeTime = lifetime;
+    _lifeTime = MinigameCommons::ContainerHandle(container, lifetime);
     _focusId = engine::Animator::StringToHash(FocusParameter);
     _userController = container->GetService<Logic::UserController>();
     _configuration = container->GetService<Model::Generated::Configuration>();
@@ -108,7 +108,7 @@ void StartMinigameButton::Init(ScheduledGame scheduledGame, int index)
                 if (booster.Name.value_or(std::string()).find("Universal") == std::string::npos) continue;
                 engine::GameObject* copy = engine::Object::Instantiate(prototype, prototype->GetTransform()->Parent(), false);
                 if (auto* badge = copy ? copy->GetComponent<MinigameButtonBoosterView>() : nullptr)
-                    badge->SetBooster(_configuration, &_userController->User, booster, *_lifeTime);
+                    badge->SetBooster(_configuration, &_userController->User, booster, _lifeTime.Subscriptions());
             }
         }
         prototype->SetActive(false);
@@ -132,7 +132,7 @@ void StartMinigameButton::Init(ScheduledGame scheduledGame, int index)
             engine::ScrollRect* list = b ? b->_scrollRect.Get() : nullptr;
             if (list) b->OnScrollValueChanged(list->NormalizedPosition());
         });
-        if (_lifeTime) once.AddTo(*_lifeTime);
+        if (_lifeTime) once.AddTo(_lifeTime.Subscriptions());
     }
 
     if (engine::Text* best = _bestScoreLabel.Get()) {

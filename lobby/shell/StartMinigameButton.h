@@ -17,6 +17,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIEvent.h"
+#include "frame/ContainerHandle.h"
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
 #include "server/model/ReactiveInbox.h"
@@ -113,7 +114,7 @@ public:
 private:
     void ShowAlarm(bool shown);
 
-    engine::Fresh<rx::CompositeDisposable*> _lifeTime;
+    engine::Fresh<MinigameCommons::ContainerHandle> _lifeTime;
     engine::Fresh<Logic::UserController*> _userController;
     engine::Fresh<Logic::ChallengesController*> _challengesController;
     engine::Fresh<const Logic::ChallengeController*> _challenge;

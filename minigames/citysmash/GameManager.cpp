@@ -63,8 +63,6 @@ void GameManager::DependencyInitialize(MinigameCommons::IDependencyContainer* co
 {
     SetMinigameName(std::string(MinigameName_CitySmash));
     MinigameManager::DependencyInitialize(container, lifetime);
-    _sceneLifetime = lifetime;
-    SetLaunchArgs(container->GetService<Minigames::Framework::MinigameLaunchArgs>());
     _effectsPool = container->GetService<EffectsPool>();
     DeleteTotalScoreOnFirstLaunch();
 }
@@ -73,7 +71,7 @@ void GameManager::StartGame()
 {
     MinigameManager::StartGame();
     // Delivers the current state at once, so the run starts paused.
-    MinigameState().AsObservable().Subscribe([this](MinigameStates state) { OnGameStateChanged(state); }).AddTo(*_sceneLifetime);
+    MinigameState().AsObservable().Subscribe([this](MinigameStates state) { OnGameStateChanged(state); }).AddTo(SceneContainer().Subscriptions());
     engine::Time::SetTimeScale(1.f);
     if (_audienceController) _audienceController->Clap();
     if (PlayerController* player = Player()) player->StoreMinigameManagerReference(this);

@@ -125,7 +125,6 @@ private:
     void PlayHonks();
     PlayerController* Player() const;
 
-    rx::CompositeDisposable* _sceneLifetime = nullptr;
     bool _isStruck = false;
     engine::Ref<BallBehaviour> _strikeBall;
     bool _isGameOver = false;

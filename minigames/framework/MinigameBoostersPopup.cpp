@@ -22,7 +22,7 @@ using States = MinigameBoosterActor::States;
 void MinigameBoostersPopupItem::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                                      rx::CompositeDisposable* givenLifetime)
 {
-    lifetime = givenLifetime;
+    _scene = MinigameCommons::ContainerHandle(container, givenLifetime);
     _configuration = container->GetService<Lobby::Model::Generated::ConfigurationReactive>();
     _userController = container->GetService<IUserBalanceSource>();
     _minigameManager = container->GetService<MinigameManager>();
@@ -54,9 +54,9 @@ void MinigameBoostersPopupItem::Init(std::string minigameName, std::string boost
             if (!actor) continue;
             _actor = actor;
             _boosterActors.emplace_back(definition.Tier, actor);
-            if (lifetime) actor->State().Subscribe([this](States) { RefreshButtonState(); }).AddTo(*lifetime);
+            if (!_scene.LifetimeEnded()) actor->State().Subscribe([this](States) { RefreshButtonState(); }).AddTo(_scene.Subscriptions());
         }
-    if (_userController && lifetime)
+    if (_userController && !_scene.LifetimeEnded())
         if (auto* balance = _userController->UserBalance()) {
             rx::Observable<int> count = balance->GetBoostersCount(_minigameName, _boosterName);
             if (count)
@@ -66,14 +66,14 @@ void MinigameBoostersPopupItem::Init(std::string minigameName, std::string boost
                          SetIcons();
                          RefreshButtonState();
                      })
-                    .AddTo(*lifetime);
+                    .AddTo(_scene.Subscriptions());
         }
-    if (_minigameManager && lifetime)
+    if (_minigameManager && !_scene.LifetimeEnded())
         _minigameManager->ContinueAccepted()
             .Subscribe([this](bool accepted) {
                 if (accepted) ForceReady(true);
             })
-            .AddTo(*lifetime);
+            .AddTo(_scene.Subscriptions());
     RefreshButtonState();
 }
 
@@ -196,7 +196,7 @@ void MinigameBoostersPopupItem::Dispose() { _activeBoosterDisposable->Dispose();
 void MinigameBoostersPopup::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                                  rx::CompositeDisposable* lifetime)
 {
-    _container = container;
+    _container = MinigameCommons::ContainerHandle(container, lifetime);
     _minigameManager = container->GetService<MinigameManager>();
     if (_minigameManager) {
         _minigameManager->MinigameState().Subscribe([this](MinigameStates) { Refresh(); }).AddTo(*lifetime);
@@ -207,7 +207,7 @@ void MinigameBoostersPopup::DependencyInitialize(MinigameCommons::IDependencyCon
 
 void MinigameBoostersPopup::DependancyStart()
 {
-    auto* scene = dynamic_cast<MinigameCommons::DependancyContainer*>(_container.Held());
+    auto* scene = _container.Container();
     auto* configuration = _container ? _container->GetService<Lobby::Model::Generated::ConfigurationReactive>() : nullptr;
     if (scene && configuration && _boosterItemTemplate)
         for (const Lobby::Model::Generated::Booster& definition : configuration->Boosters()) {
@@ -260,7 +260,7 @@ MinigameBoostersPopupItem* MinigameBoostersPopup::GetBoosterItem(std::string_vie
 
 void MinigameBoostersPopup::Dispose()
 {
-    auto* scene = dynamic_cast<MinigameCommons::DependancyContainer*>(_container.Held());
+    auto* scene = _container.Container();
     for (const auto& item : _items)
         if (item && scene) scene->Destroy(item->GetGameObject());
     _items.clear();

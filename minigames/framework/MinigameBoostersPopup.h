@@ -14,6 +14,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "frame/ContainerHandle.h"
 #include "frame/Dependency.h"
 #include "ui/GUIPopup.h"
 
@@ -87,7 +88,7 @@ private:
     engine::Fresh<engine::Ref<MinigameBoosterActor>> _actor;
     engine::Fresh<std::string> _minigameName, _boosterName;
     engine::Fresh<int> _counter;
-    engine::Fresh<rx::CompositeDisposable*> lifetime;
+    engine::Fresh<MinigameCommons::ContainerHandle> _scene;
 };
 
 class MinigameBoostersPopup : public GUIPopup,
@@ -124,7 +125,7 @@ private:
 
     engine::Fresh<rx::ReactiveProperty<bool>, true> _boosterLocationLeft;
     engine::Fresh<std::vector<engine::Ref<MinigameBoostersPopupItem>>> _items;
-    engine::Fresh<MinigameCommons::IDependencyContainer*> _container;
+    engine::Fresh<MinigameCommons::ContainerHandle> _container;
     engine::Fresh<MinigameManager*> _minigameManager;
 };
 

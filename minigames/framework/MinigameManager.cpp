@@ -86,63 +86,54 @@ void MinigameManager::AdoptInstance()
 void MinigameManager::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                            rx::CompositeDisposable* lifetime)
 {
-    _container = container;
-    _lifetime = lifetime;
+    _container = MinigameCommons::ContainerHandle(container, lifetime);
     AdoptInstance();
-    _configuration = container->GetService<Lobby::Model::Generated::ConfigurationReactive>();
-    _userController = container->GetService<IUserBalanceSource>();
-    _analyticsAggregator = container->GetService<Analytics::AnalyticsAggregator>();
-    _challenges = container->GetService<IMinigameChallenges>();
-    _settings = container->GetService<IMinigamePlayerSettings>();
-    _serverTimeController = container->GetService<Lobby::Server::ServerTimeController>();
-    _soundManager = container->GetService<Audio::SoundManager>();
-    _gameFlow = container->GetService<IMinigameGameFlow>();
-    if (_gameFlow) _gameFlow->SetCurrentMinigameManager(this);
+    if (auto* gameFlow = Service<IMinigameGameFlow>()) gameFlow->SetCurrentMinigameManager(this);
     _minigameBoosterPopup = engine::Object::FindObjectOfType<MinigameBoostersPopup>(true);
 
     // Without a daily challenge (or a clock to measure it by) the run is untimed.
     _gameEndTime.reset();
-    if (_challenges && _serverTimeController)
-        if (auto end = _challenges->EndTime(IMinigameChallenges::Daily))
+    auto* challenges = Service<IMinigameChallenges>();
+    if (challenges && Service<Lobby::Server::ServerTimeController>())
+        if (auto end = challenges->EndTime(IMinigameChallenges::Daily))
             _gameEndTime = Lobby::Model::Generated::DateTime::FromUnixMicroseconds(
                 end->UnixMicroseconds() + std::int64_t{GameTimeEndDeltaSeconds} * 1'000'000);
     if (!_gameEndTime) _gameTimeSecondsLeft.SetValue(std::numeric_limits<int>::max());
 
-    if (_soundManager && !backgroundMusicClipName1.IsEmpty()) _soundManager->PlayMusic(backgroundMusicClipName1.GetValue());
+    if (auto* sound = Service<Audio::SoundManager>(); sound && !backgroundMusicClipName1.IsEmpty()) sound->PlayMusic(backgroundMusicClipName1.GetValue());
 
-    if (auto* args = container->GetService<MinigameLaunchArgs>()) {
-        _launchArgs = args;
-        _mode.SetValue(args->Mode());
-    }
-    _adsManager = container->GetService<IMinigameAds>();
-    _boosterSpender = container->GetService<IMinigameBoosterSpender>();
-    if (_adsManager) _adsManager->LoadInterstitial();
-    if (_analyticsAggregator) _analyticsAggregator->ChangeSessionMinigameID(true);
+    if (auto* args = Service<MinigameLaunchArgs>()) _mode.SetValue(args->Mode());
+    if (auto* ads = Service<IMinigameAds>()) ads->LoadInterstitial();
+    if (auto* analytics = Service<Analytics::AnalyticsAggregator>()) analytics->ChangeSessionMinigameID(true);
 
     CreateBoosterActors();
 
     _currentDailyScore = 0;
     _currentWeeklyScore = 0;
-    if (_challenges) {
+    if (challenges) {
         if (_mode.Value() == MinigameMode::Challenge) {
-            if (auto daily = _challenges->CurrentUserRecord(IMinigameChallenges::Daily))
+            if (auto daily = challenges->CurrentUserRecord(IMinigameChallenges::Daily))
                 _currentDailyScore = daily->MaxPoints.value_or(0);
-            if (auto weekly = _challenges->CurrentUserRecord(IMinigameChallenges::Weekly))
+            if (auto weekly = challenges->CurrentUserRecord(IMinigameChallenges::Weekly))
                 _currentWeeklyScore = weekly->TotalPoints.value_or(0);
         } else {
-            _currentDailyScore = _challenges->GetLocalScore(_minigameName);
+            _currentDailyScore = challenges->GetLocalScore(_minigameName);
         }
     }
 
     if (PauseManager* pause = PauseManager::Instance())
-        pause->Paused().Subscribe([this](bool paused) { PauseGame(paused); }).AddTo(*lifetime);
+        pause->Paused().Subscribe([this](bool paused) { PauseGame(paused); }).AddTo(_container.Subscriptions());
 
     _previousMinigameState = MinigameStates::Init;
     _minigameState->SetValue(MinigameStates::Init);
     _minigameState->Pairwise()
         .Subscribe([this](const rx::Pair<MinigameStates>& change) { OnMinigameStateChanged(change.Previous, change.Current); })
-        .AddTo(*lifetime);
+        .AddTo(_container.Subscriptions());
 }
+
+Audio::SoundManager* MinigameManager::soundManager() const { return Service<Audio::SoundManager>(); }
+
+IMinigameLaunchArgs* MinigameManager::LaunchArgs() const { return Service<MinigameLaunchArgs>(); }
 
 void MinigameManager::DeleteTotalScoreOnFirstLaunch() const
 {
@@ -151,9 +142,10 @@ void MinigameManager::DeleteTotalScoreOnFirstLaunch() const
 
 void MinigameManager::CreateBoosterActors()
 {
-    if (!_configuration) return;
-    auto* container = dynamic_cast<MinigameCommons::DependancyContainer*>(_container.Held());
-    for (const Lobby::Model::Generated::Booster& definition : _configuration->Boosters()) {
+    auto* configuration = Service<Lobby::Model::Generated::ConfigurationReactive>();
+    if (!configuration) return;
+    MinigameCommons::DependancyContainer* container = _container.Container();
+    for (const Lobby::Model::Generated::Booster& definition : configuration->Boosters()) {
         if (definition.MinigameKey.value_or(std::string()) != MinigameName_Universal_Key) continue;
         const std::string name = definition.BoosterName.value_or(std::string());
         const MinigameBoosterActor* found = nullptr;
@@ -220,11 +212,11 @@ void MinigameManager::StartGame()
     _startingAttempts = StartingAttempts;
     const std::string rulesKey = _minigameName + std::string(ShowGameRulesKey);
     _rulesCount = engine::PlayerPrefs::GetInt(rulesKey, 0);
-    if (_settings && _settings->IsMinigameTutorialEnabled()) {
+    if (auto* settings = Service<IMinigamePlayerSettings>(); settings && settings->IsMinigameTutorialEnabled()) {
         ++_rulesCount;
         engine::PlayerPrefs::SetInt(rulesKey, _rulesCount);
-        if (_analyticsAggregator)
-            _analyticsAggregator->GetEvent("tutorial_popup_appear")
+        if (auto* analytics = Service<Analytics::AnalyticsAggregator>())
+            analytics->GetEvent("tutorial_popup_appear")
                 .AddParam("minigamename", _minigameName)
                 .AddParam("tutorial_count", _rulesCount.Held())
                 .AddParam("token", TokenName())
@@ -240,8 +232,8 @@ void MinigameManager::GameRulesClosed()
 {
     const MinigameStates state = _minigameState->Value();
     if (state != MinigameStates::Init && state != MinigameStates::Rules) return;
-    if (_analyticsAggregator)
-        _analyticsAggregator->GetEvent("tutorial_popup_closed")
+    if (auto* analytics = Service<Analytics::AnalyticsAggregator>())
+        analytics->GetEvent("tutorial_popup_closed")
             .AddParam("minigamename", _minigameName)
             .AddParam("tutorial_count", _rulesCount.Held())
             .AddParam("token", TokenName())
@@ -251,14 +243,14 @@ void MinigameManager::GameRulesClosed()
 
 void MinigameManager::GameCountDownClosed()
 {
-    if (_minigameState->Value() != MinigameStates::Countdown || !_lifetime) return;
+    if (_minigameState->Value() != MinigameStates::Countdown || _container.LifetimeEnded()) return;
     rx::Timer(CountdownToActiveSeconds)
         .Subscribe([this](std::int64_t) {
             if (_previousMinigameState == MinigameStates::Pause)
                 if (MinigameInstance* instance = _minigameInstance.Get()) instance->OnResumeGame();
             SetState(MinigameStates::Active);
         })
-        .AddTo(*_lifetime);
+        .AddTo(_container.Subscriptions());
 }
 
 void MinigameManager::OnMinigameStateChanged(MinigameStates previous, MinigameStates current)
@@ -271,8 +263,8 @@ void MinigameManager::OnMinigameStateChanged(MinigameStates previous, MinigameSt
         if (!_minigameStartAnalyticsSent) {
             _minigameStartedTime = TimeSinceSceneLoad();
             _minigameStartAnalyticsSent = true;
-            if (_analyticsAggregator) {
-                auto event = _analyticsAggregator->GetEvent("minigame_start");
+            if (auto* analytics = Service<Analytics::AnalyticsAggregator>()) {
+                auto event = analytics->GetEvent("minigame_start");
                 event.AddParam("minigamename", _minigameName)
                     .AddParam("minigames_count", engine::PlayerPrefs::GetInt(MinigamesCountKey, 0))
                     .AddParam("token", TokenName());
@@ -417,8 +409,9 @@ void MinigameManager::OnContinueGameAccepted()
 
 void MinigameManager::RefreshGameTimeLeft()
 {
-    if (!_gameEndTime || !_serverTimeController) return;
-    const std::int64_t micros = _gameEndTime->UnixMicroseconds() - _serverTimeController->Now().UnixMicroseconds();
+    auto* clock = Service<Lobby::Server::ServerTimeController>();
+    if (!_gameEndTime || !clock) return;
+    const std::int64_t micros = _gameEndTime->UnixMicroseconds() - clock->Now().UnixMicroseconds();
     // Integer division truncates toward zero, as the clock's whole seconds do.
     const std::int64_t seconds = micros / 1'000'000;
     _gameTimeSecondsLeft.SetValue(static_cast<int>(std::clamp<std::int64_t>(
@@ -447,7 +440,7 @@ void MinigameManager::CheckFinishGameTime()
 
 void MinigameManager::TriggerEndChallenge()
 {
-    if (_serverTimeController) _gameEndTime = _serverTimeController->Now();
+    if (auto* clock = Service<Lobby::Server::ServerTimeController>()) _gameEndTime = clock->Now();
 }
 
 // ---- finish
@@ -463,21 +456,21 @@ void MinigameManager::FinishGame()
     engine::Time::SetTimeScale(1.f);
     _inactivityDeadline = -1.0;
     SetState(MinigameStates::Results);
-    if (_challenges) {
-        _challenges->SubmitLocalScore(_minigameName, _score->Value());
-        if (_launchArgs) _challenges->SubmitScore(*_launchArgs, _minigameName, _score->Value());
+    if (auto* challenges = Service<IMinigameChallenges>()) {
+        challenges->SubmitLocalScore(_minigameName, _score->Value());
+        if (auto* args = Service<MinigameLaunchArgs>()) challenges->SubmitScore(*args, _minigameName, _score->Value());
     }
-    if (_soundManager && !backgroundMusicClipName1.IsEmpty()) _soundManager->StopSound(backgroundMusicClipName1.GetValue());
+    if (auto* sound = Service<Audio::SoundManager>(); sound && !backgroundMusicClipName1.IsEmpty()) sound->StopSound(backgroundMusicClipName1.GetValue());
     // Tied to the container, so that a scene left before the delay publishes nothing.
-    if (_lifetime)
-        rx::Timer(_delayBeforeResults).Subscribe([this](std::int64_t) { PublishResults(); }).AddTo(*_lifetime);
+    if (!_container.LifetimeEnded())
+        rx::Timer(_delayBeforeResults).Subscribe([this](std::int64_t) { PublishResults(); }).AddTo(_container.Subscriptions());
 }
 
 void MinigameManager::PublishResults()
 {
     auto result = BuildResult();
     RecordFinish();
-    if (_adsManager) _adsManager->TryShowInterstitial(_mode.Value(), "finish_minigame");
+    if (auto* ads = Service<IMinigameAds>()) ads->TryShowInterstitial(_mode.Value(), "finish_minigame");
     _minigameResults.SetValue(result);
     _minigameState->SetValueAndForceNotify(MinigameStates::Results);
     engine::Time::SetTimeScale(1.f);
@@ -501,9 +494,10 @@ void MinigameManager::RecordFinish()
     engine::PlayerPrefs::SetInt(totalKey, total);
     const int count = engine::PlayerPrefs::GetInt(MinigamesCountKey, 0) + 1;
     engine::PlayerPrefs::SetInt(MinigamesCountKey, count);
-    if (_analyticsAggregator) {
-        Lobby::Model::Generated::BalanceReactive* balance = _userController ? _userController->UserBalance() : nullptr;
-        auto event = _analyticsAggregator->GetEvent("minigame_finish");
+    if (auto* analytics = Service<Analytics::AnalyticsAggregator>()) {
+        auto* user = Service<IUserBalanceSource>();
+        Lobby::Model::Generated::BalanceReactive* balance = user ? user->UserBalance() : nullptr;
+        auto event = analytics->GetEvent("minigame_finish");
         event.AddParam("minigamename", _minigameName)
             .AddParam("minigames_count", count)
             .AddParam("minigame_score", score)
@@ -518,17 +512,19 @@ void MinigameManager::RecordFinish()
             .AddParam("token", TokenName());
         AddBoosterCounts(event, _minigameName);
         event.Send();
-        _analyticsAggregator->ChangeSessionMinigameID(false);
+        analytics->ChangeSessionMinigameID(false);
     }
 }
 
 template <class Event>
 void MinigameManager::AddBoosterCounts(Event& event, std::string_view minigameKey) const
 {
-    if (!_configuration || !_userController) return;
-    Lobby::Model::Generated::BalanceReactive* balance = _userController->UserBalance();
+    auto* configuration = Service<Lobby::Model::Generated::ConfigurationReactive>();
+    auto* user = Service<IUserBalanceSource>();
+    if (!configuration || !user) return;
+    Lobby::Model::Generated::BalanceReactive* balance = user->UserBalance();
     if (!balance) return;
-    for (const Lobby::Model::Generated::Booster& definition : _configuration->Boosters()) {
+    for (const Lobby::Model::Generated::Booster& definition : configuration->Boosters()) {
         if (definition.Tier != 0 || definition.MinigameKey.value_or(std::string()) != minigameKey) continue;
         const std::string name = definition.BoosterName.value_or(std::string());
         if (rx::ReactiveProperty<int>* counter = balance->GetBoosterCount(minigameKey, name))
@@ -662,7 +658,7 @@ bool MinigameManager::TryToSpendBooster(std::string_view boosterShortName)
 {
     const MinigameBoosterActor* actor = GetBoosterActor(boosterShortName, 0);
     if (!actor || !actor->Count() || actor->Count()->Value() <= 0) return false;
-    if (_boosterSpender) _boosterSpender->SpendBooster(std::string(MinigameName_Universal_Key) + std::string(boosterShortName));
+    if (auto* spender = Service<IMinigameBoosterSpender>()) spender->SpendBooster(std::string(MinigameName_Universal_Key) + std::string(boosterShortName));
     CollectBoosterActivationData(boosterShortName);
     return true;
 }
@@ -675,11 +671,14 @@ void MinigameManager::OnInvulnerabilityToggle(bool isInvincible, float duration)
 
 void MinigameManager::CollectBoosterActivationData(std::string_view boosterShortName)
 {
-    if (!_analyticsAggregator) return;
+    auto* analytics = Service<Analytics::AnalyticsAggregator>();
+    if (!analytics) return;
     int count = 0;
-    if (_configuration && _userController)
-        if (Lobby::Model::Generated::BalanceReactive* balance = _userController->UserBalance())
-            for (const Lobby::Model::Generated::Booster& definition : _configuration->Boosters()) {
+    auto* configuration = Service<Lobby::Model::Generated::ConfigurationReactive>();
+    auto* user = Service<IUserBalanceSource>();
+    if (configuration && user)
+        if (Lobby::Model::Generated::BalanceReactive* balance = user->UserBalance())
+            for (const Lobby::Model::Generated::Booster& definition : configuration->Boosters()) {
                 if (definition.Tier != 0 || definition.MinigameKey.value_or(std::string()) != MinigameName_Universal_Key)
                     continue;
                 if (auto* counter = balance->GetBoosterCount(MinigameName_Universal_Key,
@@ -687,7 +686,7 @@ void MinigameManager::CollectBoosterActivationData(std::string_view boosterShort
                     count += counter->Value();
             }
     count -= 1;
-    _analyticsAggregator->GetEvent("booster_bonus_used")
+    analytics->GetEvent("booster_bonus_used")
         .AddParam("bonus_name", boosterShortName)
         .AddParam("minigame_time", MinigameTimeSinceStarted())
         .AddParam("life_count", _attemptsLeft.Value())
@@ -713,8 +712,8 @@ void MinigameManager::Dispose()
 {
     if (_disposed) return;
     _disposed = true;
-    if (_gameFlow && _gameFlow->CurrentMinigameManager() == this) _gameFlow->SetCurrentMinigameManager(nullptr);
-    _gameFlow = nullptr;
+    if (auto* gameFlow = Service<IMinigameGameFlow>(); gameFlow && gameFlow->CurrentMinigameManager() == this)
+        gameFlow->SetCurrentMinigameManager(nullptr);
     _gameTimeDisposable->Dispose();
     _busDisposable->Dispose();
     _boosterActorsActiveDisposable->Dispose();
@@ -728,7 +727,7 @@ void MinigameManager::Dispose()
     _mode.Dispose();
     _modificators.Dispose();
     _boosterActors.clear();
-    if (_soundManager) _soundManager->StopAll();
+    if (auto* sound = Service<Audio::SoundManager>()) sound->StopAll();
 }
 
 void MinigameManager::OnDestroy()

@@ -13,6 +13,7 @@
 #include "engine/rx/ReactiveDictionary.h"
 #include "engine/rx/ReactiveProperty.h"
 #include "engine/rx/Subject.h"
+#include "frame/ContainerHandle.h"
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
 #include "ui/DebugMinigameRun.h"
@@ -103,7 +104,7 @@ public:
     rx::ReadOnlyReactiveProperty<bool> IsInvulnerabilityActive() const override { return _isInvulnerabilityActive; }
     rx::ReadOnlyReactiveProperty<int> ScoreMultiplier() const override { return _scoreMultiplier; }
     const MinigameDataMap& MinigameData() const override { return _minigameData; }
-    IMinigameLaunchArgs* LaunchArgs() const override { return _launchArgs; }
+    IMinigameLaunchArgs* LaunchArgs() const override;
     const std::string& MinigameName() const override { return _minigameName; }
     void AttemptFailed() override;
     void OnContinueTicketSuccess(bool isContinue) override;
@@ -172,11 +173,10 @@ public:
     rx::ReadOnlyReactiveProperty<int> GameTimeSecondsElapsed() const { return _gameTimeSecondsElapsed; }
     rx::ReadOnlyReactiveProperty<int> GameTimeSecondsLeft() const { return _gameTimeSecondsLeft; }
     int MinigameTimeSinceStarted() const;
-    Audio::SoundManager* soundManager() const { return _soundManager; }
+    Audio::SoundManager* soundManager() const;
     MinigameInstance* Instance() const { return _minigameInstance.Get(); }
     // False without a daily challenge: the run has no clock.
     bool IsTimed() const { return _gameEndTime.has_value(); }
-    void SetLaunchArgs(IMinigameLaunchArgs* args) { _launchArgs = args; }
 
     static bool IsFirstLaunch() { return MinigameFirstLaunch::IsSet(); }
     static void ResetFirstLaunch() { MinigameFirstLaunch::Reset(); }
@@ -193,6 +193,8 @@ protected:
     // For a manager that replaces AttemptFailed: whether a failure may count now (not in Results,
     // nor while the continue is offered or eased into, nor under invulnerability), and the count.
     bool CanFailAttempt() const;
+    // The scene's container and this run's lifetime, for a derived manager to keep using.
+    const MinigameCommons::ContainerHandle& SceneContainer() const { return _container; }
     rx::ReactiveProperty<int>& AttemptsLeftProperty() { return _attemptsLeft; }
     // For derived managers, in their DependencyInitialize: the first minigame scene of the
     // process (whichever kind) deletes its total-score key.
@@ -212,6 +214,11 @@ private:
     void AddBoosterCounts(Event& event, std::string_view minigameKey) const;
     void SetScreenNeverSleeps(bool never);
     double TimeSinceSceneLoad() const;
+    template <class T>
+    T* Service() const
+    {
+        return _container.Get<T>();
+    }
 
     std::string _minigameName;
     engine::Fresh<rx::ReactiveProperty<int>, StartingAttempts> _attemptsLeft;
@@ -232,20 +239,9 @@ private:
     engine::Fresh<std::unique_ptr<rx::Subject<MinigameScoreData>>> _onScoreEmitted;
     engine::Fresh<std::vector<engine::Ref<MinigameBoosterActor>>> _boosterActors;
 
-    engine::Fresh<MinigameCommons::IDependencyContainer*> _container;
-    engine::Fresh<rx::CompositeDisposable*> _lifetime;
-    engine::Fresh<IMinigameChallenges*> _challenges;
-    engine::Fresh<IMinigamePlayerSettings*> _settings;
-    engine::Fresh<IMinigameAds*> _adsManager;
-    engine::Fresh<IMinigameBoosterSpender*> _boosterSpender;
-    // The application root's hold on this run, while the scene's parameters live.
-    engine::Fresh<IMinigameGameFlow*> _gameFlow;
-    engine::Fresh<IUserBalanceSource*> _userController;
-    engine::Fresh<Lobby::Model::Generated::ConfigurationReactive*> _configuration;
-    engine::Fresh<Analytics::AnalyticsAggregator*> _analyticsAggregator;
-    engine::Fresh<Lobby::Server::ServerTimeController*> _serverTimeController;
-    engine::Fresh<Audio::SoundManager*> _soundManager;
-    engine::Fresh<IMinigameLaunchArgs*> _launchArgs;
+    // The scene's container and this run's lifetime. The services are asked of it each time,
+    // never kept: the scene's objects run on for a while after the container has gone.
+    engine::Fresh<MinigameCommons::ContainerHandle> _container;
     engine::Fresh<engine::Ref<MinigameBoostersPopup>> _minigameBoosterPopup;
     engine::Fresh<engine::Ref<MinigameInstance>> _minigameInstance;
     engine::Fresh<bool> _instanceLookedUp;

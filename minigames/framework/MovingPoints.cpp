@@ -226,9 +226,9 @@ void DoubleTargetMovingPoints::CancelTweens()
 }
 
 void MovingPointsController::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
-                                                  rx::CompositeDisposable* /*lifetime*/)
+                                                  rx::CompositeDisposable* lifetime)
 {
-    _container = dynamic_cast<MinigameCommons::DependancyContainer*>(container);
+    _container = MinigameCommons::ContainerHandle(container, lifetime);
 }
 
 AbstractMovingPoints* MovingPointsController::Create(engine::GameObject* prototype, glm::vec2 imageSize, bool hasSiblings)

@@ -10,6 +10,7 @@
 #include "engine/core/Object.h"
 #include "engine/ui/Graphic.h"
 #include "frame/BezierLine2D.h"
+#include "frame/ContainerHandle.h"
 #include "frame/Dependency.h"
 
 #include <glm/glm.hpp>
@@ -214,7 +215,7 @@ private:
     AbstractMovingPoints* Create(engine::GameObject* prototype, glm::vec2 imageSize, bool hasSiblings);
 
     std::vector<engine::Ref<AbstractMovingPoints>> _pointsList;
-    MinigameCommons::DependancyContainer* _container = nullptr;
+    engine::Fresh<MinigameCommons::ContainerHandle> _container;
 };
 
 } // namespace Minigames::Framework

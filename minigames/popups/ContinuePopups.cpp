@@ -318,7 +318,7 @@ void ContinuePopup::SendEvent(std::string_view name, bool withRunParameters)
 void ChallengeContinuePopup::DependancyInitializeAdditional(MinigameCommons::DependancyContainer* container,
                                                            rx::CompositeDisposable* lifetime)
 {
-    _lifetime = lifetime;
+    _lifetime = MinigameCommons::ContainerHandle(container, lifetime);
     if (!container || !lifetime) return;
     _challengeTicketsCountBehaviour = container->GetService<Lobby::Shell::TicketsCountBehaviour>();
     _storeController = container->GetService<Lobby::Logic::StoreController>();
@@ -341,7 +341,7 @@ void ChallengeContinuePopup::DependancyInitializeAdditional(MinigameCommons::Dep
                 .Subscribe([self](std::int64_t) {
                     if (ChallengeContinuePopup* p = self.Get()) p->OnClaimDone();
                 })
-                .AddTo(*popup->_lifetime);
+                .AddTo(popup->_lifetime.Subscriptions());
         })
         .AddTo(*lifetime);
     _storeController->PurchasedItems()

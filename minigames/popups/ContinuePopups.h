@@ -14,6 +14,7 @@
 #include "engine/render/Color.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "frame/ContainerHandle.h"
 #include "frame/Dependency.h"
 #include "frame/MBTweenAnimation.h"
 #include "frame/MBTweens.h"
@@ -182,7 +183,7 @@ private:
     engine::Fresh<IntMovingPointsReceptacle*> _challengeTicketsCountBehaviour;
     engine::Fresh<bool> _purchaseButtonClicked;
     engine::Fresh<bool> _purchaseButtonFilled;
-    engine::Fresh<rx::CompositeDisposable*> _lifetime;
+    engine::Fresh<MinigameCommons::ContainerHandle> _lifetime;
 };
 
 class TrainingContinuePopup : public ContinuePopup {

@@ -20,7 +20,7 @@ void VellcourtTournamentsTimersPopup::DependencyInitialize(MinigameCommons::IDep
                                                            rx::CompositeDisposable* lifetime)
 {
     minigameManager = container ? container->GetService<Framework::IMinigameManager>() : nullptr;
-    _lifetime = lifetime;
+    _lifetime = MinigameCommons::ContainerHandle(container, lifetime);
 }
 
 void VellcourtTournamentsTimersPopup::DependancyStart()
@@ -36,7 +36,7 @@ engine::Routine VellcourtTournamentsTimersPopup::TimeCorr()
 {
     co_await engine::WaitForNextFrame{};
     auto* manager = dynamic_cast<Framework::MinigameManager*>(minigameManager);
-    if (!manager || !_lifetime || !manager->IsTimed()) co_return;
+    if (!manager || _lifetime.LifetimeEnded() || !manager->IsTimed()) co_return;
     // The run's clock ends a few seconds before the challenge does; the popup tells the challenge's.
     constexpr int challengeAfterRun = -Framework::MinigameManager::GameTimeEndDeltaSeconds;
     engine::Ref<VellcourtTournamentsTimersPopup> self(this);
@@ -48,13 +48,13 @@ engine::Routine VellcourtTournamentsTimersPopup::TimeCorr()
             if (run && run->MinigameState().Value() == Framework::MinigameStates::Results) return;
             popup->OnTimeChanged(std::max(0, seconds + challengeAfterRun));
         })
-        .AddTo(*_lifetime);
+        .AddTo(_lifetime.Subscriptions());
     manager->MinigameState()
         .Subscribe([self](Framework::MinigameStates state) {
             if (VellcourtTournamentsTimersPopup* popup = self.Get(); popup && state == Framework::MinigameStates::Results)
                 popup->Reset();
         })
-        .AddTo(*_lifetime);
+        .AddTo(_lifetime.Subscriptions());
 }
 
 bool VellcourtTournamentsTimersPopup::IsShowAtBegin() const

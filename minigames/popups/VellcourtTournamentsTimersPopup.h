@@ -6,6 +6,7 @@
 #include "engine/core/Routine.h"
 #include "engine/rx/Disposable.h"
 #include "engine/ui/Text.h"
+#include "frame/ContainerHandle.h"
 #include "frame/Dependency.h"
 #include "frame/MBTweenAnimation.h"
 #include "ui/GUIPopup.h"
@@ -54,7 +55,7 @@ private:
     bool IsShowAtBegin() const;
 
     Framework::IMinigameManager* minigameManager = nullptr;
-    rx::CompositeDisposable* _lifetime = nullptr;
+    engine::Fresh<MinigameCommons::ContainerHandle> _lifetime;
 };
 
 // "TournamentsTimers" under `parent`, hidden: Content/Time (the label) and Content/Shake (the

@@ -15,9 +15,9 @@ namespace {
 const glm::quat kNoRotation(1.f, 0.f, 0.f, 0.f);
 }
 
-void CameraController::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable*)
+void CameraController::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
-    _container = container;
+    _container = MinigameCommons::ContainerHandle(container, lifetime);
     _minigameInstance = container->GetService<RollJumpMinigameInstance>();
     _ball = container->GetService<SnakeMovement>();
     instance = this;
@@ -190,9 +190,9 @@ void RollJumpBGColorOverHeight::Update()
 }
 
 void EnvironmentController::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
-                                                 rx::CompositeDisposable*)
+                                                 rx::CompositeDisposable* lifetime)
 {
-    _container = container;
+    _container = MinigameCommons::ContainerHandle(container, lifetime);
     _minigameInstance = container->GetService<RollJumpMinigameInstance>();
     instance = this;
 }

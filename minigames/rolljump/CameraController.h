@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Color.h"
 #include "engine/render/Material.h"
+#include "frame/ContainerHandle.h"
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
 #include "minigames/rolljump/RollJumpMotion.h"
@@ -68,7 +69,7 @@ private:
     engine::Routine MoveRoutine(glm::vec3 target, std::function<void()> onComplete);
     void UpdateShakes(float dt);
 
-    MinigameCommons::IDependencyContainer* _container = nullptr;
+    engine::Fresh<MinigameCommons::ContainerHandle> _container;
     engine::Ref<RollJumpMinigameInstance> _minigameInstance;
     engine::Ref<SnakeMovement> _ball;
     engine::RoutineHandle _followCo;
@@ -137,7 +138,7 @@ public:
     void SetEnv(int envID);
 
 private:
-    MinigameCommons::IDependencyContainer* _container = nullptr;
+    engine::Fresh<MinigameCommons::ContainerHandle> _container;
     engine::Ref<RollJumpMinigameInstance> _minigameInstance;
 };
 

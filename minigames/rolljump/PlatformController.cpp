@@ -130,9 +130,9 @@ void PlatformController::ApplyFade(bool isApply)
 // ---- generator
 
 void PlatformGenerator::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
-                                             rx::CompositeDisposable*)
+                                             rx::CompositeDisposable* lifetime)
 {
-    _container = container;
+    _container = MinigameCommons::ContainerHandle(container, lifetime);
     _minigameInstance = container->GetService<RollJumpMinigameInstance>();
     _ball = container->GetService<SnakeMovement>();
     if (basePlatform) basePlatform->SetBallReference(_ball.Get());
@@ -140,7 +140,7 @@ void PlatformGenerator::DependencyInitialize(MinigameCommons::IDependencyContain
     instance = this;
 }
 
-void PlatformGenerator::Dispose() { _container = nullptr; }
+void PlatformGenerator::Dispose() { _container = MinigameCommons::ContainerHandle(); }
 
 std::vector<MinigameCommons::ServiceRef> PlatformGenerator::GetTypes()
 {
@@ -325,9 +325,9 @@ void MoveTween::Update()
 
 // ---- boosts
 
-void BoostGenerator::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable*)
+void BoostGenerator::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
-    _container = container;
+    _container = MinigameCommons::ContainerHandle(container, lifetime);
     _minigameInstance = container->GetService<RollJumpMinigameInstance>();
     _ball = container->GetService<SnakeMovement>();
 }

@@ -10,6 +10,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Color.h"
+#include "frame/ContainerHandle.h"
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
 #include "minigames/framework/MinigameContract.h"
@@ -153,7 +154,7 @@ public:
     std::size_t InstantiatedCount() const { return _instantiatedObjects.size(); }
 
 private:
-    MinigameCommons::IDependencyContainer* _container = nullptr;
+    engine::Fresh<MinigameCommons::ContainerHandle> _container;
     std::vector<engine::Ref<engine::GameObject>> _instantiatedObjects;
     engine::Ref<RollJumpMinigameInstance> _minigameInstance;
     engine::Ref<SnakeMovement> _ball;
@@ -205,7 +206,7 @@ public:
     void SpawnBoost(bool onStart);
 
 private:
-    MinigameCommons::IDependencyContainer* _container = nullptr;
+    engine::Fresh<MinigameCommons::ContainerHandle> _container;
     engine::Ref<RollJumpMinigameInstance> _minigameInstance;
     engine::Ref<SnakeMovement> _ball;
 };

@@ -82,8 +82,6 @@ const TrayGameConfig& GameManager::LocalGameConfig() const
 void GameManager::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
     MinigameManager::DependencyInitialize(container, lifetime);
-    _trayContainer = dynamic_cast<MinigameCommons::DependancyContainer*>(container);
-    _sceneLifetime = lifetime;
     _analytics = container->GetService<Analytics::AnalyticsAggregator>();
     _sound = container->GetService<Audio::SoundManager>();
     AttemptsLeft().AsObservable().Pairwise()
@@ -93,7 +91,7 @@ void GameManager::DependencyInitialize(MinigameCommons::IDependencyContainer* co
 
     engine::GameObject* emitterObject = engine::GameObject::Create("GameTimeScoresEmitter");
     _gameTimeScoresEmitter = emitterObject->AddComponent<GameTimeScoresEmitter>();
-    if (_trayContainer) _trayContainer->Appropriate(emitterObject);
+    if (SceneContainer()) SceneContainer()->Appropriate(emitterObject);
 
     DeleteTotalScoreOnFirstLaunch();
 }
@@ -115,8 +113,8 @@ void GameManager::CreatePlayer()
 PlayerController* GameManager::SpawnPlayer(const glm::vec3& spawnPosition)
 {
     PlayerController* original = playerPrefab.Get();
-    if (!original || !_trayContainer) return nullptr;
-    engine::GameObject* copy = _trayContainer->Instantiate(original->GetGameObject(), GetTransform(), spawnPosition,
+    if (!original || !SceneContainer()) return nullptr;
+    engine::GameObject* copy = SceneContainer()->Instantiate(original->GetGameObject(), GetTransform(), spawnPosition,
                                                        glm::quat(1.f, 0.f, 0.f, 0.f));
     PlayerController* train = copy ? copy->GetComponent<PlayerController>() : nullptr;
     if (!train) return nullptr;
@@ -142,7 +140,7 @@ void GameManager::OnPlayerDeath()
     _playerPosition = train->GetTransform()->Position();
     _playerDisposable.Clear();
     _playerController.SetValue(nullptr);
-    if (_trayContainer) _trayContainer->Destroy(train->GetGameObject());
+    if (SceneContainer()) SceneContainer()->Destroy(train->GetGameObject());
 }
 
 glm::vec3 GameManager::PlayerPosition()
@@ -160,7 +158,7 @@ void GameManager::PauseGame(bool isPaused)
         train->IsPaused.SetValue(true);
         return;
     }
-    if (!_sceneLifetime) return;
+    if (SceneContainer().LifetimeEnded()) return;
     _unpauseWait.Clear();
     MinigameState().AsObservable()
         .Where([](MinigameStates s) { return s == MinigameStates::Active; })
@@ -200,8 +198,8 @@ void GameManager::Dispose()
     _trayDisposed = true;
     _unpauseWait.Dispose();
     _playerDisposable.Dispose();
-    if (GameTimeScoresEmitter* emitter = _gameTimeScoresEmitter.Get(); emitter && _trayContainer)
-        _trayContainer->Destroy(emitter->GetGameObject());
+    if (GameTimeScoresEmitter* emitter = _gameTimeScoresEmitter.Get(); emitter && SceneContainer())
+        SceneContainer()->Destroy(emitter->GetGameObject());
     if (PlayerController* train = _playerController.Value()) train->Dispose();
     MinigameManager::Dispose();
 }

@@ -96,8 +96,6 @@ private:
     void PlayerCollisionInvulnerabilityEnable(bool enable);
     engine::Routine CollisionInvulnerabilityRoutine();
 
-    MinigameCommons::DependancyContainer* _trayContainer = nullptr;
-    rx::CompositeDisposable* _sceneLifetime = nullptr;
     ChunkGenerator* _chunkGenerator = nullptr;
     rx::ReactiveProperty<PlayerController*> _playerController{nullptr};
     engine::Ref<GameTimeScoresEmitter> _gameTimeScoresEmitter;

@@ -146,9 +146,9 @@ SimpleTemplatesPool* TemplatePools::MakePool(engine::Transform* under, MinigameC
     return pool;
 }
 
-void ChunkPool::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable*)
+void ChunkPool::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
-    _container = dynamic_cast<MinigameCommons::DependancyContainer*>(container);
+    _container = MinigameCommons::ContainerHandle(container, lifetime);
     _chunkGenerator = container->GetService<ChunkGenerator>();
     IsInitialized = true;
 }
@@ -167,20 +167,20 @@ Chunk* ChunkPool::SpawnChunk(std::string_view chunkName, const glm::vec3& spawnP
                 break;
             }
         if (!found) return nullptr;
-        pool = MakePool(GetTransform(), _container, "Chunk_" + std::string(chunkName) + "_Pool", found);
+        pool = MakePool(GetTransform(), _container.Container(), "Chunk_" + std::string(chunkName) + "_Pool", found);
         _pools[std::string(chunkName)] = pool;
     }
     return dynamic_cast<Chunk*>(pool->SpawnObject(spawnPos, true));
 }
 
-void EnvironmentPool::DependencyInitialize(MinigameCommons::IDependencyContainer* c, rx::CompositeDisposable*)
+void EnvironmentPool::DependencyInitialize(MinigameCommons::IDependencyContainer* c, rx::CompositeDisposable* lifetime)
 {
-    container = dynamic_cast<MinigameCommons::DependancyContainer*>(c);
+    container = MinigameCommons::ContainerHandle(c, lifetime);
     for (const auto& t : templates) {
         if (!t) continue;
         const std::string& name = t->GetGameObject()->Name();
         if (_pools.contains(name)) continue;
-        _pools[name] = MakePool(GetTransform(), container, name + "_Pool", t.Get());
+        _pools[name] = MakePool(GetTransform(), container.Container(), name + "_Pool", t.Get());
         _types[name] = t->environmentType;
     }
     _matches.reserve(8);
@@ -223,15 +223,15 @@ void EnvironmentPool::Dispose()
     _pools.clear();
 }
 
-void LevelObjectsPool::DependencyInitialize(MinigameCommons::IDependencyContainer* c, rx::CompositeDisposable*)
+void LevelObjectsPool::DependencyInitialize(MinigameCommons::IDependencyContainer* c, rx::CompositeDisposable* lifetime)
 {
-    container = dynamic_cast<MinigameCommons::DependancyContainer*>(c);
+    container = MinigameCommons::ContainerHandle(c, lifetime);
     for (const auto& t : templates) {
         if (!t) continue;
         const std::string& name = t->GetGameObject()->Name();
         // Names are unique; a repeated one is refused.
         if (_pools.contains(name)) continue;
-        _pools[name] = MakePool(GetTransform(), container, "LevelObject_" + name + "_Pool", t.Get());
+        _pools[name] = MakePool(GetTransform(), container.Container(), "LevelObject_" + name + "_Pool", t.Get());
     }
 }
 
@@ -377,8 +377,7 @@ std::vector<MinigameCommons::ServiceRef> ChunkGenerator::GetTypes()
 
 void ChunkGenerator::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
-    _container = dynamic_cast<MinigameCommons::DependancyContainer*>(container);
-    _lifetime = lifetime;
+    _container = MinigameCommons::ContainerHandle(container, lifetime);
     gameManager = container->GetService<GameManager>();
     if (ChunkPool* pool = chunkPool.Get()) pool->SetTemplates(chunkTemplates);
     _randomChunkGenData.reserve(80);
@@ -411,10 +410,10 @@ void ChunkGenerator::ApplyGameConfig(const TrayGameConfig& cfg)
     generatorMilestones = cfg.ChunkGeneratorSettings.GeneratorMilestones;
     spawnRules = cfg.ChunkGeneratorSettings.SpawnRules;
     for (std::size_t i = 0; i < spawnRules.size(); ++i)
-        if (gameManager && _lifetime)
+        if (gameManager && !_container.LifetimeEnded())
             gameManager->GameTimeSecondsElapsed().AsObservable()
                 .Subscribe([this, i](int t) { spawnRules[i].condition.OnGameTimeChanged(t); })
-                .AddTo(*_lifetime);
+                .AddTo(_container.Subscriptions());
     _configured = true;
     UpdateParams(0);
     spawnDist = cfg.ChunkGeneratorSettings.ChunkSpawnDistance;

@@ -8,6 +8,7 @@
 #include "engine/core/Object.h"
 #include "engine/rx/Disposable.h"
 #include "engine/rx/ReactiveProperty.h"
+#include "frame/ContainerHandle.h"
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
 #include "frame/ObjectPools.h"
@@ -134,7 +135,7 @@ public:
 
 private:
     engine::Fresh<std::vector<engine::Ref<Chunk>>> _templates;
-    engine::Fresh<MinigameCommons::DependancyContainer*> _container;
+    engine::Fresh<MinigameCommons::ContainerHandle> _container;
     engine::Fresh<ChunkGenerator*> _chunkGenerator;
 };
 
@@ -157,7 +158,7 @@ public:
     std::vector<MinigameCommons::ServiceRef> GetTypes() override;
 
 private:
-    engine::Fresh<MinigameCommons::DependancyContainer*> container;
+    engine::Fresh<MinigameCommons::ContainerHandle> container;
     engine::Fresh<std::map<std::string, EnvironmentTypes, std::less<>>> _types;
     engine::Fresh<std::vector<int>> _matches;
 };
@@ -178,7 +179,7 @@ public:
     std::vector<MinigameCommons::ServiceRef> GetTypes() override;
 
 private:
-    engine::Fresh<MinigameCommons::DependancyContainer*> container;
+    engine::Fresh<MinigameCommons::ContainerHandle> container;
 };
 
 // ---- the looks of a placed level object
@@ -332,8 +333,7 @@ private:
 
     engine::Fresh<std::vector<ChunkGeneratorMilestone>> generatorMilestones;
     engine::Fresh<std::vector<ChunkSpawnRule>> spawnRules;
-    engine::Fresh<MinigameCommons::DependancyContainer*> _container;
-    engine::Fresh<rx::CompositeDisposable*> _lifetime;
+    engine::Fresh<MinigameCommons::ContainerHandle> _container;
     engine::Fresh<rx::CompositeDisposable> _spawnIterationDisposables;
     engine::Fresh<std::vector<const ChunkGenData*>> _randomChunkGenData;
     engine::Fresh<std::vector<ChunkDifficultyData>> _chunkDifficultyDatas;

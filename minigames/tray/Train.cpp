@@ -432,7 +432,7 @@ void PlayerController::GroundEffects::SetEnabled(bool value)
 
 void PlayerController::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
-    _container = dynamic_cast<MinigameCommons::DependancyContainer*>(container);
+    _container = MinigameCommons::ContainerHandle(container, lifetime);
     itemsPool = container->GetService<PlayerItemsPool>();
     gameManager = container->GetService<GameManager>();
     _soundManager = container->GetService<Audio::SoundManager>();

@@ -12,6 +12,7 @@
 #include "engine/core/Routine.h"
 #include "engine/rx/Disposable.h"
 #include "engine/rx/ReactiveProperty.h"
+#include "frame/ContainerHandle.h"
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
 #include "frame/ObjectPools.h"
@@ -310,7 +311,7 @@ private:
     engine::Fresh<PlayerItemsPool*> itemsPool;
     engine::Fresh<GameManager*> gameManager;
     engine::Fresh<Audio::SoundManager*> _soundManager;
-    engine::Fresh<MinigameCommons::DependancyContainer*> _container;
+    engine::Fresh<MinigameCommons::ContainerHandle> _container;
     engine::Fresh<float> elpasedTimeFromPrevLandingSound;
     engine::Fresh<PlayerSettings> playerSettings;
     engine::Fresh<bool> _disposed;

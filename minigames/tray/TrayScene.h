@@ -4,6 +4,7 @@
 // editor data under assets/TrayGame (geometry from the templates' boxes; headless draws nothing).
 // A launcher binds the lobby's services into the scene's container before it starts.
 
+#include "engine/core/Object.h"
 #include "minigames/tray/TraySettings.h"
 
 #include <memory>
@@ -33,7 +34,7 @@ std::optional<TrayAssets> LoadTrayAssets(std::string* error = nullptr);
 
 struct TrayScene {
     engine::GameObject* root = nullptr;
-    MinigameCommons::DependancyContainer* container = nullptr;
+    engine::Ref<MinigameCommons::DependancyContainer> container;
     GameManager* manager = nullptr;
     ChunkGenerator* generator = nullptr;
     CameraController* camera = nullptr;

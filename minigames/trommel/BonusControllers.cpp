@@ -21,9 +21,9 @@ constexpr float EffectLifeTime = 5.f;
 
 // ---- BonusController
 
-void BonusController::DependencyInitialize(MinigameCommons::IDependencyContainer* c, rx::CompositeDisposable*)
+void BonusController::DependencyInitialize(MinigameCommons::IDependencyContainer* c, rx::CompositeDisposable* lifetime)
 {
-    container = dynamic_cast<MinigameCommons::DependancyContainer*>(c);
+    container = MinigameCommons::ContainerHandle(c, lifetime);
     gameManager = c->GetService<GameManager>();
     soundManager = c->GetService<Audio::SoundManager>();
 }
@@ -66,7 +66,7 @@ void BonusControllerBomb::ActivateStart() { camCtrl = engine::Object::FindObject
 void BonusControllerBomb::ActivateEnd()
 {
     Explode();
-    if (container) container.Held()->Destroy(GetGameObject());
+    if (container) container.Container()->Destroy(GetGameObject());
     else engine::Object::Destroy(GetGameObject());
 }
 
@@ -84,7 +84,7 @@ void BonusControllerBomb::Explode()
         stone->Destruction(damage, true);
     }
     if (const engine::GameObject* prefab = explosionParticlesPrefab.Get()) {
-        engine::GameObject* particles = container ? container.Held()->Instantiate(prefab, nullptr, at, Identity)
+        engine::GameObject* particles = container ? container.Container()->Instantiate(prefab, nullptr, at, Identity)
                                                   : engine::Object::Instantiate(prefab, at, Identity);
         // Removed by the scene's clock: the bomb that made them is gone the same frame.
         if (particles) engine::Object::Destroy(particles, EffectLifeTime);

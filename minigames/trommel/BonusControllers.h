@@ -7,6 +7,7 @@
 #include "engine/anim/AnimationCurve.h"
 #include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
+#include "frame/ContainerHandle.h"
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
 #include "minigames/trommel/Stones.h"
@@ -61,7 +62,7 @@ protected:
     BonusTypes bonusTypes = BonusTypes::None;
     float duration = 0.f;
     engine::Fresh<GameManager*> gameManager;
-    engine::Fresh<MinigameCommons::DependancyContainer*> container;
+    engine::Fresh<MinigameCommons::ContainerHandle> container;
     engine::Fresh<Audio::SoundManager*> soundManager;
     engine::Fresh<bool> activated;
     engine::Fresh<float> realTimeElpased;

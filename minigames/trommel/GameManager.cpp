@@ -46,7 +46,6 @@ std::vector<MinigameCommons::ServiceRef> GameManager::GetTypes()
 void GameManager::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
     MinigameManager::DependencyInitialize(container, lifetime);
-    _trommelContainer = dynamic_cast<MinigameCommons::DependancyContainer*>(container);
     _analytics = container->GetService<Analytics::AnalyticsAggregator>();
     _sound = soundManager();
     MinigameState().AsObservable().Subscribe([this](MinigameStates s) { StateChanged(s); }).AddTo(*lifetime);
@@ -100,14 +99,14 @@ void GameManager::CreateNozzle(NozzleType nozzleType)
     _prevNozzlePos = 0.5f;
     if (NozzleBase* old = _nozzle.Value()) {
         _prevNozzlePos = NozzleBase::GetPosPercent();
-        if (_trommelContainer) _trommelContainer->Destroy(old->GetGameObject());
+        if (SceneContainer()) SceneContainer()->Destroy(old->GetGameObject());
         _nozzle.SetValue(nullptr);
     }
     const auto index = static_cast<std::size_t>(nozzleType);
     engine::GameObject* prefab = index < nozzlePrefabs.size() ? nozzlePrefabs[index].Get() : nullptr;
-    if (!prefab || !_trommelContainer) return;
+    if (!prefab || !SceneContainer()) return;
     const glm::vec3 at = nozzleSpawnPoint ? nozzleSpawnPoint->Position() : glm::vec3(0.f);
-    engine::GameObject* copy = _trommelContainer->Instantiate(prefab, GetTransform(), glm::vec3(0.f), glm::quat(1.f, 0.f, 0.f, 0.f));
+    engine::GameObject* copy = SceneContainer()->Instantiate(prefab, GetTransform(), glm::vec3(0.f), glm::quat(1.f, 0.f, 0.f, 0.f));
     if (!copy) return;
     copy->GetTransform()->SetPosition(at);
     NozzleBase* nozzle = copy->GetComponent<NozzleBase>();

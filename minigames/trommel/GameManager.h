@@ -60,7 +60,7 @@ public:
     void CreateNozzle(NozzleType nozzleType);
     void ProgressLevelUp();
     ChunkGenerator* Generator() const { return _chunkGenerator; }
-    MinigameCommons::DependancyContainer* Container() const { return _trommelContainer; }
+    MinigameCommons::DependancyContainer* Container() const { return SceneContainer().Container(); }
     float PrevNozzlePos() const { return _prevNozzlePos; }
 
     // A common stone entering a trigger on the manager's object leaves the run.
@@ -74,7 +74,6 @@ private:
     void Play(std::string_view clip, Audio::PlayModes mode);
     void Stop(std::string_view clip);
 
-    MinigameCommons::DependancyContainer* _trommelContainer = nullptr;
     ChunkGenerator* _chunkGenerator = nullptr;
     Analytics::AnalyticsAggregator* _analytics = nullptr;
     Audio::SoundManager* _sound = nullptr;

@@ -95,9 +95,9 @@ SplineData JetAligned::GetPosByLen(float len) const
 
 // ---- JetAlignedDrop
 
-void JetAlignedDrop::DependencyInitialize(MinigameCommons::IDependencyContainer* c, rx::CompositeDisposable*)
+void JetAlignedDrop::DependencyInitialize(MinigameCommons::IDependencyContainer* c, rx::CompositeDisposable* lifetime)
 {
-    container = dynamic_cast<MinigameCommons::DependancyContainer*>(c);
+    container = MinigameCommons::ContainerHandle(c, lifetime);
 }
 
 void JetAlignedDrop::OnCreateFromPool()

@@ -6,6 +6,7 @@
 #include "engine/core/Fresh.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collision.h"
+#include "frame/ContainerHandle.h"
 #include "frame/ObjectPools.h"
 #include "minigames/trommel/Nozzle.h"
 #include "minigames/trommel/TimedEffects.h"
@@ -74,7 +75,7 @@ public:
     int Splashes() const { return _splashes; }
 
 private:
-    engine::Fresh<MinigameCommons::DependancyContainer*> container;
+    engine::Fresh<MinigameCommons::ContainerHandle> container;
     engine::Fresh<float> pathMoved;
     engine::Fresh<float> timeElpased;
     engine::Fresh<int> _splashes;

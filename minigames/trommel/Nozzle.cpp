@@ -55,9 +55,9 @@ void NozzleBase::Awake()
         for (int i = 0; i < root->ChildCount(); ++i) jetSpawnPoints.emplace_back(root->GetChild(i));
 }
 
-void NozzleBase::DependencyInitialize(MinigameCommons::IDependencyContainer* c, rx::CompositeDisposable*)
+void NozzleBase::DependencyInitialize(MinigameCommons::IDependencyContainer* c, rx::CompositeDisposable* lifetime)
 {
-    container = dynamic_cast<MinigameCommons::DependancyContainer*>(c);
+    container = MinigameCommons::ContainerHandle(c, lifetime);
 }
 
 void NozzleBase::Start() { CreateJets(); }
@@ -195,7 +195,7 @@ float NozzleBase::ControlRadius() const
 
 void JetBase::DependencyInitialize(MinigameCommons::IDependencyContainer* c, rx::CompositeDisposable* lifetime)
 {
-    container = dynamic_cast<MinigameCommons::DependancyContainer*>(c);
+    container = MinigameCommons::ContainerHandle(c, lifetime);
     gameManager = c->GetService<GameManager>();
     if (gameManager) gameManager->Nozzle().AsObservable().Subscribe([this](NozzleBase* n) { OnNozzleChanged(n); }).AddTo(*lifetime);
 }

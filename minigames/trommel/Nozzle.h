@@ -4,6 +4,7 @@
 // stream meets, damages and pushes it, and cuts its visible stream short there.
 
 #include "engine/core/Object.h"
+#include "frame/ContainerHandle.h"
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
 
@@ -98,7 +99,7 @@ private:
     engine::Ref<engine::Transform> _jetsRoot;
     std::vector<engine::Ref<engine::Transform>> jetSpawnPoints;
     std::vector<engine::Ref<JetBase>> jetsList;
-    MinigameCommons::DependancyContainer* container = nullptr;
+    engine::Fresh<MinigameCommons::ContainerHandle> container;
     bool _jetsCreated = false;
 };
 
@@ -130,7 +131,7 @@ public:
 
 protected:
     GameManager* gameManager = nullptr;
-    MinigameCommons::DependancyContainer* container = nullptr;
+    engine::Fresh<MinigameCommons::ContainerHandle> container;
     bool jetEnabled = false;
 };
 

@@ -20,9 +20,9 @@ constexpr glm::vec3 Forward{0.f, 0.f, 1.f};
 
 // ---- WaterJetController
 
-void WaterJetController::DependencyInitialize(MinigameCommons::IDependencyContainer* c, rx::CompositeDisposable*)
+void WaterJetController::DependencyInitialize(MinigameCommons::IDependencyContainer* c, rx::CompositeDisposable* lifetime)
 {
-    container = dynamic_cast<MinigameCommons::DependancyContainer*>(c);
+    container = MinigameCommons::ContainerHandle(c, lifetime);
 }
 
 void WaterJetController::Start()

@@ -7,6 +7,7 @@
 #include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Collision.h"
+#include "frame/ContainerHandle.h"
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
 #include "minigames/trommel/TimedEffects.h"
@@ -81,7 +82,7 @@ public:
     int Thrown() const { return _thrown.Count(); }
 
 private:
-    engine::Fresh<MinigameCommons::DependancyContainer*> container;
+    engine::Fresh<MinigameCommons::ContainerHandle> container;
     engine::Fresh<float> nextSpawnTime;
     engine::Fresh<float> curAngle;
     engine::Fresh<glm::vec2> blockedLimits;

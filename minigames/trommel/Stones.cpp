@@ -244,9 +244,9 @@ void MissedStoneDestroyer::OnTriggerEnter(engine::Collider* other)
 
 // ---- views
 
-void StoneView::DependencyInitialize(MinigameCommons::IDependencyContainer* c, rx::CompositeDisposable*)
+void StoneView::DependencyInitialize(MinigameCommons::IDependencyContainer* c, rx::CompositeDisposable* lifetime)
 {
-    container = dynamic_cast<MinigameCommons::DependancyContainer*>(c);
+    container = MinigameCommons::ContainerHandle(c, lifetime);
 }
 
 void StoneView::SetCondition(float percent)
@@ -382,9 +382,9 @@ void StoneBreakedCore::Awake()
     for (engine::Rigidbody* body : GetGameObject()->GetComponentsInChildren<engine::Rigidbody>(true)) rigidBodies.emplace_back(body);
 }
 
-void StoneBreakedCore::DependencyInitialize(MinigameCommons::IDependencyContainer* c, rx::CompositeDisposable*)
+void StoneBreakedCore::DependencyInitialize(MinigameCommons::IDependencyContainer* c, rx::CompositeDisposable* lifetime)
 {
-    container = dynamic_cast<MinigameCommons::DependancyContainer*>(c);
+    container = MinigameCommons::ContainerHandle(c, lifetime);
 }
 
 void StoneBreakedCore::Start()

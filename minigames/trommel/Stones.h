@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Collision.h"
 #include "engine/rx/ReactiveProperty.h"
+#include "frame/ContainerHandle.h"
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
 #include "minigames/framework/MinigameContract.h"
@@ -194,7 +195,7 @@ public:
 protected:
     void ReleaseCore(const std::vector<engine::Ref<engine::GameObject>>& core, float force);
 
-    MinigameCommons::DependancyContainer* container = nullptr;
+    engine::Fresh<MinigameCommons::ContainerHandle> container;
     float curCondition = 1.f;
     TimedEffects _timed;
 };
@@ -276,7 +277,7 @@ public:
 
 private:
     std::vector<engine::Ref<engine::Rigidbody>> rigidBodies;
-    MinigameCommons::DependancyContainer* container = nullptr;
+    engine::Fresh<MinigameCommons::ContainerHandle> container;
     TimedEffects _timed;
 };
 

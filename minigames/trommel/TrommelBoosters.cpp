@@ -41,7 +41,7 @@ void DoubleScoreBoosterActor::DependencyInitialize(MinigameCommons::IDependencyC
 {
     MinigameBoosterActor::DependencyInitialize(container, lifetime);
     _gameManager = container->GetService<GameManager>();
-    _container = dynamic_cast<MinigameCommons::DependancyContainer*>(container);
+    _container = MinigameCommons::ContainerHandle(container, lifetime);
 }
 
 void DoubleScoreBoosterActor::StateActive()
@@ -92,7 +92,7 @@ void DoubleSteramBoosterActor::DependencyInitialize(MinigameCommons::IDependency
 {
     MinigameBoosterActor::DependencyInitialize(container, lifetime);
     gameManager = container->GetService<GameManager>();
-    _container = dynamic_cast<MinigameCommons::DependancyContainer*>(container);
+    _container = MinigameCommons::ContainerHandle(container, lifetime);
 }
 
 void DoubleSteramBoosterActor::StateActive()
@@ -163,7 +163,7 @@ void ForceWaveBoosterActor::DependencyInitialize(MinigameCommons::IDependencyCon
 {
     MinigameBoosterActor::DependencyInitialize(container, lifetime);
     _generator = container->GetService<ChunkGenerator>();
-    _container = dynamic_cast<MinigameCommons::DependancyContainer*>(container);
+    _container = MinigameCommons::ContainerHandle(container, lifetime);
 }
 
 void ForceWaveBoosterActor::StateActive()

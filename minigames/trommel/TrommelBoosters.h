@@ -3,6 +3,7 @@
 // the double nozzle swapped in and back, a force wave that damages and pushes the near stones and
 // pauses the waves, and the framework's time slow with five times the jets' damage.
 
+#include "frame/ContainerHandle.h"
 #include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "minigames/framework/MinigameBoosterActors.h"
@@ -55,7 +56,7 @@ public:
     int EffectsAlive() const { return _delayed.Count(); }
 
 private:
-    engine::Fresh<MinigameCommons::DependancyContainer*> _container;
+    engine::Fresh<MinigameCommons::ContainerHandle> _container;
     engine::Fresh<TimedEffects> _delayed;
     engine::Fresh<rx::CompositeDisposable> _activeStateDisposable;
     engine::Fresh<GameManager*> _gameManager;
@@ -83,7 +84,7 @@ public:
 
 private:
     engine::Fresh<GameManager*> gameManager;
-    engine::Fresh<MinigameCommons::DependancyContainer*> _container;
+    engine::Fresh<MinigameCommons::ContainerHandle> _container;
     engine::Fresh<TimedEffects> _effects;
     engine::Fresh<NozzleSwap> _swap;
     engine::Fresh<bool> _disposed;
@@ -109,7 +110,7 @@ private:
     void WaveCheck();
 
     engine::Fresh<ChunkGenerator*> _generator;
-    engine::Fresh<MinigameCommons::DependancyContainer*> _container;
+    engine::Fresh<MinigameCommons::ContainerHandle> _container;
     engine::Fresh<std::vector<engine::Ref<StoneBase>>> _stoneBases;
     engine::Fresh<TimedEffects> _effects;
 };

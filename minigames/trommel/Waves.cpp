@@ -73,9 +73,9 @@ glm::vec3 BezierPath::PointAtFraction(float fraction) const
 
 StoneChunkItem::StoneChunkItem(const StoneChunkItem& other) = default;
 
-void StoneChunkItem::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable*)
+void StoneChunkItem::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
-    _container = dynamic_cast<MinigameCommons::DependancyContainer*>(container);
+    _container = MinigameCommons::ContainerHandle(container, lifetime);
     _soundManager = container->GetService<Audio::SoundManager>();
 }
 
@@ -239,9 +239,9 @@ std::vector<StoneBase*> StoneChunk::GetAliveStones() const
 
 ChunkGenerator::ChunkGenerator(const ChunkGenerator& other) = default;
 
-void ChunkGenerator::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable*)
+void ChunkGenerator::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
-    _container = dynamic_cast<MinigameCommons::DependancyContainer*>(container);
+    _container = MinigameCommons::ContainerHandle(container, lifetime);
     _gameManager = container->GetService<GameManager>();
     _configuration = container->GetService<Lobby::Model::Generated::ConfigurationReactive>();
     _userController = container->GetService<IUserBalanceSource>();

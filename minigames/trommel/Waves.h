@@ -9,6 +9,7 @@
 #include "engine/anim/AnimationCurve.h"
 #include "engine/core/Object.h"
 #include "engine/rx/ReactiveProperty.h"
+#include "frame/ContainerHandle.h"
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
 #include "minigames/framework/PlayerReinforcement.h"
@@ -109,7 +110,7 @@ private:
     engine::Fresh<engine::Ref<engine::GameObject>> pathObject;
     engine::Fresh<engine::Ref<engine::GameObject>> stoneObject;
     engine::Fresh<engine::Ref<StoneBase>> stoneInstance;
-    engine::Fresh<MinigameCommons::DependancyContainer*> _container;
+    engine::Fresh<MinigameCommons::ContainerHandle> _container;
     engine::Fresh<Audio::SoundManager*> _soundManager;
     engine::Fresh<float> _moveTimeElapsed;
     engine::Fresh<float> _scaledMoveTime;
@@ -220,7 +221,7 @@ private:
     engine::Fresh<rx::CompositeDisposable> _currentChunkDisposable;
     engine::Fresh<int> _currentMilestoneIndex;
     engine::Fresh<rx::ReactiveProperty<States>, States::None> _state;
-    engine::Fresh<MinigameCommons::DependancyContainer*> _container;
+    engine::Fresh<MinigameCommons::ContainerHandle> _container;
     engine::Fresh<GameManager*> _gameManager;
     engine::Fresh<Lobby::Model::Generated::ConfigurationReactive*> _configuration;
     engine::Fresh<IUserBalanceSource*> _userController;

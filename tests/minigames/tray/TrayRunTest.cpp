@@ -121,7 +121,8 @@ TEST_P(TrayLeaveTest, TheSceneRunsOnWithoutItsContainer)
 {
     Play(false);
     ASSERT_TRUE(Minigames::Framework::test::PlayUntilScored(*Manager(), [](double s) { Seconds(s); }));
-    Minigames::Framework::test::LeaveAndRunOn(*Manager(), scene.container, GetParam(), [](double s) { Seconds(s); }, nullptr, *recorder);
+    MinigameCommons::DependancyContainer* container = scene.container;
+    Minigames::Framework::test::LeaveAndRunOn(*Manager(), container, GetParam(), [](double s) { Seconds(s); }, nullptr, *recorder);
 }
 INSTANTIATE_TEST_SUITE_P(LeaveFrom, TrayLeaveTest, ::testing::ValuesIn(Minigames::Framework::test::AllLeavePoints),
                          Minigames::Framework::test::LeaveCaseName);
