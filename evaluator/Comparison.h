@@ -23,22 +23,32 @@ inline bool CompareDirect(ComparisonKind c, const Value& left, const Value& righ
     const Value::Storage& r = right.Content();
     if (const auto* a = std::get_if<std::int32_t>(&l)) {
         const auto* b = std::get_if<std::int32_t>(&r);
-        if (!b)
-            return false;
+        if (!b) return false;
         switch (c) {
-        case ComparisonKind::Equal: holds = *a == *b; return true;
-        case ComparisonKind::NotEqual: holds = *a != *b; return true;
-        case ComparisonKind::Larger: holds = *a > *b; return true;
-        case ComparisonKind::LargerEqual: holds = *a >= *b; return true;
-        case ComparisonKind::Smaller: holds = *a < *b; return true;
-        case ComparisonKind::SmallerEqual: holds = *a <= *b; return true;
+        case ComparisonKind::Equal:
+            holds = *a == *b;
+            return true;
+        case ComparisonKind::NotEqual:
+            holds = *a != *b;
+            return true;
+        case ComparisonKind::Larger:
+            holds = *a > *b;
+            return true;
+        case ComparisonKind::LargerEqual:
+            holds = *a >= *b;
+            return true;
+        case ComparisonKind::Smaller:
+            holds = *a < *b;
+            return true;
+        case ComparisonKind::SmallerEqual:
+            holds = *a <= *b;
+            return true;
         }
         return false;
     }
     const auto* a = std::get_if<bool>(&l);
     const auto* b = std::get_if<bool>(&r);
-    if (!a || !b || (c != ComparisonKind::Equal && c != ComparisonKind::NotEqual))
-        return false;
+    if (!a || !b || (c != ComparisonKind::Equal && c != ComparisonKind::NotEqual)) return false;
     holds = (*a == *b) == (c == ComparisonKind::Equal);
     return true;
 }

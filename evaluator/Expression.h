@@ -124,17 +124,17 @@ private:
     struct ReplayStep {
         enum class Kind : std::uint8_t { Push, Unary, Binary, Recorded, Dropped, Compare, Logical };
         Kind kind = Kind::Push;
-        bool conjunction = false; // Logical: "&&" (else "||")
-        std::uint32_t compare = 0; // Compare, Logical: its first comparison in replayCompares
+        bool conjunction = false;       // Logical: "&&" (else "||")
+        std::uint32_t compare = 0;      // Compare, Logical: its first comparison in replayCompares
         const MPOperator* op = nullptr; // Unary, Binary, Logical
         const Value* left = nullptr; // Push: the value; Unary: the operand; Binary: the left one; null: popped
         const Value* right = nullptr; // Binary: the right operand; null: popped
         const CompiledAction* recorded = nullptr; // Recorded
     };
     struct ReplayCompare {
-        const MPOperator* op; // the comparison, which decides what the direct test does not
-        const Value* left; // null: popped
-        const Value* right; // null: popped
+        const MPOperator* op;    // the comparison, which decides what the direct test does not
+        const Value* left;       // null: popped
+        const Value* right;      // null: popped
         std::uint8_t comparison; // its ComparisonKind
     };
     // Turns comparisons and the logical steps over two of them into Compare and Logical steps.

@@ -80,9 +80,9 @@ namespace {
 bool IsBuiltInComparison(const MPOperator& op)
 {
     const std::type_info& t = typeid(op);
-    return t == typeid(MPComparison) || t == typeid(MPEquality) || t == typeid(MPInequality)
-        || t == typeid(MPRelationalLarger) || t == typeid(MPRelationalLargerEqual) || t == typeid(MPRelationalSmaller)
-        || t == typeid(MPRelationalSmallerEqual);
+    return t == typeid(MPComparison) || t == typeid(MPEquality) || t == typeid(MPInequality) ||
+           t == typeid(MPRelationalLarger) || t == typeid(MPRelationalLargerEqual) ||
+           t == typeid(MPRelationalSmaller) || t == typeid(MPRelationalSmallerEqual);
 }
 
 } // namespace
@@ -94,8 +94,7 @@ void Expression::FuseComparisons()
     bool dropped = false;
     for (std::size_t i = 0; i < replaySteps.size(); ++i) {
         ReplayStep& step = replaySteps[i];
-        if (step.kind != Kind::Binary)
-            continue;
+        if (step.kind != Kind::Binary) continue;
         if (IsBuiltInComparison(*step.op)) {
             const auto& comparison = static_cast<const MPComparison&>(*step.op);
             step.kind = Kind::Compare;
@@ -109,7 +108,8 @@ void Expression::FuseComparisons()
         const std::type_info& t = typeid(*step.op);
         const bool logical = t == typeid(MPConditionalAnd) || t == typeid(MPConditionalOr);
         auto inPlace = [this](const ReplayStep& s) { return s.kind == Kind::Compare && s.left && s.right; };
-        if (logical && !step.left && !step.right && i >= 2 && inPlace(replaySteps[i - 2]) && inPlace(replaySteps[i - 1])) {
+        if (logical && !step.left && !step.right && i >= 2 && inPlace(replaySteps[i - 2]) &&
+            inPlace(replaySteps[i - 1])) {
             step.kind = Kind::Logical;
             step.conjunction = t == typeid(MPConditionalAnd);
             step.compare = replaySteps[i - 2].compare;
@@ -118,8 +118,7 @@ void Expression::FuseComparisons()
             dropped = true;
         }
     }
-    if (dropped)
-        std::erase_if(replaySteps, [](const ReplayStep& s) { return s.kind == Kind::Dropped; });
+    if (dropped) std::erase_if(replaySteps, [](const ReplayStep& s) { return s.kind == Kind::Dropped; });
 }
 
 void Expression::CompareAsRecorded(const MPOperator* op, const Value& left, const Value& right)
@@ -196,8 +195,8 @@ Value Expression::Execute()
             const ReplayCompare* c = &replayCompares[step.compare];
             bool first = false;
             bool second = false;
-            if (CompareDirect(static_cast<ComparisonKind>(c[0].comparison), *c[0].left, *c[0].right, first)
-                && CompareDirect(static_cast<ComparisonKind>(c[1].comparison), *c[1].left, *c[1].right, second)) {
+            if (CompareDirect(static_cast<ComparisonKind>(c[0].comparison), *c[0].left, *c[0].right, first) &&
+                CompareDirect(static_cast<ComparisonKind>(c[1].comparison), *c[1].left, *c[1].right, second)) {
                 outputStack.Push(step.conjunction ? first && second : first || second);
                 break;
             }

@@ -34,7 +34,8 @@ void HideSceneObject(engine::GameObject* go)
 
 } // namespace
 
-void ScrollListController::DependencyInitialize(MinigameCommons::IDependencyContainer* c, rx::CompositeDisposable* lifetime)
+void ScrollListController::DependencyInitialize(MinigameCommons::IDependencyContainer* c,
+                                                rx::CompositeDisposable* lifetime)
 {
     container = MinigameCommons::ContainerHandle(c, lifetime);
     for (auto& [type, t] : templatesDict) HideSceneObject(t.Get());

@@ -2,19 +2,19 @@
 // Rewards that fly to their counters: the moving point (an amount on its way), its flying pieces,
 // and the receptacles that receive points and show the real value minus what is still in flight.
 
-#include "engine/core/Fresh.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/AnimationCurve.h"
 #include "engine/anim/ParticleSystem.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/rx/ReactiveCollection.h"
 #include "engine/rx/ReactiveProperty.h"
 #include "engine/rx/Subject.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "frame/BezierLine2D.h"
 #include "frame/ContainerHandle.h"
 #include "frame/Dependency.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
 #include "frame/ExtendedComponent.h"
 #include "frame/MBTweenAnimation.h"
 #include "services/SoundRegistry.h"

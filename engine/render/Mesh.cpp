@@ -186,7 +186,8 @@ const Mesh& Mesh::DetailFor(const Mesh& mesh, float pixelsPerUnit)
     const Mesh*& coarse = g_coarser[static_cast<std::size_t>(round)][level];
     if (!coarse) {
         const Coarser& c = kCoarser[level];
-        coarse = MakeSphere(mesh.Name().c_str(), 0.5f, round == 1 ? 0.5f : 0.f, c.rings, c.segments).release(); // for the run
+        coarse = MakeSphere(mesh.Name().c_str(), 0.5f, round == 1 ? 0.5f : 0.f, c.rings, c.segments)
+                     .release(); // for the run
     }
     return *coarse;
 }

@@ -233,7 +233,8 @@ void BuildInto(DrawList& out)
             const auto& verts = mesh.Vertices();
             // All see-through (a touch blocker, a dim faded out): drawing it would cost the
             // rasteriser its whole area and show nothing.
-            if (std::none_of(verts.begin(), verts.end(), [alpha](const UIVertex& v) { return Mul(v.color.a, alpha) != 0; }))
+            if (std::none_of(verts.begin(), verts.end(),
+                             [alpha](const UIVertex& v) { return Mul(v.color.a, alpha) != 0; }))
                 continue;
             const glm::mat4& m = rect->LocalToWorldMatrix();
             const std::uint32_t base = out.Begin(g->MainTexture(), camera, clip, static_cast<std::uint32_t>(verts.size()));

@@ -121,11 +121,12 @@ engine::Task<bool> FtueManager::SendFTUEReward(std::string key)
     const float timeout = popup ? popup->TimeUntilTimeoutFromServerReward() : DefaultRewardTimeoutSeconds;
     engine::Ref<FtueManager> self(this);
     rx::Disposable timer = rx::Timer(timeout)
-                                     .Subscribe([self](std::int64_t) {
-                                         FtueManager* manager = self.Get();
-                                         if (FtuePopup* p = manager ? manager->_ftuePopup.Get() : nullptr) p->SetCanClose(true);
-                                     })
-                                     .AddTo(_lifetime.Subscriptions());
+                               .Subscribe([self](std::int64_t) {
+                                   FtueManager* manager = self.Get();
+                                   if (FtuePopup* p = manager ? manager->_ftuePopup.Get() : nullptr)
+                                       p->SetCanClose(true);
+                               })
+                               .AddTo(_lifetime.Subscriptions());
     rx::Disposable observation;
     if (_rewardController) {
         // Set up before the request: the reward comes on the reward feed, never in the reply.

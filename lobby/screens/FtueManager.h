@@ -11,8 +11,8 @@
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
 #include "lobby/screens/SettingsPopup.h"
-#include "ui/FtueEvent.h"
 #include "server/model/RecordsInbox.h"
+#include "ui/FtueEvent.h"
 
 #include <memory>
 #include <string>

@@ -209,7 +209,8 @@ void FtuePopup::SpawnReward(const MoveToCenterSettings& settings)
         }
         _currentMovingPoint = point;
         engine::Ref<FtuePopup> self(this);
-        rx::CompositeDisposable* subscriptions = point->PointLifetime() ? point->PointLifetime() : _dependancyContainer.Lifetime();
+        rx::CompositeDisposable* subscriptions =
+            point->PointLifetime() ? point->PointLifetime() : _dependancyContainer.Lifetime();
         if (subscriptions)
             point->OnMovingCompleteObservable()
                 .Subscribe([self](rx::Unit) {

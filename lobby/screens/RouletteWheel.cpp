@@ -760,7 +760,8 @@ void RouletteWheel::CollectReward()
     if (item) item->Hide();
     const auto target = item ? _movingPointsReceptacles.find(item->Category()) : _movingPointsReceptacles.end();
     RouletteItemMovingPoint* point = nullptr;
-    if (target != _movingPointsReceptacles.end() && _itemCollectMovingPointTemplate && _dependancyContainer && !_dependancyContainer.LifetimeEnded()) {
+    if (target != _movingPointsReceptacles.end() && _itemCollectMovingPointTemplate && _dependancyContainer &&
+        !_dependancyContainer.LifetimeEnded()) {
         const glm::vec3 at = item->GetTransform()->Position() - glm::vec3(0.f, 0.f, _movingPointSpawnOffsetZ);
         engine::GameObject* copy = _dependancyContainer->Instantiate(_itemCollectMovingPointTemplate.Get(), GetTransform(), at,
                                                                      glm::quat(1.f, 0.f, 0.f, 0.f));

@@ -155,7 +155,8 @@ void StoreProceedingsView::SpawnReward(const MoveToCenterSettings& settings)
     }
     _currentMovingPoint = point;
     engine::Ref<StoreProceedingsView> self(this);
-    rx::CompositeDisposable* subscriptions = point->PointLifetime() ? point->PointLifetime() : _dependancyContainer.Lifetime();
+    rx::CompositeDisposable* subscriptions =
+        point->PointLifetime() ? point->PointLifetime() : _dependancyContainer.Lifetime();
     if (subscriptions)
         point->OnMovingCompleteObservable()
             .Subscribe([self](rx::Unit) {

@@ -5,12 +5,12 @@
 // is computed once and then frozen, so scrolling and sliding recompute nothing; it is unfrozen
 // only for a rebuild or when the part shows with an unresolved layout.
 
-#include "frame/ContainerHandle.h"
 #include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/rx/Disposable.h"
 #include "engine/rx/ReactiveCollection.h"
 #include "engine/ui/RectTransform.h"
+#include "frame/ContainerHandle.h"
 #include "lobby/shell/MainUIView.h"
 #include "lobby/shell/MainViewPipScroll.h"
 #include "lobby/shell/StartMinigameButton.h"

@@ -6,14 +6,13 @@
 // logic may raise an offer; an invalid spend shows the hash error. The callbacks are the only
 // report; the road returns at once.
 
-
 #include "engine/core/Object.h"
 #include "engine/core/Task.h"
 #include "engine/ui/EventSystem.h"
 #include "frame/ContainerHandle.h"
 #include "frame/Dependency.h"
-#include "frame/SceneParameter.h"
 #include "frame/ExtendedComponent.h"
+#include "frame/SceneParameter.h"
 #include "server/model/ReactiveInbox.h"
 
 #include <glm/vec3.hpp>

@@ -6,15 +6,15 @@
 // last minutes. A press on the focused button starts the game at once; a press on another one
 // raises the highlight event with the start as its completion, so the list glides there first.
 
-#include "engine/core/Fresh.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/ScrollRect.h"
 #include "engine/render/Material.h"
 #include "engine/rx/Disposable.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIEvent.h"
 #include "frame/ContainerHandle.h"

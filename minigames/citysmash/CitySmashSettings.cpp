@@ -8,10 +8,14 @@ namespace {
 
 using Minigames::Framework::Refuse;
 
-std::string At(std::size_t index) { return "[" + std::to_string(index) + "]"; }
+std::string At(std::size_t index)
+{
+    return "[" + std::to_string(index) + "]";
+}
 
 // Each row names a difficulty (0 to 4) per spawn point.
-std::optional<SettingsError> CheckRows(const std::vector<std::vector<int>>& rows, std::string_view member, std::size_t spawnPoints)
+std::optional<SettingsError> CheckRows(const std::vector<std::vector<int>>& rows, std::string_view member,
+                                       std::size_t spawnPoints)
 {
     const std::string name(member);
     if (rows.empty()) return Refuse(name, "at least one row is needed");
@@ -27,11 +31,13 @@ std::optional<SettingsError> CheckRows(const std::vector<std::vector<int>>& rows
 }
 
 template <class Preset>
-std::optional<SettingsError> CheckEveryDifficulty(const std::array<std::vector<Preset>, CitySmashSettings::Difficulties>& lists,
-                                                  std::string_view member, std::size_t spawnPoints)
+std::optional<SettingsError>
+CheckEveryDifficulty(const std::array<std::vector<Preset>, CitySmashSettings::Difficulties>& lists,
+                     std::string_view member, std::size_t spawnPoints)
 {
     for (std::size_t d = 0; d < lists.size(); ++d) {
-        if (lists[d].size() < spawnPoints) return Refuse(std::string(member) + At(d), "expected an entry for every spawn point");
+        if (lists[d].size() < spawnPoints)
+            return Refuse(std::string(member) + At(d), "expected an entry for every spawn point");
     }
     return std::nullopt;
 }
@@ -87,7 +93,8 @@ std::optional<SettingsError> CitySmashPlayerSettings::CheckRead() const
 std::optional<SettingsError> CitySmashLevelSettings::CheckRead() const
 {
     if (spawnPoints.empty()) return Refuse("spawnPoints", "at least one spawn point is needed");
-    if (auto refused = CheckRows(platformDifficultyLevels, "platformDifficultyLevels", spawnPoints.size())) return refused;
+    if (auto refused = CheckRows(platformDifficultyLevels, "platformDifficultyLevels", spawnPoints.size()))
+        return refused;
     if (platformDifficultyLevels.size() < std::size_t(Difficulties))
         return Refuse("platformDifficultyLevels", "expected a row for each of the 5 platform difficulties");
     if (auto refused = CheckRows(arrowDifficultyLevels, "arrowDifficultyLevels", spawnPoints.size())) return refused;

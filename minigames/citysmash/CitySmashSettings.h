@@ -30,7 +30,8 @@ struct BuildingPreset {
     {
         using Lobby::Model::Generated::JsonMember;
         return std::make_tuple(JsonMember("at", &BuildingPreset::at), JsonMember("blocks", &BuildingPreset::blocks),
-                               JsonMember("mascot", &BuildingPreset::mascot), JsonMember("justMascot", &BuildingPreset::justMascot));
+                               JsonMember("mascot", &BuildingPreset::mascot),
+                               JsonMember("justMascot", &BuildingPreset::justMascot));
     }
     // A mascot standing alone is still a mascot.
     void AfterRead()
@@ -48,7 +49,8 @@ struct PlatformPreset {
     {
         using Lobby::Model::Generated::JsonMember;
         using Lobby::Model::Generated::JsonRequired;
-        return std::make_tuple(JsonMember("name", &PlatformPreset::name), JsonRequired("buildings", &PlatformPreset::buildings));
+        return std::make_tuple(JsonMember("name", &PlatformPreset::name),
+                               JsonRequired("buildings", &PlatformPreset::buildings));
     }
     std::optional<SettingsError> CheckRead() const;
 };
@@ -67,8 +69,9 @@ struct ArrowPreset {
         using Lobby::Model::Generated::JsonMember;
         return std::make_tuple(JsonMember("at", &ArrowPreset::at), JsonMember("length", &ArrowPreset::length),
                                JsonMember("yaw", &ArrowPreset::yaw), JsonMember("continuous", &ArrowPreset::continuous),
-                               JsonMember("randomizeStart", &ArrowPreset::randomizeStart), JsonMember("speed", &ArrowPreset::speed),
-                               JsonMember("time", &ArrowPreset::time), JsonMember("pingPongMin", &ArrowPreset::pingPongMin),
+                               JsonMember("randomizeStart", &ArrowPreset::randomizeStart),
+                               JsonMember("speed", &ArrowPreset::speed), JsonMember("time", &ArrowPreset::time),
+                               JsonMember("pingPongMin", &ArrowPreset::pingPongMin),
                                JsonMember("pingPongMax", &ArrowPreset::pingPongMax),
                                JsonMember("pingPongTime", &ArrowPreset::pingPongTime));
     }
@@ -83,7 +86,8 @@ struct ObstaclePreset {
     {
         using Lobby::Model::Generated::JsonMember;
         using Lobby::Model::Generated::JsonRequired;
-        return std::make_tuple(JsonMember("name", &ObstaclePreset::name), JsonRequired("arrows", &ObstaclePreset::arrows));
+        return std::make_tuple(JsonMember("name", &ObstaclePreset::name),
+                               JsonRequired("arrows", &ObstaclePreset::arrows));
     }
 };
 
@@ -107,7 +111,8 @@ struct DifficultyCount {
     static constexpr auto JsonFields()
     {
         using Lobby::Model::Generated::JsonMember;
-        return std::make_tuple(JsonMember("name", &DifficultyCount::name), JsonMember("value", &DifficultyCount::value));
+        return std::make_tuple(JsonMember("name", &DifficultyCount::name),
+                               JsonMember("value", &DifficultyCount::value));
     }
     std::optional<SettingsError> CheckRead() const;
 };
@@ -124,11 +129,13 @@ struct CitySmashRunSettings {
     {
         using Lobby::Model::Generated::JsonMember;
         using R = CitySmashRunSettings;
-        return std::make_tuple(JsonMember("gameOverDelay", &R::gameOverDelay), JsonMember("platformClearedDelay", &R::platformClearedDelay),
-                               JsonMember("levelCompleteDelay", &R::levelCompleteDelay), JsonMember("strikeDelay", &R::strikeDelay),
-                               JsonMember("pointsPerBlockDestroyed", &R::pointsPerBlockDestroyed),
-                               JsonMember("blockFallTimer", &R::blockFallTimer), JsonMember("maxPlatformNum", &R::maxPlatformNum),
-                               JsonMember("timeScaleMod", &R::timeScaleMod), JsonMember("ricochetDelay", &R::ricochetDelay));
+        return std::make_tuple(
+            JsonMember("gameOverDelay", &R::gameOverDelay),
+            JsonMember("platformClearedDelay", &R::platformClearedDelay),
+            JsonMember("levelCompleteDelay", &R::levelCompleteDelay), JsonMember("strikeDelay", &R::strikeDelay),
+            JsonMember("pointsPerBlockDestroyed", &R::pointsPerBlockDestroyed),
+            JsonMember("blockFallTimer", &R::blockFallTimer), JsonMember("maxPlatformNum", &R::maxPlatformNum),
+            JsonMember("timeScaleMod", &R::timeScaleMod), JsonMember("ricochetDelay", &R::ricochetDelay));
     }
     std::optional<SettingsError> CheckRead() const;
 };
@@ -143,11 +150,12 @@ struct CitySmashPlayerSettings {
     {
         using Lobby::Model::Generated::JsonMember;
         using R = CitySmashPlayerSettings;
-        return std::make_tuple(JsonMember("ballImpulse", &R::ballImpulse), JsonMember("ballSpawnDelay", &R::ballSpawnDelay),
-                               JsonMember("lastBallSpeedIncrease", &R::lastBallSpeedIncrease),
-                               JsonMember("shootingPosition", &R::shootingPosition), JsonMember("shootingAngle", &R::shootingAngle),
-                               JsonMember("platformChangeTime", &R::platformChangeTime),
-                               JsonMember("gooseAppearTime", &R::gooseAppearTime), JsonMember("gooseAppearDelay", &R::gooseAppearDelay));
+        return std::make_tuple(
+            JsonMember("ballImpulse", &R::ballImpulse), JsonMember("ballSpawnDelay", &R::ballSpawnDelay),
+            JsonMember("lastBallSpeedIncrease", &R::lastBallSpeedIncrease),
+            JsonMember("shootingPosition", &R::shootingPosition), JsonMember("shootingAngle", &R::shootingAngle),
+            JsonMember("platformChangeTime", &R::platformChangeTime),
+            JsonMember("gooseAppearTime", &R::gooseAppearTime), JsonMember("gooseAppearDelay", &R::gooseAppearDelay));
     }
     std::optional<SettingsError> CheckRead() const;
 };
@@ -169,7 +177,8 @@ struct CitySmashFireworkSettings {
                                JsonMember("additionalAngleOnBounce", &R::additionalAngleOnBounce),
                                JsonMember("autoAimAtBuildings", &R::autoAimAtBuildings),
                                JsonMember("numberOfBouncesForAutoAim", &R::numberOfBouncesForAutoAim),
-                               JsonMember("sfxTrailVolume", &R::sfxTrailVolume), JsonMember("types", &R::fireworkTypes));
+                               JsonMember("sfxTrailVolume", &R::sfxTrailVolume),
+                               JsonMember("types", &R::fireworkTypes));
     }
 };
 
@@ -194,8 +203,8 @@ struct CitySmashLevelSettings {
                                JsonRequired("arrowDifficultyLevels", &R::arrowDifficultyLevels),
                                JsonRequired("diffIncreaseArrowVictoryCount", &R::diffIncreaseArrowVictoryCount),
                                JsonRequired("diffDecreaseArrowLoseCount", &R::diffDecreaseArrowLoseCount),
-                               JsonMember("platformVictoryCounts", &R::platformVictoryCounts), JsonRequired("platforms", &R::platforms),
-                               JsonRequired("arrows", &R::arrows));
+                               JsonMember("platformVictoryCounts", &R::platformVictoryCounts),
+                               JsonRequired("platforms", &R::platforms), JsonRequired("arrows", &R::arrows));
     }
     std::optional<SettingsError> CheckRead() const;
 };
@@ -211,8 +220,8 @@ struct CitySmashParkSettings {
         using R = CitySmashParkSettings;
         return std::make_tuple(JsonMember("parkGroundAppearTimer", &R::parkGroundAppearTimer),
                                JsonMember("parkObjectsTotalAppearTimer", &R::parkObjectsTotalAppearTimer),
-                               JsonMember("objectsAppearDelay", &R::objectsAppearDelay), JsonMember("tiles", &R::parkTiles),
-                               JsonMember("plantsPerTile", &R::plantsPerTile));
+                               JsonMember("objectsAppearDelay", &R::objectsAppearDelay),
+                               JsonMember("tiles", &R::parkTiles), JsonMember("plantsPerTile", &R::plantsPerTile));
     }
     std::optional<SettingsError> CheckRead() const;
 };
@@ -236,8 +245,9 @@ struct CitySmashSettingsFile {
         using Lobby::Model::Generated::JsonMember;
         using Lobby::Model::Generated::JsonRequired;
         using R = CitySmashSettingsFile;
-        return std::make_tuple(JsonMember("run", &R::run), JsonMember("player", &R::player), JsonMember("firework", &R::firework),
-                               JsonRequired("levels", &R::levels), JsonMember("park", &R::park));
+        return std::make_tuple(JsonMember("run", &R::run), JsonMember("player", &R::player),
+                               JsonMember("firework", &R::firework), JsonRequired("levels", &R::levels),
+                               JsonMember("park", &R::park));
     }
 };
 

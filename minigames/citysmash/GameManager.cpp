@@ -71,7 +71,10 @@ void GameManager::StartGame()
 {
     MinigameManager::StartGame();
     // Delivers the current state at once, so the run starts paused.
-    MinigameState().AsObservable().Subscribe([this](MinigameStates state) { OnGameStateChanged(state); }).AddTo(SceneContainer().Subscriptions());
+    MinigameState()
+        .AsObservable()
+        .Subscribe([this](MinigameStates state) { OnGameStateChanged(state); })
+        .AddTo(SceneContainer().Subscriptions());
     engine::Time::SetTimeScale(1.f);
     if (_audienceController) _audienceController->Clap();
     if (PlayerController* player = Player()) player->StoreMinigameManagerReference(this);

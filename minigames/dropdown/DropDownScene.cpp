@@ -1,5 +1,5 @@
-#include "minigames/dropdown/DropDownSettings.h"
 #include "minigames/dropdown/DropDownScene.h"
+#include "minigames/dropdown/DropDownSettings.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
@@ -62,7 +62,8 @@ GameObject* Child(Transform* parent, const std::string& name, const glm::vec3& a
     return go;
 }
 
-std::vector<engine::Ref<GameObject>> Templates(const std::vector<std::string>& names, const std::map<std::string, GameObject*>& byName)
+std::vector<engine::Ref<GameObject>> Templates(const std::vector<std::string>& names,
+                                               const std::map<std::string, GameObject*>& byName)
 {
     std::vector<engine::Ref<GameObject>> out;
     for (const std::string& name : names)
@@ -189,8 +190,8 @@ GameObject* PlatformTemplate(Transform* templates, const DropDownSettings::Platf
     return go;
 }
 
-GameObject* PillarTemplate(Transform* templates, const DropDownSettings::Pillar& spec, const TowerShape& shape, int triggerLayer,
-                           const std::map<std::string, GameObject*>& platforms)
+GameObject* PillarTemplate(Transform* templates, const DropDownSettings::Pillar& spec, const TowerShape& shape,
+                           int triggerLayer, const std::map<std::string, GameObject*>& platforms)
 {
     if (spec.name.empty()) return nullptr;
     GameObject* go = Child(templates, spec.name);
@@ -263,8 +264,8 @@ DropDownScene DropDownScene::Build(Transform* root)
 {
     const auto text = engine::Resources::LoadText(SettingsPath);
     if (!text) {
-        const std::string error =
-            Minigames::Framework::ReportSettingsFailure("DropDown", "assets/" + std::string(SettingsPath) + ".json not found");
+        const std::string error = Minigames::Framework::ReportSettingsFailure(
+            "DropDown", "assets/" + std::string(SettingsPath) + ".json not found");
         DropDownScene scene = Build(root, FallbackSettings);
         scene.settingsError = error;
         return scene;
@@ -306,7 +307,8 @@ DropDownScene DropDownScene::Build(Transform* root, const DropDownSettings& sett
                                              SafeColors[platforms.size() % std::size(SafeColors)]))
             platforms[t->Name()] = t;
     for (const auto& spec : settings.pillars)
-        if (GameObject* t = PillarTemplate(templates->GetTransform(), spec, shape, triggerLayer, platforms)) pillars[t->Name()] = t;
+        if (GameObject* t = PillarTemplate(templates->GetTransform(), spec, shape, triggerLayer, platforms))
+            pillars[t->Name()] = t;
     table->difficultyPillars = Templates(tableSettings.difficultyPillarNames, pillars);
     table->bonusPillars = Templates(tableSettings.bonusPillarNames, pillars);
     // Every rank needs its pillar and a bonus pillar must exist; a table that breaks this keeps

@@ -63,12 +63,13 @@ struct DropDownSettings {
         static constexpr auto JsonFields()
         {
             using Lobby::Model::Generated::JsonMember;
-            return std::make_tuple(JsonMember("start", &Ball::start), JsonMember("radius", &Ball::radius), JsonMember("drag", &Ball::drag),
-                                   JsonMember("maxVelocity", &Ball::maxVelocity), JsonMember("meteorStr", &Ball::meteorStr),
-                                   JsonMember("rotationMin", &Ball::rotationMin), JsonMember("rotationMax", &Ball::rotationMax),
-                                   JsonMember("baseAngularDrag", &Ball::baseAngularDrag),
-                                   JsonMember("angularDragMod", &Ball::angularDragMod),
-                                   JsonMember("damageClipLength", &Ball::damageClipLength));
+            return std::make_tuple(
+                JsonMember("start", &Ball::start), JsonMember("radius", &Ball::radius), JsonMember("drag", &Ball::drag),
+                JsonMember("maxVelocity", &Ball::maxVelocity), JsonMember("meteorStr", &Ball::meteorStr),
+                JsonMember("rotationMin", &Ball::rotationMin), JsonMember("rotationMax", &Ball::rotationMax),
+                JsonMember("baseAngularDrag", &Ball::baseAngularDrag),
+                JsonMember("angularDragMod", &Ball::angularDragMod),
+                JsonMember("damageClipLength", &Ball::damageClipLength));
         }
     };
     struct Camera {
@@ -81,9 +82,10 @@ struct DropDownSettings {
         static constexpr auto JsonFields()
         {
             using Lobby::Model::Generated::JsonMember;
-            return std::make_tuple(JsonMember("offset", &Camera::offset), JsonMember("cameraLocal", &Camera::cameraLocal),
-                                   JsonMember("cameraEuler", &Camera::cameraEuler), JsonMember("shakeDuration", &Camera::shakeDuration),
-                                   JsonMember("shakePower", &Camera::shakePower));
+            return std::make_tuple(
+                JsonMember("offset", &Camera::offset), JsonMember("cameraLocal", &Camera::cameraLocal),
+                JsonMember("cameraEuler", &Camera::cameraEuler), JsonMember("shakeDuration", &Camera::shakeDuration),
+                JsonMember("shakePower", &Camera::shakePower));
         }
     };
     struct Pickup {
@@ -102,7 +104,8 @@ struct DropDownSettings {
             if (type != "Points" && type != "Powerup")
                 return Minigames::Framework::Refuse("type", "expected \"Points\" or \"Powerup\", got \"" + type + "\"");
             if (score != "Small" && score != "Large" && score != "None")
-                return Minigames::Framework::Refuse("score", "expected \"Small\", \"Large\" or \"None\", got \"" + score + "\"");
+                return Minigames::Framework::Refuse("score",
+                                                    "expected \"Small\", \"Large\" or \"None\", got \"" + score + "\"");
             return std::nullopt;
         }
     };
@@ -134,8 +137,10 @@ struct DropDownSettings {
         {
             using Lobby::Model::Generated::JsonMember;
             return std::make_tuple(JsonMember("name", &Pillar::name), JsonMember("platforms", &Pillar::platforms),
-                                   JsonMember("platformCount", &Pillar::platformCount), JsonMember("platformOffset", &Pillar::platformOffset),
-                                   JsonMember("platRandom", &Pillar::platRandom), JsonMember("rotRandom", &Pillar::rotRandom),
+                                   JsonMember("platformCount", &Pillar::platformCount),
+                                   JsonMember("platformOffset", &Pillar::platformOffset),
+                                   JsonMember("platRandom", &Pillar::platRandom),
+                                   JsonMember("rotRandom", &Pillar::rotRandom),
                                    JsonMember("yOffsetFromPlayerToPool", &Pillar::yOffsetFromPlayerToPool));
         }
     };
@@ -150,9 +155,10 @@ struct DropDownSettings {
     static constexpr auto JsonFields()
     {
         using Lobby::Model::Generated::JsonMember;
-        return std::make_tuple(JsonMember("scoreTable", &DropDownSettings::scoreTable), JsonMember("tower", &DropDownSettings::tower),
-                               JsonMember("ball", &DropDownSettings::ball), JsonMember("camera", &DropDownSettings::camera),
-                               JsonMember("platforms", &DropDownSettings::platforms), JsonMember("pillars", &DropDownSettings::pillars));
+        return std::make_tuple(
+            JsonMember("scoreTable", &DropDownSettings::scoreTable), JsonMember("tower", &DropDownSettings::tower),
+            JsonMember("ball", &DropDownSettings::ball), JsonMember("camera", &DropDownSettings::camera),
+            JsonMember("platforms", &DropDownSettings::platforms), JsonMember("pillars", &DropDownSettings::pillars));
     }
     // Every difficulty rank needs its pillar, and a bonus pillar must exist.
     std::optional<Minigames::Framework::SettingsError> CheckRead() const
@@ -164,10 +170,13 @@ struct DropDownSettings {
             }
             return false;
         };
-        if (scoreTable.difficultyPillarNames.empty() || scoreTable.difficultyPillarNames.size() != scoreTable.difficultyThresholds.size())
+        if (scoreTable.difficultyPillarNames.empty() ||
+            scoreTable.difficultyPillarNames.size() != scoreTable.difficultyThresholds.size())
             return Refuse("scoreTable.difficultyPillars", "expected one pillar per difficulty threshold (" +
-                                                              std::to_string(scoreTable.difficultyThresholds.size()) + ")");
-        if (scoreTable.bonusPillarNames.empty()) return Refuse("scoreTable.bonusPillars", "at least one pillar is needed");
+                                                              std::to_string(scoreTable.difficultyThresholds.size()) +
+                                                              ")");
+        if (scoreTable.bonusPillarNames.empty())
+            return Refuse("scoreTable.bonusPillars", "at least one pillar is needed");
         for (std::size_t i = 0; i < scoreTable.difficultyPillarNames.size(); ++i) {
             if (!named(scoreTable.difficultyPillarNames[i]))
                 return Refuse("scoreTable.difficultyPillars[" + std::to_string(i) + "]",

@@ -13,9 +13,9 @@
 #include "minigames/framework/MinigameInstance.h"
 #include "minigames/framework/MinigameManager.h"
 #include "minigames/framework/MinigameViews.h"
+#include "server/model/JsonValue.h"
 #include "services/AudioEvents.h"
 #include "services/SoundRegistry.h"
-#include "server/model/JsonValue.h"
 #include "services/SoundSender.h"
 
 #include <glm/glm.hpp>

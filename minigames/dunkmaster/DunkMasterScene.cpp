@@ -12,6 +12,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/TextMesh.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -26,7 +27,6 @@
 #include "minigames/dunkmaster/DunkMasterRun.h"
 #include "minigames/dunkmaster/DunkMasterSettings.h"
 #include "minigames/dunkmaster/PlayerController.h"
-#include "engine/render/TextMesh.h"
 #include "minigames/framework/FloatingText.h"
 #include "minigames/framework/Looks.h"
 #include "minigames/framework/MinigameHudLayout.h"
@@ -166,8 +166,8 @@ DunkMasterScene DunkMasterScene::Build(Transform* root)
 {
     const auto text = engine::Resources::LoadText(SettingsPath);
     if (!text) {
-        const std::string error =
-            Minigames::Framework::ReportSettingsFailure("DunkMaster", "assets/" + std::string(SettingsPath) + ".json not found");
+        const std::string error = Minigames::Framework::ReportSettingsFailure(
+            "DunkMaster", "assets/" + std::string(SettingsPath) + ".json not found");
         DunkMasterScene scene = Build(root, DunkMasterSettings{});
         scene.settingsError = error;
         return scene;
@@ -467,7 +467,8 @@ DunkMasterScene DunkMasterScene::Build(Transform* root, const DunkMasterSettings
     scene.placement->hint = scene.hint;
     std::vector<std::pair<glm::vec3, glm::vec3>> views;
     for (const auto& view : settings.cameraPositions) views.emplace_back(view.position, view.euler);
-    if (views.empty()) views.emplace_back(DunkMasterSettings::CameraPlacement{}.position, DunkMasterSettings::CameraPlacement{}.euler);
+    if (views.empty())
+        views.emplace_back(DunkMasterSettings::CameraPlacement{}.position, DunkMasterSettings::CameraPlacement{}.euler);
     for (std::size_t i = 0; i < views.size(); ++i) {
         GameObject* marker = Child(placements->GetTransform(), "CameraPosition" + std::to_string(i), views[i].first);
         marker->GetTransform()->SetLocalRotation(engine::QuatFromEuler(views[i].second));

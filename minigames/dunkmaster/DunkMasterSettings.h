@@ -55,7 +55,8 @@ struct DunkMasterSettings {
         static constexpr auto JsonFields()
         {
             using Lobby::Model::Generated::JsonMember;
-            return std::make_tuple(JsonMember("fieldOfView", &Camera::fieldOfView), JsonMember("zoomRange", &Camera::zoomRange),
+            return std::make_tuple(JsonMember("fieldOfView", &Camera::fieldOfView),
+                                   JsonMember("zoomRange", &Camera::zoomRange),
                                    JsonMember("zoomThresholdRange", &Camera::zoomThresholdRange));
         }
     };
@@ -70,10 +71,11 @@ struct DunkMasterSettings {
         static constexpr auto JsonFields()
         {
             using Lobby::Model::Generated::JsonMember;
-            return std::make_tuple(JsonMember("continueMoving", &Player::continueMoving), JsonMember("moveSpeed", &Player::moveSpeed),
-                                   JsonMember("jumpMoveSpeed", &Player::jumpMoveSpeed), JsonMember("jumpForce", &Player::jumpForce),
-                                   JsonMember("moveDirectionDamping", &Player::moveDirectionDamping),
-                                   JsonMember("markerDistance", &Player::markerDistance));
+            return std::make_tuple(
+                JsonMember("continueMoving", &Player::continueMoving), JsonMember("moveSpeed", &Player::moveSpeed),
+                JsonMember("jumpMoveSpeed", &Player::jumpMoveSpeed), JsonMember("jumpForce", &Player::jumpForce),
+                JsonMember("moveDirectionDamping", &Player::moveDirectionDamping),
+                JsonMember("markerDistance", &Player::markerDistance));
         }
     };
     struct Balls {
@@ -100,7 +102,8 @@ struct DunkMasterSettings {
         return std::make_tuple(JsonMember("controller", &DunkMasterSettings::controller),
                                JsonMember("hoopPositions", &DunkMasterSettings::hoopPositions),
                                JsonMember("cameraPositions", &DunkMasterSettings::cameraPositions),
-                               JsonMember("camera", &DunkMasterSettings::camera), JsonMember("player", &DunkMasterSettings::player),
+                               JsonMember("camera", &DunkMasterSettings::camera),
+                               JsonMember("player", &DunkMasterSettings::player),
                                JsonMember("balls", &DunkMasterSettings::balls));
     }
 };

@@ -54,18 +54,20 @@ void MinigameBoostersPopupItem::Init(std::string minigameName, std::string boost
             if (!actor) continue;
             _actor = actor;
             _boosterActors.emplace_back(definition.Tier, actor);
-            if (!_scene.LifetimeEnded()) actor->State().Subscribe([this](States) { RefreshButtonState(); }).AddTo(_scene.Subscriptions());
+            if (!_scene.LifetimeEnded())
+                actor->State().Subscribe([this](States) { RefreshButtonState(); }).AddTo(_scene.Subscriptions());
         }
     if (_userController && !_scene.LifetimeEnded())
         if (auto* balance = _userController->UserBalance()) {
             rx::Observable<int> count = balance->GetBoostersCount(_minigameName, _boosterName);
             if (count)
-                count.Subscribe([this](int value) {
-                         _counter = value;
-                         if (engine::Text* text = countText.Get()) text->SetText(std::to_string(value));
-                         SetIcons();
-                         RefreshButtonState();
-                     })
+                count
+                    .Subscribe([this](int value) {
+                        _counter = value;
+                        if (engine::Text* text = countText.Get()) text->SetText(std::to_string(value));
+                        SetIcons();
+                        RefreshButtonState();
+                    })
                     .AddTo(_scene.Subscriptions());
         }
     if (_minigameManager && !_scene.LifetimeEnded())

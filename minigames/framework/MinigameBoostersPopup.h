@@ -3,9 +3,9 @@
 // player's balance, the draining active time and the cooldown seconds, on the side the player
 // chose; shown only while the run is active and boosters may act.
 
-#include "engine/core/Fresh.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/ParticleSystem.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/rx/Disposable.h"

@@ -100,7 +100,8 @@ void MinigameManager::DependencyInitialize(MinigameCommons::IDependencyContainer
                 end->UnixMicroseconds() + std::int64_t{GameTimeEndDeltaSeconds} * 1'000'000);
     if (!_gameEndTime) _gameTimeSecondsLeft.SetValue(std::numeric_limits<int>::max());
 
-    if (auto* sound = Service<Audio::SoundManager>(); sound && !backgroundMusicClipName1.IsEmpty()) sound->PlayMusic(backgroundMusicClipName1.GetValue());
+    if (auto* sound = Service<Audio::SoundManager>(); sound && !backgroundMusicClipName1.IsEmpty())
+        sound->PlayMusic(backgroundMusicClipName1.GetValue());
 
     if (auto* args = Service<MinigameLaunchArgs>()) _mode.SetValue(args->Mode());
     if (auto* ads = Service<IMinigameAds>()) ads->LoadInterstitial();
@@ -127,13 +128,20 @@ void MinigameManager::DependencyInitialize(MinigameCommons::IDependencyContainer
     _previousMinigameState = MinigameStates::Init;
     _minigameState->SetValue(MinigameStates::Init);
     _minigameState->Pairwise()
-        .Subscribe([this](const rx::Pair<MinigameStates>& change) { OnMinigameStateChanged(change.Previous, change.Current); })
+        .Subscribe(
+            [this](const rx::Pair<MinigameStates>& change) { OnMinigameStateChanged(change.Previous, change.Current); })
         .AddTo(_container.Subscriptions());
 }
 
-Audio::SoundManager* MinigameManager::soundManager() const { return Service<Audio::SoundManager>(); }
+Audio::SoundManager* MinigameManager::soundManager() const
+{
+    return Service<Audio::SoundManager>();
+}
 
-IMinigameLaunchArgs* MinigameManager::LaunchArgs() const { return Service<MinigameLaunchArgs>(); }
+IMinigameLaunchArgs* MinigameManager::LaunchArgs() const
+{
+    return Service<MinigameLaunchArgs>();
+}
 
 void MinigameManager::DeleteTotalScoreOnFirstLaunch() const
 {
@@ -460,10 +468,13 @@ void MinigameManager::FinishGame()
         challenges->SubmitLocalScore(_minigameName, _score->Value());
         if (auto* args = Service<MinigameLaunchArgs>()) challenges->SubmitScore(*args, _minigameName, _score->Value());
     }
-    if (auto* sound = Service<Audio::SoundManager>(); sound && !backgroundMusicClipName1.IsEmpty()) sound->StopSound(backgroundMusicClipName1.GetValue());
+    if (auto* sound = Service<Audio::SoundManager>(); sound && !backgroundMusicClipName1.IsEmpty())
+        sound->StopSound(backgroundMusicClipName1.GetValue());
     // Tied to the container, so that a scene left before the delay publishes nothing.
     if (!_container.LifetimeEnded())
-        rx::Timer(_delayBeforeResults).Subscribe([this](std::int64_t) { PublishResults(); }).AddTo(_container.Subscriptions());
+        rx::Timer(_delayBeforeResults)
+            .Subscribe([this](std::int64_t) { PublishResults(); })
+            .AddTo(_container.Subscriptions());
 }
 
 void MinigameManager::PublishResults()
@@ -658,7 +669,8 @@ bool MinigameManager::TryToSpendBooster(std::string_view boosterShortName)
 {
     const MinigameBoosterActor* actor = GetBoosterActor(boosterShortName, 0);
     if (!actor || !actor->Count() || actor->Count()->Value() <= 0) return false;
-    if (auto* spender = Service<IMinigameBoosterSpender>()) spender->SpendBooster(std::string(MinigameName_Universal_Key) + std::string(boosterShortName));
+    if (auto* spender = Service<IMinigameBoosterSpender>())
+        spender->SpendBooster(std::string(MinigameName_Universal_Key) + std::string(boosterShortName));
     CollectBoosterActivationData(boosterShortName);
     return true;
 }

@@ -16,12 +16,12 @@
 #include "frame/ContainerHandle.h"
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
-#include "ui/DebugMinigameRun.h"
 #include "minigames/framework/MinigameBoosterContract.h"
 #include "minigames/framework/MinigameBoostersPopup.h"
 #include "minigames/framework/MinigameContract.h"
 #include "server/model/Scalars.h"
 #include "services/SoundRegistry.h"
+#include "ui/DebugMinigameRun.h"
 
 #include <memory>
 #include <optional>

@@ -4,12 +4,12 @@
 // percentages or the run's counters), and the difficulty milestones a minigame rolls its next
 // wave or chunk from.
 
-#include "engine/core/Fresh.h"
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "frame/Dependency.h"
-#include "ui/DebugMinigameRun.h"
 #include "minigames/framework/MinigameContract.h"
 #include "server/model/JsonValue.h"
+#include "ui/DebugMinigameRun.h"
 
 #include <memory>
 #include <span>
@@ -76,7 +76,8 @@ struct DifficultyData {
     static constexpr auto JsonFields()
     {
         using Lobby::Model::Generated::JsonMember;
-        return std::make_tuple(JsonMember("difficulty", &DifficultyData::Difficulty), JsonMember("weight", &DifficultyData::Weight));
+        return std::make_tuple(JsonMember("difficulty", &DifficultyData::Difficulty),
+                               JsonMember("weight", &DifficultyData::Weight));
     }
 };
 

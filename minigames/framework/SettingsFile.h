@@ -26,8 +26,11 @@ namespace Minigames::Framework {
 // `static constexpr std::array<std::string_view, N> Names`, the name of value i at index i.
 template <typename E>
 struct SettingsEnumNames;
+// clang-format 14 breaks a requires-expression's braces apart.
+// clang-format off
 template <typename E>
 concept NamedSettingsEnum = std::is_enum_v<E> && requires { SettingsEnumNames<E>::Names; };
+// clang-format on
 
 // "A, B or C".
 template <std::size_t N>
@@ -65,10 +68,13 @@ std::string_view SettingsEnumName(E value)
 // run from 0 to Last) and `static constexpr std::string_view Expected`, what a wrong one is told.
 template <typename E>
 struct SettingsEnumNumbers;
+// clang-format 14 breaks a requires-expression's braces apart.
+// clang-format off
 template <typename E>
 concept NumberedSettingsEnum = std::is_enum_v<E> && requires {
     { SettingsEnumNumbers<E>::Last } -> std::convertible_to<int>;
 };
+// clang-format on
 
 template <>
 struct SettingsEnumNumbers<Difficulties> {
@@ -97,7 +103,8 @@ struct JsonCodec<E> {
         }
         const auto value = Minigames::Framework::SettingsEnumFromName<E>(*text);
         if (!value) {
-            return context.Fail("unknown '" + std::string(*text) + "': expected " + Minigames::Framework::DescribeNames(names));
+            return context.Fail("unknown '" + std::string(*text) + "': expected " +
+                                Minigames::Framework::DescribeNames(names));
         }
         out = *value;
         return true;

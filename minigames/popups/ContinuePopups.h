@@ -18,8 +18,8 @@
 #include "frame/Dependency.h"
 #include "frame/MBTweenAnimation.h"
 #include "frame/MBTweens.h"
-#include "ui/GUIPopup.h"
 #include "minigames/framework/MinigameContract.h"
+#include "ui/GUIPopup.h"
 
 #include <string>
 #include <string_view>

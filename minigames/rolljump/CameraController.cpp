@@ -15,7 +15,8 @@ namespace {
 const glm::quat kNoRotation(1.f, 0.f, 0.f, 0.f);
 }
 
-void CameraController::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
+void CameraController::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
+                                            rx::CompositeDisposable* lifetime)
 {
     _container = MinigameCommons::ContainerHandle(container, lifetime);
     _minigameInstance = container->GetService<RollJumpMinigameInstance>();

@@ -140,7 +140,10 @@ void PlatformGenerator::DependencyInitialize(MinigameCommons::IDependencyContain
     instance = this;
 }
 
-void PlatformGenerator::Dispose() { _container = MinigameCommons::ContainerHandle(); }
+void PlatformGenerator::Dispose()
+{
+    _container = MinigameCommons::ContainerHandle();
+}
 
 std::vector<MinigameCommons::ServiceRef> PlatformGenerator::GetTypes()
 {
@@ -325,7 +328,8 @@ void MoveTween::Update()
 
 // ---- boosts
 
-void BoostGenerator::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
+void BoostGenerator::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
+                                          rx::CompositeDisposable* lifetime)
 {
     _container = MinigameCommons::ContainerHandle(container, lifetime);
     _minigameInstance = container->GetService<RollJumpMinigameInstance>();

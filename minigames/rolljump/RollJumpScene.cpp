@@ -173,8 +173,8 @@ std::string ApplySettings(const RollJumpScene& scene, const std::map<std::string
 {
     const auto text = engine::Resources::LoadText(RollJumpScene::SettingsPath);
     if (!text) {
-        return Minigames::Framework::ReportSettingsFailure("RollJump",
-                                                           "assets/" + std::string(RollJumpScene::SettingsPath) + ".json not found");
+        return Minigames::Framework::ReportSettingsFailure(
+            "RollJump", "assets/" + std::string(RollJumpScene::SettingsPath) + ".json not found");
     }
     const auto settings = Minigames::Framework::ReadSettings<RollJumpSettings>(*text);
     if (!settings) return Minigames::Framework::ReportSettingsFailure("RollJump", settings.Error().Message());

@@ -24,7 +24,8 @@ struct RollJumpSettings {
         {
             using Lobby::Model::Generated::JsonMember;
             return std::make_tuple(JsonMember("generationThreshold", &Platform::generationThreshold),
-                                   JsonMember("template", &Platform::templateName), JsonMember("weight", &Platform::weight));
+                                   JsonMember("template", &Platform::templateName),
+                                   JsonMember("weight", &Platform::weight));
         }
     };
     struct TimeScale {
@@ -45,7 +46,8 @@ struct RollJumpSettings {
         static constexpr auto JsonFields()
         {
             using Lobby::Model::Generated::JsonMember;
-            return std::make_tuple(JsonMember("scoreThreshold", &Camera::scoreThreshold), JsonMember("shakeForce", &Camera::shakeForce),
+            return std::make_tuple(JsonMember("scoreThreshold", &Camera::scoreThreshold),
+                                   JsonMember("shakeForce", &Camera::shakeForce),
                                    JsonMember("longShakeForce", &Camera::longShakeForce),
                                    JsonMember("longShakeEndingForce", &Camera::longShakeEndingForce),
                                    JsonMember("gameoverShakeForce", &Camera::gameoverShakeForce));
@@ -68,7 +70,8 @@ struct RollJumpSettings {
         // The shop's conditions run from -1 (none) to 11.
         std::optional<Minigames::Framework::SettingsError> CheckRead() const
         {
-            if (unlockID < -1 || unlockID > 11) return Minigames::Framework::Refuse("unlockID", "expected an unlock from -1 to 11");
+            if (unlockID < -1 || unlockID > 11)
+                return Minigames::Framework::Refuse("unlockID", "expected an unlock from -1 to 11");
             return std::nullopt;
         }
     };
@@ -79,7 +82,8 @@ struct RollJumpSettings {
         static constexpr auto JsonFields()
         {
             using Lobby::Model::Generated::JsonMember;
-            return std::make_tuple(JsonMember("conditionPrefix", &Unlock::conditionPrefix), JsonMember("unlockValue", &Unlock::unlockValue));
+            return std::make_tuple(JsonMember("conditionPrefix", &Unlock::conditionPrefix),
+                                   JsonMember("unlockValue", &Unlock::unlockValue));
         }
     };
 
@@ -92,11 +96,12 @@ struct RollJumpSettings {
     static constexpr auto JsonFields()
     {
         using Lobby::Model::Generated::JsonMember;
-        return std::make_tuple(JsonMember("platforms", &RollJumpSettings::platforms), JsonMember("timeScales", &RollJumpSettings::timeScales),
-                               JsonMember("camera", &RollJumpSettings::camera), JsonMember("items", &RollJumpSettings::items),
-                               JsonMember("envItems", &RollJumpSettings::envItems),
-                               JsonMember("ballsUnlocks", &RollJumpSettings::ballsUnlocks),
-                               JsonMember("backgroundsUnlocks", &RollJumpSettings::backgroundsUnlocks));
+        return std::make_tuple(
+            JsonMember("platforms", &RollJumpSettings::platforms),
+            JsonMember("timeScales", &RollJumpSettings::timeScales), JsonMember("camera", &RollJumpSettings::camera),
+            JsonMember("items", &RollJumpSettings::items), JsonMember("envItems", &RollJumpSettings::envItems),
+            JsonMember("ballsUnlocks", &RollJumpSettings::ballsUnlocks),
+            JsonMember("backgroundsUnlocks", &RollJumpSettings::backgroundsUnlocks));
     }
 };
 

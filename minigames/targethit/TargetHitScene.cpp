@@ -18,9 +18,9 @@
 #include "minigames/crowd/AudienceController.h"
 #include "minigames/popups/RunPopups.h"
 #include "minigames/targethit/Knife.h"
-#include "minigames/targethit/TargetHitExtras.h"
 #include "minigames/targethit/KnifeWaves.h"
 #include "minigames/targethit/TargetGenerator.h"
+#include "minigames/targethit/TargetHitExtras.h"
 #include "minigames/targethit/TargetHitRun.h"
 #include "minigames/targethit/TargetHitSettings.h"
 #include "minigames/targethit/TargetModel.h"
@@ -199,7 +199,9 @@ std::vector<Wave> MakeWaves(const std::vector<TargetHitSettings::WaveEntry>& ent
     std::vector<Wave> waves;
     for (const auto& entry : entries) {
         Wave wave = entry;
-        wave.type = entry.typeName == "Manual" ? WaveType::Manual : entry.typeName == "Generated" ? WaveType::Generated : WaveType::None;
+        wave.type = entry.typeName == "Manual"      ? WaveType::Manual
+                    : entry.typeName == "Generated" ? WaveType::Generated
+                                                    : WaveType::None;
         // A Manual wave throws one knife per preset, as the editor keeps it.
         if (wave.type == WaveType::Manual) wave.SetPresets(entry.knivesPresets);
         waves.push_back(std::move(wave));
@@ -446,8 +448,8 @@ TargetHitScene TargetHitScene::Build(Transform* root)
     if (const auto text = engine::Resources::LoadText(SettingsPath)) {
         scene.settingsError = ApplySettings(*text, scene);
     } else {
-        scene.settingsError =
-            Minigames::Framework::ReportSettingsFailure("TargetHit", "assets/" + std::string(SettingsPath) + ".json not found");
+        scene.settingsError = Minigames::Framework::ReportSettingsFailure(
+            "TargetHit", "assets/" + std::string(SettingsPath) + ".json not found");
     }
     if (!scene.throws->data) scene.throws->data = std::make_shared<Data>();
     scene.generator->GenerateMeshes();

@@ -24,16 +24,19 @@ struct TargetHitSettings {
         {
             using Lobby::Model::Generated::JsonMember;
             return std::make_tuple(JsonMember("type", &WaveEntry::typeName), JsonMember("name", &Wave::name),
-                                   JsonMember("challengeWave", &Wave::challengeWave), JsonMember("difficultyLevel", &Wave::difficultyLevel),
+                                   JsonMember("challengeWave", &Wave::challengeWave),
+                                   JsonMember("difficultyLevel", &Wave::difficultyLevel),
                                    JsonMember("numberOfKnives", &Wave::numberOfKnives),
                                    JsonMember("delayBetweenKnivesRange", &Wave::delayBetweenKnivesRange),
-                                   JsonMember("fallRange", &Wave::fallRange), JsonMember("airTimeRange", &Wave::airTimeRange),
+                                   JsonMember("fallRange", &Wave::fallRange),
+                                   JsonMember("airTimeRange", &Wave::airTimeRange),
                                    JsonMember("knivesPresets", &Wave::knivesPresets));
         }
         std::optional<Minigames::Framework::SettingsError> CheckRead() const
         {
             if (typeName != "Manual" && typeName != "Generated" && typeName != "None")
-                return Minigames::Framework::Refuse("type", "expected \"Manual\", \"Generated\" or \"None\", got \"" + typeName + "\"");
+                return Minigames::Framework::Refuse("type", "expected \"Manual\", \"Generated\" or \"None\", got \"" +
+                                                                typeName + "\"");
             return std::nullopt;
         }
     };
@@ -72,7 +75,8 @@ struct TargetHitSettings {
         static constexpr auto JsonFields()
         {
             using Lobby::Model::Generated::JsonMember;
-            return std::make_tuple(JsonMember("template", &ThrowKind::templateName), JsonMember("throwTorque", &ThrowKind::throwTorque),
+            return std::make_tuple(JsonMember("template", &ThrowKind::templateName),
+                                   JsonMember("throwTorque", &ThrowKind::throwTorque),
                                    JsonMember("throwTimeThreshold", &ThrowKind::throwTimeThreshold));
         }
     };
@@ -88,11 +92,12 @@ struct TargetHitSettings {
         static constexpr auto JsonFields()
         {
             using Lobby::Model::Generated::JsonMember;
-            return std::make_tuple(JsonMember("verticalFov", &Model::verticalFov), JsonMember("lookPoint", &Model::lookPoint),
-                                   JsonMember("rotatingVelocity", &Model::rotatingVelocity), JsonMember("railMargin", &Model::railMargin),
-                                   JsonMember("velocityBuffer", &Model::velocityBuffer), JsonMember("baseVelocity", &Model::baseVelocity),
-                                   JsonMember("knivesOrigin", &Model::knivesOrigin),
-                                   JsonMember("knivesRailMargin", &Model::knivesRailMargin));
+            return std::make_tuple(
+                JsonMember("verticalFov", &Model::verticalFov), JsonMember("lookPoint", &Model::lookPoint),
+                JsonMember("rotatingVelocity", &Model::rotatingVelocity), JsonMember("railMargin", &Model::railMargin),
+                JsonMember("velocityBuffer", &Model::velocityBuffer), JsonMember("baseVelocity", &Model::baseVelocity),
+                JsonMember("knivesOrigin", &Model::knivesOrigin),
+                JsonMember("knivesRailMargin", &Model::knivesRailMargin));
         }
     };
     struct Controller {
@@ -139,10 +144,11 @@ struct TargetHitSettings {
     static constexpr auto JsonFields()
     {
         using Lobby::Model::Generated::JsonMember;
-        return std::make_tuple(JsonMember("difficultyData", &TargetHitSettings::difficultyData),
-                               JsonMember("throwController", &TargetHitSettings::throwController),
-                               JsonMember("throwInfos", &TargetHitSettings::throwInfos), JsonMember("model", &TargetHitSettings::model),
-                               JsonMember("controller", &TargetHitSettings::controller), JsonMember("rings", &TargetHitSettings::rings));
+        return std::make_tuple(
+            JsonMember("difficultyData", &TargetHitSettings::difficultyData),
+            JsonMember("throwController", &TargetHitSettings::throwController),
+            JsonMember("throwInfos", &TargetHitSettings::throwInfos), JsonMember("model", &TargetHitSettings::model),
+            JsonMember("controller", &TargetHitSettings::controller), JsonMember("rings", &TargetHitSettings::rings));
     }
 };
 

@@ -115,7 +115,7 @@ PlayerController* GameManager::SpawnPlayer(const glm::vec3& spawnPosition)
     PlayerController* original = playerPrefab.Get();
     if (!original || !SceneContainer()) return nullptr;
     engine::GameObject* copy = SceneContainer()->Instantiate(original->GetGameObject(), GetTransform(), spawnPosition,
-                                                       glm::quat(1.f, 0.f, 0.f, 0.f));
+                                                             glm::quat(1.f, 0.f, 0.f, 0.f));
     PlayerController* train = copy ? copy->GetComponent<PlayerController>() : nullptr;
     if (!train) return nullptr;
     _playerDisposable.Clear();

@@ -146,7 +146,8 @@ SimpleTemplatesPool* TemplatePools::MakePool(engine::Transform* under, MinigameC
     return pool;
 }
 
-void ChunkPool::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
+void ChunkPool::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
+                                     rx::CompositeDisposable* lifetime)
 {
     _container = MinigameCommons::ContainerHandle(container, lifetime);
     _chunkGenerator = container->GetService<ChunkGenerator>();
@@ -411,7 +412,8 @@ void ChunkGenerator::ApplyGameConfig(const TrayGameConfig& cfg)
     spawnRules = cfg.ChunkGeneratorSettings.SpawnRules;
     for (std::size_t i = 0; i < spawnRules.size(); ++i)
         if (gameManager && !_container.LifetimeEnded())
-            gameManager->GameTimeSecondsElapsed().AsObservable()
+            gameManager->GameTimeSecondsElapsed()
+                .AsObservable()
                 .Subscribe([this, i](int t) { spawnRules[i].condition.OnGameTimeChanged(t); })
                 .AddTo(_container.Subscriptions());
     _configured = true;

@@ -5,8 +5,8 @@
 // along the ground in the physics step; each line steers its items behind its head; each item
 // finds the ground, applies its queued jumps and its line's gravity in its own physics step.
 
-#include "engine/core/Fresh.h"
 #include "engine/anim/AnimationCurve.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"

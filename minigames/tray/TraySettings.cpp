@@ -12,19 +12,26 @@ using Minigames::Framework::Refuse;
 using Minigames::Framework::SettingsEnumFromName;
 using Minigames::Framework::SettingsEnumName;
 
-std::string At(std::size_t index) { return "[" + std::to_string(index) + "]"; }
+std::string At(std::size_t index)
+{
+    return "[" + std::to_string(index) + "]";
+}
 
 // The template files, one list each.
 struct ChunksFile {
     std::vector<ChunkTemplateData> chunks;
 
-    static constexpr auto JsonFields() { return std::make_tuple(Lobby::Model::Generated::JsonRequired("chunks", &ChunksFile::chunks)); }
+    static constexpr auto JsonFields()
+    {
+        return std::make_tuple(Lobby::Model::Generated::JsonRequired("chunks", &ChunksFile::chunks));
+    }
     std::optional<SettingsError> CheckRead() const
     {
         if (chunks.empty()) return Refuse("chunks", "at least one chunk template is needed");
         for (std::size_t i = 0; i < chunks.size(); ++i) {
             for (std::size_t k = 0; k < i; ++k) {
-                if (chunks[k].name == chunks[i].name) return Refuse("chunks" + At(i) + ".name", "'" + chunks[i].name + "' is used twice");
+                if (chunks[k].name == chunks[i].name)
+                    return Refuse("chunks" + At(i) + ".name", "'" + chunks[i].name + "' is used twice");
             }
         }
         return std::nullopt;
@@ -42,7 +49,8 @@ struct LevelObjectsFile {
     {
         for (std::size_t i = 0; i < levelObjects.size(); ++i) {
             for (std::size_t k = 0; k < i; ++k) {
-                if (levelObjects[k].type == levelObjects[i].type) return Refuse("levelObjects" + At(i) + ".type", "used twice");
+                if (levelObjects[k].type == levelObjects[i].type)
+                    return Refuse("levelObjects" + At(i) + ".type", "used twice");
             }
         }
         return std::nullopt;
@@ -65,7 +73,8 @@ struct BoostersFile {
     static constexpr auto JsonFields()
     {
         using Lobby::Model::Generated::JsonRequired;
-        return std::make_tuple(JsonRequired("boosters", &BoostersFile::boosters), JsonRequired("timings", &BoostersFile::timings));
+        return std::make_tuple(JsonRequired("boosters", &BoostersFile::boosters),
+                               JsonRequired("timings", &BoostersFile::timings));
     }
 };
 
@@ -104,10 +113,14 @@ std::optional<SettingsError> ChunkGeneratorSettings::CheckRead() const
 
 void SpawnPointData::AfterRead()
 {
-    if (givenType) type = *givenType;
-    else if (kind == "TripleBalk") type = LevelObjectTypes::TripleBalk;
-    else if (kind == "MovingThing") type = LevelObjectTypes::MovingThing;
-    else if (kind == "TripleMovingThing") type = LevelObjectTypes::TripleMovingThing;
+    if (givenType)
+        type = *givenType;
+    else if (kind == "TripleBalk")
+        type = LevelObjectTypes::TripleBalk;
+    else if (kind == "MovingThing")
+        type = LevelObjectTypes::MovingThing;
+    else if (kind == "TripleMovingThing")
+        type = LevelObjectTypes::TripleMovingThing;
 }
 
 std::optional<SettingsError> SpawnPointData::CheckRead() const
@@ -130,7 +143,8 @@ std::optional<SettingsError> ChunkTemplateData::CheckRead() const
     if (name.empty()) return Refuse("name", "empty");
     if (endLocalPosition.x <= 0.f) return Refuse("end", "the chunk's length must be positive");
     for (std::size_t i = 0; i < splines.size(); ++i) {
-        if (splines[i].size() < 4 || (splines[i].size() - 1) % 3 != 0) return Refuse("splines" + At(i), "a spline needs 3n + 1 points");
+        if (splines[i].size() < 4 || (splines[i].size() - 1) % 3 != 0)
+            return Refuse("splines" + At(i), "a spline needs 3n + 1 points");
     }
     return std::nullopt;
 }
@@ -143,31 +157,56 @@ std::optional<SettingsError> BoxData::CheckRead() const
 
 std::optional<SettingsError> LevelObjectTemplateData::CheckRead() const
 {
-    const bool moving =
-        type == LevelObjectTypes::MovingThing || type == LevelObjectTypes::TripleMovingThing || type == LevelObjectTypes::SimpleCutter;
+    const bool moving = type == LevelObjectTypes::MovingThing || type == LevelObjectTypes::TripleMovingThing ||
+                        type == LevelObjectTypes::SimpleCutter;
     if (moving && positions.empty()) return Refuse("positions", "a moving object needs at least one station");
     return std::nullopt;
 }
 
 std::optional<SettingsError> BoosterTemplateData::CheckRead() const
 {
-    if (kind != "LongTale" && kind != "Invulnerability" && kind != "PowerWave" && kind != "SuperJump" && kind != "GoldenGift" &&
-        kind != "TimeSlow")
+    if (kind != "LongTale" && kind != "Invulnerability" && kind != "PowerWave" && kind != "SuperJump" &&
+        kind != "GoldenGift" && kind != "TimeSlow")
         return Refuse("kind", "unknown '" + kind + "'");
     for (std::size_t i = 0; i < modificators.size(); ++i) {
-        if (modificators[i] < 0 || modificators[i] > 8) return Refuse("modificators" + At(i), "expected a modificator number 0..8");
+        if (modificators[i] < 0 || modificators[i] > 8)
+            return Refuse("modificators" + At(i), "expected a modificator number 0..8");
     }
     return std::nullopt;
 }
 
-std::string_view ToName(LevelObjectTypes type) { return SettingsEnumName(type); }
-std::string_view ToName(ChunkTypes type) { return SettingsEnumName(type); }
-std::string_view ToName(ChunkDifficulty difficulty) { return SettingsEnumName(difficulty); }
-std::string_view ToName(EnvironmentTypes type) { return SettingsEnumName(type); }
-std::optional<LevelObjectTypes> LevelObjectTypeFromName(std::string_view name) { return SettingsEnumFromName<LevelObjectTypes>(name); }
-std::optional<ChunkTypes> ChunkTypeFromName(std::string_view name) { return SettingsEnumFromName<ChunkTypes>(name); }
-std::optional<ChunkDifficulty> ChunkDifficultyFromName(std::string_view name) { return SettingsEnumFromName<ChunkDifficulty>(name); }
-std::optional<EnvironmentTypes> EnvironmentTypeFromName(std::string_view name) { return SettingsEnumFromName<EnvironmentTypes>(name); }
+std::string_view ToName(LevelObjectTypes type)
+{
+    return SettingsEnumName(type);
+}
+std::string_view ToName(ChunkTypes type)
+{
+    return SettingsEnumName(type);
+}
+std::string_view ToName(ChunkDifficulty difficulty)
+{
+    return SettingsEnumName(difficulty);
+}
+std::string_view ToName(EnvironmentTypes type)
+{
+    return SettingsEnumName(type);
+}
+std::optional<LevelObjectTypes> LevelObjectTypeFromName(std::string_view name)
+{
+    return SettingsEnumFromName<LevelObjectTypes>(name);
+}
+std::optional<ChunkTypes> ChunkTypeFromName(std::string_view name)
+{
+    return SettingsEnumFromName<ChunkTypes>(name);
+}
+std::optional<ChunkDifficulty> ChunkDifficultyFromName(std::string_view name)
+{
+    return SettingsEnumFromName<ChunkDifficulty>(name);
+}
+std::optional<EnvironmentTypes> EnvironmentTypeFromName(std::string_view name)
+{
+    return SettingsEnumFromName<EnvironmentTypes>(name);
+}
 
 EnvironmentTypes TransitionEnvitomentType(EnvironmentTypes from, EnvironmentTypes to)
 {

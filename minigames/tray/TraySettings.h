@@ -104,13 +104,14 @@ struct PlayerSettings {
         using Lobby::Model::Generated::JsonMember;
         using Lobby::Model::Generated::JsonRequired;
         using R = PlayerSettings;
-        return std::make_tuple(JsonRequired("Gravity", &R::Gravity), JsonRequired("JumpHeight", &R::JumpHeight),
-                               JsonRequired("JumpForcePercentReduction", &R::JumpForcePercentReduction),
-                               JsonRequired("MovementSpeed", &R::MovementSpeed),
-                               JsonRequired("PositionChangeSpeedMultipler", &R::PositionChangeSpeedMultipler),
-                               JsonRequired("ItemsInitialCount", &R::ItemsInitialCount), JsonRequired("ItemsInterval", &R::ItemsInterval),
-                               JsonRequired("LinesInitialCount", &R::LinesInitialCount), JsonRequired("LinesXOffset", &R::LinesXOffset),
-                               JsonRequired("ShieldJumpMultipler", &R::ShieldJumpMultipler));
+        return std::make_tuple(
+            JsonRequired("Gravity", &R::Gravity), JsonRequired("JumpHeight", &R::JumpHeight),
+            JsonRequired("JumpForcePercentReduction", &R::JumpForcePercentReduction),
+            JsonRequired("MovementSpeed", &R::MovementSpeed),
+            JsonRequired("PositionChangeSpeedMultipler", &R::PositionChangeSpeedMultipler),
+            JsonRequired("ItemsInitialCount", &R::ItemsInitialCount), JsonRequired("ItemsInterval", &R::ItemsInterval),
+            JsonRequired("LinesInitialCount", &R::LinesInitialCount), JsonRequired("LinesXOffset", &R::LinesXOffset),
+            JsonRequired("ShieldJumpMultipler", &R::ShieldJumpMultipler));
     }
     std::optional<SettingsError> CheckRead() const;
 };
@@ -138,8 +139,9 @@ struct ChunkGeneratorMilestone {
         using Lobby::Model::Generated::JsonMember;
         using Lobby::Model::Generated::JsonRequired;
         using R = ChunkGeneratorMilestone;
-        return std::make_tuple(JsonRequired("DurationSeconds", &R::DurationSeconds), JsonRequired("DifficultyData", &R::DifficultyData),
-                               JsonMember("ScoreMultipler", &R::ScoreMultipler), JsonMember("BonusesCount", &R::BonusesCount));
+        return std::make_tuple(
+            JsonRequired("DurationSeconds", &R::DurationSeconds), JsonRequired("DifficultyData", &R::DifficultyData),
+            JsonMember("ScoreMultipler", &R::ScoreMultipler), JsonMember("BonusesCount", &R::BonusesCount));
     }
     std::optional<SettingsError> CheckRead() const;
 };
@@ -161,7 +163,8 @@ public:
 
     static constexpr auto JsonFields()
     {
-        return std::make_tuple(Lobby::Model::Generated::JsonRequired("TrigerPlayTime", &ChunkSpawnTimeCondition::TrigerPlayTime));
+        return std::make_tuple(
+            Lobby::Model::Generated::JsonRequired("TrigerPlayTime", &ChunkSpawnTimeCondition::TrigerPlayTime));
     }
 
 private:
@@ -193,7 +196,8 @@ struct ChunkGeneratorSettings {
         using Lobby::Model::Generated::JsonMember;
         using Lobby::Model::Generated::JsonRequired;
         using R = ChunkGeneratorSettings;
-        return std::make_tuple(JsonRequired("GeneratorMilestones", &R::GeneratorMilestones), JsonMember("SpawnRules", &R::SpawnRules),
+        return std::make_tuple(JsonRequired("GeneratorMilestones", &R::GeneratorMilestones),
+                               JsonMember("SpawnRules", &R::SpawnRules),
                                JsonRequired("ChunkSpawnDistance", &R::ChunkSpawnDistance),
                                JsonRequired("ChunkClearDistance", &R::ChunkClearDistance));
     }
@@ -231,7 +235,8 @@ struct StateWeightData {
     static constexpr auto JsonFields()
     {
         using Lobby::Model::Generated::JsonRequired;
-        return std::make_tuple(JsonRequired("State", &StateWeightData::State), JsonRequired("Weight", &StateWeightData::Weight));
+        return std::make_tuple(JsonRequired("State", &StateWeightData::State),
+                               JsonRequired("Weight", &StateWeightData::Weight));
     }
 };
 
@@ -255,8 +260,9 @@ struct SpawnPointData {
         using Lobby::Model::Generated::JsonMember;
         using Lobby::Model::Generated::JsonRequired;
         using R = SpawnPointData;
-        return std::make_tuple(JsonMember("kind", &R::kind), JsonMember("type", &R::givenType), JsonRequired("position", &R::position),
-                               JsonMember("chance", &R::spawnChance), JsonMember("delay", &R::triggerDelayTime),
+        return std::make_tuple(JsonMember("kind", &R::kind), JsonMember("type", &R::givenType),
+                               JsonRequired("position", &R::position), JsonMember("chance", &R::spawnChance),
+                               JsonMember("delay", &R::triggerDelayTime),
                                JsonMember("startPosIndex", &R::startPosIndex), JsonMember("moveTime", &R::moveTime),
                                JsonMember("holdTime", &R::holdTime), JsonMember("statesWeights", &R::statesWeights));
     }
@@ -309,9 +315,10 @@ struct ChunkTemplateData {
         using R = ChunkTemplateData;
         return std::make_tuple(JsonRequired("name", &R::name), JsonRequired("type", &R::chunkType),
                                JsonRequired("difficulty", &R::difficulty), JsonRequired("end", &R::endLocalPosition),
-                               JsonMember("playerTriggerDistance", &R::playerTriggerDistance), JsonMember("lines", &R::linesCount),
-                               JsonMember("environments", &R::environments), JsonMember("splines", &R::splines),
-                               JsonRequired("ground", &R::ground), JsonMember("spawnPoints", &R::spawnPoints));
+                               JsonMember("playerTriggerDistance", &R::playerTriggerDistance),
+                               JsonMember("lines", &R::linesCount), JsonMember("environments", &R::environments),
+                               JsonMember("splines", &R::splines), JsonRequired("ground", &R::ground),
+                               JsonMember("spawnPoints", &R::spawnPoints));
     }
     std::optional<SettingsError> CheckRead() const;
 };
@@ -366,11 +373,12 @@ struct LevelObjectTemplateData {
         using Lobby::Model::Generated::JsonMember;
         using Lobby::Model::Generated::JsonRequired;
         using R = LevelObjectTemplateData;
-        return std::make_tuple(JsonRequired("type", &R::type), JsonMember("obstacles", &R::obstacles), JsonMember("trigger", &R::trigger),
-                               JsonMember("positions", &R::positions), JsonMember("defaultPositionIndex", &R::defaultPositionIndex),
-                               JsonMember("moveTimeRange", &R::moveTimeRange), JsonMember("delayTimeRange", &R::delayTimeRange),
-                               JsonMember("scoreConfigs", &R::scoreConfigs), JsonMember("time", &R::zoneTime),
-                               JsonMember("targetSpeed", &R::zoneTargetSpeed), JsonMember("visualVariants", &R::visualVariants));
+        return std::make_tuple(
+            JsonRequired("type", &R::type), JsonMember("obstacles", &R::obstacles), JsonMember("trigger", &R::trigger),
+            JsonMember("positions", &R::positions), JsonMember("defaultPositionIndex", &R::defaultPositionIndex),
+            JsonMember("moveTimeRange", &R::moveTimeRange), JsonMember("delayTimeRange", &R::delayTimeRange),
+            JsonMember("scoreConfigs", &R::scoreConfigs), JsonMember("time", &R::zoneTime),
+            JsonMember("targetSpeed", &R::zoneTargetSpeed), JsonMember("visualVariants", &R::visualVariants));
     }
     std::optional<SettingsError> CheckRead() const;
 };
@@ -400,7 +408,8 @@ struct BoosterTemplateData {
         using Lobby::Model::Generated::JsonRequired;
         using R = BoosterTemplateData;
         return std::make_tuple(JsonRequired("kind", &R::kind), JsonRequired("boosterName", &R::boosterName),
-                               JsonMember("modificators", &R::modificators), JsonMember("canActWithOthers", &R::canActWithOthers));
+                               JsonMember("modificators", &R::modificators),
+                               JsonMember("canActWithOthers", &R::canActWithOthers));
     }
     std::optional<SettingsError> CheckRead() const;
 };
@@ -413,7 +422,8 @@ struct BoosterTimingData {
     static constexpr auto JsonFields()
     {
         using Lobby::Model::Generated::JsonRequired;
-        return std::make_tuple(JsonRequired("name", &BoosterTimingData::name), JsonRequired("duration", &BoosterTimingData::duration),
+        return std::make_tuple(JsonRequired("name", &BoosterTimingData::name),
+                               JsonRequired("duration", &BoosterTimingData::duration),
                                JsonRequired("cooldown", &BoosterTimingData::cooldown));
     }
 };
@@ -437,21 +447,28 @@ std::optional<TrayTemplates> ReadTrayTemplates(std::string_view chunksJson, std:
 template <>
 struct Minigames::Framework::SettingsEnumNames<TrayGame::LevelObjectTypes> {
     static constexpr std::array<std::string_view, TrayGame::LevelObjectTypesCount> Names{
-        "Bonus", "Separator", "TripleBalk", "Combiner", "BottomBalk", "DrillHill", "DoubleBottomDrill", "SimpleCutter",
-        "MovingThing", "TripleMovingThing", "Pit", "Hole", "TopFan", "Roller", "MiddleFan", "Net", "ScoreItem"};
+        "Bonus",        "Separator",   "TripleBalk",        "Combiner", "BottomBalk", "DrillHill", "DoubleBottomDrill",
+        "SimpleCutter", "MovingThing", "TripleMovingThing", "Pit",      "Hole",       "TopFan",    "Roller",
+        "MiddleFan",    "Net",         "ScoreItem"};
 };
 template <>
 struct Minigames::Framework::SettingsEnumNames<TrayGame::ChunkTypes> {
-    static constexpr std::array<std::string_view, 7> Names{"Single", "SingleToDouble", "Double", "DoubleToSingle", "GameStart",
-                                                           "EnviromentSingleTransition", "EnviromentDoubleTransition"};
+    static constexpr std::array<std::string_view, 7> Names{"Single",
+                                                           "SingleToDouble",
+                                                           "Double",
+                                                           "DoubleToSingle",
+                                                           "GameStart",
+                                                           "EnviromentSingleTransition",
+                                                           "EnviromentDoubleTransition"};
 };
 template <>
 struct Minigames::Framework::SettingsEnumNames<TrayGame::ChunkDifficulty> {
-    static constexpr std::array<std::string_view, 9> Names{"Easy", "Normal", "Hard", "Insane", "Inferno",
-                                                           "Impossible", "None", "HardDouble", "InsaneDouble"};
+    static constexpr std::array<std::string_view, 9> Names{
+        "Easy", "Normal", "Hard", "Insane", "Inferno", "Impossible", "None", "HardDouble", "InsaneDouble"};
 };
 template <>
 struct Minigames::Framework::SettingsEnumNames<TrayGame::EnvironmentTypes> {
-    static constexpr std::array<std::string_view, 9> Names{"Green", "Sand", "Factory", "GreenToSand", "GreenToFactory",
-                                                           "SandToGreen", "SandToFactory", "FactoryToGreen", "FactoryToSand"};
+    static constexpr std::array<std::string_view, 9> Names{"Green",         "Sand",           "Factory",
+                                                           "GreenToSand",   "GreenToFactory", "SandToGreen",
+                                                           "SandToFactory", "FactoryToGreen", "FactoryToSand"};
 };

@@ -66,7 +66,8 @@ void BonusControllerBomb::ActivateStart() { camCtrl = engine::Object::FindObject
 void BonusControllerBomb::ActivateEnd()
 {
     Explode();
-    if (container) container.Container()->Destroy(GetGameObject());
+    if (container)
+        container.Container()->Destroy(GetGameObject());
     else engine::Object::Destroy(GetGameObject());
 }
 

@@ -106,7 +106,8 @@ void GameManager::CreateNozzle(NozzleType nozzleType)
     engine::GameObject* prefab = index < nozzlePrefabs.size() ? nozzlePrefabs[index].Get() : nullptr;
     if (!prefab || !SceneContainer()) return;
     const glm::vec3 at = nozzleSpawnPoint ? nozzleSpawnPoint->Position() : glm::vec3(0.f);
-    engine::GameObject* copy = SceneContainer()->Instantiate(prefab, GetTransform(), glm::vec3(0.f), glm::quat(1.f, 0.f, 0.f, 0.f));
+    engine::GameObject* copy =
+        SceneContainer()->Instantiate(prefab, GetTransform(), glm::vec3(0.f), glm::quat(1.f, 0.f, 0.f, 0.f));
     if (!copy) return;
     copy->GetTransform()->SetPosition(at);
     NozzleBase* nozzle = copy->GetComponent<NozzleBase>();

@@ -20,7 +20,8 @@ constexpr glm::vec3 Forward{0.f, 0.f, 1.f};
 
 // ---- WaterJetController
 
-void WaterJetController::DependencyInitialize(MinigameCommons::IDependencyContainer* c, rx::CompositeDisposable* lifetime)
+void WaterJetController::DependencyInitialize(MinigameCommons::IDependencyContainer* c,
+                                              rx::CompositeDisposable* lifetime)
 {
     container = MinigameCommons::ContainerHandle(c, lifetime);
 }

@@ -4,8 +4,8 @@
 // have flown twice their flight time or when they reach the missed-stone trigger; their views,
 // which follow the share of health left; and the camera's punch shake.
 
-#include "engine/core/Fresh.h"
 #include "engine/anim/AnimationCurve.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collision.h"

@@ -3,9 +3,9 @@
 // the double nozzle swapped in and back, a force wave that damages and pushes the near stones and
 // pauses the waves, and the framework's time slow with five times the jets' damage.
 
-#include "frame/ContainerHandle.h"
 #include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
+#include "frame/ContainerHandle.h"
 #include "minigames/framework/MinigameBoosterActors.h"
 #include "minigames/framework/MinigameBoosterContract.h"
 #include "minigames/trommel/GameManager.h"

@@ -62,13 +62,14 @@ struct StoneData {
         using Lobby::Model::Generated::JsonRequired;
         using R = StoneData;
         // A template without its stone component could never end, and its wave would never clear.
-        return std::make_tuple(JsonRequired("name", &R::name), JsonRequired("kind", &R::kind), JsonMember("healthMax", &R::healthMax),
-                               JsonMember("canFailGame", &R::canFailGame), JsonMember("randomBreakSound", &R::randomBreakSound),
-                               JsonMember("scoreAmount", &R::scoreAmount), JsonMember("healthDamage", &R::healthDamage),
-                               JsonMember("explosionForce", &R::explosionForce), JsonMember("explosionRadius", &R::explosionRadius),
-                               JsonMember("radius", &R::radius), JsonMember("mass", &R::mass), JsonMember("drag", &R::drag),
-                               JsonMember("debrisViews", &R::debrisViews), JsonMember("hullPieces", &R::hullPieces),
-                               JsonMember("scalableView", &R::scalableView));
+        return std::make_tuple(
+            JsonRequired("name", &R::name), JsonRequired("kind", &R::kind), JsonMember("healthMax", &R::healthMax),
+            JsonMember("canFailGame", &R::canFailGame), JsonMember("randomBreakSound", &R::randomBreakSound),
+            JsonMember("scoreAmount", &R::scoreAmount), JsonMember("healthDamage", &R::healthDamage),
+            JsonMember("explosionForce", &R::explosionForce), JsonMember("explosionRadius", &R::explosionRadius),
+            JsonMember("radius", &R::radius), JsonMember("mass", &R::mass), JsonMember("drag", &R::drag),
+            JsonMember("debrisViews", &R::debrisViews), JsonMember("hullPieces", &R::hullPieces),
+            JsonMember("scalableView", &R::scalableView));
     }
     std::optional<SettingsError> CheckRead() const;
 };
@@ -89,8 +90,8 @@ struct ItemData {
         using R = ItemData;
         return std::make_tuple(JsonMember("triggerTime", &R::triggerTime), JsonMember("moveTime", &R::moveTime),
                                JsonMember("pathPrefab", &R::pathPrefab), JsonMember("pathPrefabs", &R::pathPrefabs),
-                               JsonRequired("stone", &R::stone), JsonMember("left", &R::left), JsonMember("right", &R::right),
-                               JsonMember("position", &R::position));
+                               JsonRequired("stone", &R::stone), JsonMember("left", &R::left),
+                               JsonMember("right", &R::right), JsonMember("position", &R::position));
     }
     std::optional<SettingsError> CheckRead() const;
 };
@@ -125,9 +126,10 @@ struct GeneratorData {
     {
         using Lobby::Model::Generated::JsonMember;
         using R = GeneratorData;
-        return std::make_tuple(JsonMember("milestones", &R::milestones), JsonMember("timeScaleCurve", &R::endlessmovingTimeScaleCurve),
-                               JsonMember("chunkPool", &R::chunkPool), JsonMember("bossesChunkPool", &R::bossesChunkPool),
-                               JsonMember("pauseTime", &R::pauseTime), JsonMember("restTime", &R::restTime));
+        return std::make_tuple(
+            JsonMember("milestones", &R::milestones), JsonMember("timeScaleCurve", &R::endlessmovingTimeScaleCurve),
+            JsonMember("chunkPool", &R::chunkPool), JsonMember("bossesChunkPool", &R::bossesChunkPool),
+            JsonMember("pauseTime", &R::pauseTime), JsonMember("restTime", &R::restTime));
     }
 };
 
@@ -160,11 +162,12 @@ struct JetData {
     {
         using Lobby::Model::Generated::JsonMember;
         using R = JetData;
-        return std::make_tuple(JsonMember("pointCount", &R::pointCount), JsonMember("lenght", &R::lenght), JsonMember("speed", &R::speed),
-                               JsonMember("width", &R::width), JsonMember("damagePerSecond", &R::damagePerSecond),
-                               JsonMember("sideInfluenceForce", &R::sideInfluenceForce),
-                               JsonMember("backInfluenceForce", &R::backInfluenceForce), JsonMember("maxParticles", &R::maxParticles),
-                               JsonMember("emissionRate", &R::emissionRate), JsonMember("particleLifetime", &R::particleLifetime));
+        return std::make_tuple(
+            JsonMember("pointCount", &R::pointCount), JsonMember("lenght", &R::lenght), JsonMember("speed", &R::speed),
+            JsonMember("width", &R::width), JsonMember("damagePerSecond", &R::damagePerSecond),
+            JsonMember("sideInfluenceForce", &R::sideInfluenceForce),
+            JsonMember("backInfluenceForce", &R::backInfluenceForce), JsonMember("maxParticles", &R::maxParticles),
+            JsonMember("emissionRate", &R::emissionRate), JsonMember("particleLifetime", &R::particleLifetime));
     }
 };
 
@@ -181,9 +184,10 @@ struct DrumData {
     {
         using Lobby::Model::Generated::JsonMember;
         using R = DrumData;
-        return std::make_tuple(JsonMember("radius", &R::radius), JsonMember("length", &R::length), JsonMember("segments", &R::segments),
-                               JsonMember("rotationSpeed", &R::rotationSpeed),
-                               JsonMember("rotationSpeedFactor", &R::rotationSpeedFactor), JsonMember("missedZ", &R::missedZ));
+        return std::make_tuple(JsonMember("radius", &R::radius), JsonMember("length", &R::length),
+                               JsonMember("segments", &R::segments), JsonMember("rotationSpeed", &R::rotationSpeed),
+                               JsonMember("rotationSpeedFactor", &R::rotationSpeedFactor),
+                               JsonMember("missedZ", &R::missedZ));
     }
 };
 
@@ -214,7 +218,8 @@ struct BoosterTimingData {
     {
         using Lobby::Model::Generated::JsonMember;
         using Lobby::Model::Generated::JsonRequired;
-        return std::make_tuple(JsonRequired("name", &BoosterTimingData::name), JsonMember("duration", &BoosterTimingData::duration),
+        return std::make_tuple(JsonRequired("name", &BoosterTimingData::name),
+                               JsonMember("duration", &BoosterTimingData::duration),
                                JsonMember("cooldown", &BoosterTimingData::cooldown));
     }
 };
@@ -236,11 +241,12 @@ struct TrommelSettings {
     {
         using Lobby::Model::Generated::JsonMember;
         using R = TrommelSettings;
-        return std::make_tuple(JsonMember("generator", &R::generator), JsonMember("paths", &R::paths), JsonMember("stones", &R::stones),
-                               JsonMember("chunks", &R::chunks), JsonMember("nozzleDefault", &R::nozzleDefault),
-                               JsonMember("nozzleDouble", &R::nozzleDouble), JsonMember("jet", &R::jet), JsonMember("drum", &R::drum),
-                               JsonMember("pointsPerProgressLevel", &R::pointsPerProgressLevel), JsonMember("boosters", &R::boosters),
-                               JsonMember("timings", &R::timings));
+        return std::make_tuple(
+            JsonMember("generator", &R::generator), JsonMember("paths", &R::paths), JsonMember("stones", &R::stones),
+            JsonMember("chunks", &R::chunks), JsonMember("nozzleDefault", &R::nozzleDefault),
+            JsonMember("nozzleDouble", &R::nozzleDouble), JsonMember("jet", &R::jet), JsonMember("drum", &R::drum),
+            JsonMember("pointsPerProgressLevel", &R::pointsPerProgressLevel), JsonMember("boosters", &R::boosters),
+            JsonMember("timings", &R::timings));
     }
     // The names the file gives resolve, and the pools can serve (ValidateTrommelSettings).
     std::optional<SettingsError> CheckRead() const;

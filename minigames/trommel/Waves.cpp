@@ -73,7 +73,8 @@ glm::vec3 BezierPath::PointAtFraction(float fraction) const
 
 StoneChunkItem::StoneChunkItem(const StoneChunkItem& other) = default;
 
-void StoneChunkItem::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
+void StoneChunkItem::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
+                                          rx::CompositeDisposable* lifetime)
 {
     _container = MinigameCommons::ContainerHandle(container, lifetime);
     _soundManager = container->GetService<Audio::SoundManager>();
@@ -239,7 +240,8 @@ std::vector<StoneBase*> StoneChunk::GetAliveStones() const
 
 ChunkGenerator::ChunkGenerator(const ChunkGenerator& other) = default;
 
-void ChunkGenerator::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
+void ChunkGenerator::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
+                                          rx::CompositeDisposable* lifetime)
 {
     _container = MinigameCommons::ContainerHandle(container, lifetime);
     _gameManager = container->GetService<GameManager>();

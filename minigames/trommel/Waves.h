@@ -5,8 +5,8 @@
 // one picked by a difficulty rolled from the time played; it rests between waves, speeds ordinary
 // waves up as the run goes on, and raises the progress level when a boss wave ends.
 
-#include "engine/core/Fresh.h"
 #include "engine/anim/AnimationCurve.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/rx/ReactiveProperty.h"
 #include "frame/ContainerHandle.h"

@@ -246,6 +246,9 @@ template <typename T>
 struct IsVector : std::false_type {};
 template <typename T, typename A>
 struct IsVector<std::vector<T, A>> : std::true_type {};
+// clang-format 14 breaks a requires-expression's braces apart, and the braces of the structs
+// before one.
+// clang-format off
 template <typename T>
 struct IsStdArray : std::false_type {};
 template <typename T, std::size_t N>
@@ -260,6 +263,7 @@ template <typename T>
 concept HasJsonCodec = requires(const JsonNode& node, T& out, Context& context) {
     { JsonCodec<T>::Read(node, out, context) } -> std::same_as<bool>;
 };
+// clang-format on
 
 template <typename T>
 bool Read(const JsonNode& node, T& out, Context& context);
@@ -454,7 +458,10 @@ WNX_RECORD_READER_FLATTEN bool ReadRecord(const JsonNode& node, T& out, Context&
     if constexpr (requires { out.AfterRead(); }) {
         out.AfterRead();
     }
+    // clang-format 14 breaks a requires-expression's braces apart.
+    // clang-format off
     if constexpr (requires { { out.CheckRead() } -> std::same_as<std::optional<JsonError>>; }) {
+        // clang-format on
         if (auto refused = out.CheckRead()) {
             return context.Fail(std::move(refused->Problem)) || context.AtPath(refused->Path);
         }

@@ -32,18 +32,18 @@ const Binding kReplayedWith[][4] = {
 TEST(ExpressionReplay, AgreesWithANewCompileOfTheSameText)
 {
     const char* texts[] = {
-        "a<3&&b>=1", // both sides of every comparison read in place
-        "3<a+b", // a literal in place under a computed operand
+        "a<3&&b>=1",   // both sides of every comparison read in place
+        "3<a+b",       // a literal in place under a computed operand
         "a+b*2-(a-b)", // computed operands on both sides
-        "-a<b", // a prefix operator reading a variable in place
+        "-a<b",        // a prefix operator reading a variable in place
         "!c||a==b",
-        "(double)a/b", // a cast
-        "Max(a,b)+1", // a function: its arguments are pushed
+        "(double)a/b",    // a cast
+        "Max(a,b)+1",     // a function: its arguments are pushed
         "3*Max(a,b)<a+1", // a literal waiting under a function's result
         "a<Abs(b)&&c",
         "(x=a+1)*x", // the assignment needs the instance; x is read after it assigns
-        "c", // a variable as the whole result
-        "s+a", // strings through the reused stack slots
+        "c",         // a variable as the whole result
+        "s+a",       // strings through the reused stack slots
         "a>>1|b",
         // comparisons decided where the operands lie, alone and two under one logical step
         "a<3||b==5",

@@ -30,8 +30,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -68,7 +68,8 @@ void DrawRepeatedly(benchmark::State& state, engine::RenderBackend& backend)
     // The CPU time of every thread (the rasteriser's too) per frame: on a loaded machine the wall
     // time says how busy the machine is, this says what the frame costs.
     if (state.iterations() > 0)
-        state.counters["all_threads_ms"] = 1000.0 * double(std::clock() - cpuBefore) / CLOCKS_PER_SEC / double(state.iterations());
+        state.counters["all_threads_ms"] =
+            1000.0 * double(std::clock() - cpuBefore) / CLOCKS_PER_SEC / double(state.iterations());
     wnx::bench::CountAllocations(state, before);
     const engine::RenderStats& s = backend.LastStats();
     state.counters["mesh_tris"] = s.meshTriangles;

@@ -690,20 +690,25 @@ TEST(CitySmashSettingsFile, ABadFileNamesTheMemberAtFault)
         {"{", "not a JSON object"},
         {"{}", "levels: missing"},
         {"{\"levels\": {" + levels + platforms + arrows + "}}", ""},
-        {"{\"player\": {\"ballImpulse\": 0}, \"levels\": {" + levels + platforms + arrows + "}}", "player.ballImpulse: must be above 0"},
+        {"{\"player\": {\"ballImpulse\": 0}, \"levels\": {" + levels + platforms + arrows + "}}",
+         "player.ballImpulse: must be above 0"},
         {"{\"levels\": {" + levels + R"("platforms": [[{"buildings": [{"blocks": 0}]}]],)" + arrows + "}}",
          "levels.platforms: expected 5 elements, got 1"},
-        {"{\"levels\": {" + levels +
-             R"("platforms": [[{"buildings": [{"blocks": 0}]}], [], [], [], []],)" + arrows + "}}",
+        {"{\"levels\": {" + levels + R"("platforms": [[{"buildings": [{"blocks": 0}]}], [], [], [], []],)" + arrows +
+             "}}",
          "levels.platforms[0][0].buildings[0].blocks: a building needs at least one block"},
         {"{\"levels\": {" + levels + platforms +
              R"("arrows": [[{"arrows": [{"continuous": false, "pingPongTime": 0}]}], [{"arrows": []}], [{"arrows": []}], [{"arrows": []}], [{"arrows": []}]])" +
              "}}",
          "levels.arrows[0][0].arrows[0].pingPongTime: must be above 0"},
-        {withRows("[[0, 1], [1], [2], [3], [4]]"), "levels.platformDifficultyLevels[0]: expected one entry per spawn point"},
-        {withRows("[[7], [1], [2], [3], [4]]"), "levels.platformDifficultyLevels[0][0]: expected a difficulty from 0 to 4"},
-        {withRows("[[0], [1]]"), "levels.platformDifficultyLevels: expected a row for each of the 5 platform difficulties"},
-        {withRows("[[0], [1], [2], [3], \"4\"]"), "levels.platformDifficultyLevels[4]: expected an array, got a string"},
+        {withRows("[[0, 1], [1], [2], [3], [4]]"),
+         "levels.platformDifficultyLevels[0]: expected one entry per spawn point"},
+        {withRows("[[7], [1], [2], [3], [4]]"),
+         "levels.platformDifficultyLevels[0][0]: expected a difficulty from 0 to 4"},
+        {withRows("[[0], [1]]"),
+         "levels.platformDifficultyLevels: expected a row for each of the 5 platform difficulties"},
+        {withRows("[[0], [1], [2], [3], \"4\"]"),
+         "levels.platformDifficultyLevels[4]: expected an array, got a string"},
         {R"({"levels": {"spawnPoints": [[0,0,0]]}})", "levels.platformDifficultyLevels: missing"},
     };
     for (const auto& c : cases) {

@@ -39,7 +39,8 @@ protected:
 
 TEST_F(SettingsFailureTest, DunkMasterLogsTheMemberAndKeepsItsDefaults)
 {
-    const auto scene = DunkMaster::DunkMasterScene::Build(root->GetTransform(), R"({"controller": {"sessionTime": "long"}})");
+    const auto scene =
+        DunkMaster::DunkMasterScene::Build(root->GetTransform(), R"({"controller": {"sessionTime": "long"}})");
     const std::string expected = "DunkMaster settings: controller.sessionTime: expected a number, got a string";
     EXPECT_EQ(scene.settingsError, expected);
     EXPECT_EQ(errors, std::vector<std::string>{expected});

@@ -75,14 +75,16 @@ const GameFile Files[] = {
      "player.ballImpulse: expected a number, got a string"},
     {"Tray", "TrayGame/TrayGameConfig.json", TrayConfigRead, "/PlayerSettings/MovementSpeed",
      "PlayerSettings.MovementSpeed: expected a number, got a string"},
-    {"Tray", "TrayGame/Chunks.json", TrayChunksRead, "/chunks/1/ground/0/to", "chunks[1].ground[0].to: expected a number, got a string"},
+    {"Tray", "TrayGame/Chunks.json", TrayChunksRead, "/chunks/1/ground/0/to",
+     "chunks[1].ground[0].to: expected a number, got a string"},
     {"Trommel", "Trommel/Settings.json", TrommelRead, "/stones/0/healthMax",
      "stones[0].healthMax: expected a 32-bit integer, got a string"},
     {"DropDown", "DropDown/Settings.json", ReadAs<DropDownGame::DropDownSettings>, "/ball/radius",
      "ball.radius: expected a number, got a string"},
     {"DunkMaster", "DunkMaster/Settings.json", ReadAs<DunkMaster::DunkMasterSettings>, "/controller/sessionTime",
      "controller.sessionTime: expected a number, got a string"},
-    {"TargetHit", "TargetHit/Data.json", ReadAs<TargetHit::TargetHitSettings>, "/difficultyData/manualWaves/1/knivesPresets/2/airTime",
+    {"TargetHit", "TargetHit/Data.json", ReadAs<TargetHit::TargetHitSettings>,
+     "/difficultyData/manualWaves/1/knivesPresets/2/airTime",
      "difficultyData.manualWaves[1].knivesPresets[2].airTime: expected a number, got a string"},
     {"RollJump", "RollJump/Settings.json", ReadAs<RollJumpGame::RollJumpSettings>, "/camera/shakeForce",
      "camera.shakeForce: expected 3 numbers, got a string"},
@@ -114,13 +116,15 @@ TEST(SettingsFiles, AWrongTypedMemberFailsTheLoadWithItsPath)
 TEST(SettingsFiles, TextThatIsNoObjectIsRefusedAsSuch)
 {
     for (const GameFile& file : Files) {
-        for (const char* text : {"", "{", "[1, 2]", "\"text\""}) EXPECT_EQ(file.read(text), "not a JSON object") << file.asset << ": " << text;
+        for (const char* text : {"", "{", "[1, 2]", "\"text\""})
+            EXPECT_EQ(file.read(text), "not a JSON object") << file.asset << ": " << text;
     }
 }
 
 TEST(SettingsFiles, AnAbsentMemberKeepsItsDefaultAndNullReadsAsAbsent)
 {
-    const auto dunk = ReadSettings<DunkMaster::DunkMasterSettings>(R"({"controller": {"pointsPerBasket": 12, "sessionTime": null}})");
+    const auto dunk =
+        ReadSettings<DunkMaster::DunkMasterSettings>(R"({"controller": {"pointsPerBasket": 12, "sessionTime": null}})");
     ASSERT_TRUE(dunk) << dunk.Error().Message();
     EXPECT_EQ(dunk->controller.pointsPerBasket, 12);
     EXPECT_FLOAT_EQ(dunk->controller.sessionTime, 5.f);
@@ -145,7 +149,8 @@ TEST(SettingsFiles, MissingRequiredMembersAndValuesOutOfRangeAreRefusedWithTheir
         {TrayConfigRead, R"({"ChunkGeneratorSettings": {"GeneratorMilestones": [{"DurationSeconds": 3}]}})",
          "ChunkGeneratorSettings.GeneratorMilestones[0].DifficultyData: missing"},
         {TrommelRead, R"({"stones": [{"name": "S", "kind": null}]})", "stones[0].kind: missing"},
-        {ReadAs<DunkMaster::DunkMasterSettings>, R"({"controller": {"sessionTime": 0}})", "controller.sessionTime: must be above 0"},
+        {ReadAs<DunkMaster::DunkMasterSettings>, R"({"controller": {"sessionTime": 0}})",
+         "controller.sessionTime: must be above 0"},
         {ReadAs<DunkMaster::DunkMasterSettings>, R"({"hoopPositions": [{"angles": [[0, 90]]}]})",
          "hoopPositions[0].angles[0]: expected 3 numbers, got 2 elements"},
         {ReadAs<DropDownGame::DropDownSettings>,
@@ -155,9 +160,12 @@ TEST(SettingsFiles, MissingRequiredMembersAndValuesOutOfRangeAreRefusedWithTheir
          "platforms[0].pickups[0].type: expected \"Points\" or \"Powerup\", got \"Gem\""},
         {ReadAs<TargetHit::TargetHitSettings>, R"({"difficultyData": {"manualWaves": [{"type": "Handmade"}]}})",
          "difficultyData.manualWaves[0].type: expected \"Manual\", \"Generated\" or \"None\", got \"Handmade\""},
-        {ReadAs<RollJumpGame::RollJumpSettings>, R"({"items": [{"unlockID": 12}]})", "items[0].unlockID: expected an unlock from -1 to 11"},
-        {TrayChunksRead, R"({"chunks": [{"name": "A", "type": "Single", "difficulty": "Tough", "end": [5, 0, 0], "ground": []}]})",
-         "chunks[0].difficulty: unknown 'Tough': expected Easy, Normal, Hard, Insane, Inferno, Impossible, None, HardDouble or "
+        {ReadAs<RollJumpGame::RollJumpSettings>, R"({"items": [{"unlockID": 12}]})",
+         "items[0].unlockID: expected an unlock from -1 to 11"},
+        {TrayChunksRead,
+         R"({"chunks": [{"name": "A", "type": "Single", "difficulty": "Tough", "end": [5, 0, 0], "ground": []}]})",
+         "chunks[0].difficulty: unknown 'Tough': expected Easy, Normal, Hard, Insane, Inferno, Impossible, None, "
+         "HardDouble or "
          "InsaneDouble"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.read(c.text), c.error) << c.text;

@@ -122,7 +122,8 @@ TEST_P(TrayLeaveTest, TheSceneRunsOnWithoutItsContainer)
     Play(false);
     ASSERT_TRUE(Minigames::Framework::test::PlayUntilScored(*Manager(), [](double s) { Seconds(s); }));
     MinigameCommons::DependancyContainer* container = scene.container;
-    Minigames::Framework::test::LeaveAndRunOn(*Manager(), container, GetParam(), [](double s) { Seconds(s); }, nullptr, *recorder);
+    Minigames::Framework::test::LeaveAndRunOn(
+        *Manager(), container, GetParam(), [](double s) { Seconds(s); }, nullptr, *recorder);
 }
 INSTANTIATE_TEST_SUITE_P(LeaveFrom, TrayLeaveTest, ::testing::ValuesIn(Minigames::Framework::test::AllLeavePoints),
                          Minigames::Framework::test::LeaveCaseName);

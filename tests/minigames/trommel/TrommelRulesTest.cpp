@@ -469,8 +469,10 @@ TEST(TrommelSettingsTest, BadFilesAreRefusedWithTheMemberAtFault)
         {"not json", "not a JSON object"},
         {file(R"([{"name": "S"}])", goodChunks), "stones[0].kind: missing"},
         {file(R"([{"name": "S", "kind": "Pebble"}])", goodChunks), "stones[0].kind: unknown 'Pebble'"},
-        {file(goodStones, R"([{"name": "C", "items": [{"stone": "T", "pathPrefab": "P"}]}])"), "chunks[0].items[0].stone: no stone template"},
-        {file(goodStones, R"([{"name": "C", "difficultyLevel": 1, "items": []}])"), "generator.chunkPool: needs a chunk of difficultyLevel 0"},
+        {file(goodStones, R"([{"name": "C", "items": [{"stone": "T", "pathPrefab": "P"}]}])"),
+         "chunks[0].items[0].stone: no stone template"},
+        {file(goodStones, R"([{"name": "C", "difficultyLevel": 1, "items": []}])"),
+         "generator.chunkPool: needs a chunk of difficultyLevel 0"},
         {file(goodStones, R"([{"name": "C", "items": [{"stone": "S", "pathPrefab": "P", "moveTime": "slow"}]}])"),
          "chunks[0].items[0].moveTime: expected a number"},
     };

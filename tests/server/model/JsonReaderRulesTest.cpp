@@ -17,7 +17,10 @@ struct Corner {
     std::array<float, 2> At{};
     int Size = 1;
 
-    static constexpr auto JsonFields() { return std::tuple{JsonMember("at", &Corner::At), JsonMember("size", &Corner::Size)}; }
+    static constexpr auto JsonFields()
+    {
+        return std::tuple{JsonMember("at", &Corner::At), JsonMember("size", &Corner::Size)};
+    }
     std::optional<JsonError> CheckRead() const
     {
         if (Size < 1) return JsonError{"size", "must be at least 1"};
@@ -33,7 +36,8 @@ struct Shape {
 
     static constexpr auto JsonFields()
     {
-        return std::tuple{JsonRequired("name", &Shape::Name), JsonMember("scale", &Shape::Scale), JsonMember("corners", &Shape::Corners)};
+        return std::tuple{JsonRequired("name", &Shape::Name), JsonMember("scale", &Shape::Scale),
+                          JsonMember("corners", &Shape::Corners)};
     }
     void AfterRead() { ++Reads; }
     // Refuses by a path below the record.
@@ -60,11 +64,13 @@ TEST(JsonReaderRules, RequiredMembersCountsChecksAndFloats)
         {R"({"shapes": [{"name": "a"}, {"scale": 2}]})", "shapes[1].name: missing"},
         {R"({"shapes": [{"name": null}]})", "shapes[0].name: missing"},
         {R"({"shapes": [{"name": "a", "scale": "big"}]})", "shapes[0].scale: expected a number, got a string"},
-        {R"({"shapes": [{"name": "a", "corners": [{"at": [1]}]}]})", "shapes[0].corners[0].at: expected 2 elements, got 1"},
+        {R"({"shapes": [{"name": "a", "corners": [{"at": [1]}]}]})",
+         "shapes[0].corners[0].at: expected 2 elements, got 1"},
         {R"({"shapes": [{"name": "a", "corners": [{"at": [1, true]}]}]})",
          "shapes[0].corners[0].at[1]: expected a number, got a boolean"},
         {R"({"shapes": [{"name": "a", "corners": [{"size": 0}]}]})", "shapes[0].corners[0].size: must be at least 1"},
-        {R"({"shapes": [{"name": "a", "corners": [{}, {}, {}]}]})", "shapes[0].corners[2]: a shape has two corners at most"},
+        {R"({"shapes": [{"name": "a", "corners": [{}, {}, {}]}]})",
+         "shapes[0].corners[2]: a shape has two corners at most"},
     };
     for (const auto& c : cases) {
         const auto read = ParseJson<Drawing>(c.text);
