@@ -179,7 +179,6 @@ public:
     void SetLaunchArgs(IMinigameLaunchArgs* args) { _launchArgs = args; }
 
     static bool IsFirstLaunch() { return MinigameFirstLaunch::IsSet(); }
-    static void ResetFirstLaunch() { MinigameFirstLaunch::Reset(); }
 
     void Awake() override;
     void Update() override;

@@ -36,7 +36,6 @@ public:
         MinigameRunTest::SetUp();
         engine::Screen::SetResolution(ScreenWidth, ScreenHeight);
         engine::Random::InitState(seed);
-        Haptics::Reset();
         MainEventHandler::EventStream<AudioEvent>()
             .Subscribe([this](const std::shared_ptr<AudioEvent>& e) { sounds.push_back(e->audioClipName); })
             .AddTo(busLifetime);

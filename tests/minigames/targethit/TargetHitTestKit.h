@@ -34,7 +34,6 @@ public:
         MinigameRunTest::SetUp();
         engine::Screen::SetResolution(ScreenWidth, ScreenHeight);
         engine::Random::InitState(seed);
-        Haptics::Reset();
         sounds.clear();
         MainEventHandler::EventStream<AudioEvent>()
             .Subscribe([this](const std::shared_ptr<AudioEvent>& e) { sounds.push_back(e->audioClipName); })

@@ -38,8 +38,6 @@ public:
     {
         EngineTest::SetUp();
         engine::PlayerPrefs::DeleteAll();
-        FW::MinigameManager::ResetFirstLaunch();
-        FW::MinigameInstance::ResetFirstLaunch();
         MainEventHandler::Initialize();
         engine::Random::InitState(7);
         analytics = std::make_shared<Analytics::AnalyticsAggregator>();
