@@ -42,7 +42,6 @@ public:
         engine::Screen::SetResolution(ScreenWidth, ScreenHeight);
         engine::Screen::SetDpi(ScreenDpi);
         engine::Random::InitState(seed);
-        NozzleBase::posPercent = 0.5f;
         std::string error;
         auto loaded = LoadTrommelSettings(&error);
         ASSERT_TRUE(loaded) << error;
