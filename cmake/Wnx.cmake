@@ -30,6 +30,8 @@ function(wnx_test target)
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     PROPERTIES ENVIRONMENT "WNX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  # The root list checks that each test binary is also run in any order.
+  set_property(GLOBAL APPEND PROPERTY WNX_TEST_BINARIES ${target})
 endfunction()
 
 # wnx_bench(<target> [DEPS ...])

@@ -1,6 +1,7 @@
 #include "frame/BuildInfo.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/EngineContext.h"
 
 #include <nlohmann/json.hpp>
 
@@ -13,43 +14,46 @@
 #endif
 
 namespace {
-// Null until read, and when the manifest is missing or unreadable.
-std::optional<nlohmann::json>& BuildInfoDictionary()
-{
-    static std::optional<nlohmann::json> dictionary;
-    return dictionary;
-}
+// The run's manifest: an engine reset points back at the built-in one, unread.
+struct Manifest {
+    std::filesystem::path fileName = WNX_BUILD_MANIFEST;
+    bool isInitialized = false;
+    // Null until read, and when the manifest is missing or unreadable.
+    std::optional<nlohmann::json> dictionary;
+};
+Manifest& M() { return engine::EngineContext::Get<Manifest>(); }
 constexpr const char* kEngineVersion = "1.0";
 } // namespace
 
-std::filesystem::path BuildInfo::_manifestFileName = WNX_BUILD_MANIFEST;
-bool BuildInfo::_isInitialized = false;
-
 void BuildInfo::SetManifestFileName(std::filesystem::path path)
 {
-    _manifestFileName = std::move(path);
-    BuildInfoDictionary().reset();
-    _isInitialized = false;
+    Manifest& manifest = M();
+    manifest.fileName = std::move(path);
+    manifest.dictionary.reset();
+    manifest.isInitialized = false;
 }
+
+const std::filesystem::path& BuildInfo::ManifestFileName() { return M().fileName; }
 
 void BuildInfo::LoadManifest()
 {
-    if (!BuildInfoDictionary() && !_manifestFileName.empty()) {
-        std::ifstream in(_manifestFileName, std::ios::binary);
+    Manifest& manifest = M();
+    if (!manifest.dictionary && !manifest.fileName.empty()) {
+        std::ifstream in(manifest.fileName, std::ios::binary);
         if (in) {
             std::stringstream text;
             text << in.rdbuf();
             nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
-            if (!doc.is_discarded() && doc.is_object()) BuildInfoDictionary() = std::move(doc);
+            if (!doc.is_discarded() && doc.is_object()) manifest.dictionary = std::move(doc);
         }
     }
-    _isInitialized = true;
+    manifest.isInitialized = true;
 }
 
 std::string BuildInfo::GetBuildManifestInfo(std::string_view key)
 {
-    if (!_isInitialized) LoadManifest();
-    const auto& dictionary = BuildInfoDictionary();
+    if (!M().isInitialized) LoadManifest();
+    const auto& dictionary = M().dictionary;
     if (!dictionary) return "-";
     auto it = dictionary->find(key);
     if (it == dictionary->end()) return "-";

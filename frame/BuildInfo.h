@@ -29,11 +29,8 @@ public:
 
     // Points at another manifest and forgets the one read (tests, tools).
     static void SetManifestFileName(std::filesystem::path path);
-    static const std::filesystem::path& ManifestFileName() { return _manifestFileName; }
+    static const std::filesystem::path& ManifestFileName();
 
 private:
     static void LoadManifest();
-
-    static std::filesystem::path _manifestFileName;
-    static bool _isInitialized;
 };

@@ -1,6 +1,6 @@
 #include "services/FontAssets.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 
@@ -13,15 +13,14 @@
 
 namespace {
 
+// The fonts read in this run; an engine reset drops them with the rest of the run.
+struct FontCache {
+    std::map<std::string, std::unique_ptr<engine::Font>, std::less<>> fonts;
+};
+
 std::map<std::string, std::unique_ptr<engine::Font>, std::less<>>& Cache()
 {
-    static std::map<std::string, std::unique_ptr<engine::Font>, std::less<>> cache;
-    static const bool resetHooked = [] {
-        engine::Engine::ResetEvent().Add([] { cache.clear(); });
-        return true;
-    }();
-    (void)resetHooked;
-    return cache;
+    return engine::EngineContext::Get<FontCache>().fonts;
 }
 
 std::filesystem::path Resolve(const std::string& file)

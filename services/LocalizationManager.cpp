@@ -3,7 +3,7 @@
 
 #include "services/CsvReader.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/EngineContext.h"
 #include "engine/prefs/PlayerPrefs.h"
 
 #include <algorithm>
@@ -21,16 +21,7 @@ struct Store {
     engine::Event<> onLocalize;
 };
 
-Store& S()
-{
-    static Store store;
-    static const bool resetHooked = [] {
-        engine::Engine::ResetEvent().Add([] { LocalizationManager::Reset(); });
-        return true;
-    }();
-    (void)resetHooked;
-    return store;
-}
+Store& S() { return engine::EngineContext::Get<Store>(); }
 
 constexpr std::array<std::pair<std::string_view, std::string_view>, 24> kKnownCodes{{
     {"English", "en"},    {"French", "fr"},   {"German", "de"},     {"Spanish", "es"},  {"Italian", "it"},

@@ -4,6 +4,7 @@
 #include "services/AnalyticsConsts.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Time.h"
 
 namespace Analytics {
@@ -17,7 +18,14 @@ SessionTracker* SessionTracker::Create(std::shared_ptr<AnalyticsAggregator> anal
 
 namespace {
 float Now() { return float(engine::Time::RealtimeSinceStartup()); }
+
+struct SessionCounts {
+    int onlineNotifications = 0;
+};
 } // namespace
+
+int SessionTracker::OnlineNotificationCount() { return engine::EngineContext::Get<SessionCounts>().onlineNotifications; }
+void SessionTracker::CountOnlineNotification() { ++engine::EngineContext::Get<SessionCounts>().onlineNotifications; }
 
 void SessionTracker::Awake()
 {
@@ -53,7 +61,7 @@ float SessionTracker::PausedTime() const { return PausedUntil(Now()); }
 void SessionTracker::OnDestroy()
 {
     if (!_analyticsAggregator) return;
-    const int notifications = OnlineNotificationCount ? OnlineNotificationCount() : 0;
+    const int notifications = OnlineNotificationCount();
     // The session runs until now, not only to the last focus change.
     const float now = Now();
     _pausedTime = PausedUntil(now);

@@ -27,9 +27,10 @@ public:
     // Time out of focus since the session started, up to now.
     float PausedTime() const;
 
-    // How many online notifications the lobby's ticker showed in this run; the ticker installs it
-    // (none installed: 0).
-    static inline std::function<int()> OnlineNotificationCount;
+    // How many online notifications the lobby's ticker showed in this run; an engine reset (a new
+    // run) starts again from 0.
+    static int OnlineNotificationCount();
+    static void CountOnlineNotification();
 
     void Awake() override;
     void OnApplicationFocus(bool hasFocus) override;

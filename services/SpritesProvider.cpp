@@ -1,6 +1,6 @@
 #include "services/SpritesProvider.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/render/Color.h"
@@ -28,17 +28,12 @@ struct Entry {
     std::unique_ptr<engine::SpriteAtlas> owned;
 };
 
-std::map<std::string, Entry, std::less<>>& Cache()
-{
-    static std::map<std::string, Entry, std::less<>> cache;
-    static const bool resetHooked = [] {
-        // Reset destroys registered assets; the atlases read here go with them.
-        engine::Engine::ResetEvent().Add([] { cache.clear(); });
-        return true;
-    }();
-    (void)resetHooked;
-    return cache;
-}
+// Reset destroys registered assets; the atlases read here go with them, in the run's state.
+struct AtlasCache {
+    std::map<std::string, Entry, std::less<>> atlases;
+};
+
+std::map<std::string, Entry, std::less<>>& Cache() { return engine::EngineContext::Get<AtlasCache>().atlases; }
 
 bool ReadFloats(const json& value, float* out, std::size_t count)
 {

@@ -3,6 +3,8 @@
 
 #include "services/TextProvider.h"
 
+#include "engine/core/EngineContext.h"
+
 #include "frame/FixMe.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
@@ -149,11 +151,12 @@ char32_t UpperCase(char32_t c)
     return c;
 }
 
-std::optional<SystemLanguage>& LanguageOverride()
-{
-    static std::optional<SystemLanguage> value;
-    return value;
-}
+// The run's override (an engine reset goes back to the system's language).
+struct LanguageChoice {
+    std::optional<SystemLanguage> override;
+};
+
+std::optional<SystemLanguage>& LanguageOverride() { return engine::EngineContext::Get<LanguageChoice>().override; }
 
 } // namespace
 

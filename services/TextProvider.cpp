@@ -3,7 +3,7 @@
 #include "services/LocalizationManager.h"
 #include "services/StringHelper.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Random.h"
 
 #include <algorithm>
@@ -17,19 +17,7 @@ struct NicknameState {
     std::unique_ptr<std::mt19937> random;
 };
 
-NicknameState& N()
-{
-    static NicknameState state;
-    static const bool resetHooked = [] {
-        engine::Engine::ResetEvent().Add([] {
-            state.nicknames.reset();
-            state.random.reset();
-        });
-        return true;
-    }();
-    (void)resetHooked;
-    return state;
-}
+NicknameState& N() { return engine::EngineContext::Get<NicknameState>(); }
 
 // Made on first use from the engine's stream, so a seeded run draws the same nicknames.
 std::mt19937& Random()

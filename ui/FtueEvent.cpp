@@ -1,5 +1,6 @@
 #include "ui/FtueEvent.h"
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/rx/FrameScheduler.h"
@@ -9,6 +10,15 @@
 #include <memory>
 
 namespace Ftue {
+
+namespace {
+struct TipsSwitch {
+    bool disabledByUser = false;
+};
+} // namespace
+
+bool FtueManager::IsFtueDisabledByUser() { return engine::EngineContext::Get<TipsSwitch>().disabledByUser; }
+void FtueManager::SetFtueDisabledByUser(bool disabled) { engine::EngineContext::Get<TipsSwitch>().disabledByUser = disabled; }
 
 void FtueManager::SaveFtueData(std::string_view key, bool isDisplayable)
 {

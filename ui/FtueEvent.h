@@ -25,15 +25,13 @@ public:
     static constexpr std::string_view FTUE_KEY_PREFIX = "FTUE";
     static constexpr std::string_view FTUE_ANALYTICS_KEY_SUFFIX = "ANALYTICSEVENT";
 
-    static bool IsFtueDisabledByUser() { return _isFtueDisabledByUser; }
-    static void SetFtueDisabledByUser(bool disabled) { _isFtueDisabledByUser = disabled; }
+    // The switch as the lobby read it in this run; an engine reset (a restart) reads it anew.
+    static bool IsFtueDisabledByUser();
+    static void SetFtueDisabledByUser(bool disabled);
     // "FTUE" + key = 0 when displayable, else 1 (the step was shown).
     static void SaveFtueData(std::string_view key, bool isDisplayable);
     static bool IsFtueShown(std::string_view key);
     static std::string AnalyticsEventKey(std::string_view eventName);
-
-private:
-    static inline bool _isFtueDisabledByUser = false;
 };
 
 // Posted whenever the tips switch changes; steps listen to it.

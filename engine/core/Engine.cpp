@@ -4,6 +4,7 @@
 #include "engine/core/CoreInternal.h"
 #include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Resources.h"
 #include "engine/core/TaskRuntime.h"
 #include "engine/core/Time.h"
@@ -96,6 +97,8 @@ void Teardown()
     }
     E().fixedAccumulator = 0.0;
     Time::Driver::Reset();
+    // A run that sets no seed draws the same values whatever ran before it.
+    Random::InitState(Random::StartSeed);
     Application::ResetState();
     rx::FrameScheduler::Reset();
     TaskRuntime::Reset();

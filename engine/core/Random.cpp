@@ -7,7 +7,7 @@ namespace engine {
 namespace {
 std::mt19937& Stream()
 {
-    static std::mt19937 stream(5489u);
+    static std::mt19937 stream(Random::StartSeed);
     return stream;
 }
 } // namespace

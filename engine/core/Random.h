@@ -8,6 +8,9 @@ namespace engine {
 
 class Random {
 public:
+    // The seed the stream starts from at start-up and after each engine reset.
+    static constexpr std::uint32_t StartSeed = 5489u;
+
     // Restarts the stream from `seed`.
     static void InitState(std::uint32_t seed);
     // Integer uniformly in [minInclusive, maxExclusive); minInclusive when the range is empty.

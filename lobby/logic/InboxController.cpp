@@ -18,7 +18,7 @@ InboxController::InboxController(Server::ServerProtocol& protocol, const Model::
     ProcessReceivedMessages(inboxMessages);
 }
 
-InboxController::~InboxController() { *_alive = false; }
+InboxController::~InboxController() = default;
 
 bool InboxController::Holds(int id) const
 {
@@ -44,10 +44,10 @@ void InboxController::ProcessInboxMessages() { Process().Forget(); }
 
 engine::Task<> InboxController::Process()
 {
-    std::shared_ptr<bool> alive = _alive;
+    const engine::LifeToken::Watcher life = _life.Watch();
     engine::Task<std::optional<Model::Generated::ProcessInboxResponse>> request = Protocol().ProcessInboxMessages();
     const std::optional<Model::Generated::ProcessInboxResponse> reply = co_await request;
-    if (!reply || !*alive)
+    if (!reply || life.Expired())
         co_return;
     _rewardController->AddInboxRewards(*reply);
     ProcessReceivedMessages(reply->InboxMessages().value_or(std::vector<InboxMessage>{}));
@@ -73,14 +73,14 @@ void InboxController::CollectInboxMessages(std::vector<InboxMessage> messages) {
 
 engine::Task<bool> InboxController::Collect(std::vector<InboxMessage> messages)
 {
-    std::shared_ptr<bool> alive = _alive;
+    const engine::LifeToken::Watcher life = _life.Watch();
     std::vector<std::optional<std::int32_t>> ids;
     ids.reserve(messages.size());
     for (const InboxMessage& message : messages)
         ids.emplace_back(message.Id);
     engine::Task<bool> request = Protocol().CollectInboxMessages(std::move(ids));
     const bool failed = co_await request;
-    if (failed || !*alive) {
+    if (failed || life.Expired()) {
         if (failed)
             engine::Log::Warning("InboxController: collecting " + std::to_string(messages.size())
                                  + " inbox messages failed; they stay in the inbox");
@@ -97,8 +97,8 @@ engine::Task<bool> InboxController::Collect(std::vector<InboxMessage> messages)
 
 void InboxController::Dispose(bool disposing)
 {
-    if (disposing && *_alive) {
-        *_alive = false;
+    if (disposing && !_life.Ended()) {
+        _life.End();
         _onInboxUpdated.Dispose();
     }
     BaseController::Dispose(disposing);

@@ -6,6 +6,7 @@
 
 #include "lobby/logic/BaseController.h"
 
+#include "engine/core/LifeToken.h"
 #include "engine/core/Task.h"
 #include "engine/rx/Observable.h"
 #include "engine/rx/Subject.h"
@@ -57,8 +58,8 @@ private:
     RewardController* _rewardController;
     rx::Subject<rx::Unit> _onInboxUpdated;
     std::vector<InboxMessage> _inboxMessages;
-    // The controller's coroutines look here after each wait; false once it is disposed.
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    // The controller's coroutines watch it across each wait; it ends once the controller is disposed.
+    engine::LifeToken _life;
 };
 
 } // namespace Lobby::Logic

@@ -1,6 +1,7 @@
 #include "lobby/logic/ServerContext.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 #include "engine/platform/PushMessaging.h"
 #include "ui/AdNetworkManager.h"
@@ -110,6 +111,17 @@ ServerContext::~ServerContext()
     _serverProtocol.reset();
     _networkConnection.reset();
     _retired.clear();
+}
+
+namespace {
+struct BuiltLocalNotifications {
+    std::shared_ptr<LocalNotificationController> controller;
+};
+} // namespace
+
+std::shared_ptr<LocalNotificationController>& ServerContext::LocalNotifications()
+{
+    return engine::EngineContext::Get<BuiltLocalNotifications>().controller;
 }
 
 void ServerContext::SetDiParameterExtension(DiParameterExtension extension)
@@ -284,9 +296,9 @@ void ServerContext::Build(const Server::ServerProtocol::InitialRequest& answer,
         *_iapManager, *user, messageBoxManager, analytics);
     step(StepStoreController);
 
-    _localNotificationController =
+    LocalNotifications() =
         std::make_shared<Logic::LocalNotificationController>(protocol, configuration, *_localNotificationScheduler);
-    _builtLocalNotificationController = _localNotificationController.get();
+    _builtLocalNotificationController = LocalNotifications().get();
     step(StepLocalNotificationController);
 
     rx::Observable<std::string> sceneNames =
@@ -319,7 +331,7 @@ std::vector<MinigameCommons::SceneParameter> ServerContext::GetDiParameters() co
     add(SceneParameter::Of(_timersController.Value()));
     add(SceneParameter::Of(_scheduledGamesController));
     add(SceneParameter::Of(_storeController));
-    add(SceneParameter::Of(_localNotificationController));
+    add(SceneParameter::Of(LocalNotifications()));
     add(SceneParameter::Of(_specialOffersController));
     add(SceneParameter::Of(_inboxController));
     add(SceneParameter::Of(_adsManager));
@@ -384,7 +396,7 @@ engine::Task<> ServerContext::QuitGameWithMessage(ErrorCodes errorCode)
 
 void ServerContext::QuitGame()
 {
-    if (_localNotificationController) _localNotificationController->InitNotifications();
+    if (LocalNotifications()) LocalNotifications()->InitNotifications();
     engine::Application::Quit();
 }
 
@@ -477,10 +489,10 @@ void ServerContext::Dispose()
     if (_challengesController) _challengesController->Dispose();
     if (_scheduledGamesController) _scheduledGamesController->Dispose();
     if (_storeController) _storeController->Dispose();
-    if (_localNotificationController && _localNotificationController.get() == _builtLocalNotificationController) {
+    if (LocalNotifications() && LocalNotifications().get() == _builtLocalNotificationController) {
         // It holds this context's protocol and the scheduler it was given: a later quit must not reach it.
-        _localNotificationController->Dispose();
-        _localNotificationController.reset();
+        LocalNotifications()->Dispose();
+        LocalNotifications().reset();
     }
     if (_specialOffersController) _specialOffersController->Dispose();
     if (_adsManager) _adsManager->Dispose();

@@ -168,7 +168,7 @@ public:
     const std::shared_ptr<Model::Generated::Configuration>& Configuration() const { return _configuration; }
     static const std::shared_ptr<Logic::LocalNotificationController>& LocalNotificationControllerInstance()
     {
-        return _localNotificationController;
+        return LocalNotifications();
     }
 
     // The display names the social SDK reports (its current one at once): each non-empty one
@@ -183,7 +183,9 @@ private:
     engine::Task<> RenamePlayer(std::string name);
     NetworkConnectionFactorySettings FactorySettings() const;
 
-    static inline std::shared_ptr<Logic::LocalNotificationController> _localNotificationController;
+    // The controller of the context built last in this run; the static QuitGame reaches it.
+    static std::shared_ptr<Logic::LocalNotificationController>& LocalNotifications();
+    // Wiring set once at start-up by the module that adds the minigames' parameters.
     static inline DiParameterExtension _diParameterExtension;
 
     Settings _settings;

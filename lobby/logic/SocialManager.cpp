@@ -1,5 +1,6 @@
 #include "lobby/logic/SocialManager.h"
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 #include "engine/platform/GameServices.h"
 
@@ -49,13 +50,24 @@ engine::Task<bool> AndroidGameServicesManager::Authenticate()
     co_return success;
 }
 
+namespace {
+struct AuthDataRequest {
+    std::optional<engine::TaskCompletionSource<std::optional<SocialAuthData>>> source;
+};
+} // namespace
+
+std::optional<engine::TaskCompletionSource<std::optional<SocialAuthData>>>& AndroidGameServicesManager::PendingAuthData()
+{
+    return engine::EngineContext::Get<AuthDataRequest>().source;
+}
+
 engine::Task<std::optional<SocialAuthData>> AndroidGameServicesManager::GetAuthData()
 {
-    _authDataTCS.emplace();
-    engine::Task<std::optional<SocialAuthData>> pending = _authDataTCS->Task();
+    PendingAuthData().emplace();
+    engine::Task<std::optional<SocialAuthData>> pending = PendingAuthData()->Task();
     if (!GameServices::Local().Authenticated) {
-        _authDataTCS->TrySetResult(std::optional<SocialAuthData>());
-        _authDataTCS.reset();
+        PendingAuthData()->TrySetResult(std::optional<SocialAuthData>());
+        PendingAuthData().reset();
         co_return std::nullopt;
     }
     std::string code = GameServices::GetServerAuthCode();
@@ -75,7 +87,7 @@ void AndroidGameServicesManager::OnSucceeded(std::string publicKeyUrl, std::int6
                                              std::string salt, std::string playerID, std::string alias,
                                              std::string bundleID, std::string token)
 {
-    if (!_authDataTCS) return;
+    if (!PendingAuthData()) return;
     SocialAuthData data;
     data.PublicKeyUrl = std::move(publicKeyUrl);
     data.Timestamp = timestamp;
@@ -85,18 +97,18 @@ void AndroidGameServicesManager::OnSucceeded(std::string publicKeyUrl, std::int6
     data.Alias = std::move(alias);
     data.BundleID = std::move(bundleID);
     data.Token = std::move(token);
-    auto pending = std::move(*_authDataTCS);
-    _authDataTCS.reset();
+    auto pending = std::move(*PendingAuthData());
+    PendingAuthData().reset();
     pending.TrySetResult(std::optional<SocialAuthData>(std::move(data)));
 }
 
 void AndroidGameServicesManager::OnFailed(std::string error)
 {
-    if (!_authDataTCS) return;
+    if (!PendingAuthData()) return;
     SocialAuthData data;
     data.Error = std::move(error);
-    auto pending = std::move(*_authDataTCS);
-    _authDataTCS.reset();
+    auto pending = std::move(*PendingAuthData());
+    PendingAuthData().reset();
     pending.TrySetResult(std::optional<SocialAuthData>(std::move(data)));
 }
 

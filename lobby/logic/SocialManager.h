@@ -56,8 +56,8 @@ public:
 
 private:
     // One auth-data request pending at a time, shared by every instance: the SDK callbacks are
-    // static.
-    static inline std::optional<engine::TaskCompletionSource<std::optional<SocialAuthData>>> _authDataTCS;
+    // static. It is the run's (an engine reset drops a request still pending).
+    static std::optional<engine::TaskCompletionSource<std::optional<SocialAuthData>>>& PendingAuthData();
     bool _isAuthenticateProcessCompleted = false;
     std::string _userName;
     engine::LifeToken _life;

@@ -61,8 +61,8 @@ StoreController::~StoreController()
 
 void StoreController::Dispose(bool disposing)
 {
-    if (disposing && *_alive) {
-        *_alive = false;
+    if (disposing && !_life.Ended()) {
+        _life.End();
         _storeReady.Dispose();
         _isDoneClaimingItems.Dispose();
         _items.Dispose();
@@ -88,15 +88,15 @@ void StoreController::FetchProducts()
     for (const ShopItem& item : _shopItems)
         products.push_back({item.AndroidId.value_or(std::string()), ProductType::Consumable});
     // The callbacks may come after the controller is gone: the store keeps them.
-    std::weak_ptr<bool> alive = _alive;
+    const engine::LifeToken::Watcher life = _life.Watch();
     _iapManager->FetchAdditionalProducts(
         std::move(products),
-        [this, alive] {
-            if (const auto live = alive.lock(); live && *live)
+        [this, life] {
+            if (!life.Expired())
                 OnFetchSuccess();
         },
-        [this, alive](engine::platform::InitializationFailureReason) {
-            if (const auto live = alive.lock(); live && *live)
+        [this, life](engine::platform::InitializationFailureReason) {
+            if (!life.Expired())
                 OnFetchFail();
         });
 }
@@ -208,11 +208,11 @@ engine::Task<> StoreController::SendPurchaseToServer(PurchaseManager::PurchaseEv
     _processingPurchase.SetValue(true);
     // The document's string literal escapes the receipt, so the server reads this text as it is.
     std::string receipt = StoreReceipt::FixNestedJson(product.Receipt);
-    const std::shared_ptr<bool> alive = _alive;
+    const engine::LifeToken::Watcher life = _life.Watch();
     engine::Task<Server::HttpTransport::Result<std::vector<Reward>>> request =
         Protocol().BuyShopItem(Model::Generated::PlatformType::Android, std::move(receipt), std::nullopt);
     const Server::HttpTransport::Result<std::vector<Reward>> reply = co_await request;
-    if (!*alive)
+    if (life.Expired())
         co_return;
     const bool credited = !reply.Error && reply.Value.has_value();
     if (credited || CheckTransactionPresentError(reply)) {

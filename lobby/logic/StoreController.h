@@ -9,6 +9,7 @@
 #include "lobby/logic/BaseController.h"
 #include "lobby/logic/PurchaseManager.h"
 
+#include "engine/core/LifeToken.h"
 #include "engine/core/Task.h"
 #include "engine/rx/Observable.h"
 #include "engine/rx/ReactiveCollection.h"
@@ -118,8 +119,9 @@ private:
     std::map<int, std::string> _shopItemTriggerPlaces;
     // Forwardings under way; the purchase is processing until the last one ends.
     int _forwardings = 0;
-    // The forwarding coroutines look here after each wait; false once the controller is gone.
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    // The forwarding coroutines and the store's callbacks watch it; it ends once the controller is
+    // disposed or gone.
+    engine::LifeToken _life;
 };
 
 } // namespace Lobby::Logic

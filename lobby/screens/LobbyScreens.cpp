@@ -1,5 +1,6 @@
 #include "lobby/screens/LobbyScreens.h"
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "lobby/screens/WheelScreens.h"
@@ -29,10 +30,20 @@ void BuildMainScreen(engine::GameObject& root)
 
 } // namespace
 
+namespace {
+// Whether this run has put the screens' template in place. The registry outlives an engine
+// reset, so a template found there may be the shell's plain one an earlier run left.
+struct MainScreenTemplate {
+    bool registered = false;
+};
+} // namespace
+
 void LobbyScreens::RegisterPrefabs()
 {
-    if (!engine::Resources::IsRegistered(Shell::LobbyScene::MainScreenPath))
-        engine::Resources::RegisterPrefab(std::string(Shell::LobbyScene::MainScreenPath), BuildMainScreen);
+    bool& registered = engine::EngineContext::Get<MainScreenTemplate>().registered;
+    if (registered) return;
+    engine::Resources::RegisterPrefab(std::string(Shell::LobbyScene::MainScreenPath), BuildMainScreen);
+    registered = true;
 }
 
 void LobbyScreens::Build(engine::Scene& scene)

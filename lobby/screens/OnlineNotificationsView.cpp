@@ -53,8 +53,6 @@ void OnlineNotificationsView::DependencyInitialize(MinigameCommons::IDependencyC
     _scheduledGamesController = container->GetService<Lobby::Logic::ScheduledGamesController>();
     _userController = container->GetService<Lobby::Logic::UserController>();
     _serverTimeController = container->GetService<Lobby::Server::ServerTimeController>();
-    // The session's end reports how many messages the ticker showed.
-    Analytics::SessionTracker::OnlineNotificationCount = [] { return TotalOnlineNotificationsCountPerSession; };
     if (engine::Button* banner = _messageButton.Get())
         _clickListener = banner->OnClick().AddListener(this, &OnlineNotificationsView::OnMessageClick);
     if (MBTweenAnimationAbstract* animation = _showHideAnim.Get()) animation->SetBeginStateImmediately();
@@ -176,7 +174,8 @@ engine::Routine OnlineNotificationsView::ShowMessageRoutine()
     SetState(_showHideAnim, true);
     if (!characterImages.empty()) ShowMaskotImage(engine::Random::Range(0, static_cast<int>(characterImages.size())));
     if (engine::ParticleSystem* confetti = confettiDrop.Get()) confetti->Play();
-    ++TotalOnlineNotificationsCountPerSession;
+    // The session's end reports how many messages the ticker showed.
+    Analytics::SessionTracker::CountOnlineNotification();
     float shown = 0.f;
     while (shown < _displayMessageTime) {
         if (IsShopActive() || _isMessageClicked) {

@@ -52,9 +52,6 @@ public:
     static constexpr int InviteReminderAccountDays = 4;
     static constexpr std::string_view CurrentMinigamePlaceholder = "{CurrentMinigame}";
 
-    // Messages shown since the application started.
-    static inline int TotalOnlineNotificationsCountPerSession = 0;
-
     engine::Ref<engine::Text> _messageLabel;
     float _startDelay = 5.f;
     float _minDelayBetweenMessages = 10.f;

@@ -1,7 +1,7 @@
 #include "lobby/screens/SettingsPopup.h"
 
 #include "engine/core/Application.h"
-#include "engine/core/Engine.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -19,17 +19,13 @@
 namespace Lobby::Screens {
 namespace {
 
-// Process-wide: unread until its first use, which takes the stored setting; an engine reset is a
+// Unread until its first use in a run, which takes the stored setting; an engine reset is a
 // restart, which makes it unread again.
-std::optional<bool>& MinigameTutorialEnabled()
-{
-    static std::optional<bool>* value = [] {
-        auto* v = new std::optional<bool>();
-        engine::Engine::ResetEvent().Add([v] { v->reset(); });
-        return v;
-    }();
-    return *value;
-}
+struct TutorialSetting {
+    std::optional<bool> enabled;
+};
+
+std::optional<bool>& MinigameTutorialEnabled() { return engine::EngineContext::Get<TutorialSetting>().enabled; }
 
 bool StoredRulesSetting() { return engine::PlayerPrefs::GetInt(SettingsPopup::MINIGAME_RULES_ENABLED_KEY, 1) == 1; }
 

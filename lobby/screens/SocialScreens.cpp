@@ -1,5 +1,6 @@
 #include "lobby/screens/SocialScreens.h"
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/render/Sprite.h"
@@ -83,12 +84,17 @@ engine::Transform* FindChild(engine::Transform* parent, std::string_view name)
     return nullptr;
 }
 
-// The channels' logos: plain tiles until the art exists, kept for the whole run.
+// The channels' logos: plain tiles until the art exists, kept for the whole run (an engine reset
+// ends it).
+struct ChannelLogos {
+    engine::SpriteAtlas atlas{"InviteChannelLogos"};
+};
+
 engine::Sprite* ChannelLogo(std::string_view channel)
 {
-    static engine::SpriteAtlas* logos = new engine::SpriteAtlas("InviteChannelLogos");
-    if (engine::Sprite* found = logos->GetSprite(channel)) return found;
-    return logos->Add(engine::Sprite::Create(engine::Texture2D::WhiteTexture(), std::string(channel)));
+    engine::SpriteAtlas& logos = engine::EngineContext::Get<ChannelLogos>().atlas;
+    if (engine::Sprite* found = logos.GetSprite(channel)) return found;
+    return logos.Add(engine::Sprite::Create(engine::Texture2D::WhiteTexture(), std::string(channel)));
 }
 
 void BuildGifting(engine::Transform* part, MainViewSocialPart* socialPart)

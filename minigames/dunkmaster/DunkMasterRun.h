@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "frame/Dependency.h"
 #include "frame/Punch.h"
+#include "minigames/framework/Haptics.h"
 #include "minigames/framework/MinigameInstance.h"
 #include "minigames/framework/MinigameManager.h"
 #include "minigames/framework/MinigameViews.h"
@@ -42,17 +43,8 @@ namespace DunkMaster {
 class GameController;
 class PlayerController;
 
-// The haptic pulses the game asks for; without a device they are counted (tests read them).
-enum class HapticType { LightImpact, MediumImpact, HeavyImpact, Success, Failure, Count };
-class Haptics {
-public:
-    static void Play(HapticType type) { ++_counts[std::size_t(type)]; }
-    static int Count(HapticType type) { return _counts[std::size_t(type)]; }
-    static void Reset() { _counts = {}; }
-
-private:
-    static inline std::array<int, std::size_t(HapticType::Count)> _counts{};
-};
+using Minigames::Framework::Haptics;
+using Minigames::Framework::HapticType;
 
 // The out-bounce ease on [0, 1].
 float OutBounce(float t);

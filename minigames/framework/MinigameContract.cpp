@@ -1,5 +1,7 @@
 #include "minigames/framework/MinigameContract.h"
 
+#include "engine/core/EngineContext.h"
+
 namespace Minigames::Framework {
 
 std::string_view ToString(MinigameStates state)
@@ -17,12 +19,22 @@ std::string_view ToString(MinigameStates state)
     return "";
 }
 
+namespace {
+struct FirstLaunch {
+    bool taken = false;
+};
+FirstLaunch& F() { return engine::EngineContext::Get<FirstLaunch>(); }
+} // namespace
+
 bool MinigameFirstLaunch::Take()
 {
-    if (!_isFirstLaunch) return false;
-    _isFirstLaunch = false;
+    if (F().taken) return false;
+    F().taken = true;
     return true;
 }
+
+bool MinigameFirstLaunch::IsSet() { return !F().taken; }
+void MinigameFirstLaunch::Reset() { F().taken = false; }
 
 std::string_view ToString(MinigameMode mode)
 {

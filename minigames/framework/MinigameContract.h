@@ -227,18 +227,16 @@ public:
     virtual void SetCurrentMinigameManager(MinigameManager* manager) = 0;
 };
 
-// The process's one first-launch flag, shared by managers and instances alike: only the first
-// minigame scene set up in a process deletes its total-score key.
+// The run's one first-launch flag, shared by managers and instances alike: only the first
+// minigame scene set up in a run deletes its total-score key. It lives in the engine context, so
+// an engine reset (a restart) sets it again.
 class MinigameFirstLaunch {
 public:
-    // True for the first caller of the process (the flag is cleared by it).
+    // True for the first caller of the run (the flag is cleared by it).
     static bool Take();
-    static bool IsSet() { return _isFirstLaunch; }
-    // Tests start each case as a fresh process would.
-    static void Reset() { _isFirstLaunch = true; }
-
-private:
-    static inline bool _isFirstLaunch = true;
+    static bool IsSet();
+    // Sets the flag again, as a restart would, without resetting the engine.
+    static void Reset();
 };
 
 // The state and score a run starts with; each manager and instance, copies included, makes its own.

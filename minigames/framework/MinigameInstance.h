@@ -69,7 +69,6 @@ public:
 
     // The process's one flag, which derived managers share.
     static bool IsFirstLaunch() { return MinigameFirstLaunch::IsSet(); }
-    static void ResetFirstLaunch() { MinigameFirstLaunch::Reset(); }
 
 private:
     // Handlers are the manager's member functions: a pair compares equal, so that the same one

@@ -179,7 +179,6 @@ public:
     bool IsTimed() const { return _gameEndTime.has_value(); }
 
     static bool IsFirstLaunch() { return MinigameFirstLaunch::IsSet(); }
-    static void ResetFirstLaunch() { MinigameFirstLaunch::Reset(); }
 
     void Awake() override;
     void Update() override;

@@ -1,5 +1,6 @@
 #include "minigames/rolljump/PlatformController.h"
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -25,15 +26,30 @@ const glm::quat kNoRotation(1.f, 0.f, 0.f, 0.f);
 
 // ---- platform
 
+namespace {
+// What the run's platforms share; an engine reset starts it afresh.
+struct Platforms {
+    std::vector<PlatformController*> enabled;
+    std::optional<int> playerLayer;
+    bool scoreMultiplied = false;
+};
+Platforms& P() { return engine::EngineContext::Get<Platforms>(); }
+} // namespace
+
+bool PlatformController::IsScoreMultiplied() { return P().scoreMultiplied; }
+const std::vector<PlatformController*>& PlatformController::All() { return P().enabled; }
+void PlatformController::ResetPlayerLayer() { P().playerLayer.reset(); }
+
 int PlatformController::PlayerLayer()
 {
-    if (!_playerLayer) _playerLayer = ScenePhysicsSettings::NameToLayer(RollJumpMinigameInstance::Name, "Player");
-    return *_playerLayer;
+    std::optional<int>& layer = P().playerLayer;
+    if (!layer) layer = ScenePhysicsSettings::NameToLayer(RollJumpMinigameInstance::Name, "Player");
+    return *layer;
 }
 
-void PlatformController::OnEnable() { _all.push_back(this); }
+void PlatformController::OnEnable() { P().enabled.push_back(this); }
 
-void PlatformController::OnDisable() { std::erase(_all, this); }
+void PlatformController::OnDisable() { std::erase(P().enabled, this); }
 
 void PlatformController::Start()
 {
@@ -82,9 +98,9 @@ void PlatformController::CheckCollision(engine::GameObject* other)
         isTriggered = true;
         if (ball && std::abs(ball->GetTransform()->Position().x - GetTransform()->Position().x) < multiplyScorethreshold) {
             if (run) run->OnAddScore(score, this);
-            isScoreMultiplied = true;
+            P().scoreMultiplied = true;
         } else {
-            isScoreMultiplied = false;
+            P().scoreMultiplied = false;
         }
     }
     if (graphics) {
@@ -101,7 +117,7 @@ void PlatformController::CheckCollision(engine::GameObject* other)
         if (PlatformGenerator* generator = PlatformGenerator::instance.Get()) generator->SpawnPlatform(false);
         --spawnPlatformsCount;
     }
-    if (isScoreMultiplied) CreateBounceVFX();
+    if (P().scoreMultiplied) CreateBounceVFX();
 }
 
 void PlatformController::OnScore(bool destroy)

@@ -38,8 +38,8 @@ class PlatformController : public ExtendedComponent,
                            public Minigames::Framework::IMinigameScoresEmitter {
 public:
     static constexpr float multiplyScorethreshold = 0.2f;
-    // Whether the last scoring landing anywhere was a centre hit.
-    static inline bool isScoreMultiplied = false;
+    // Whether the last scoring landing of the run was a centre hit.
+    static bool IsScoreMultiplied();
 
     bool isLongJump = false;
     bool collideFromBottom = false;
@@ -77,18 +77,16 @@ public:
 
     // Every enabled platform of the scene, for the long jump's scoring and the lowest-balloon
     // query, kept without a search of the scene each frame.
-    static const std::vector<PlatformController*>& All() { return _all; }
+    static const std::vector<PlatformController*>& All();
     // Resolved once a run: the scene's "Player" layer.
     static int PlayerLayer();
-    static void ResetPlayerLayer() { _playerLayer.reset(); }
+    static void ResetPlayerLayer();
 
 private:
     void CreateBounceVFX();
 
     Punch _graphicsPunch;
     glm::vec3 _graphicsRest{0.f};
-    static inline std::vector<PlatformController*> _all;
-    static inline std::optional<int> _playerLayer;
 };
 
 struct PlatformInfo {

@@ -96,7 +96,7 @@ void ThrowController::OnDestroy()
 
 void ThrowController::Update()
 {
-    if (!GameController::isGameStart || GameController::isGameOver) return;
+    if (!GameController::Run().isGameStart || GameController::Run().isGameOver) return;
     const float dt = engine::Time::DeltaTime();
     curDifficultyTime += dt;
     curAutoThrowDelay -= dt;

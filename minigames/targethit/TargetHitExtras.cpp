@@ -36,14 +36,14 @@ void RechargableTimerController::Start()
     curTime = levelTime;
     curTarget = targetScore;
     ShowTarget();
-    _listener = GameController::OnScored.Add([self = engine::Ref<RechargableTimerController>(this)](int score) {
+    _listener = GameController::Run().OnScored.Add([self = engine::Ref<RechargableTimerController>(this)](int score) {
         if (self) self->OnScored(score);
     });
 }
 
 void RechargableTimerController::OnDestroy()
 {
-    if (_listener) GameController::OnScored.Remove(_listener);
+    if (_listener) GameController::Run().OnScored.Remove(_listener);
     _listener = 0;
 }
 
@@ -95,12 +95,12 @@ void TargetsGenerator::Start()
 {
     instance = this;
     SpawnTarget();
-    _listener = GameController::OnScored.Add([](int) {});
+    _listener = GameController::Run().OnScored.Add([](int) {});
 }
 
 void TargetsGenerator::OnDestroy()
 {
-    if (_listener) GameController::OnScored.Remove(_listener);
+    if (_listener) GameController::Run().OnScored.Remove(_listener);
     if (instance.Get() == this) instance = nullptr;
 }
 

@@ -1,5 +1,6 @@
 #include "minigames/targethit/TargetHitRun.h"
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -53,6 +54,8 @@ void TargetHitMinigameInstance::OnContinueGame()
 }
 
 // ---- the controller
+
+GameController::RunState& GameController::Run() { return engine::EngineContext::Get<RunState>(); }
 
 void GameController::Awake()
 {
@@ -136,8 +139,8 @@ void GameController::InitializeGame()
 {
     DisablePlay();
     isFirstTouchOccured = false;
-    isGameStart = false;
-    isGameOver = false;
+    Run().isGameStart = false;
+    Run().isGameOver = false;
     // The framework leaves the clock stopped at the run's start and after its continue prompt.
     engine::Time::SetTimeScale(1.f);
     multiplyMode = 0;
@@ -149,7 +152,7 @@ void GameController::InitializeGame()
 std::optional<float> GameController::RampedTimeScale() const
 {
     const GameModel* model = GameModel::Instance();
-    if (!isTimeScaleEnabled || isGameOver || !model || model->ActiveParts() <= 2) return std::nullopt;
+    if (!isTimeScaleEnabled || Run().isGameOver || !model || model->ActiveParts() <= 2) return std::nullopt;
     const float lo = timeScaleThresholds.x, hi = timeScaleThresholds.y;
     if (curTime < lo - 0.01f || curTime > hi + 0.01f) return std::nullopt;
     const float t = hi > lo ? std::clamp((curTime - lo) / (hi - lo), 0.f, 1.f) : 1.f;
@@ -165,7 +168,7 @@ void GameController::OnPlay()
 {
     if (isFirstTouchOccured) return;
     isFirstTouchOccured = true;
-    isGameStart = true;
+    Run().isGameStart = true;
     EnablePlay();
     if (_chefController) _chefController->Throw(true, false, 1.f);
 }
@@ -189,7 +192,7 @@ void GameController::OnScore(int score, const glm::vec3& pos)
     multiplyMode = std::min(multiplyMode, maxMultiplyMode);
     TargetHitMinigameInstance* run = _minigameInstance.Get();
     if (run) run->OnAddScore(score + multiplyMode, nullptr);
-    OnScored.Invoke(score);
+    Run().OnScored.Invoke(score);
 
     const auto match = std::find_if(scoreVFXinfos.begin(), scoreVFXinfos.end(),
                                     [score](const ScoreVFXInfo& info) { return info.score == score; });
@@ -238,7 +241,7 @@ void GameController::OnMiss()
         ++playedCount;
         engine::PlayerPrefs::SetInt(PlayedCountKey, playedCount);
         engine::PlayerPrefs::SetInt(CoinsKey, curCoins);
-        isGameOver = true;
+        Run().isGameOver = true;
         if (_chefController) _chefController->Throw(false, false, 1.f);
         if (_contestantController) _contestantController->_gameEnd = true;
         DisablePlay();

@@ -9,6 +9,7 @@
 #include "engine/core/Routine.h"
 #include "engine/ui/Text.h"
 #include "frame/Dependency.h"
+#include "minigames/framework/Haptics.h"
 #include "minigames/framework/MinigameInstance.h"
 #include "minigames/framework/MinigameManager.h"
 #include "minigames/framework/MinigameViews.h"
@@ -36,17 +37,8 @@ class MagnetController;
 class ChefController;
 class TargetHitContestantController;
 
-// The haptic pulses the run asks for; without a device they are counted (tests read them).
-enum class HapticType { LightImpact, MediumImpact, HeavyImpact, Success, Failure, Count };
-class Haptics {
-public:
-    static void Play(HapticType type) { ++_counts[std::size_t(type)]; }
-    static int Count(HapticType type) { return _counts[std::size_t(type)]; }
-    static void Reset() { _counts = {}; }
-
-private:
-    static inline std::array<int, std::size_t(HapticType::Count)> _counts{};
-};
+using Minigames::Framework::Haptics;
+using Minigames::Framework::HapticType;
 
 class TargetHitMinigameInstance : public Minigames::Framework::MinigameInstance {
 public:
@@ -80,10 +72,14 @@ public:
     static constexpr float PartFallTime = 0.35f;
 
     static inline engine::Ref<GameController> instance;
-    static inline bool isGameStart = false;
-    static inline bool isGameOver = false;
-    // Raised with the zone's base score on every scoring hit.
-    static inline engine::Event<int> OnScored;
+    // What the game's pieces share about the run; an engine reset starts it afresh.
+    struct RunState {
+        bool isGameStart = false;
+        bool isGameOver = false;
+        // Raised with the zone's base score on every scoring hit.
+        engine::Event<int> OnScored;
+    };
+    static RunState& Run();
 
     engine::Ref<engine::Transform> archerTargetRoot;
     std::vector<ScoreVFXInfo> scoreVFXinfos, doubleScoreVFXinfos;

@@ -326,7 +326,7 @@ void TargetZoneController::OnHit(const glm::vec3& hitPos, bool isRare)
         _bounceTime = 0.f;
     }
     GameController* run = GameController::instance.Get();
-    if (GameController::isGameOver || !run) return;
+    if (GameController::Run().isGameOver || !run) return;
     if (setting.starsVFX && isRare) {
         ++run->multiplyMode;
         Haptics::Play(HapticType::HeavyImpact);

@@ -52,7 +52,8 @@ private:
 
 class GameManager : public Minigames::Framework::MinigameManager {
 public:
-    static inline bool DrawChunkDebugInfo = false;
+    // A developer switch: the chunks draw their debug labels.
+    static constexpr bool DrawChunkDebugInfo = false;
     static constexpr std::string_view ChunkFailEvent = "traygame_chunk_fail";
 
     engine::Ref<PlayerController> playerPrefab;

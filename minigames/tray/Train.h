@@ -151,11 +151,11 @@ public:
     static constexpr bool CopyStartsFresh = true;
     enum class JumpStates : int { Ground = 0, Jump1 = 1, Jump2 = 2 };
 
-    // Shared by all lines; each line's initialisation replaces them from the settings.
-    static inline float jumpHeight = 13.f;
-    static inline float JumpDelay = 0.1f;
-    static inline float jumpForcePercentReduction = 0.03f;
-    static inline float linesOffet = 0.f;
+    // The same for all lines: each line's initialisation takes them from the player's settings.
+    float jumpHeight = 13.f;
+    float JumpDelay = 0.1f;
+    float jumpForcePercentReduction = 0.03f;
+    float linesOffet = 0.f;
 
     float preJumpTime = 0.2f;
     int LineIndex = 0;

@@ -1,5 +1,6 @@
 #include "minigames/trommel/Jets.h"
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
@@ -42,16 +43,25 @@ void JetAligned::DependencyInitialize(MinigameCommons::IDependencyContainer* c, 
     if (container) container->Appropriate(poolObject);
 }
 
+namespace {
+// The last aligned jet started in the run drives every drop.
+struct DrivingJet {
+    engine::Ref<JetAligned> jet;
+    float dropSpeed = 20.f;
+};
+DrivingJet& Driving() { return engine::EngineContext::Get<DrivingJet>(); }
+} // namespace
+
 void JetAligned::Start()
 {
     _tail.Setup(pointCount, lenght, speed);
-    sharedDropSpeed = dropSpeed;
-    sharedJet = this;
+    Driving().dropSpeed = dropSpeed;
+    Driving().jet = this;
 }
 
 void JetAligned::OnDestroy()
 {
-    if (sharedJet == this) sharedJet = nullptr;
+    if (Driving().jet.Get() == this) Driving().jet = nullptr;
 }
 
 void JetAligned::OnNozzleChanged(NozzleBase* nozzle)
@@ -114,9 +124,9 @@ void JetAlignedDrop::OnReturnToPool()
 
 void JetAlignedDrop::Update()
 {
-    const JetAligned* jet = JetAligned::sharedJet;
+    const JetAligned* jet = Driving().jet.Get();
     if (!jet) return;
-    const float step = JetAligned::sharedDropSpeed * engine::Time::DeltaTime();
+    const float step = Driving().dropSpeed * engine::Time::DeltaTime();
     const SplineData data = jet->GetPosByLen(pathMoved);
     GetTransform()->SetPositionAndRotation({data.pos.x, data.pos.y, pathMoved + step}, LookAlong(data.dir));
     pathMoved += step;

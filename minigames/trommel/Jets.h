@@ -19,10 +19,6 @@ class JetAlignedDrop;
 
 class JetAligned : public JetBase {
 public:
-    // The last aligned jet started drives every drop.
-    static inline JetAligned* sharedJet = nullptr;
-    static inline float sharedDropSpeed = 20.f;
-
     float lenght = 40.f;
     int pointCount = 40;
     float dropLen = 1.f;

@@ -1,6 +1,7 @@
 #include "minigames/trommel/Nozzle.h"
 
 #include "engine/anim/ParticleSystem.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Time.h"
@@ -118,9 +119,18 @@ float Aim::Turned(float angle, bool rightDir, float speed, float smoothedSpeed, 
     return std::clamp(angle, limits.x, limits.y);
 }
 
+namespace {
+struct SharedAim {
+    float posPercent = 0.5f;
+};
+SharedAim& Aimed() { return engine::EngineContext::Get<SharedAim>(); }
+} // namespace
+
+float NozzleBase::GetPosPercent() { return Aimed().posPercent; }
+
 void NozzleBase::PosPercent(float percent)
 {
-    posPercent = percent;
+    Aimed().posPercent = percent;
     RotateDir(Aim::AtPercent(percent, controlDefaultPosDir, controlArcDegRange));
 }
 

@@ -46,9 +46,6 @@ float Turned(float angle, bool rightDir, float speed, float smoothedSpeed, const
 
 class NozzleBase : public ExtendedComponent, public MinigameCommons::IDependency {
 public:
-    // The aim last set by position, shared by every nozzle for the whole process.
-    static inline float posPercent = 0.5f;
-
     engine::Ref<engine::GameObject> jetPrefab;
     float controlRange = 270.f;
     float moveMaxSpeed = 25.f;
@@ -74,7 +71,8 @@ public:
     void Dispose() override {}
 
     void PosPercent(float percent);
-    static float GetPosPercent() { return posPercent; }
+    // The aim last set by position, shared by every nozzle of the run (an engine reset centres it).
+    static float GetPosPercent();
     // Forward along world +z, up along -dir: the jet marks below the nozzle point along dir.
     void RotateDir(const glm::vec3& dir);
     void OnTouchMove(bool rightDir);

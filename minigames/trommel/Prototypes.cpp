@@ -1,5 +1,6 @@
 #include "minigames/trommel/Prototypes.h"
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Time.h"
@@ -119,11 +120,14 @@ void QZRTrommelBlocker::OnTriggerEnter(engine::Collider* other)
 
 // ---- DirtSpawner
 
-std::vector<engine::Ref<engine::GameObject>>& DirtSpawner::Spawned()
-{
-    static std::vector<engine::Ref<engine::GameObject>> spawned;
-    return spawned;
-}
+namespace {
+// The run's dirt: a reset leaves none that reads as still lying about.
+struct SpawnedDirt {
+    std::vector<engine::Ref<engine::GameObject>> pieces;
+};
+} // namespace
+
+std::vector<engine::Ref<engine::GameObject>>& DirtSpawner::Spawned() { return engine::EngineContext::Get<SpawnedDirt>().pieces; }
 
 std::vector<engine::GameObject*> DirtSpawner::GetInRadius(const glm::vec3& point, float radius)
 {

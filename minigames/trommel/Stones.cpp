@@ -1,5 +1,6 @@
 #include "minigames/trommel/Stones.h"
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -22,15 +23,13 @@ constexpr std::string_view RockSound = "trommel_rock";
 constexpr std::string_view RockBreakSound = "trommel_rock_break";
 constexpr glm::vec3 Forward{0.f, 0.f, 1.f};
 
-std::vector<StoneBase*>& Registry()
-{
-    static std::vector<StoneBase*> stones = [] {
-        std::vector<StoneBase*> v;
-        v.reserve(256);
-        return v;
-    }();
-    return stones;
-}
+// The run's enabled stones.
+struct EnabledStones {
+    EnabledStones() { stones.reserve(256); }
+    std::vector<StoneBase*> stones;
+};
+
+std::vector<StoneBase*>& Registry() { return engine::EngineContext::Get<EnabledStones>().stones; }
 
 glm::vec3 RandomUnit()
 {

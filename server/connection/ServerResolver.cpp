@@ -1,6 +1,7 @@
 #include "server/connection/ServerResolver.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 #include "engine/net/Url.h"
 #include "server/connection/ConnectionLog.h"
@@ -20,13 +21,14 @@ ServerResolver::Settings DefaultSettings()
     return settings;
 }
 
+// The run's settings: an engine reset takes the defaults (and the environment) anew.
+struct ResolverSettings {
+    ServerResolver::Settings settings = DefaultSettings();
+};
+
 } // namespace
 
-ServerResolver::Settings& ServerResolver::CurrentSettings()
-{
-    static Settings settings = DefaultSettings();
-    return settings;
-}
+ServerResolver::Settings& ServerResolver::CurrentSettings() { return engine::EngineContext::Get<ResolverSettings>().settings; }
 
 engine::Task<std::string> ServerResolver::ResolveServerPrefix()
 {

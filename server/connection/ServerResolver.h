@@ -28,6 +28,7 @@ public:
         std::string DeveloperDomain;
         std::chrono::milliseconds Timeout{15000};
     };
+    // This run's settings; an engine reset starts from the defaults again.
     static Settings& CurrentSettings();
 
     // Fetches and reads the endpoint file of this version (with `pFallbackToMajor`, of its

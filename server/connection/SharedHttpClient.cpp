@@ -1,38 +1,25 @@
 #include "server/connection/SharedHttpClient.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/EngineContext.h"
 
 namespace Lobby::Server {
 
 namespace {
 
+// One per run: an engine reset drops the hook, then the state and with it the client.
 struct Shared {
     std::shared_ptr<engine::net::HttpClient> client;
     engine::Engine::HookId hook = 0;
-    bool resetListener = false;
 };
 
-Shared& State()
-{
-    static Shared shared;
-    return shared;
-}
+Shared& State() { return engine::EngineContext::Get<Shared>(); }
 
 } // namespace
 
 std::shared_ptr<engine::net::HttpClient> SharedHttpClient::Get()
 {
     Shared& shared = State();
-    if (!shared.resetListener) {
-        shared.resetListener = true;
-        engine::Engine::ResetEvent().Add([] {
-            Shared& s = State();
-            // The reset has dropped every hook already.
-            s.hook = 0;
-            auto client = std::move(s.client);
-            client.reset();
-        });
-    }
     if (!shared.client) {
         shared.client = std::make_shared<engine::net::HttpClient>();
         shared.hook = engine::Engine::AddHook(engine::FramePhase::PreUpdate, [] {

@@ -1,6 +1,7 @@
 #include "server/protocol/DownloadManager.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 #include "engine/core/Task.h"
 #include "server/connection/SharedHttpClient.h"
@@ -48,7 +49,7 @@ std::unique_ptr<engine::Texture2D> DecodePicture(const std::string& bytes, const
     // A small file may claim a huge picture: the header is read first, and a picture of another
     // format or beyond the limits is never handed to the decoder.
     const std::optional<std::pair<int, int>> size = DownloadManager::PictureSize(bytes);
-    const int maxSide = DownloadManager::PictureLimits.MaxSide;
+    const int maxSide = DownloadManager::PictureLimits().MaxSide;
     if (!size || size->first <= 0 || size->second <= 0 || size->first > maxSide || size->second > maxSide)
         return nullptr;
     SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
@@ -94,9 +95,9 @@ engine::Task<engine::net::HttpResponse> Download(std::string address)
     engine::Task<engine::net::HttpResponse> answer = done.Task();
     engine::net::HttpRequest request;
     request.Url = std::move(address);
-    request.Timeout = DownloadManager::PictureLimits.Timeout;
-    request.ConnectTimeout = DownloadManager::PictureLimits.ConnectTimeout;
-    request.MaxResponseBytes = DownloadManager::PictureLimits.MaxBytes;
+    request.Timeout = DownloadManager::PictureLimits().Timeout;
+    request.ConnectTimeout = DownloadManager::PictureLimits().ConnectTimeout;
+    request.MaxResponseBytes = DownloadManager::PictureLimits().MaxBytes;
     client->Send(std::move(request), [done](engine::net::HttpRequestId, engine::net::HttpResponse&& response) mutable {
         done.TrySetResult(std::move(response));
     });
@@ -119,6 +120,14 @@ std::string DownloadManager::RemoveSpecialCharacters(std::string_view text)
             out.push_back(c);
     return out;
 }
+
+namespace {
+struct PictureLimitState {
+    PictureLimitSettings limits;
+};
+} // namespace
+
+DownloadManager::Limits& DownloadManager::PictureLimits() { return engine::EngineContext::Get<PictureLimitState>().limits; }
 
 bool DownloadManager::DoesFileExist(const std::string& path)
 {

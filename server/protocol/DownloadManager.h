@@ -31,7 +31,8 @@ class DownloadManager : public MinigameCommons::Singleton<DownloadManager> {
 public:
     static constexpr std::string_view FOLDER_DIRECTORY = "Cached";
     using Limits = PictureLimitSettings;
-    static inline Limits PictureLimits;
+    // This run's limits; an engine reset starts from the defaults again.
+    static Limits& PictureLimits();
     // Called once per fetch on the main thread: the picture (held by the manager), or null.
     using Callback = std::function<void(engine::Texture2D* texture)>;
 

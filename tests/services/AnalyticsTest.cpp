@@ -353,12 +353,13 @@ TEST_F(SessionTrackerTest, TheEndEventCarriesTheTimeInAndOutOfFocusFromTheSessio
         {"a repeated loss keeps the first one's start", 0.f, 6.f, {{1.f, false}, {2.f, false}, {4.f, true}}, "3", "3"},
         {"created late, the session starts then", 2.f, 7.f, {{3.f, false}, {4.f, true}}, "4", "1"},
     };
+    // The lobby's ticker has shown three messages in this run.
+    for (int shown = 0; shown < 3; ++shown) SessionTracker::CountOnlineNotification();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         log.clear();
         auto aggregator = MakeAggregator();
         aggregator->WithAdapter(std::make_shared<RecordingAdapter>("a", log));
-        SessionTracker::OnlineNotificationCount = [] { return 3; };
         // Times are counted from the case's own start.
         float now = 0.f;
         auto runTo = [&](float t) {
@@ -376,7 +377,6 @@ TEST_F(SessionTrackerTest, TheEndEventCarriesTheTimeInAndOutOfFocusFromTheSessio
         EXPECT_EQ(std::to_string(int(tracker->GetPlayTime() + 0.5f)), c.playTime);
 
         engine::Object::DestroyImmediate(tracker->GetGameObject());
-        SessionTracker::OnlineNotificationCount = nullptr;
         ASSERT_EQ(log.size(), 1u);
         EXPECT_EQ(log[0].name, "session_end");
         EXPECT_EQ(Value(log[0].parameters, "session_play_time"), c.playTime);

@@ -116,6 +116,8 @@ TEST_F(DebugMenuTest, TheBuildInformationLinesFollowWhatIsKnown)
     };
     for (const Case& c : cases) {
         engine::Engine::Reset();
+        // A reset points back at the built-in manifest.
+        BuildInfo::SetManifestFileName(DataDir() / "manifest.json");
         DebugMenu::InitDebugMenu(c.gameFlow ? &gameFlow : nullptr);
         gameFlow.player = {c.link, 4711};
         if (c.apiUrl) {

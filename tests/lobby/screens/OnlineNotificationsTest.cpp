@@ -23,6 +23,7 @@
 #include "lobby/shell/LobbyScene.h"
 #include "lobby/shell/MainUIView.h"
 #include "services/LocalizationManager.h"
+#include "services/SessionTracker.h"
 #include "tests/support/RunUntil.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +57,6 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         engine::UiFactory::CreateEventSystem();
         engine::Random::InitState(33);
-        OnlineNotificationsView::TotalOnlineNotificationsCountPerSession = 0;
     }
     void DisposeControllers() override
     {
@@ -172,7 +172,7 @@ TEST_F(OnlineNotificationsTest, LeaderboardChangesComeFirstDailyBeforeWeeklyEach
     EXPECT_EQ(_daily->LastOnlineNotification(), nullptr) << "taken";
     ASSERT_TRUE(wnx::test::RunUntil([] { return !Showing(); }, FramesIn(3.0), "the message to go"));
     EXPECT_EQ(NextMessage(26.0), "Wendy is in the daily top 3");
-    EXPECT_EQ(OnlineNotificationsView::TotalOnlineNotificationsCountPerSession, 2);
+    EXPECT_EQ(Analytics::SessionTracker::OnlineNotificationCount(), 2);
     ASSERT_TRUE(wnx::test::RunUntil([] { return !Showing(); }, FramesIn(3.0), "the message to go"));
     EXPECT_EQ(NextMessage(26.0), "") << "nothing else is due for a new player";
 }

@@ -29,7 +29,6 @@ public:
     void SetUp() override
     {
         GameSceneTest::SetUp();
-        Haptics::Reset();
     }
 
     DunkMasterScene& BuildDunkMaster()

@@ -204,8 +204,8 @@ protected:
         ASSERT_FALSE(hash.empty());
         _challenges.emplace(*_protocol, periodKey,
                             Lobby::Model::Generated::DateTime::FromUnixSeconds(std::time(nullptr) + 3600));
-        MinigameInstance::ResetFirstLaunch();
-        MinigameManager::ResetFirstLaunch();
+        // The ticket was spent in this run: the game's scene starts as after a restart.
+        MinigameFirstLaunch::Reset();
         engine::Random::InitState(99);
         if (run.prepare) run.prepare();
         _launched = std::make_unique<LaunchedRunScene>(*_challenges, hash);

@@ -24,7 +24,7 @@ TEST_F(MinigameServerRunTest, TheScoreIsSubmittedOnceWithThePlayHashAndRanked)
     ASSERT_FALSE(hash.empty());
     Server().Control("POST", "reset", {});
 
-    MinigameInstance::ResetFirstLaunch();
+    MinigameFirstLaunch::Reset();
     Lobby::Server::ServerTimeController clock(DateTime::FromUnixSeconds(std::time(nullptr)));
     ServerChallenges challenges(*_protocol, periodKey, DateTime::FromUnixSeconds(std::time(nullptr) + 3600));
     auto analytics = std::make_shared<Analytics::AnalyticsAggregator>();

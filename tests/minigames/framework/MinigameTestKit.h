@@ -319,8 +319,6 @@ public:
     {
         EngineTest::SetUp();
         engine::PlayerPrefs::DeleteAll();
-        MinigameInstance::ResetFirstLaunch();
-        MinigameManager::ResetFirstLaunch();
         MainEventHandler::Initialize();
         MainEventHandler::EventStream<MessageEvent>()
             .Subscribe([this](const std::shared_ptr<MessageEvent>& e) { messages.push_back(e); })

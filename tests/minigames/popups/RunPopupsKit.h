@@ -96,8 +96,6 @@ public:
         StoreTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         engine::PlayerPrefs::DeleteAll();
-        Framework::MinigameInstance::ResetFirstLaunch();
-        Framework::MinigameManager::ResetFirstLaunch();
         engine::UiFactory::CreateEventSystem();
         engine::platform::StoreStandIn::SetCatalogue({{"tickets_small", "5 Tickets", 0.99, "$0.99", "USD", true},
                                                       {"continue_ticket", "Continue", 0.49, "$0.49", "USD", true}});

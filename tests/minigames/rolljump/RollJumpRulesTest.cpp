@@ -120,7 +120,7 @@ TEST_F(RollJumpTest, ACentreHitScoresTwiceAndAnOffCentreOneOnce)
         const int before = Run().curScore;
         platform->CheckCollision(Ball().GetGameObject());
         EXPECT_EQ(Run().curScore - before, c.score) << "offset " << c.offset;
-        EXPECT_EQ(PlatformController::isScoreMultiplied, c.multiplied);
+        EXPECT_EQ(PlatformController::IsScoreMultiplied(), c.multiplied);
         EXPECT_FLOAT_EQ(Ball().Velocity().y, Ball().bounceForce) << "the bounce";
         // A second landing scores nothing more.
         Ball().SetVelocity({0.f, -2.f, 0.f});

@@ -29,11 +29,11 @@ TEST_F(TargetHitTest, ReachingTheTargetScoreRefillsTheTimeAndShakesTheKnivesOff)
     timer->curTarget = 10;
     const float before = timer->curTime;
     EXPECT_LT(before, 45.f);
-    for (int i = 0; i < 2; ++i) GameController::OnScored.Invoke(4);
+    for (int i = 0; i < 2; ++i) GameController::Run().OnScored.Invoke(4);
     EXPECT_EQ(timer->curTarget, 2);
     EXPECT_FLOAT_EQ(timer->curTime, before);
     EXPECT_FALSE(knife->isFallen);
-    GameController::OnScored.Invoke(4);
+    GameController::Run().OnScored.Invoke(4);
     EXPECT_EQ(timer->curTarget, 10);
     EXPECT_FLOAT_EQ(timer->curTime, 45.f);
     Step(2);

@@ -26,7 +26,7 @@ TEST_F(TargetHitTest, AnIdlePlayerLosesEveryAttempt)
     ASSERT_TRUE(wnx::test::RunUntil([&] { return State() == MinigameStates::PlayerDeath; }, 60 * 90, "the last attempt"));
     EXPECT_EQ(manager->AttemptsLeft().Value(), 0);
     EXPECT_EQ(Model().ActiveParts(), 0);
-    EXPECT_TRUE(GameController::isGameOver);
+    EXPECT_TRUE(GameController::Run().isGameOver);
     EXPECT_EQ(Count("throwhit_umbrella_umbrellaBreak"), 3);
 }
 

@@ -201,12 +201,12 @@ TEST_F(TargetHitTest, AHitAddsItsRingsScorePlusTheCappedBonus)
         StartPlay();
         Throws().curAutoThrowDelay = 1e6f;
         std::vector<int> scored;
-        const auto id = GameController::OnScored.Add([&](int s) { scored.push_back(s); });
+        const auto id = GameController::Run().OnScored.Add([&](int s) { scored.push_back(s); });
         manager->SetScoreMultiplier(c.multiplier);
         Run().multiplyMode = c.bonus;
         const int before = manager->Score().Value();
         Run().OnScore(c.base, {0.f, 1.f, 0.f});
-        GameController::OnScored.Remove(id);
+        GameController::Run().OnScored.Remove(id);
         EXPECT_EQ(manager->Score().Value() - before, c.added * c.multiplier);
         EXPECT_EQ(Run().multiplyMode, c.bonusAfter);
         EXPECT_EQ(scored, std::vector<int>{c.base});
@@ -246,7 +246,7 @@ TEST_F(TargetHitTest, ACatchAfterTheLastPartBouncesTheRingButScoresNothing)
 {
     BuildTargetHit();
     StartPlay();
-    GameController::isGameOver = true;
+    GameController::Run().isGameOver = true;
     Model().Parts()[1]->OnHit({0.f, 0.6f, 0.f}, false);
     EXPECT_TRUE(Model().Parts()[1]->isBouncing);
     EXPECT_EQ(manager->Score().Value(), 0);
@@ -393,7 +393,7 @@ TEST_F(TargetHitTest, TheThirdMissEndsPlayAndABoughtContinueRestoresTheUmbrella)
         Run().OnMiss();
         Seconds(0.4);
     }
-    EXPECT_TRUE(GameController::isGameOver);
+    EXPECT_TRUE(GameController::Run().isGameOver);
     EXPECT_EQ(Model().ActiveParts(), 0);
     EXPECT_EQ(engine::PlayerPrefs::GetInt("TH_PlayedCount"), 4);
     EXPECT_EQ(engine::PlayerPrefs::GetInt("TH_Coins", -1), 0);
@@ -411,7 +411,7 @@ TEST_F(TargetHitTest, TheThirdMissEndsPlayAndABoughtContinueRestoresTheUmbrella)
     Seconds(0.3);
     ASSERT_EQ(State(), MinigameStates::Active);
     EXPECT_EQ(Model().ActiveParts(), 3);
-    EXPECT_FALSE(GameController::isGameOver);
+    EXPECT_FALSE(GameController::Run().isGameOver);
     EXPECT_FALSE(Run().resetPlayer);
     EXPECT_EQ(GooseX(), 0.f);
     EXPECT_EQ(engine::PlayerPrefs::GetInt("TH_PlayedCount"), 3);

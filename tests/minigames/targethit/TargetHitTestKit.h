@@ -27,7 +27,6 @@ public:
     void SetUp() override
     {
         GameSceneTest::SetUp();
-        Haptics::Reset();
     }
 
     TargetHitScene& BuildTargetHit()

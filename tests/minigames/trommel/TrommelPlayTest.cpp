@@ -84,7 +84,6 @@ TEST_F(TrommelServerTest, ABotRunReachesResultsAndTheServerRanksItsScore)
     PlayRankedRun(FW::test::RankedRun<TrommelScene, TrommelBot>{
         .prepare =
             [] {
-                NozzleBase::posPercent = 0.5f;
                 engine::Screen::SetResolution(ScreenWidth, ScreenHeight);
                 engine::Screen::SetDpi(ScreenDpi);
             },

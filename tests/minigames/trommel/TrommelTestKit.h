@@ -39,7 +39,6 @@ public:
     {
         GameSceneTest::SetUp();
         engine::Screen::SetDpi(ScreenDpi);
-        NozzleBase::posPercent = 0.5f;
         std::string error;
         auto loaded = LoadTrommelSettings(&error);
         ASSERT_TRUE(loaded) << error;

@@ -94,7 +94,7 @@ class GameState extends EventEmitter {
     this.seed = seed;
     this.clock = clock;
     this.scoreKey = scoreKey;
-    this.tokens = new TokenSource(seedValue);
+    this.seedValue = seedValue;
     this._validateSeed();
     this.reset();
   }
@@ -112,8 +112,12 @@ class GameState extends EventEmitter {
     }
   }
 
-  /** Forgets every player; the shared game data comes back from the seed. */
+  /**
+   * Forgets every player; the shared game data comes back from the seed, and the keys, hashes and
+   * draws start their sequences again, so that a test's draws do not depend on the tests before it.
+   */
   reset() {
+    this.tokens = new TokenSource(this.seedValue);
     this.players = new Map();
     this._byAccessKey = new Map();
     this._byDeviceId = new Map();

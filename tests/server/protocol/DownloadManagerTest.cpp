@@ -175,12 +175,10 @@ TEST_F(DownloadManagerTest, PicturesBeyondTheLimitsAreRefusedBeforeTheyAreDecode
 
 TEST_F(DownloadManagerTest, ASlowPictureEndsAtTheTimeLimit)
 {
-    const DownloadManager::Limits kept = DownloadManager::PictureLimits;
-    DownloadManager::PictureLimits.Timeout = std::chrono::milliseconds(300);
+    DownloadManager::PictureLimits().Timeout = std::chrono::milliseconds(300);
     const auto started = std::chrono::steady_clock::now();
     EXPECT_FALSE(Fetch(Server().Origin() + "/pictures/avatar-slow.png"));
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << "given up, not waited out";
-    DownloadManager::PictureLimits = kept;
     EXPECT_EQ(CachedFiles(), 0u);
 }
 
