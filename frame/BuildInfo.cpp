@@ -21,7 +21,10 @@ struct Manifest {
     // Null until read, and when the manifest is missing or unreadable.
     std::optional<nlohmann::json> dictionary;
 };
-Manifest& M() { return engine::EngineContext::Get<Manifest>(); }
+Manifest& M()
+{
+    return engine::EngineContext::Get<Manifest>();
+}
 constexpr const char* kEngineVersion = "1.0";
 } // namespace
 
@@ -33,7 +36,10 @@ void BuildInfo::SetManifestFileName(std::filesystem::path path)
     manifest.isInitialized = false;
 }
 
-const std::filesystem::path& BuildInfo::ManifestFileName() { return M().fileName; }
+const std::filesystem::path& BuildInfo::ManifestFileName()
+{
+    return M().fileName;
+}
 
 void BuildInfo::LoadManifest()
 {

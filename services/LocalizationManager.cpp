@@ -21,7 +21,10 @@ struct Store {
     engine::Event<> onLocalize;
 };
 
-Store& S() { return engine::EngineContext::Get<Store>(); }
+Store& S()
+{
+    return engine::EngineContext::Get<Store>();
+}
 
 constexpr std::array<std::pair<std::string_view, std::string_view>, 24> kKnownCodes{{
     {"English", "en"},    {"French", "fr"},   {"German", "de"},     {"Spanish", "es"},  {"Italian", "it"},

@@ -24,8 +24,14 @@ struct SessionCounts {
 };
 } // namespace
 
-int SessionTracker::OnlineNotificationCount() { return engine::EngineContext::Get<SessionCounts>().onlineNotifications; }
-void SessionTracker::CountOnlineNotification() { ++engine::EngineContext::Get<SessionCounts>().onlineNotifications; }
+int SessionTracker::OnlineNotificationCount()
+{
+    return engine::EngineContext::Get<SessionCounts>().onlineNotifications;
+}
+void SessionTracker::CountOnlineNotification()
+{
+    ++engine::EngineContext::Get<SessionCounts>().onlineNotifications;
+}
 
 void SessionTracker::Awake()
 {

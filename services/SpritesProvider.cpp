@@ -33,7 +33,10 @@ struct AtlasCache {
     std::map<std::string, Entry, std::less<>> atlases;
 };
 
-std::map<std::string, Entry, std::less<>>& Cache() { return engine::EngineContext::Get<AtlasCache>().atlases; }
+std::map<std::string, Entry, std::less<>>& Cache()
+{
+    return engine::EngineContext::Get<AtlasCache>().atlases;
+}
 
 bool ReadFloats(const json& value, float* out, std::size_t count)
 {

@@ -156,7 +156,10 @@ struct LanguageChoice {
     std::optional<SystemLanguage> override;
 };
 
-std::optional<SystemLanguage>& LanguageOverride() { return engine::EngineContext::Get<LanguageChoice>().override; }
+std::optional<SystemLanguage>& LanguageOverride()
+{
+    return engine::EngineContext::Get<LanguageChoice>().override;
+}
 
 } // namespace
 

@@ -17,7 +17,10 @@ struct NicknameState {
     std::unique_ptr<std::mt19937> random;
 };
 
-NicknameState& N() { return engine::EngineContext::Get<NicknameState>(); }
+NicknameState& N()
+{
+    return engine::EngineContext::Get<NicknameState>();
+}
 
 // Made on first use from the engine's stream, so a seeded run draws the same nicknames.
 std::mt19937& Random()

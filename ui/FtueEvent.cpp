@@ -17,8 +17,14 @@ struct TipsSwitch {
 };
 } // namespace
 
-bool FtueManager::IsFtueDisabledByUser() { return engine::EngineContext::Get<TipsSwitch>().disabledByUser; }
-void FtueManager::SetFtueDisabledByUser(bool disabled) { engine::EngineContext::Get<TipsSwitch>().disabledByUser = disabled; }
+bool FtueManager::IsFtueDisabledByUser()
+{
+    return engine::EngineContext::Get<TipsSwitch>().disabledByUser;
+}
+void FtueManager::SetFtueDisabledByUser(bool disabled)
+{
+    engine::EngineContext::Get<TipsSwitch>().disabledByUser = disabled;
+}
 
 void FtueManager::SaveFtueData(std::string_view key, bool isDisplayable)
 {

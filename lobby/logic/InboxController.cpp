@@ -47,8 +47,7 @@ engine::Task<> InboxController::Process()
     const engine::LifeToken::Watcher life = _life.Watch();
     engine::Task<std::optional<Model::Generated::ProcessInboxResponse>> request = Protocol().ProcessInboxMessages();
     const std::optional<Model::Generated::ProcessInboxResponse> reply = co_await request;
-    if (!reply || life.Expired())
-        co_return;
+    if (!reply || life.Expired()) co_return;
     _rewardController->AddInboxRewards(*reply);
     ProcessReceivedMessages(reply->InboxMessages().value_or(std::vector<InboxMessage>{}));
 }

@@ -4,8 +4,6 @@
 #include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 #include "engine/platform/PushMessaging.h"
-#include "ui/AdNetworkManager.h"
-#include "ui/MessageBoxManager.h"
 #include "lobby/logic/ChallengesController.h"
 #include "lobby/logic/GameFlowController.h"
 #include "lobby/logic/InboxController.h"
@@ -24,6 +22,8 @@
 #include "server/protocol/ServerTimeController.h"
 #include "services/AnalyticsAggregator.h"
 #include "services/TextProvider.h"
+#include "ui/AdNetworkManager.h"
+#include "ui/MessageBoxManager.h"
 
 #include <clocale>
 #include <cmath>

@@ -56,7 +56,8 @@ struct AuthDataRequest {
 };
 } // namespace
 
-std::optional<engine::TaskCompletionSource<std::optional<SocialAuthData>>>& AndroidGameServicesManager::PendingAuthData()
+std::optional<engine::TaskCompletionSource<std::optional<SocialAuthData>>>&
+AndroidGameServicesManager::PendingAuthData()
 {
     return engine::EngineContext::Get<AuthDataRequest>().source;
 }

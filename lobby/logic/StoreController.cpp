@@ -92,12 +92,10 @@ void StoreController::FetchProducts()
     _iapManager->FetchAdditionalProducts(
         std::move(products),
         [this, life] {
-            if (!life.Expired())
-                OnFetchSuccess();
+            if (!life.Expired()) OnFetchSuccess();
         },
         [this, life](engine::platform::InitializationFailureReason) {
-            if (!life.Expired())
-                OnFetchFail();
+            if (!life.Expired()) OnFetchFail();
         });
 }
 
@@ -212,8 +210,7 @@ engine::Task<> StoreController::SendPurchaseToServer(PurchaseManager::PurchaseEv
     engine::Task<Server::HttpTransport::Result<std::vector<Reward>>> request =
         Protocol().BuyShopItem(Model::Generated::PlatformType::Android, std::move(receipt), std::nullopt);
     const Server::HttpTransport::Result<std::vector<Reward>> reply = co_await request;
-    if (life.Expired())
-        co_return;
+    if (life.Expired()) co_return;
     const bool credited = !reply.Error && reply.Value.has_value();
     if (credited || CheckTransactionPresentError(reply)) {
         _iapManager->ConfirmPendingPurchase(product);

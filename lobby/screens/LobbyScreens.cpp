@@ -3,12 +3,12 @@
 #include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
-#include "lobby/screens/WheelScreens.h"
 #include "lobby/screens/LeadersScreens.h"
 #include "lobby/screens/SettingsScreens.h"
+#include "lobby/screens/SocialScreens.h"
 #include "lobby/screens/StoreScreens.h"
 #include "lobby/screens/TutorialScreens.h"
-#include "lobby/screens/SocialScreens.h"
+#include "lobby/screens/WheelScreens.h"
 #include "lobby/shell/LobbyScene.h"
 
 #include <string>

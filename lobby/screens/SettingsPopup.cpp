@@ -5,13 +5,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
-#include "ui/FtueEvent.h"
-#include "ui/UIManager.h"
 #include "lobby/logic/UserController.h"
 #include "lobby/shell/MainUIView.h"
 #include "lobby/shell/MainViewSpinPart.h"
 #include "services/AnalyticsAggregator.h"
 #include "services/SoundManager.h"
+#include "ui/FtueEvent.h"
+#include "ui/UIManager.h"
 
 #include <optional>
 #include <utility>
@@ -25,7 +25,10 @@ struct TutorialSetting {
     std::optional<bool> enabled;
 };
 
-std::optional<bool>& MinigameTutorialEnabled() { return engine::EngineContext::Get<TutorialSetting>().enabled; }
+std::optional<bool>& MinigameTutorialEnabled()
+{
+    return engine::EngineContext::Get<TutorialSetting>().enabled;
+}
 
 bool StoredRulesSetting() { return engine::PlayerPrefs::GetInt(SettingsPopup::MINIGAME_RULES_ENABLED_KEY, 1) == 1; }
 

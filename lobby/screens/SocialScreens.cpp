@@ -15,8 +15,6 @@
 #include "engine/ui/UiFactory.h"
 #include "frame/MBTweenAnimation.h"
 #include "frame/MBTweens.h"
-#include "ui/MovingPointKinds.h"
-#include "ui/PopupBuilders.h"
 #include "lobby/screens/FriendsLeaderboard.h"
 #include "lobby/screens/MilestoneChests.h"
 #include "lobby/screens/SocialGifting.h"
@@ -26,6 +24,8 @@
 #include "lobby/shell/LobbyScene.h"
 #include "lobby/shell/MainUIView.h"
 #include "services/TextProvider.h"
+#include "ui/MovingPointKinds.h"
+#include "ui/PopupBuilders.h"
 
 #include <memory>
 #include <string>

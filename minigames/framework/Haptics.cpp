@@ -11,11 +11,20 @@ struct HapticCounts {
     std::array<int, std::size_t(HapticType::Count)> played{};
 };
 
-HapticCounts& H() { return engine::EngineContext::Get<HapticCounts>(); }
+HapticCounts& H()
+{
+    return engine::EngineContext::Get<HapticCounts>();
+}
 
 } // namespace
 
-void Haptics::Play(HapticType type) { ++H().played[std::size_t(type)]; }
-int Haptics::Count(HapticType type) { return H().played[std::size_t(type)]; }
+void Haptics::Play(HapticType type)
+{
+    ++H().played[std::size_t(type)];
+}
+int Haptics::Count(HapticType type)
+{
+    return H().played[std::size_t(type)];
+}
 
 } // namespace Minigames::Framework

@@ -23,7 +23,10 @@ namespace {
 struct FirstLaunch {
     bool taken = false;
 };
-FirstLaunch& F() { return engine::EngineContext::Get<FirstLaunch>(); }
+FirstLaunch& F()
+{
+    return engine::EngineContext::Get<FirstLaunch>();
+}
 } // namespace
 
 bool MinigameFirstLaunch::Take()
@@ -33,8 +36,14 @@ bool MinigameFirstLaunch::Take()
     return true;
 }
 
-bool MinigameFirstLaunch::IsSet() { return !F().taken; }
-void MinigameFirstLaunch::Reset() { F().taken = false; }
+bool MinigameFirstLaunch::IsSet()
+{
+    return !F().taken;
+}
+void MinigameFirstLaunch::Reset()
+{
+    F().taken = false;
+}
 
 std::string_view ToString(MinigameMode mode)
 {

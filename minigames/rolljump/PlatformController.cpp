@@ -33,12 +33,24 @@ struct Platforms {
     std::optional<int> playerLayer;
     bool scoreMultiplied = false;
 };
-Platforms& P() { return engine::EngineContext::Get<Platforms>(); }
+Platforms& P()
+{
+    return engine::EngineContext::Get<Platforms>();
+}
 } // namespace
 
-bool PlatformController::IsScoreMultiplied() { return P().scoreMultiplied; }
-const std::vector<PlatformController*>& PlatformController::All() { return P().enabled; }
-void PlatformController::ResetPlayerLayer() { P().playerLayer.reset(); }
+bool PlatformController::IsScoreMultiplied()
+{
+    return P().scoreMultiplied;
+}
+const std::vector<PlatformController*>& PlatformController::All()
+{
+    return P().enabled;
+}
+void PlatformController::ResetPlayerLayer()
+{
+    P().playerLayer.reset();
+}
 
 int PlatformController::PlayerLayer()
 {
@@ -47,9 +59,15 @@ int PlatformController::PlayerLayer()
     return *layer;
 }
 
-void PlatformController::OnEnable() { P().enabled.push_back(this); }
+void PlatformController::OnEnable()
+{
+    P().enabled.push_back(this);
+}
 
-void PlatformController::OnDisable() { std::erase(P().enabled, this); }
+void PlatformController::OnDisable()
+{
+    std::erase(P().enabled, this);
+}
 
 void PlatformController::Start()
 {

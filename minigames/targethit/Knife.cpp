@@ -73,7 +73,8 @@ void ThrowObjectController::MissBelowKillHeight()
     GameController* run = GameController::instance.Get();
     if (GameController::Run().isGameOver || (run && run->IsInvulnerable())) return;
     // Set before the part is lost, so that no other knife counts while the last one goes.
-    if (GameModel* model = GameModel::Instance(); model && model->ActiveParts() <= 1) GameController::Run().isGameOver = true;
+    if (GameModel* model = GameModel::Instance(); model && model->ActiveParts() <= 1)
+        GameController::Run().isGameOver = true;
     if (engine::GameObject* effect = engine::Object::Instantiate(failVFX.Get(), GetTransform()->Position(),
                                                                  glm::quat(1.f, 0.f, 0.f, 0.f)))
         effect->SetActive(true);

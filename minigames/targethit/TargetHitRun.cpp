@@ -55,7 +55,10 @@ void TargetHitMinigameInstance::OnContinueGame()
 
 // ---- the controller
 
-GameController::RunState& GameController::Run() { return engine::EngineContext::Get<RunState>(); }
+GameController::RunState& GameController::Run()
+{
+    return engine::EngineContext::Get<RunState>();
+}
 
 void GameController::Awake()
 {

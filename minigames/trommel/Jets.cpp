@@ -49,7 +49,10 @@ struct DrivingJet {
     engine::Ref<JetAligned> jet;
     float dropSpeed = 20.f;
 };
-DrivingJet& Driving() { return engine::EngineContext::Get<DrivingJet>(); }
+DrivingJet& Driving()
+{
+    return engine::EngineContext::Get<DrivingJet>();
+}
 } // namespace
 
 void JetAligned::Start()

@@ -123,10 +123,16 @@ namespace {
 struct SharedAim {
     float posPercent = 0.5f;
 };
-SharedAim& Aimed() { return engine::EngineContext::Get<SharedAim>(); }
+SharedAim& Aimed()
+{
+    return engine::EngineContext::Get<SharedAim>();
+}
 } // namespace
 
-float NozzleBase::GetPosPercent() { return Aimed().posPercent; }
+float NozzleBase::GetPosPercent()
+{
+    return Aimed().posPercent;
+}
 
 void NozzleBase::PosPercent(float percent)
 {

@@ -127,7 +127,10 @@ struct SpawnedDirt {
 };
 } // namespace
 
-std::vector<engine::Ref<engine::GameObject>>& DirtSpawner::Spawned() { return engine::EngineContext::Get<SpawnedDirt>().pieces; }
+std::vector<engine::Ref<engine::GameObject>>& DirtSpawner::Spawned()
+{
+    return engine::EngineContext::Get<SpawnedDirt>().pieces;
+}
 
 std::vector<engine::GameObject*> DirtSpawner::GetInRadius(const glm::vec3& point, float radius)
 {

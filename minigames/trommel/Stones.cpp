@@ -29,7 +29,10 @@ struct EnabledStones {
     std::vector<StoneBase*> stones;
 };
 
-std::vector<StoneBase*>& Registry() { return engine::EngineContext::Get<EnabledStones>().stones; }
+std::vector<StoneBase*>& Registry()
+{
+    return engine::EngineContext::Get<EnabledStones>().stones;
+}
 
 glm::vec3 RandomUnit()
 {

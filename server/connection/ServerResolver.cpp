@@ -28,7 +28,10 @@ struct ResolverSettings {
 
 } // namespace
 
-ServerResolver::Settings& ServerResolver::CurrentSettings() { return engine::EngineContext::Get<ResolverSettings>().settings; }
+ServerResolver::Settings& ServerResolver::CurrentSettings()
+{
+    return engine::EngineContext::Get<ResolverSettings>().settings;
+}
 
 engine::Task<std::string> ServerResolver::ResolveServerPrefix()
 {

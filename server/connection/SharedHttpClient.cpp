@@ -13,7 +13,10 @@ struct Shared {
     engine::Engine::HookId hook = 0;
 };
 
-Shared& State() { return engine::EngineContext::Get<Shared>(); }
+Shared& State()
+{
+    return engine::EngineContext::Get<Shared>();
+}
 
 } // namespace
 

@@ -127,7 +127,10 @@ struct PictureLimitState {
 };
 } // namespace
 
-DownloadManager::Limits& DownloadManager::PictureLimits() { return engine::EngineContext::Get<PictureLimitState>().limits; }
+DownloadManager::Limits& DownloadManager::PictureLimits()
+{
+    return engine::EngineContext::Get<PictureLimitState>().limits;
+}
 
 bool DownloadManager::DoesFileExist(const std::string& path)
 {

@@ -26,10 +26,7 @@ using Minigames::Framework::MinigameStates;
 
 class DunkMasterTest : public Minigames::test::GameSceneTest<DunkMasterScene> {
 public:
-    void SetUp() override
-    {
-        GameSceneTest::SetUp();
-    }
+    void SetUp() override { GameSceneTest::SetUp(); }
 
     DunkMasterScene& BuildDunkMaster()
     {

@@ -24,10 +24,7 @@ using Minigames::Framework::MinigameStates;
 
 class TargetHitTest : public Minigames::test::GameSceneTest<TargetHitScene> {
 public:
-    void SetUp() override
-    {
-        GameSceneTest::SetUp();
-    }
+    void SetUp() override { GameSceneTest::SetUp(); }
 
     TargetHitScene& BuildTargetHit()
     {
