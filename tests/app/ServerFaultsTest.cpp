@@ -11,10 +11,8 @@
 #include "engine/ui/InputField.h"
 #include "lobby/logic/RouletteController.h"
 #include "services/TextProvider.h"
+#include "tests/support/SdlEvents.h"
 
-#include <SDL.h>
-
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -155,20 +153,10 @@ TEST_F(ServerFaultsTest, TextTypedThroughTheInputScriptRenamesThePlayerOnTheServ
 
     // SDL's own events, as the window's pump hands them over, take the same road.
     const engine::SdlViewport viewport;
-    SDL_Event typed;
-    SDL_zero(typed);
-    typed.type = SDL_TEXTINPUT;
-    std::strcpy(typed.text.text, "8");
-    SDL_Event key;
-    SDL_zero(key);
-    key.key.keysym.sym = SDLK_BACKSPACE;
-    engine::SdlInput::Feed(typed, viewport);
+    engine::SdlInput::Feed(wnx::test::SdlTextEvent("8"), viewport);
     engine::Engine::RunFrames(2, kFrameTime);
     EXPECT_EQ(field->GetText(), "Typist478");
-    for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-        key.type = type;
-        engine::SdlInput::Feed(key, viewport);
-    }
+    for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) engine::SdlInput::Feed(wnx::test::SdlKeyEvent(type, SDLK_BACKSPACE), viewport);
     engine::Engine::RunFrames(3, kFrameTime);
     EXPECT_EQ(field->GetText(), "Typist47");
 

@@ -5,11 +5,11 @@
 #include "engine/input/Input.h"
 #include "engine/input/SdlInput.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/SdlEvents.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 namespace engine {
@@ -72,14 +72,8 @@ TEST_F(SdlPumpTest, PumpedEventsReachTheNextFrameAndAWindowCloseAsksToQuit)
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 
-    SDL_Event text;
-    SDL_zero(text);
-    text.type = SDL_TEXTINPUT;
-    std::strcpy(text.text.text, "h\xc3\xa9");
-    SDL_Event backspace;
-    SDL_zero(backspace);
-    backspace.type = SDL_KEYDOWN;
-    backspace.key.keysym.sym = SDLK_BACKSPACE;
+    SDL_Event text = wnx::test::SdlTextEvent("h\xc3\xa9");
+    SDL_Event backspace = wnx::test::SdlKeyEvent(SDL_KEYDOWN, SDLK_BACKSPACE);
     SDL_Event click;
     SDL_zero(click);
     click.type = SDL_MOUSEBUTTONDOWN;
