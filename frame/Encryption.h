@@ -3,7 +3,8 @@
 // under the score key shared with the server and a fresh random 16-byte initialisation vector
 // for every call. The key is a build setting (Base64 text of 32 bytes), never part of the code.
 
-#include <cassert>
+#include "engine/core/Assert.h"
+
 #include <concepts>
 #include <cstdint>
 #include <optional>
@@ -28,19 +29,19 @@ std::string_view EncryptionErrorName(EncryptionError error);
 class [[nodiscard]] EncryptionResult {
 public:
     explicit EncryptionResult(std::vector<std::uint8_t> cipher) : _cipher(std::move(cipher)) {}
-    explicit EncryptionResult(EncryptionError error) : _error(error) { assert(error != EncryptionError::None); }
+    explicit EncryptionResult(EncryptionError error) : _error(error) { WNX_ASSERT(error != EncryptionError::None, "a failure names its error"); }
 
     bool Ok() const { return _error == EncryptionError::None; }
     explicit operator bool() const { return Ok(); }
     // Only on success.
     const std::vector<std::uint8_t>& Value() const&
     {
-        assert(Ok());
+        WNX_ASSERT(Ok(), "the cipher text of a failed encryption");
         return _cipher;
     }
     std::vector<std::uint8_t>&& Value() &&
     {
-        assert(Ok());
+        WNX_ASSERT(Ok(), "the cipher text of a failed encryption");
         return std::move(_cipher);
     }
     EncryptionError Error() const { return _error; }

@@ -2,6 +2,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/InputField.h"
 
 #include <array>
 #include <utility>
@@ -28,9 +29,14 @@ constexpr std::array<std::pair<engine::KeyCode, engine::UiKey>, 9> EditingKeys{{
 void PointerInputModule::Update()
 {
     engine::EventSystem* events = engine::EventSystem::Current();
+    engine::GameObject* selected = events ? events->CurrentSelectedGameObject() : nullptr;
+    // The window's text input (an input method, an on-screen keyboard) is on while a field that
+    // takes typing has the focus.
+    const engine::InputField* field = selected ? selected->GetComponent<engine::InputField>() : nullptr;
+    engine::Input::SetTextEntryWanted(field && field->IsFocused() && !field->ReadOnly());
     // Typed text and editing keys go to the selected object (a focused input field); the event
     // system drops them when nothing is selected.
-    if (events && events->CurrentSelectedGameObject()) {
+    if (selected) {
         if (const std::string_view typed = engine::Input::InputString(); !typed.empty()) events->ProcessText(typed);
         if (engine::Input::AnyKeyDown())
             for (const auto& [code, key] : EditingKeys)
@@ -43,6 +49,12 @@ void PointerInputModule::Update()
     _wasPressed = pressed;
     _lastPosition = position;
     if (events) events->ProcessPointer(PointerId, position, pressed);
+}
+
+void PointerInputModule::OnDisable()
+{
+    // No field of this scene can have the focus any more.
+    engine::Input::SetTextEntryWanted(false);
 }
 
 } // namespace MinigameCommons

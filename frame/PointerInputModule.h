@@ -2,8 +2,9 @@
 // Hands the engine's primary pointer (the mouse, or the first finger acting as it), the frame's
 // typed text and its editing keys to the current event system each frame, so that buttons take
 // real and scripted presses and a focused input field takes real and scripted typing, not only
-// the test driver's. Idle frames (no button held, the pointer where it was, nothing selected)
-// cost a few comparisons.
+// the test driver's; and it tells the input layer whether typed text is wanted (a focused field),
+// which the window back end follows with the platform's text input. Idle frames (no button held,
+// the pointer where it was, nothing selected) cost a few comparisons.
 
 #include "engine/core/Component.h"
 
@@ -18,6 +19,7 @@ public:
 
 protected:
     void Update() override;
+    void OnDisable() override;
 
 private:
     bool _wasPressed = false;

@@ -38,6 +38,8 @@ export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
 # one check is left out.
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function -fno-sanitize-recover=undefined"
 flags+=" -fno-omit-frame-pointer"
+# g++ sizes `operator delete` by default; clang before 19 only when asked.
+flags+=" -fsized-deallocation"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DWNX_SANITIZE=OFF \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \

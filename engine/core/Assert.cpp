@@ -1,7 +1,10 @@
 #include "engine/core/Assert.h"
 
+#include "engine/core/Log.h"
+
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace engine::detail {
 
@@ -15,6 +18,16 @@ void AssertFailed(std::string_view condition, std::string_view message, const ch
                  message.data());
     std::fflush(stderr);
     std::abort();
+}
+
+void WiringFault(std::string_view condition, const char* file, int line, const char* function) noexcept
+{
+    try {
+        Log::Error(std::string(file) + ":" + std::to_string(line) + ": " + function + ": wiring fault: " +
+                   std::string(condition) + " is false");
+    } catch (...) { // catch-all: logging itself failed
+        // Out of memory or a sink that throws: the trace is lost, the caller still returns.
+    }
 }
 
 } // namespace engine::detail

@@ -52,6 +52,7 @@ struct InputState {
 
     bool mouseAsTouch = true;
     bool touchesAsMouse = true;
+    bool textEntryWanted = false;
 
     std::vector<SourceEntry> sources;
     Input::SourceId nextSourceId = 0;
@@ -455,6 +456,16 @@ bool Input::AnyKeyDown()
 std::string_view Input::InputString()
 {
     return S().text;
+}
+
+bool Input::TextEntryWanted()
+{
+    return S().textEntryWanted;
+}
+
+void Input::SetTextEntryWanted(bool wanted)
+{
+    S().textEntryWanted = wanted;
 }
 
 float Input::GetAxisRaw(InputAxis axis)

@@ -75,6 +75,13 @@ public:
     // Tilt: the device's acceleration in units of g; (0, 0, -1) lying flat, face up.
     static glm::vec3 Acceleration();
 
+    // Text entry ---------------------------------------------------------------------------------
+    // Whether typed text is wanted now (an input field has the focus). The window back end turns
+    // the platform's text input (input methods, an on-screen keyboard) on while it is and off when
+    // not; whoever knows the focus sets it every frame. The engine's reset clears it.
+    static bool TextEntryWanted();
+    static void SetTextEntryWanted(bool wanted);
+
     // Behaviour ----------------------------------------------------------------------------------
     // The left mouse button acts as a touch while no finger is down (on by default).
     static bool MouseAsTouch();

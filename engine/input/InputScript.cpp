@@ -272,6 +272,8 @@ InputScriptParse InputScript::Parse(std::string_view text)
 {
     ScriptReader reader;
     int number = 0;
+    // One line's events; kept across lines so a script of long swipes is not a new buffer a line.
+    std::vector<ScriptedEvent> parsed;
     while (!text.empty()) {
         ++number;
         const std::size_t newline = text.find('\n');
@@ -279,7 +281,7 @@ InputScriptParse InputScript::Parse(std::string_view text)
         text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
 
         LineParser parser(line);
-        std::vector<ScriptedEvent> parsed;
+        parsed.clear();
         std::string error = reader.ReadLine(parser, parsed);
         if (error.empty() && parsed.size() > kMaxEvents - reader.events.size())
             error = "the script has more than " + std::to_string(kMaxEvents) + " events";

@@ -48,6 +48,18 @@ std::int64_t FingerSource(SDL_TouchID device, SDL_FingerID finger)
     return static_cast<std::int64_t>(static_cast<std::uint64_t>(finger) * 1000003ull ^ static_cast<std::uint64_t>(device));
 }
 
+SdlInput::TextEntrySwitch SdlTextEntry()
+{
+    return {[] { return SDL_IsTextInputActive() == SDL_TRUE; }, [] { SDL_StartTextInput(); }, [] { SDL_StopTextInput(); }};
+}
+
+// Process-wide like SDL's own text input state.
+SdlInput::TextEntrySwitch& Switch()
+{
+    static SdlInput::TextEntrySwitch current = SdlTextEntry();
+    return current;
+}
+
 } // namespace
 
 std::optional<KeyCode> SdlInput::KeyFromSdl(int code)
@@ -163,6 +175,39 @@ void SdlInput::Feed(const SDL_Event& event, const SdlViewport& viewport)
 {
     const SdlTranslation t = Translate(event, viewport);
     for (int i = 0; i < t.count; ++i) Input::Inject(t.events[static_cast<std::size_t>(i)]);
+}
+
+bool SdlInput::Pump(const SdlViewport& viewport, const std::function<bool(const SDL_Event&)>& observer)
+{
+    bool quit = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) == 1) {
+        if (event.type == SDL_QUIT) {
+            quit = true;
+            continue;
+        }
+        if (observer && observer(event)) continue;
+        Feed(event, viewport);
+    }
+    return quit;
+}
+
+void SdlInput::SetTextEntrySwitch(TextEntrySwitch textEntrySwitch)
+{
+    if (!textEntrySwitch.active || !textEntrySwitch.start || !textEntrySwitch.stop) textEntrySwitch = SdlTextEntry();
+    Switch() = std::move(textEntrySwitch);
+}
+
+bool SdlInput::SyncTextEntry()
+{
+    const TextEntrySwitch& s = Switch();
+    const bool wanted = Input::TextEntryWanted();
+    if (s.active() == wanted) return false;
+    if (wanted)
+        s.start();
+    else
+        s.stop();
+    return true;
 }
 
 } // namespace engine

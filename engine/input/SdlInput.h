@@ -1,13 +1,16 @@
 #pragma once
 // SDL2 events into input events. Translate is a pure function (no SDL call, no display), so
-// tests build SDL_Event values by hand. The window back end polls SDL and hands each event to
-// Feed (which injects into Input) and to whatever else wants it (the developer GUI).
+// tests build SDL_Event values by hand. The window back end pumps SDL once a frame (Pump): each
+// event goes to whatever else wants it first (the developer GUI), then to Feed (which injects
+// into Input); and it keeps SDL's text input on only while Input::TextEntryWanted()
+// (SyncTextEntry), so an input method or on-screen keyboard shows only while a field has focus.
 
 #include "engine/input/InputEvent.h"
 
 #include <glm/glm.hpp>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 union SDL_Event;
@@ -37,6 +40,23 @@ public:
     static std::optional<KeyCode> KeyFromSdl(int sdlKeycode);
     // Translates and injects into Input for the next frame.
     static void Feed(const SDL_Event& event, const SdlViewport& viewport);
+
+    // Takes every pending SDL event. Each goes to `observer` first (true: it was taken there, as
+    // the developer GUI takes a click on its own window), then to Feed. True when the window was
+    // asked to close; the caller quits.
+    static bool Pump(const SdlViewport& viewport, const std::function<bool(const SDL_Event&)>& observer = {});
+
+    // What turns the platform's text input on and off; SDL's own (SDL_StartTextInput,
+    // SDL_StopTextInput, SDL_IsTextInputActive) unless a test puts its own in. A switch with an
+    // empty member puts SDL's back.
+    struct TextEntrySwitch {
+        std::function<bool()> active;
+        std::function<void()> start;
+        std::function<void()> stop;
+    };
+    static void SetTextEntrySwitch(TextEntrySwitch textEntrySwitch);
+    // Starts or stops the text input to match Input::TextEntryWanted(); true when it changed it.
+    static bool SyncTextEntry();
 };
 
 } // namespace engine

@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/input/SdlInput.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/MeshRenderer.h"
@@ -621,8 +622,15 @@ void RenderBackend::Present()
     } else {
         SDL_RenderPresent(_impl->main.renderer);
     }
-    // Peeks without taking events, so an input layer still gets them.
-    if (SDL_QuitRequested()) Application::Quit();
+    // The window's events for the next frame's input, and the platform's text input on only
+    // while a field has the focus.
+    SdlInput::SyncTextEntry();
+    int windowWidth = 0, windowHeight = 0;
+    SDL_GetWindowSize(static_cast<SDL_Window*>(_window), &windowWidth, &windowHeight);
+    SdlViewport viewport;
+    viewport.windowSize = {static_cast<float>(windowWidth > 0 ? windowWidth : _width), static_cast<float>(windowHeight > 0 ? windowHeight : _height)};
+    viewport.pixelSize = {static_cast<float>(_width), static_cast<float>(_height)};
+    if (SdlInput::Pump(viewport)) Application::Quit();
 }
 
 std::vector<Color32> RenderBackend::ReadPixels() const

@@ -1,6 +1,7 @@
 #include "lobby/logic/GameFlowController.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/Assert.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
@@ -155,10 +156,8 @@ engine::Task<> GameFlowController::Play(bool force)
     using StartResult = Lobby::Logic::ServerContext::StartResult;
     const engine::LifeToken::Watcher alive = _life.Watch();
     LoadingManager* loader = _loadingManager.Get();
-    if (!loader) {
-        engine::Log::Error("GameFlowController: no loading manager; the game cannot change scenes");
-        co_return;
-    }
+    // Without it the game cannot change scenes.
+    WNX_CO_GUARD(loader);
     _splashScreenShowingTask = loader->ShowSplashScreen();
     _hasSplashTask = true;
 

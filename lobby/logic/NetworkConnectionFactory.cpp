@@ -64,7 +64,13 @@ engine::Task<std::optional<Gen::AuthSystem>> SendBinding(Gen::RootMutationTypeQu
     engine::Task<HttpTransport::Result<Gen::AuthSystem>> request = transport->PerformTypedRequest<Gen::AuthSystem>(
         HttpTransport::RequestType::Mutation, builder.Build(Gen::Formatting::Indented, 2), token, rootField);
     HttpTransport::Result<Gen::AuthSystem> result = co_await request;
-    if (result.Error || token.IsCancellationRequested()) co_return std::nullopt;
+    if (token.IsCancellationRequested()) co_return std::nullopt;
+    if (result.Error) {
+        // The start goes on without the binding; the log keeps why.
+        engine::Log::Warning("NetworkConnectionFactory: \"" + rootField + "\" failed with status " +
+                             std::to_string(result.ErrorCode) + "; the account stays unbound this start");
+        co_return std::nullopt;
+    }
     co_return std::move(result.Value);
 }
 
@@ -201,6 +207,10 @@ NetworkConnectionFactory::OnlyRequestAccessToken(Server::ServerInfo serverInfo, 
     // pauses, with the stored keys deleted first.
     for (std::size_t repeat = 0; repeat < _settings.LoginRetryDelays.size(); ++repeat) {
         if (token.IsCancellationRequested() || (result.ErrorCode != 500 && result.ErrorCode != 403)) break;
+        // Told here, since a later attempt that succeeds leaves no other trace of this one.
+        engine::Log::Warning("NetworkConnectionFactory: the login failed with status " + std::to_string(result.ErrorCode) +
+                             "; asking again (" + std::to_string(repeat + 2) + " of " +
+                             std::to_string(_settings.LoginRetryDelays.size() + 1) + ")");
         ResetToken();
         engine::Task<> pause = engine::Delay(_settings.LoginRetryDelays[repeat], engine::DelayClock::Realtime, token);
         try {

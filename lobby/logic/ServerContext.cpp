@@ -1,6 +1,7 @@
 #include "lobby/logic/ServerContext.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/Assert.h"
 #include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 #include "engine/platform/PushMessaging.h"
@@ -412,7 +413,8 @@ void ServerContext::SubmitPushToken()
 
 engine::Task<> ServerContext::OnPushToken(std::string token)
 {
-    if (token.empty() || !_serverProtocol) co_return;
+    if (token.empty()) co_return;
+    WNX_CO_GUARD(_serverProtocol);
     const engine::LifeToken::Watcher alive = _life.Watch();
     Server::ServerProtocol* protocol = _serverProtocol.get();
     engine::Task<std::optional<std::vector<Model::Generated::AuthSystem>>> asking = protocol->GetAuthSystems();
@@ -440,7 +442,7 @@ std::string ServerContext::FormatOffset(double hours)
 
 engine::Task<> ServerContext::UpdateUserOffset(const Server::ServerProtocol::InitialRequest& answer)
 {
-    if (!answer.User || !_serverProtocol) co_return;
+    WNX_CO_GUARD(answer.User && _serverProtocol);
     const double local = _settings.LocalBaseUtcOffsetHours ? _settings.LocalBaseUtcOffsetHours() : MachineBaseUtcOffsetHours();
     const std::string localText = FormatOffset(local);
     const std::string storedText = FormatOffset(answer.User->TimezoneOffset.ToDouble());
@@ -465,7 +467,7 @@ void ServerContext::RenameAfterDisplayNames(rx::Observable<std::string> displayN
 engine::Task<> ServerContext::RenamePlayer(std::string name)
 {
     std::shared_ptr<Logic::UserController> user = _userController.Value();
-    if (!user) co_return;
+    WNX_CO_GUARD(user);
     engine::Task<bool> renaming = user->Rename(std::move(name));
     co_await renaming;
 }

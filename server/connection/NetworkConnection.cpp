@@ -230,8 +230,16 @@ engine::Task<void> NetworkConnection::RunJob(HttpTransport::RequestType requestT
         // it twice. Only one that never went out is tried again.
         if (requestType == HttpTransport::RequestType::Mutation && mayHaveArrived)
             break;
+        // Told here, since a later attempt that succeeds leaves no other trace of this one.
+        if (attempt + 1 < 3 && !linked.Token().IsCancellationRequested())
+            LogFailedAttempt(firstCriteria, reader->Summary(), "trying again, attempt " + std::to_string(attempt + 2) + " of 3");
     }
+    const bool cancelled = linked.Token().IsCancellationRequested();
     linked.Dispose();
+    // A failure without the server's errors (a refusal by status, a reply cut short) is not in
+    // the error details GetError logs.
+    if (reader->Summary().Error && !cancelled && (!reader->Summary().Errors || reader->Summary().Errors->empty()))
+        LogFailedAttempt(firstCriteria, reader->Summary(), "given up");
     if (reader->Summary().Error) {
         _networkError.SetValue(GetError(reader->Summary()));
         if (life.Expired()) {
@@ -356,6 +364,16 @@ void NetworkConnection::HandleNetworkError(const Error& error)
     // Whoever set the error resets it once everyone has heard it (resetting it here, in the
     // middle of the delivery, would hand later subscribers the no-error value instead).
     Reconnect();
+}
+
+void NetworkConnection::LogFailedAttempt(std::string_view rootField, const HttpTransport::ResultBase& failed,
+                                         std::string_view next) const
+{
+    const std::string why = failed.Errors && !failed.Errors->empty() ? failed.Errors->back().Message : std::string();
+    ConnectionLog::Warning("NetworkConnection: \"" + std::string(rootField) + "\" failed (status "
+                               + std::to_string(failed.ErrorCode) + (why.empty() ? "" : ": " + why) + "); "
+                               + std::string(next),
+                           _accessToken);
 }
 
 void NetworkConnection::LogError(const Error& error) const

@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace Lobby::Server {
 
@@ -149,6 +150,8 @@ private:
     Error GetError(const HttpTransport::ResultBase& result) const;
     void HandleNetworkError(const Error& error);
     void LogError(const Error& error) const;
+    // One failed attempt of a request (its root field), and what happens next ("trying again", ...).
+    void LogFailedAttempt(std::string_view rootField, const HttpTransport::ResultBase& failed, std::string_view next) const;
     void Reconnect();
 
     Settings _settings;

@@ -1,15 +1,17 @@
 // The whole game booted against the local test server under server faults: a wheel spin stuck
 // past the connection's limit, and typed text reaching the rename field through the game's own
-// input road (the input script's text verb, as SDL's text events take it).
+// input road (the input script's text verb and SDL's text events).
 
 #include "tests/app/GameRunKit.h"
 
 #include "engine/core/Application.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
+#include "engine/input/SdlInput.h"
 #include "engine/ui/InputField.h"
 #include "lobby/logic/RouletteController.h"
 #include "services/TextProvider.h"
+#include "tests/support/SdlEvents.h"
 
 #include <memory>
 #include <string>
@@ -127,9 +129,9 @@ TEST_F(ServerFaultsTest, ASocketRefusedForItsKeyEndsInTheNetworkErrorWithinABoun
     EXPECT_FALSE(engine::Application::IsQuitRequested());
 }
 
-// The rename field of the Settings popup takes the focus by a press; the text typed then (the
-// input script's text verb, one road with SDL's text events) reaches it through the event
-// system, and Send renames the player on the server.
+// The rename field of the Settings popup takes the focus by a press, which turns the window's
+// text input on; the text typed then (the input script's text verb, and SDL's text and key
+// events) reaches it through the event system, and Send renames the player on the server.
 TEST_F(ServerFaultsTest, TextTypedThroughTheInputScriptRenamesThePlayerOnTheServer)
 {
     ASSERT_NO_FATAL_FAILURE(OpenLobby());
@@ -147,6 +149,16 @@ TEST_F(ServerFaultsTest, TextTypedThroughTheInputScriptRenamesThePlayerOnTheServ
     auto* field = fieldObject ? fieldObject->GetComponent<engine::InputField>() : nullptr;
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->GetText(), "Typist47") << "typed, one character taken back, one more typed";
+    EXPECT_TRUE(engine::Input::TextEntryWanted()) << "the window's text input is on while the field has the focus";
+
+    // SDL's own events, as the window's pump hands them over, take the same road.
+    const engine::SdlViewport viewport;
+    engine::SdlInput::Feed(wnx::test::SdlTextEvent("8"), viewport);
+    engine::Engine::RunFrames(2, kFrameTime);
+    EXPECT_EQ(field->GetText(), "Typist478");
+    for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) engine::SdlInput::Feed(wnx::test::SdlKeyEvent(type, SDLK_BACKSPACE), viewport);
+    engine::Engine::RunFrames(3, kFrameTime);
+    EXPECT_EQ(field->GetText(), "Typist47");
 
     ASSERT_TRUE(Press(popup + "SendNicknameButton"));
     const auto nickname = [&] {
@@ -156,6 +168,7 @@ TEST_F(ServerFaultsTest, TextTypedThroughTheInputScriptRenamesThePlayerOnTheServ
     ASSERT_TRUE(RunUntil([&] { return nickname() == "Typist47"; })) << "the server's nickname is " << nickname();
     EXPECT_TRUE(RunUntil([&] { return context->UserController().Value()->User.Nickname().Value() == "Typist47"; }))
         << "the player's own record follows the server's answer";
+    EXPECT_TRUE(RunUntil([&] { return !engine::Input::TextEntryWanted(); })) << "off once no field has the focus";
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "evaluator/Decimal.h"
 #include "evaluator/Exceptions.h"
 #include "evaluator/Expression.h"
+#include "evaluator/MPVariable.h"
 
 namespace evaluator::fuzz {
 
@@ -72,12 +73,24 @@ inline void EvaluateOne(Expression& e, std::string_view text)
         Mismatch("a variable instance came out as the result", text);
 }
 
+// Registering every type, operator and function costs far more than most inputs do, so both
+// expressions are built once and each input gets copies. A copy shares its matchers, and the
+// only state they gather is the variables a text names or assigns; those are dropped before
+// every input, so each one starts as on fresh expressions.
+inline Expression& Pristine(Expression& prototype)
+{
+    for (const std::shared_ptr<MPVariable>& variables : prototype.FindDataType<MPVariable>()) variables->Variables().clear();
+    return prototype;
+}
+
 inline void FuzzExpressionOnce(const std::uint8_t* data, std::size_t size)
 {
+    static Expression allPrototype;
+    static Expression typesOnlyPrototype(MPDefault::DataTypes::All);
     std::string_view text(reinterpret_cast<const char*>(data), size);
-    Expression all;
+    Expression all(Pristine(allPrototype));
     EvaluateOne(all, text);
-    Expression typesOnly(MPDefault::DataTypes::All);
+    Expression typesOnly(Pristine(typesOnlyPrototype));
     EvaluateOne(typesOnly, text);
 }
 

@@ -214,8 +214,9 @@ TEST_F(HardeningTest, ServerTextCannotBeginALogLineOfItsOwn)
     _lines.clear();
     const TimeResult failed = Answer(Query(*connection));
     EXPECT_TRUE(failed.Error);
+    // The error's details (the attempts tried again name the message too, escaped the same way).
     const auto forged = std::find_if(_lines.begin(), _lines.end(), [](const std::string& line) {
-        return line.find("forged") != std::string::npos;
+        return line.rfind("Error:", 0) == 0 && line.find("forged") != std::string::npos;
     });
     ASSERT_NE(forged, _lines.end());
     EXPECT_EQ(*forged, "Error:  bad\\nERROR forged line\\r\\x1B[2J\\u0085tail\\u2028:(500)");

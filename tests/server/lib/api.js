@@ -71,14 +71,23 @@ class ApiHandler {
       entry.rootFields = rootFields;
 
       const delay = this.faults.take('delay', 'api', rootFields);
+      const era = this.faults.era;
       if (delay) entry.delayedMs = delay.ms;
       if (delay && !delay.afterExecute) await sleep(delay.ms);
+      if (this.faults.era !== era) {
+        res.destroy();
+        return;
+      }
       fault = this.faults.take('fail', 'api', rootFields);
       if (fault) entry.fault = { id: fault.id, mode: fault.mode, execute: fault.execute };
       if (!fault || fault.execute) {
         ({ status, body } = await this._execute(req, request, entry));
       }
       if (delay && delay.afterExecute) await sleep(delay.ms);
+      if (this.faults.era !== era) {
+        res.destroy();
+        return;
+      }
     } catch (e) {
       if (!(e instanceof HttpError)) {
         this.log(`api failure: ${e.stack || e}`);

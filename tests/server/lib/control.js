@@ -166,6 +166,7 @@ class ControlApi {
 
   _reset(body) {
     this.faults.clear();
+    this.faults.dropHeld();
     this.endpointOverride.clear();
     this.localizationOverride.clear();
     this.recorder.clear();

@@ -26,7 +26,16 @@ class Faults {
   constructor(clock = () => Date.now()) {
     this._clock = clock;
     this._nextId = 1;
+    // Moves on at every reset: a request held back by a delay from before it is dropped when it
+    // wakes (neither run nor answered nor logged), so one test's late request never lands in
+    // the next test's state and logs.
+    this.era = 0;
     this.clear();
+  }
+
+  /** Requests held back now are dropped when they wake. */
+  dropHeld() {
+    this.era += 1;
   }
 
   clear() {
@@ -46,7 +55,10 @@ class Faults {
   _add(kind, options, extra) {
     const count = boundedInt(options.count, 'count', { min: 1, max: MAX_COUNT, fallback: 1 });
     const ttlMs = boundedInt(options.ttlMs, 'ttlMs', { min: 1, max: MAX_TTL_MS, fallback: DEFAULT_TTL_MS });
-    const entry = { id: this._nextId++, kind, remaining: count, expiresAt: this._clock() + ttlMs, ...extra };
+    // The first `skip` matching requests pass untouched: a test fails the first, the second, ...
+    // step of a road in turn.
+    const skip = boundedInt(options.skip, 'skip', { min: 0, max: MAX_COUNT, fallback: 0 });
+    const entry = { id: this._nextId++, kind, remaining: count, skip, expiresAt: this._clock() + ttlMs, ...extra };
     this._entries.push(entry);
     return { ...entry, expiresAt: new Date(entry.expiresAt).toISOString() };
   }
@@ -108,6 +120,10 @@ class Faults {
       if (f.kind !== kind) continue;
       if (target !== undefined && f.target !== target) continue;
       if (f.match && !rootFields.includes(f.match)) continue;
+      if (f.skip > 0) {
+        f.skip -= 1;
+        continue;
+      }
       f.remaining -= 1;
       return { ...f };
     }

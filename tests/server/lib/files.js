@@ -172,8 +172,13 @@ class FileRoutes {
   async _withFaults(target, res, entry, serve) {
     const delay = this.faults.take('delay', target);
     if (delay) {
+      const era = this.faults.era;
       entry.delayedMs = delay.ms;
       await sleep(delay.ms);
+      if (this.faults.era !== era) {
+        res.destroy();
+        return;
+      }
     }
     const fault = this.faults.take('fail', target);
     if (fault) {

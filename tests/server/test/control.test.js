@@ -42,6 +42,18 @@ test('a failure can target one root field, and can let the operation run before 
   assert.deepEqual(entry.rootFields, ['reduceBalance']);
 });
 
+test('a failure can let the first matching requests pass and hit the next one', async () => {
+  const { accessKey } = await h.login('control-skip');
+  await h.control('POST', 'fail', { mode: 'http500', skip: 2, code: 503 });
+  for (let i = 0; i < 2; i++) assert.equal((await h.send('query', timeQuery, accessKey)).status, 200, `request ${i + 1} passes`);
+  assert.equal((await h.send('query', timeQuery, accessKey)).status, 503, 'the third fails');
+  assert.equal((await h.send('query', timeQuery, accessKey)).status, 200, 'and only the third');
+  assert.deepEqual((await h.control('GET', 'faults')).json.faults, [], 'used up');
+  // A skipped request of another root field does not count.
+  await h.control('POST', 'fail', { mode: 'http500', skip: 1, match: 'currentTime' });
+  assert.equal((await h.control('POST', 'fail', { mode: 'http500', skip: -1 })).status, 400);
+});
+
 test('a delay holds replies back for the given time', async () => {
   const { accessKey } = await h.login('control-delay');
   await h.control('POST', 'delay', { ms: 300 });
@@ -62,6 +74,18 @@ test('a delay after execution charges at once and holds only the reply back', as
   assert.equal(ticket, 4, 'charged before the reply left');
   assert.ok((await spent).json.data.reduceBalance.ticket.hash);
   assert.equal((await h.control('POST', 'delay', { ms: 1, afterExecute: 'yes' })).status, 400);
+});
+
+test('a reset drops the requests held back before it: they are neither run nor logged', async () => {
+  const { accessKey, id } = await h.login('control-held');
+  h.server.state.playerById(id).balance.ticket = 3;
+  await h.control('POST', 'delay', { ms: 300, match: 'reduceBalance' });
+  const held = h.send('mutation', [text.field('reduceBalance', { args: [['extra', text.input([['ticket', 1]])]] })], accessKey);
+  await new Promise((resolve) => { setTimeout(resolve, 50); });
+  await h.control('POST', 'reset', {});
+  await assert.rejects(held, 'the held request is dropped');
+  assert.equal(h.server.state.playerById(id).balance.ticket, 3, 'not run');
+  assert.deepEqual((await h.control('GET', 'requests')).json.requests, [], 'not in the log of the next test');
 });
 
 test('faults end by themselves after their time to live', async () => {
