@@ -29,7 +29,10 @@ std::string_view EncryptionErrorName(EncryptionError error);
 class [[nodiscard]] EncryptionResult {
 public:
     explicit EncryptionResult(std::vector<std::uint8_t> cipher) : _cipher(std::move(cipher)) {}
-    explicit EncryptionResult(EncryptionError error) : _error(error) { WNX_ASSERT(error != EncryptionError::None, "a failure names its error"); }
+    explicit EncryptionResult(EncryptionError error) : _error(error)
+    {
+        WNX_ASSERT(error != EncryptionError::None, "a failure names its error");
+    }
 
     bool Ok() const { return _error == EncryptionError::None; }
     explicit operator bool() const { return Ok(); }

@@ -23,8 +23,8 @@ void AssertFailed(std::string_view condition, std::string_view message, const ch
 void WiringFault(std::string_view condition, const char* file, int line, const char* function) noexcept
 {
     try {
-        Log::Error(std::string(file) + ":" + std::to_string(line) + ": " + function + ": wiring fault: " +
-                   std::string(condition) + " is false");
+        Log::Error(std::string(file) + ":" + std::to_string(line) + ": " + function +
+                   ": wiring fault: " + std::string(condition) + " is false");
     } catch (...) { // catch-all: logging itself failed
         // Out of memory or a sink that throws: the trace is lost, the caller still returns.
     }

@@ -30,17 +30,17 @@ void WiringFault(std::string_view condition, const char* file, int line, const c
 // returns (`value`, when given). The tier between WNX_ASSERT (a broken invariant stops the
 // program) and a bare `if (!x) return;` (the fault vanishes). WNX_CO_GUARD is the same in a
 // coroutine (co_return).
-#define WNX_GUARD(condition, ...)                                                                                  \
-    do {                                                                                                           \
-        if (!(condition)) {                                                                                        \
-            ::engine::detail::WiringFault(#condition, __FILE__, __LINE__, __func__);                               \
-            return __VA_ARGS__;                                                                                    \
-        }                                                                                                          \
+#define WNX_GUARD(condition, ...)                                                                                      \
+    do {                                                                                                               \
+        if (!(condition)) {                                                                                            \
+            ::engine::detail::WiringFault(#condition, __FILE__, __LINE__, __func__);                                   \
+            return __VA_ARGS__;                                                                                        \
+        }                                                                                                              \
     } while (false)
-#define WNX_CO_GUARD(condition, ...)                                                                               \
-    do {                                                                                                           \
-        if (!(condition)) {                                                                                        \
-            ::engine::detail::WiringFault(#condition, __FILE__, __LINE__, __func__);                               \
-            co_return __VA_ARGS__;                                                                                 \
-        }                                                                                                          \
+#define WNX_CO_GUARD(condition, ...)                                                                                   \
+    do {                                                                                                               \
+        if (!(condition)) {                                                                                            \
+            ::engine::detail::WiringFault(#condition, __FILE__, __LINE__, __func__);                                   \
+            co_return __VA_ARGS__;                                                                                     \
+        }                                                                                                              \
     } while (false)

@@ -50,7 +50,8 @@ std::int64_t FingerSource(SDL_TouchID device, SDL_FingerID finger)
 
 SdlInput::TextEntrySwitch SdlTextEntry()
 {
-    return {[] { return SDL_IsTextInputActive() == SDL_TRUE; }, [] { SDL_StartTextInput(); }, [] { SDL_StopTextInput(); }};
+    return {[] { return SDL_IsTextInputActive() == SDL_TRUE; }, [] { SDL_StartTextInput(); },
+            [] { SDL_StopTextInput(); }};
 }
 
 // Process-wide like SDL's own text input state.

@@ -628,7 +628,8 @@ void RenderBackend::Present()
     int windowWidth = 0, windowHeight = 0;
     SDL_GetWindowSize(static_cast<SDL_Window*>(_window), &windowWidth, &windowHeight);
     SdlViewport viewport;
-    viewport.windowSize = {static_cast<float>(windowWidth > 0 ? windowWidth : _width), static_cast<float>(windowHeight > 0 ? windowHeight : _height)};
+    viewport.windowSize = {static_cast<float>(windowWidth > 0 ? windowWidth : _width),
+                           static_cast<float>(windowHeight > 0 ? windowHeight : _height)};
     viewport.pixelSize = {static_cast<float>(_width), static_cast<float>(_height)};
     if (SdlInput::Pump(viewport)) Application::Quit();
 }

@@ -208,9 +208,9 @@ NetworkConnectionFactory::OnlyRequestAccessToken(Server::ServerInfo serverInfo, 
     for (std::size_t repeat = 0; repeat < _settings.LoginRetryDelays.size(); ++repeat) {
         if (token.IsCancellationRequested() || (result.ErrorCode != 500 && result.ErrorCode != 403)) break;
         // Told here, since a later attempt that succeeds leaves no other trace of this one.
-        engine::Log::Warning("NetworkConnectionFactory: the login failed with status " + std::to_string(result.ErrorCode) +
-                             "; asking again (" + std::to_string(repeat + 2) + " of " +
-                             std::to_string(_settings.LoginRetryDelays.size() + 1) + ")");
+        engine::Log::Warning("NetworkConnectionFactory: the login failed with status " +
+                             std::to_string(result.ErrorCode) + "; asking again (" + std::to_string(repeat + 2) +
+                             " of " + std::to_string(_settings.LoginRetryDelays.size() + 1) + ")");
         ResetToken();
         engine::Task<> pause = engine::Delay(_settings.LoginRetryDelays[repeat], engine::DelayClock::Realtime, token);
         try {

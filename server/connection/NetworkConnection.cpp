@@ -232,7 +232,8 @@ engine::Task<void> NetworkConnection::RunJob(HttpTransport::RequestType requestT
             break;
         // Told here, since a later attempt that succeeds leaves no other trace of this one.
         if (attempt + 1 < 3 && !linked.Token().IsCancellationRequested())
-            LogFailedAttempt(firstCriteria, reader->Summary(), "trying again, attempt " + std::to_string(attempt + 2) + " of 3");
+            LogFailedAttempt(firstCriteria, reader->Summary(),
+                             "trying again, attempt " + std::to_string(attempt + 2) + " of 3");
     }
     const bool cancelled = linked.Token().IsCancellationRequested();
     linked.Dispose();
@@ -370,9 +371,9 @@ void NetworkConnection::LogFailedAttempt(std::string_view rootField, const HttpT
                                          std::string_view next) const
 {
     const std::string why = failed.Errors && !failed.Errors->empty() ? failed.Errors->back().Message : std::string();
-    ConnectionLog::Warning("NetworkConnection: \"" + std::string(rootField) + "\" failed (status "
-                               + std::to_string(failed.ErrorCode) + (why.empty() ? "" : ": " + why) + "); "
-                               + std::string(next),
+    ConnectionLog::Warning("NetworkConnection: \"" + std::string(rootField) + "\" failed (status " +
+                               std::to_string(failed.ErrorCode) + (why.empty() ? "" : ": " + why) + "); " +
+                               std::string(next),
                            _accessToken);
 }
 

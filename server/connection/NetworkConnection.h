@@ -151,7 +151,8 @@ private:
     void HandleNetworkError(const Error& error);
     void LogError(const Error& error) const;
     // One failed attempt of a request (its root field), and what happens next ("trying again", ...).
-    void LogFailedAttempt(std::string_view rootField, const HttpTransport::ResultBase& failed, std::string_view next) const;
+    void LogFailedAttempt(std::string_view rootField, const HttpTransport::ResultBase& failed,
+                          std::string_view next) const;
     void Reconnect();
 
     Settings _settings;

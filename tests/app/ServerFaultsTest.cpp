@@ -156,7 +156,8 @@ TEST_F(ServerFaultsTest, TextTypedThroughTheInputScriptRenamesThePlayerOnTheServ
     engine::SdlInput::Feed(wnx::test::SdlTextEvent("8"), viewport);
     engine::Engine::RunFrames(2, kFrameTime);
     EXPECT_EQ(field->GetText(), "Typist478");
-    for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) engine::SdlInput::Feed(wnx::test::SdlKeyEvent(type, SDLK_BACKSPACE), viewport);
+    for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP})
+        engine::SdlInput::Feed(wnx::test::SdlKeyEvent(type, SDLK_BACKSPACE), viewport);
     engine::Engine::RunFrames(3, kFrameTime);
     EXPECT_EQ(field->GetText(), "Typist47");
 

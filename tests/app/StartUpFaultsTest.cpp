@@ -29,11 +29,8 @@ struct Road {
 
 // The failures the transport meets: a refusal by status, a reply cut short, a socket refused.
 const Road kRoads[] = {
-    {"api", "http500"},
-    {"api", "truncated"},
-    {"endpoint", "http500"},
-    {"localization", "http500"},
-    {"socket", "refused"},
+    {"api", "http500"},          {"api", "truncated"},  {"endpoint", "http500"},
+    {"localization", "http500"}, {"socket", "refused"},
 };
 
 // A log line with its numbers (ids, times, counts) blurred, to compare runs.
@@ -42,8 +39,10 @@ std::string Blurred(std::string_view line)
     std::string out;
     for (const char c : line) {
         const bool digit = c >= '0' && c <= '9';
-        if (!digit) out += c;
-        else if (out.empty() || out.back() != '#') out += '#';
+        if (!digit)
+            out += c;
+        else if (out.empty() || out.back() != '#')
+            out += '#';
     }
     return out;
 }
@@ -154,13 +153,17 @@ TEST_F(StartUpFaultsTest, EveryStepOfTheLoginAndTheStartUpThatFailsIsShownOrLogg
             if (std::string_view(road.target) == "socket")
                 server->Control("POST", "refuse-sockets", {{"status", 503}, {"skip", step}, {"count", 1}});
             else
-                server->Control("POST", "fail", {{"mode", road.mode}, {"target", road.target}, {"skip", step}, {"code", 503}, {"count", 1}});
+                server->Control(
+                    "POST", "fail",
+                    {{"mode", road.mode}, {"target", road.target}, {"skip", step}, {"code", 503}, {"count", 1}});
             const bool over = RunStart();
             if (FaultPending()) break; // this start made fewer requests than `step + 1`
             ++steps;
             const bool shown = BoxShown() || engine::Application::IsQuitRequested();
-            EXPECT_TRUE(shown || Told()) << "request " << step + 1 << " (" << FailedRequest(road) << ") failed with nothing "
-                                         << "shown or logged; the start " << (over ? "went on" : "stalled") << "; the log:\n"
+            EXPECT_TRUE(shown || Told()) << "request " << step + 1 << " (" << FailedRequest(road)
+                                         << ") failed with nothing "
+                                         << "shown or logged; the start " << (over ? "went on" : "stalled")
+                                         << "; the log:\n"
                                          << Joined();
         }
         EXPECT_GT(steps, 0) << road.target << ": no start reached the fault at all";

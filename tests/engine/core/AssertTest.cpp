@@ -3,9 +3,9 @@
 
 #include "engine/core/Assert.h"
 #include "engine/core/EngineContext.h"
-#include "engine/core/MainThread.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
 #include "engine/core/Task.h"
 #include "tests/support/EngineTest.h"
 

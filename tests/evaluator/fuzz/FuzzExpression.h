@@ -79,7 +79,8 @@ inline void EvaluateOne(Expression& e, std::string_view text)
 // every input, so each one starts as on fresh expressions.
 inline Expression& Pristine(Expression& prototype)
 {
-    for (const std::shared_ptr<MPVariable>& variables : prototype.FindDataType<MPVariable>()) variables->Variables().clear();
+    for (const std::shared_ptr<MPVariable>& variables : prototype.FindDataType<MPVariable>())
+        variables->Variables().clear();
     return prototype;
 }
 
