@@ -14,6 +14,9 @@
 #endif
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <new>
@@ -26,23 +29,48 @@ namespace detail {
 
 enum class WaitKind : std::uint8_t { None, NextFrame, EndOfFrame, Seconds, Realtime, Condition };
 
-// Aligned so that what a resume reads is one cache line.
-struct alignas(64) RoutineRecord {
-    // Read on every resume: the first 64 bytes.
+// What a resume reads and writes, 32 bytes: records of routines started together share lines,
+// and the rest of a routine (its owner, timers, callbacks) stays out of the pass's way.
+struct RoutineRecord {
+    static constexpr std::uint8_t kInUse = 1, kStopRequested = 2, kDone = 4;
+
     std::coroutine_handle<> current; // innermost coroutine of the chain, resumed next
-    Routine::Handle root;
-    std::int64_t frame = 0; // frame in which it suspended
-    double until = 0.0;
+    std::int64_t frame = 0;          // frame in which it suspended
     std::uint32_t generation = 1;
     WaitKind kind = WaitKind::None;
-    bool stopRequested = false;
-    bool inUse = false;
-    int executing = 0;
+    std::uint8_t flags = 0;
+    std::uint16_t executing = 0; // how many of its resumes are on the stack
+    std::uint32_t index = 0;
+
+    bool InUse() const { return flags & kInUse; }
+    bool StopRequested() const { return flags & kStopRequested; }
+
+    // Generation, kind, flags and executing as one word, so that the pass tells the commonest
+    // case (live, waiting for the next frame, not on the stack) with one compare.
+    std::uint64_t State() const
+    {
+        std::uint64_t state;
+        std::memcpy(&state, reinterpret_cast<const char*>(this) + offsetof(RoutineRecord, generation), sizeof state);
+        return state;
+    }
+    static constexpr std::uint64_t WaitingForNextFrame(std::uint32_t generation)
+    {
+        return generation | std::uint64_t(WaitKind::NextFrame) << 32 | std::uint64_t(kInUse) << 40;
+    }
+};
+static_assert(sizeof(RoutineRecord) == 32);
+static_assert(std::endian::native == std::endian::little, "RoutineRecord::State reads its fields in this order");
+static_assert(offsetof(RoutineRecord, kind) == offsetof(RoutineRecord, generation) + 4 &&
+              offsetof(RoutineRecord, flags) == offsetof(RoutineRecord, generation) + 5 &&
+              offsetof(RoutineRecord, executing) == offsetof(RoutineRecord, generation) + 6);
+
+// Read when a routine starts, ends, or waits for something other than the next frame.
+struct RoutineColdRecord {
+    Routine::Handle root;
+    double until = 0.0;
     bool (*check)(const void*) = nullptr;
     const void* context = nullptr;
-    // Read when a routine starts or ends: the next line.
     Component* owner = nullptr;
-    std::uint32_t index = 0;
     std::int32_t prev = -1, next = -1; // the owner's list
     std::vector<std::function<void()>> onFinished;
 };
@@ -50,7 +78,7 @@ struct alignas(64) RoutineRecord {
 struct WaitEntry {
     RoutineRecord* record;
     std::uint32_t generation;
-    bool Live() const { return record->inUse && record->generation == generation; }
+    bool Live() const { return record->InUse() && record->generation == generation; }
 };
 
 // The waiting lists: an append is a store and a compare, growing is out of line.
@@ -71,10 +99,11 @@ public:
         std::swap(_end, other._end);
         std::swap(_capacity, other._capacity);
     }
-    void push_back(const WaitEntry& e)
+    void push_back(WaitEntry e)
     {
+        // A tail call when full, so that an append needs no registers saved.
         if (_end == _capacity) [[unlikely]]
-            Grow();
+            return GrowAndPush(e);
         *_end++ = e;
     }
     void append(const WaitList& other)
@@ -83,7 +112,7 @@ public:
     }
 
 private:
-    [[gnu::noinline]] void Grow()
+    [[gnu::noinline]] void GrowAndPush(WaitEntry e)
     {
         const std::size_t count = size();
         const std::size_t capacity = count < 32 ? 64 : 2 * count;
@@ -93,15 +122,13 @@ private:
         _begin = grown;
         _end = grown + count;
         _capacity = grown + capacity;
+        *_end++ = e;
     }
 
     WaitEntry* _begin = nullptr;
     WaitEntry* _end = nullptr;
     WaitEntry* _capacity = nullptr;
 };
-
-// How many entries ahead a pass fetches records and frames, so that their loads overlap.
-constexpr std::size_t kFetchAhead = 8;
 
 // Both waits count a time as reached a hair early, so sums of float frame steps do not add a frame.
 constexpr double kTimeEpsilon = 1e-5;
@@ -113,17 +140,23 @@ public:
     static constexpr std::uint32_t kBlock = 1024;
 
     std::uint32_t size() const { return _size; }
-    RoutineRecord& operator[](std::uint32_t index) { return _blocks[index / kBlock][index % kBlock]; }
+    RoutineRecord& operator[](std::uint32_t index) { return _blocks[index / kBlock].hot[index % kBlock]; }
+    RoutineColdRecord& Cold(std::uint32_t index) { return _blocks[index / kBlock].cold[index % kBlock]; }
+    RoutineColdRecord& Cold(const RoutineRecord& r) { return Cold(r.index); }
     RoutineRecord& Add()
     {
-        if (_size % kBlock == 0) _blocks.push_back(std::make_unique<RoutineRecord[]>(kBlock));
+        if (_size % kBlock == 0) _blocks.push_back({std::make_unique<RoutineRecord[]>(kBlock), std::make_unique<RoutineColdRecord[]>(kBlock)});
         RoutineRecord& r = (*this)[_size];
         r.index = _size++;
         return r;
     }
 
 private:
-    std::vector<std::unique_ptr<RoutineRecord[]>> _blocks;
+    struct Block {
+        std::unique_ptr<RoutineRecord[]> hot;
+        std::unique_ptr<RoutineColdRecord[]> cold;
+    };
+    std::vector<Block> _blocks;
     std::uint32_t _size = 0;
 };
 
@@ -137,6 +170,7 @@ struct RoutineScheduler {
     WaitList kept;
     WaitList endOfFrame; // resumed at the end of the frame
     WaitList endingFrame;
+    RoutineRecord* passing = nullptr; // the record a pass is resuming
 
     static RoutineScheduler& Get();
 
@@ -144,7 +178,7 @@ struct RoutineScheduler {
     {
         if (index >= records.size()) return nullptr;
         RoutineRecord* r = &records[index];
-        return r->inUse && r->generation == generation ? r : nullptr;
+        return r->InUse() && r->generation == generation ? r : nullptr;
     }
 
     RoutineRecord& Allocate()
@@ -152,30 +186,31 @@ struct RoutineScheduler {
         if (freeRecords.empty()) freeRecords.push_back(records.Add().index);
         RoutineRecord& r = records[freeRecords.back()];
         freeRecords.pop_back();
-        r.inUse = true;
+        r.flags = RoutineRecord::kInUse;
         return r;
     }
 
     void Link(RoutineRecord& r, Component* owner)
     {
-        r.owner = owner;
+        RoutineColdRecord& c = records.Cold(r);
+        c.owner = owner;
         std::int32_t& first = CoreAccess::FirstRoutine(owner);
-        r.prev = -1;
-        r.next = first;
-        if (first >= 0) records[static_cast<std::uint32_t>(first)].prev = static_cast<std::int32_t>(r.index);
+        c.prev = -1;
+        c.next = first;
+        if (first >= 0) records.Cold(static_cast<std::uint32_t>(first)).prev = static_cast<std::int32_t>(r.index);
         first = static_cast<std::int32_t>(r.index);
     }
 
-    void Unlink(RoutineRecord& r)
+    void Unlink(RoutineColdRecord& c)
     {
-        if (!r.owner) return;
-        if (r.prev >= 0)
-            records[static_cast<std::uint32_t>(r.prev)].next = r.next;
+        if (!c.owner) return;
+        if (c.prev >= 0)
+            records.Cold(static_cast<std::uint32_t>(c.prev)).next = c.next;
         else
-            CoreAccess::FirstRoutine(r.owner) = r.next;
-        if (r.next >= 0) records[static_cast<std::uint32_t>(r.next)].prev = r.prev;
-        r.prev = r.next = -1;
-        r.owner = nullptr;
+            CoreAccess::FirstRoutine(c.owner) = c.next;
+        if (c.next >= 0) records.Cold(static_cast<std::uint32_t>(c.next)).prev = c.prev;
+        c.prev = c.next = -1;
+        c.owner = nullptr;
     }
 
     RoutineHandle Start(Component* owner, Routine routine)
@@ -187,10 +222,10 @@ struct RoutineScheduler {
             return {};
         }
         RoutineRecord& r = Allocate();
-        r.root = routine.Release();
-        r.current = r.root;
-        r.root.promise().record = &r;
-        r.stopRequested = false;
+        RoutineColdRecord& c = records.Cold(r);
+        c.root = routine.Release();
+        r.current = c.root;
+        c.root.promise().record = &r;
         r.kind = WaitKind::None;
         Link(r, owner);
         const RoutineHandle handle(r.index, r.generation);
@@ -198,27 +233,64 @@ struct RoutineScheduler {
         return handle;
     }
 
+    // Whether its frame is on the stack, so that it may not be destroyed yet.
+    bool Executing(const RoutineRecord& r) const { return r.executing > 0 || &r == passing; }
+
     void Resume(RoutineRecord& r)
     {
         ++r.executing;
-        r.kind = WaitKind::None;
         r.current.resume();
-        --r.executing;
-        if (r.executing == 0 && (r.root.done() || r.stopRequested)) Finish(r);
+        // The root's end and a stop both leave a flag, so the frames need not be read again.
+        if (--r.executing == 0 && (r.flags & (RoutineRecord::kDone | RoutineRecord::kStopRequested)) && !Executing(r))
+            Finish(r);
     }
+
+    // A pass marks the one record it resumes by `passing` instead of counting: two stores, where
+    // the count is two updates of the record around the call.
+    void ResumeFromPass(RoutineRecord& r)
+    {
+        passing = &r;
+        r.current.resume();
+        passing = nullptr;
+        if ((r.flags & (RoutineRecord::kDone | RoutineRecord::kStopRequested)) && r.executing == 0) [[unlikely]]
+            Finish(r);
+    }
+
+    // A pass run from inside a routine (a frame stepped by a routine) keeps the routine that runs
+    // it marked as on the stack, by counting it for the length of the pass.
+    struct PassScope {
+        RoutineScheduler& scheduler;
+        RoutineRecord* outer;
+        std::uint32_t generation;
+        explicit PassScope(RoutineScheduler& s)
+            : scheduler(s), outer(std::exchange(s.passing, nullptr)), generation(outer ? outer->generation : 0)
+        {
+            if (outer) ++outer->executing;
+        }
+        ~PassScope()
+        {
+            if (!outer) return;
+            --outer->executing;
+            // Unless an engine reset during the pass ended it.
+            if (outer->InUse() && outer->generation == generation) scheduler.passing = outer;
+        }
+        PassScope(const PassScope&) = delete;
+        PassScope& operator=(const PassScope&) = delete;
+    };
 
     void Finish(RoutineRecord& r)
     {
-        if (!r.inUse) return;
-        Unlink(r);
-        Routine::Handle root = r.root;
-        r.root = {};
+        if (!r.InUse()) return;
+        RoutineColdRecord& c = records.Cold(r);
+        Unlink(c);
+        Routine::Handle root = c.root;
+        c.root = {};
         r.current = {};
-        r.check = nullptr;
-        r.context = nullptr;
+        c.check = nullptr;
+        c.context = nullptr;
         std::vector<std::function<void()>> callbacks;
-        callbacks.swap(r.onFinished);
-        r.inUse = false;
+        callbacks.swap(c.onFinished);
+        r.flags = 0;
         if (++r.generation == 0) r.generation = 1;
         freeRecords.push_back(r.index);
         // Destroying the outermost frame destroys the routines it awaits inline with it.
@@ -228,10 +300,10 @@ struct RoutineScheduler {
 
     void Stop(RoutineRecord& r)
     {
-        if (!r.inUse) return;
-        if (r.executing > 0) {
+        if (!r.InUse()) return;
+        if (Executing(r)) {
             // Its frame is on the stack: it ends when it next suspends.
-            r.stopRequested = true;
+            r.flags |= RoutineRecord::kStopRequested;
             return;
         }
         Finish(r);
@@ -242,7 +314,7 @@ struct RoutineScheduler {
         RoutineRecord* r = h.promise().record;
         r->current = h;
         r->kind = kind;
-        r->until = until;
+        records.Cold(*r).until = until;
         r->frame = Time::FrameCount();
         (kind == WaitKind::EndOfFrame ? endOfFrame : waiting).push_back({r, r->generation});
     }
@@ -259,13 +331,14 @@ struct RoutineScheduler {
 
     bool Ready(RoutineRecord& r)
     {
+        const RoutineColdRecord& c = records.Cold(r);
         switch (r.kind) {
         case WaitKind::NextFrame: return true;
-        case WaitKind::Seconds: return Time::TimeSinceStart() + kTimeEpsilon >= r.until;
-        case WaitKind::Realtime: return Time::RealtimeSinceStartup() + kTimeEpsilon >= r.until;
+        case WaitKind::Seconds: return Time::TimeSinceStart() + kTimeEpsilon >= c.until;
+        case WaitKind::Realtime: return Time::RealtimeSinceStartup() + kTimeEpsilon >= c.until;
         case WaitKind::Condition:
             try {
-                return r.check(r.context);
+                return c.check(c.context);
             } catch (const std::exception& e) {
                 Log::Error(std::string("Routine condition failed: ") + e.what());
             } catch (...) {
@@ -285,21 +358,23 @@ struct RoutineScheduler {
         resuming.swap(waiting);
         waiting.clear();
         kept.clear();
-        // By index: a routine may reset the engine, which empties every list.
+        const PassScope scope(*this);
+        // By index: a routine may reset the engine, which empties every list. No prefetching: the
+        // entries come in suspend order, mostly the order the records and frames were handed out
+        // in, which the processor's own prefetcher follows (fetching ahead measured slower).
         for (std::size_t i = 0; i < resuming.size(); ++i) {
-            // Two steps: the record far ahead, then (through the record, by now at hand) the
-            // frame it resumes.
-            if (i + 2 * kFetchAhead < resuming.size()) __builtin_prefetch(resuming[i + 2 * kFetchAhead].record, 1);
-            if (i + kFetchAhead < resuming.size())
-                __builtin_prefetch(resuming[i + kFetchAhead].record->current.address(), 1);
             const WaitEntry e = resuming[i];
-            if (!e.Live()) continue;
             RoutineRecord& r = *e.record;
+            if (r.State() == RoutineRecord::WaitingForNextFrame(e.generation) && r.frame < frame) [[likely]] {
+                ResumeFromPass(r);
+                continue;
+            }
+            if (!e.Live()) continue;
             if (r.frame >= frame || (r.kind != WaitKind::NextFrame && !Ready(r))) {
                 if (e.Live()) kept.push_back(e);
                 continue;
             }
-            Resume(r);
+            ResumeFromPass(r);
         }
         resuming.clear();
         if (!kept.empty()) {
@@ -312,15 +387,16 @@ struct RoutineScheduler {
     {
         endingFrame.swap(endOfFrame);
         endOfFrame.clear();
+        const PassScope scope(*this);
         for (std::size_t i = 0; i < endingFrame.size(); ++i)
-            if (const WaitEntry e = endingFrame[i]; e.Live()) Resume(*e.record);
+            if (const WaitEntry e = endingFrame[i]; e.Live()) ResumeFromPass(*e.record);
         endingFrame.clear();
     }
 
     // Only a routine started on `owner`.
     void StopOwned(Component* owner, RoutineHandle handle)
     {
-        if (auto* r = Find(handle._index, handle._generation); r && r->owner == owner) Stop(*r);
+        if (auto* r = Find(handle._index, handle._generation); r && records.Cold(*r).owner == owner) Stop(*r);
     }
 
     void StopAllOf(Component* owner)
@@ -328,8 +404,9 @@ struct RoutineScheduler {
         std::int32_t index = CoreAccess::FirstRoutine(owner);
         while (index >= 0) {
             RoutineRecord& r = records[static_cast<std::uint32_t>(index)];
-            index = r.next;
-            Unlink(r);
+            RoutineColdRecord& c = records.Cold(r);
+            index = c.next;
+            Unlink(c);
             Stop(r);
         }
     }
@@ -338,12 +415,13 @@ struct RoutineScheduler {
     {
         for (std::uint32_t i = 0; i < records.size(); ++i) {
             RoutineRecord& r = records[i];
-            if (!r.inUse) continue;
-            if (r.owner) CoreAccess::FirstRoutine(r.owner) = -1;
-            r.owner = nullptr;
-            r.prev = r.next = -1;
-            r.onFinished.clear();
-            r.executing = 0;
+            if (!r.InUse()) continue;
+            RoutineColdRecord& c = records.Cold(r);
+            if (c.owner) CoreAccess::FirstRoutine(c.owner) = -1;
+            c.owner = nullptr;
+            c.prev = c.next = -1;
+            c.onFinished.clear();
+            // Its count stays: resumes still on the stack take theirs back as they return.
             Finish(r);
         }
         waiting.clear();
@@ -394,10 +472,11 @@ void ResetRoutines()
 
 void SuspendUntil(Routine::Handle h, bool (*check)(const void*), const void* context)
 {
-    RoutineRecord* r = h.promise().record;
-    r->check = check;
-    r->context = context;
-    RoutineScheduler::Get().Suspend(h, WaitKind::Condition, 0.0);
+    RoutineScheduler& scheduler = RoutineScheduler::Get();
+    RoutineColdRecord& c = scheduler.records.Cold(*h.promise().record);
+    c.check = check;
+    c.context = context;
+    scheduler.Suspend(h, WaitKind::Condition, 0.0);
 }
 
 } // namespace detail
@@ -487,11 +566,14 @@ void Routine::promise_type::operator delete(void* p, std::size_t size) noexcept
 std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept
 {
     promise_type& p = h.promise();
-    if (p.continuation && p.record && !p.record->stopRequested) {
-        p.record->current = p.continuation;
-        return p.continuation;
+    if (!p.record) return std::noop_coroutine();
+    if (!p.continuation) {
+        p.record->flags |= detail::RoutineRecord::kDone;
+        return std::noop_coroutine();
     }
-    return std::noop_coroutine();
+    if (p.record->StopRequested()) return std::noop_coroutine();
+    p.record->current = p.continuation;
+    return p.continuation;
 }
 
 void Routine::promise_type::unhandled_exception() noexcept
@@ -503,7 +585,7 @@ void Routine::promise_type::unhandled_exception() noexcept
     } catch (...) {
         Log::Error("Routine failed with an unknown exception.");
     }
-    if (record) record->stopRequested = true;
+    if (record) record->flags |= detail::RoutineRecord::kStopRequested;
 }
 
 std::coroutine_handle<> Routine::Awaiter::await_suspend(Handle parent) noexcept
@@ -531,7 +613,7 @@ void RoutineHandle::OnFinished(std::function<void()> callback) const
 {
     if (!callback) return;
     if (auto* r = RoutineScheduler::Get().Find(_index, _generation))
-        r->onFinished.push_back(std::move(callback));
+        RoutineScheduler::Get().records.Cold(*r).onFinished.push_back(std::move(callback));
     else
         callback();
 }

@@ -269,6 +269,88 @@ TEST_F(RoutineTest, RoutineStopsItself)
     EXPECT_THAT(steps, ElementsAre(1, 2, 3));
 }
 
+// Counts its runs and stops itself on run `stopAt` (0: never).
+Routine Victim(RoutineHandle& self, int& runs, bool& destroyed, int stopAt, bool endOfFrame)
+{
+    FrameGuard guard{&destroyed};
+    for (;;) {
+        if (++runs == stopAt) self.Stop();
+        if (endOfFrame)
+            co_await WaitForEndOfFrame();
+        else
+            co_await WaitForNextFrame();
+    }
+}
+
+Routine StopAfterAFrame(RoutineHandle& target)
+{
+    co_await WaitForNextFrame();
+    target.Stop();
+}
+
+// A routine whose frame is on the stack ends at its next wait, however it is stopped; one that is
+// not ends at once, even within the pass that has just resumed it or is about to.
+TEST_F(RoutineTest, StopsFromRunningRoutinesEndTheirTargetAtTheRightTime)
+{
+    struct Scenario {
+        RoutineHandle victim;
+        int runs = 0;
+        bool destroyed = false;
+    };
+    struct Case {
+        const char* name;
+        void (*start)(Host*, Scenario&);
+        int runs; // the victim's, two frames later
+    };
+    const Case cases[] = {
+        {"stops itself when the frame resumes it",
+         [](Host* h, Scenario& s) { s.victim = h->StartCoroutine(Victim(s.victim, s.runs, s.destroyed, 2, false)); }, 2},
+        {"stops itself at the end of the frame",
+         [](Host* h, Scenario& s) { s.victim = h->StartCoroutine(Victim(s.victim, s.runs, s.destroyed, 2, true)); }, 2},
+        {"is stopped by a routine it starts",
+         [](Host* h, Scenario& s) {
+             auto starter = [](Host* h, Scenario& s) -> Routine {
+                 FrameGuard guard{&s.destroyed};
+                 ++s.runs;
+                 co_await WaitForNextFrame();
+                 auto stopper = [](RoutineHandle& target) -> Routine {
+                     target.Stop();
+                     co_return;
+                 };
+                 ++s.runs;
+                 h->StartCoroutine(stopper(s.victim));
+                 ++s.runs; // still running: its frame is on the stack
+                 co_await WaitForNextFrame();
+                 ++s.runs;
+             };
+             s.victim = h->StartCoroutine(starter(h, s));
+         },
+         3},
+        {"is stopped by a routine resumed before it",
+         [](Host* h, Scenario& s) {
+             h->StartCoroutine(StopAfterAFrame(s.victim));
+             s.victim = h->StartCoroutine(Victim(s.victim, s.runs, s.destroyed, 0, false));
+         },
+         1},
+        {"is stopped by a routine resumed after it",
+         [](Host* h, Scenario& s) {
+             s.victim = h->StartCoroutine(Victim(s.victim, s.runs, s.destroyed, 0, false));
+             h->StartCoroutine(StopAfterAFrame(s.victim));
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scenario s;
+        c.start(host, s);
+        Engine::RunFrames(2);
+        EXPECT_EQ(s.runs, c.runs);
+        EXPECT_TRUE(s.destroyed);
+        EXPECT_FALSE(s.victim.IsRunning());
+        host->StopAllCoroutines();
+    }
+}
+
 TEST_F(RoutineTest, StopSinglyOrAllAndFinishCallbacks)
 {
     int a = 0, b = 0;
