@@ -145,7 +145,9 @@ public:
     RoutineColdRecord& Cold(const RoutineRecord& r) { return Cold(r.index); }
     RoutineRecord& Add()
     {
-        if (_size % kBlock == 0) _blocks.push_back({std::make_unique<RoutineRecord[]>(kBlock), std::make_unique<RoutineColdRecord[]>(kBlock)});
+        if (_size % kBlock == 0)
+            _blocks.push_back(
+                {std::make_unique<RoutineRecord[]>(kBlock), std::make_unique<RoutineColdRecord[]>(kBlock)});
         RoutineRecord& r = (*this)[_size];
         r.index = _size++;
         return r;
@@ -334,8 +336,10 @@ struct RoutineScheduler {
         const RoutineColdRecord& c = records.Cold(r);
         switch (r.kind) {
         case WaitKind::NextFrame: return true;
-        case WaitKind::Seconds: return Time::TimeSinceStart() + kTimeEpsilon >= c.until;
-        case WaitKind::Realtime: return Time::RealtimeSinceStartup() + kTimeEpsilon >= c.until;
+        case WaitKind::Seconds:
+            return Time::TimeSinceStart() + kTimeEpsilon >= c.until;
+        case WaitKind::Realtime:
+            return Time::RealtimeSinceStartup() + kTimeEpsilon >= c.until;
         case WaitKind::Condition:
             try {
                 return c.check(c.context);

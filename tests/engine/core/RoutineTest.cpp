@@ -304,7 +304,8 @@ TEST_F(RoutineTest, StopsFromRunningRoutinesEndTheirTargetAtTheRightTime)
     };
     const Case cases[] = {
         {"stops itself when the frame resumes it",
-         [](Host* h, Scenario& s) { s.victim = h->StartCoroutine(Victim(s.victim, s.runs, s.destroyed, 2, false)); }, 2},
+         [](Host* h, Scenario& s) { s.victim = h->StartCoroutine(Victim(s.victim, s.runs, s.destroyed, 2, false)); },
+         2},
         {"stops itself at the end of the frame",
          [](Host* h, Scenario& s) { s.victim = h->StartCoroutine(Victim(s.victim, s.runs, s.destroyed, 2, true)); }, 2},
         {"is stopped by a routine it starts",
