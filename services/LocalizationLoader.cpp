@@ -83,10 +83,12 @@ engine::Task<void> LocalizationLoader::Init(std::string currentUrl)
     std::error_code ec;
     if (engine::PlayerPrefs::GetString(LocalizationUrlKey) == currentUrl &&
         std::filesystem::is_regular_file(GetLocalFilePath(), ec)) {
-        if (InitLocal()) co_return;
+        const CacheImport cached = InitLocal();
+        if (cached == CacheImport::Imported) co_return;
         // A cache that no longer imports would keep every text missing on every start: fetch
         // the address again instead.
-        WNX_LOGGER_WARNING("Localization", "the cached localisation does not import; downloading it again");
+        WNX_LOGGER_WARNING("Localization",
+                           "the cached localisation " + std::string(ToString(cached)) + "; downloading it again");
     }
     engine::PlayerPrefs::SetString(LocalizationUrlKey, currentUrl);
     engine::Task<std::string> remote = InitRemote();
@@ -103,10 +105,24 @@ void LocalizationLoader::InitFromResources()
     InitSource(std::move(*text));
 }
 
-bool LocalizationLoader::InitLocal()
+std::string_view LocalizationLoader::ToString(CacheImport result)
+{
+    switch (result) {
+    case CacheImport::Imported:
+        return "imported";
+    case CacheImport::Unreadable:
+        return "cannot be read";
+    case CacheImport::DoesNotImport:
+        return "does not import";
+    }
+    return "failed";
+}
+
+LocalizationLoader::CacheImport LocalizationLoader::InitLocal()
 {
     std::optional<std::string> text = ReadFile(GetLocalFilePath());
-    return text && InitSource(std::move(*text));
+    if (!text) return CacheImport::Unreadable;
+    return InitSource(std::move(*text)) ? CacheImport::Imported : CacheImport::DoesNotImport;
 }
 
 engine::Task<std::string> LocalizationLoader::InitRemote()

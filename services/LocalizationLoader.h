@@ -26,8 +26,10 @@ public:
     static engine::Task<void> Init(std::string currentUrl);
 
     static void InitFromResources();
-    // False when the cache file is missing or does not import.
-    static bool InitLocal();
+    // What reading the cache file came to.
+    enum class CacheImport { Imported, Unreadable, DoesNotImport };
+    static std::string_view ToString(CacheImport result);
+    static CacheImport InitLocal();
     // Downloads from the stored address; the body when it imported (and was cached), else the
     // empty text after the built-in copy was imported and the stored address cleared.
     static engine::Task<std::string> InitRemote();

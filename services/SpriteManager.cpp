@@ -85,8 +85,10 @@ void SpriteManager::RegisterDefaultPrefab()
     engine::Resources::RegisterPrefab(std::string(PrefabPath), [](engine::GameObject& root) {
         auto* manager = root.AddComponent<SpriteManager>();
         const std::optional<std::string> settings = engine::Resources::LoadText(SettingsPath);
-        if (!settings || !manager->LoadSettings(*settings))
-            engine::Log::Error("Sprite manager settings '" + std::string(SettingsPath) + "' cannot be read.");
+        const SettingsRead read = settings ? manager->LoadSettings(*settings) : SettingsRead::Read;
+        if (!settings || read != SettingsRead::Read)
+            engine::Log::Error("Sprite manager settings '" + std::string(SettingsPath) + "' cannot be read: " +
+                               std::string(settings ? ToString(read) : "the file is missing") + ".");
     });
 }
 
@@ -101,10 +103,24 @@ SpriteManager* SpriteManager::Create()
     return copy ? copy->GetComponent<SpriteManager>() : nullptr;
 }
 
-bool SpriteManager::LoadSettings(std::string_view text)
+std::string_view SpriteManager::ToString(SettingsRead result)
+{
+    switch (result) {
+    case SettingsRead::Read:
+        return "read";
+    case SettingsRead::NotJson:
+        return "not JSON";
+    case SettingsRead::NotAnObject:
+        return "not a JSON object";
+    }
+    return "unknown";
+}
+
+SpriteManager::SettingsRead SpriteManager::LoadSettings(std::string_view text)
 {
     const json data = json::parse(text, nullptr, false);
-    if (!data.is_object()) return false;
+    if (data.is_discarded()) return SettingsRead::NotJson;
+    if (!data.is_object()) return SettingsRead::NotAnObject;
     _boosterSchema = ReadCategory(Member(data, "boosterSchema"));
     _packSchema = ReadCategory(Member(data, "packSchema"));
     _ticketsSchema = ReadCategory(Member(data, "ticketsSchema"));
@@ -116,7 +132,7 @@ bool SpriteManager::LoadSettings(std::string_view text)
     _ticketsIconSchema = ReadIcons(Member(data, "ticketsIconSchema"));
     _trainingTicketsIconSchema = ReadIcons(Member(data, "trainingTicketsIconSchema"));
     if (!_iconSchemaDictionary.empty()) FillDictionaries();
-    return true;
+    return SettingsRead::Read;
 }
 
 void SpriteManager::Awake()

@@ -57,8 +57,10 @@ public:
     // Instantiates the template (the application root does it once); null without a template.
     static SpriteManager* Create();
 
-    // Fills the schemes from a settings file's text; false (nothing changed) when it is not one.
-    bool LoadSettings(std::string_view json);
+    // Fills the schemes from a settings file's text; anything but Read leaves them unchanged.
+    enum class SettingsRead { Read, NotJson, NotAnObject };
+    static std::string_view ToString(SettingsRead result);
+    SettingsRead LoadSettings(std::string_view json);
 
     const ShopItemCategoryContainerSchema& BoosterSchema() const { return _boosterSchema; }
     const ShopItemCategoryContainerSchema& PackSchema() const { return _packSchema; }

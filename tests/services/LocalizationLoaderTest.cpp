@@ -125,6 +125,34 @@ TEST_F(LocalizationLoaderTest, SameAddressWithACacheReadsTheFileWithoutDownloadi
     EXPECT_EQ(PlayerPrefs::GetString(kUrlKey), url);
 }
 
+// The cache's read tells a file that cannot be read from one that reads but does not import.
+TEST_F(LocalizationLoaderTest, TheCacheReadNamesWhyItFailed)
+{
+    using Result = LocalizationLoader::CacheImport;
+    struct Case {
+        const char* name;
+        const char* cache; // nullptr: no file
+        Result result;
+        const char* road;
+    };
+    const Case cases[] = {
+        {"no file", nullptr, Result::Unreadable, "builtin"},
+        {"no Key,Type,Desc header", "Name,Kind,Desc,English\nRoad,Text,,cache\n", Result::DoesNotImport, "builtin"},
+        {"quote never closed", "Key,Type,Desc,English\nRoad,Text,,\"cache\n", Result::DoesNotImport, "builtin"},
+        {"a good file", kCached.c_str(), Result::Imported, "cache"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Localization::LocalizationManager::Reset();
+        LocalizationLoader::InitFromResources();
+        fs::remove(CachePath());
+        if (c.cache) WriteAll(CachePath(), c.cache);
+        const Result result = LocalizationLoader::InitLocal();
+        EXPECT_EQ(result, c.result) << LocalizationLoader::ToString(result);
+        EXPECT_EQ(Road(), c.road);
+    }
+}
+
 TEST_F(LocalizationLoaderTest, FailedDownloadsClearTheAddressUseTheBuiltInCopyAndKeepTheCache)
 {
     const std::string unreachable = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/localization.csv";

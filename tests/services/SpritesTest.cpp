@@ -271,13 +271,25 @@ TEST_F(SpriteManagerTest, SchemesWithoutImagesHaveNoTierOneSprite)
 {
     engine::GameObject* go = engine::GameObject::Create("Sprites");
     auto* manager = go->AddComponent<SpriteManager>();
-    ASSERT_TRUE(manager->LoadSettings(R"({"spinsIconSchema": {"IconImages": ["UI/spin", "UI/missing"]}})"));
+    ASSERT_EQ(manager->LoadSettings(R"({"spinsIconSchema": {"IconImages": ["UI/spin", "UI/missing"]}})"),
+              SpriteManager::SettingsRead::Read);
     EXPECT_EQ(manager->GetIconTierOneSprite("spin"), SpritesProvider::GetFromAtlas("UI/spin"));
     EXPECT_EQ(manager->SpinsIconSchema().IconImages.size(), 1u) << "names that find no sprite are left out";
     EXPECT_EQ(manager->GetIconTierOneSprite("ticket"), nullptr);
     EXPECT_NE(manager->GetShopItemIconSchema("tickets_small"), nullptr);
-    EXPECT_FALSE(manager->LoadSettings("[1, 2]"));
-    EXPECT_EQ(manager->GetIconTierOneSprite("spin"), SpritesProvider::GetFromAtlas("UI/spin")) << "a refused file changes nothing";
+    struct Refused {
+        const char* text;
+        SpriteManager::SettingsRead why;
+    };
+    for (const Refused& refused : {Refused{"[1, 2]", SpriteManager::SettingsRead::NotAnObject},
+                                   Refused{"\"schemes\"", SpriteManager::SettingsRead::NotAnObject},
+                                   Refused{"{\"spinsIconSchema\": ", SpriteManager::SettingsRead::NotJson},
+                                   Refused{"", SpriteManager::SettingsRead::NotJson}}) {
+        SCOPED_TRACE(refused.text);
+        EXPECT_EQ(manager->LoadSettings(refused.text), refused.why);
+        EXPECT_EQ(manager->GetIconTierOneSprite("spin"), SpritesProvider::GetFromAtlas("UI/spin"))
+            << "a refused file changes nothing";
+    }
 }
 
 } // namespace
