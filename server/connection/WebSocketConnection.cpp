@@ -20,6 +20,15 @@ constexpr std::string_view kShutDownMessage = "The socket has been shut down";
 // Far more than the server can hold unacknowledged for one player at a time.
 constexpr std::size_t kRememberedEventUuids = 64;
 
+// The statuses of a declined upgrade that refuse the access key itself, as the server sends them;
+// any other (a busy or failing server) is tried again like a lost connection.
+enum class KeyRefusal : int { Unauthorized = 401, Forbidden = 403 };
+
+bool RefusesTheKey(int status)
+{
+    return status == static_cast<int>(KeyRefusal::Unauthorized) || status == static_cast<int>(KeyRefusal::Forbidden);
+}
+
 } // namespace
 
 WebSocketConnection::WebSocketConnection(std::string baseUrl, std::string accessKey, ConnectionServices services,
@@ -164,7 +173,7 @@ void WebSocketConnection::OnClose(int /*code*/, std::string_view message)
 
 void WebSocketConnection::OnError(std::string_view message)
 {
-    if (const int status = engine::net::DeclinedUpgradeStatus(message); status == 401 || status == 403) {
+    if (const int status = engine::net::DeclinedUpgradeStatus(message); RefusesTheKey(status)) {
         ++_refusals;
         _refusalStatus = status;
     }

@@ -59,12 +59,31 @@ std::unique_ptr<engine::Texture2D> DecodePicture(const std::string& bytes, const
 
 // Written beside the target and renamed over it, so a crash never leaves half a file under the
 // name a later run would trust.
-bool WritePng(const engine::Texture2D& texture, const std::filesystem::path& path)
+// Why a picture did not reach the cache folder (it is kept in memory all the same).
+enum class CacheWrite { Written, NoFolder, NoSurface, NotEncoded, NotMoved };
+
+std::string_view ToString(CacheWrite result)
+{
+    switch (result) {
+    case CacheWrite::Written:
+        return "written";
+    case CacheWrite::NoFolder:
+        return "the folder cannot be made";
+    case CacheWrite::NoSurface:
+        return "no surface for its pixels";
+    case CacheWrite::NotEncoded:
+        return "it cannot be saved as PNG";
+    case CacheWrite::NotMoved:
+        return "the saved file cannot be moved into place";
+    }
+    return "unknown";
+}
+
+CacheWrite WritePng(const engine::Texture2D& texture, const std::filesystem::path& path)
 {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, texture.Width(), texture.Height(), 32,
                                                           SDL_PIXELFORMAT_ABGR8888);
-    if (!surface)
-        return false;
+    if (!surface) return CacheWrite::NoSurface;
     SDL_LockSurface(surface);
     const auto& pixels = texture.Pixels32();
     for (int row = 0; row < texture.Height(); ++row) {
@@ -83,9 +102,9 @@ bool WritePng(const engine::Texture2D& texture, const std::filesystem::path& pat
         std::filesystem::rename(temporary, path, error);
     if (!saved || error) {
         std::filesystem::remove(temporary, error);
-        return false;
+        return saved ? CacheWrite::NotMoved : CacheWrite::NotEncoded;
     }
-    return true;
+    return CacheWrite::Written;
 }
 
 engine::Task<engine::net::HttpResponse> Download(std::string address)
@@ -155,8 +174,10 @@ engine::Texture2D* DownloadManager::CacheTexture(std::unique_ptr<engine::Texture
     _textures.emplace(key, std::shared_ptr<engine::Texture2D>(std::move(texture)));
     std::error_code error;
     std::filesystem::create_directories(GetDirectoryPath(), error);
-    if (error || !WritePng(*kept, GetDirectoryPath() + name))
-        engine::Log::Error("DownloadManager: the picture could not be written to the cache folder.");
+    const CacheWrite written = error ? CacheWrite::NoFolder : WritePng(*kept, GetDirectoryPath() + name);
+    if (written != CacheWrite::Written)
+        engine::Log::Error("DownloadManager: the picture could not be written to the cache folder: " +
+                           std::string(ToString(written)) + ".");
     return kept;
 }
 

@@ -1,6 +1,7 @@
 #include "server/protocol/DownloadManager.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "tests/support/TestServer.h"
 
@@ -8,9 +9,11 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <utility>
-#include <optional>
+#include <vector>
 
 namespace Lobby::Server {
 namespace {
@@ -130,6 +133,43 @@ TEST_F(DownloadManagerTest, AFailedDownloadAnswersNoneAndWritesNothing)
     }
     EXPECT_FALSE(Fetch("http://127.0.0.1:1/pictures/none.png"));
     EXPECT_EQ(CachedFiles(), 0u);
+}
+
+TEST_F(DownloadManagerTest, APictureTheCacheCannotTakeIsStillAnsweredAndTheLogSaysWhy)
+{
+    struct Case {
+        const char* picture;
+        void (*arrange)(const std::filesystem::path& folder, const std::string& file);
+        const char* why;
+    };
+    const Case cases[] = {
+        {"uncached-1.png",
+         [](const std::filesystem::path& folder, const std::string&) {
+             std::filesystem::create_directories(folder);
+             std::ofstream(folder / "Cached") << "a file where the folder goes";
+         },
+         "the folder cannot be made"},
+        {"uncached-2.png",
+         [](const std::filesystem::path&, const std::string& file) { std::filesystem::create_directories(file); },
+         "the saved file cannot be moved into place"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        std::filesystem::remove_all(_folder);
+        const std::string address = Server().Origin() + "/pictures/" + c.picture;
+        c.arrange(_folder, _manager->GetDirectoryPath() + DownloadManager::RemoveSpecialCharacters(address));
+        std::vector<std::string> errors;
+        engine::Log::SetSink([&](engine::LogLevel level, std::string_view m) {
+            if (level == engine::LogLevel::Error) errors.emplace_back(m);
+        });
+        const auto picture = Fetch(address);
+        engine::Log::SetSink({});
+        ASSERT_TRUE(picture) << "kept in memory";
+        EXPECT_EQ((*picture)->Width(), 2);
+        EXPECT_EQ(errors, std::vector<std::string>{"DownloadManager: the picture could not be written to the "
+                                                   "cache folder: " +
+                                                   std::string(c.why) + "."});
+    }
 }
 
 TEST_F(DownloadManagerTest, AddressesDifferingOnlyInDroppedCharactersShareOneFile)
