@@ -235,9 +235,14 @@ NetworkConnectionFactory::OnlyRequestAccessToken(Server::ServerInfo serverInfo, 
 engine::Task<bool> NetworkConnectionFactory::SetUpSocialSdkConnection(std::optional<LoginResponse> response)
 {
     engine::TaskCompletionSource<std::string> identity;
-    if (!SocialSdkManager::SetSocialSdkIdentity(response,
-                                                [identity](const std::string& user) { identity.TrySetResult(user); }))
+    using IdentityRequest = SocialSdkManager::IdentityRequest;
+    const IdentityRequest request = SocialSdkManager::SetSocialSdkIdentity(
+        response, [identity](const std::string& user) { identity.TrySetResult(user); });
+    if (request != IdentityRequest::Sent) {
+        engine::Log::Warning("NetworkConnectionFactory: no social SDK identity: " +
+                             std::string(SocialSdkManager::ToString(request)));
         co_return false;
+    }
     engine::Task<std::string> waiting = identity.Task();
     try {
         co_await waiting;

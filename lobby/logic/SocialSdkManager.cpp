@@ -350,9 +350,24 @@ void SocialSdkManager::SocialSdkHandleConflict(const Identity& identity, const s
         });
 }
 
-bool SocialSdkManager::SetSocialSdkIdentity(const std::optional<LoginResponse>& response, UserIdCallback callback)
+std::string_view SocialSdkManager::ToString(IdentityRequest request)
 {
-    if (!response || response->Id.empty()) return false;
+    switch (request) {
+    case IdentityRequest::Sent:
+        return "sent";
+    case IdentityRequest::NoLogin:
+        return "no login response";
+    case IdentityRequest::NoPlayerId:
+        return "the login response has no player id";
+    }
+    return "unknown";
+}
+
+SocialSdkManager::IdentityRequest SocialSdkManager::SetSocialSdkIdentity(const std::optional<LoginResponse>& response,
+                                                                         UserIdCallback callback)
+{
+    if (!response) return IdentityRequest::NoLogin;
+    if (response->Id.empty()) return IdentityRequest::NoPlayerId;
     // Whichever comes first of the SDK's answer, its failure and the time-out calls back; the
     // rest find the callback gone.
     auto once = std::make_shared<UserIdCallback>(std::move(callback));
@@ -379,7 +394,7 @@ bool SocialSdkManager::SetSocialSdkIdentity(const std::optional<LoginResponse>& 
         }
     }(callOnce, once)
                                                                              .Forget();
-    return true;
+    return IdentityRequest::Sent;
 }
 
 void SocialSdkManager::SetSocialSdkIdentityByType(const std::optional<Model::Generated::AuthSystem>& authSystem,

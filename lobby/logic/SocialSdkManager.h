@@ -123,12 +123,15 @@ public:
     void RemoveSocialSdkFriend(std::string friendSocialSdkId);
     void RemoveSocialSdkFriendByProvider(Model::Generated::SystemTypes provider, std::vector<std::string> ids);
 
-    // False, doing nothing, without a response or with an empty id. Otherwise adds the game
-    // identity to the SDK user and answers true; `callback` then runs exactly once: with the SDK
-    // user id once the identity is added (also after a switch to its owner), or with the current
-    // SDK user id when the SDK fails, the switch fails, or no answer comes within
+    // Whether the identity was asked for, and if not, why.
+    enum class IdentityRequest { Sent, NoLogin, NoPlayerId };
+    static std::string_view ToString(IdentityRequest request);
+    // NoLogin or NoPlayerId, doing nothing, without a response or with an empty id. Otherwise adds
+    // the game identity to the SDK user and answers Sent; `callback` then runs exactly once: with
+    // the SDK user id once the identity is added (also after a switch to its owner), or with the
+    // current SDK user id when the SDK fails, the switch fails, or no answer comes within
     // IdentityTimeoutSeconds.
-    static bool SetSocialSdkIdentity(const std::optional<LoginResponse>& response, UserIdCallback callback);
+    static IdentityRequest SetSocialSdkIdentity(const std::optional<LoginResponse>& response, UserIdCallback callback);
     // The identity of an account binding: provider = the record's type, else the default type's
     // member name; user id = its external id, token = its firebase id.
     static void SetSocialSdkIdentityByType(const std::optional<Model::Generated::AuthSystem>& authSystem,

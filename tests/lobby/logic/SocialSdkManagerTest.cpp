@@ -48,8 +48,9 @@ protected:
     std::vector<std::string> Identify()
     {
         std::vector<std::string> calls;
-        EXPECT_TRUE(SocialSdkManager::SetSocialSdkIdentity(LoginResponse{"key-42", "42"},
-                                                           [&](const std::string& user) { calls.push_back(user); }));
+        EXPECT_EQ(SocialSdkManager::SetSocialSdkIdentity(LoginResponse{"key-42", "42"},
+                                                         [&](const std::string& user) { calls.push_back(user); }),
+                  SocialSdkManager::IdentityRequest::Sent);
         Frames(60, 1.f / 60.f);
         wnx::test::PumpFor(std::chrono::milliseconds(1000));
         return calls;
@@ -64,12 +65,14 @@ protected:
     double _savedTimeout = 0;
 };
 
-TEST_F(SocialSdkIdentityTest, WithoutAPlayerIdNothingIsAskedAndTheAnswerIsFalse)
+TEST_F(SocialSdkIdentityTest, WithoutAPlayerIdNothingIsAskedAndTheAnswerSaysWhy)
 {
     bool called = false;
-    EXPECT_FALSE(SocialSdkManager::SetSocialSdkIdentity(std::nullopt, [&](const std::string&) { called = true; }));
-    EXPECT_FALSE(
-        SocialSdkManager::SetSocialSdkIdentity(LoginResponse{"key", ""}, [&](const std::string&) { called = true; }));
+    EXPECT_EQ(SocialSdkManager::SetSocialSdkIdentity(std::nullopt, [&](const std::string&) { called = true; }),
+              SocialSdkManager::IdentityRequest::NoLogin);
+    EXPECT_EQ(
+        SocialSdkManager::SetSocialSdkIdentity(LoginResponse{"key", ""}, [&](const std::string&) { called = true; }),
+        SocialSdkManager::IdentityRequest::NoPlayerId);
     Frames(3);
     EXPECT_FALSE(called);
     EXPECT_EQ(SocialSdk::AddCount(), 0);
