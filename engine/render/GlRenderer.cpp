@@ -24,6 +24,16 @@ namespace engine {
 
 namespace {
 
+// Each way of shading is a program of its own (SHADING 0 unlit, 1 lit by its normals, 2 a round
+// sprite, 3 lit flat for a mesh without normals; TEXTURED; FOG): the software rasteriser runs
+// every instruction of a shader for every pixel, both sides of a branch included, and sets up
+// every varying of every triangle on the drawing thread. So the light of a mesh with normals is
+// worked out per vertex (diffuse only: across a triangle it varies as smoothly as the facing
+// does), and the world position is carried only where a pixel needs it.
+//
+// Lit: (1 - mix) + mix * (shadow .. light by the facing) + environment, which with the defaults
+// (mix 0.65, black shadow, white light, no environment) is 0.35 in the shade and 1 facing the
+// light.
 constexpr const char* kVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -32,33 +42,49 @@ layout(location = 3) in vec4 aColor;
 uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
+uniform vec4 uColor;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uShadowColor;
+uniform vec3 uEnvColor;
+uniform float uMix;
+#if SHADING == 3 || FOG
 out vec3 vWorld;
-out vec3 vNormal;
+#endif
+#if TEXTURED || SHADING == 2
 out vec2 vUv;
+#endif
 out vec4 vColor;
 void main()
 {
     vec4 world = uModel * vec4(aPosition, 1.0);
+#if SHADING == 3 || FOG
     vWorld = world.xyz;
-    vNormal = uNormalMat * aNormal;
+#endif
+#if TEXTURED || SHADING == 2
     vUv = aUv;
-    vColor = aColor;
+#endif
+    vec4 c = uColor * aColor;
+#if SHADING == 1
+    vec3 n = uNormalMat * aNormal;
+    float len2 = dot(n, n);
+    float facing = len2 > 1e-20 ? max(dot(n, -uLightDir), 0.0) * inversesqrt(len2) : 0.0;
+    c.rgb *= (1.0 - uMix) + uMix * mix(uShadowColor, uLightColor, facing) + uEnvColor;
+#endif
+    vColor = c;
     gl_Position = uViewProj * world;
 }
 )";
 
-// Lit: (1 - mix) + mix * (shadow .. light by the facing) + environment, which with the defaults
-// (mix 0.65, black shadow, white light, no environment) is 0.35 in the shade and 1 facing the
-// light. A mesh without normals is shaded flat from the screen-space slope of its surface. Each
-// way of shading (SHADING 0 unlit, 1 lit, 2 a round sprite) with and without a texture is a
-// program of its own: the software rasteriser pays for every instruction of every pixel.
 constexpr const char* kFragmentShader = R"(
+#if SHADING == 3 || FOG
 in vec3 vWorld;
-in vec3 vNormal;
+#endif
+#if TEXTURED || SHADING == 2
 in vec2 vUv;
+#endif
 in vec4 vColor;
 uniform sampler2D uTex;
-uniform vec4 uColor;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uShadowColor;
@@ -72,30 +98,26 @@ uniform vec3 uFogColor;
 out vec4 oColor;
 void main()
 {
+    vec4 c = vColor;
 #if TEXTURED
-    vec4 c = texture(uTex, vUv) * uColor * vColor;
-#else
-    vec4 c = uColor * vColor;
+    c *= texture(uTex, vUv);
 #endif
 #if SHADING == 2
     vec2 d = vUv * 2.0 - 1.0;
     c.a *= clamp((1.0 - dot(d, d)) * 3.0, 0.0, 1.0);
 #endif
-#if SHADING == 1
+#if SHADING == 3
+    // Flat, from the screen-space slope of the surface, turned towards the camera.
     vec3 toCamera = uOrtho == 1 ? -uCameraForward : uCameraPos - vWorld;
-    vec3 n = vNormal;
-    if (dot(n, n) < 1e-10) {
-        n = cross(dFdx(vWorld), dFdy(vWorld));
-        if (dot(n, toCamera) < 0.0) n = -n;
-    }
-    n = normalize(n);
-    float facing = max(dot(n, -uLightDir), 0.0);
+    vec3 n = cross(dFdx(vWorld), dFdy(vWorld));
+    if (dot(n, toCamera) < 0.0) n = -n;
+    float facing = max(dot(normalize(n), -uLightDir), 0.0);
     c.rgb *= (1.0 - uMix) + uMix * mix(uShadowColor, uLightColor, facing) + uEnvColor;
 #endif
-    if (uFog.x > 0.5) {
-        float f = clamp((uFog.z - length(vWorld - uCameraPos)) / max(uFog.z - uFog.y, 1e-4), 0.0, 1.0);
-        c.rgb = mix(uFogColor, c.rgb, f);
-    }
+#if FOG
+    float f = clamp((uFog.z - length(vWorld - uCameraPos)) / max(uFog.z - uFog.y, 1e-4), 0.0, 1.0);
+    c.rgb = mix(uFogColor, c.rgb, f);
+#endif
     oColor = c;
 }
 )";
@@ -239,8 +261,8 @@ bool GlRenderer::Init(int width, int height, std::string& error)
         return shader;
     };
     for (int v = 0; v < kVariants; ++v) {
-        const std::string header = "#version 330 core\n#define SHADING " + std::to_string(v / 2) + "\n#define TEXTURED " +
-                                   std::to_string(v % 2) + "\n";
+        const std::string header = "#version 330 core\n#define SHADING " + std::to_string(v / 4) + "\n#define TEXTURED " +
+                                   std::to_string(v / 2 % 2) + "\n#define FOG " + std::to_string(v % 2) + "\n";
         const unsigned vs = compile(GL_VERTEX_SHADER, header, kVertexShader);
         const unsigned fs = vs ? compile(GL_FRAGMENT_SHADER, header, kFragmentShader) : 0;
         if (!vs || !fs) {
@@ -262,6 +284,7 @@ bool GlRenderer::Init(int width, int height, std::string& error)
             error = std::string("the shader does not link: ") + log;
             return false;
         }
+        // A uniform a variant does not use reads as -1, which OpenGL ignores.
         auto at = [&](const char* name) { return _gl.GetUniformLocation(p.id, name); };
         p.u = {at("uViewProj"), at("uModel"),     at("uNormalMat"),  at("uColor"),       at("uTex"),
                at("uLightDir"), at("uLightColor"), at("uShadowColor"), at("uEnvColor"), at("uMix"),
@@ -425,51 +448,63 @@ void GlRenderer::DrawCameras(const Target& target, Camera* only, const DrawList&
 
 void GlRenderer::SetLightUniforms()
 {
-    glm::vec3 direction;
-    Color light;
-    MainLight(direction, light);
-    const glm::vec4 shadow = Shader::HasGlobalVector(kShadowColorId) ? Shader::GetGlobalVector(kShadowColorId) : glm::vec4(0.f);
-    const glm::vec4 env = Shader::HasGlobalVector(kEnvColorId) ? Shader::GetGlobalVector(kEnvColorId) : glm::vec4(0.f);
-    const float mix = Shader::HasGlobalFloat(kDirectionalMixId) ? Shader::GetGlobalFloat(kDirectionalMixId) : 0.65f;
-    for (int v = 0; v < kVariants; ++v) {
-        const Uniforms& u = Use(v);
-        _gl.Uniform3f(u.lightDir, direction.x, direction.y, direction.z);
-        _gl.Uniform3f(u.lightColor, light.r, light.g, light.b);
-        _gl.Uniform3f(u.shadowColor, shadow.x, shadow.y, shadow.z);
-        _gl.Uniform3f(u.envColor, env.x, env.y, env.z);
-        _gl.Uniform1f(u.mix, mix);
-    }
+    MainLight(_light.direction, _light.color);
+    _light.shadow = Shader::HasGlobalVector(kShadowColorId) ? Shader::GetGlobalVector(kShadowColorId) : glm::vec4(0.f);
+    _light.env = Shader::HasGlobalVector(kEnvColorId) ? Shader::GetGlobalVector(kEnvColorId) : glm::vec4(0.f);
+    _light.mix = Shader::HasGlobalFloat(kDirectionalMixId) ? Shader::GetGlobalFloat(kDirectionalMixId) : 0.65f;
+    ++_lightStamp;
 }
 
-void GlRenderer::SetFrameUniforms(const Frame& f)
+void GlRenderer::BeginPass(const glm::mat4& viewProj, const Frame* f)
 {
-    const bool fog = Shader::GetGlobalFloat(kFogEnabledId) > 0.5f;
-    const glm::vec4 range = Shader::GetGlobalVector(kFogRangeId);
-    const glm::vec4 fogColor = Shader::HasGlobalVector(kFogColorId) ? Shader::GetGlobalVector(kFogColorId) : glm::vec4(1.f);
-    _frameFog = glm::vec4(fog ? 1.f : 0.f, range.x, range.y, 0.f);
-    for (int v = 0; v < kVariants; ++v) {
-        const Uniforms& u = Use(v);
-        _gl.UniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(f.viewProj));
-        _gl.Uniform3f(u.cameraPos, f.position.x, f.position.y, f.position.z);
-        _gl.Uniform3f(u.cameraForward, f.forward.x, f.forward.y, f.forward.z);
-        _gl.Uniform1i(u.ortho, f.orthographic ? 1 : 0);
-        _gl.Uniform4f(u.fog, _frameFog.x, _frameFog.y, _frameFog.z, _frameFog.w);
-        _gl.Uniform3f(u.fogColor, fogColor.x, fogColor.y, fogColor.z);
+    _pass.viewProj = viewProj;
+    _pass.fog = false;
+    if (f) {
+        _pass.position = f->position;
+        _pass.forward = f->forward;
+        _pass.orthographic = f->orthographic;
+        _pass.fog = Shader::GetGlobalFloat(kFogEnabledId) > 0.5f;
+        const glm::vec4 range = Shader::GetGlobalVector(kFogRangeId);
+        _pass.fogRange = glm::vec2(range.x, range.y);
+        _pass.fogColor = Shader::HasGlobalVector(kFogColorId) ? glm::vec3(Shader::GetGlobalVector(kFogColorId)) : glm::vec3(1.f);
     }
+    ++_passStamp;
 }
 
 const GlRenderer::Uniforms& GlRenderer::Use(int variant)
 {
+    Program& p = _programs[variant];
     if (_current != variant) {
         _current = variant;
-        _gl.UseProgram(_programs[variant].id);
+        _gl.UseProgram(p.id);
     }
-    return _programs[variant].u;
+    // A program takes the light and the pass's values when it is first used in a pass, not
+    // every program at every pass.
+    if (p.lightStamp != _lightStamp) {
+        p.lightStamp = _lightStamp;
+        const Light& l = _light;
+        _gl.Uniform3f(p.u.lightDir, l.direction.x, l.direction.y, l.direction.z);
+        _gl.Uniform3f(p.u.lightColor, l.color.r, l.color.g, l.color.b);
+        _gl.Uniform3f(p.u.shadowColor, l.shadow.x, l.shadow.y, l.shadow.z);
+        _gl.Uniform3f(p.u.envColor, l.env.x, l.env.y, l.env.z);
+        _gl.Uniform1f(p.u.mix, l.mix);
+    }
+    if (p.passStamp != _passStamp) {
+        p.passStamp = _passStamp;
+        const Pass& f = _pass;
+        _gl.UniformMatrix4fv(p.u.viewProj, 1, GL_FALSE, glm::value_ptr(f.viewProj));
+        _gl.Uniform3f(p.u.cameraPos, f.position.x, f.position.y, f.position.z);
+        _gl.Uniform3f(p.u.cameraForward, f.forward.x, f.forward.y, f.forward.z);
+        _gl.Uniform1i(p.u.ortho, f.orthographic ? 1 : 0);
+        _gl.Uniform4f(p.u.fog, 1.f, f.fogRange.x, f.fogRange.y, 0.f);
+        _gl.Uniform3f(p.u.fogColor, f.fogColor.x, f.fogColor.y, f.fogColor.z);
+    }
+    return p.u;
 }
 
-const GlRenderer::Uniforms& GlRenderer::Use(Shading shading, bool textured)
+const GlRenderer::Uniforms& GlRenderer::Use(Shading shading, bool textured, bool fog)
 {
-    return Use(static_cast<int>(shading) * 2 + (textured ? 1 : 0));
+    return Use((static_cast<int>(shading) * 2 + (textured ? 1 : 0)) * 2 + (fog && _pass.fog ? 1 : 0));
 }
 
 void GlRenderer::DrawCamera(Camera& camera, const Target& target, const DrawList& ui, RenderStats& stats)
@@ -503,7 +538,7 @@ void GlRenderer::DrawCamera(Camera& camera, const Target& target, const DrawList
     f.up = t->Up();
     f.orthographic = camera.Orthographic();
     f.pixelsPerUnit = std::abs(camera.ProjectionMatrix()[1][1]) * 0.5f * float(h);
-    SetFrameUniforms(f);
+    BeginPass(f.viewProj, &f);
 
     // Opaque meshes first, near to far, so that the depth test spares the shading of what lies
     // behind; the see-through ones wait for the sort.
@@ -550,7 +585,7 @@ void GlRenderer::DrawCamera(Camera& camera, const Target& target, const DrawList
         }
         _gl.Disable(GL_CULL_FACE);
         _gl.BindVertexArray(_streamVao);
-        const Uniforms& u = Use(d.shading, d.texture != nullptr);
+        const Uniforms& u = Use(d.shading, d.texture != nullptr, true);
         _gl.UniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(identity));
         _gl.UniformMatrix3fv(u.normalMat, 1, GL_FALSE, glm::value_ptr(identity3));
         _gl.Uniform4f(u.color, 1.f, 1.f, 1.f, 1.f);
@@ -604,15 +639,14 @@ void GlRenderer::DrawMesh(const void* meshRenderer, const Frame& f, RenderStats&
     const bool textured = texture && mesh->uv.size() == mesh->vertices.size();
     // An unlit material (a sky, a backdrop) keeps its own colour: no light and no fog.
     const bool unlit = material && material->Unlit();
-    const Uniforms& u = Use(unlit ? Shading::Unlit : Shading::Lit, textured);
-    if (unlit) _gl.Uniform4f(u.fog, 0.f, 0.f, 0.f, 0.f);
+    const Shading shading = unlit ? Shading::Unlit : mesh->normals.size() == mesh->vertices.size() ? Shading::Lit : Shading::LitFlat;
+    const Uniforms& u = Use(shading, textured, !unlit);
     _gl.UniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(model));
     _gl.UniformMatrix3fv(u.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
     _gl.Uniform4f(u.color, base.r, base.g, base.b, base.a);
     _gl.BindTexture(GL_TEXTURE_2D, textured ? Upload(texture) : _white);
     _gl.BindVertexArray(gpu->vao);
     _gl.DrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
-    if (unlit) _gl.Uniform4f(u.fog, _frameFog.x, _frameFog.y, _frameFog.z, _frameFog.w);
     if (mirrored) _gl.FrontFace(GL_CW);
     stats.meshTriangles += gpu->indexCount / 3;
     ++stats.drawCalls;
@@ -935,16 +969,14 @@ void GlRenderer::DrawUi(const DrawList& ui, const Camera* camera, const Target& 
     for (const DrawCommand& cmd : ui.Commands()) any = any || (cmd.camera == camera && cmd.indexCount > 0);
     if (!any) return;
     UploadUi(ui);
-    const glm::mat4 ortho = glm::ortho(0.f, float(target.width), 0.f, float(target.height), -1.f, 1.f);
+    BeginPass(glm::ortho(0.f, float(target.width), 0.f, float(target.height), -1.f, 1.f), nullptr);
     const glm::mat4 identity(1.f);
     const glm::mat3 identity3(1.f);
     for (bool textured : {false, true}) {
-        const Uniforms& u = Use(Shading::Unlit, textured);
-        _gl.UniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(ortho));
+        const Uniforms& u = Use(Shading::Unlit, textured, false);
         _gl.UniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(identity));
         _gl.UniformMatrix3fv(u.normalMat, 1, GL_FALSE, glm::value_ptr(identity3));
         _gl.Uniform4f(u.color, 1.f, 1.f, 1.f, 1.f);
-        _gl.Uniform4f(u.fog, 0.f, 0.f, 0.f, 0.f);
     }
     _gl.Disable(GL_DEPTH_TEST);
     _gl.Disable(GL_CULL_FACE);
@@ -959,7 +991,7 @@ void GlRenderer::DrawUi(const DrawList& ui, const Camera* camera, const Target& 
             _gl.Enable(GL_SCISSOR_TEST);
             _gl.Scissor(x0, y0, x1 - x0, y1 - y0);
         }
-        Use(Shading::Unlit, cmd.texture != nullptr);
+        Use(Shading::Unlit, cmd.texture != nullptr, false);
         _gl.BindTexture(GL_TEXTURE_2D, cmd.texture ? Upload(cmd.texture) : _white);
         _gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_INT,
                          reinterpret_cast<void*>(static_cast<std::uintptr_t>(cmd.indexOffset) * sizeof(std::uint32_t)));

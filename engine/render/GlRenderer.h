@@ -81,7 +81,7 @@ private:
         int width = 0, height = 0;
         std::int64_t lastUsed = 0;
     };
-    enum class Shading : int { Unlit = 0, Lit = 1, RoundSprite = 2 };
+    enum class Shading : int { Unlit = 0, Lit = 1, RoundSprite = 2, LitFlat = 3 };
     // A transparent thing of one camera's pass: a mesh renderer, or a range of the stream.
     struct Deferred {
         int sortingOrder = 0;
@@ -102,7 +102,9 @@ private:
     void DrawUi(const DrawList& ui, const Camera* camera, const Target& target, RenderStats& stats);
     void UploadUi(const DrawList& ui);
     void SetLightUniforms();
-    void SetFrameUniforms(const Frame& frame);
+    // Starts a pass (a camera's 3D, or a UI) with its view-projection and, for a camera, its
+    // position and fog; programs take the values as they are first used in it.
+    void BeginPass(const glm::mat4& viewProj, const Frame* frame);
     void DrawMesh(const void* meshRenderer, const Frame& frame, RenderStats& stats);
     void BuildEffects(const Frame& frame);
     void AddParticles(const Frame& frame);
@@ -127,18 +129,36 @@ private:
     struct Program {
         unsigned id = 0;
         Uniforms u;
+        // The light and pass values it holds.
+        std::uint64_t lightStamp = 0, passStamp = 0;
     };
-    // Makes a program current (each way of shading, untextured and textured: Shading * 2 +
-    // textured) and gives its uniforms.
+    // Makes a program current (each way of shading, untextured and textured, without and with
+    // fog: (Shading * 2 + textured) * 2 + fog) and gives its uniforms, the light's and the pass's
+    // set. Fog is drawn only when `fog` is asked for and the pass has it.
     const Uniforms& Use(int variant);
-    const Uniforms& Use(Shading shading, bool textured);
+    const Uniforms& Use(Shading shading, bool textured, bool fog);
 
     gl::Functions _gl;
-    static constexpr int kVariants = 6;
+    static constexpr int kVariants = 16;
     Program _programs[kVariants];
     int _current = -1;
-    // The fog uniform of the frame's lit programs, put back after an unlit mesh.
-    glm::vec4 _frameFog{0.f};
+    struct Light {
+        glm::vec3 direction{0.f, -1.f, 0.f};
+        Color color;
+        glm::vec4 shadow{0.f}, env{0.f};
+        float mix = 0.65f;
+    };
+    struct Pass {
+        glm::mat4 viewProj{1.f};
+        glm::vec3 position{0.f}, forward{0.f, 0.f, 1.f};
+        bool orthographic = false;
+        bool fog = false;
+        glm::vec2 fogRange{0.f};
+        glm::vec3 fogColor{1.f};
+    };
+    Light _light;
+    Pass _pass;
+    std::uint64_t _lightStamp = 1, _passStamp = 1;
     Target _main;
     std::map<std::pair<int, int>, Target> _textureTargets;
     unsigned _white = 0;

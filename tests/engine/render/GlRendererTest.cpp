@@ -130,23 +130,65 @@ TEST_F(GlRendererTest, ALitRedMaterialIsRedAndBrighterOnTheLitFace)
     Camera* cam = MakeCamera();
     cam->GetTransform()->SetPosition({0.f, 2.5f, -4.f});
     cam->GetTransform()->SetRotation(glm::quatLookAtLH(glm::normalize(glm::vec3(0.f, -2.5f, 4.f)), glm::vec3(0.f, 1.f, 0.f)));
-    Box(Color::Red(), {0.f, 0.f, 0.f}, {2.f, 2.f, 2.f});
+    GameObject* box = Box(Color::Red(), {0.f, 0.f, 0.f}, {2.f, 2.f, 2.f});
     // The light shines along +z, straight onto the face towards the camera; the top is edge-on.
     GameObject* sun = GameObject::Create("Sun");
     sun->AddComponent<Light>();
-    const auto pixels = Draw();
+    // Lit by its normals, and lit flat from its surface when the mesh has none.
+    for (bool normals : {true, false}) {
+        SCOPED_TRACE(normals ? "with its normals" : "without normals");
+        if (!normals) {
+            Mesh* mesh = box->GetComponent<MeshFilter>()->GetMesh();
+            mesh->normals.clear();
+            mesh->MarkModified();
+        }
+        const auto pixels = Draw();
 
-    auto at = [&](const glm::vec3& world) {
-        const glm::vec3 s = cam->WorldToScreenPoint(world);
-        return pixels[std::size_t(int(s.y)) * kW + std::size_t(int(s.x))];
+        auto at = [&](const glm::vec3& world) {
+            const glm::vec3 s = cam->WorldToScreenPoint(world);
+            return pixels[std::size_t(int(s.y)) * kW + std::size_t(int(s.x))];
+        };
+        const Color32 front = at({0.f, 0.f, -1.f});
+        const Color32 top = at({0.f, 1.f, 0.f});
+        EXPECT_EQ(HueOf(front), Hue::Red) << int(front.r) << "," << int(front.g) << "," << int(front.b);
+        EXPECT_EQ(HueOf(top), Hue::Red) << int(top.r) << "," << int(top.g) << "," << int(top.b);
+        EXPECT_GT(front.r, 230);
+        EXPECT_LT(front.g + front.b, 20);
+        EXPECT_GT(int(front.r) - int(top.r), 60);
+    }
+}
+
+// The global fog: a lit thing takes the fog's colour with distance, fully beyond its end; an
+// unlit one keeps its own; without fog the far one keeps its colour too.
+TEST_F(GlRendererTest, FogTakesLitThingsTowardsItsColourWithDistance)
+{
+    struct Case {
+        const char* what;
+        bool fog;
+        float z;
+        bool unlit;
+        Hue expected;
     };
-    const Color32 front = at({0.f, 0.f, -1.f});
-    const Color32 top = at({0.f, 1.f, 0.f});
-    EXPECT_EQ(HueOf(front), Hue::Red) << int(front.r) << "," << int(front.g) << "," << int(front.b);
-    EXPECT_EQ(HueOf(top), Hue::Red) << int(top.r) << "," << int(top.g) << "," << int(top.b);
-    EXPECT_GT(front.r, 230);
-    EXPECT_LT(front.g + front.b, 20);
-    EXPECT_GT(int(front.r) - int(top.r), 60);
+    const Case cases[] = {
+        {"near, inside the fog's start", true, -3.f, false, Hue::Red},
+        {"beyond the fog's end", true, 20.f, false, Hue::Green},
+        {"unlit, beyond the end", true, 20.f, true, Hue::Red},
+        {"no fog, far away", false, 20.f, false, Hue::Red},
+    };
+    MakeCamera();
+    GameObject::Create("Sun")->AddComponent<Light>();
+    Shader::SetGlobalColor("_FogColor", Color::Green());
+    Shader::SetGlobalVector("_FogRange", {3.f, 12.f, 0.f, 0.f});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Shader::SetGlobalFloat("_FogEnabled", c.fog ? 1.f : 0.f);
+        // Large enough to fill the middle of the view at either distance.
+        GameObject* box = Box(Color::Red(), {0.f, 0.f, c.z}, glm::vec3(c.z > 0.f ? 12.f : 1.f));
+        if (c.unlit) box->GetComponent<MeshRenderer>()->GetMaterial()->SetShaderName("Unlit/Color");
+        const Color32 middle = Draw()[std::size_t(kH / 2) * kW + std::size_t(kW / 2)];
+        EXPECT_EQ(HueOf(middle), c.expected) << int(middle.r) << "," << int(middle.g) << "," << int(middle.b);
+        Object::DestroyImmediate(box);
+    }
 }
 
 TEST_F(GlRendererTest, APlaneIsSeenFromItsFrontOnlyUnlessItsMeshAsks)
