@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/RatioReporter.h"
 
 namespace {
 
@@ -71,41 +72,6 @@ void BM_MuparserParseEvaluate(benchmark::State& state)
 }
 BENCHMARK(BM_MuparserParseEvaluate);
 
-// The console table as usual, keeping each benchmark's fastest time per iteration for the
-// ratios: on a shared machine the fastest of several repetitions (--benchmark_repetitions) is
-// the one least disturbed.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            // With --benchmark_report_aggregates_only only the aggregates arrive: the median serves.
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if ((run.run_type != Run::RT_Iteration && !median) || run.error_occurred)
-                continue;
-            const double ns = run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond)
-                / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            auto [it, added] = _nanoseconds.emplace(run.run_name.function_name, ns);
-            if (!added && ns < it->second)
-                it->second = ns;
-        }
-    }
-
-    // "ours / theirs" where both ran (a filter may have left one out).
-    void PrintRatio(const char* what, const std::string& ours, const std::string& theirs) const
-    {
-        auto a = _nanoseconds.find(ours);
-        auto b = _nanoseconds.find(theirs);
-        if (a == _nanoseconds.end() || b == _nanoseconds.end() || b->second <= 0)
-            return;
-        std::printf("%-52s %10.1f ns / %10.1f ns = %6.2fx\n", what, a->second, b->second, a->second / b->second);
-    }
-
-private:
-    std::map<std::string, double> _nanoseconds;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -113,7 +79,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RatioReporter reporter;
+    wnx::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nOurs against muparser on \"%s\", time per operation (below 1x: ours is faster):\n", kCondition);
     reporter.PrintRatio("replay / muparser bytecode", "BM_OfferConditionReplay", "BM_MuparserReplay");

@@ -76,7 +76,7 @@ engine::Task<std::optional<Gen::AuthSystem>> SendBinding(Gen::RootMutationTypeQu
 
 std::string UserAccessKey(const Gen::AuthSystem& binding)
 {
-    return binding.User && binding.User->AccessKey ? *binding.User->AccessKey : std::string();
+    return binding.User && binding.User->AccessKey ? binding.User->AccessKey->str() : std::string();
 }
 
 } // namespace

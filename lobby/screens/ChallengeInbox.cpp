@@ -175,7 +175,7 @@ void ChallengeInboxView::Show(const std::optional<InboxMessage>& daily, const st
     MBTweenAnimation* hidden = (reached ? _textWithoutMilestoneAnim : _milestoneRewardAnim).Get();
     if (shown) blocks.push_back(shown);
     if (hidden) hidden->SetBeginStateImmediately();
-    _analyticsParameters.emplace_back("milestone_type", reached ? milestones.front().Name.value_or(std::string())
+    _analyticsParameters.emplace_back("milestone_type", reached ? milestones.front().Name.value_or(std::string()).str()
                                                                 : std::string(weekly ? "others" : "none"));
     std::string screen;
     if (Shell::MainUIViewPart* part = _mainUiView ? _mainUiView->GetActivePart() : nullptr) {

@@ -268,30 +268,21 @@ std::size_t PlainPrefix(std::string_view text)
     return size;
 }
 
-// Appends minified JSON to a text through a pointer: the text is grown ahead of the pieces
-// (and cut back to what was written at the end), so a piece costs no append call per byte.
+// Appends minified JSON to a text buffer through a pointer: the buffer has room ahead of the
+// pieces, so a piece costs no append call per byte.
 class MinifiedWriter {
 public:
-    // Writes after the first `used` bytes of `out`; what lies past them is room to write into.
-    MinifiedWriter(std::string& out, std::size_t used) : _out(out), _used(used) {}
+    explicit MinifiedWriter(TextBuffer& out) : _out(out) {}
     MinifiedWriter(const MinifiedWriter&) = delete;
     MinifiedWriter& operator=(const MinifiedWriter&) = delete;
 
-    // How much of the text is written; the text may be longer (room made ahead, not cut back
-    // here, so that the values of one read share the room made once).
-    std::size_t Used() const { return _used; }
-
     // Room for `count` bytes at the end of what is written; Advance says how many were used.
-    char* Room(std::size_t count)
-    {
-        if (_out.size() - _used < count) Grow(count);
-        return _out.data() + _used;
-    }
-    void Advance(std::size_t count) { _used += count; }
+    char* Room(std::size_t count) { return _out.Room(count); }
+    void Advance(std::size_t count) { _out.Advance(count); }
     void Put(char c)
     {
         *Room(1) = c;
-        ++_used;
+        Advance(1);
     }
 
     void PutQuoted(std::string_view text)
@@ -452,14 +443,7 @@ private:
         }
     }
 
-    static constexpr std::size_t Ahead = 256;
-
-    // Ahead by a little more than asked, and by at least the text's size, so most pieces find
-    // their room already there and the text is copied a few times per read, not once per value.
-    [[gnu::noinline]] void Grow(std::size_t count) { _out.resize(_used + count + std::max(Ahead, _out.size())); }
-
-    std::string& _out;
-    std::size_t _used;
+    TextBuffer& _out;
 };
 
 } // namespace
@@ -543,23 +527,11 @@ bool Context::Skip()
     return true;
 }
 
-Context::~Context()
-{
-    if (_texts) _texts->resize(_textsUsed);
-}
-
 JsonValue Context::KeepAsText(const JsonNode& node)
 {
-    if (!_texts) {
-        // Kept small: every value read holds the whole buffer, and most reads keep one value.
-        _texts = std::make_shared<std::string>();
-        _texts->reserve(256);
-    }
-    const std::size_t offset = _textsUsed;
-    MinifiedWriter writer(*_texts, offset);
+    MinifiedWriter writer(_texts);
     writer.PutElement(node.Element());
-    _textsUsed = writer.Used();
-    return JsonValue::FromMinifiedText(_texts, offset, _textsUsed - offset);
+    return JsonValue::FromMinifiedText(_texts.Cut());
 }
 
 bool Fail(const JsonNode& node, std::string_view expected, Context& context)
@@ -645,6 +617,14 @@ bool ReadScalar(const JsonNode& node, std::string& out, Context& context)
     // Read into a fresh text mostly: appending skips assign's care for overlapping texts.
     out.clear();
     out.append(text->data(), text->size());
+    return true;
+}
+
+bool ReadScalar(const JsonNode& node, SharedText& out, Context& context)
+{
+    const auto text = node.String();
+    if (!text) return Fail(node, "a string", context);
+    out = context.Keep(*text);
     return true;
 }
 

@@ -178,8 +178,6 @@ public:
     Context() = default;
     Context(const Context&) = delete;
     Context& operator=(const Context&) = delete;
-    // Gives back the room made ahead in the text buffer; the values keep what was written.
-    ~Context();
 
     bool Fail(std::string problem);
     // Prepend a member name or an index to the path; both return false to keep failing.
@@ -205,6 +203,10 @@ public:
     // `node` as a value that keeps its minified text in this read's one text buffer, which the
     // values read share with their copies; the buffer outlives the parsed document.
     JsonValue KeepAsText(const JsonNode& node);
+    // `text` kept in the same buffer.
+    SharedText Keep(std::string_view text) { return _texts.Keep(text); }
+    // The buffer itself, for texts written piece by piece.
+    TextBuffer& Texts() { return _texts; }
 
 private:
     struct Segment {
@@ -217,10 +219,7 @@ private:
     int _skipsLeft = -1;
     const std::function<void(const JsonError&)>* _onSkip = nullptr;
     std::vector<Segment> _where;
-    std::shared_ptr<std::string> _texts;
-    // How much of _texts is written; the rest is room made ahead for the next value.
-    std::size_t _textsUsed = 0;
-
+    TextBuffer _texts;
 };
 
 bool Fail(const JsonNode& node, std::string_view expected, Context& context);
@@ -234,6 +233,7 @@ bool ReadScalar(const JsonNode& node, double& out, Context& context);
 bool ReadScalar(const JsonNode& node, float& out, Context& context);
 bool ReadScalar(const JsonNode& node, bool& out, Context& context);
 bool ReadScalar(const JsonNode& node, std::string& out, Context& context);
+bool ReadScalar(const JsonNode& node, SharedText& out, Context& context);
 bool ReadScalar(const JsonNode& node, Decimal& out, Context& context);
 bool ReadScalar(const JsonNode& node, DateTime& out, Context& context);
 bool ReadScalar(const JsonNode& node, JsonValue& out, Context& context);
@@ -314,6 +314,12 @@ struct RecordTable {
                 } else {
                     member.assign(text.data(), text.size());
                 }
+                return true;
+            }
+        } else if constexpr (std::is_same_v<Member, SharedText> || std::is_same_v<Member, std::optional<SharedText>>) {
+            std::string_view text;
+            if (GetString(value.Element(), text)) {
+                out.*(field.Pointer) = context.Keep(text);
                 return true;
             }
         } else if constexpr (std::is_same_v<Member, bool> || std::is_same_v<Member, std::optional<bool>>) {
@@ -455,7 +461,9 @@ WNX_RECORD_READER_FLATTEN bool ReadRecord(const JsonNode& node, T& out, Context&
             if (Table::Required[i] && !present[i]) return context.Fail("missing") || context.AtMember(Table::Names[i]);
         }
     }
-    if constexpr (requires { out.AfterRead(); }) {
+    if constexpr (requires { out.AfterRead(context); }) {
+        out.AfterRead(context);
+    } else if constexpr (requires { out.AfterRead(); }) {
         out.AfterRead();
     }
     // clang-format 14 breaks a requires-expression's braces apart.
@@ -561,8 +569,8 @@ bool Read(const JsonNode& node, T& out, Context& context)
 } // namespace JsonReading
 
 // Reads a value into T: a record, a list (std::vector), an optional value, an enumeration by
-// its wire name or a scalar (int, std::int64_t, double, bool, std::string, Decimal, DateTime,
-// JsonValue). Null gives T's default.
+// its wire name or a scalar (int, std::int64_t, double, bool, std::string, Text, Decimal,
+// DateTime, JsonValue). Null gives T's default. The texts read share one buffer.
 template <typename T>
 JsonResult<T> ReadJson(const JsonNode& node)
 {

@@ -10,9 +10,9 @@ namespace Lobby::Model::Generated {
 
 namespace {
 
-JsonTree TreeOfText(const std::string& text, std::size_t offset, std::size_t length)
+JsonTree TreeOfText(const SharedText& text)
 {
-    auto document = JsonDocument::Parse(std::string_view(text).substr(offset, length));
+    auto document = JsonDocument::Parse(text.View());
     // The text was written by the reader from a value it had parsed, so only memory can fail.
     WNX_ASSERT(document.Ok(), "a kept JSON text no longer parses: " + document.Error().Message());
     if (!document) throw std::bad_alloc();
@@ -21,20 +21,18 @@ JsonTree TreeOfText(const std::string& text, std::size_t offset, std::size_t len
 
 } // namespace
 
-JsonValue JsonValue::FromMinifiedText(std::shared_ptr<const std::string> text, std::size_t offset, std::size_t length)
+JsonValue JsonValue::FromMinifiedText(SharedText text)
 {
-    WNX_ASSERT(text && offset + length <= text->size() && length > 0, "a JSON text slice outside its buffer");
+    WNX_ASSERT(!text.empty(), "an empty JSON text");
     JsonValue value;
     value._text = std::move(text);
-    value._offset = offset;
-    value._length = length;
     return value;
 }
 
 const JsonTree& JsonValue::BuiltTree() const
 {
     if (JsonTree* built = _built.load(std::memory_order_acquire)) return *built;
-    auto tree = std::make_unique<JsonTree>(TreeOfText(*_text, _offset, _length));
+    auto tree = std::make_unique<JsonTree>(TreeOfText(_text));
     // Another reader may have built it meanwhile; the first one kept wins.
     JsonTree* expected = nullptr;
     if (_built.compare_exchange_strong(expected, tree.get(), std::memory_order_acq_rel, std::memory_order_acquire)) {
@@ -46,18 +44,14 @@ const JsonTree& JsonValue::BuiltTree() const
 void JsonValue::Unshare()
 {
     std::unique_ptr<JsonTree> built(_built.exchange(nullptr, std::memory_order_acq_rel));
-    _tree = built ? std::move(*built) : TreeOfText(*_text, _offset, _length);
-    _text.reset();
-    _offset = 0;
-    _length = 0;
+    _tree = built ? std::move(*built) : TreeOfText(_text);
+    _text = SharedText();
 }
 
 void JsonValue::Swap(JsonValue& other) noexcept
 {
     _tree.swap(other._tree);
-    _text.swap(other._text);
-    std::swap(_offset, other._offset);
-    std::swap(_length, other._length);
+    std::swap(_text, other._text);
     JsonTree* mine = _built.exchange(other._built.load(std::memory_order_acquire), std::memory_order_acq_rel);
     other._built.store(mine, std::memory_order_release);
 }

@@ -15,14 +15,20 @@
 
 #include <nlohmann/json.hpp>
 
+#include "server/model/SharedText.h"
+
 namespace Lobby::Model::Generated {
+
+namespace JsonReading {
+class Context;
+}
 
 // A JSON tree as nlohmann builds it. Objects keep the server's member order.
 using JsonTree = nlohmann::ordered_json;
 
 // Any JSON value, owned by the record that holds it, used like a JsonTree. A value read from a
-// reply is kept as its minified text (a slice of one buffer per reply, shared by the values and
-// their copies) and its tree is built on the first access: most free-form members of a reply
+// reply is kept as its minified text (a slice of the read's one text buffer, shared by the values,
+// their copies and the read's other texts) and its tree is built on the first access: most free-form members of a reply
 // are never looked at, and building them all up front was most of the cost of reading one.
 // Reading through a const value may build the tree; two threads may do that at once. A
 // non-const access turns the value into a plain tree of its own.
@@ -47,10 +53,9 @@ public:
     {
     }
     JsonValue(initializer_list_t init) : _tree(init) {}
-    JsonValue(const JsonValue& other) : _tree(other._tree), _text(other._text), _offset(other._offset), _length(other._length) {}
+    JsonValue(const JsonValue& other) : _tree(other._tree), _text(other._text) {}
     JsonValue(JsonValue&& other) noexcept
-        : _tree(std::move(other._tree)), _text(std::move(other._text)), _offset(other._offset),
-          _length(other._length), _built(other._built.exchange(nullptr))
+        : _tree(std::move(other._tree)), _text(std::move(other._text)), _built(other._built.exchange(nullptr))
     {
     }
     JsonValue& operator=(JsonValue other) noexcept
@@ -60,9 +65,9 @@ public:
     }
     ~JsonValue() { delete _built.load(std::memory_order_acquire); }
 
-    // The value written as `length` bytes of minified JSON at `offset` in `text` (the reader's
-    // form; the text must hold one well-formed value there and never change).
-    static JsonValue FromMinifiedText(std::shared_ptr<const std::string> text, std::size_t offset, std::size_t length);
+    // The value written as minified JSON (the reader's form; the text must hold one well-formed
+    // value).
+    static JsonValue FromMinifiedText(SharedText text);
 
     static JsonValue array(initializer_list_t init = {}) { return JsonTree::array(init); }
     static JsonValue object(initializer_list_t init = {}) { return JsonTree::object(init); }
@@ -73,15 +78,15 @@ public:
     }
 
     // The tree, built on first use when the value is still text.
-    const JsonTree& Tree() const { return _text ? BuiltTree() : _tree; }
+    const JsonTree& Tree() const { return !_text.empty() ? BuiltTree() : _tree; }
     JsonTree& Tree()
     {
-        if (_text) Unshare();
+        if (!_text.empty()) Unshare();
         return _tree;
     }
     operator const JsonTree&() const { return Tree(); }
     // True while the tree is not made yet (nor asked for through a non-const access).
-    bool IsText() const noexcept { return _text && !_built.load(std::memory_order_acquire); }
+    bool IsText() const noexcept { return !_text.empty() && !_built.load(std::memory_order_acquire); }
 
     value_t type() const { return Tree().type(); }
     const char* type_name() const { return Tree().type_name(); }
@@ -177,13 +182,21 @@ private:
 
     // The value when it is no text.
     JsonTree _tree;
-    // The text the value was read as, when it was.
-    std::shared_ptr<const std::string> _text;
-    std::size_t _offset = 0;
-    std::size_t _length = 0;
+    // The text the value was read as, when it was (no JSON text is empty).
+    SharedText _text;
     // The tree of the text, owned, once a const access built it.
     mutable std::atomic<JsonTree*> _built{nullptr};
 };
+
+// A text goes into a JSON tree as a string (not as the array of characters it also reads as).
+inline void to_json(JsonTree& tree, const SharedText& text)
+{
+    tree = std::string(text.View());
+}
+inline void to_json(nlohmann::json& tree, const SharedText& text)
+{
+    tree = std::string(text.View());
+}
 
 // One entry of a record's member table: the JSON member name and the field it fills. A
 // required member that is absent (or null) fails the read; any other keeps the field's default.
@@ -208,7 +221,8 @@ constexpr JsonField<Record, Member> JsonRequired(std::string_view name, Member R
 
 // A record readable from JSON declares `static constexpr auto JsonFields()` returning a
 // tuple of JsonField entries, in the order of its members. It may also declare a public
-// `void AfterRead()`, which the reader calls once, right after the record is filled, and a
+// `void AfterRead()` (or `void AfterRead(JsonReading::Context&)`, to keep rewritten texts in the
+// read's text buffer), which the reader calls once, right after the record is filled, and a
 // public `std::optional<JsonError> CheckRead() const` (JsonReader.h), which may then refuse the
 // values read, naming the member at fault relative to the record.
 template <typename T>

@@ -58,6 +58,8 @@ JsonValue WriteJson(const T& value)
         return value.ToDouble();
     } else if constexpr (std::is_same_v<T, JsonValue>) {
         return value;
+    } else if constexpr (std::is_same_v<T, SharedText>) {
+        return value.str();
     } else {
         static_assert(std::is_arithmetic_v<T> || std::is_same_v<T, std::string>, "no JSON form for this type");
         return value;

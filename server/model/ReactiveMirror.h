@@ -129,6 +129,17 @@ void Assign(rx::ReactiveProperty<T>& property, const T& value)
     property.SetValue(value);
 }
 
+// A mirror keeps texts of its own, copied only when they change.
+inline void Assign(rx::ReactiveProperty<std::optional<std::string>>& property, const std::optional<SharedText>& value)
+{
+    const auto& current = property.Value();
+    if (current.has_value() == value.has_value() && (!value || *value == *current)) return;
+    if (value)
+        property.SetValue(std::optional<std::string>(std::in_place, value->View()));
+    else
+        property.SetValue(std::nullopt);
+}
+
 inline void Assign(rx::ReactiveProperty<JsonToken>& property, const std::optional<JsonValue>& value)
 {
     property.SetValue(JsonToken::From(value));

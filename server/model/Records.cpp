@@ -1,5 +1,9 @@
 #include "server/model/Records.h"
 
+#include <cstring>
+
+#include "server/model/JsonReader.h"
+
 namespace Lobby::Model::Generated {
 
 namespace {
@@ -8,27 +12,35 @@ namespace {
 char ToUpperInvariant(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 char ToLowerInvariant(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-void FixName(std::optional<std::string>& name)
+// Written into the read's text buffer, which the name then slices (the read text stays as it was,
+// unused): texts never change where they lie, as copies of them share the bytes.
+void FixName(std::optional<SharedText>& name, JsonReading::Context& context)
 {
-    if (!name) return;
-    // Most names hold no underscore: their first letter is raised where they lie.
-    if (name->find('_') == std::string::npos) {
-        if (!name->empty()) (*name)[0] = ToUpperInvariant((*name)[0]);
-        return;
-    }
-    // Pieces never grow, so they are joined where they lie too (as UnderscoreToCamelCase joins them).
-    std::string& text = *name;
-    std::size_t written = 0;
-    bool pieceStart = true;
-    for (const char c : text) {
-        if (c == '_') {
-            pieceStart = true;
-            continue;
+    if (!name || name->empty()) return;
+    const std::string_view text = *name;
+    // Most names hold no underscore and start in upper case already: they stay as they are.
+    if (text.find('_') == std::string_view::npos && ToUpperInvariant(text[0]) == text[0]) return;
+    TextBuffer& texts = context.Texts();
+    char* const start = texts.Room(text.size());
+    // Pieces never grow (as UnderscoreToCamelCase joins them).
+    char* p = start;
+    if (text.find('_') == std::string_view::npos) {
+        std::memcpy(p, text.data(), text.size());
+        *p = ToUpperInvariant(*p);
+        p += text.size();
+    } else {
+        bool pieceStart = true;
+        for (const char c : text) {
+            if (c == '_') {
+                pieceStart = true;
+                continue;
+            }
+            *p++ = pieceStart ? ToUpperInvariant(c) : ToLowerInvariant(c);
+            pieceStart = false;
         }
-        text[written++] = pieceStart ? ToUpperInvariant(c) : ToLowerInvariant(c);
-        pieceStart = false;
     }
-    text.resize(written);
+    texts.Advance(static_cast<std::size_t>(p - start));
+    name = texts.Cut();
 }
 
 } // namespace
@@ -56,14 +68,17 @@ std::string ConfigurationFix::UnderscoreToCamelCase(std::string_view name)
     return result;
 }
 
-void Booster::AfterRead()
+void Booster::AfterRead(JsonReading::Context& context)
 {
-    FixName(MinigameKey);
-    FixName(Name);
-    FixName(BoosterName);
+    FixName(MinigameKey, context);
+    FixName(Name, context);
+    FixName(BoosterName, context);
 }
 
-void WheelsLot::AfterRead() { FixName(Material); }
+void WheelsLot::AfterRead(JsonReading::Context& context)
+{
+    FixName(Material, context);
+}
 
 bool BoosterEnumerator::Matches(const Booster& booster) const
 {

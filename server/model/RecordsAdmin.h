@@ -14,9 +14,9 @@ namespace Lobby::Model::Generated {
 // A back-office role.
 struct Role {
     int Id = 0;
-    std::optional<std::string> Name;
+    std::optional<SharedText> Name;
     std::optional<JsonValue> Settings;
-    std::optional<std::string> Type;
+    std::optional<SharedText> Type;
 
     static constexpr auto JsonFields()
     {
@@ -32,8 +32,8 @@ struct Role {
 // An administrator account of the server's back office.
 class Admin {
 public:
-    std::optional<std::string> AccessKey;
-    std::optional<std::string> Email;
+    std::optional<SharedText> AccessKey;
+    std::optional<SharedText> Email;
     int Id = 0;
 
     // Absent, not empty, when the reply lacks the list.
@@ -74,7 +74,7 @@ struct RouletteRule {
     bool Enabled = false;
     std::optional<JsonValue> Extra;
     int Id = 0;
-    std::optional<std::string> Name;
+    std::optional<SharedText> Name;
 
     static constexpr auto JsonFields()
     {
@@ -103,7 +103,7 @@ struct ServerSettings {
 struct Settings {
     std::optional<JsonValue> Data;
     int Id = 0;
-    std::optional<std::string> Name;
+    std::optional<SharedText> Name;
 
     static constexpr auto JsonFields()
     {

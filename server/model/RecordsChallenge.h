@@ -16,9 +16,9 @@ namespace Lobby::Model::Generated {
 // A milestone of a challenge with its bounds and prizes.
 class InboxMilestone {
 public:
-    std::optional<std::string> BoundType;
+    std::optional<SharedText> BoundType;
     int BoundValue = 0;
-    std::optional<std::string> Name;
+    std::optional<SharedText> Name;
 
     // Absent, not empty, when the reply lacks the list.
     const std::optional<std::vector<int>>& Bounds() const { return _bounds; }
@@ -47,12 +47,12 @@ private:
 
 // One row of a challenge leaderboard (position 1 is the leader).
 struct LeaderboardUser {
-    std::optional<std::string> Avatar;
+    std::optional<SharedText> Avatar;
     std::optional<JsonValue> Cursors;
     std::optional<JsonValue> Extra;
     int Id = 0;
     std::optional<int> MaxPoints;
-    std::optional<std::string> Nickname;
+    std::optional<SharedText> Nickname;
     int Position = 0;
     std::optional<int> Shift;
     std::optional<int> TotalPoints;
@@ -83,9 +83,9 @@ public:
     int Duration = 0;
     bool Enabled = false;
     int Id = 0;
-    std::optional<std::string> ScoredField;
+    std::optional<SharedText> ScoredField;
     std::optional<DateTime> StartPoint;
-    std::optional<std::string> Type;
+    std::optional<SharedText> Type;
     int UtcOffset = 0;
     int WinRateLimit = 0;
 
@@ -119,9 +119,9 @@ private:
 struct Winner {
     int ChallengeId = 0;
     int Id = 0;
-    std::optional<std::string> PeriodKey;
+    std::optional<SharedText> PeriodKey;
     std::optional<Generated::User> User;
-    std::optional<std::string> WonAt;
+    std::optional<SharedText> WonAt;
 
     static constexpr auto JsonFields()
     {
@@ -138,14 +138,14 @@ struct Winner {
 // A simulated player of the server.
 struct Miner {
     std::optional<JsonValue> Activities;
-    std::optional<std::string> ChallengeType;
-    std::optional<std::string> Complexity;
+    std::optional<SharedText> ChallengeType;
+    std::optional<SharedText> Complexity;
     std::optional<DateTime> EndAt;
     std::optional<JsonValue> Extra;
     int Id = 0;
     bool Online = false;
     std::optional<DateTime> StartAt;
-    std::optional<std::string> Type;
+    std::optional<SharedText> Type;
     std::optional<Generated::User> User;
 
     static constexpr auto JsonFields()
@@ -169,7 +169,7 @@ struct Miner {
 struct MinerMilestone {
     std::optional<JsonValue> Milestone;
     int Points = 0;
-    std::optional<std::string> Type;
+    std::optional<SharedText> Type;
 
     static constexpr auto JsonFields()
     {
@@ -185,9 +185,9 @@ struct MinerMilestone {
 struct PlanningMinerW {
     std::optional<DateTime> EndDate;
     int Id = 0;
-    std::optional<std::string> PeriodKey;
+    std::optional<SharedText> PeriodKey;
     std::optional<DateTime> StartDate;
-    std::optional<std::string> Type;
+    std::optional<SharedText> Type;
 
     static constexpr auto JsonFields()
     {

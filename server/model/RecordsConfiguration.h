@@ -15,15 +15,15 @@ namespace Lobby::Model::Generated {
 
 // One booster of the server configuration; its names are converted to upper camel case on reading.
 struct Booster {
-    std::optional<std::string> BoosterName;
+    std::optional<SharedText> BoosterName;
     bool Enabled = false;
     int Id = 0;
-    std::optional<std::string> MinigameKey;
-    std::optional<std::string> Name;
+    std::optional<SharedText> MinigameKey;
+    std::optional<SharedText> Name;
     int Tier = 0;
 
     // Booster and minigame names arrive in snake case; the game compares the converted form.
-    void AfterRead();
+    void AfterRead(JsonReading::Context& context);
 
     static constexpr auto JsonFields()
     {
@@ -40,10 +40,10 @@ struct Booster {
 
 // A stored version of the server configuration.
 struct ConfigVersion {
-    std::optional<std::string> Attachment;
+    std::optional<SharedText> Attachment;
     int Id = 0;
-    std::optional<std::string> Name;
-    std::optional<std::string> Status;
+    std::optional<SharedText> Name;
+    std::optional<SharedText> Status;
 
     static constexpr auto JsonFields()
     {
@@ -59,8 +59,8 @@ struct ConfigVersion {
 // A rarity class of wheel prizes.
 struct RarityCategory {
     int Count = 0;
-    std::optional<std::string> Name;
-    std::optional<std::string> Type;
+    std::optional<SharedText> Name;
+    std::optional<SharedText> Type;
 
     static constexpr auto JsonFields()
     {
@@ -74,7 +74,7 @@ struct RarityCategory {
 
 // The weight by which a wheel type is boosted.
 struct RouletteBoost {
-    std::optional<std::string> RouletteType;
+    std::optional<SharedText> RouletteType;
     int Weight = 0;
 
     static constexpr auto JsonFields()
@@ -89,8 +89,8 @@ struct RouletteBoost {
 // A category of wheel prizes and how many a wheel shows.
 struct WheelsCategory {
     int Count = 0;
-    std::optional<std::string> Name;
-    std::optional<std::string> Type;
+    std::optional<SharedText> Name;
+    std::optional<SharedText> Type;
 
     static constexpr auto JsonFields()
     {
@@ -104,17 +104,17 @@ struct WheelsCategory {
 
 // One prize of a roulette wheel; its material is converted to upper camel case on reading.
 struct WheelsLot {
-    std::optional<std::string> Category;
+    std::optional<SharedText> Category;
     int Count = 0;
     int Id = 0;
-    std::optional<std::string> Material;
-    std::optional<std::string> RarityCategory;
-    std::optional<std::string> Type;
+    std::optional<SharedText> Material;
+    std::optional<SharedText> RarityCategory;
+    std::optional<SharedText> Type;
     int UniqueKey = 0;
     int Weight = 0;
 
     // The material (a booster name for booster prizes) arrives in snake case.
-    void AfterRead();
+    void AfterRead(JsonReading::Context& context);
 
     static constexpr auto JsonFields()
     {
@@ -195,7 +195,7 @@ class Configuration {
 public:
     int Id = 0;
     std::optional<JsonValue> InitialData;
-    std::optional<std::string> Name;
+    std::optional<SharedText> Name;
     int UsersCount = 0;
 
     // Absent, not empty, when the reply lacks the list.

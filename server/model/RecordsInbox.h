@@ -16,9 +16,9 @@ namespace Lobby::Model::Generated {
 // A pending server transaction of the start-up reply (a spend whose hash awaits use).
 struct ActionTransaction {
     std::optional<JsonValue> Extra;
-    std::optional<std::string> Hash;
-    std::optional<std::string> Resource;
-    std::optional<std::string> Status;
+    std::optional<SharedText> Hash;
+    std::optional<SharedText> Resource;
+    std::optional<SharedText> Status;
 
     static constexpr auto JsonFields()
     {
@@ -35,7 +35,7 @@ struct ActionTransaction {
 struct Timer {
     std::optional<DateTime> FinishAt;
     int Id = 0;
-    std::optional<std::string> Type;
+    std::optional<SharedText> Type;
 
     static constexpr auto JsonFields()
     {
@@ -51,10 +51,10 @@ struct Timer {
 struct Reward {
     std::optional<Generated::Balance> Balance;
     int Id = 0;
-    std::optional<std::string> Source;
+    std::optional<SharedText> Source;
     std::optional<JsonValue> SourceData;
-    std::optional<std::string> Status;
-    std::optional<std::string> Type;
+    std::optional<SharedText> Status;
+    std::optional<SharedText> Type;
 
     static constexpr auto JsonFields()
     {
@@ -73,9 +73,9 @@ struct Reward {
 struct InboxMessage {
     std::optional<JsonValue> Data;
     int Id = 0;
-    std::optional<std::string> Name;
-    std::optional<std::string> Status;
-    std::optional<std::string> UniqKey;
+    std::optional<SharedText> Name;
+    std::optional<SharedText> Status;
+    std::optional<SharedText> UniqKey;
     int UserId = 0;
 
     static constexpr auto JsonFields()
@@ -97,9 +97,9 @@ struct InboxRule {
     std::optional<JsonValue> Data;
     bool Enabled = false;
     int Id = 0;
-    std::optional<std::string> Name;
+    std::optional<SharedText> Name;
     std::optional<JsonValue> Rewards;
-    std::optional<std::string> Type;
+    std::optional<SharedText> Type;
     std::optional<JsonValue> UniqKey;
 
     static constexpr auto JsonFields()
@@ -157,7 +157,7 @@ struct ScheduledGame {
 // The record of every subscription event; "eventUuid" is what the socket acknowledges.
 struct SocketEvent {
     std::optional<JsonValue> Data;
-    std::optional<std::string> EventUuid;
+    std::optional<SharedText> EventUuid;
     std::optional<Generated::Reward> Reward;
     std::optional<Generated::Timer> Timer;
 

@@ -20,7 +20,7 @@ struct ShopTransaction;
 
 // Where the user plays from.
 struct UserGeo {
-    std::optional<std::string> CountryCode;
+    std::optional<SharedText> CountryCode;
     int Id = 0;
 
     static constexpr auto JsonFields()
@@ -34,11 +34,11 @@ struct UserGeo {
 
 // One of the minigames the schedule can offer.
 struct Minigame {
-    std::optional<std::string> Description;
+    std::optional<SharedText> Description;
     bool Enabled = false;
     int Id = 0;
-    std::optional<std::string> Key;
-    std::optional<std::string> Name;
+    std::optional<SharedText> Key;
+    std::optional<SharedText> Name;
 
     static constexpr auto JsonFields()
     {
@@ -54,18 +54,18 @@ struct Minigame {
 
 // An item of the store.
 struct ShopItem {
-    std::optional<std::string> AndroidId;
-    std::optional<std::string> Category;
+    std::optional<SharedText> AndroidId;
+    std::optional<SharedText> Category;
     Decimal Cost;
     bool Enabled = false;
     int Id = 0;
-    std::optional<std::string> ImagePath;
-    std::optional<std::string> IosId;
-    std::optional<std::string> Name;
+    std::optional<SharedText> ImagePath;
+    std::optional<SharedText> IosId;
+    std::optional<SharedText> Name;
     int Priority = 0;
     std::optional<JsonValue> Rewards;
     int Sorting = 0;
-    std::optional<std::string> Type;
+    std::optional<SharedText> Type;
     std::optional<JsonValue> VisualStyling;
 
     static constexpr auto JsonFields()
@@ -91,20 +91,20 @@ struct ShopItem {
 // The player's account: identity, balance, friends and purchases.
 class User {
 public:
-    std::optional<std::string> AccessKey;
-    std::optional<std::string> Avatar;
+    std::optional<SharedText> AccessKey;
+    std::optional<SharedText> Avatar;
     std::optional<Generated::Balance> Balance;
     int BalanceId = 0;
     int ConfigurationId = 0;
-    std::optional<std::string> Email;
+    std::optional<SharedText> Email;
     std::optional<JsonValue> Extra;
     std::optional<Generated::UserGeo> Geo;
     int Id = 0;
     std::optional<DateTime> InsertedAt;
     std::optional<DateTime> LastVisitAt;
-    std::optional<std::string> Locale;
-    std::optional<std::string> NextTimerAt;
-    std::optional<std::string> Nickname;
+    std::optional<SharedText> Locale;
+    std::optional<SharedText> NextTimerAt;
+    std::optional<SharedText> Nickname;
     bool Online = false;
     int PurchasesCount = 0;
     Decimal TimezoneOffset;
@@ -153,11 +153,11 @@ private:
 
 // An account system (game services, social SDK, ...) bound to a user.
 struct AuthSystem {
-    std::optional<std::string> ExternalId;
+    std::optional<SharedText> ExternalId;
     std::optional<JsonValue> Extra;
-    std::optional<std::string> FirebaseId;
+    std::optional<SharedText> FirebaseId;
     int Id = 0;
-    std::optional<std::string> Type;
+    std::optional<SharedText> Type;
     std::optional<Generated::User> User;
     int UserId = 0;
 
@@ -179,7 +179,7 @@ struct AuthSystem {
 struct Friendship {
     std::optional<Generated::User> Friend;
     std::optional<DateTime> NextGiftTime;
-    std::optional<std::string> Provider;
+    std::optional<SharedText> Provider;
 
     static constexpr auto JsonFields()
     {
@@ -196,7 +196,7 @@ struct LeaderboardRecord {
     int ChallengeId = 0;
     int Id = 0;
     std::optional<Generated::Minigame> Minigame;
-    std::optional<std::string> PeriodKey;
+    std::optional<SharedText> PeriodKey;
     std::optional<DateTime> PlayedAt;
     int Points = 0;
     int UserId = 0;
@@ -219,11 +219,11 @@ struct LeaderboardRecord {
 struct ShopTransaction {
     std::optional<JsonValue> Data;
     bool HasBonus = false;
-    std::optional<std::string> Hash;
+    std::optional<SharedText> Hash;
     int Id = 0;
-    std::optional<std::string> Platform;
+    std::optional<SharedText> Platform;
     std::optional<Generated::ShopItem> ShopItem;
-    std::optional<std::string> Status;
+    std::optional<SharedText> Status;
     int UserId = 0;
 
     static constexpr auto JsonFields()
@@ -263,7 +263,7 @@ struct GiftHistory {
 struct Nickname {
     std::optional<DateTime> AvailableSince;
     int Id = 0;
-    std::optional<std::string> Value;
+    std::optional<SharedText> Value;
 
     static constexpr auto JsonFields()
     {

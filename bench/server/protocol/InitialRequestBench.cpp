@@ -1,15 +1,18 @@
 // The start-up query as the game runs it once per start: the query text rendered, then a reply of
 // about 100 KB (a realistic lobby) read into ServerProtocol::InitialRequest through the
-// transport's reply reader. simdjson's bare DOM parse of the same bytes is the floor beside it.
+// transport's reply reader. simdjson's bare DOM parse of the same bytes is the floor beside it,
+// and the ratios to it are printed after the table.
 
 #include "server/connection/HttpTransport.h"
 #include "server/protocol/ServerProtocol.h"
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -208,3 +211,16 @@ void BareDomParse(benchmark::State& state)
 BENCHMARK(BareDomParse)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    wnx::bench::RatioReporter reporter(wnx::bench::RatioReporter::Clock::Cpu);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nThe start-up query against simdjson's bare parse of the same reply, processor time per reply:\n");
+    reporter.PrintRatio("render + read / bare parse", "InitialRequest/RenderAndRead", "BareDomParse");
+    reporter.PrintRatio("read / bare parse", "InitialRequest/ReadOnly", "BareDomParse");
+    benchmark::Shutdown();
+    return 0;
+}

@@ -17,6 +17,10 @@ using namespace Lobby::Model::Generated;
 inline std::string Text(int value) { return std::to_string(value); }
 inline std::string Text(bool value) { return value ? "true" : "false"; }
 inline std::string Text(const std::string& value) { return "\"" + value + "\""; }
+inline std::string Text(const SharedText& value)
+{
+    return Text(value.str());
+}
 inline std::string Text(const DateTime& value) { return value.ToString(); }
 inline std::string Text(const Decimal& value) { return value.ToString(); }
 inline std::string Text(const JsonToken& value) { return value ? value->dump() : "null"; }
@@ -121,6 +125,8 @@ T Value(std::size_t index, std::string_view name, int depth)
         return true;
     } else if constexpr (std::is_same_v<T, std::string>) {
         return std::string(name);
+    } else if constexpr (std::is_same_v<T, SharedText>) {
+        return SharedText(name);
     } else if constexpr (std::is_same_v<T, DateTime>) {
         return DateTime::FromUnixSeconds(1700000000 + static_cast<std::int64_t>(index));
     } else if constexpr (std::is_same_v<T, Decimal>) {

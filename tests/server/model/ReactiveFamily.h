@@ -72,6 +72,12 @@ void Holds(const rx::ReactiveProperty<T>& property, const T& value, const std::s
 {
     EXPECT_EQ(Text(property.Value()), Text(value)) << path;
 }
+// A record's text, mirrored as a std::string of the mirror's own.
+inline void Holds(const rx::ReactiveProperty<std::optional<std::string>>& property,
+                  const std::optional<SharedText>& value, const std::string& path)
+{
+    EXPECT_EQ(Text(property.Value()), Text(value)) << path;
+}
 inline void Holds(const rx::ReactiveProperty<JsonToken>& property, const std::optional<JsonValue>& value,
                   const std::string& path)
 {
@@ -114,6 +120,10 @@ void ExpectedRepeat(const Mirror& mirror, const typename Mirror::RecordType& rec
 
 template <class T>
 void Repeat(const rx::ReactiveProperty<T>&, const T&, const std::string&, std::vector<std::string>&)
+{
+}
+inline void Repeat(const rx::ReactiveProperty<std::optional<std::string>>&, const std::optional<SharedText>&,
+                   const std::string&, std::vector<std::string>&)
 {
 }
 inline void Repeat(const rx::ReactiveProperty<JsonToken>&, const std::optional<JsonValue>& value,
