@@ -121,9 +121,10 @@ public:
     void Update() override
     {
         if (_frames > 0 && --_frames == 0) {
-            if (IsShowing) Journal().push_back("shown");
-            const bool hidden = IsHiding;
-            IsShowing = IsHiding = false;
+            if (IsShowing()) Journal().push_back("shown");
+            const bool hidden = IsHiding();
+            ShowingEnded();
+            HidingEnded();
             if (hidden) {
                 Journal().push_back("hidden");
                 OnHideComplete();
@@ -204,7 +205,7 @@ protected:
         engine::Object::DontDestroyOnLoad(go);
         auto* templ = GameObject::Create("DefaultView", go->GetTransform())->AddComponent<TestView>();
         manager = go->AddComponent<LoadingManager>();
-        manager->_loadingViewTemplates = {templ};
+        manager->data._loadingViewTemplates = {templ};
         PauseManager::RegisterDefaultPrefab();
         MainEventHandler::Initialize();
         sound = SoundManager::Create();
@@ -388,7 +389,7 @@ TEST_F(LoadingManagerTest, AFailedLoadFaultsItsTaskHidesTheViewAndLaterLoadsStil
     EXPECT_FALSE(manager->IsLoading());
     EXPECT_EQ(manager->LoadingProgress().Value(), 0.f);
     Frames(3);
-    EXPECT_FALSE(manager->GetViewByType(LoadingViewTypes::Default)->IsHiding) << "the loading screen went away";
+    EXPECT_FALSE(manager->GetViewByType(LoadingViewTypes::Default)->IsHiding()) << "the loading screen went away";
     EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "loading_finish"), 0);
 
     auto next = manager->LoadScene("MainScene", {});
