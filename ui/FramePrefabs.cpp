@@ -210,9 +210,9 @@ void FramePrefabs::Register()
             UiFactory::CreatePanel(company, "Background", Color(0.04f, 0.04f, 0.08f, 1.f));
             AddLabel(company, "Name", "WNX GAMES", 96, {0.f, 0.f}, Color::White());
             engine::Text* version = AddLabel(screen, "Version", "", 30, {0.f, -880.f}, Color(1.f, 1.f, 1.f, 0.6f));
-            splash->companyLogo = company->GetGameObject();
-            splash->gameLogo = game->GetGameObject();
-            splash->versionText = version;
+            splash->data.companyLogo = company->GetGameObject();
+            splash->data.gameLogo = game->GetGameObject();
+            splash->data.versionText = version;
         });
     }
 }

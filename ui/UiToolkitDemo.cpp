@@ -145,14 +145,14 @@ private:
         auto* tabRect = engine::UiFactory::CreateRect(_canvas, "SlantedTab", {420.f, 120.f});
         tabRect->SetAnchoredPosition({-260.f, 500.f});
         auto* tab = tabRect->GetGameObject()->AddComponent<MeshUI>();
-        tab->_leftAngle = 60.f;
-        tab->_rightAngle = 120.f;
+        tab->data._leftAngle = 60.f;
+        tab->data._rightAngle = 120.f;
         tab->ChangeMesh(_shape.get());
         auto* fitRect = engine::UiFactory::CreateRect(_canvas, "MeshImage", {220.f, 220.f});
         fitRect->SetAnchoredPosition({-260.f, 150.f});
         auto* fitted = fitRect->GetGameObject()->AddComponent<UI::UILibrary::MeshUiImage>();
-        fitted->_mesh = engine::Mesh::GetPrimitive(engine::PrimitiveType::Sphere);
-        fitted->_preserveAspectRation = true;
+        fitted->data._mesh = engine::Mesh::GetPrimitive(engine::PrimitiveType::Sphere);
+        fitted->data._preserveAspectRation = true;
         fitted->SetColor(engine::Color(0.9f, 0.5f, 0.9f, 1.f));
     }
 

@@ -326,9 +326,9 @@ LobbyLayout LobbyScene::BuildMainScreen(GameObject& root)
     RectTransform* stack = UiFactory::CreateRect(screen, "PopupStack");
     stack->StretchToParent();
     auto* popups = stack->GetGameObject()->AddComponent<UIManager>();
-    popups->backgroundFadePrototype = UIManager::BuildBackgroundFadePrototype(stack);
-    popups->canvasTransform = stack;
-    popups->templatesFolder = "Prefabs/Popups";
+    popups->data = {.templatesFolder = "Prefabs/Popups",
+                    .backgroundFadePrototype = UIManager::BuildBackgroundFadePrototype(stack),
+                    .canvasTransform = stack};
     layout.popupStack = popups;
     return layout;
 }

@@ -129,22 +129,22 @@ TEST_F(FrameScreensTest, TheSplashPlaysBothLogosThenCompletesWithTrue)
     EXPECT_EQ(splash->GetTransform()->Parent(), manager->GetTransform());
     Frames(1);
     EXPECT_TRUE(Playing(SoundsEnum::logo_company));
-    EXPECT_TRUE(splash->companyLogo->ActiveSelf());
+    EXPECT_TRUE(splash->data.companyLogo->ActiveSelf());
 
-    Frames(int(splash->_companyLogoDuration * 60.f) - 2);
-    EXPECT_TRUE(splash->companyLogo->ActiveSelf());
+    Frames(int(splash->data._companyLogoDuration * 60.f) - 2);
+    EXPECT_TRUE(splash->data.companyLogo->ActiveSelf());
     const int sounding = sound->SharedEffectsSource()->OneShotCount();
     Frames(3);
-    EXPECT_FALSE(splash->companyLogo->ActiveSelf());
-    EXPECT_TRUE(splash->gameLogo->ActiveSelf());
+    EXPECT_FALSE(splash->data.companyLogo->ActiveSelf());
+    EXPECT_TRUE(splash->data.gameLogo->ActiveSelf());
     EXPECT_TRUE(Playing(SoundsEnum::logo_game));
     EXPECT_EQ(sound->SharedEffectsSource()->OneShotCount(), sounding + 1) << "the game sound starts with the game logo";
     EXPECT_FALSE(shown.IsCompleted());
 
     manager->UpdateSplashScreen();
-    EXPECT_EQ(splash->versionText->GetText(), "Version: " + BuildInfo::BuildVersion() + " Server:prod");
+    EXPECT_EQ(splash->data.versionText->GetText(), "Version: " + BuildInfo::BuildVersion() + " Server:prod");
 
-    Frames(int(splash->_gameLogoDuration * 60.f) + 1);
+    Frames(int(splash->data._gameLogoDuration * 60.f) + 1);
     ASSERT_TRUE(shown.IsCompletedSuccessfully());
     EXPECT_TRUE(shown.Result());
 
@@ -246,11 +246,11 @@ TEST_F(FrameScreensTest, TheDefaultViewShowsThePlayerAndTheBuildsVersionAndItsIn
     manager->ShowSplashScreen().Forget();
     SplashScreen* splash = manager->CurrentSplashScreen();
     ASSERT_NE(splash, nullptr);
-    splash->versionText->SetText("left from an earlier showing");
+    splash->data.versionText->SetText("left from an earlier showing");
     splash->Init(sound).Forget();
-    EXPECT_EQ(splash->versionText->GetText(), "") << "the splash starts without a version";
+    EXPECT_EQ(splash->data.versionText->GetText(), "") << "the splash starts without a version";
     manager->UpdateSplashScreen();
-    EXPECT_EQ(splash->versionText->GetText(), "Version: 7.7.7 Server:prod");
+    EXPECT_EQ(splash->data.versionText->GetText(), "Version: 7.7.7 Server:prod");
     BuildInfo::SetManifestFileName(configured);
 }
 

@@ -174,9 +174,9 @@ void BuildSceneWithRoot(engine::Scene& scene)
     auto* foo = GameObject::Create("SceneFoo", root->GetTransform())->AddComponent<SceneFoo>();
     auto* probe = GameObject::Create("Probe", root->GetTransform())->AddComponent<Probe>();
     probe->Scene = scene.Name();
-    container->PreBuildProviders = {foo};
-    container->PreBuildDependancies = {probe};
-    container->PreBuildStartables = {probe};
+    container->data.PreBuildProviders = {foo};
+    container->data.PreBuildDependancies = {probe};
+    container->data.PreBuildStartables = {probe};
 }
 
 class LoadingManagerTest : public wnx::test::EngineTest {
@@ -194,8 +194,8 @@ protected:
             auto* root = GameObject::Create("SceneRoot");
             auto* container = root->AddComponent<DependancyContainer>();
             auto* starter = GameObject::Create("Starter", root->GetTransform())->AddComponent<ThrowingStarter>();
-            container->PreBuildDependancies = {starter};
-            container->PreBuildStartables = {starter};
+            container->data.PreBuildDependancies = {starter};
+            container->data.PreBuildStartables = {starter};
         });
         SceneManager::RegisterScene("Bare", [](engine::Scene&) { Journal().push_back("build Bare"); });
         SceneManager::SetLoadFrames(4);

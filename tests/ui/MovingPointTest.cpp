@@ -370,9 +370,9 @@ protected:
         auto* rect = engine::UiFactory::CreateRect(canvas->GetTransform(), "BoostersBar");
         show = wnx::test::AddFadeAnimation(rect->GetGameObject(), ShowSeconds);
         bar = rect->GetGameObject()->AddComponent<BoostersCollectBar>();
-        bar->_showAnimation = show;
-        bar->_countLabel = engine::UiFactory::CreateText(rect, "Count", "");
-        bar->_minigameName = engine::UiFactory::CreateText(rect, "Minigame", "");
+        bar->data._showAnimation = show;
+        bar->data._countLabel = engine::UiFactory::CreateText(rect, "Count", "");
+        bar->data._minigameName = engine::UiFactory::CreateText(rect, "Minigame", "");
         container->Appropriate(rect->GetGameObject());
         show->SetBeginStateImmediately();
     }
@@ -386,7 +386,7 @@ protected:
         balance.SetValue(balance.Value() + count);
         return point;
     }
-    std::string BarLabel() const { return bar->_countLabel->GetText(); }
+    std::string BarLabel() const { return bar->data._countLabel->GetText(); }
 
     static constexpr float ShowSeconds = 0.25f;
     BalanceSource source;
@@ -398,7 +398,7 @@ TEST_F(BoostersCollectBarTest, ClosesOneAndAHalfSecondsAfterReachingTheCount)
 {
     bar->Submit(Booster(3));
     EXPECT_EQ(BarLabel(), "0");
-    EXPECT_FALSE(bar->_minigameName->GetGameObject()->ActiveSelf());
+    EXPECT_FALSE(bar->data._minigameName->GetGameObject()->ActiveSelf());
     EXPECT_TRUE(wnx::test::RunUntil([&] { return show->IsInEndState(); }, wnx::test::FramesIn(ShowSeconds) + 1,
                                     "the bar shown"));
     bar->Submit(Booster(2));
@@ -414,7 +414,7 @@ TEST_F(BoostersCollectBarTest, ClosesOneAndAHalfSecondsAfterReachingTheCount)
     ASSERT_EQ(BarLabel(), "5");
     EXPECT_TRUE(bar->IsClosing());
     // A frame either side of the bar's own delay before closing.
-    const int closing = wnx::test::FramesIn(bar->_secondsDelayBeforeClosing);
+    const int closing = wnx::test::FramesIn(bar->data._secondsDelayBeforeClosing);
     Frames(closing - 1);
     EXPECT_TRUE(show->IsInEndState());
     Frames(2);
