@@ -48,26 +48,26 @@ DependancyContainer::DependancyContainer(const DependancyContainer& other) = def
 bool DependancyContainer::Bind(const ServiceRef& service)
 {
     if (!service) return false;
-    if (singleTypeServices.contains(service.type)) return false;
-    singleTypeServices.emplace(service.type, service);
+    if (run_.singleTypeServices.contains(service.type)) return false;
+    run_.singleTypeServices.emplace(service.type, service);
     RegisterTicks(service.ticks);
     return true;
 }
 
 void* DependancyContainer::GetService(std::type_index t)
 {
-    if (auto it = singleTypeServices.find(t); it != singleTypeServices.end()) return it->second.ptr;
-    if (DependancyContainer* p = parent.Get()) return p->GetService(t);
+    if (auto it = run_.singleTypeServices.find(t); it != run_.singleTypeServices.end()) return it->second.ptr;
+    if (DependancyContainer* p = data.parent.Get()) return p->GetService(t);
     return nullptr;
 }
 
 void DependancyContainer::Load()
 {
-    started = false;
-    loaded = true;
+    run_.started = false;
+    run_.loaded = true;
     if (!IsBound(typeid(DependancyContainer))) Bind(this);
 
-    for (auto& entry : PreBuildProviders) {
+    for (auto& entry : data.PreBuildProviders) {
         auto* provider = As<ITypeProvider>(entry.Get());
         if (!provider) continue;
         for (const ServiceRef& type : provider->GetTypes())
@@ -75,10 +75,10 @@ void DependancyContainer::Load()
     }
 
     std::vector<IDependency*> dependencies;
-    dependencies.reserve(PreBuildDependancies.size());
-    for (auto& entry : PreBuildDependancies) dependencies.push_back(As<IDependency>(entry.Get()));
+    dependencies.reserve(data.PreBuildDependancies.size());
+    for (auto& entry : data.PreBuildDependancies) dependencies.push_back(As<IDependency>(entry.Get()));
 
-    for (auto& entry : PreBuildStartables) {
+    for (auto& entry : data.PreBuildStartables) {
         engine::Component* component = entry.Get();
         if (auto* startable = As<IDependencyStartable>(component)) AddStartable(component, startable, false);
     }
@@ -86,20 +86,20 @@ void DependancyContainer::Load()
     for (IDependency* d : dependencies)
         if (d) InitializeObject(d);
 
-    for (auto& child : children)
+    for (auto& child : data.children)
         if (DependancyContainer* c = child.Get()) c->Load();
 }
 
 void DependancyContainer::DependancyStart()
 {
     // A startable may adopt more objects while it starts; those are appended and started too.
-    for (std::size_t i = 0; i < startables.size(); ++i) {
-        Startable s = startables[i];
+    for (std::size_t i = 0; i < run_.startables.size(); ++i) {
+        Startable s = run_.startables[i];
         // A startable whose object left through Destroy stays listed but cannot be called.
         if (s.component) s.startable->DependancyStart();
     }
-    started = true;
-    for (auto& child : children)
+    run_.started = true;
+    for (auto& child : data.children)
         if (DependancyContainer* c = child.Get()) c->DependancyStart();
 }
 
@@ -109,18 +109,18 @@ void DependancyContainer::InitializeObject(IDependency* d)
     auto existing = FindInitiated(d);
     // Taken now: a component that adopts objects while it initialises grows the list, which
     // leaves `existing` dangling.
-    const bool wasInitiated = existing != initiatedList.end();
+    const bool wasInitiated = existing != run_.initiatedList.end();
     auto disposer = wasInitiated ? existing->disposer : std::make_shared<DisposeOnce>(d);
 
     auto lifetime = std::make_shared<rx::CompositeDisposable>();
     lifetime->Add(rx::Disposable::Share(disposer));
-    disposable->Add(rx::Disposable::Share(lifetime));
+    run_.disposable.Add(rx::Disposable::Share(lifetime));
 
-    _initialising.push_back(lifetime);
+    run_.initialising.push_back(lifetime);
     d->DependencyInitialize(this, lifetime.get());
-    _initialising.pop_back();
+    run_.initialising.pop_back();
 
-    if (wasInitiated || FindInitiated(d) != initiatedList.end()) {
+    if (wasInitiated || FindInitiated(d) != run_.initiatedList.end()) {
         FixMe::Log("DependancyContainer: component initialised twice");
         return;
     }
@@ -128,7 +128,7 @@ void DependancyContainer::InitializeObject(IDependency* d)
     Initiated entry{d, engine::Ref<engine::Object>(object), object != nullptr, TickTargets::Of(d),
                     std::move(lifetime), std::move(disposer)};
     RegisterTicks(entry.ticks);
-    initiatedList.push_back(std::move(entry));
+    run_.initiatedList.push_back(std::move(entry));
 }
 
 void DependancyContainer::Appropriate(engine::GameObject* root)
@@ -146,7 +146,7 @@ void DependancyContainer::Appropriate(engine::GameObject* root)
         if (auto* d = As<IDependency>(c)) InitializeObject(d);
 
     for (engine::Component* c : components)
-        if (auto* startable = As<IDependencyStartable>(c)) AddStartable(c, startable, started);
+        if (auto* startable = As<IDependencyStartable>(c)) AddStartable(c, startable, run_.started);
 }
 
 void DependancyContainer::AddStartable(engine::Component* component, IDependencyStartable* startable, bool startNow)
@@ -156,7 +156,7 @@ void DependancyContainer::AddStartable(engine::Component* component, IDependency
     if (startNow)
         startable->DependancyStart();
     else
-        startables.push_back({engine::Ref<engine::Component>(component), startable, ticks});
+        run_.startables.push_back({engine::Ref<engine::Component>(component), startable, ticks});
 }
 
 engine::GameObject* DependancyContainer::Adopt(engine::GameObject* copy)
@@ -223,12 +223,12 @@ void DependancyContainer::DisposeObject(engine::GameObject* root)
         const void* identity = ServiceRef::IdentityOf(c);
         for (const ServiceRef& type : provider->GetTypes()) {
             if (!type) continue;
-            auto it = singleTypeServices.find(type.type);
+            auto it = run_.singleTypeServices.find(type.type);
             // Only this object's own binding leaves: another object may have been bound first
             // under the same type, and it stays in the scene.
-            if (it == singleTypeServices.end() || it->second.identity != identity) continue;
+            if (it == run_.singleTypeServices.end() || it->second.identity != identity) continue;
             DeregisterTicks(it->second.ticks);
-            singleTypeServices.erase(it);
+            run_.singleTypeServices.erase(it);
         }
     }
 }
@@ -236,35 +236,35 @@ void DependancyContainer::DisposeObject(engine::GameObject* root)
 void DependancyContainer::DisposeDependancy(IDependency* d)
 {
     auto it = FindInitiated(d);
-    if (it == initiatedList.end()) {
+    if (it == run_.initiatedList.end()) {
         FixMe::Log("DependancyContainer: disposing a component it never initialised");
         return;
     }
     Initiated entry = std::move(*it);
-    initiatedList.erase(it);
+    run_.initiatedList.erase(it);
     d->StopAllRoutines();
     // A destroyed component must not be ticked again.
     DeregisterTicks(entry.ticks);
-    disposable->Remove(rx::Disposable::Share(entry.lifetime));
+    run_.disposable.Remove(rx::Disposable::Share(entry.lifetime));
     entry.lifetime->Dispose();
 }
 
 void DependancyContainer::Dispose()
 {
-    disposable->Dispose();
+    run_.disposable.Dispose();
 
-    for (Initiated& entry : initiatedList)
+    for (Initiated& entry : run_.initiatedList)
         if (entry.Alive()) entry.dependency->StopAllRoutines();
-    for (Initiated& entry : initiatedList) DeregisterTicks(entry.ticks);
-    initiatedList.clear();
+    for (Initiated& entry : run_.initiatedList) DeregisterTicks(entry.ticks);
+    run_.initiatedList.clear();
 
-    for (Startable& s : startables) DeregisterTicks(s.ticks);
-    startables.clear();
+    for (Startable& s : run_.startables) DeregisterTicks(s.ticks);
+    run_.startables.clear();
 
-    for (auto& [type, service] : singleTypeServices) DeregisterTicks(service.ticks);
-    singleTypeServices.clear();
+    for (auto& [type, service] : run_.singleTypeServices) DeregisterTicks(service.ticks);
+    run_.singleTypeServices.clear();
 
-    for (auto& child : children)
+    for (auto& child : data.children)
         if (DependancyContainer* c = child.Get()) c->Dispose();
 }
 
@@ -272,21 +272,21 @@ std::weak_ptr<rx::CompositeDisposable> DependancyContainer::LifetimeOf(const rx:
 {
     if (!lifetime) return {};
     // Almost always the innermost initialisation's.
-    for (auto it = _initialising.rbegin(); it != _initialising.rend(); ++it)
+    for (auto it = run_.initialising.rbegin(); it != run_.initialising.rend(); ++it)
         if (it->get() == lifetime) return *it;
-    for (const Initiated& entry : initiatedList)
+    for (const Initiated& entry : run_.initiatedList)
         if (entry.lifetime.get() == lifetime) return entry.lifetime;
     return {};
 }
 
 TickableManager* DependancyContainer::GetTickableManager()
 {
-    if (DependancyContainer* p = parent.Get()) return p->GetTickableManager();
-    if (!_tickableManager) {
-        _tickableManager = GetGameObject()->GetComponent<TickableManager>();
-        if (!_tickableManager) _tickableManager = GetGameObject()->AddComponent<TickableManager>();
+    if (DependancyContainer* p = data.parent.Get()) return p->GetTickableManager();
+    if (!run_.tickableManager) {
+        run_.tickableManager = GetGameObject()->GetComponent<TickableManager>();
+        if (!run_.tickableManager) run_.tickableManager = GetGameObject()->AddComponent<TickableManager>();
     }
-    return _tickableManager.Get();
+    return run_.tickableManager.Get();
 }
 
 void DependancyContainer::RegisterTicks(const TickTargets& targets)
@@ -304,14 +304,14 @@ void DependancyContainer::DeregisterTicks(const TickTargets& targets)
 
 std::vector<DependancyContainer::Initiated>::iterator DependancyContainer::FindInitiated(const IDependency* d)
 {
-    return std::find_if(initiatedList.begin(), initiatedList.end(),
+    return std::find_if(run_.initiatedList.begin(), run_.initiatedList.end(),
                         [d](const Initiated& e) { return e.dependency == d; });
 }
 
 std::vector<DependancyContainer::Initiated>::const_iterator
 DependancyContainer::FindInitiated(const IDependency* d) const
 {
-    return std::find_if(initiatedList.begin(), initiatedList.end(),
+    return std::find_if(run_.initiatedList.begin(), run_.initiatedList.end(),
                         [d](const Initiated& e) { return e.dependency == d; });
 }
 
@@ -337,12 +337,12 @@ bool DependancyContainer::IsIgnoreRebuildDependanciesAttribute(std::span<const A
 
 void DependancyContainer::RebuildDependancies(std::span<engine::GameObject* const> roots)
 {
-    PreBuildProviders.clear();
-    PreBuildDependancies.clear();
-    PreBuildStartables.clear();
+    data.PreBuildProviders.clear();
+    data.PreBuildDependancies.clear();
+    data.PreBuildStartables.clear();
 
     std::vector<const engine::GameObject*> nested;
-    for (auto& child : children)
+    for (auto& child : data.children)
         if (DependancyContainer* c = child.Get()) nested.push_back(c->GetGameObject());
 
     auto visit = [&](auto&& self, engine::GameObject* go) -> void {
@@ -351,9 +351,9 @@ void DependancyContainer::RebuildDependancies(std::span<engine::GameObject* cons
             engine::Component* c = go->GetComponentAt(i);
             if (dynamic_cast<DependancyContainer*>(c)) continue;
             if (dynamic_cast<const IgnoreRebuildDependanciesAttribute*>(c)) continue;
-            if (dynamic_cast<ITypeProvider*>(c)) PreBuildProviders.emplace_back(c);
-            if (dynamic_cast<IDependency*>(c)) PreBuildDependancies.emplace_back(c);
-            if (dynamic_cast<IDependencyStartable*>(c)) PreBuildStartables.emplace_back(c);
+            if (dynamic_cast<ITypeProvider*>(c)) data.PreBuildProviders.emplace_back(c);
+            if (dynamic_cast<IDependency*>(c)) data.PreBuildDependancies.emplace_back(c);
+            if (dynamic_cast<IDependencyStartable*>(c)) data.PreBuildStartables.emplace_back(c);
         }
         engine::Transform* t = go->GetTransform();
         for (int i = 0; i < t->ChildCount(); ++i) self(self, t->GetChild(i)->GetGameObject());

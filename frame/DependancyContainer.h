@@ -36,11 +36,14 @@ public:
     DependancyContainer(const DependancyContainer& other);
 
     // Scene data, filled by the scene's builder (see RebuildDependancies).
-    engine::Ref<DependancyContainer> parent;
-    std::vector<engine::Ref<DependancyContainer>> children;
-    std::vector<engine::Ref<engine::Component>> PreBuildProviders;
-    std::vector<engine::Ref<engine::Component>> PreBuildDependancies;
-    std::vector<engine::Ref<engine::Component>> PreBuildStartables;
+    struct Data {
+        engine::Ref<DependancyContainer> parent;
+        std::vector<engine::Ref<DependancyContainer>> children;
+        std::vector<engine::Ref<engine::Component>> PreBuildProviders;
+        std::vector<engine::Ref<engine::Component>> PreBuildDependancies;
+        std::vector<engine::Ref<engine::Component>> PreBuildStartables;
+    };
+    Data data;
 
     // False (and nothing changes) when the type is already bound here: the first binding wins.
     bool Bind(const ServiceRef& service);
@@ -58,11 +61,11 @@ public:
 
     using IDependencyContainer::GetService;
     void* GetService(std::type_index t) override;
-    bool IsBound(std::type_index t) const { return singleTypeServices.contains(t); }
+    bool IsBound(std::type_index t) const { return run_.singleTypeServices.contains(t); }
 
-    bool IsRoot() const { return !parent; }
-    bool IsLoaded() const { return loaded; }
-    bool IsStarted() const { return started; }
+    bool IsRoot() const { return !data.parent; }
+    bool IsLoaded() const { return run_.loaded; }
+    bool IsStarted() const { return run_.started; }
 
     void Load();
     void DependancyStart();
@@ -104,9 +107,9 @@ public:
     void RebuildDependancies(std::span<engine::GameObject* const> roots);
 
     // Read-only views for diagnostics and tests.
-    std::size_t InitiatedCount() const { return initiatedList.size(); }
-    std::size_t StartableCount() const { return startables.size(); }
-    bool IsInitiated(const IDependency* d) const { return FindInitiated(d) != initiatedList.end(); }
+    std::size_t InitiatedCount() const { return run_.initiatedList.size(); }
+    std::size_t StartableCount() const { return run_.startables.size(); }
+    bool IsInitiated(const IDependency* d) const { return FindInitiated(d) != run_.initiatedList.end(); }
 
     // A shared hold on a lifetime this container handed out, while it still holds it (from the
     // DependencyInitialize call that handed it out until the component or the container is
@@ -137,16 +140,19 @@ private:
     void AddStartable(engine::Component* component, IDependencyStartable* startable, bool startNow);
     engine::GameObject* Adopt(engine::GameObject* copy);
 
-    engine::Fresh<std::unordered_map<std::type_index, ServiceRef>> singleTypeServices;
-    engine::Fresh<bool> loaded;
-    engine::Fresh<std::vector<Startable>> startables;
-    engine::Fresh<bool> started;
-    engine::Fresh<rx::CompositeDisposable> disposable;
-    engine::Fresh<std::vector<Initiated>> initiatedList;
-    // The lifetimes of the components whose DependencyInitialize runs now (one adopting objects
-    // while it initialises nests another).
-    engine::Fresh<std::vector<std::shared_ptr<rx::CompositeDisposable>>> _initialising;
-    engine::Fresh<engine::Ref<TickableManager>> _tickableManager;
+    struct Run {
+        std::unordered_map<std::type_index, ServiceRef> singleTypeServices;
+        bool loaded = false;
+        std::vector<Startable> startables;
+        bool started = false;
+        rx::CompositeDisposable disposable;
+        std::vector<Initiated> initiatedList;
+        // The lifetimes of the components whose DependencyInitialize runs now (one adopting
+        // objects while it initialises nests another).
+        std::vector<std::shared_ptr<rx::CompositeDisposable>> initialising;
+        engine::Ref<TickableManager> tickableManager;
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace MinigameCommons

@@ -151,13 +151,13 @@ engine::Routine MBTweenAnimationClip::PlayRoutine(std::shared_ptr<engine::Animat
     isInBeginState = false;
     isInEndState = false;
     if (delay > 0.f) co_await engine::WaitForSeconds(delay);
-    isAnimationRunning = true;
+    run_.isAnimationRunning = true;
     if (auto* player = anim.Get(); player && clip) {
         player->Stop();
         player->Play(clip->Name());
         while (anim && anim->IsPlaying()) co_await engine::WaitForNextFrame{};
     }
-    isAnimationRunning = false;
+    run_.isAnimationRunning = false;
     isInBeginState = clip && clip == setBeginStateClip;
     isInEndState = clip && clip == setEndStateClip;
 }

@@ -81,15 +81,14 @@ public:
     engine::Event<> OnBeginStateSet;
     bool isInBeginState = false;
     bool isInEndState = false;
-    engine::Fresh<bool> isAnimationRunning;
 
     MBTweenAnimationClip() = default;
     MBTweenAnimationClip(const MBTweenAnimationClip& other);
 
     engine::Event<>& OnEndStateSetEvent() override { return OnEndStateSet; }
     engine::Event<>& OnBeginStateSetEvent() override { return OnBeginStateSet; }
-    bool IsAnimationRunning() const override { return isAnimationRunning; }
-    void SetIsAnimationRunning(bool running) override { isAnimationRunning = running; }
+    bool IsAnimationRunning() const override { return run_.isAnimationRunning; }
+    void SetIsAnimationRunning(bool running) override { run_.isAnimationRunning = running; }
     bool IsInBeginState() const override { return isInBeginState; }
     bool IsInEndState() const override { return isInEndState; }
     void SetEndState(float delay) override { PlayClip(setEndStateClip, delay); }
@@ -104,6 +103,11 @@ public:
 
 private:
     engine::Routine PlayRoutine(std::shared_ptr<engine::AnimationClip> clip, float delay);
+
+    struct Run {
+        bool isAnimationRunning = false;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class MBTweenAnimationComposite : public MBTweenAnimationAbstract {

@@ -26,15 +26,15 @@ MBTweenShader::MBTweenShader(const MBTweenShader& other) = default;
 
 engine::MaterialPropertyBlock& MBTweenShader::Block()
 {
-    if (!_block) _block = std::make_unique<engine::MaterialPropertyBlock>();
+    if (!run_.block) run_.block = std::make_unique<engine::MaterialPropertyBlock>();
     // The name may be filled in after creation (whose first update already ran): resolved again
     // only when it changed.
-    if (!_resolved || _resolvedName != propertyName) {
-        _resolved = true;
-        _resolvedName = propertyName;
-        _propertyId = engine::Shader::PropertyToID(propertyName);
+    if (!run_.resolved || run_.resolvedName != propertyName) {
+        run_.resolved = true;
+        run_.resolvedName = propertyName;
+        run_.propertyId = engine::Shader::PropertyToID(propertyName);
     }
-    return *_block;
+    return *run_.block;
 }
 
 void MBTweenShaderColor::UpdateTweenWithFactor(float factor)

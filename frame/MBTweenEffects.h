@@ -40,13 +40,16 @@ protected:
     // The one block of this component, made on first use and reused for every renderer; the
     // property id is kept with it, so that frames look nothing up by name.
     engine::MaterialPropertyBlock& Block();
-    int PropertyId() const { return _propertyId; }
+    int PropertyId() const { return run_.propertyId; }
 
 private:
-    engine::Fresh<std::unique_ptr<engine::MaterialPropertyBlock>> _block;
-    engine::Fresh<int> _propertyId;
-    engine::Fresh<std::string> _resolvedName;
-    engine::Fresh<bool> _resolved;
+    struct Run {
+        std::unique_ptr<engine::MaterialPropertyBlock> block;
+        int propertyId = 0;
+        std::string resolvedName;
+        bool resolved = false;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class MBTweenShaderColor : public MBTweenShader {

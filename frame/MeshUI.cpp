@@ -65,7 +65,7 @@ bool MeshUI::IsLeftOfTheLine(const glm::vec2& a, const glm::vec2& b, const glm::
 bool MeshUI::IsLocalPointInside(const glm::vec2& local) const
 {
     const float a = local.x, b = local.y;
-    const glm::vec2 &rU = _rightUpEdge, &rD = _rightDownEdge, &lU = _leftUpEdge, &lD = _leftDownEdge;
+    const glm::vec2 &rU = run_.rightUpEdge, &rD = run_.rightDownEdge, &lU = run_.leftUpEdge, &lD = run_.leftDownEdge;
     return (a - rU.x) * (rD.y - rU.y) - (b - rU.y) * (rD.x - rU.x) > 0.f &&
            (a - lD.x) * (lU.y - lD.y) - (b - lD.y) * (lU.x - lD.x) > 0.f;
 }
@@ -82,35 +82,35 @@ bool MeshUI::IsRaycastLocationValid(const glm::vec2& screenPoint, const engine::
 void MeshUI::OnPopulateMesh(engine::VertexHelper& vh)
 {
     vh.Clear();
-    const engine::Mesh* mesh = _mesh.Get();
+    const engine::Mesh* mesh = data._mesh.Get();
     if (!mesh) return;
-    _cache.Refresh(mesh, false);
+    run_.cache.Refresh(mesh, false);
 
-    const glm::vec2 bSize = glm::vec2(_cache.bounds.Size()) * _scale;
+    const glm::vec2 bSize = glm::vec2(run_.cache.bounds.Size()) * data._scale;
     const glm::vec2 bExtents = bSize * 0.5f;
     const engine::Rect r = GetPixelAdjustedRect();
     const float x = r.x, y = r.y, w = r.width, h = r.height;
 
-    _leftDownEdge = {x, y};
-    _leftUpEdge = {x, y + h};
-    _rightUpEdge = {x + w, y + h};
-    _rightDownEdge = {x + w, y};
-    const float tR = SideTangent(_rightAngle);
-    const float tL = SideTangent(_leftAngle);
-    const bool rightSteep = std::clamp(_rightAngle, 0.01f, 179.99f) < 90.f;
-    const bool leftSteep = std::clamp(_leftAngle, 0.01f, 179.99f) < 90.f;
+    run_.leftDownEdge = {x, y};
+    run_.leftUpEdge = {x, y + h};
+    run_.rightUpEdge = {x + w, y + h};
+    run_.rightDownEdge = {x + w, y};
+    const float tR = SideTangent(data._rightAngle);
+    const float tL = SideTangent(data._leftAngle);
+    const bool rightSteep = std::clamp(data._rightAngle, 0.01f, 179.99f) < 90.f;
+    const bool leftSteep = std::clamp(data._leftAngle, 0.01f, 179.99f) < 90.f;
     if (rightSteep)
-        _rightDownEdge.x -= h / tR;
+        run_.rightDownEdge.x -= h / tR;
     else
-        _rightUpEdge.x -= tR * h;
+        run_.rightUpEdge.x -= tR * h;
     if (leftSteep)
-        _leftUpEdge.x += h / tL;
+        run_.leftUpEdge.x += h / tL;
     else
-        _leftDownEdge.x += tL * h;
+        run_.leftDownEdge.x += tL * h;
 
     const engine::Color tint = GetColor();
-    for (std::size_t i = 0; i < _cache.vertices.size(); ++i) {
-        const glm::vec2 p = glm::vec2(_cache.vertices[i]) * _scale + bExtents;
+    for (std::size_t i = 0; i < run_.cache.vertices.size(); ++i) {
+        const glm::vec2 p = glm::vec2(run_.cache.vertices[i]) * data._scale + bExtents;
         float py = p.y;
         if (p.y > bExtents.y) py += h - bSize.y;
         float px;
@@ -123,12 +123,12 @@ void MeshUI::OnPopulateMesh(engine::VertexHelper& vh)
         }
         engine::UIVertex v;
         v.position = {px + x, py + y, 0.f};
-        v.color = _cache.VertexColor(i, tint);
+        v.color = run_.cache.VertexColor(i, tint);
         v.normal = glm::vec3(0.f);
         v.tangent = glm::vec4(0.f);
         vh.AddVert(v);
     }
-    _cache.AddTriangles(vh);
+    run_.cache.AddTriangles(vh);
 }
 
 // MeshUiImage ------------------------------------------------------------------------------------
@@ -136,99 +136,99 @@ void MeshUI::OnPopulateMesh(engine::VertexHelper& vh)
 void UI::UILibrary::MeshUiImage::OnPopulateMesh(engine::VertexHelper& vh)
 {
     vh.Clear();
-    const engine::Mesh* mesh = _mesh.Get();
+    const engine::Mesh* mesh = data._mesh.Get();
     if (!mesh) return;
-    _cache.Refresh(mesh, true);
+    run_.cache.Refresh(mesh, true);
     const engine::Rect r = GetPixelAdjustedRect();
-    const glm::vec3 size = _cache.bounds.Size();
+    const glm::vec3 size = run_.cache.bounds.Size();
     glm::vec2 f{r.width / NonZero(size.x), r.height / NonZero(size.y)};
-    if (_preserveAspectRation) f = glm::vec2(std::min(f.x, f.y));
+    if (data._preserveAspectRation) f = glm::vec2(std::min(f.x, f.y));
     const glm::vec2 center{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
     const engine::Color tint = GetColor();
-    for (std::size_t i = 0; i < _cache.vertices.size(); ++i) {
+    for (std::size_t i = 0; i < run_.cache.vertices.size(); ++i) {
         engine::UIVertex v;
-        v.position = glm::vec3(glm::vec2(_cache.vertices[i]) * _scale * f + center, 0.f);
-        v.color = _cache.VertexColor(i, tint);
-        v.uv0 = i < _cache.uv.size() ? _cache.uv[i] : glm::vec2(0.f);
+        v.position = glm::vec3(glm::vec2(run_.cache.vertices[i]) * data._scale * f + center, 0.f);
+        v.color = run_.cache.VertexColor(i, tint);
+        v.uv0 = i < run_.cache.uv.size() ? run_.cache.uv[i] : glm::vec2(0.f);
         v.normal = glm::vec3(0.f);
         v.tangent = glm::vec4(0.f);
         vh.AddVert(v);
     }
-    _cache.AddTriangles(vh);
+    run_.cache.AddTriangles(vh);
 }
 
 // CanvasMeshRenderer -----------------------------------------------------------------------------
 
 engine::Material* CanvasMeshRenderer::material() const
 {
-    return m_material ? m_material.Get() : GetMaterial();
+    return data.m_material ? data.m_material.Get() : GetMaterial();
 }
 
 glm::vec2 CanvasMeshRenderer::CalculateDimensions() const
 {
-    const engine::Mesh* m = mesh.Get();
+    const engine::Mesh* m = data.mesh.Get();
     if (!m) return glm::vec2(0.f);
     const glm::vec3& e = m->GetBounds().extents;
-    return {2.f * e.x * scale.x, 2.f * e.y * scale.y};
+    return {2.f * e.x * data.scale.x, 2.f * e.y * data.scale.y};
 }
 
 void CanvasMeshRenderer::OnPopulateMesh(engine::VertexHelper& vh)
 {
     vh.Clear();
-    engine::Mesh* m = mesh.Get();
+    engine::Mesh* m = data.mesh.Get();
     if (!IsEnabled() || !m) return;
-    if (!_cached || lastMeshName != m->Name()) {
+    if (!run_.cached || run_.lastMeshName != m->Name()) {
         m->RecalculateBounds();
         m->RecalculateNormals();
-        positions = m->vertices;
-        normals = m->normals;
-        colours = m->colors32;
-        uv = m->uv;
-        indx = m->triangles;
-        lastMeshName = m->Name();
-        _cached = true;
+        run_.positions = m->vertices;
+        run_.normals = m->normals;
+        run_.colours = m->colors32;
+        run_.uv = m->uv;
+        run_.indx = m->triangles;
+        run_.lastMeshName = m->Name();
+        run_.cached = true;
     }
-    const glm::vec3 flip{flipX ? -1.f : 1.f, flipY ? -1.f : 1.f, flipZ ? -1.f : 1.f};
+    const glm::vec3 flip{data.flipX ? -1.f : 1.f, data.flipY ? -1.f : 1.f, data.flipZ ? -1.f : 1.f};
     const engine::Bounds& bounds = m->GetBounds();
     const glm::vec2 S{bounds.Size().x, bounds.Size().y};
     float cx = 0.f, cy = 0.f;
-    if (RecenterPivot) {
+    if (data.RecenterPivot) {
         cx = S.x * bounds.center.x - S.x * 0.5f;
         cy = S.y * bounds.center.y - S.y * 0.5f;
     }
     const auto* rect = dynamic_cast<const engine::RectTransform*>(GetTransform());
     const engine::Rect r = rect ? rect->GetRect() : engine::Rect{};
-    glm::vec3 s = scale;
-    if (!IgnoreRectTransformScale) {
+    glm::vec3 s = data.scale;
+    if (!data.IgnoreRectTransformScale) {
         s.x = r.width / NonZero(S.x);
         s.y = r.height / NonZero(S.y);
         s.z = (s.x + s.y) * 0.5f;
     }
-    if (preserveAspect) s = glm::vec3(std::min({s.x, s.y, s.z}));
-    _lastScale = s;
+    if (data.preserveAspect) s = glm::vec3(std::min({s.x, s.y, s.z}));
+    run_.lastScale = s;
     const glm::vec2 pivot = rect ? rect->Pivot() : glm::vec2(0.5f);
     const glm::vec3 factor = flip * s;
     const engine::Color tint = GetColor();
-    const bool perVertexColour = colours.size() == positions.size();
-    const bool perVertexUv = uv.size() == positions.size();
-    const int count = static_cast<int>(positions.size());
+    const bool perVertexColour = run_.colours.size() == run_.positions.size();
+    const bool perVertexUv = run_.uv.size() == run_.positions.size();
+    const int count = static_cast<int>(run_.positions.size());
 
     int n = 0;
-    for (std::size_t t = 0; t + 2 < indx.size(); t += 3) {
-        if (indx[t] < 0 || indx[t + 1] < 0 || indx[t + 2] < 0 || indx[t] >= count || indx[t + 1] >= count ||
-            indx[t + 2] >= count)
+    for (std::size_t t = 0; t + 2 < run_.indx.size(); t += 3) {
+        if (run_.indx[t] < 0 || run_.indx[t + 1] < 0 || run_.indx[t + 2] < 0 || run_.indx[t] >= count ||
+            run_.indx[t + 1] >= count || run_.indx[t + 2] >= count)
             continue;
         for (std::size_t k = 0; k < 3; ++k) {
-            const auto vi = static_cast<std::size_t>(indx[t + k]);
-            const glm::vec3& v = positions[vi];
-            glm::vec3 p = IgnoreRectTransformOffset
-                              ? glm::vec3(v.x - (cx + offset.x), v.y - (cy + offset.y), v.z + offset.z)
+            const auto vi = static_cast<std::size_t>(run_.indx[t + k]);
+            const glm::vec3& v = run_.positions[vi];
+            glm::vec3 p = data.IgnoreRectTransformOffset
+                              ? glm::vec3(v.x - (cx + data.offset.x), v.y - (cy + data.offset.y), v.z + data.offset.z)
                               : glm::vec3(v.x - (cx + S.x * pivot.x), v.y - (cy + S.y * pivot.y), v.z);
             engine::UIVertex out;
             out.position = p * factor;
-            out.color = engine::Color32(perVertexColour ? tint * engine::Color(colours[vi]) : tint);
-            out.normal = (vi < normals.size() ? normals[vi] : glm::vec3(0.f)) * flip;
-            out.uv0 = perVertexUv ? uv[vi] : glm::vec2(0.f);
+            out.color = engine::Color32(perVertexColour ? tint * engine::Color(run_.colours[vi]) : tint);
+            out.normal = (vi < run_.normals.size() ? run_.normals[vi] : glm::vec3(0.f)) * flip;
+            out.uv0 = perVertexUv ? run_.uv[vi] : glm::vec2(0.f);
             out.uv1 = glm::vec2(0.f);
             out.tangent = glm::vec4(0.f);
             vh.AddVert(out);

@@ -8,6 +8,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
+#include "server/model/JsonValue.h"
 
 #include <glm/glm.hpp>
 
@@ -36,17 +37,27 @@ struct MeshUiCache {
 
 class MeshUI : public engine::MaskableGraphic {
 public:
-    engine::Ref<engine::Mesh> _mesh;
-    float _rightAngle = 90.f;
-    float _leftAngle = 90.f;
-    glm::vec2 _scale{1.f, 1.f};
+    struct Data {
+        engine::Ref<engine::Mesh> _mesh;
+        float _rightAngle = 90.f;
+        float _leftAngle = 90.f;
+        glm::vec2 _scale{1.f, 1.f};
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("rightAngle", &Data::_rightAngle),
+                                   JsonMember("leftAngle", &Data::_leftAngle), JsonMember("scale", &Data::_scale));
+        }
+    };
+    Data data;
 
     MeshUI() = default;
     MeshUI(const MeshUI& other) = default;
 
     void ChangeMesh(engine::Mesh* mesh)
     {
-        _mesh = mesh;
+        data._mesh = mesh;
         SetVerticesDirty();
     }
     bool IsRaycastLocationValid(const glm::vec2& screenPoint, const engine::Camera* eventCamera) const override;
@@ -54,26 +65,39 @@ public:
     bool IsLocalPointInside(const glm::vec2& local) const;
     static bool IsLeftOfTheLine(const glm::vec2& a, const glm::vec2& b, const glm::vec2& p);
 
-    glm::vec2 LeftDownEdge() const { return _leftDownEdge; }
-    glm::vec2 LeftUpEdge() const { return _leftUpEdge; }
-    glm::vec2 RightUpEdge() const { return _rightUpEdge; }
-    glm::vec2 RightDownEdge() const { return _rightDownEdge; }
+    glm::vec2 LeftDownEdge() const { return run_.leftDownEdge; }
+    glm::vec2 LeftUpEdge() const { return run_.leftUpEdge; }
+    glm::vec2 RightUpEdge() const { return run_.rightUpEdge; }
+    glm::vec2 RightDownEdge() const { return run_.rightDownEdge; }
 
 protected:
     void OnPopulateMesh(engine::VertexHelper& vh) override;
 
 private:
-    engine::Fresh<glm::vec2> _leftDownEdge, _leftUpEdge, _rightUpEdge, _rightDownEdge;
-    engine::Fresh<MeshUiCache> _cache;
+    struct Run {
+        glm::vec2 leftDownEdge{0.f}, leftUpEdge{0.f}, rightUpEdge{0.f}, rightDownEdge{0.f};
+        MeshUiCache cache;
+    };
+    engine::Fresh<Run> run_;
 };
 
 namespace UI::UILibrary {
 
 class MeshUiImage : public engine::MaskableGraphic {
 public:
-    engine::Ref<engine::Mesh> _mesh;
-    glm::vec2 _scale{1.f, 1.f};
-    bool _preserveAspectRation = false;
+    struct Data {
+        engine::Ref<engine::Mesh> _mesh;
+        glm::vec2 _scale{1.f, 1.f};
+        bool _preserveAspectRation = false;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("scale", &Data::_scale),
+                                   JsonMember("preserveAspectRation", &Data::_preserveAspectRation));
+        }
+    };
+    Data data;
 
     MeshUiImage() = default;
     MeshUiImage(const MeshUiImage& other) = default;
@@ -82,45 +106,66 @@ protected:
     void OnPopulateMesh(engine::VertexHelper& vh) override;
 
 private:
-    engine::Fresh<MeshUiCache> _cache;
+    struct Run {
+        MeshUiCache cache;
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace UI::UILibrary
 
 class CanvasMeshRenderer : public engine::Image {
 public:
-    engine::Ref<engine::Mesh> mesh;
-    engine::Ref<engine::Material> m_material;
-    bool flipX = false, flipY = false, flipZ = false;
-    bool preserveAspect = true;
-    bool IgnoreRectTransformOffset = false;
-    bool IgnoreRectTransformScale = false;
-    bool RecenterPivot = false;
-    glm::vec3 offset{0.f};
-    glm::vec3 scale{1.f, 1.f, 1.f};
+    struct Data {
+        engine::Ref<engine::Mesh> mesh;
+        engine::Ref<engine::Material> m_material;
+        bool flipX = false, flipY = false, flipZ = false;
+        bool preserveAspect = true;
+        bool IgnoreRectTransformOffset = false;
+        bool IgnoreRectTransformScale = false;
+        bool RecenterPivot = false;
+        glm::vec3 offset{0.f};
+        glm::vec3 scale{1.f, 1.f, 1.f};
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("flipX", &Data::flipX), JsonMember("flipY", &Data::flipY),
+                                   JsonMember("flipZ", &Data::flipZ),
+                                   JsonMember("preserveAspect", &Data::preserveAspect),
+                                   JsonMember("ignoreRectTransformOffset", &Data::IgnoreRectTransformOffset),
+                                   JsonMember("ignoreRectTransformScale", &Data::IgnoreRectTransformScale),
+                                   JsonMember("recenterPivot", &Data::RecenterPivot),
+                                   JsonMember("offset", &Data::offset), JsonMember("scale", &Data::scale));
+        }
+    };
+    Data data;
 
     CanvasMeshRenderer() = default;
     CanvasMeshRenderer(const CanvasMeshRenderer& other) = default;
 
     engine::Material* material() const;
-    void setMaterial(engine::Material* m) { m_material = m; }
+    void setMaterial(engine::Material* m) { data.m_material = m; }
     glm::vec2 CalculateDimensions() const;
     void apply() {}
     // The scale the last build used on each axis.
-    const glm::vec3& LastScale() const { return _lastScale; }
+    const glm::vec3& LastScale() const { return run_.lastScale; }
 
 protected:
     void OnPopulateMesh(engine::VertexHelper& vh) override;
 
 private:
-    engine::Fresh<std::vector<glm::vec3>> positions;
-    engine::Fresh<std::vector<engine::Color32>> colours;
-    engine::Fresh<std::vector<glm::vec3>> normals;
-    engine::Fresh<std::vector<glm::vec2>> uv;
-    engine::Fresh<std::vector<int>> indx;
-    engine::Fresh<std::string> lastMeshName;
-    engine::Fresh<bool> _cached;
-    engine::Fresh<glm::vec3> _lastScale;
+    struct Run {
+        std::vector<glm::vec3> positions;
+        std::vector<engine::Color32> colours;
+        std::vector<glm::vec3> normals;
+        std::vector<glm::vec2> uv;
+        std::vector<int> indx;
+        std::string lastMeshName;
+        bool cached = false;
+        glm::vec3 lastScale{0.f};
+    };
+    engine::Fresh<Run> run_;
 };
 
 class NineSliceShaderhelper : public engine::Component {

@@ -11,35 +11,35 @@
 
 void PoolableObject::ReturnToPool()
 {
-    if (SimpleTemplatesPool* pool = ParentPool.Get()) pool->ReturnToPool(this);
+    if (SimpleTemplatesPool* pool = run_.parentPool.Get()) pool->ReturnToPool(this);
 }
 
 // SimpleTemplatesPool ----------------------------------------------------------------------------
 
 void SimpleTemplatesPool::DependencyInitialize(MinigameCommons::IDependencyContainer* c, rx::CompositeDisposable*)
 {
-    container = dynamic_cast<MinigameCommons::DependancyContainer*>(c);
+    run_.container = dynamic_cast<MinigameCommons::DependancyContainer*>(c);
 }
 
 PoolableObject* SimpleTemplatesPool::CreateObject(const glm::vec3& pos, bool setPos)
 {
-    if (_disposed) return nullptr;
+    if (run_.disposed) return nullptr;
     // Objects destroyed by their users while idle are skipped.
-    while (!pool.empty() && !pool.front()) pool.erase(pool.begin());
-    if (pool.empty()) {
-        PoolableObject* original = Template.Get();
+    while (!run_.pool.empty() && !run_.pool.front()) run_.pool.erase(run_.pool.begin());
+    if (run_.pool.empty()) {
+        PoolableObject* original = data.Template.Get();
         if (!original) return nullptr;
-        MinigameCommons::DependancyContainer* scene = container.Get();
+        MinigameCommons::DependancyContainer* scene = run_.container.Get();
         engine::GameObject* copy = scene ? scene->Instantiate(original->GetGameObject())
                                          : engine::Object::Instantiate(original->GetGameObject());
         PoolableObject* obj = copy ? copy->GetComponent<PoolableObject>() : nullptr;
-        if (obj) obj->ParentPool = this;
+        if (obj) obj->SetParentPool(this);
         return obj;
     }
-    PoolableObject* obj = pool.front().Get();
+    PoolableObject* obj = run_.pool.front().Get();
     if (setPos) obj->GetTransform()->SetPosition(pos);
     if (!obj->GetGameObject()->ActiveSelf()) obj->GetGameObject()->SetActive(true);
-    pool.erase(pool.begin());
+    run_.pool.erase(run_.pool.begin());
     return obj;
 }
 
@@ -54,7 +54,7 @@ PoolableObject* SimpleTemplatesPool::SpawnObject(const glm::vec3& pos, bool firs
 {
     PoolableObject* obj = firstSetPosition ? CreateObject(pos, true) : CreateObject();
     if (!obj) return nullptr;
-    if (!DoNotChangeParent) obj->GetTransform()->SetParent(GetTransform(), true);
+    if (!data.DoNotChangeParent) obj->GetTransform()->SetParent(GetTransform(), true);
     obj->GetTransform()->SetPosition(pos);
     obj->OnCreateFromPool();
     return obj;
@@ -64,56 +64,57 @@ void SimpleTemplatesPool::ReturnToPool(PoolableObject* obj)
 {
     if (!obj) return;
     // Returned twice, it would be handed out twice.
-    if (std::any_of(pool.begin(), pool.end(), [obj](const auto& idle) { return idle.Get() == obj; })) return;
+    if (std::any_of(run_.pool.begin(), run_.pool.end(), [obj](const auto& idle) { return idle.Get() == obj; })) return;
     obj->OnReturnToPool();
-    if (!ForceObjectsStayActive) obj->GetGameObject()->SetActive(false);
-    pool.emplace_back(obj);
+    if (!data.ForceObjectsStayActive) obj->GetGameObject()->SetActive(false);
+    run_.pool.emplace_back(obj);
     obj->GetTransform()->SetParent(GetTransform(), true);
 }
 
 void SimpleTemplatesPool::Clear()
 {
-    for (const auto& ref : pool) {
+    for (const auto& ref : run_.pool) {
         PoolableObject* obj = ref.Get();
         if (!obj) continue;
-        if (MinigameCommons::DependancyContainer* scene = container.Get()) scene->DisposeObject(obj->GetGameObject());
+        if (MinigameCommons::DependancyContainer* scene = run_.container.Get())
+            scene->DisposeObject(obj->GetGameObject());
         engine::Object::Destroy(obj->GetGameObject());
     }
-    pool.clear();
+    run_.pool.clear();
 }
 
 // PoolableEffect ---------------------------------------------------------------------------------
 
 void PoolableEffect::Awake()
 {
-    _particleSystems.clear();
+    run_.particleSystems.clear();
     float longest = 0.f;
     for (engine::ParticleSystem* ps : GetComponentsInChildren<engine::ParticleSystem>(true)) {
-        _particleSystems.emplace_back(ps);
+        run_.particleSystems.emplace_back(ps);
         longest = std::max(longest, ps->Main().duration + ps->Main().startLifetime.max);
     }
-    _destroyTime = _forceDestroyTime > 0.f ? _forceDestroyTime : longest;
+    run_.destroyTime = data._forceDestroyTime > 0.f ? data._forceDestroyTime : longest;
 }
 
 void PoolableEffect::PlayEffect()
 {
-    for (const auto& ref : _particleSystems)
+    for (const auto& ref : run_.particleSystems)
         if (engine::ParticleSystem* ps = ref.Get()) {
             if (ps->IsPlaying()) ps->Stop(false);
             ps->Clear(false);
             ps->Play(false);
         }
-    _lifeLeft = _destroyTime.Held();
-    _returnPending = true;
+    run_.lifeLeft = run_.destroyTime;
+    run_.returnPending = true;
 }
 
 void PoolableEffect::Update()
 {
-    if (!_returnPending) return;
-    _lifeLeft -= engine::Time::DeltaTime();
-    if (_lifeLeft > 0.f) return;
-    _returnPending = false;
-    if (EffectsPool* pool = _ownerPool.Get()) pool->ReturnToPool(this);
+    if (!run_.returnPending) return;
+    run_.lifeLeft -= engine::Time::DeltaTime();
+    if (run_.lifeLeft > 0.f) return;
+    run_.returnPending = false;
+    if (EffectsPool* pool = run_.ownerPool.Get()) pool->ReturnToPool(this);
 }
 
 // EffectsPool ------------------------------------------------------------------------------------
@@ -127,7 +128,7 @@ PoolableEffect* EffectsPool::CreateAndPlayEffect(PoolableEffect* effectTemplate,
                                                  std::optional<glm::quat> rotation)
 {
     if (!effectTemplate) return nullptr;
-    auto& idle = _effectsPool[effectTemplate];
+    auto& idle = run_.effectsPool[effectTemplate];
     while (!idle.empty() && !idle.front()) idle.erase(idle.begin());
     PoolableEffect* instance = nullptr;
     if (idle.empty()) {
@@ -135,7 +136,7 @@ PoolableEffect* EffectsPool::CreateAndPlayEffect(PoolableEffect* effectTemplate,
         if (!instance) return nullptr;
         instance->GetTransform()->SetPosition(position);
         instance->GetTransform()->SetRotation(rotation.value_or(glm::quat(1.f, 0.f, 0.f, 0.f)));
-        instance->TemplateReference = effectTemplate;
+        instance->SetTemplateReference(effectTemplate);
         instance->SetOwnerPool(this);
     } else {
         instance = idle.front().Get();
@@ -150,8 +151,8 @@ PoolableEffect* EffectsPool::CreateAndPlayEffect(PoolableEffect* effectTemplate,
 void EffectsPool::ReturnToPool(PoolableEffect* effectInstance)
 {
     if (!effectInstance) return;
-    auto it = _effectsPool.find(effectInstance->TemplateReference.Get());
-    if (it == _effectsPool.end()) return;
+    auto it = run_.effectsPool.find(effectInstance->TemplateReference());
+    if (it == run_.effectsPool.end()) return;
     if (std::any_of(it->second.begin(), it->second.end(),
                     [effectInstance](const auto& idle) { return idle.Get() == effectInstance; }))
         return;
@@ -162,6 +163,6 @@ void EffectsPool::ReturnToPool(PoolableEffect* effectInstance)
 
 std::size_t EffectsPool::IdleCount(const PoolableEffect* effectTemplate) const
 {
-    auto it = _effectsPool.find(effectTemplate);
-    return it == _effectsPool.end() ? 0 : it->second.size();
+    auto it = run_.effectsPool.find(effectTemplate);
+    return it == run_.effectsPool.end() ? 0 : it->second.size();
 }

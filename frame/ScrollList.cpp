@@ -37,15 +37,16 @@ void HideSceneObject(engine::GameObject* go)
 void ScrollListController::DependencyInitialize(MinigameCommons::IDependencyContainer* c,
                                                 rx::CompositeDisposable* lifetime)
 {
-    container = MinigameCommons::ContainerHandle(c, lifetime);
-    for (auto& [type, t] : templatesDict) HideSceneObject(t.Get());
-    if (engine::GameObject* t = template_.Get()) t->SetActive(false);
-    if (engine::GameObject* t = placeholderTemplate.Get()) t->SetActive(false);
+    run_.container = MinigameCommons::ContainerHandle(c, lifetime);
+    for (auto& [type, t] : data.templatesDict) HideSceneObject(t.Get());
+    if (engine::GameObject* t = data.template_.Get()) t->SetActive(false);
+    if (engine::GameObject* t = data.placeholderTemplate.Get()) t->SetActive(false);
 }
 
 engine::GameObject* ScrollListController::Instance(const engine::GameObject* original)
 {
-    engine::GameObject* go = container ? container->Instantiate(original) : engine::Object::Instantiate(original);
+    engine::GameObject* go =
+        run_.container ? run_.container->Instantiate(original) : engine::Object::Instantiate(original);
     if (go) go->SetActive(true);
     return go;
 }
@@ -59,18 +60,18 @@ void ScrollListController::Parent(engine::GameObject* go)
 
 void ScrollListController::DestroyItem(std::size_t index)
 {
-    engine::GameObject* go = items[index].object.Get();
-    items.erase(items.begin() + static_cast<std::ptrdiff_t>(index));
+    engine::GameObject* go = run_.items[index].object.Get();
+    run_.items.erase(run_.items.begin() + static_cast<std::ptrdiff_t>(index));
     if (!go) return;
-    if (container)
-        container->Destroy(go);
+    if (run_.container)
+        run_.container->Destroy(go);
     else
         engine::Object::Destroy(go);
 }
 
 void ScrollListController::Clear()
 {
-    while (!items.empty()) DestroyItem(items.size() - 1);
+    while (!run_.items.empty()) DestroyItem(run_.items.size() - 1);
     ClearPlaceholders();
 }
 
@@ -82,10 +83,10 @@ void ScrollListController::RefreshItems(const std::vector<engine::GameObject*>& 
 
 void ScrollListController::AddPlaceholders(int count)
 {
-    engine::GameObject* original = placeholderTemplate.Get();
+    engine::GameObject* original = data.placeholderTemplate.Get();
     if (!original) return;
     int active = 0;
-    for (const auto& row : placeholders) {
+    for (const auto& row : run_.placeholders) {
         if (active >= count) break;
         engine::GameObject* go = row.Get();
         if (!go || go->ActiveSelf()) continue;
@@ -94,18 +95,19 @@ void ScrollListController::AddPlaceholders(int count)
         ++active;
     }
     for (; active < count; ++active) {
-        engine::GameObject* go = container ? container->Instantiate(original) : engine::Object::Instantiate(original);
+        engine::GameObject* go =
+            run_.container ? run_.container->Instantiate(original) : engine::Object::Instantiate(original);
         if (!go) return;
         go->SetActive(true);
         Parent(go);
         go->GetTransform()->SetAsLastSibling();
-        placeholders.emplace_back(go);
+        run_.placeholders.emplace_back(go);
     }
 }
 
 void ScrollListController::ClearPlaceholders()
 {
-    for (const auto& row : placeholders)
+    for (const auto& row : run_.placeholders)
         if (engine::GameObject* go = row.Get()) go->SetActive(false);
 }
 
@@ -123,12 +125,12 @@ void ScrollListController::OnDrag(engine::PointerEventData& eventData)
 
 float ScrollLayoutElement::PreferredHeight() const
 {
-    return isScrollEnabled ? scrollPreferredHeight : engine::LayoutElement::PreferredHeight();
+    return run_.isScrollEnabled ? data.scrollPreferredHeight : engine::LayoutElement::PreferredHeight();
 }
 
 float ScrollLayoutElement::PreferredWidth() const
 {
-    return isScrollEnabled ? scrollPreferredWidth : engine::LayoutElement::PreferredWidth();
+    return run_.isScrollEnabled ? data.scrollPreferredWidth : engine::LayoutElement::PreferredWidth();
 }
 
 engine::RectTransform* ScrollLayoutElement::Transfom() const
@@ -146,51 +148,54 @@ float ScrollLayoutElement::ParentSize() const
 {
     const engine::RectTransform* parent = ParentLayoutTransform();
     if (!parent) return 0.f;
-    return isVertical ? parent->GetRect().height : parent->GetRect().width;
+    return data.isVertical ? parent->GetRect().height : parent->GetRect().width;
 }
 
 float ScrollLayoutElement::PreferredValue() const
 {
-    return isVertical ? engine::LayoutElement::PreferredHeight() : engine::LayoutElement::PreferredWidth();
+    return data.isVertical ? engine::LayoutElement::PreferredHeight() : engine::LayoutElement::PreferredWidth();
 }
 
 float ScrollLayoutElement::CurrentValue() const
 {
     const engine::RectTransform* own = Transfom();
     if (!own) return 0.f;
-    return isVertical ? own->GetRect().height : own->GetRect().width;
+    return data.isVertical ? own->GetRect().height : own->GetRect().width;
 }
 
 float ScrollLayoutElement::CurrentPosition() const
 {
     const engine::RectTransform* own = Transfom();
     if (!own) return 0.f;
-    return isVertical ? own->AnchoredPosition().y : own->AnchoredPosition().x;
+    return data.isVertical ? own->AnchoredPosition().y : own->AnchoredPosition().x;
 }
 
-void ScrollLayoutElement::Awake() { scrollRect = GetComponent<engine::ScrollRect>(); }
+void ScrollLayoutElement::Awake()
+{
+    run_.scrollRect = GetComponent<engine::ScrollRect>();
+}
 
 void ScrollLayoutElement::OnEnable()
 {
     engine::LayoutElement::OnEnable();
-    isScrollEnabled = false;
-    nextScrollEnableValue = false;
+    run_.isScrollEnabled = false;
+    run_.nextScrollEnableValue = false;
 }
 
 void ScrollLayoutElement::Update()
 {
     const bool needed = PreferredValue() > ParentSize() - std::abs(CurrentPosition());
-    if (needed != isScrollEnabled) SetScrollState(needed);
+    if (needed != run_.isScrollEnabled) SetScrollState(needed);
 }
 
 void ScrollLayoutElement::SetScrollState(bool enabled)
 {
-    isScrollEnabled = enabled;
-    nextScrollEnableValue = enabled;
-    engine::ScrollRect* scroll = scrollRect.Get();
+    run_.isScrollEnabled = enabled;
+    run_.nextScrollEnableValue = enabled;
+    engine::ScrollRect* scroll = run_.scrollRect.Get();
     if (scroll) {
         if (!enabled) {
-            if (isVertical)
+            if (data.isVertical)
                 scroll->SetVerticalNormalizedPosition(1.f);
             else
                 scroll->SetHorizontalNormalizedPosition(0.f);
@@ -388,64 +393,64 @@ void Leave(const engine::ScrollRect* scroll, const ScrollListItemOcclusion* owne
 
 void ScrollListItemOcclusion::Start()
 {
-    if (!scrollRect) {
+    if (!data.scrollRect) {
         for (engine::Transform* t = GetTransform()->Parent(); t; t = t->Parent())
             if (auto* found = t->GetGameObject()->GetComponent<engine::ScrollRect>()) {
-                scrollRect = found;
+                data.scrollRect = found;
                 break;
             }
-        if (!scrollRect) return;
+        if (!data.scrollRect) return;
     }
-    engine::ScrollRect* scroll = scrollRect.Get();
-    cachedRectTransform = dynamic_cast<engine::RectTransform*>(GetTransform());
-    cachedScrollRectTransform = dynamic_cast<engine::RectTransform*>(scroll->GetTransform());
-    if (!cachedRectTransform) return;
-    _subscribed = scroll;
-    Join(scroll, this, cachedRectTransform.Get(), viewRoot.Get());
+    engine::ScrollRect* scroll = data.scrollRect.Get();
+    run_.cachedRectTransform = dynamic_cast<engine::RectTransform*>(GetTransform());
+    run_.cachedScrollRectTransform = dynamic_cast<engine::RectTransform*>(scroll->GetTransform());
+    if (!run_.cachedRectTransform) return;
+    run_.subscribed = scroll;
+    Join(scroll, this, run_.cachedRectTransform.Get(), data.viewRoot.Get());
 }
 
 void ScrollListItemOcclusion::OnEnable()
 {
-    if (engine::GameObject* v = viewRoot.Get()) v->SetActive(true);
+    if (engine::GameObject* v = data.viewRoot.Get()) v->SetActive(true);
 }
 
 void ScrollListItemOcclusion::OnDestroy()
 {
-    if (_subscribed) Leave(_subscribed.Get(), this);
+    if (run_.subscribed) Leave(run_.subscribed.Get(), this);
 }
 
 void ScrollListItemOcclusion::UpdateViewExternal()
 {
-    if (engine::ScrollRect* scroll = _subscribed.Get())
+    if (engine::ScrollRect* scroll = run_.subscribed.Get())
         if (OcclusionGroup* group = FindGroup(scroll))
             if (OcclusionRow* row = FindRow(group, this)) {
-                row->root = viewRoot.Get();
-                row->rootHint = viewRoot.Get();
+                row->root = data.viewRoot.Get();
+                row->rootHint = data.viewRoot.Get();
             }
     UpdateView();
 }
 
 void ScrollListItemOcclusion::UpdateView()
 {
-    engine::ScrollRect* scroll = scrollRect.Get();
-    engine::RectTransform* own = cachedRectTransform.Get();
-    engine::RectTransform* view = cachedScrollRectTransform.Get();
-    engine::GameObject* root = viewRoot.Get();
+    engine::ScrollRect* scroll = data.scrollRect.Get();
+    engine::RectTransform* own = run_.cachedRectTransform.Get();
+    engine::RectTransform* view = run_.cachedScrollRectTransform.Get();
+    engine::GameObject* root = data.viewRoot.Get();
     if (!scroll || !own || !view || !root || (!scroll->Horizontal() && !scroll->Vertical())) return;
     Show(root, InSight(own, view, scroll->Horizontal()));
 }
 
 float ScrollListItemOcclusion::DisableMarginX() const
 {
-    const engine::RectTransform* own = cachedRectTransform.Get();
-    const engine::RectTransform* view = cachedScrollRectTransform.Get();
+    const engine::RectTransform* own = run_.cachedRectTransform.Get();
+    const engine::RectTransform* view = run_.cachedScrollRectTransform.Get();
     return own && view ? view->GetRect().width * 0.5f + own->SizeDelta().x : 0.f;
 }
 
 float ScrollListItemOcclusion::DisableMarginY() const
 {
-    const engine::RectTransform* own = cachedRectTransform.Get();
-    const engine::RectTransform* view = cachedScrollRectTransform.Get();
+    const engine::RectTransform* own = run_.cachedRectTransform.Get();
+    const engine::RectTransform* view = run_.cachedScrollRectTransform.Get();
     return own && view ? view->GetRect().height * 0.5f + own->SizeDelta().y : 0.f;
 }
 
@@ -453,36 +458,36 @@ float ScrollListItemOcclusion::DisableMarginY() const
 
 void RecycledScrollList::Awake()
 {
-    _scroll = GetComponent<engine::ScrollRect>();
-    if (engine::ScrollRect* scroll = _scroll.Get())
-        _listener = scroll->OnValueChanged().AddListener(this, &RecycledScrollList::OnScroll);
-    if (engine::GameObject* t = rowTemplate.Get()) t->SetActive(false);
+    run_.scroll = GetComponent<engine::ScrollRect>();
+    if (engine::ScrollRect* scroll = run_.scroll.Get())
+        run_.listener = scroll->OnValueChanged().AddListener(this, &RecycledScrollList::OnScroll);
+    if (engine::GameObject* t = data.rowTemplate.Get()) t->SetActive(false);
 }
 
 void RecycledScrollList::OnDestroy()
 {
-    if (engine::ScrollRect* scroll = _scroll.Get()) scroll->OnValueChanged().RemoveListener(_listener);
+    if (engine::ScrollRect* scroll = run_.scroll.Get()) scroll->OnValueChanged().RemoveListener(run_.listener);
 }
 
 void RecycledScrollList::SetItemCount(int count)
 {
-    engine::ScrollRect* scroll = _scroll.Get();
+    engine::ScrollRect* scroll = run_.scroll.Get();
     engine::RectTransform* content = scroll ? scroll->Content() : nullptr;
-    engine::GameObject* original = rowTemplate.Get();
+    engine::GameObject* original = data.rowTemplate.Get();
     if (!content || !original) return;
     HideSceneObject(original);
-    _count = count < 0 ? 0 : count;
+    run_.count = count < 0 ? 0 : count;
     engine::GameObject* contentGo = content->GetGameObject();
     if (auto* group = contentGo->GetComponent<engine::VerticalLayoutGroup>()) group->SetEnabled(false);
     if (auto* fitter = contentGo->GetComponent<engine::ContentSizeFitter>()) fitter->SetEnabled(false);
     content->SetAnchors({0.f, 1.f}, {1.f, 1.f});
     content->SetPivot({0.5f, 1.f});
-    content->SetSizeDelta({0.f, std::max(0.f, _count * Pitch() - spacing)});
+    content->SetSizeDelta({0.f, std::max(0.f, run_.count * Pitch() - data.spacing)});
 
     const engine::RectTransform* viewport = scroll->Viewport();
     const float visible = viewport ? viewport->GetRect().height : 0.f;
-    const int wanted = std::min(_count.Held(), static_cast<int>(std::ceil(visible / Pitch())) + 1);
-    while (static_cast<int>(_rows.size()) < wanted) {
+    const int wanted = std::min(run_.count, static_cast<int>(std::ceil(visible / Pitch())) + 1);
+    while (static_cast<int>(run_.rows.size()) < wanted) {
         engine::GameObject* go = engine::Object::Instantiate(original, content, false);
         if (!go) break;
         go->SetActive(true);
@@ -494,7 +499,7 @@ void RecycledScrollList::SetItemCount(int count)
             row.rect->SetAnchors({0.5f, 1.f}, {0.5f, 1.f});
             row.rect->SetPivot({0.5f, 1.f});
         }
-        _rows.push_back(row);
+        run_.rows.push_back(row);
     }
     Place(true);
 }
@@ -503,19 +508,19 @@ void RecycledScrollList::Refresh() { Place(true); }
 
 void RecycledScrollList::Place(bool rebindAll)
 {
-    engine::ScrollRect* scroll = _scroll.Get();
+    engine::ScrollRect* scroll = run_.scroll.Get();
     engine::RectTransform* content = scroll ? scroll->Content() : nullptr;
-    if (!content || _rows.empty()) return;
-    const int rows = static_cast<int>(_rows.size());
+    if (!content || run_.rows.empty()) return;
+    const int rows = static_cast<int>(run_.rows.size());
     const float offset = content->AnchoredPosition().y;
     int first = static_cast<int>(std::floor(offset / Pitch()));
-    first = std::clamp(first, 0, std::max(0, _count - rows));
-    if (first == _first && !rebindAll) return;
-    _first = first;
+    first = std::clamp(first, 0, std::max(0, run_.count - rows));
+    if (first == run_.first && !rebindAll) return;
+    run_.first = first;
     // Row objects form a ring over the indices: a scroll by one row re-binds one object.
     for (int index = first; index < first + rows; ++index) {
-        Row& row = _rows[static_cast<std::size_t>(index % rows)];
-        const bool used = index < _count;
+        Row& row = run_.rows[static_cast<std::size_t>(index % rows)];
+        const bool used = index < run_.count;
         engine::GameObject* go = row.object.Get();
         if (!go) continue;
         if (go->ActiveSelf() != used) go->SetActive(used);

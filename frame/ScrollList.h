@@ -15,6 +15,7 @@
 #include "frame/ContainerHandle.h"
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
+#include "server/model/JsonValue.h"
 
 #include <memory>
 #include <typeindex>
@@ -36,53 +37,63 @@ public:
 
 class ScrollListItem : public engine::Component {
 public:
-    engine::Ref<engine::GameObject> view;
+    struct Data {
+        engine::Ref<engine::GameObject> view;
+    };
+    Data data;
 
     ScrollListItem() = default;
     ScrollListItem(const ScrollListItem& other) = default;
 
     engine::LayoutElement* Layout()
     {
-        if (!layoutElement) layoutElement = GetComponent<engine::LayoutElement>();
-        return layoutElement.Get();
+        if (!run_.layoutElement) run_.layoutElement = GetComponent<engine::LayoutElement>();
+        return run_.layoutElement.Get();
     }
-    engine::Component* DataItem() const { return _dataItem.Get(); }
+    engine::Component* DataItem() const { return run_.dataItem.Get(); }
 
     template <class T>
-    void Init(T data)
+    void Init(T value)
     {
-        _dataItem = nullptr;
+        run_.dataItem = nullptr;
         auto* item = GetComponent<IScrollListItem<T>>();
         if (!item) return;
-        item->SetData(std::move(data));
-        _dataItem = dynamic_cast<engine::Component*>(item);
+        item->SetData(std::move(value));
+        run_.dataItem = dynamic_cast<engine::Component*>(item);
     }
     void SetActiveView(bool active)
     {
-        if (engine::GameObject* v = view.Get()) v->SetActive(active);
+        if (engine::GameObject* v = data.view.Get()) v->SetActive(active);
     }
     // A hidden item also leaves the layout, so it leaves no gap.
     void SetActive(bool active);
 
 private:
-    engine::Fresh<engine::Ref<engine::LayoutElement>> layoutElement;
-    engine::Fresh<engine::Ref<engine::Component>> _dataItem;
+    struct Run {
+        engine::Ref<engine::LayoutElement> layoutElement;
+        engine::Ref<engine::Component> dataItem;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class ScrollListController : public engine::Component, public MinigameCommons::IDependency, public engine::IDragHandler {
 public:
-    engine::Ref<engine::GameObject> template_;
-    engine::Ref<engine::GameObject> placeholderTemplate;
-    std::vector<engine::Ref<engine::GameObject>> templates;
-    std::unordered_map<std::type_index, engine::Ref<engine::GameObject>> templatesDict;
+    struct Data {
+        engine::Ref<engine::GameObject> template_;
+        engine::Ref<engine::GameObject> placeholderTemplate;
+        std::vector<engine::Ref<engine::GameObject>> templates;
+        // The template found for each data type; a copy keeps what the original found.
+        std::unordered_map<std::type_index, engine::Ref<engine::GameObject>> templatesDict;
+    };
+    Data data;
 
     ScrollListController() = default;
     ScrollListController(const ScrollListController& other) = default;
 
     engine::ScrollRect* ScrollRect()
     {
-        if (!rect) rect = GetComponent<engine::ScrollRect>();
-        return rect.Get();
+        if (!run_.rect) run_.rect = GetComponent<engine::ScrollRect>();
+        return run_.rect.Get();
     }
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container,
@@ -115,8 +126,8 @@ public:
     void RefreshItems(const std::vector<engine::GameObject*>& sortedItems);
     void AddPlaceholders(int count);
     void ClearPlaceholders();
-    const std::vector<engine::Ref<engine::GameObject>>& Placeholders() const { return placeholders; }
-    int ItemCount() const { return static_cast<int>(items.size()); }
+    const std::vector<engine::Ref<engine::GameObject>>& Placeholders() const { return run_.placeholders; }
+    int ItemCount() const { return static_cast<int>(run_.items.size()); }
 
     // On the scroll view's object it hears the view's drags: a drag more sideways than along the
     // list is handed away (what enables the view again is the owning screen's business).
@@ -130,30 +141,45 @@ private:
         engine::Ref<engine::GameObject> object;
     };
     template <class T>
-    std::ptrdiff_t Find(const T& data) const;
+    std::ptrdiff_t Find(const T& value) const;
     engine::GameObject* Instance(const engine::GameObject* original);
     void Parent(engine::GameObject* go);
     void DestroyItem(std::size_t index);
 
-    engine::Fresh<engine::Ref<engine::ScrollRect>> rect;
-    engine::Fresh<MinigameCommons::ContainerHandle> container;
-    engine::Fresh<std::vector<engine::Ref<engine::GameObject>>> placeholders;
-    engine::Fresh<std::vector<Entry>> items;
+    struct Run {
+        engine::Ref<engine::ScrollRect> rect;
+        MinigameCommons::ContainerHandle container;
+        std::vector<engine::Ref<engine::GameObject>> placeholders;
+        std::vector<Entry> items;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class ScrollLayoutElement : public engine::LayoutElement {
 public:
-    bool isVertical = true;
-    bool isHorizontal = false;
-    float scrollPreferredHeight = 100.f;
-    float scrollPreferredWidth = 100.f;
+    struct Data {
+        bool isVertical = true;
+        bool isHorizontal = false;
+        float scrollPreferredHeight = 100.f;
+        float scrollPreferredWidth = 100.f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("isVertical", &Data::isVertical),
+                                   JsonMember("isHorizontal", &Data::isHorizontal),
+                                   JsonMember("scrollPreferredHeight", &Data::scrollPreferredHeight),
+                                   JsonMember("scrollPreferredWidth", &Data::scrollPreferredWidth));
+        }
+    };
+    Data data;
 
     ScrollLayoutElement() = default;
     ScrollLayoutElement(const ScrollLayoutElement& other) = default;
 
     float PreferredHeight() const override;
     float PreferredWidth() const override;
-    bool IsScrollEnabled() const { return isScrollEnabled; }
+    bool IsScrollEnabled() const { return run_.isScrollEnabled; }
     engine::RectTransform* Transfom() const;
     engine::RectTransform* ParentLayoutTransform() const;
     float ParentSize() const;
@@ -167,15 +193,21 @@ public:
     void Update() override;
 
 private:
-    engine::Fresh<engine::Ref<engine::ScrollRect>> scrollRect;
-    engine::Fresh<bool> isScrollEnabled;
-    engine::Fresh<bool> nextScrollEnableValue;
+    struct Run {
+        engine::Ref<engine::ScrollRect> scrollRect;
+        bool isScrollEnabled = false;
+        bool nextScrollEnableValue = false;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class ScrollListItemOcclusion : public engine::Component {
 public:
-    engine::Ref<engine::GameObject> viewRoot;
-    engine::Ref<engine::ScrollRect> scrollRect;
+    struct Data {
+        engine::Ref<engine::GameObject> viewRoot;
+        engine::Ref<engine::ScrollRect> scrollRect;
+    };
+    Data data;
 
     ScrollListItemOcclusion() = default;
     ScrollListItemOcclusion(const ScrollListItemOcclusion& other) = default;
@@ -195,9 +227,12 @@ public:
 private:
     void UpdateView();
 
-    engine::Fresh<engine::Ref<engine::RectTransform>> cachedRectTransform;
-    engine::Fresh<engine::Ref<engine::RectTransform>> cachedScrollRectTransform;
-    engine::Fresh<engine::Ref<engine::ScrollRect>> _subscribed;
+    struct Run {
+        engine::Ref<engine::RectTransform> cachedRectTransform;
+        engine::Ref<engine::RectTransform> cachedScrollRectTransform;
+        engine::Ref<engine::ScrollRect> subscribed;
+    };
+    engine::Fresh<Run> run_;
 };
 
 // A row of a recycled list: shows the data row `index` of whatever its screen lists.
@@ -212,23 +247,32 @@ public:
 // content itself, so a layout group or fitter on the content is turned off.
 class RecycledScrollList : public engine::Component {
 public:
-    engine::Ref<engine::GameObject> rowTemplate;
-    float rowHeight = 60.f;
-    float spacing = 0.f;
+    struct Data {
+        engine::Ref<engine::GameObject> rowTemplate;
+        float rowHeight = 60.f;
+        float spacing = 0.f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("rowHeight", &Data::rowHeight), JsonMember("spacing", &Data::spacing));
+        }
+    };
+    Data data;
 
     RecycledScrollList() = default;
     RecycledScrollList(const RecycledScrollList& other) = default;
 
     // Sizes the content for `count` rows, makes the row objects still missing and binds them.
     void SetItemCount(int count);
-    int ItemCount() const { return _count; }
+    int ItemCount() const { return run_.count; }
     // Binds every row again (the data behind the indices changed).
     void Refresh();
     // Index bound to each row object (-1 for an unused one), in creation order.
-    int RowIndex(std::size_t row) const { return _rows[row].index; }
-    std::size_t RowCount() const { return _rows.size(); }
-    engine::GameObject* RowObject(std::size_t row) const { return _rows[row].object.Get(); }
-    int FirstVisibleIndex() const { return _first; }
+    int RowIndex(std::size_t row) const { return run_.rows[row].index; }
+    std::size_t RowCount() const { return run_.rows.size(); }
+    engine::GameObject* RowObject(std::size_t row) const { return run_.rows[row].object.Get(); }
+    int FirstVisibleIndex() const { return run_.first; }
 
     void Awake() override;
     void OnDestroy() override;
@@ -242,13 +286,16 @@ private:
     };
     void OnScroll(glm::vec2) { Place(false); }
     void Place(bool rebindAll);
-    float Pitch() const { return rowHeight + spacing; }
+    float Pitch() const { return data.rowHeight + data.spacing; }
 
-    engine::Fresh<engine::Ref<engine::ScrollRect>> _scroll;
-    engine::Fresh<engine::ScrollRect::ScrollRectEvent::Id> _listener;
-    engine::Fresh<std::vector<Row>> _rows;
-    engine::Fresh<int> _count;
-    engine::Fresh<int, -1> _first;
+    struct Run {
+        engine::Ref<engine::ScrollRect> scroll;
+        engine::ScrollRect::ScrollRectEvent::Id listener{};
+        std::vector<Row> rows;
+        int count = 0;
+        int first = -1;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class ScrollDragHandler : public engine::Component,
@@ -272,17 +319,17 @@ template <class T>
 engine::GameObject* ScrollListController::GetTemplate()
 {
     const std::type_index type(typeid(T));
-    if (auto it = templatesDict.find(type); it != templatesDict.end() && it->second) return it->second.Get();
+    if (auto it = data.templatesDict.find(type); it != data.templatesDict.end() && it->second) return it->second.Get();
     engine::GameObject* chosen = nullptr;
-    if (engine::GameObject* t = template_.Get(); t && t->GetComponent<IScrollListItem<T>>())
+    if (engine::GameObject* t = data.template_.Get(); t && t->GetComponent<IScrollListItem<T>>())
         chosen = t;
     else
-        for (const auto& candidate : templates)
+        for (const auto& candidate : data.templates)
             if (engine::GameObject* t = candidate.Get(); t && t->GetComponent<IScrollListItem<T>>()) {
                 chosen = t;
                 break;
             }
-    if (chosen) templatesDict[type] = chosen;
+    if (chosen) data.templatesDict[type] = chosen;
     return chosen;
 }
 
@@ -294,25 +341,25 @@ engine::GameObject* ScrollListController::CreateTemplateInstance()
 }
 
 template <class T>
-std::ptrdiff_t ScrollListController::Find(const T& data) const
+std::ptrdiff_t ScrollListController::Find(const T& value) const
 {
     const std::type_index type(typeid(T));
-    for (std::size_t i = 0; i < items.size(); ++i)
-        if (items[i].type == type && *static_cast<const T*>(items[i].data.get()) == data)
+    for (std::size_t i = 0; i < run_.items.size(); ++i)
+        if (run_.items[i].type == type && *static_cast<const T*>(run_.items[i].data.get()) == value)
             return static_cast<std::ptrdiff_t>(i);
     return -1;
 }
 
 template <class T>
-engine::GameObject* ScrollListController::AddItem(T data, int index)
+engine::GameObject* ScrollListController::AddItem(T value, int index)
 {
-    if (Find(data) >= 0) return nullptr;
+    if (Find(value) >= 0) return nullptr;
     engine::GameObject* go = CreateTemplateInstance<T>();
     if (!go) return nullptr;
     Parent(go);
     go->GetTransform()->SetSiblingIndex(index);
-    if (auto* item = go->GetComponent<ScrollListItem>()) item->Init<T>(data);
-    items.push_back({std::type_index(typeid(T)), std::make_shared<const T>(std::move(data)), engine::Ref(go)});
+    if (auto* item = go->GetComponent<ScrollListItem>()) item->Init<T>(value);
+    run_.items.push_back({std::type_index(typeid(T)), std::make_shared<const T>(std::move(value)), engine::Ref(go)});
     return go;
 }
 
@@ -321,8 +368,8 @@ std::vector<engine::GameObject*> ScrollListController::AddItems(const std::vecto
 {
     std::vector<engine::GameObject*> out;
     out.reserve(dataList.size());
-    for (const T& data : dataList)
-        if (engine::GameObject* go = AddItem<T>(data, startIndex)) {
+    for (const T& value : dataList)
+        if (engine::GameObject* go = AddItem<T>(value, startIndex)) {
             out.push_back(go);
             ++startIndex;
         }
@@ -330,16 +377,16 @@ std::vector<engine::GameObject*> ScrollListController::AddItems(const std::vecto
 }
 
 template <class T>
-engine::GameObject* ScrollListController::GetItem(const T& data) const
+engine::GameObject* ScrollListController::GetItem(const T& value) const
 {
-    const std::ptrdiff_t i = Find(data);
-    return i < 0 ? nullptr : items[static_cast<std::size_t>(i)].object.Get();
+    const std::ptrdiff_t i = Find(value);
+    return i < 0 ? nullptr : run_.items[static_cast<std::size_t>(i)].object.Get();
 }
 
 template <class T>
-void ScrollListController::RemoveItem(const T& data)
+void ScrollListController::RemoveItem(const T& value)
 {
-    const std::ptrdiff_t i = Find(data);
+    const std::ptrdiff_t i = Find(value);
     if (i >= 0) DestroyItem(static_cast<std::size_t>(i));
 }
 
@@ -350,6 +397,6 @@ void ScrollListController::RemoveItemAt(int itemIndex)
     engine::Transform* content = scroll ? static_cast<engine::Transform*>(scroll->Content()) : nullptr;
     if (!content || itemIndex < 0 || itemIndex >= content->ChildCount()) return;
     auto* item = content->GetChild(itemIndex)->GetGameObject()->GetComponent<ScrollListItem>();
-    auto* data = item ? dynamic_cast<IScrollListItem<T>*>(item->DataItem()) : nullptr;
-    if (data) RemoveItem<T>(data->GetData());
+    auto* listed = item ? dynamic_cast<IScrollListItem<T>*>(item->DataItem()) : nullptr;
+    if (listed) RemoveItem<T>(listed->GetData());
 }

@@ -6,9 +6,9 @@ namespace MinigameCommons {
 
 void TickableManager::RegisterObject(const TickTargets& targets)
 {
-    if (targets.tickable) _tickables.push_back(targets.tickable);
-    if (targets.lateTickable) _lateTickables.push_back(targets.lateTickable);
-    if (targets.fixedTickable) _fixedTickables.push_back(targets.fixedTickable);
+    if (targets.tickable) run_.tickables.push_back(targets.tickable);
+    if (targets.lateTickable) run_.lateTickables.push_back(targets.lateTickable);
+    if (targets.fixedTickable) run_.fixedTickables.push_back(targets.fixedTickable);
 }
 
 template <class T>
@@ -24,30 +24,31 @@ void TickableManager::Remove(std::vector<T*>& list, T* item, int& passIndex)
 
 void TickableManager::DeregisterObject(const TickTargets& targets)
 {
-    if (targets.tickable) Remove(_tickables, targets.tickable, _tickIndex);
-    if (targets.lateTickable) Remove(_lateTickables, targets.lateTickable, _lateTickIndex);
-    if (targets.fixedTickable) Remove(_fixedTickables, targets.fixedTickable, _fixedTickIndex);
+    if (targets.tickable) Remove(run_.tickables, targets.tickable, run_.tickIndex);
+    if (targets.lateTickable) Remove(run_.lateTickables, targets.lateTickable, run_.lateTickIndex);
+    if (targets.fixedTickable) Remove(run_.fixedTickables, targets.fixedTickable, run_.fixedTickIndex);
 }
 
 void TickableManager::Update()
 {
-    for (_tickIndex = 0; _tickIndex < static_cast<int>(_tickables.size()); ++_tickIndex)
-        _tickables[_tickIndex]->Tick();
-    _tickIndex = -1;
+    for (run_.tickIndex = 0; run_.tickIndex < static_cast<int>(run_.tickables.size()); ++run_.tickIndex)
+        run_.tickables[run_.tickIndex]->Tick();
+    run_.tickIndex = -1;
 }
 
 void TickableManager::LateUpdate()
 {
-    for (_lateTickIndex = 0; _lateTickIndex < static_cast<int>(_lateTickables.size()); ++_lateTickIndex)
-        _lateTickables[_lateTickIndex]->LateTick();
-    _lateTickIndex = -1;
+    for (run_.lateTickIndex = 0; run_.lateTickIndex < static_cast<int>(run_.lateTickables.size()); ++run_.lateTickIndex)
+        run_.lateTickables[run_.lateTickIndex]->LateTick();
+    run_.lateTickIndex = -1;
 }
 
 void TickableManager::FixedUpdate()
 {
-    for (_fixedTickIndex = 0; _fixedTickIndex < static_cast<int>(_fixedTickables.size()); ++_fixedTickIndex)
-        _fixedTickables[_fixedTickIndex]->FixedTick();
-    _fixedTickIndex = -1;
+    for (run_.fixedTickIndex = 0; run_.fixedTickIndex < static_cast<int>(run_.fixedTickables.size());
+         ++run_.fixedTickIndex)
+        run_.fixedTickables[run_.fixedTickIndex]->FixedTick();
+    run_.fixedTickIndex = -1;
 }
 
 } // namespace MinigameCommons

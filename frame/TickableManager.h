@@ -24,20 +24,23 @@ public:
     void LateUpdate() override;
     void FixedUpdate() override;
 
-    std::size_t TickableCount() const { return _tickables.size(); }
-    std::size_t LateTickableCount() const { return _lateTickables.size(); }
-    std::size_t FixedTickableCount() const { return _fixedTickables.size(); }
+    std::size_t TickableCount() const { return run_.tickables.size(); }
+    std::size_t LateTickableCount() const { return run_.lateTickables.size(); }
+    std::size_t FixedTickableCount() const { return run_.fixedTickables.size(); }
 
 private:
     template <class T>
     static void Remove(std::vector<T*>& list, T* item, int& passIndex);
 
-    engine::Fresh<std::vector<ITickable*>> _tickables;
-    engine::Fresh<std::vector<ILateTickable*>> _lateTickables;
-    engine::Fresh<std::vector<IFixedTickable*>> _fixedTickables;
-    engine::Fresh<int, -1> _tickIndex;
-    engine::Fresh<int, -1> _lateTickIndex;
-    engine::Fresh<int, -1> _fixedTickIndex;
+    struct Run {
+        std::vector<ITickable*> tickables;
+        std::vector<ILateTickable*> lateTickables;
+        std::vector<IFixedTickable*> fixedTickables;
+        int tickIndex = -1;
+        int lateTickIndex = -1;
+        int fixedTickIndex = -1;
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace MinigameCommons

@@ -67,35 +67,35 @@ UILibraryContentContainer::UILibraryContentContainer(const UILibraryContentConta
 
 void UILibraryContentContainer::OnEnable()
 {
-    targetRatio = referenceHeight != 0.f ? referenceWidth / referenceHeight : 1.f;
-    containerRect = dynamic_cast<engine::RectTransform*>(GetTransform());
-    content.clear();
-    for (auto* entry : GetComponentsInChildren<UILibraryContentEntry>(false)) content.emplace_back(entry);
-    _sizeChanged.Subscribe(&UILibraryLayoutManager::onElementSizeChanged, [this] { CheckContainer(); });
-    _scrolling.Subscribe(&UILibraryLayoutManager::onCheckForScrolling, [this] { CheckScrolling(); });
+    data.targetRatio = data.referenceHeight != 0.f ? data.referenceWidth / data.referenceHeight : 1.f;
+    run_.containerRect = dynamic_cast<engine::RectTransform*>(GetTransform());
+    run_.content.clear();
+    for (auto* entry : GetComponentsInChildren<UILibraryContentEntry>(false)) run_.content.emplace_back(entry);
+    run_.sizeChanged.Subscribe(&UILibraryLayoutManager::onElementSizeChanged, [this] { CheckContainer(); });
+    run_.scrolling.Subscribe(&UILibraryLayoutManager::onCheckForScrolling, [this] { CheckScrolling(); });
 }
 
 void UILibraryContentContainer::OnDisable()
 {
-    _sizeChanged.Unsubscribe();
-    _scrolling.Unsubscribe();
+    run_.sizeChanged.Unsubscribe();
+    run_.scrolling.Unsubscribe();
 }
 
 void UILibraryContentContainer::OnDestroy()
 {
-    _sizeChanged.Unsubscribe();
-    _scrolling.Unsubscribe();
+    run_.sizeChanged.Unsubscribe();
+    run_.scrolling.Unsubscribe();
 }
 
 void UILibraryContentContainer::CheckContainer()
 {
-    auto* rect = containerRect.Get();
+    auto* rect = run_.containerRect.Get();
     if (!rect) return;
     glm::vec4 bounds(50000.f, 50000.f, -50000.f, -50000.f);
-    for (const auto& entry : content)
+    for (const auto& entry : run_.content)
         if (auto* e = entry.Get()) e->GrowRect(bounds);
-    const float width = std::clamp(bounds.z - bounds.x, minWidth, maxWidth);
-    const float height = width / targetRatio;
+    const float width = std::clamp(bounds.z - bounds.x, data.minWidth, data.maxWidth);
+    const float height = width / data.targetRatio;
 
     const glm::vec2 old = rect->GetRect().Size();
     rect->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Horizontal, width);
@@ -103,7 +103,7 @@ void UILibraryContentContainer::CheckContainer()
     // A container of no size yet has nothing to scale its entries from.
     const float fx = old.x != 0.f ? width / old.x : 1.f;
     const float fy = old.y != 0.f ? height / old.y : 1.f;
-    for (const auto& entry : content)
+    for (const auto& entry : run_.content)
         if (auto* e = entry.Get()) e->ApplyResizeFactor(fx, fy);
     UILibraryLayoutManager::instance()->CheckContainersForScrolling();
 }
@@ -122,18 +122,18 @@ UILibraryButton::UILibraryButton(const UILibraryButton& other) = default;
 
 void UILibraryButton::OnEnable()
 {
-    _initialize.Subscribe(&UILibraryLayoutManager::onInitializeLayout, [this] { CheckText(); });
-    if (!buttonText) buttonText = GetComponentInChildren<engine::Text>(true);
-    if (auto* label = buttonText.Get()) label->SetText(text);
+    run_.initialize.Subscribe(&UILibraryLayoutManager::onInitializeLayout, [this] { CheckText(); });
+    if (!data.buttonText) data.buttonText = GetComponentInChildren<engine::Text>(true);
+    if (auto* label = data.buttonText.Get()) label->SetText(data.text);
 }
 
 void UILibraryButton::CheckText()
 {
-    auto* label = buttonText.Get();
+    auto* label = data.buttonText.Get();
     if (!label) return;
-    const float r = static_cast<float>(textLeftRightReservedWidth);
-    const float minW = static_cast<float>(minWidth), maxW = static_cast<float>(maxWidth);
-    text = label->GetText();
+    const float r = static_cast<float>(data.textLeftRightReservedWidth);
+    const float minW = static_cast<float>(data.minWidth), maxW = static_cast<float>(data.maxWidth);
+    data.text = label->GetText();
     float p = label->PreferredWidth();
     const float span = maxW - minW + 2.f * r;
     const float t = span != 0.f ? std::clamp((p - (minW - 2.f * r)) / span, 0.f, 1.f) : 1.f;
@@ -147,15 +147,15 @@ void UILibraryButton::CheckText()
             size += grow;
             room = size - 2.f * r;
         } else {
-            while (p > room && label->FontSize() > minFontSize) {
+            while (p > room && label->FontSize() > data.minFontSize) {
                 label->SetFontSize(label->FontSize() - 1);
                 p = label->PreferredWidth();
             }
-            if (label->FontSize() < minFontSize) label->SetFontSize(minFontSize);
+            if (label->FontSize() < data.minFontSize) label->SetFontSize(data.minFontSize);
         }
     } else {
         // Grows while the caption fits, and keeps the largest size that fits.
-        while (label->FontSize() < maxFontSize) {
+        while (label->FontSize() < data.maxFontSize) {
             label->SetFontSize(label->FontSize() + 1);
             p = label->PreferredWidth();
             if (p > room) {
@@ -165,7 +165,7 @@ void UILibraryButton::CheckText()
             }
         }
     }
-    if (p > room && label->FontSize() < maxFontSize) CutWithEllipsis(*label, text, room);
+    if (p > room && label->FontSize() < data.maxFontSize) CutWithEllipsis(*label, data.text, room);
 
     std::vector<engine::RectTransform*> rects;
     if (auto* own = dynamic_cast<engine::RectTransform*>(GetTransform())) rects.push_back(own);
@@ -178,7 +178,7 @@ UILibraryText::UILibraryText(const UILibraryText& other) = default;
 
 void UILibraryText::OnEnable()
 {
-    _initialize.Subscribe(&UILibraryLayoutManager::onInitializeLayout, [this] { OnInitializeLayout(); });
+    run_.initialize.Subscribe(&UILibraryLayoutManager::onInitializeLayout, [this] { OnInitializeLayout(); });
 }
 
 void UILibraryText::CheckText()
@@ -187,14 +187,14 @@ void UILibraryText::CheckText()
     auto* rect = dynamic_cast<engine::RectTransform*>(GetTransform());
     if (!label || !rect) return;
     const float w = label->PreferredWidth();
-    const float wc = std::trunc(std::clamp(w, float(minWidth), float(maxWidth)));
+    const float wc = std::trunc(std::clamp(w, float(data.minWidth), float(data.maxWidth)));
     rect->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Horizontal, wc);
     const float h = label->PreferredHeight();
-    const float hc = std::trunc(std::clamp(h, float(minHeight), float(maxHeight)));
+    const float hc = std::trunc(std::clamp(h, float(data.minHeight), float(data.maxHeight)));
     rect->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Vertical, hc);
 
     if (w < wc && h < hc) {
-        while (label->FontSize() < maxFontSize && label->PreferredHeight() < hc) {
+        while (label->FontSize() < data.maxFontSize && label->PreferredHeight() < hc) {
             label->SetFontSize(label->FontSize() + 1);
             if (label->PreferredHeight() > hc) {
                 label->SetFontSize(label->FontSize() - 1);
@@ -202,7 +202,7 @@ void UILibraryText::CheckText()
             }
         }
     } else if (w > wc && h > hc) {
-        while (label->FontSize() > minFontSize && label->PreferredHeight() > hc)
+        while (label->FontSize() > data.minFontSize && label->PreferredHeight() > hc)
             label->SetFontSize(label->FontSize() - 1);
         if (label->PreferredHeight() > hc) {
             const std::string source = label->GetText();

@@ -2,13 +2,14 @@
 // Self-laying-out UI components: the layout manager that broadcasts layout passes at the end of
 // a frame, and the content container that sizes itself to its entries at a fixed aspect ratio.
 
-#include "engine/core/Fresh.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "frame/Singleton.h"
+#include "server/model/JsonValue.h"
 
 #include <glm/glm.hpp>
 
@@ -61,15 +62,27 @@ public:
 
 class UILibraryContentContainer : public engine::Component {
 public:
-    float referenceWidth = 16.f;
-    float referenceHeight = 9.f;
-    float minWidth = 100.f;
-    float maxWidth = 500.f;
-    float minHeight = 100.f;
-    float maxHeight = 500.f;
-    engine::Fresh<engine::Ref<engine::RectTransform>> containerRect;
-    engine::Fresh<std::vector<engine::Ref<UILibraryContentEntry>>> content;
-    float targetRatio = 16.f / 9.f;
+    struct Data {
+        float referenceWidth = 16.f;
+        float referenceHeight = 9.f;
+        float minWidth = 100.f;
+        float maxWidth = 500.f;
+        float minHeight = 100.f;
+        float maxHeight = 500.f;
+        // Taken from the reference size on each enable.
+        float targetRatio = 16.f / 9.f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("referenceWidth", &Data::referenceWidth),
+                                   JsonMember("referenceHeight", &Data::referenceHeight),
+                                   JsonMember("minWidth", &Data::minWidth), JsonMember("maxWidth", &Data::maxWidth),
+                                   JsonMember("minHeight", &Data::minHeight),
+                                   JsonMember("maxHeight", &Data::maxHeight));
+        }
+    };
+    Data data;
 
     UILibraryContentContainer() = default;
     UILibraryContentContainer(const UILibraryContentContainer& other);
@@ -82,10 +95,17 @@ public:
     // Switches the scroll view of this object (and its masks and vertical scrollbar) on or off.
     void SetScrollEnable(bool enable);
     void Update() override;
+    // The entries found under it on the last enable.
+    const std::vector<engine::Ref<UILibraryContentEntry>>& Content() const { return run_.content; }
 
 private:
-    engine::Fresh<LayoutSubscription> _sizeChanged;
-    engine::Fresh<LayoutSubscription> _scrolling;
+    struct Run {
+        engine::Ref<engine::RectTransform> containerRect;
+        std::vector<engine::Ref<UILibraryContentEntry>> content;
+        LayoutSubscription sizeChanged;
+        LayoutSubscription scrolling;
+    };
+    engine::Fresh<Run> run_;
 };
 
 // Cuts `label`'s text to the first n characters of `source` + "..." (n decreasing) until its
@@ -94,47 +114,78 @@ void CutWithEllipsis(engine::Text& label, const std::string& source, float room)
 
 class UILibraryButton : public engine::Component {
 public:
-    int minWidth = 100;
-    int maxWidth = 500;
-    int minFontSize = 21;
-    int maxFontSize = 50;
-    int textLeftRightReservedWidth = 15;
-    std::string text;
-    engine::Ref<engine::Text> buttonText;
+    struct Data {
+        int minWidth = 100;
+        int maxWidth = 500;
+        int minFontSize = 21;
+        int maxFontSize = 50;
+        int textLeftRightReservedWidth = 15;
+        std::string text;
+        engine::Ref<engine::Text> buttonText;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("minWidth", &Data::minWidth), JsonMember("maxWidth", &Data::maxWidth),
+                                   JsonMember("minFontSize", &Data::minFontSize),
+                                   JsonMember("maxFontSize", &Data::maxFontSize),
+                                   JsonMember("textLeftRightReservedWidth", &Data::textLeftRightReservedWidth),
+                                   JsonMember("text", &Data::text));
+        }
+    };
+    Data data;
 
     UILibraryButton() = default;
     UILibraryButton(const UILibraryButton& other);
 
     void OnEnable() override;
-    void OnDisable() override { _initialize.Unsubscribe(); }
-    void OnDestroy() override { _initialize.Unsubscribe(); }
+    void OnDisable() override { run_.initialize.Unsubscribe(); }
+    void OnDestroy() override { run_.initialize.Unsubscribe(); }
     void OnTextLocalized() { UILibraryLayoutManager::instance()->ReInitialize(); }
     // Fits the caption: widens the button within its limits, then changes the font size, then
     // cuts the caption; the font ends at the largest size at which the caption fits.
     void CheckText();
 
 private:
-    engine::Fresh<LayoutSubscription> _initialize;
+    struct Run {
+        LayoutSubscription initialize;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class UILibraryText : public engine::Component {
 public:
-    int minWidth = 100;
-    int maxWidth = 500;
-    int minHeight = 50;
-    int maxHeight = 200;
-    int minFontSize = 21;
-    int maxFontSize = 50;
+    struct Data {
+        int minWidth = 100;
+        int maxWidth = 500;
+        int minHeight = 50;
+        int maxHeight = 200;
+        int minFontSize = 21;
+        int maxFontSize = 50;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("minWidth", &Data::minWidth), JsonMember("maxWidth", &Data::maxWidth),
+                                   JsonMember("minHeight", &Data::minHeight), JsonMember("maxHeight", &Data::maxHeight),
+                                   JsonMember("minFontSize", &Data::minFontSize),
+                                   JsonMember("maxFontSize", &Data::maxFontSize));
+        }
+    };
+    Data data;
 
     UILibraryText() = default;
     UILibraryText(const UILibraryText& other);
 
     void OnEnable() override;
-    void OnDisable() override { _initialize.Unsubscribe(); }
-    void OnDestroy() override { _initialize.Unsubscribe(); }
+    void OnDisable() override { run_.initialize.Unsubscribe(); }
+    void OnDestroy() override { run_.initialize.Unsubscribe(); }
     void OnInitializeLayout() { CheckText(); }
     void CheckText();
 
 private:
-    engine::Fresh<LayoutSubscription> _initialize;
+    struct Run {
+        LayoutSubscription initialize;
+    };
+    engine::Fresh<Run> run_;
 };

@@ -66,80 +66,85 @@ void ImageSequencePlayer::Update()
 
 void ImageSequenceComponent::Awake()
 {
-    _sequencePlayer = ImageSequencePlayer::instance();
-    _rawImage = GetComponent<engine::RawImage>();
-    if (ImageSequenceData* data = _imageSequence.Get()) {
-        _textures = data->textures;
-        _looping = data->looping;
-        _framerate = data->frameRate;
+    run_.sequencePlayer = ImageSequencePlayer::instance();
+    run_.rawImage = GetComponent<engine::RawImage>();
+    if (ImageSequenceData* sequence = data._imageSequence.Get()) {
+        run_.textures = sequence->textures;
+        run_.looping = sequence->looping;
+        run_.framerate = sequence->frameRate;
     }
-    _animDuration = _framerate > 0 ? static_cast<float>(FrameCount()) / static_cast<float>(_framerate) : 0.f;
-    _currentFrame = 0;
-    if (!_textures.empty()) Show(0);
-    _ready = true;
+    run_.animDuration =
+        run_.framerate > 0 ? static_cast<float>(FrameCount()) / static_cast<float>(run_.framerate) : 0.f;
+    run_.currentFrame = 0;
+    if (!run_.textures.empty()) Show(0);
+    run_.ready = true;
     // The shared player advances it; enabling the component starts it.
     SetEnabled(false);
 }
 
 void ImageSequenceComponent::OnEnable()
 {
-    if (_ready) Play(false);
+    if (run_.ready) Play(false);
 }
 
-void ImageSequenceComponent::OnDisable() { _isPlaying = false; }
+void ImageSequenceComponent::OnDisable()
+{
+    run_.isPlaying = false;
+}
 
 void ImageSequenceComponent::OnDestroy()
 {
-    if (ImageSequencePlayer* player = _sequencePlayer.Get()) player->Stop(this);
-    _isPlaying = false;
-    _textures.clear();
-    if (engine::RawImage* image = _rawImage.Get()) image->SetTexture(nullptr);
+    if (ImageSequencePlayer* player = run_.sequencePlayer.Get()) player->Stop(this);
+    run_.isPlaying = false;
+    run_.textures.clear();
+    if (engine::RawImage* image = run_.rawImage.Get()) image->SetTexture(nullptr);
 }
 
 void ImageSequenceComponent::Play(bool pFromStart)
 {
-    if (_isPlaying) return;
-    if (ImageSequencePlayer* player = _sequencePlayer.Get()) player->Play(this);
-    _isPlaying = true;
+    if (run_.isPlaying) return;
+    if (ImageSequencePlayer* player = run_.sequencePlayer.Get()) player->Play(this);
+    run_.isPlaying = true;
     const double now = engine::Time::TimeSinceStart();
-    if (pFromStart || _currentFrame >= FrameCount()) {
-        _startTime = now;
-        _currentFrame = 0;
+    if (pFromStart || run_.currentFrame >= FrameCount()) {
+        run_.startTime = now;
+        run_.currentFrame = 0;
         Show(0);
     } else {
-        const double fraction = FrameCount() > 0 ? static_cast<double>(_currentFrame) / FrameCount() : 0.0;
-        _startTime = now - fraction * _animDuration;
+        const double fraction = FrameCount() > 0 ? static_cast<double>(run_.currentFrame) / FrameCount() : 0.0;
+        run_.startTime = now - fraction * run_.animDuration;
     }
 }
 
 void ImageSequenceComponent::Stop()
 {
-    if (ImageSequencePlayer* player = _sequencePlayer.Get()) player->Stop(this);
-    _isPlaying = false;
+    if (ImageSequencePlayer* player = run_.sequencePlayer.Get()) player->Stop(this);
+    run_.isPlaying = false;
 }
 
 void ImageSequenceComponent::UpdateAnim()
 {
-    if (!_isPlaying || !_rawImage || FrameCount() == 0) return;
+    if (!run_.isPlaying || !run_.rawImage || FrameCount() == 0) return;
     // A hair over the exact product keeps frame 3 at 0.1 s, whatever the float sum of the steps.
-    const double elapsed = (engine::Time::TimeSinceStart() - _startTime) * _framerate;
+    const double elapsed = (engine::Time::TimeSinceStart() - run_.startTime) * run_.framerate;
     std::int32_t frame = static_cast<std::int32_t>(std::floor(elapsed + 1e-6));
     if (frame >= FrameCount()) {
-        if (_looping) {
+        if (run_.looping) {
             frame %= FrameCount();
         } else {
             frame = FrameCount() - 1;
             Stop();
         }
     }
-    if (frame != _currentFrame) Show(frame);
+    if (frame != run_.currentFrame) Show(frame);
 }
 
 void ImageSequenceComponent::Show(std::int32_t frame)
 {
-    _currentFrame = frame;
-    if (engine::RawImage* image = _rawImage.Get())
-        image->SetTexture(frame >= 0 && frame < FrameCount() ? _textures[static_cast<std::size_t>(frame)].Get() : nullptr);
+    run_.currentFrame = frame;
+    if (engine::RawImage* image = run_.rawImage.Get())
+        image->SetTexture(frame >= 0 && frame < FrameCount() ? run_.textures[static_cast<std::size_t>(frame)].Get()
+                                                             : nullptr);
 }
 
 } // namespace WNX::ImageSequencer
@@ -227,13 +232,13 @@ constexpr const char* kAnimEnd = "AnimEnd";
 
 void AnimPlayer::OnEnable()
 {
-    engine::Animation* player = anim.Get();
+    engine::Animation* player = data.anim.Get();
     if (!player) return;
     player->Stop();
-    animNames.clear();
-    for (const auto& clip : animClips) {
+    run_.animNames.clear();
+    for (const auto& clip : data.animClips) {
         if (!clip) continue;
-        animNames.push_back(clip->Name());
+        run_.animNames.push_back(clip->Name());
         const auto& events = clip->Events();
         const bool has = std::any_of(events.begin(), events.end(), [&](const engine::AnimationEvent& e) {
             return e.functionName == kAnimEnd && e.stringParameter == clip->Name();
@@ -247,31 +252,32 @@ void AnimPlayer::OnEnable()
         }
         if (!player->GetState(clip->Name())) player->AddClip(clip, clip->Name());
     }
-    if (!_listening) {
+    if (!run_.listening) {
         engine::Ref<AnimPlayer> self(this);
-        _listener = player->EventFired().Add([self](const engine::AnimationEvent& e, const engine::AnimationState&) {
-            if (AnimPlayer* p = self.Get(); p && e.functionName == kAnimEnd) p->AnimEnd(e.stringParameter);
-        });
-        _listening = true;
+        run_.listener =
+            player->EventFired().Add([self](const engine::AnimationEvent& e, const engine::AnimationState&) {
+                if (AnimPlayer* p = self.Get(); p && e.functionName == kAnimEnd) p->AnimEnd(e.stringParameter);
+            });
+        run_.listening = true;
     }
     PlayNext();
 }
 
 void AnimPlayer::OnDisable()
 {
-    if (engine::Animation* player = anim.Get()) player->Stop();
+    if (engine::Animation* player = data.anim.Get()) player->Stop();
 }
 
 void AnimPlayer::PlayNext()
 {
-    engine::Animation* player = anim.Get();
+    engine::Animation* player = data.anim.Get();
     if (!player) return;
-    if (animNames.empty()) {
+    if (run_.animNames.empty()) {
         player->Stop();
         return;
     }
-    const std::string name = animNames.front();
-    animNames.pop_front();
+    const std::string name = run_.animNames.front();
+    run_.animNames.pop_front();
     player->Play(name);
 }
 
@@ -362,23 +368,23 @@ bool Polygon::IsPolygonsIntersecting(const Polygon& a, const Polygon& b)
 
 void UVAnimator::Start()
 {
-    currentRenderer = GetComponent<engine::MeshRenderer>();
-    currentOffset = {1.f, 1.f, 0.f, 0.f};
-    _speedScale = 1.f;
-    _mainTexId = engine::Shader::PropertyToID("_MainTex_ST");
+    run_.currentRenderer = GetComponent<engine::MeshRenderer>();
+    run_.currentOffset = {1.f, 1.f, 0.f, 0.f};
+    run_.speedScale = 1.f;
+    run_.mainTexId = engine::Shader::PropertyToID("_MainTex_ST");
 }
 
 void UVAnimator::Update()
 {
     const float dt = engine::Time::DeltaTime();
     for (int axis = 0; axis < 2; ++axis) {
-        float& offset = currentOffset[2 + axis];
-        offset += uvSpeed[axis] * _speedScale * dt;
+        float& offset = run_.currentOffset[2 + axis];
+        offset += data.uvSpeed[axis] * run_.speedScale * dt;
         if (std::abs(offset) > 100.f) offset -= std::copysign(100.f, offset);
     }
-    if (engine::Renderer* renderer = currentRenderer.Get()) {
+    if (engine::Renderer* renderer = run_.currentRenderer.Get()) {
         engine::MaterialPropertyBlock block = renderer->PropertyBlock();
-        block.SetVector(_mainTexId, currentOffset);
+        block.SetVector(run_.mainTexId, run_.currentOffset);
         renderer->SetPropertyBlock(block);
     }
 }

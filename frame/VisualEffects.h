@@ -3,13 +3,14 @@
 // letters riding an animated curve, clips played in sequence, smoothed outline normals, a convex
 // polygon overlap test, texture scrolling, and small particle, light, rotation and draw-order helpers.
 
-#include "engine/core/Fresh.h"
 #include "engine/anim/AnimationCurve.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
-#include "engine/rx/Disposable.h"
 #include "engine/render/Color.h"
+#include "engine/rx/Disposable.h"
 #include "engine/ui/VertexHelper.h"
 #include "frame/Singleton.h"
+#include "server/model/JsonValue.h"
 
 #include <glm/glm.hpp>
 
@@ -69,7 +70,10 @@ private:
 
 class ImageSequenceComponent : public engine::Component, public IImageSequenceUpdater {
 public:
-    engine::Ref<ImageSequenceData> _imageSequence;
+    struct Data {
+        engine::Ref<ImageSequenceData> _imageSequence;
+    };
+    Data data;
 
     ImageSequenceComponent() = default;
     ImageSequenceComponent(const ImageSequenceComponent& other) = default;
@@ -78,11 +82,11 @@ public:
     void Play() { Play(false); }
     void Play(bool pFromStart);
     void Stop();
-    void Pause() { _isPlaying = false; }
+    void Pause() { run_.isPlaying = false; }
     void UpdateAnim() override;
 
-    bool IsPlaying() const { return _isPlaying; }
-    std::int32_t CurrentFrame() const { return _currentFrame; }
+    bool IsPlaying() const { return run_.isPlaying; }
+    std::int32_t CurrentFrame() const { return run_.currentFrame; }
 
     void Awake() override;
     void OnEnable() override;
@@ -91,19 +95,23 @@ public:
 
 private:
     void Show(std::int32_t frame);
-    std::int32_t FrameCount() const { return static_cast<std::int32_t>(_textures.size()); }
+    std::int32_t FrameCount() const { return static_cast<std::int32_t>(run_.textures.size()); }
 
-    engine::Fresh<bool, true> _looping;
-    engine::Fresh<bool> _isPlaying;
-    engine::Fresh<std::int32_t, 30> _framerate;
-    engine::Fresh<std::int32_t> _currentFrame;
-    engine::Fresh<double> _startTime;
-    engine::Fresh<float> _animDuration;
-    engine::Fresh<std::vector<engine::Ref<engine::Texture>>> _textures;
-    engine::Fresh<engine::Ref<ImageSequencePlayer>> _sequencePlayer;
-    engine::Fresh<engine::Ref<engine::RawImage>> _rawImage;
-    // Enabling plays; the first enable, during Awake's own setup, must not.
-    engine::Fresh<bool> _ready;
+    // Awake takes the sequence's own frames, rate and looping from the data asset.
+    struct Run {
+        bool looping = true;
+        bool isPlaying = false;
+        std::int32_t framerate = 30;
+        std::int32_t currentFrame = 0;
+        double startTime = 0.0;
+        float animDuration = 0.f;
+        std::vector<engine::Ref<engine::Texture>> textures;
+        engine::Ref<ImageSequencePlayer> sequencePlayer;
+        engine::Ref<engine::RawImage> rawImage;
+        // Enabling plays; the first enable, during Awake's own setup, must not.
+        bool ready = false;
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace WNX::ImageSequencer
@@ -138,23 +146,29 @@ private:
 
 class AnimPlayer : public engine::Component {
 public:
-    engine::Ref<engine::Animation> anim;
-    std::vector<std::shared_ptr<engine::AnimationClip>> animClips;
+    struct Data {
+        engine::Ref<engine::Animation> anim;
+        std::vector<std::shared_ptr<engine::AnimationClip>> animClips;
+    };
+    Data data;
 
     AnimPlayer() = default;
     AnimPlayer(const AnimPlayer& other) = default;
 
     void PlayNext();
     void AnimEnd(const std::string& name);
-    std::size_t Queued() const { return animNames.size(); }
+    std::size_t Queued() const { return run_.animNames.size(); }
 
     void OnEnable() override;
     void OnDisable() override;
 
 private:
-    engine::Fresh<std::deque<std::string>> animNames;
-    engine::Fresh<bool> _listening;
-    engine::Fresh<std::uint32_t> _listener;
+    struct Run {
+        std::deque<std::string> animNames;
+        bool listening = false;
+        std::uint32_t listener = 0;
+    };
+    engine::Fresh<Run> run_;
 };
 
 // Bakes, per vertex, the averaged normal of the vertices at its position into the second and
@@ -177,24 +191,36 @@ public:
 
 class UVAnimator : public engine::Component {
 public:
-    glm::vec2 uvSpeed{0.f};
+    struct Data {
+        glm::vec2 uvSpeed{0.f};
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("uvSpeed", &Data::uvSpeed));
+        }
+    };
+    Data data;
 
     UVAnimator() = default;
     UVAnimator(const UVAnimator& other) = default;
 
-    float SpeedScale() const { return _speedScale; }
-    void SetSpeedScale(float s) { _speedScale = s; }
-    const glm::vec4& CurrentOffset() const { return currentOffset; }
-    void SetCurrentOffset(const glm::vec4& offset) { currentOffset = offset; }
+    float SpeedScale() const { return run_.speedScale; }
+    void SetSpeedScale(float s) { run_.speedScale = s; }
+    const glm::vec4& CurrentOffset() const { return run_.currentOffset; }
+    void SetCurrentOffset(const glm::vec4& offset) { run_.currentOffset = offset; }
 
     void Start() override;
     void Update() override;
 
 private:
-    engine::Fresh<glm::vec4, engine::Real(1.f), engine::Real(1.f), engine::Real(0.f), engine::Real(0.f)> currentOffset;
-    engine::Fresh<engine::Ref<engine::Renderer>> currentRenderer;
-    engine::Fresh<float, engine::Real(1.f)> _speedScale;
-    engine::Fresh<int, -1> _mainTexId;
+    struct Run {
+        glm::vec4 currentOffset{1.f, 1.f, 0.f, 0.f};
+        engine::Ref<engine::Renderer> currentRenderer;
+        float speedScale = 1.f;
+        int mainTexId = -1;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class SmokeParticlesController : public engine::Component {

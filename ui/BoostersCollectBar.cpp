@@ -25,13 +25,13 @@ void BoostersCollectBar::DependencyInitialize(MinigameCommons::IDependencyContai
 {
     MovingPointsReceptacle::DependencyInitialize(container, lifetime);
     if (!container) return;
-    _userController = container->GetService<IUserBalanceSource>();
-    _configuration = container->GetService<Lobby::Model::Generated::Configuration>();
+    run_.userController = container->GetService<IUserBalanceSource>();
+    run_.configuration = container->GetService<Lobby::Model::Generated::Configuration>();
 }
 
 void BoostersCollectBar::OnSubmit(MovingPoint* point)
 {
-    _boosterCountDisposable->Clear();
+    run_.boosterCountDisposable.Clear();
     MovingPointsReceptacle::OnSubmit(point);
 
     std::string name;
@@ -41,13 +41,14 @@ void BoostersCollectBar::OnSubmit(MovingPoint* point)
         name = milestone->MaterialName();
 
     if (!name.empty()) {
-        BalanceReactive* balance = _userController ? _userController->UserBalance() : nullptr;
+        BalanceReactive* balance = run_.userController ? run_.userController->UserBalance() : nullptr;
         rx::Observable<int> source;
         if (name == "boosters") {
-            if (engine::Image* icon = _iconImage.Get())
+            if (engine::Image* icon = data._iconImage.Get())
                 if (engine::Sprite* sprite = SpritesProvider::GetMaterialIcon("UniversalBooster")) icon->SetSprite(sprite);
-            if (balance && _configuration) source = balance->GetSumBoostersCount(_configuration->Boosters());
-            if (engine::Text* label = _boosterName.Get()) label->SetText(TextProvider::GetMaterialName("Boosters"));
+            if (balance && run_.configuration) source = balance->GetSumBoostersCount(run_.configuration->Boosters());
+            if (engine::Text* label = data._boosterName.Get())
+                label->SetText(TextProvider::GetMaterialName("Boosters"));
         } else {
             std::string minigame, booster;
             if (BalanceReactive::ParseBoosterName(name, minigame, booster)) {
@@ -61,25 +62,26 @@ void BoostersCollectBar::OnSubmit(MovingPoint* point)
                 else if (booster.find(Consts::NEW_SHOP_ROULETTE_BOOSTER_INVULNERABILTY_PARTIAL_NAME) != std::string::npos)
                     key = "invulnerability";
                 if (key)
-                    if (engine::Text* label = _boosterName.Get()) label->SetText(TextProvider::GetUniversalBoosterName(key));
+                    if (engine::Text* label = data._boosterName.Get())
+                        label->SetText(TextProvider::GetUniversalBoosterName(key));
             }
         }
         if (source) {
             engine::Ref<BoostersCollectBar> self(this);
             source
                 .Subscribe([self](int value) {
-                    if (auto* bar = self.Get()) bar->_count = value;
+                    if (auto* bar = self.Get()) bar->run_.count = value;
                 })
-                .AddTo(_boosterCountDisposable);
-            if (engine::Text* label = _minigameName.Get()) label->GetGameObject()->SetActive(false);
+                .AddTo(run_.boosterCountDisposable);
+            if (engine::Text* label = data._minigameName.Get()) label->GetGameObject()->SetActive(false);
         }
     }
 
-    if (MBTweenAnimation* show = _showAnimation.Get()) show->SetEndState(0.f);
+    if (MBTweenAnimation* show = data._showAnimation.Get()) show->SetEndState(0.f);
     UpdateLabel();
-    if (_hideCo.IsRunning()) {
-        _hideCo.Stop();
-        if (MBTweenAnimation* show = _showAnimation.Get()) show->SetEndState(0.f);
+    if (run_.hideCo.IsRunning()) {
+        run_.hideCo.Stop();
+        if (MBTweenAnimation* show = data._showAnimation.Get()) show->SetEndState(0.f);
     }
 }
 
@@ -88,40 +90,40 @@ void BoostersCollectBar::RecalculateIcon(const std::string& minigame, const std:
     engine::Sprite* sprite = SpritesProvider::GetBoosterIcon(minigame, booster);
     if (!sprite) sprite = SpritesProvider::GetBoosterIcon("Universal", booster);
     if (sprite)
-        if (engine::Image* icon = _iconImage.Get()) icon->SetSprite(sprite);
+        if (engine::Image* icon = data._iconImage.Get()) icon->SetSprite(sprite);
 }
 
 void BoostersCollectBar::UpdateLabel()
 {
-    if (engine::Text* label = _countLabel.Get()) label->SetText(std::to_string(_count - GetSumOfDeltas()));
+    if (engine::Text* label = data._countLabel.Get()) label->SetText(std::to_string(run_.count - GetSumOfDeltas()));
 }
 
 void BoostersCollectBar::OnPieceComplete(int pieceDelta)
 {
     MovingPointsReceptacle::OnPieceComplete(pieceDelta);
     UpdateLabel();
-    if (engine::Animation* bounce = _bounceAnimation.Get()) {
+    if (engine::Animation* bounce = data._bounceAnimation.Get()) {
         bounce->Stop();
         bounce->Rewind();
         bounce->Play();
     }
-    if (engine::ParticleSystem* particles = _bounceParticles.Get()) particles->Play(true);
+    if (engine::ParticleSystem* particles = data._bounceParticles.Get()) particles->Play(true);
     // Nothing left in flight; compared by number, not by the label's text, so a bar without a
     // label still closes.
-    if (_count - GetSumOfDeltas() == _count) {
-        _hideCo.Stop();
-        _hideCo = StartCoroutine(WaitAndCloseCorr());
+    if (run_.count - GetSumOfDeltas() == run_.count) {
+        run_.hideCo.Stop();
+        run_.hideCo = StartCoroutine(WaitAndCloseCorr());
     }
 }
 
 engine::Routine BoostersCollectBar::WaitAndCloseCorr()
 {
-    co_await engine::WaitForSeconds(_secondsDelayBeforeClosing);
-    if (MBTweenAnimation* show = _showAnimation.Get()) show->SetBeginState(0.f);
+    co_await engine::WaitForSeconds(data._secondsDelayBeforeClosing);
+    if (MBTweenAnimation* show = data._showAnimation.Get()) show->SetBeginState(0.f);
 }
 
 void BoostersCollectBar::Dispose()
 {
-    _boosterCountDisposable->Dispose();
+    run_.boosterCountDisposable.Dispose();
     MovingPointsReceptacle::Dispose();
 }

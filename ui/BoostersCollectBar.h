@@ -4,6 +4,7 @@
 
 #include "engine/core/Fresh.h"
 #include "engine/ui/Image.h"
+#include "server/model/JsonValue.h"
 #include "ui/MovingPoint.h"
 
 namespace Lobby::Model::Generated {
@@ -21,20 +22,30 @@ public:
 
 class BoostersCollectBar : public MovingPointsReceptacle, public MinigameCommons::ITypeProvider {
 public:
-    engine::Ref<MBTweenAnimation> _showAnimation;
-    engine::Ref<engine::Animation> _bounceAnimation;
-    engine::Ref<engine::ParticleSystem> _bounceParticles;
-    engine::Ref<engine::Image> _iconImage;
-    engine::Ref<engine::Text> _countLabel;
-    engine::Ref<engine::Text> _boosterName;
-    engine::Ref<engine::Text> _minigameName;
-    float _secondsDelayBeforeClosing = 1.5f;
+    // Beside the receptacle's sounds and target in MovingPointsReceptacle::data.
+    struct Data {
+        engine::Ref<MBTweenAnimation> _showAnimation;
+        engine::Ref<engine::Animation> _bounceAnimation;
+        engine::Ref<engine::ParticleSystem> _bounceParticles;
+        engine::Ref<engine::Image> _iconImage;
+        engine::Ref<engine::Text> _countLabel;
+        engine::Ref<engine::Text> _boosterName;
+        engine::Ref<engine::Text> _minigameName;
+        float _secondsDelayBeforeClosing = 1.5f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("secondsDelayBeforeClosing", &Data::_secondsDelayBeforeClosing));
+        }
+    };
+    Data data;
 
     BoostersCollectBar() = default;
     BoostersCollectBar(const BoostersCollectBar& other) = default;
 
-    int Count() const { return _count; }
-    bool IsClosing() const { return _hideCo.IsRunning(); }
+    int Count() const { return run_.count; }
+    bool IsClosing() const { return run_.hideCo.IsRunning(); }
 
     std::vector<MinigameCommons::ServiceRef> GetTypes() override;
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container,
@@ -50,9 +61,12 @@ private:
     void RecalculateIcon(const std::string& minigame, const std::string& booster);
     engine::Routine WaitAndCloseCorr();
 
-    engine::Fresh<int> _count;
-    engine::Fresh<IUserBalanceSource*> _userController;
-    engine::Fresh<const Lobby::Model::Generated::Configuration*> _configuration;
-    engine::Fresh<rx::CompositeDisposable> _boosterCountDisposable;
-    engine::Fresh<engine::RoutineHandle> _hideCo;
+    struct Run {
+        int count = 0;
+        IUserBalanceSource* userController = nullptr;
+        const Lobby::Model::Generated::Configuration* configuration = nullptr;
+        rx::CompositeDisposable boosterCountDisposable;
+        engine::RoutineHandle hideCo;
+    };
+    engine::Fresh<Run> run_;
 };

@@ -102,13 +102,13 @@ void BuildDefaultLoadingView(GameObject& root, const Color& background, const Co
     animation->tweens = {{fade, 0.f, false}};
     animation->SetEndStateImmediately();
 
-    view->_showAnimation = animation;
-    view->_viewRoot = canvas->GetGameObject();
-    view->_loadingIndicatorRoot = indicator->GetGameObject();
-    view->_playerId = player;
-    view->_buildVersionText = version;
-    view->progressBar = fill;
-    view->progressLabel = percent;
+    view->data = {._viewRoot = canvas->GetGameObject(), ._showAnimation = animation};
+    LoadingView::Data& shared = view->LoadingView::data;
+    shared._loadingIndicatorRoot = indicator->GetGameObject();
+    shared._playerId = player;
+    shared._buildVersionText = version;
+    shared.progressBar = fill;
+    shared.progressLabel = percent;
 }
 
 std::shared_ptr<engine::AnimationClip> AddClip(GameObject* object, std::string name, float length)
@@ -162,12 +162,14 @@ void BuildSpendResourceView(GameObject& root)
     engine::Transform* screen = canvas->GetTransform();
     auto* content = UiFactory::CreateRect(screen, "View", {1080.f, 1920.f});
     content->StretchToParent();
-    view->_view = content->GetGameObject();
-    view->_resourceConfigs.push_back(BuildResourcePresentation(content, "ticket", Color(0.05f, 0.16f, 0.22f, 1.f)));
-    view->_resourceConfigs.push_back(BuildResourcePresentation(content, "trainingTicket", Color(0.05f, 0.22f, 0.14f, 1.f)));
+    view->data._view = content->GetGameObject();
+    view->data._resourceConfigs.push_back(
+        BuildResourcePresentation(content, "ticket", Color(0.05f, 0.16f, 0.22f, 1.f)));
+    view->data._resourceConfigs.push_back(
+        BuildResourcePresentation(content, "trainingTicket", Color(0.05f, 0.22f, 0.14f, 1.f)));
     engine::Text* loading = AddLabel(content, "LoadingLabel", "LOADING", 56, {0.f, -420.f}, Color::White());
-    view->_loadingLabelRoot = loading->GetGameObject();
-    view->_loadingIndicatorRoot = AddSpinner(content, {0.f, -560.f})->GetGameObject();
+    view->data._loadingLabelRoot = loading->GetGameObject();
+    view->LoadingView::data._loadingIndicatorRoot = AddSpinner(content, {0.f, -560.f})->GetGameObject();
 }
 
 } // namespace
@@ -189,7 +191,8 @@ void FramePrefabs::Register()
         Resources::RegisterPrefab(std::string(LoadingManagerPath), [](GameObject& root) {
             auto* manager = root.AddComponent<LoadingManager>();
             for (std::string_view path : {DefaultLoadingViewPath, ResourceSpendLoadingViewPath})
-                if (auto* view = Resources::Load<LoadingView>(path)) manager->_loadingViewTemplates.emplace_back(view);
+                if (auto* view = Resources::Load<LoadingView>(path))
+                    manager->data._loadingViewTemplates.emplace_back(view);
         });
     }
     if (!Resources::IsRegistered(LoadingManager::SplashScreenPath)) {
@@ -207,9 +210,9 @@ void FramePrefabs::Register()
             UiFactory::CreatePanel(company, "Background", Color(0.04f, 0.04f, 0.08f, 1.f));
             AddLabel(company, "Name", "WNX GAMES", 96, {0.f, 0.f}, Color::White());
             engine::Text* version = AddLabel(screen, "Version", "", 30, {0.f, -880.f}, Color(1.f, 1.f, 1.f, 0.6f));
-            splash->companyLogo = company->GetGameObject();
-            splash->gameLogo = game->GetGameObject();
-            splash->versionText = version;
+            splash->data.companyLogo = company->GetGameObject();
+            splash->data.gameLogo = game->GetGameObject();
+            splash->data.versionText = version;
         });
     }
 }

@@ -20,15 +20,15 @@ namespace MinigameCommons {
 void LoadingManager::Init(IGameFlow* gameFlowController, Audio::SoundManager* soundManager,
                           Analytics::AnalyticsAggregator* analyticsAggregator)
 {
-    _gameFlowController = gameFlowController;
-    _soundManager = soundManager;
-    _analyticsAggregator = analyticsAggregator;
+    run_.gameFlowController = gameFlowController;
+    run_.soundManager = soundManager;
+    run_.analyticsAggregator = analyticsAggregator;
 }
 
 void LoadingManager::SendEvent(std::string_view eventName, const std::string& sceneName)
 {
-    if (!_analyticsAggregator) return;
-    _analyticsAggregator->GetEvent(eventName)
+    if (!run_.analyticsAggregator) return;
+    run_.analyticsAggregator->GetEvent(eventName)
         .AddParam("os", engine::Application::PlatformName())
         .AddParam("screen_name", sceneName)
         .Send();
@@ -38,7 +38,7 @@ engine::Task<> LoadingManager::LoadScene(std::string sceneName, LoadingViewData 
                                          std::vector<SceneParameter> additionalDiParams)
 {
     engine::TaskCompletionSource<> done;
-    if (_loadingCorr.IsRunning() || _disposed) {
+    if (run_.loadingCorr.IsRunning() || run_.disposed) {
         done.SetResult();
         return done.Task();
     }
@@ -50,44 +50,45 @@ engine::Task<> LoadingManager::LoadScene(std::string sceneName, LoadingViewData 
         return done.Task();
     }
     try {
-        if (sceneName != DefaultSceneName && _soundManager) _soundManager->StopSound(SoundsEnum::lobby_music);
-        _previousSceneName.SetValue(_currentSceneName.Value());
-        _currentSceneName.SetValue(sceneName);
+        if (sceneName != DefaultSceneName && run_.soundManager) run_.soundManager->StopSound(SoundsEnum::lobby_music);
+        run_.previousSceneName.SetValue(run_.currentSceneName.Value());
+        run_.currentSceneName.SetValue(sceneName);
         SendEvent("loading_start", sceneName);
 
-        _runCompleted = false;
-        _loadingCorr = StartCoroutine(LoadSceneAsync(sceneName, loadingViewData, std::move(additionalDiParams)));
+        run_.runCompleted = false;
+        run_.loadingCorr = StartCoroutine(LoadSceneAsync(sceneName, loadingViewData, std::move(additionalDiParams)));
         engine::Ref<LoadingManager> self(this);
-        _loadingCorr.OnFinished([self, done, sceneName, viewType = loadingViewData.ViewType] {
+        run_.loadingCorr.OnFinished([self, done, sceneName, viewType = loadingViewData.ViewType] {
             LoadingManager* manager = self.Get();
             // Stopped by shutdown or by the manager's destruction: the load did not finish, so
             // neither the finish event nor the music follows.
-            if (!manager || manager->_disposed) {
+            if (!manager || manager->run_.disposed) {
                 done.TrySetResult();
                 return;
             }
             // The routine failed part-way (the scene's own start-up threw): clear the running
             // load so that later loads run, and take the loading screen away.
-            if (!manager->_runCompleted) {
-                manager->_loadingAsync = false;
-                manager->_loadingCorr = engine::RoutineHandle{};
-                manager->_loadingProgress.SetValue(0.f);
-                auto it = manager->_loadingViews.find(viewType);
-                if (it != manager->_loadingViews.end() && it->second && it->second->IsVisible()) it->second->Hide();
+            if (!manager->run_.runCompleted) {
+                manager->run_.loadingAsync = false;
+                manager->run_.loadingCorr = engine::RoutineHandle{};
+                manager->run_.loadingProgress.SetValue(0.f);
+                auto it = manager->run_.loadingViews.find(viewType);
+                if (it != manager->run_.loadingViews.end() && it->second && it->second->IsVisible()) it->second->Hide();
                 done.TrySetException(std::make_exception_ptr(
                     std::runtime_error("LoadingManager: the load of \"" + sceneName + "\" failed")));
                 return;
             }
             try {
                 manager->SendEvent("loading_finish", sceneName);
-                if (sceneName == DefaultSceneName && manager->_soundManager) manager->_soundManager->PlayMusic(SoundsEnum::lobby_music);
+                if (sceneName == DefaultSceneName && manager->run_.soundManager)
+                    manager->run_.soundManager->PlayMusic(SoundsEnum::lobby_music);
                 done.TrySetResult();
             } catch (...) {
                 done.TrySetException(std::current_exception());
             }
         });
     } catch (...) {
-        _loadingAsync = false;
+        run_.loadingAsync = false;
         done.TrySetException(std::current_exception());
     }
     return done.Task();
@@ -100,10 +101,10 @@ engine::Routine LoadingManager::LoadSceneAsync(std::string sceneName, LoadingVie
     engine::Ref<LoadingView> view(GetViewByType(loadingViewData.ViewType));
     if (view) {
         view->Show(loadingViewData);
-        while (view && view->IsShowing) co_await engine::WaitForNextFrame{};
+        while (view && view->IsShowing()) co_await engine::WaitForNextFrame{};
     }
-    _loadingProgress.SetValue(0.1f);
-    while (_loadingAsync) co_await engine::WaitForNextFrame{};
+    run_.loadingProgress.SetValue(0.1f);
+    while (run_.loadingAsync) co_await engine::WaitForNextFrame{};
 
     DeInitSceneDependancies();
 
@@ -113,31 +114,31 @@ engine::Routine LoadingManager::LoadSceneAsync(std::string sceneName, LoadingVie
         engine::Log::Warning("LoadingManager: the empty scene is missing; loading the target directly");
     }
 
-    _loadingAsync = true;
+    run_.loadingAsync = true;
     if (auto target = engine::SceneManager::LoadSceneAsync(sceneName, engine::LoadSceneMode::Single)) {
         while (!target->IsDone()) {
-            _loadingProgress.SetValue(0.1f + 0.8f * target->Progress());
+            run_.loadingProgress.SetValue(0.1f + 0.8f * target->Progress());
             co_await engine::WaitForNextFrame{};
         }
     }
     ScenePhysicsSettings::LoadSettings(sceneName);
-    _loadingProgress.SetValue(0.9f);
+    run_.loadingProgress.SetValue(0.9f);
 
     if (DependancyContainer* container = InitSceneRootContainer(additionalDiParams, {})) {
-        lastRootContainer = container;
+        run_.lastRootContainer = container;
         container->DependancyStart();
     } else {
-        lastRootContainer = nullptr;
+        run_.lastRootContainer = nullptr;
     }
 
     if (view) {
         view->Hide();
-        while (view && view->IsHiding) co_await engine::WaitForNextFrame{};
+        while (view && view->IsHiding()) co_await engine::WaitForNextFrame{};
     }
-    _loadingProgress.SetValue(0.f);
-    _loadingAsync = false;
-    _runCompleted = true;
-    _loadingCorr = engine::RoutineHandle{};
+    run_.loadingProgress.SetValue(0.f);
+    run_.loadingAsync = false;
+    run_.runCompleted = true;
+    run_.loadingCorr = engine::RoutineHandle{};
 }
 
 DependancyContainer* LoadingManager::InitSceneRootContainer(const std::vector<SceneParameter>& additionalDiParams,
@@ -164,39 +165,39 @@ DependancyContainer* LoadingManager::InitSceneRootContainer(const std::vector<Sc
     }
     // Known before Load, so that a Load that throws still has its container disposed by the next
     // scene change.
-    lastRootContainer = container;
+    run_.lastRootContainer = container;
     container->Load();
     return container;
 }
 
 void LoadingManager::DeInitSceneDependancies()
 {
-    if (!lastRootContainer) {
-        lastRootContainer = nullptr;
+    if (!run_.lastRootContainer) {
+        run_.lastRootContainer = nullptr;
         return;
     }
-    DependancyContainer* container = lastRootContainer.Get();
-    lastRootContainer = nullptr;
+    DependancyContainer* container = run_.lastRootContainer.Get();
+    run_.lastRootContainer = nullptr;
     container->Dispose();
     engine::Object::Destroy(container);
 }
 
 LoadingView* LoadingManager::GetViewByType(LoadingViewTypes viewType)
 {
-    auto it = _loadingViews.find(viewType);
-    if (it != _loadingViews.end() && it->second) return it->second.Get();
+    auto it = run_.loadingViews.find(viewType);
+    if (it != run_.loadingViews.end() && it->second) return it->second.Get();
     LoadingView* view = CreateView(viewType);
-    if (view) _loadingViews[viewType] = view;
+    if (view) run_.loadingViews[viewType] = view;
     return view;
 }
 
 LoadingView* LoadingManager::CreateView(LoadingViewTypes viewType)
 {
-    for (const engine::Ref<LoadingView>& templ : _loadingViewTemplates) {
+    for (const engine::Ref<LoadingView>& templ : data._loadingViewTemplates) {
         if (!templ || templ->ViewType() != viewType) continue;
         LoadingView* view = engine::Object::Instantiate(templ.Get(), GetTransform(), false);
         if (!view) return nullptr;
-        view->Init(_soundManager, _gameFlowController);
+        view->Init(run_.soundManager, run_.gameFlowController);
         view->SetVisibleImmediate(false);
         return view;
     }
@@ -206,7 +207,7 @@ LoadingView* LoadingManager::CreateView(LoadingViewTypes viewType)
 
 engine::Task<bool> LoadingManager::ShowSplashScreen()
 {
-    if (_splashScreen) ClearSplashScreen();
+    if (run_.splashScreen) ClearSplashScreen();
     auto* templ = engine::Resources::Load<SplashScreen>(SplashScreenPath);
     SplashScreen* splash = templ ? engine::Object::Instantiate(templ, GetTransform(), true) : nullptr;
     if (!splash) {
@@ -216,19 +217,19 @@ engine::Task<bool> LoadingManager::ShowSplashScreen()
         none.SetResult(false);
         return none.Task();
     }
-    _splashScreen = splash;
-    return splash->Init(_soundManager);
+    run_.splashScreen = splash;
+    return splash->Init(run_.soundManager);
 }
 
 void LoadingManager::UpdateSplashScreen()
 {
-    if (SplashScreen* splash = _splashScreen.Get()) splash->SetVersionText();
+    if (SplashScreen* splash = run_.splashScreen.Get()) splash->SetVersionText();
 }
 
 void LoadingManager::ClearSplashScreen()
 {
-    SplashScreen* splash = _splashScreen.Get();
-    _splashScreen = nullptr;
+    SplashScreen* splash = run_.splashScreen.Get();
+    run_.splashScreen = nullptr;
     if (!splash) return;
     splash->Dispose();
     engine::Object::Destroy(splash->GetGameObject());
@@ -236,19 +237,19 @@ void LoadingManager::ClearSplashScreen()
 
 void LoadingManager::Dispose()
 {
-    if (_disposed) return;
-    _disposed = true;
+    if (run_.disposed) return;
+    run_.disposed = true;
     ClearSplashScreen();
-    if (_loadingCorr.IsRunning()) _loadingCorr.Stop();
-    _loadingCorr = engine::RoutineHandle{};
-    _loadingAsync = false;
-    _loadingProgress.Dispose();
-    for (auto& [type, view] : _loadingViews) {
+    if (run_.loadingCorr.IsRunning()) run_.loadingCorr.Stop();
+    run_.loadingCorr = engine::RoutineHandle{};
+    run_.loadingAsync = false;
+    run_.loadingProgress.Dispose();
+    for (auto& [type, view] : run_.loadingViews) {
         if (!view) continue;
         view->Dispose();
         engine::Object::Destroy(view->GetGameObject());
     }
-    _loadingViews.clear();
+    run_.loadingViews.clear();
     DeInitSceneDependancies();
 }
 

@@ -42,7 +42,10 @@ public:
     static constexpr std::string_view DunkMasterSceneName = "DunkMaster";
 
     // One template per view type; the first template of a type is the one used.
-    std::vector<engine::Ref<LoadingView>> _loadingViewTemplates;
+    struct Data {
+        std::vector<engine::Ref<LoadingView>> _loadingViewTemplates;
+    };
+    Data data;
 
     LoadingManager() = default;
     // Copies the editor data (the view templates); a copy starts idle.
@@ -59,22 +62,22 @@ public:
     engine::Task<bool> ShowSplashScreen();
     void UpdateSplashScreen();
     void ClearSplashScreen();
-    SplashScreen* CurrentSplashScreen() const { return _splashScreen.Get(); }
+    SplashScreen* CurrentSplashScreen() const { return run_.splashScreen.Get(); }
 
     static constexpr std::string_view SplashScreenPath = "Prefabs/SplashScreen";
 
-    rx::ReadOnlyReactiveProperty<float> LoadingProgress() const { return _loadingProgress; }
+    rx::ReadOnlyReactiveProperty<float> LoadingProgress() const { return run_.loadingProgress; }
     // The progress now, for readers that poll it each frame.
-    float CurrentProgress() const { return _loadingProgress.Value(); }
-    rx::ReadOnlyReactiveProperty<std::string> PreviousSceneName() const { return _previousSceneName; }
-    rx::ReadOnlyReactiveProperty<std::string> CurrentSceneName() const { return _currentSceneName; }
-    bool IsLoading() const { return _loadingCorr.IsRunning(); }
+    float CurrentProgress() const { return run_.loadingProgress.Value(); }
+    rx::ReadOnlyReactiveProperty<std::string> PreviousSceneName() const { return run_.previousSceneName; }
+    rx::ReadOnlyReactiveProperty<std::string> CurrentSceneName() const { return run_.currentSceneName; }
+    bool IsLoading() const { return run_.loadingCorr.IsRunning(); }
 
     // Binds the parameters into the active scene's root container and loads it; null when the
     // scene has no root container.
     DependancyContainer* InitSceneRootContainer(const std::vector<SceneParameter>& additionalDiParams,
                                                 const std::vector<ServiceRef>& toBind);
-    DependancyContainer* LastRootContainer() const { return lastRootContainer.Get(); }
+    DependancyContainer* LastRootContainer() const { return run_.lastRootContainer.Get(); }
 
     void DeInitSceneDependancies();
     void DeInit() { DeInitSceneDependancies(); }
@@ -91,19 +94,22 @@ private:
                                    std::vector<SceneParameter> additionalDiParams);
     void SendEvent(std::string_view eventName, const std::string& sceneName);
 
-    engine::Fresh<bool> _loadingAsync;
-    engine::Fresh<bool> _runCompleted;
-    engine::Fresh<Audio::SoundManager*> _soundManager;
-    engine::Fresh<IGameFlow*> _gameFlowController;
-    engine::Fresh<Analytics::AnalyticsAggregator*> _analyticsAggregator;
-    engine::Fresh<rx::ReactiveProperty<float>, engine::Real(0.f)> _loadingProgress;
-    engine::Fresh<rx::ReactiveProperty<std::string>> _previousSceneName;
-    engine::Fresh<rx::ReactiveProperty<std::string>, InitialSceneNameText> _currentSceneName;
-    engine::Fresh<std::map<LoadingViewTypes, engine::Ref<LoadingView>>> _loadingViews;
-    engine::Fresh<engine::Ref<SplashScreen>> _splashScreen;
-    engine::Fresh<engine::RoutineHandle> _loadingCorr;
-    engine::Fresh<engine::Ref<DependancyContainer>> lastRootContainer;
-    engine::Fresh<bool> _disposed;
+    struct Run {
+        bool loadingAsync = false;
+        bool runCompleted = false;
+        Audio::SoundManager* soundManager = nullptr;
+        IGameFlow* gameFlowController = nullptr;
+        Analytics::AnalyticsAggregator* analyticsAggregator = nullptr;
+        rx::ReactiveProperty<float> loadingProgress{0.f};
+        rx::ReactiveProperty<std::string> previousSceneName;
+        rx::ReactiveProperty<std::string> currentSceneName{std::string(InitialSceneNameText)};
+        std::map<LoadingViewTypes, engine::Ref<LoadingView>> loadingViews;
+        engine::Ref<SplashScreen> splashScreen;
+        engine::RoutineHandle loadingCorr;
+        engine::Ref<DependancyContainer> lastRootContainer;
+        bool disposed = false;
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace MinigameCommons

@@ -4,11 +4,12 @@
 // after. A view clears IsShowing / IsHiding when its animation has ended; the scene loader waits
 // on those flags.
 
-#include "engine/core/Fresh.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Routine.h"
 #include "frame/MBTweenAnimation.h"
+#include "server/model/JsonValue.h"
 
 #include <glm/vec3.hpp>
 
@@ -72,26 +73,31 @@ struct ResourceLoadingViewData : LoadingViewData {
 // view fills in the virtual steps.
 class LoadingView : public engine::Component {
 public:
-    // Editor data.
-    engine::Ref<engine::Camera> _camera;
-    LoadingViewTypes _viewType = LoadingViewTypes::Default;
-    engine::Ref<engine::GameObject> _loadingIndicatorRoot;
-    // The player's numeric id while the view is shown, and the build's version.
-    engine::Ref<engine::Text> _playerId;
-    engine::Ref<engine::Text> _buildVersionText;
-    // Filled with the running load's progress while the view is on screen.
-    engine::Ref<engine::Image> progressBar;
-    engine::Ref<engine::Text> progressLabel;
+    // Editor data; a kind's own references sit in its own data, beside these.
+    struct Data {
+        engine::Ref<engine::Camera> _camera;
+        LoadingViewTypes _viewType = LoadingViewTypes::Default;
+        engine::Ref<engine::GameObject> _loadingIndicatorRoot;
+        // The player's numeric id while the view is shown, and the build's version.
+        engine::Ref<engine::Text> _playerId;
+        engine::Ref<engine::Text> _buildVersionText;
+        // Filled with the running load's progress while the view is on screen.
+        engine::Ref<engine::Image> progressBar;
+        engine::Ref<engine::Text> progressLabel;
 
-    engine::Fresh<LoadingViewData> ViewData;
-    engine::Fresh<bool> IsShowing;
-    engine::Fresh<bool> IsHiding;
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("viewType", &Data::_viewType));
+        }
+    };
+    Data data;
 
     LoadingView() = default;
     // Copies the editor data; a copy starts idle.
     LoadingView(const LoadingView& other);
 
-    LoadingViewTypes ViewType() const { return _viewType; }
+    LoadingViewTypes ViewType() const { return data._viewType; }
 
     void Init(Audio::SoundManager* soundManager, IGameFlow* gameFlowController);
     void Show(const LoadingViewData& loadingViewData);
@@ -107,8 +113,11 @@ public:
     virtual void Dispose() {}
 
     // From Show until the hide has completed (or while made visible at once).
-    bool IsVisible() const { return _visible; }
-    const LoadingViewData& Data() const { return ViewData; }
+    bool IsVisible() const { return run_.visible; }
+    const LoadingViewData& ViewData() const { return run_.viewData; }
+    // The loader waits while either holds: the kind clears them when its animation has ended.
+    bool IsShowing() const { return run_.isShowing; }
+    bool IsHiding() const { return run_.isHiding; }
 
     void Awake() override;
     // After the routines, so the bar shows this frame's progress.
@@ -116,14 +125,23 @@ public:
 
 protected:
     void OnDestroy() override { Dispose(); }
-
-    engine::Fresh<Audio::SoundManager*> soundManager;
-    engine::Fresh<IGameFlow*> _gameFlowController;
-    engine::Fresh<bool> _visible;
+    void ShowingEnded() { run_.isShowing = false; }
+    void HidingEnded() { run_.isHiding = false; }
+    void SetVisible(bool visible) { run_.visible = visible; }
+    Audio::SoundManager* Sounds() const { return run_.soundManager; }
 
 private:
-    engine::Fresh<engine::Ref<LoadingManager>> _manager;
-    engine::Fresh<float, engine::Real(-1.f)> _shownProgress;
+    struct Run {
+        LoadingViewData viewData;
+        bool isShowing = false;
+        bool isHiding = false;
+        Audio::SoundManager* soundManager = nullptr;
+        IGameFlow* gameFlowController = nullptr;
+        bool visible = false;
+        engine::Ref<LoadingManager> manager;
+        float shownProgress = -1.f;
+    };
+    engine::Fresh<Run> run_;
 };
 
 // The plain animated screen. Its show animation runs from its begin state, the screen shown, to
@@ -132,8 +150,12 @@ private:
 // minigame holds the time scale at 0 (a reconnect from a paused run) still ends.
 class DefaultLoadingView : public LoadingView {
 public:
-    engine::Ref<engine::GameObject> _viewRoot;
-    engine::Ref<MBTweenAnimation> _showAnimation;
+    // Beside the base's references in LoadingView::data.
+    struct Data {
+        engine::Ref<engine::GameObject> _viewRoot;
+        engine::Ref<MBTweenAnimation> _showAnimation;
+    };
+    Data data;
 
     DefaultLoadingView() = default;
     DefaultLoadingView(const DefaultLoadingView& other) = default;
@@ -150,16 +172,28 @@ private:
     engine::Routine Showing();
     float TotalDuration() const;
 
-    engine::Fresh<bool> animationStarted;
-    engine::Fresh<float> animationTime;
-    engine::Fresh<engine::RoutineHandle> _showing;
+    struct Run {
+        bool animationStarted = false;
+        float animationTime = 0.f;
+        engine::RoutineHandle showing;
+    };
+    engine::Fresh<Run> run_;
 };
 
 // Turns its object about its forward axis on the frame's scaled time (it stands still at time
 // scale 0); the default turns clockwise at half a turn per second.
 class LoadingIndicator : public engine::Component {
 public:
-    float _rotationSpeed = -180.f;
+    struct Data {
+        float _rotationSpeed = -180.f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("rotationSpeed", &Data::_rotationSpeed));
+        }
+    };
+    Data data;
 
     void LateUpdate() override;
 };

@@ -35,42 +35,42 @@ std::optional<std::string> LookUpTerm(std::string_view key)
 
 void MessageBoxManager::Awake()
 {
-    if (engine::GameObject* blocker = inputBlocker.Get()) blocker->SetActive(false);
-    PopupShowing
+    if (engine::GameObject* blocker = data.inputBlocker.Get()) blocker->SetActive(false);
+    run_.popupShowing
         .Subscribe([this](bool showing) {
-            if (engine::GameObject* blocker = inputBlocker.Get()) blocker->SetActive(showing);
+            if (engine::GameObject* blocker = data.inputBlocker.Get()) blocker->SetActive(showing);
         })
-        .AddTo(_lifetime);
+        .AddTo(run_.lifetime);
 
-    if (_messageBoxCamera) {
+    if (data._messageBoxCamera) {
         auto& changed = engine::SceneManager::ActiveSceneChanged();
-        if (_sceneChangedListener) changed.Remove(_sceneChangedListener);
-        _sceneChangedListener =
+        if (run_.sceneChangedListener) changed.Remove(run_.sceneChangedListener);
+        run_.sceneChangedListener =
             changed.Add([this](engine::Scene* previous, engine::Scene* next) { OnSceneChanged(previous, next); });
     }
 
     if (MainEventHandler::Initialize() && MainEventHandler::Instance()) {
         MainEventHandler::EventStream<MessageEvent>()
             .Subscribe([this](const std::shared_ptr<MessageEvent>& event) { HandleNewMessageEvent(event); })
-            .AddTo(_lifetime);
+            .AddTo(run_.lifetime);
         MainEventHandler::EventStream<NetworkConnectionEvent>()
             .Subscribe(
                 [this](const std::shared_ptr<NetworkConnectionEvent>& event) { HandleNetworkConnectionEvent(event); })
-            .AddTo(_lifetime);
+            .AddTo(run_.lifetime);
     }
 
     _instance = this;
-    currentTaskCompletionSource.reset();
-    _pendingAnswerHolder = nullptr;
+    run_.currentTaskCompletionSource.reset();
+    run_.pendingAnswerHolder = nullptr;
     engine::Object::DontDestroyOnLoad(GetGameObject());
 }
 
 void MessageBoxManager::OnDestroy()
 {
-    _lifetime->Dispose();
-    if (_sceneChangedListener) {
-        engine::SceneManager::ActiveSceneChanged().Remove(_sceneChangedListener);
-        _sceneChangedListener = 0;
+    run_.lifetime.Dispose();
+    if (run_.sceneChangedListener) {
+        engine::SceneManager::ActiveSceneChanged().Remove(run_.sceneChangedListener);
+        run_.sceneChangedListener = 0;
     }
     // Whoever still waits for an answer learns now, while this object is still whole.
     if (auto earlier = TakePendingAnswer()) earlier->TrySetCanceled();
@@ -81,28 +81,28 @@ void MessageBoxManager::OnDestroy()
 
 MessageBoxPopup* MessageBoxManager::PendingAnswerHolder() const
 {
-    return currentTaskCompletionSource ? _pendingAnswerHolder.Get() : nullptr;
+    return run_.currentTaskCompletionSource ? run_.pendingAnswerHolder.Get() : nullptr;
 }
 
 std::optional<engine::TaskCompletionSource<bool>> MessageBoxManager::TakePendingAnswer()
 {
-    std::optional<engine::TaskCompletionSource<bool>> taken = std::move(currentTaskCompletionSource);
-    currentTaskCompletionSource.reset();
-    _pendingAnswerHolder = nullptr;
+    std::optional<engine::TaskCompletionSource<bool>> taken = std::move(run_.currentTaskCompletionSource);
+    run_.currentTaskCompletionSource.reset();
+    run_.pendingAnswerHolder = nullptr;
     return taken;
 }
 
 std::optional<engine::TaskCompletionSource<bool>> MessageBoxManager::ReleasePendingAnswer(const MessageBoxPopup* holder)
 {
-    if (!currentTaskCompletionSource || !holder || _pendingAnswerHolder.Get() != holder) return std::nullopt;
+    if (!run_.currentTaskCompletionSource || !holder || run_.pendingAnswerHolder.Get() != holder) return std::nullopt;
     return TakePendingAnswer();
 }
 
 engine::Task<bool> MessageBoxManager::CreatePendingAnswer(MessageBoxPopup* holder)
 {
-    currentTaskCompletionSource.emplace();
-    _pendingAnswerHolder = holder;
-    return currentTaskCompletionSource->Task();
+    run_.currentTaskCompletionSource.emplace();
+    run_.pendingAnswerHolder = holder;
+    return run_.currentTaskCompletionSource->Task();
 }
 
 engine::Task<bool> MessageBoxManager::WaitForMessagesToBeComplete()
@@ -120,7 +120,7 @@ engine::Task<bool> MessageBoxManager::WaitForMessagesToBeComplete()
 
 engine::Task<bool> MessageBoxManager::ShowSimplePopupAsync(std::string text, std::string buttonText)
 {
-    MessageBoxPopup* popup = simplePopup.Get();
+    MessageBoxPopup* popup = data.simplePopup.Get();
     if (!popup) return engine::FromCanceled<bool>();
     return popup->ShowPopup(this, std::move(text), std::move(buttonText), std::string());
 }
@@ -133,7 +133,7 @@ void MessageBoxManager::ShowSimplePopup(std::string text, std::string buttonText
 engine::Task<bool> MessageBoxManager::ShowTwoButtonsPopupAsync(std::string text, std::string okButtonText,
                                                                std::string cancelButtonText, bool force)
 {
-    MessageBoxPopup* popup = twoButtonsPopup.Get();
+    MessageBoxPopup* popup = data.twoButtonsPopup.Get();
     if (!popup) return engine::FromCanceled<bool>();
     return popup->ShowPopup(this, std::move(text), std::move(okButtonText), std::move(cancelButtonText), force);
 }
@@ -190,7 +190,7 @@ void MessageBoxManager::ShowRewardPopup(std::shared_ptr<RewardInboxMessageEvent>
     if (!event) return;
     const bool waitForAnswer = !event->forceShow;
     ShowWhenFreeAsync(waitForAnswer, [event = std::move(event)](MessageBoxManager& manager) {
-        RewardMessageBoxPopup* popup = manager.rewardPopup.Get();
+        RewardMessageBoxPopup* popup = manager.data.rewardPopup.Get();
         return popup ? popup->ShowPopup(&manager, event) : engine::FromResult(false);
     }).Forget();
 }
@@ -199,7 +199,7 @@ void MessageBoxManager::ShowSocialGiftPopup(std::shared_ptr<SocialGiftMessageEve
 {
     if (!event) return;
     ShowWhenFreeAsync(true, [event = std::move(event)](MessageBoxManager& manager) {
-        SocialGiftMessageBoxPopup* popup = manager.socialGiftPopup.Get();
+        SocialGiftMessageBoxPopup* popup = manager.data.socialGiftPopup.Get();
         return popup ? popup->ShowPopup(&manager, event) : engine::FromResult(false);
     }).Forget();
 }
@@ -209,7 +209,7 @@ void MessageBoxManager::ShowLoadingPopup(std::shared_ptr<LoadingMessageEvent> ev
     if (!event) return;
     ShowWhenFreeAsync(true, [event = std::move(event)](MessageBoxManager& manager) {
         // The loading box gives no answer: it stays until closed.
-        if (LoadingMessageBoxPopup* popup = manager.loadingPopup.Get()) popup->ShowPopup(&manager, event);
+        if (LoadingMessageBoxPopup* popup = manager.data.loadingPopup.Get()) popup->ShowPopup(&manager, event);
         return engine::FromResult(true);
     }).Forget();
 }
@@ -235,7 +235,7 @@ engine::Task<void> MessageBoxManager::ShowWhenFreeAsync(bool waitForAnswer, Show
 
 void MessageBoxManager::ShowReconnectingPopup()
 {
-    LoadingMessageBoxPopup* popup = loadingPopup.Get();
+    LoadingMessageBoxPopup* popup = data.loadingPopup.Get();
     if (!popup) return;
     auto event = std::make_shared<LoadingMessageEvent>();
     event->text = TextProvider::Translate(LocalizationKeys::Error_Reconnecting);
@@ -244,7 +244,7 @@ void MessageBoxManager::ShowReconnectingPopup()
 
 void MessageBoxManager::CloseLoadingPopup()
 {
-    if (LoadingMessageBoxPopup* popup = loadingPopup.Get()) popup->HidePopup();
+    if (LoadingMessageBoxPopup* popup = data.loadingPopup.Get()) popup->HidePopup();
 }
 
 // Bus handlers -----------------------------------------------------------------------------------
@@ -312,7 +312,7 @@ void MessageBoxManager::HandleNetworkConnectionEvent(std::shared_ptr<NetworkConn
 
 void MessageBoxManager::OnSceneChanged(engine::Scene* previous, engine::Scene* next)
 {
-    if (!_messageBoxCamera || !next) return;
+    if (!data._messageBoxCamera || !next) return;
     if (next->Name() == EmptySceneName) return;
     if (previous && previous->Name() == next->Name()) return;
     UpdateChildrenLayers(next->Name());

@@ -50,19 +50,20 @@ public:
     // How often a box waiting for the pending answer looks again (real time).
     static constexpr double AnswerPollSeconds = 1.0;
 
-    engine::Ref<engine::GameObject> inputBlocker;
-    engine::Ref<MessageBoxPopup> simplePopup;
-    engine::Ref<MessageBoxPopup> twoButtonsPopup;
-    engine::Ref<RewardMessageBoxPopup> rewardPopup;
-    engine::Ref<SocialGiftMessageBoxPopup> socialGiftPopup;
-    engine::Ref<LoadingMessageBoxPopup> loadingPopup;
-    // The boxes' camera; without it the boxes keep their layers.
-    engine::Ref<engine::Camera> _messageBoxCamera;
+    struct Data {
+        engine::Ref<engine::GameObject> inputBlocker;
+        engine::Ref<MessageBoxPopup> simplePopup;
+        engine::Ref<MessageBoxPopup> twoButtonsPopup;
+        engine::Ref<RewardMessageBoxPopup> rewardPopup;
+        engine::Ref<SocialGiftMessageBoxPopup> socialGiftPopup;
+        engine::Ref<LoadingMessageBoxPopup> loadingPopup;
+        // The boxes' camera; without it the boxes keep their layers.
+        engine::Ref<engine::Camera> _messageBoxCamera;
+    };
+    Data data;
 
-    // The pending answer of the box on screen; none when no box waits for one.
-    engine::Fresh<std::optional<engine::TaskCompletionSource<bool>>> currentTaskCompletionSource;
-    // A box built on MessageBoxPopup is open; the input blocker follows it.
-    engine::Fresh<rx::ReactiveProperty<bool>, false> PopupShowing;
+    // A box built on MessageBoxPopup is open; the input blocker follows it. The boxes set it.
+    rx::ReactiveProperty<bool>& PopupShowing() { return run_.popupShowing; }
 
     MessageBoxManager() = default;
     // Copies the editor data (the boxes, the blocker, the camera); answers and subscriptions
@@ -73,9 +74,9 @@ public:
 
     void SetGameFlowController(MinigameCommons::IGameFlow* gameFlowController)
     {
-        _gameFlowController = gameFlowController;
+        run_.gameFlowController = gameFlowController;
     }
-    MinigameCommons::IGameFlow* GameFlowController() const { return _gameFlowController; }
+    MinigameCommons::IGameFlow* GameFlowController() const { return run_.gameFlowController; }
 
     engine::Task<bool> ShowSimplePopupAsync(std::string text, std::string buttonText);
     void ShowSimplePopup(std::string text, std::string buttonText);
@@ -100,7 +101,7 @@ public:
     void HandleNetworkConnectionEvent(std::shared_ptr<NetworkConnectionEvent> event);
 
     // The pending answer and the box holding it ----------------------------------------------------
-    bool HasPendingAnswer() const { return currentTaskCompletionSource.has_value(); }
+    bool HasPendingAnswer() const { return run_.currentTaskCompletionSource.has_value(); }
     MessageBoxPopup* PendingAnswerHolder() const;
     // Takes the pending answer out, whoever holds it.
     std::optional<engine::TaskCompletionSource<bool>> TakePendingAnswer();
@@ -123,8 +124,14 @@ private:
 
     static inline MessageBoxManager* _instance = nullptr;
 
-    engine::Fresh<MinigameCommons::IGameFlow*> _gameFlowController;
-    engine::Fresh<engine::Ref<MessageBoxPopup>> _pendingAnswerHolder;
-    engine::Fresh<rx::CompositeDisposable> _lifetime;
-    engine::Fresh<engine::Event<engine::Scene*, engine::Scene*>::Id> _sceneChangedListener;
+    struct Run {
+        // The pending answer of the box on screen; none when no box waits for one.
+        std::optional<engine::TaskCompletionSource<bool>> currentTaskCompletionSource;
+        rx::ReactiveProperty<bool> popupShowing{false};
+        MinigameCommons::IGameFlow* gameFlowController = nullptr;
+        engine::Ref<MessageBoxPopup> pendingAnswerHolder;
+        rx::CompositeDisposable lifetime;
+        engine::Event<engine::Scene*, engine::Scene*>::Id sceneChangedListener{};
+    };
+    engine::Fresh<Run> run_;
 };

@@ -58,7 +58,7 @@ engine::Task<bool> MessageBoxPopup::ShowPopup(MessageBoxManager* manager, std::s
 MessageBoxPopup::Takeover MessageBoxPopup::TakeOverPendingAnswer(MessageBoxManager* manager)
 {
     _manager = manager;
-    manager->PopupShowing.SetValue(true);
+    manager->PopupShowing().SetValue(true);
     MessageBoxPopup* previous = manager->PendingAnswerHolder();
     Takeover takeover;
     takeover.earlier = manager->TakePendingAnswer();
@@ -103,13 +103,13 @@ void MessageBoxPopup::HidePopup()
         manager ? manager->ReleasePendingAnswer(this) : std::nullopt;
     if (!IsHiddenOrHiding()) GUIPopup::HidePopup();
     // Another box may hold the answer now (it took this one's over); it is still open.
-    if (manager) manager->PopupShowing.SetValue(manager->HasPendingAnswer());
+    if (manager) manager->PopupShowing().SetValue(manager->HasPendingAnswer());
     if (own) own->TrySetCanceled();
 }
 
 void MessageBoxPopup::ShowPopup()
 {
-    if (MessageBoxManager* manager = _manager.Get()) manager->PopupShowing.SetValue(true);
+    if (MessageBoxManager* manager = _manager.Get()) manager->PopupShowing().SetValue(true);
     GUIPopup::ShowPopup();
 }
 

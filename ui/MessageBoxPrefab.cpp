@@ -209,11 +209,11 @@ void MessageBoxPrefab::Build(engine::GameObject& root)
 
     // Added last: its creation step finds the boxes already set up.
     auto* manager = root.AddComponent<MessageBoxManager>();
-    manager->inputBlocker = blocker;
-    manager->simplePopup = simple;
-    manager->twoButtonsPopup = twoButtons;
-    manager->rewardPopup = reward;
-    manager->socialGiftPopup = gift;
-    manager->loadingPopup = loading;
-    manager->_messageBoxCamera = camera;
+    manager->data = {.inputBlocker = blocker,
+                     .simplePopup = simple,
+                     .twoButtonsPopup = twoButtons,
+                     .rewardPopup = reward,
+                     .socialGiftPopup = gift,
+                     .loadingPopup = loading,
+                     ._messageBoxCamera = camera};
 }

@@ -28,47 +28,59 @@ rx::Subject<T>& Lazy(std::unique_ptr<rx::Subject<T>>& subject)
 
 // MovingPoint ------------------------------------------------------------------------------------
 
-rx::Observable<rx::Unit> MovingPoint::OnFirstDeltaStartObservable() { return Lazy(_onFirstDeltaStart).AsObservable(); }
-rx::Observable<int> MovingPoint::OnDeltaStartObservable() { return Lazy(_onDeltaStart).AsObservable(); }
-rx::Observable<int> MovingPoint::OnDeltaCompleteObservable() { return Lazy(_onDeltaComplete).AsObservable(); }
-rx::Observable<rx::Unit> MovingPoint::OnMovingCompleteObservable() { return Lazy(_onMovingComplete).AsObservable(); }
+rx::Observable<rx::Unit> MovingPoint::OnFirstDeltaStartObservable()
+{
+    return Lazy(run_.onFirstDeltaStart).AsObservable();
+}
+rx::Observable<int> MovingPoint::OnDeltaStartObservable()
+{
+    return Lazy(run_.onDeltaStart).AsObservable();
+}
+rx::Observable<int> MovingPoint::OnDeltaCompleteObservable()
+{
+    return Lazy(run_.onDeltaComplete).AsObservable();
+}
+rx::Observable<rx::Unit> MovingPoint::OnMovingCompleteObservable()
+{
+    return Lazy(run_.onMovingComplete).AsObservable();
+}
 
 void MovingPoint::FirstDeltaStart()
 {
-    if (_onFirstDeltaStart) _onFirstDeltaStart->OnNext();
+    if (run_.onFirstDeltaStart) run_.onFirstDeltaStart->OnNext();
 }
 
 void MovingPoint::DeltaStart(int delta)
 {
-    if (_onDeltaStart) _onDeltaStart->OnNext(delta);
+    if (run_.onDeltaStart) run_.onDeltaStart->OnNext(delta);
 }
 
 void MovingPoint::DeltaComplete(int delta)
 {
     // Lowered before anyone hears of it: the counter reads the rest in flight.
-    _countDelta -= delta;
-    if (_onDeltaComplete) _onDeltaComplete->OnNext(delta);
+    run_.countDelta -= delta;
+    if (run_.onDeltaComplete) run_.onDeltaComplete->OnNext(delta);
 }
 
 void MovingPoint::OnMovingComplete()
 {
-    if (_onMovingComplete) _onMovingComplete->OnNext();
+    if (run_.onMovingComplete) run_.onMovingComplete->OnNext();
 }
 
 void MovingPoint::StartMoving(const glm::vec3& targetPosition)
 {
-    _startPosition = GetTransform()->Position();
-    _targetPosition = {targetPosition.x, targetPosition.y, _startPosition.z};
+    run_.startPosition = GetTransform()->Position();
+    run_.targetPosition = {targetPosition.x, targetPosition.y, run_.startPosition.z};
     OnMovingStarted();
     engine::Ref<MovingPoint> self(this);
-    _movingDisposable->Add(rx::EveryUpdate().Subscribe([self](std::int64_t tick) {
+    run_.movingDisposable.Add(rx::EveryUpdate().Subscribe([self](std::int64_t tick) {
         if (MovingPoint* point = self.Get()) point->UpdateMoving(tick);
     }));
 }
 
 void MovingPoint::StopMoving()
 {
-    _movingDisposable->Clear();
+    run_.movingDisposable.Clear();
     OnMovingComplete();
 }
 
@@ -87,84 +99,87 @@ void MovingPoint::SplitIntoPieces(int amount, int pieces, std::vector<int>& shar
 
 void MovingPoint::DependencyInitialize(MinigameCommons::IDependencyContainer* c, rx::CompositeDisposable* lifetime)
 {
-    container = MinigameCommons::ContainerHandle(c, lifetime);
+    run_.container = MinigameCommons::ContainerHandle(c, lifetime);
 }
 
 void MovingPoint::Dispose()
 {
-    if (_onMovingComplete) {
+    if (run_.onMovingComplete) {
         // Completion first: the receptacle finishes the point while it still exists.
-        auto completion = std::move(_onMovingComplete);
+        auto completion = std::move(run_.onMovingComplete);
         completion->OnCompleted();
     }
-    _movingDisposable->Dispose();
-    _onDeltaComplete.reset();
-    _onFirstDeltaStart.reset();
+    run_.movingDisposable.Dispose();
+    run_.onDeltaComplete.reset();
+    run_.onFirstDeltaStart.reset();
 }
 
 // MovingPointPiece -------------------------------------------------------------------------------
 
-rx::Observable<MovingPointPiece*> MovingPointPiece::OnMovingStartObservable() { return Lazy(_onMovingStart).AsObservable(); }
+rx::Observable<MovingPointPiece*> MovingPointPiece::OnMovingStartObservable()
+{
+    return Lazy(run_.onMovingStart).AsObservable();
+}
 rx::Observable<MovingPointPiece*> MovingPointPiece::OnMovingCompleteObservable()
 {
-    return Lazy(_onMovingComplete).AsObservable();
+    return Lazy(run_.onMovingComplete).AsObservable();
 }
 
 void MovingPointPiece::StartMoving(std::string_view, const glm::vec3& targetPos, float lifeTime)
 {
-    _myTransform = RectTransform();
-    _startPos = GetTransform()->Position();
-    _targetPos = targetPos;
-    _lifeTime = lifeTime;
-    _lifeTimeElapsed = 0.f;
+    run_.myTransform = RectTransform();
+    run_.startPos = GetTransform()->Position();
+    run_.targetPos = targetPos;
+    data._lifeTime = lifeTime;
+    run_.lifeTimeElapsed = 0.f;
     auto handle = [this](std::size_t i) {
-        engine::RectTransform* h = i < _bezierHandlePoints.size() ? _bezierHandlePoints[i].Get() : nullptr;
-        return h ? glm::vec2(h->Position()) : glm::vec2(i == 0 ? _startPos : _targetPos);
+        engine::RectTransform* h = i < data._bezierHandlePoints.size() ? data._bezierHandlePoints[i].Get() : nullptr;
+        return h ? glm::vec2(h->Position()) : glm::vec2(i == 0 ? run_.startPos : run_.targetPos);
     };
-    _line = BezierLine2D(glm::vec2(_startPos), handle(0), handle(1), glm::vec2(targetPos));
-    _isMoving = true;
-    if (_onMovingStart) _onMovingStart->OnNext(this);
+    run_.line = BezierLine2D(glm::vec2(run_.startPos), handle(0), handle(1), glm::vec2(targetPos));
+    run_.isMoving = true;
+    if (run_.onMovingStart) run_.onMovingStart->OnNext(this);
     StartCoroutine(MovingCorr());
 }
 
 engine::Routine MovingPointPiece::MovingCorr()
 {
     for (;;) {
-        if (_lifeTimeElapsed > _lifeTime) {
+        if (run_.lifeTimeElapsed > data._lifeTime) {
             FinishMoving();
             co_return;
         }
-        const float t = _lifeTime > 0.f ? std::clamp(_lifeTimeElapsed / _lifeTime, 0.f, 1.f) : 1.f;
-        const glm::vec2 p = _line.Value(t);
-        GetTransform()->SetPosition({p.x, p.y, _startPos.z + (_targetPos.z - _startPos.z) * t});
-        const float s = _scaleOverLifeTime.Evaluate(t);
+        const float t = data._lifeTime > 0.f ? std::clamp(run_.lifeTimeElapsed / data._lifeTime, 0.f, 1.f) : 1.f;
+        const glm::vec2 p = run_.line.Value(t);
+        GetTransform()->SetPosition({p.x, p.y, run_.startPos.z + (run_.targetPos.z - run_.startPos.z) * t});
+        const float s = data._scaleOverLifeTime.Evaluate(t);
         GetTransform()->SetLocalScale({s, s, s});
-        const float step = _speedOverLifeTime.Evaluate(t) * engine::Time::UnscaledDeltaTime();
+        const float step = data._speedOverLifeTime.Evaluate(t) * engine::Time::UnscaledDeltaTime();
         // A speed curve at or below 0 would hold the piece in the air for ever.
-        _lifeTimeElapsed += step > 0.f ? step : engine::Time::UnscaledDeltaTime();
+        run_.lifeTimeElapsed += step > 0.f ? step : engine::Time::UnscaledDeltaTime();
         co_await engine::WaitForNextFrame{};
     }
 }
 
 void MovingPointPiece::FinishMoving()
 {
-    _isMoving = false;
-    if (_onMovingComplete) _onMovingComplete->OnNext(this);
+    run_.isMoving = false;
+    if (run_.onMovingComplete) run_.onMovingComplete->OnNext(this);
     if (engine::GameObject* go = GetGameObject()) go->SetActive(false);
 }
 
 void MovingPointPiece::Dispose()
 {
-    if (_isMoving) FinishMoving();
-    _onMovingComplete.reset();
+    if (run_.isMoving) FinishMoving();
+    run_.onMovingComplete.reset();
 }
 
 // MovingPointsReceptacle -------------------------------------------------------------------------
 
 engine::RectTransform* MovingPointsReceptacle::MovingRectTransform()
 {
-    if (!_receptacleTarget) _receptacleTarget = RectTransform();
-    return _receptacleTarget.Get();
+    if (!data._receptacleTarget) data._receptacleTarget = RectTransform();
+    return data._receptacleTarget.Get();
 }
 
 void MovingPointsReceptacle::Submit(MovingPoint* point)
@@ -173,12 +188,12 @@ void MovingPointsReceptacle::Submit(MovingPoint* point)
     engine::GameObject* own = GetGameObject();
     if (!own->ActiveSelf()) {
         own->SetActive(true);
-        _needDisableOnSubmitComplete = true;
+        run_.needDisableOnSubmitComplete = true;
     }
-    _movingPoints.Add(engine::Ref<MovingPoint>(point));
+    run_.movingPoints.Add(engine::Ref<MovingPoint>(point));
     point->GetTransform()->SetParent(GetTransform(), true);
-    const engine::Transform* target = _receptacleTarget ? static_cast<engine::Transform*>(_receptacleTarget.Get())
-                                                        : GetTransform();
+    const engine::Transform* target =
+        data._receptacleTarget ? static_cast<engine::Transform*>(data._receptacleTarget.Get()) : GetTransform();
     OnSubmit(point);
     point->StartMoving(target->Position());
 
@@ -192,8 +207,8 @@ void MovingPointsReceptacle::Submit(MovingPoint* point)
                 MovingPointsReceptacle* r = self.Get();
                 MovingPoint* p = ref.Get();
                 if (!r || !p) return;
-                if (r->Container)
-                    r->Container->Destroy(p->GetGameObject());
+                if (r->run_.container)
+                    r->run_.container->Destroy(p->GetGameObject());
                 else
                     engine::Object::Destroy(p->GetGameObject());
             },
@@ -201,9 +216,9 @@ void MovingPointsReceptacle::Submit(MovingPoint* point)
                 MovingPointsReceptacle* r = self.Get();
                 if (!r) return;
                 r->OnSubmitComplete(point);
-                for (int i = 0; i < r->_movingPoints.Count(); ++i)
-                    if (r->_movingPoints[i].Get() == point) {
-                        r->_movingPoints.RemoveAt(i);
+                for (int i = 0; i < r->run_.movingPoints.Count(); ++i)
+                    if (r->run_.movingPoints[i].Get() == point) {
+                        r->run_.movingPoints.RemoveAt(i);
                         break;
                     }
             })
@@ -213,14 +228,14 @@ void MovingPointsReceptacle::Submit(MovingPoint* point)
 int MovingPointsReceptacle::GetSumOfDeltas() const
 {
     int sum = 0;
-    for (const auto& p : _movingPoints)
+    for (const auto& p : run_.movingPoints)
         if (const MovingPoint* point = p.Get()) sum += point->CountDelta();
     return sum;
 }
 
 void MovingPointsReceptacle::OnSubmit(MovingPoint* point)
 {
-    if (_movingPoints.Count() == 1)
+    if (run_.movingPoints.Count() == 1)
         CanvasExtension::AddCanvas(GetGameObject(), LiftSortingOrder, false, LiftSortingLayer);
     if (rx::CompositeDisposable* subscriptions = SubscriptionsOf(point)) {
         engine::Ref<MovingPointsReceptacle> self(this);
@@ -240,38 +255,48 @@ void MovingPointsReceptacle::OnSubmit(MovingPoint* point)
             })
             .AddTo(*subscriptions);
     }
-    PlaySound(_startSubmitSoundName1);
+    PlaySound(data._startSubmitSoundName1);
 }
 
-void MovingPointsReceptacle::OnFirstPieceStart() { PlaySound(_startFirstPieceSoundName1); }
-void MovingPointsReceptacle::OnPieceStart(int) { PlaySound(_startPieceSoundName1); }
-void MovingPointsReceptacle::OnPieceComplete(int) { PlaySound(_completePieceSoundName1); }
+void MovingPointsReceptacle::OnFirstPieceStart()
+{
+    PlaySound(data._startFirstPieceSoundName1);
+}
+void MovingPointsReceptacle::OnPieceStart(int)
+{
+    PlaySound(data._startPieceSoundName1);
+}
+void MovingPointsReceptacle::OnPieceComplete(int)
+{
+    PlaySound(data._completePieceSoundName1);
+}
 
 void MovingPointsReceptacle::OnSubmitComplete(MovingPoint*)
 {
-    if (_movingPoints.Count() == 1) CanvasExtension::RemoveCanvas(GetGameObject());
-    PlaySound(_completeSubmitSoundName1);
+    if (run_.movingPoints.Count() == 1) CanvasExtension::RemoveCanvas(GetGameObject());
+    PlaySound(data._completeSubmitSoundName1);
     // The point that completes is still counted; the others keep the receptacle shown until theirs.
-    if (_needDisableOnSubmitComplete && _movingPoints.Count() <= 1) {
-        _needDisableOnSubmitComplete = false;
+    if (run_.needDisableOnSubmitComplete && run_.movingPoints.Count() <= 1) {
+        run_.needDisableOnSubmitComplete = false;
         GetGameObject()->SetActive(false);
     }
 }
 
 void MovingPointsReceptacle::PlaySound(const SoundRegistryBind& sound)
 {
-    if (SoundManager && !sound.IsEmpty())
-        SoundManager->PlaySound(sound.GetValue(), Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects, 1.f, 1.f);
+    if (run_.soundManager && !sound.IsEmpty())
+        run_.soundManager->PlaySound(sound.GetValue(), Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects, 1.f,
+                                     1.f);
 }
 
 void MovingPointsReceptacle::DependencyInitialize(MinigameCommons::IDependencyContainer* c,
                                                   rx::CompositeDisposable* lifetime)
 {
-    Container = MinigameCommons::ContainerHandle(c, lifetime);
-    if (c) SoundManager = c->GetService<Audio::SoundManager>();
+    run_.container = MinigameCommons::ContainerHandle(c, lifetime);
+    if (c) run_.soundManager = c->GetService<Audio::SoundManager>();
     engine::Ref<MovingPointsReceptacle> self(this);
     if (lifetime)
-        _movingPoints.ObserveCountChanged()
+        run_.movingPoints.ObserveCountChanged()
             .Subscribe([self](int) {
                 if (auto* r = self.Get()) r->OnMovingPointsCountChange();
             })
@@ -280,16 +305,16 @@ void MovingPointsReceptacle::DependencyInitialize(MinigameCommons::IDependencyCo
 
 void MovingPointsReceptacle::Dispose()
 {
-    while (!_movingPoints.IsEmpty()) {
-        const int before = _movingPoints.Count();
-        MovingPoint* point = _movingPoints[0].Get();
-        if (point && Container)
-            Container->Destroy(point->GetGameObject());
+    while (!run_.movingPoints.IsEmpty()) {
+        const int before = run_.movingPoints.Count();
+        MovingPoint* point = run_.movingPoints[0].Get();
+        if (point && run_.container)
+            run_.container->Destroy(point->GetGameObject());
         else if (point)
             engine::Object::Destroy(point->GetGameObject());
         // A point destroyed behind the container's back, or one that was never started, hears no
         // completion: drop it here so the loop ends.
-        if (_movingPoints.Count() == before) _movingPoints.RemoveAt(0);
+        if (run_.movingPoints.Count() == before) run_.movingPoints.RemoveAt(0);
     }
 }
 
@@ -299,10 +324,10 @@ void IntMovingPointsReceptacle::DependencyInitialize(MinigameCommons::IDependenc
                                                      rx::CompositeDisposable* lifetime)
 {
     MovingPointsReceptacle::DependencyInitialize(c, lifetime);
-    _count = GetProperty();
+    run_.count = GetProperty();
     engine::Ref<IntMovingPointsReceptacle> self(this);
     if (lifetime)
-        _count
+        run_.count
             .Subscribe([self](int value) {
                 if (auto* r = self.Get()) r->UpdateCounter(value);
             })
@@ -311,45 +336,45 @@ void IntMovingPointsReceptacle::DependencyInitialize(MinigameCommons::IDependenc
 
 void IntMovingPointsReceptacle::UpdateCounter(int countReal)
 {
-    if (engine::Text* label = _countLabel.Get()) label->SetText(std::to_string(countReal - GetSumOfDeltas()));
+    if (engine::Text* label = data._countLabel.Get()) label->SetText(std::to_string(countReal - GetSumOfDeltas()));
 }
 
 void IntMovingPointsReceptacle::OnMovingPointsCountChange()
 {
     MovingPointsReceptacle::OnMovingPointsCountChange();
-    UpdateCounter(_count.Value());
+    UpdateCounter(run_.count.Value());
 }
 
 void IntMovingPointsReceptacle::OnPieceComplete(int pieceDelta)
 {
     MovingPointsReceptacle::OnPieceComplete(pieceDelta);
-    UpdateCounter(_count.Value());
+    UpdateCounter(run_.count.Value());
     PlayEffect();
 }
 
 void IntMovingPointsReceptacle::PlayEffect()
 {
-    if (engine::ParticleSystem* particles = _blinkParticles.Get()) particles->Play();
-    if (MBTweenAnimation* tween = _blinkTweenAnimation.Get()) {
+    if (engine::ParticleSystem* particles = data._blinkParticles.Get()) particles->Play();
+    if (MBTweenAnimation* tween = data._blinkTweenAnimation.Get()) {
         tween->SetBeginStateImmediately();
         tween->SetEndState(0.f);
     }
-    if (engine::Animation* animation = _blinkAnimation.Get())
+    if (engine::Animation* animation = data._blinkAnimation.Get())
         if (!animation->IsPlaying()) animation->Play();
 }
 
 void IntMovingPointsReceptacle::HideDelay()
 {
-    _hideDelayInMinigameCorrDisposable.Stop();
-    _hideDelayInMinigameCorrDisposable = StartCoroutine(HideDelayInMinigameCorr());
+    run_.hideDelayInMinigameCorrDisposable.Stop();
+    run_.hideDelayInMinigameCorrDisposable = StartCoroutine(HideDelayInMinigameCorr());
 }
 
 engine::Routine IntMovingPointsReceptacle::HideDelayInMinigameCorr()
 {
-    co_await engine::WaitForSeconds(_hideDelayInMinigameTimer);
+    co_await engine::WaitForSeconds(data._hideDelayInMinigameTimer);
     // Points still flying here would stop where they are and never land: the last landing hides it.
-    if (!_movingPoints.IsEmpty()) {
-        _needDisableOnSubmitComplete = true;
+    if (!MovingPoints().IsEmpty()) {
+        HideOnLastLanding();
         co_return;
     }
     GetGameObject()->SetActive(false);
@@ -358,5 +383,5 @@ engine::Routine IntMovingPointsReceptacle::HideDelayInMinigameCorr()
 void IntMovingPointsReceptacle::Dispose()
 {
     MovingPointsReceptacle::Dispose();
-    _hideDelayInMinigameCorrDisposable.Stop();
+    run_.hideDelayInMinigameCorrDisposable.Stop();
 }

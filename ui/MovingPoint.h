@@ -17,6 +17,7 @@
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
 #include "frame/MBTweenAnimation.h"
+#include "server/model/JsonValue.h"
 #include "services/SoundRegistry.h"
 
 #include <glm/glm.hpp>
@@ -36,14 +37,23 @@ class DependancyContainer;
 
 class MovingPoint : public ExtendedComponent, public MinigameCommons::IDependency {
 public:
-    int _maxPiecesCount = 15;
+    struct Data {
+        int _maxPiecesCount = 15;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("maxPiecesCount", &Data::_maxPiecesCount));
+        }
+    };
+    Data data;
 
     MovingPoint() = default;
     // Copies the editor data; streams, flight and container stay with the original.
     MovingPoint(const MovingPoint& other) = default;
 
-    int CountDelta() const { return _countDelta; }
-    void SetCountDelta(int value) { _countDelta = value; }
+    int CountDelta() const { return run_.countDelta; }
+    void SetCountDelta(int value) { run_.countDelta = value; }
 
     rx::Observable<rx::Unit> OnFirstDeltaStartObservable();
     rx::Observable<int> OnDeltaStartObservable();
@@ -64,45 +74,68 @@ public:
     // Only a receptacle's Submit starts a point.
     void StartMoving(const glm::vec3& targetPosition);
     void StopMoving();
-    int CalculatePiecesCount(int itemsCount) const { return itemsCount < _maxPiecesCount ? itemsCount : _maxPiecesCount; }
+    int CalculatePiecesCount(int itemsCount) const
+    {
+        return itemsCount < data._maxPiecesCount ? itemsCount : data._maxPiecesCount;
+    }
 
     // The rest of the amount after each share, in flight order: k = pieces .. 2 take
     // floor(rest / k), the last takes what remains, so smaller shares fly first.
     static void SplitIntoPieces(int amount, int pieces, std::vector<int>& shares);
 
     // The lifetime the container gave it (null before it was adopted).
-    rx::CompositeDisposable* PointLifetime() const { return container.Lifetime(); }
-    const glm::vec3& StartPosition() const { return _startPosition; }
-    const glm::vec3& TargetPosition() const { return _targetPosition; }
+    rx::CompositeDisposable* PointLifetime() const { return run_.container.Lifetime(); }
+    const glm::vec3& StartPosition() const { return run_.startPosition; }
+    const glm::vec3& TargetPosition() const { return run_.targetPosition; }
 
 protected:
-    engine::Fresh<int> _countDelta;
-    engine::Fresh<glm::vec3> _startPosition;
-    engine::Fresh<glm::vec3> _targetPosition;
-    engine::Fresh<rx::CompositeDisposable> _movingDisposable;
-    engine::Fresh<MinigameCommons::ContainerHandle> container;
+    const MinigameCommons::ContainerHandle& Container() const { return run_.container; }
+    // A kind that flies from somewhere else than where it was submitted (its burst's centre).
+    void SetStartPosition(const glm::vec3& position) { run_.startPosition = position; }
 
 private:
-    engine::Fresh<std::unique_ptr<rx::Subject<rx::Unit>>> _onFirstDeltaStart;
-    engine::Fresh<std::unique_ptr<rx::Subject<int>>> _onDeltaStart;
-    engine::Fresh<std::unique_ptr<rx::Subject<int>>> _onDeltaComplete;
-    engine::Fresh<std::unique_ptr<rx::Subject<rx::Unit>>> _onMovingComplete;
+    struct Run {
+        int countDelta = 0;
+        glm::vec3 startPosition{0.f};
+        glm::vec3 targetPosition{0.f};
+        rx::CompositeDisposable movingDisposable;
+        MinigameCommons::ContainerHandle container;
+        std::unique_ptr<rx::Subject<rx::Unit>> onFirstDeltaStart;
+        std::unique_ptr<rx::Subject<int>> onDeltaStart;
+        std::unique_ptr<rx::Subject<int>> onDeltaComplete;
+        std::unique_ptr<rx::Subject<rx::Unit>> onMovingComplete;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class MovingPointPiece : public ExtendedComponent, public MinigameCommons::IDependency {
 public:
-    std::vector<engine::Ref<engine::RectTransform>> _bezierHandlePoints;
-    // Over the normalised flight time; the editor sets them, the defaults keep size and speed.
-    engine::AnimationCurve _scaleOverLifeTime = engine::AnimationCurve::Constant(0.f, 1.f, 1.f);
-    engine::AnimationCurve _speedOverLifeTime = engine::AnimationCurve::Constant(0.f, 1.f, 1.f);
-    float _lifeTime = 1.f;
-    int PieceDelta = 0;
+    struct Data {
+        std::vector<engine::Ref<engine::RectTransform>> _bezierHandlePoints;
+        // Over the normalised flight time; the editor sets them, the defaults keep size and speed.
+        engine::AnimationCurve _scaleOverLifeTime = engine::AnimationCurve::Constant(0.f, 1.f, 1.f);
+        engine::AnimationCurve _speedOverLifeTime = engine::AnimationCurve::Constant(0.f, 1.f, 1.f);
+        // Each flight sets it again from its own length.
+        float _lifeTime = 1.f;
+        // The share of the point's amount this piece carries: the point sets it on each piece it
+        // makes, so no file holds it.
+        int PieceDelta = 0;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("scaleOverLifeTime", &Data::_scaleOverLifeTime),
+                                   JsonMember("speedOverLifeTime", &Data::_speedOverLifeTime),
+                                   JsonMember("lifeTime", &Data::_lifeTime));
+        }
+    };
+    Data data;
 
     MovingPointPiece() = default;
     MovingPointPiece(const MovingPointPiece& other) = default;
 
-    bool IsMoving() const { return _isMoving; }
-    float LifeTimeElapsed() const { return _lifeTimeElapsed; }
+    bool IsMoving() const { return run_.isMoving; }
+    float LifeTimeElapsed() const { return run_.lifeTimeElapsed; }
     rx::Observable<MovingPointPiece*> OnMovingStartObservable();
     rx::Observable<MovingPointPiece*> OnMovingCompleteObservable();
 
@@ -117,14 +150,18 @@ public:
 protected:
     engine::Routine MovingCorr();
 
-    engine::Fresh<float> _lifeTimeElapsed;
-    engine::Fresh<glm::vec3> _startPos;
-    engine::Fresh<glm::vec3> _targetPos;
-    engine::Fresh<engine::Ref<engine::RectTransform>> _myTransform;
-    engine::Fresh<BezierLine2D> _line;
-    engine::Fresh<bool> _isMoving;
-    engine::Fresh<std::unique_ptr<rx::Subject<MovingPointPiece*>>> _onMovingStart;
-    engine::Fresh<std::unique_ptr<rx::Subject<MovingPointPiece*>>> _onMovingComplete;
+private:
+    struct Run {
+        float lifeTimeElapsed = 0.f;
+        glm::vec3 startPos{0.f};
+        glm::vec3 targetPos{0.f};
+        engine::Ref<engine::RectTransform> myTransform;
+        BezierLine2D line;
+        bool isMoving = false;
+        std::unique_ptr<rx::Subject<MovingPointPiece*>> onMovingStart;
+        std::unique_ptr<rx::Subject<MovingPointPiece*>> onMovingComplete;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class MovingPointsReceptacle : public ExtendedComponent, public MinigameCommons::IDependency {
@@ -132,12 +169,16 @@ public:
     static constexpr std::string_view LiftSortingLayer = "OnTopOfEverything";
     static constexpr int LiftSortingOrder = 2;
 
-    engine::Ref<engine::RectTransform> _receptacleTarget;
-    SoundRegistryBind _startSubmitSoundName1;
-    SoundRegistryBind _completeSubmitSoundName1;
-    SoundRegistryBind _startFirstPieceSoundName1;
-    SoundRegistryBind _startPieceSoundName1;
-    SoundRegistryBind _completePieceSoundName1;
+    // Sounds and the target are references the builder wires: no file holds them.
+    struct Data {
+        engine::Ref<engine::RectTransform> _receptacleTarget;
+        SoundRegistryBind _startSubmitSoundName1;
+        SoundRegistryBind _completeSubmitSoundName1;
+        SoundRegistryBind _startFirstPieceSoundName1;
+        SoundRegistryBind _startPieceSoundName1;
+        SoundRegistryBind _completePieceSoundName1;
+    };
+    Data data;
 
     MovingPointsReceptacle() = default;
     MovingPointsReceptacle(const MovingPointsReceptacle& other) = default;
@@ -147,7 +188,7 @@ public:
 
     void Submit(MovingPoint* point);
     int GetSumOfDeltas() const;
-    const rx::ReactiveCollection<engine::Ref<MovingPoint>>& MovingPoints() const { return _movingPoints; }
+    const rx::ReactiveCollection<engine::Ref<MovingPoint>>& MovingPoints() const { return run_.movingPoints; }
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                               rx::CompositeDisposable* lifetime) override;
@@ -167,22 +208,39 @@ protected:
     // instead of piling up in the receptacle's for the whole scene.
     rx::CompositeDisposable* SubscriptionsOf(MovingPoint* point) const
     {
-        return point->PointLifetime() ? point->PointLifetime() : Container.Lifetime();
+        return point->PointLifetime() ? point->PointLifetime() : run_.container.Lifetime();
     }
+    const MinigameCommons::ContainerHandle& Container() const { return run_.container; }
+    Audio::SoundManager* SoundManager() const { return run_.soundManager; }
+    // A receptacle shown only for its flights hides again once the last has landed.
+    void HideOnLastLanding() { run_.needDisableOnSubmitComplete = true; }
 
-    engine::Fresh<MinigameCommons::ContainerHandle> Container;
-    engine::Fresh<Audio::SoundManager*> SoundManager;
-    engine::Fresh<rx::ReactiveCollection<engine::Ref<MovingPoint>>> _movingPoints;
-    engine::Fresh<bool> _needDisableOnSubmitComplete;
+private:
+    struct Run {
+        MinigameCommons::ContainerHandle container;
+        Audio::SoundManager* soundManager = nullptr;
+        rx::ReactiveCollection<engine::Ref<MovingPoint>> movingPoints;
+        bool needDisableOnSubmitComplete = false;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class IntMovingPointsReceptacle : public MovingPointsReceptacle {
 public:
-    engine::Ref<engine::Text> _countLabel;
-    engine::Ref<engine::ParticleSystem> _blinkParticles;
-    engine::Ref<engine::Animation> _blinkAnimation;
-    engine::Ref<MBTweenAnimation> _blinkTweenAnimation;
-    float _hideDelayInMinigameTimer = 0.5f;
+    struct Data {
+        engine::Ref<engine::Text> _countLabel;
+        engine::Ref<engine::ParticleSystem> _blinkParticles;
+        engine::Ref<engine::Animation> _blinkAnimation;
+        engine::Ref<MBTweenAnimation> _blinkTweenAnimation;
+        float _hideDelayInMinigameTimer = 0.5f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("hideDelayInMinigameTimer", &Data::_hideDelayInMinigameTimer));
+        }
+    };
+    Data data;
 
     IntMovingPointsReceptacle() = default;
     IntMovingPointsReceptacle(const IntMovingPointsReceptacle& other) = default;
@@ -201,9 +259,12 @@ protected:
     void OnMovingPointsCountChange() override;
     void OnPieceComplete(int pieceDelta) override;
 
-    engine::Fresh<rx::IReadOnlyReactiveProperty<int>> _count;
-
 private:
     engine::Routine HideDelayInMinigameCorr();
-    engine::Fresh<engine::RoutineHandle> _hideDelayInMinigameCorrDisposable;
+
+    struct Run {
+        rx::IReadOnlyReactiveProperty<int> count;
+        engine::RoutineHandle hideDelayInMinigameCorrDisposable;
+    };
+    engine::Fresh<Run> run_;
 };

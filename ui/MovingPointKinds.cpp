@@ -17,22 +17,22 @@
 void MilestoneRewardMovingPointPiece::StartMoving(std::string_view category, const glm::vec3& targetPos, float lifeTime)
 {
     MovingPointPiece::StartMoving(category, targetPos, lifeTime);
-    if (MBTweenAnimation* counter = _counterAnimation.Get()) counter->SetBeginStateImmediately();
-    if (engine::Animation* anim = _onStartMovingAnim.Get()) anim->Play();
+    if (MBTweenAnimation* counter = data._counterAnimation.Get()) counter->SetBeginStateImmediately();
+    if (engine::Animation* anim = data._onStartMovingAnim.Get()) anim->Play();
 }
 
 // PiecesMovingPoint ------------------------------------------------------------------------------
 
 void PiecesMovingPoint::CreatePieces(MovingPointPiece* prototype, const engine::Transform* spawnAt)
 {
-    _pieces.clear();
+    run_.pieces.clear();
     if (!prototype) return;
-    SplitIntoPieces(_countDelta, _piecesCount, _shares);
+    SplitIntoPieces(CountDelta(), run_.piecesCount, run_.shares);
     engine::GameObject* original = prototype->GetGameObject();
     engine::Transform* parent = prototype->GetTransform()->Parent();
-    for (std::size_t i = 0; i + 1 < _shares.size(); ++i) {
-        engine::GameObject* copy = container ? container->Instantiate(original, parent, false)
-                                             : engine::Object::Instantiate(original, parent, false);
+    for (std::size_t i = 0; i + 1 < run_.shares.size(); ++i) {
+        engine::GameObject* copy = Container() ? Container()->Instantiate(original, parent, false)
+                                               : engine::Object::Instantiate(original, parent, false);
         if (!copy) continue;
         if (spawnAt) {
             copy->GetTransform()->SetPosition(spawnAt->Position());
@@ -40,11 +40,11 @@ void PiecesMovingPoint::CreatePieces(MovingPointPiece* prototype, const engine::
         }
         copy->SetActive(false);
         auto* piece = copy->GetComponent<MovingPointPiece>();
-        piece->PieceDelta = _shares[i];
-        _pieces.emplace_back(piece);
+        piece->data.PieceDelta = run_.shares[i];
+        run_.pieces.emplace_back(piece);
     }
-    prototype->PieceDelta = _shares.back();
-    _pieces.emplace_back(prototype);
+    prototype->data.PieceDelta = run_.shares.back();
+    run_.pieces.emplace_back(prototype);
 }
 
 void PiecesMovingPoint::Launch(MovingPointPiece* piece, std::string_view category, float lifeTime)
@@ -52,60 +52,60 @@ void PiecesMovingPoint::Launch(MovingPointPiece* piece, std::string_view categor
     piece->GetGameObject()->SetActive(true);
     engine::Ref<PiecesMovingPoint> self(this);
     rx::CompositeDisposable* given = PointLifetime();
-    rx::CompositeDisposable& lifetime = given ? *given : _ownLifetime;
+    rx::CompositeDisposable& lifetime = given ? *given : run_.ownLifetime;
     piece->OnMovingStartObservable()
         .Subscribe([self](MovingPointPiece* p) {
-            if (auto* point = self.Get()) point->DeltaStart(p->PieceDelta);
+            if (auto* point = self.Get()) point->DeltaStart(p->data.PieceDelta);
         })
         .AddTo(lifetime);
     piece->OnMovingCompleteObservable()
         .Subscribe([self](MovingPointPiece* p) {
             auto* point = self.Get();
             if (!point) return;
-            point->DeltaComplete(p->PieceDelta);
-            ++point->_completedPiecesCount;
+            point->DeltaComplete(p->data.PieceDelta);
+            ++point->run_.completedPiecesCount;
         })
         .AddTo(lifetime);
-    piece->StartMoving(category, _targetPosition, lifeTime);
+    piece->StartMoving(category, TargetPosition(), lifeTime);
 }
 
 void PiecesMovingPoint::Dispose()
 {
     MovingPoint::Dispose();
     // Pieces still in the air finish without reaching the counter.
-    _ownLifetime->Dispose();
+    run_.ownLifetime.Dispose();
 }
 
 // MilestoneRewardMovingPoint ---------------------------------------------------------------------
 
 bool MilestoneRewardMovingPoint::Configure(std::string materialName, int count, MoveToCenterSettings settings)
 {
-    _moveToCenterSettings = std::move(settings);
-    _materialName = std::move(materialName);
-    _countDelta = count;
-    _piecesCount = CalculatePiecesCount(count);
-    _selectedConfig = nullptr;
-    for (const MaterialConfig& config : _configs) {
-        const bool selected = config.Name == _materialName;
-        if (selected && !_selectedConfig) {
-            _selectedConfig = &config;
-            _piecePrototype = config.VisualRoot ? config.VisualRoot->GetComponent<MovingPointPiece>() : nullptr;
+    run_.moveToCenterSettings = std::move(settings);
+    run_.materialName = std::move(materialName);
+    SetCountDelta(count);
+    SetPiecesCount(CalculatePiecesCount(count));
+    run_.selectedConfig = nullptr;
+    for (const MaterialConfig& config : data._configs) {
+        const bool selected = config.Name == run_.materialName;
+        if (selected && !run_.selectedConfig) {
+            run_.selectedConfig = &config;
+            run_.piecePrototype = config.VisualRoot ? config.VisualRoot->GetComponent<MovingPointPiece>() : nullptr;
             if (engine::GameObject* root = config.CountRoot.Get()) root->SetActive(count > 1);
             if (engine::Text* label = config.CountLabel.Get()) label->SetText(std::to_string(count));
             if (MBTweenAnimation* anim = config.ShowCountAnim.Get()) anim->SetBeginStateImmediately();
         }
         if (engine::RectTransform* spawnRoot = config.SpawnRoot.Get()) spawnRoot->GetGameObject()->SetActive(selected);
     }
-    return _selectedConfig != nullptr;
+    return run_.selectedConfig != nullptr;
 }
 
 void MilestoneRewardMovingPoint::OnMovingStarted() { StartCoroutine(MoveToCenter()); }
 
 engine::Routine MilestoneRewardMovingPoint::MoveToCenter()
 {
-    MovingPointPiece* prototype = _piecePrototype.Get();
+    MovingPointPiece* prototype = run_.piecePrototype.Get();
     auto* visual = prototype ? dynamic_cast<engine::RectTransform*>(prototype->GetTransform()) : nullptr;
-    const MoveToCenterSettings& s = _moveToCenterSettings;
+    const MoveToCenterSettings& s = run_.moveToCenterSettings;
     engine::RectTransform* center = s.CenterPoint.Get();
     if (!visual || !center) co_return;
     if (!s.BezierPoint1 || !s.BezierPoint2) {
@@ -132,31 +132,31 @@ engine::Routine MilestoneRewardMovingPoint::MoveToCenter()
 
 void MilestoneRewardMovingPoint::ArriveAtCenter(engine::RectTransform*)
 {
-    if (!_selectedConfig) return;
-    if (engine::Animation* anim = _selectedConfig->Anim.Get()) anim->Play();
-    if (MBTweenAnimation* show = _selectedConfig->ShowCountAnim.Get()) show->SetEndState(0.f);
-    CreatePieces(_piecePrototype.Get(), _selectedConfig->PieceSpawnPoint.Get());
+    if (!run_.selectedConfig) return;
+    if (engine::Animation* anim = run_.selectedConfig->Anim.Get()) anim->Play();
+    if (MBTweenAnimation* show = run_.selectedConfig->ShowCountAnim.Get()) show->SetEndState(0.f);
+    CreatePieces(run_.piecePrototype.Get(), run_.selectedConfig->PieceSpawnPoint.Get());
 }
 
 void MilestoneRewardMovingPoint::Continue()
 {
     // A second tap while the pieces fly must not send them twice.
-    if (_spawning) return;
-    _spawning = true;
+    if (run_.spawning) return;
+    run_.spawning = true;
     StartCoroutine(SpawnPiecesCorr());
 }
 
 engine::Routine MilestoneRewardMovingPoint::SpawnPiecesCorr()
 {
-    while (_pieces.empty()) co_await engine::WaitForNextFrame{};
-    if (_selectedConfig)
-        if (MBTweenAnimation* show = _selectedConfig->ShowCountAnim.Get()) show->SetBeginState(0.f);
+    while (Pieces().empty()) co_await engine::WaitForNextFrame{};
+    if (run_.selectedConfig)
+        if (MBTweenAnimation* show = run_.selectedConfig->ShowCountAnim.Get()) show->SetBeginState(0.f);
     FirstDeltaStart();
-    for (std::size_t i = 0; i < _pieces.size(); ++i) {
-        if (MovingPointPiece* piece = _pieces[i].Get()) Launch(piece, _materialName, 1.f);
-        co_await engine::WaitForSecondsRealtime(_piecesSpawnPeriod);
+    for (std::size_t i = 0; i < Pieces().size(); ++i) {
+        if (MovingPointPiece* piece = Pieces()[i].Get()) Launch(piece, run_.materialName, 1.f);
+        co_await engine::WaitForSecondsRealtime(data._piecesSpawnPeriod);
     }
-    while (_countDelta > 0) co_await engine::WaitForNextFrame{};
+    while (CountDelta() > 0) co_await engine::WaitForNextFrame{};
     StopMoving();
 }
 
@@ -164,21 +164,21 @@ engine::Routine MilestoneRewardMovingPoint::SpawnPiecesCorr()
 
 bool RouletteItemMovingPoint::Configure(std::string matName, std::string categoryName, int count, int piecesCount)
 {
-    _materialName = std::move(matName);
-    _categoryName = std::move(categoryName);
-    _countDelta = count;
-    _piecesCount = CalculatePiecesCount(piecesCount);
+    run_.materialName = std::move(matName);
+    run_.categoryName = std::move(categoryName);
+    SetCountDelta(count);
+    SetPiecesCount(CalculatePiecesCount(piecesCount));
     bool found = false;
-    for (const CategoryConfig& config : _configs) {
-        const bool selected = config.Name == _categoryName;
+    for (const CategoryConfig& config : data._configs) {
+        const bool selected = config.Name == run_.categoryName;
         if (selected && !found) {
             found = true;
-            _spawnRoot = config.SpawnRoot;
-            _visualRoot = config.VisualRoot;
-            _anim = config.Anim;
+            run_.spawnRoot = config.SpawnRoot;
+            run_.visualRoot = config.VisualRoot;
+            run_.anim = config.Anim;
             if (engine::Image* icon = config.IconSpriteRenderer.Get())
-                icon->SetSprite(SpritesProvider::GetMaterialIcon(_materialName));
-            _piecePrototype = config.VisualRoot ? config.VisualRoot->GetComponent<MovingPointPiece>() : nullptr;
+                icon->SetSprite(SpritesProvider::GetMaterialIcon(run_.materialName));
+            run_.piecePrototype = config.VisualRoot ? config.VisualRoot->GetComponent<MovingPointPiece>() : nullptr;
         }
         if (engine::RectTransform* spawnRoot = config.SpawnRoot.Get()) spawnRoot->GetGameObject()->SetActive(selected);
     }
@@ -189,35 +189,35 @@ void RouletteItemMovingPoint::OnMovingStarted() { StartCoroutine(WaitAnimCorr())
 
 engine::Routine RouletteItemMovingPoint::WaitAnimCorr()
 {
-    engine::Animation* anim = _anim.Get();
+    engine::Animation* anim = run_.anim.Get();
     const int clips = anim ? anim->StateCount() : 0;
     if (clips > 0) {
         engine::AnimationState* first = anim->StateAt(0);
         anim->Play(first->Name());
         co_await engine::WaitForSecondsRealtime(first->Length());
     }
-    if (engine::RectTransform* visual = _visualRoot.Get()) _startPosition = visual->Position();
+    if (engine::RectTransform* visual = run_.visualRoot.Get()) SetStartPosition(visual->Position());
     SpawnPieces();
-    anim = _anim.Get();
+    anim = run_.anim.Get();
     if (anim && anim->StateCount() >= 2) anim->Play(anim->StateAt(1)->Name());
 }
 
 void RouletteItemMovingPoint::SpawnPieces()
 {
-    CreatePieces(_piecePrototype.Get(), nullptr);
+    CreatePieces(run_.piecePrototype.Get(), nullptr);
     FirstDeltaStart();
     StartCoroutine(SpawnPiecesCorr());
 }
 
 engine::Routine RouletteItemMovingPoint::SpawnPiecesCorr()
 {
-    for (std::size_t i = 0; i < _pieces.size(); ++i) {
-        if (MovingPointPiece* piece = _pieces[i].Get()) Launch(piece, _categoryName, _moveTime);
-        co_await engine::WaitForSeconds(_piecesSpawnPeriod);
+    for (std::size_t i = 0; i < Pieces().size(); ++i) {
+        if (MovingPointPiece* piece = Pieces()[i].Get()) Launch(piece, run_.categoryName, data._moveTime);
+        co_await engine::WaitForSeconds(data._piecesSpawnPeriod);
     }
     // Pieces that could not be made never land: wait only for those that fly.
-    const int flying = static_cast<int>(_pieces.size());
-    while (_completedPiecesCount < std::min(_piecesCount.Held(), flying)) co_await engine::WaitForNextFrame{};
+    const int flying = static_cast<int>(Pieces().size());
+    while (LandedPiecesCount() < std::min(PiecesCount(), flying)) co_await engine::WaitForNextFrame{};
     StopMoving();
 }
 
@@ -225,13 +225,13 @@ engine::Routine RouletteItemMovingPoint::SpawnPiecesCorr()
 
 void TicketMovingPoint::OnMovingStarted()
 {
-    _movingTimeElapsed = 0.f;
+    run_.movingTimeElapsed = 0.f;
     StartCoroutine(WaitAnimCorr());
 }
 
 engine::Routine TicketMovingPoint::WaitAnimCorr()
 {
-    if (engine::Animation* anim = _animation.Get()) {
+    if (engine::Animation* anim = data._animation.Get()) {
         anim->Play();
         const auto& clip = anim->Clip();
         co_await engine::WaitForSecondsRealtime(clip ? clip->Length() : 0.f);
@@ -241,34 +241,34 @@ engine::Routine TicketMovingPoint::WaitAnimCorr()
 
 void TicketMovingPoint::OnAnimationCompleted()
 {
-    engine::RectTransform* moving = _movingRectTransform.Get();
+    engine::RectTransform* moving = data._movingRectTransform.Get();
     if (!moving) moving = RectTransform();
     if (!moving) return;
-    _startPosition = moving->Position();
-    _movingEnabled = true;
+    SetStartPosition(moving->Position());
+    run_.movingEnabled = true;
     auto handle = [this](std::size_t i, const glm::vec3& fallback) {
-        engine::RectTransform* h = i < _bezierHandlers.size() ? _bezierHandlers[i].Get() : nullptr;
+        engine::RectTransform* h = i < data._bezierHandlers.size() ? data._bezierHandlers[i].Get() : nullptr;
         return glm::vec2(h ? h->Position() : fallback);
     };
-    _line = BezierLine2D(glm::vec2(_startPosition), handle(0, _startPosition), handle(1, _targetPosition),
-                         glm::vec2(_targetPosition));
+    run_.line = BezierLine2D(glm::vec2(StartPosition()), handle(0, StartPosition()), handle(1, TargetPosition()),
+                             glm::vec2(TargetPosition()));
     FirstDeltaStart();
 }
 
 void TicketMovingPoint::UpdateMoving(std::int64_t)
 {
-    if (!_movingEnabled) return;
-    engine::RectTransform* moving = _movingRectTransform.Get();
+    if (!run_.movingEnabled) return;
+    engine::RectTransform* moving = data._movingRectTransform.Get();
     if (!moving) moving = RectTransform();
-    const float t = _moveTime > 0.f ? _movingTimeElapsed / _moveTime : 1.f;
-    const float scale = _scaleCurve.Evaluate(t);
+    const float t = data._moveTime > 0.f ? run_.movingTimeElapsed / data._moveTime : 1.f;
+    const float scale = data._scaleCurve.Evaluate(t);
     moving->SetLocalScale({scale, scale, scale});
-    const glm::vec2 p = _line.Value(t);
+    const glm::vec2 p = run_.line.Value(t);
     moving->SetPosition({p.x, p.y, moving->Position().z});
-    _movingTimeElapsed += _speedOverLifeTime.Evaluate(t) * engine::Time::DeltaTime();
-    if (_moveTime <= _movingTimeElapsed) {
-        _movingEnabled = false;
-        DeltaComplete(_countDelta);
+    run_.movingTimeElapsed += data._speedOverLifeTime.Evaluate(t) * engine::Time::DeltaTime();
+    if (data._moveTime <= run_.movingTimeElapsed) {
+        run_.movingEnabled = false;
+        DeltaComplete(CountDelta());
         StopMoving();
     }
 }
@@ -277,26 +277,26 @@ void TicketMovingPoint::UpdateMoving(std::int64_t)
 
 void ScoreItemMovingPoint::Init(int scoreAmount, const BezierLine2D& line)
 {
-    _countDelta = scoreAmount;
-    _line = line;
+    SetCountDelta(scoreAmount);
+    run_.line = line;
 }
 
 void ScoreItemMovingPoint::OnMovingStarted()
 {
-    _myTransform = RectTransform();
+    run_.myTransform = RectTransform();
     FirstDeltaStart();
-    DeltaStart(_countDelta);
+    DeltaStart(CountDelta());
 }
 
 void ScoreItemMovingPoint::UpdateMoving(std::int64_t)
 {
-    if (_movingTime < _movingTimeElapsed) return;
-    const float t = _movingTime > 0.f ? std::clamp(_movingTimeElapsed / _movingTime, 0.f, 1.f) : 1.f;
-    const glm::vec2 p = _line.Value(t);
-    GetTransform()->SetPosition({p.x, p.y, _startPosition.z + (_targetPosition.z - _startPosition.z) * t});
-    _movingTimeElapsed += engine::Time::DeltaTime();
-    if (_movingTime < _movingTimeElapsed) {
-        DeltaComplete(_countDelta);
+    if (data._movingTime < run_.movingTimeElapsed) return;
+    const float t = data._movingTime > 0.f ? std::clamp(run_.movingTimeElapsed / data._movingTime, 0.f, 1.f) : 1.f;
+    const glm::vec2 p = run_.line.Value(t);
+    GetTransform()->SetPosition({p.x, p.y, StartPosition().z + (TargetPosition().z - StartPosition().z) * t});
+    run_.movingTimeElapsed += engine::Time::DeltaTime();
+    if (data._movingTime < run_.movingTimeElapsed) {
+        DeltaComplete(CountDelta());
         StopMoving();
     }
 }

@@ -5,6 +5,7 @@
 
 #include "engine/core/Fresh.h"
 #include "engine/ui/Image.h"
+#include "server/model/JsonValue.h"
 #include "ui/MovingPoint.h"
 
 #include <string>
@@ -13,8 +14,12 @@
 
 class MilestoneRewardMovingPointPiece : public MovingPointPiece {
 public:
-    engine::Ref<engine::Animation> _onStartMovingAnim;
-    engine::Ref<MBTweenAnimation> _counterAnimation;
+    // The piece's own references, beside the flight's in MovingPointPiece::data.
+    struct Data {
+        engine::Ref<engine::Animation> _onStartMovingAnim;
+        engine::Ref<MBTweenAnimation> _counterAnimation;
+    };
+    Data data;
 
     MilestoneRewardMovingPointPiece() = default;
     MilestoneRewardMovingPointPiece(const MilestoneRewardMovingPointPiece& other) = default;
@@ -29,7 +34,7 @@ public:
     PiecesMovingPoint() = default;
     PiecesMovingPoint(const PiecesMovingPoint& other) = default;
 
-    const std::vector<engine::Ref<MovingPointPiece>>& Pieces() const { return _pieces; }
+    const std::vector<engine::Ref<MovingPointPiece>>& Pieces() const { return run_.pieces; }
     void Dispose() override;
 
 protected:
@@ -40,14 +45,20 @@ protected:
     // Activates the piece and sends it off towards the point's target; its start and landing
     // reach DeltaStart and DeltaComplete (then the completed count).
     void Launch(MovingPointPiece* piece, std::string_view category, float lifeTime);
-
-    engine::Fresh<std::vector<engine::Ref<MovingPointPiece>>> _pieces;
-    engine::Fresh<int> _piecesCount;
-    engine::Fresh<int> _completedPiecesCount;
+    // How many pieces the amount is split into; each kind sets it when it is configured.
+    int PiecesCount() const { return run_.piecesCount; }
+    void SetPiecesCount(int count) { run_.piecesCount = count; }
+    int LandedPiecesCount() const { return run_.completedPiecesCount; }
 
 private:
-    engine::Fresh<rx::CompositeDisposable> _ownLifetime;
-    engine::Fresh<std::vector<int>> _shares;
+    struct Run {
+        std::vector<engine::Ref<MovingPointPiece>> pieces;
+        int piecesCount = 0;
+        int completedPiecesCount = 0;
+        rx::CompositeDisposable ownLifetime;
+        std::vector<int> shares;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class MilestoneRewardMovingPoint : public PiecesMovingPoint {
@@ -71,13 +82,23 @@ public:
         float Time = 1.f;
     };
 
-    std::vector<MaterialConfig> _configs;
-    float _piecesSpawnPeriod = 0.5f;
+    // The base's MovingPoint::data holds the pieces' limit.
+    struct Data {
+        std::vector<MaterialConfig> _configs;
+        float _piecesSpawnPeriod = 0.5f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("piecesSpawnPeriod", &Data::_piecesSpawnPeriod));
+        }
+    };
+    Data data;
 
     MilestoneRewardMovingPoint() = default;
     MilestoneRewardMovingPoint(const MilestoneRewardMovingPoint& other) = default;
 
-    const std::string& MaterialName() const { return _materialName; }
+    const std::string& MaterialName() const { return run_.materialName; }
     // False (and nothing flies) when no config has the material's name.
     bool Configure(std::string materialName, int count, MoveToCenterSettings settings);
     // The launching screen's go-ahead: a tap, or the tutorial's gift animation.
@@ -91,11 +112,14 @@ private:
     engine::Routine SpawnPiecesCorr();
     void ArriveAtCenter(engine::RectTransform* visual);
 
-    engine::Fresh<MoveToCenterSettings> _moveToCenterSettings;
-    engine::Fresh<std::string> _materialName;
-    engine::Fresh<const MaterialConfig*> _selectedConfig;
-    engine::Fresh<engine::Ref<MovingPointPiece>> _piecePrototype;
-    engine::Fresh<bool> _spawning;
+    struct Run {
+        MoveToCenterSettings moveToCenterSettings;
+        std::string materialName;
+        const MaterialConfig* selectedConfig = nullptr;
+        engine::Ref<MovingPointPiece> piecePrototype;
+        bool spawning = false;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class RouletteItemMovingPoint : public PiecesMovingPoint {
@@ -109,18 +133,28 @@ public:
         engine::Ref<engine::Image> IconSpriteRenderer;
     };
 
-    std::vector<CategoryConfig> _configs;
-    float _piecesSpawnPeriod = 0.5f;
-    float _moveTime = 1.f;
+    struct Data {
+        std::vector<CategoryConfig> _configs;
+        float _piecesSpawnPeriod = 0.5f;
+        float _moveTime = 1.f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("piecesSpawnPeriod", &Data::_piecesSpawnPeriod),
+                                   JsonMember("moveTime", &Data::_moveTime));
+        }
+    };
+    Data data;
 
     RouletteItemMovingPoint() = default;
     RouletteItemMovingPoint(const RouletteItemMovingPoint& other) = default;
 
-    const std::string& CategoryName() const { return _categoryName; }
-    const std::string& MaterialName() const { return _materialName; }
+    const std::string& CategoryName() const { return run_.categoryName; }
+    const std::string& MaterialName() const { return run_.materialName; }
     // False when no config has the category's name.
     bool Configure(std::string matName, std::string categoryName, int count, int piecesCount);
-    int CompletedPiecesCount() const { return _completedPiecesCount; }
+    int CompletedPiecesCount() const { return LandedPiecesCount(); }
 
 protected:
     void OnMovingStarted() override;
@@ -130,27 +164,41 @@ private:
     engine::Routine SpawnPiecesCorr();
     void SpawnPieces();
 
-    engine::Fresh<std::string> _categoryName;
-    engine::Fresh<std::string> _materialName;
-    engine::Fresh<engine::Ref<engine::RectTransform>> _spawnRoot;
-    engine::Fresh<engine::Ref<engine::RectTransform>> _visualRoot;
-    engine::Fresh<engine::Ref<engine::Animation>> _anim;
-    engine::Fresh<engine::Ref<MovingPointPiece>> _piecePrototype;
+    struct Run {
+        std::string categoryName;
+        std::string materialName;
+        engine::Ref<engine::RectTransform> spawnRoot;
+        engine::Ref<engine::RectTransform> visualRoot;
+        engine::Ref<engine::Animation> anim;
+        engine::Ref<MovingPointPiece> piecePrototype;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class TicketMovingPoint : public MovingPoint {
 public:
-    engine::AnimationCurve _scaleCurve = engine::AnimationCurve::Constant(0.f, 1.f, 1.f);
-    engine::Ref<engine::RectTransform> _movingRectTransform;
-    engine::Ref<engine::Animation> _animation;
-    std::vector<engine::Ref<engine::RectTransform>> _bezierHandlers;
-    engine::AnimationCurve _speedOverLifeTime = engine::AnimationCurve::Constant(0.f, 1.f, 1.f);
-    float _moveTime = 1.f;
+    struct Data {
+        engine::AnimationCurve _scaleCurve = engine::AnimationCurve::Constant(0.f, 1.f, 1.f);
+        engine::Ref<engine::RectTransform> _movingRectTransform;
+        engine::Ref<engine::Animation> _animation;
+        std::vector<engine::Ref<engine::RectTransform>> _bezierHandlers;
+        engine::AnimationCurve _speedOverLifeTime = engine::AnimationCurve::Constant(0.f, 1.f, 1.f);
+        float _moveTime = 1.f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("scaleCurve", &Data::_scaleCurve),
+                                   JsonMember("speedOverLifeTime", &Data::_speedOverLifeTime),
+                                   JsonMember("moveTime", &Data::_moveTime));
+        }
+    };
+    Data data;
 
     TicketMovingPoint() = default;
     TicketMovingPoint(const TicketMovingPoint& other) = default;
 
-    float MovingTimeElapsed() const { return _movingTimeElapsed; }
+    float MovingTimeElapsed() const { return run_.movingTimeElapsed; }
 
 protected:
     void OnMovingStarted() override;
@@ -160,27 +208,42 @@ private:
     engine::Routine WaitAnimCorr();
     void OnAnimationCompleted();
 
-    engine::Fresh<float> _movingTimeElapsed;
-    engine::Fresh<bool> _movingEnabled;
-    engine::Fresh<BezierLine2D> _line;
+    struct Run {
+        float movingTimeElapsed = 0.f;
+        bool movingEnabled = false;
+        BezierLine2D line;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class ScoreItemMovingPoint : public MovingPoint {
 public:
-    float _movingTime = 0.7f;
+    struct Data {
+        float _movingTime = 0.7f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("movingTime", &Data::_movingTime));
+        }
+    };
+    Data data;
 
     ScoreItemMovingPoint() = default;
     ScoreItemMovingPoint(const ScoreItemMovingPoint& other) = default;
 
     void Init(int scoreAmount, const BezierLine2D& line);
-    float MovingTimeElapsed() const { return _movingTimeElapsed; }
+    float MovingTimeElapsed() const { return run_.movingTimeElapsed; }
 
 protected:
     void OnMovingStarted() override;
     void UpdateMoving(std::int64_t tick) override;
 
 private:
-    engine::Fresh<float> _movingTimeElapsed;
-    engine::Fresh<BezierLine2D> _line;
-    engine::Fresh<engine::Ref<engine::RectTransform>> _myTransform;
+    struct Run {
+        float movingTimeElapsed = 0.f;
+        BezierLine2D line;
+        engine::Ref<engine::RectTransform> myTransform;
+    };
+    engine::Fresh<Run> run_;
 };

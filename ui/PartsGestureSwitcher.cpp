@@ -48,7 +48,7 @@ void PartsGestureSwitcher::DependencyInitialize(MinigameCommons::IDependencyCont
         if (_partsSwitcher) _partsSwitcher->SetDragDisabled(disabled);
     }).AddTo(*lifetime);
     if (MessageBoxManager* boxes = MessageBoxManager::GetMessageBoxManager())
-        boxes->PopupShowing.Subscribe([this](bool showing) { Disabled.SetValue(showing); }).AddTo(*lifetime);
+        boxes->PopupShowing().Subscribe([this](bool showing) { Disabled.SetValue(showing); }).AddTo(*lifetime);
     _isInitialized = true;
 }
 

@@ -48,7 +48,7 @@ engine::GameObject* BuildRewardPiece(engine::Transform* parent, std::string name
     using engine::UiFactory;
     auto* rect = UiFactory::CreateRect(parent, std::move(name), size);
     auto* point = rect->GetGameObject()->AddComponent<MilestoneRewardMovingPoint>();
-    point->_piecesSpawnPeriod = 0.1f;
+    point->data._piecesSpawnPeriod = 0.1f;
     for (std::string_view material : materials) {
         auto* spawn = UiFactory::CreateRect(rect, std::string(material) + "Spawn", size);
         auto* visual = UiFactory::CreateRect(spawn, std::string(material) + "Visual", size);
@@ -59,7 +59,7 @@ engine::GameObject* BuildRewardPiece(engine::Transform* parent, std::string name
         config.VisualRoot = visual;
         config.SpawnRoot = spawn;
         config.PieceSpawnPoint = visual;
-        point->_configs.push_back(config);
+        point->data._configs.push_back(config);
     }
     return rect->GetGameObject();
 }

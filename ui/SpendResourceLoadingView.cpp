@@ -52,9 +52,9 @@ void SpendResourceLoadingView::ResourceConfig::Hide() const
 
 void SpendResourceLoadingView::OnInit()
 {
-    SetActive(_loadingLabelRoot, false);
-    SetActive(_view, false);
-    for (const ResourceConfig& config : _resourceConfigs) {
+    SetActive(data._loadingLabelRoot, false);
+    SetActive(data._view, false);
+    for (const ResourceConfig& config : data._resourceConfigs) {
         for (MBTweenAnimation* animation : {config.BackShowAnimation.Get(), config.SpendLabelAnimation.Get()}) {
             if (!animation) continue;
             for (const TweenEntry& entry : animation->tweens)
@@ -68,45 +68,45 @@ void SpendResourceLoadingView::OnInit()
 
 void SpendResourceLoadingView::SetVisibleImmediate(bool isVisible)
 {
-    _visible = isVisible;
+    SetVisible(isVisible);
     EnableLoadingIndicator(isVisible);
-    SetActive(_view, isVisible);
+    SetActive(data._view, isVisible);
 }
 
 void SpendResourceLoadingView::OnShow()
 {
     LoadingView::OnShow();
-    const LoadingViewData& data = ViewData;
+    const LoadingViewData& viewData = ViewData();
     const ResourceConfig* config = nullptr;
-    if (data.Resource) {
-        for (const ResourceConfig& candidate : _resourceConfigs)
-            if (candidate.ResourceName == data.Resource->ResourceName) {
+    if (viewData.Resource) {
+        for (const ResourceConfig& candidate : data._resourceConfigs)
+            if (candidate.ResourceName == viewData.Resource->ResourceName) {
                 config = &candidate;
                 break;
             }
     }
     if (!config) {
         // Nothing to fly: the plain look with the indicator, and the loader goes on at once.
-        _current = nullptr;
+        run_.current = nullptr;
         SetVisibleImmediate(true);
-        IsShowing = false;
+        ShowingEnded();
         return;
     }
-    _current = config;
-    _startPos = data.Resource->Position;
-    _targetPos = config->MoveInTarget ? config->MoveInTarget->Position() : glm::vec3(0.f);
-    SetActive(_view, true);
+    run_.current = config;
+    run_.startPos = viewData.Resource->Position;
+    run_.targetPos = config->MoveInTarget ? config->MoveInTarget->Position() : glm::vec3(0.f);
+    SetActive(data._view, true);
     StopRoutines();
     SetActive(config->Root, true);
-    _showAnimation = StartCoroutine(ShowChain(config));
+    run_.showAnimation = StartCoroutine(ShowChain(config));
 
-    if (!soundManager) return;
+    if (!Sounds()) return;
     if (config->ResourceName == "ticket")
-        soundManager->PlaySound(SoundsEnum::minigame_start_challenge, Audio::PlayModes::Single,
-                                Audio::SoundOutputMixers::Effects, 1.f, 1.f);
+        Sounds()->PlaySound(SoundsEnum::minigame_start_challenge, Audio::PlayModes::Single,
+                            Audio::SoundOutputMixers::Effects, 1.f, 1.f);
     else if (config->ResourceName == "trainingTicket")
-        soundManager->PlaySound(SoundsEnum::minigame_start_practice, Audio::PlayModes::Single,
-                                Audio::SoundOutputMixers::Effects, 1.f, 1.f);
+        Sounds()->PlaySound(SoundsEnum::minigame_start_practice, Audio::PlayModes::Single,
+                            Audio::SoundOutputMixers::Effects, 1.f, 1.f);
 }
 
 void SpendResourceLoadingView::FlightStep(const ResourceConfig& config, float fraction)
@@ -114,7 +114,7 @@ void SpendResourceLoadingView::FlightStep(const ResourceConfig& config, float fr
     engine::GameObject* resource = config.ResourceRoot.Get();
     if (!resource) return;
     engine::Transform* transform = resource->GetTransform();
-    transform->SetPosition(glm::mix(_startPos.Held(), _targetPos.Held(), fraction));
+    transform->SetPosition(glm::mix(run_.startPos, run_.targetPos, fraction));
     const float scale = config.ScaleOverLifeTime.Evaluate(fraction);
     transform->SetLocalScale(glm::vec3(scale));
 }
@@ -131,7 +131,8 @@ engine::Routine SpendResourceLoadingView::ShowChain(const ResourceConfig* config
         elapsed += engine::Time::UnscaledDeltaTime();
     }
     FlightStep(*config, 1.f);
-    if (engine::GameObject* resource = config->ResourceRoot.Get()) resource->GetTransform()->SetPosition(_targetPos);
+    if (engine::GameObject* resource = config->ResourceRoot.Get())
+        resource->GetTransform()->SetPosition(run_.targetPos);
 
     // Spin.
     engine::Animation* spin = config->SpinAnimation.Get();
@@ -143,7 +144,7 @@ engine::Routine SpendResourceLoadingView::ShowChain(const ResourceConfig* config
     if (MBTweenAnimation* back = config->BackShowAnimation.Get()) back->SetEndState(0.f);
     co_await engine::WaitForSecondsRealtime(Duration(config->BackShowAnimation));
     SetActive(config->SpinAnimation.Get(), false);
-    SetActive(_loadingLabelRoot, true);
+    SetActive(data._loadingLabelRoot, true);
 
     // Break.
     if (MBTweenAnimation* label = config->SpendLabelAnimation.Get()) label->SetEndState(0.f);
@@ -158,43 +159,43 @@ engine::Routine SpendResourceLoadingView::ShowChain(const ResourceConfig* config
         co_await engine::WaitForNextFrame{};
     EnableLoadingIndicator(true);
     SetActive(config->BreakAnimation.Get(), false);
-    IsShowing = false;
+    ShowingEnded();
 }
 
 void SpendResourceLoadingView::OnHide()
 {
-    IsShowing = false;
-    if (_showAnimation.IsRunning()) StopCoroutine(_showAnimation);
-    _showAnimation = engine::RoutineHandle{};
-    if (_hidingRoutine.IsRunning()) StopCoroutine(_hidingRoutine);
-    _hidingRoutine = StartCoroutine(Hiding(_current));
+    ShowingEnded();
+    if (run_.showAnimation.IsRunning()) StopCoroutine(run_.showAnimation);
+    run_.showAnimation = engine::RoutineHandle{};
+    if (run_.hidingRoutine.IsRunning()) StopCoroutine(run_.hidingRoutine);
+    run_.hidingRoutine = StartCoroutine(Hiding(run_.current));
 }
 
 engine::Routine SpendResourceLoadingView::Hiding(const ResourceConfig* config)
 {
-    SetActive(_loadingLabelRoot, false);
+    SetActive(data._loadingLabelRoot, false);
     EnableLoadingIndicator(false);
     if (config) {
         if (MBTweenAnimation* back = config->BackShowAnimation.Get()) back->SetBeginState(0.f);
         co_await engine::WaitForSecondsRealtime(Duration(config->BackShowAnimation));
     }
-    IsHiding = false;
-    SetActive(_view, false);
+    HidingEnded();
+    SetActive(data._view, false);
     OnHideComplete();
 }
 
 void SpendResourceLoadingView::OnHideComplete()
 {
-    if (const ResourceConfig* config = _current) SetActive(config->BreakParticlesRoot, false);
+    if (const ResourceConfig* config = run_.current) SetActive(config->BreakParticlesRoot, false);
     LoadingView::OnHideComplete();
 }
 
 void SpendResourceLoadingView::StopRoutines()
 {
-    if (_showAnimation.IsRunning()) StopCoroutine(_showAnimation);
-    if (_hidingRoutine.IsRunning()) StopCoroutine(_hidingRoutine);
-    _showAnimation = engine::RoutineHandle{};
-    _hidingRoutine = engine::RoutineHandle{};
+    if (run_.showAnimation.IsRunning()) StopCoroutine(run_.showAnimation);
+    if (run_.hidingRoutine.IsRunning()) StopCoroutine(run_.hidingRoutine);
+    run_.showAnimation = engine::RoutineHandle{};
+    run_.hidingRoutine = engine::RoutineHandle{};
 }
 
 void SpendResourceLoadingView::Dispose()

@@ -41,11 +41,15 @@ public:
         void Hide() const;
     };
 
-    engine::Ref<engine::GameObject> _view;
-    engine::Ref<engine::GameObject> _loadingLabelRoot;
-    std::vector<ResourceConfig> _resourceConfigs;
+    // Beside the base's references in LoadingView::data.
+    struct Data {
+        engine::Ref<engine::GameObject> _view;
+        engine::Ref<engine::GameObject> _loadingLabelRoot;
+        std::vector<ResourceConfig> _resourceConfigs;
+    };
+    Data data;
 
-    SpendResourceLoadingView() { _viewType = LoadingViewTypes::ResourceSpend; }
+    SpendResourceLoadingView() { LoadingView::data._viewType = LoadingViewTypes::ResourceSpend; }
     // The editor data; a copy starts idle.
     SpendResourceLoadingView(const SpendResourceLoadingView& other) = default;
 
@@ -57,9 +61,9 @@ public:
     void OnHideComplete() override;
     void Dispose() override;
 
-    const ResourceConfig* CurrentResourceConfig() const { return _current; }
-    const glm::vec3& StartPosition() const { return _startPos; }
-    const glm::vec3& TargetPosition() const { return _targetPos; }
+    const ResourceConfig* CurrentResourceConfig() const { return run_.current; }
+    const glm::vec3& StartPosition() const { return run_.startPos; }
+    const glm::vec3& TargetPosition() const { return run_.targetPos; }
 
 private:
     engine::Routine ShowChain(const ResourceConfig* config);
@@ -67,11 +71,14 @@ private:
     void FlightStep(const ResourceConfig& config, float fraction);
     void StopRoutines();
 
-    engine::Fresh<const ResourceConfig*> _current;
-    engine::Fresh<glm::vec3> _startPos;
-    engine::Fresh<glm::vec3> _targetPos;
-    engine::Fresh<engine::RoutineHandle> _showAnimation;
-    engine::Fresh<engine::RoutineHandle> _hidingRoutine;
+    struct Run {
+        const ResourceConfig* current = nullptr;
+        glm::vec3 startPos{0.f};
+        glm::vec3 targetPos{0.f};
+        engine::RoutineHandle showAnimation;
+        engine::RoutineHandle hidingRoutine;
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace MinigameCommons

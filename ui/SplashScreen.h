@@ -2,10 +2,11 @@
 
 // The company and game logos shown while the game starts, each with its sound.
 
-#include "engine/core/Fresh.h"
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Task.h"
+#include "server/model/JsonValue.h"
 
 #include <string>
 
@@ -21,11 +22,21 @@ namespace MinigameCommons {
 
 class SplashScreen : public engine::Component {
 public:
-    float _companyLogoDuration = 1.f;
-    float _gameLogoDuration = 1.f;
-    engine::Ref<engine::GameObject> companyLogo;
-    engine::Ref<engine::GameObject> gameLogo;
-    engine::Ref<engine::Text> versionText;
+    struct Data {
+        float _companyLogoDuration = 1.f;
+        float _gameLogoDuration = 1.f;
+        engine::Ref<engine::GameObject> companyLogo;
+        engine::Ref<engine::GameObject> gameLogo;
+        engine::Ref<engine::Text> versionText;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("companyLogoDuration", &Data::_companyLogoDuration),
+                                   JsonMember("gameLogoDuration", &Data::_gameLogoDuration));
+        }
+    };
+    Data data;
 
     SplashScreen() = default;
     SplashScreen(const SplashScreen& other) = default;
@@ -45,9 +56,12 @@ protected:
 private:
     engine::Routine Sequence();
 
-    engine::Fresh<Audio::SoundManager*> _soundManager;
-    engine::Fresh<engine::TaskCompletionSource<bool>> _done;
-    engine::Fresh<engine::RoutineHandle> _sequence;
+    struct Run {
+        Audio::SoundManager* soundManager = nullptr;
+        engine::TaskCompletionSource<bool> done;
+        engine::RoutineHandle sequence;
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace MinigameCommons

@@ -44,31 +44,31 @@ std::string UIManager::TypeNameOf(const std::type_info& type)
 
 void UIManager::Awake()
 {
-    popupsDict.clear();
+    run_.popupsDict.clear();
     for (GUIQueuePopup* popup : GetComponentsInChildren<GUIQueuePopup>(true)) {
         std::string name = TypeNameOf(typeid(*popup));
-        if (popupsDict.contains(name)) {
+        if (run_.popupsDict.contains(name)) {
             engine::Log::Error("UIManager: a second " + name + " among the children of " + Name() +
                                " is never shown");
             continue;
         }
-        popupsDict.emplace(std::move(name), popup);
+        run_.popupsDict.emplace(std::move(name), popup);
     }
-    if (engine::GameObject* prototype = backgroundFadePrototype.Get()) prototype->SetActive(false);
-    asyncOperationsCount = 0;
+    if (engine::GameObject* prototype = data.backgroundFadePrototype.Get()) prototype->SetActive(false);
+    run_.asyncOperationsCount = 0;
 }
 
 void UIManager::DependencyInitialize(MinigameCommons::IDependencyContainer* initializing, rx::CompositeDisposable*)
 {
     auto* own = GetComponent<MinigameCommons::DependancyContainer>();
-    container = own ? own : dynamic_cast<MinigameCommons::DependancyContainer*>(initializing);
+    run_.container = own ? own : dynamic_cast<MinigameCommons::DependancyContainer*>(initializing);
 }
 
 void UIManager::StopAllRoutines()
 {
     StopAllCoroutines();
     // Nothing runs any more; a count left raised would refuse every later request.
-    asyncOperationsCount = 0;
+    run_.asyncOperationsCount = 0;
 }
 
 // Looking popups up ------------------------------------------------------------------------------
@@ -80,7 +80,7 @@ GUIQueuePopup* UIManager::LoadTemplate(const std::string& typeName) const
 
 bool UIManager::CheckPopupAvailable(const std::string& typeName) const
 {
-    if (auto it = popupsDict.find(typeName); it != popupsDict.end() && it->second) return true;
+    if (auto it = run_.popupsDict.find(typeName); it != run_.popupsDict.end() && it->second) return true;
     if (LoadTemplate(typeName)) return true;
     engine::Log::Error("UIManager: no popup " + typeName + " among the children of " + Name() +
                        " and no template at \"" + TemplatePath(typeName) + "\"; the request is dropped");
@@ -90,11 +90,11 @@ bool UIManager::CheckPopupAvailable(const std::string& typeName) const
 GUIQueuePopup* UIManager::TakePopup(const std::string& typeName, bool& isLoaded)
 {
     isLoaded = false;
-    if (auto it = popupsDict.find(typeName); it != popupsDict.end())
+    if (auto it = run_.popupsDict.find(typeName); it != run_.popupsDict.end())
         if (GUIQueuePopup* popup = it->second.Get()) return popup;
     GUIQueuePopup* original = LoadTemplate(typeName);
     if (!original) return nullptr;
-    engine::GameObject* copy = InstantiateObject(original->GetGameObject(), canvasTransform.Get());
+    engine::GameObject* copy = InstantiateObject(original->GetGameObject(), data.canvasTransform.Get());
     GUIQueuePopup* popup = copy ? copy->GetComponent<GUIQueuePopup>() : nullptr;
     isLoaded = popup != nullptr;
     return popup;
@@ -104,14 +104,14 @@ GUIQueuePopup* UIManager::TakePopup(const std::string& typeName, bool& isLoaded)
 
 engine::GameObject* UIManager::InstantiateObject(const engine::GameObject* original, engine::Transform* parent)
 {
-    if (MinigameCommons::DependancyContainer* c = container.Get()) return c->Instantiate(original, parent, false);
+    if (MinigameCommons::DependancyContainer* c = run_.container.Get()) return c->Instantiate(original, parent, false);
     return engine::Object::Instantiate(original, parent, false);
 }
 
 void UIManager::DestroyObject(engine::GameObject* object)
 {
     if (!object) return;
-    if (MinigameCommons::DependancyContainer* c = container.Get())
+    if (MinigameCommons::DependancyContainer* c = run_.container.Get())
         c->Destroy(object);
     else
         engine::Object::Destroy(object);
@@ -119,10 +119,10 @@ void UIManager::DestroyObject(engine::GameObject* object)
 
 engine::Ref<engine::GameObject> UIManager::CreateFade(bool transparentFade, std::string name)
 {
-    engine::GameObject* prototype = backgroundFadePrototype.Get();
+    engine::GameObject* prototype = data.backgroundFadePrototype.Get();
     if (!prototype) return {};
     engine::GameObject* copy = nullptr;
-    if (MinigameCommons::DependancyContainer* c = container.Get()) {
+    if (MinigameCommons::DependancyContainer* c = run_.container.Get()) {
         copy = c->Instantiate(prototype, std::move(name));
     } else {
         copy = engine::Object::Instantiate(prototype);
@@ -153,8 +153,8 @@ MBTweenColor* UIManager::FadeTween(const PopupInfo& info)
 
 UIManager::PopupInfo UIManager::PopTop()
 {
-    PopupInfo top = stack.Items().back();
-    stack.RemoveAt(stack.Count() - 1);
+    PopupInfo top = run_.stack.Items().back();
+    run_.stack.RemoveAt(run_.stack.Count() - 1);
     return top;
 }
 
@@ -162,7 +162,7 @@ UIManager::PopupInfo UIManager::PopTop()
 
 void UIManager::ShowPopupOverlay(const std::string& typeName, std::shared_ptr<PopupArgs> args, bool transparentFade)
 {
-    if (asyncOperationsCount > 0 || IsPopupClosingBlocked) return;
+    if (run_.asyncOperationsCount > 0 || IsPopupClosingBlocked) return;
     StartShowRoutine(typeName, std::move(args), transparentFade);
 }
 
@@ -175,7 +175,7 @@ void UIManager::StartShowRoutine(const std::string& typeName, std::shared_ptr<Po
 void UIManager::ShowPopupInstead(const std::string& typeName, std::shared_ptr<PopupArgs> args, bool closePrevious,
                                  bool transparentFade)
 {
-    if (asyncOperationsCount > 0 || IsPopupClosingBlocked) return;
+    if (run_.asyncOperationsCount > 0 || IsPopupClosingBlocked) return;
     // Checked before the current top is hidden, so that a missing popup leaves the stack alone.
     if (!CheckPopupAvailable(typeName)) return;
     StartCoroutine(HidePopupRoutine(closePrevious, [this, typeName, args = std::move(args), transparentFade] {
@@ -185,13 +185,13 @@ void UIManager::ShowPopupInstead(const std::string& typeName, std::shared_ptr<Po
 
 void UIManager::Back(Completion onComplete, std::string_view closeSource)
 {
-    if (asyncOperationsCount > 0 || IsPopupClosingBlocked || stack.IsEmpty()) return;
+    if (run_.asyncOperationsCount > 0 || IsPopupClosingBlocked || run_.stack.IsEmpty()) return;
     // An entry whose popup was destroyed behind the manager's back is taken off without asking.
-    if (GUIQueuePopup* top = stack.Items().back().Popup.Get(); top && !top->ProcessClosePopup(closeSource)) return;
+    if (GUIQueuePopup* top = run_.stack.Items().back().Popup.Get(); top && !top->ProcessClosePopup(closeSource)) return;
     StartCoroutine(HidePopupRoutine(true, [this, onComplete = std::move(onComplete)] {
-        if (!stack.IsEmpty()) {
+        if (!run_.stack.IsEmpty()) {
             // Hidden by ShowPopupInstead without closePrevious: it comes back now.
-            GUIQueuePopup* next = stack.Items().back().Popup.Get();
+            GUIQueuePopup* next = run_.stack.Items().back().Popup.Get();
             if (next && next->IsInBeginState()) StartCoroutine(ShowEntry(PopTop()));
         }
         if (onComplete) onComplete();
@@ -200,7 +200,7 @@ void UIManager::Back(Completion onComplete, std::string_view closeSource)
 
 void UIManager::BackImmediately()
 {
-    if (stack.IsEmpty()) return;
+    if (run_.stack.IsEmpty()) return;
     PopupInfo top = PopTop();
     DestroyObject(top.Fade.Get());
     GUIQueuePopup* popup = top.Popup.Get();
@@ -213,7 +213,7 @@ void UIManager::BackImmediately()
 
 void UIManager::CloseAll()
 {
-    while (!stack.IsEmpty()) {
+    while (!run_.stack.IsEmpty()) {
         PopupInfo top = PopTop();
         GUIQueuePopup* popup = top.Popup.Get();
         if (popup && popup->IsInEndState()) {
@@ -229,10 +229,10 @@ void UIManager::Dispose()
 {
     // A show still running would push onto the cleared stack afterwards.
     StopAllCoroutines();
-    asyncOperationsCount = 0;
-    for (const auto& fade : _appearingFades) DestroyObject(fade.Get());
-    _appearingFades.clear();
-    while (!stack.IsEmpty()) {
+    run_.asyncOperationsCount = 0;
+    for (const auto& fade : run_.appearingFades) DestroyObject(fade.Get());
+    run_.appearingFades.clear();
+    while (!run_.stack.IsEmpty()) {
         PopupInfo top = PopTop();
         GUIQueuePopup* popup = top.Popup.Get();
         if (popup && popup->IsInEndState()) popup->HidePopup();
@@ -243,20 +243,20 @@ void UIManager::Dispose()
 
 engine::Routine UIManager::PreloadPopup(std::string typeName)
 {
-    if (popupsDict.contains(typeName)) co_return;
+    if (run_.popupsDict.contains(typeName)) co_return;
     // The resources load at once; the frame an asynchronous load would take still passes, so
     // callers see the same order of events.
     co_await engine::WaitForNextFrame{};
     // Another preload of the same class may have finished meanwhile.
-    if (popupsDict.contains(typeName)) co_return;
+    if (run_.popupsDict.contains(typeName)) co_return;
     GUIQueuePopup* original = LoadTemplate(typeName);
     if (!original) {
         engine::Log::Error("UIManager: no popup template at \"" + TemplatePath(typeName) + "\" to preload");
         co_return;
     }
-    engine::GameObject* copy = InstantiateObject(original->GetGameObject(), canvasTransform.Get());
+    engine::GameObject* copy = InstantiateObject(original->GetGameObject(), data.canvasTransform.Get());
     if (GUIQueuePopup* popup = copy ? copy->GetComponent<GUIQueuePopup>() : nullptr)
-        popupsDict.emplace(std::move(typeName), popup);
+        run_.popupsDict.emplace(std::move(typeName), popup);
 }
 
 // Routines -------------------------------------------------------------------------------------
@@ -264,10 +264,10 @@ engine::Routine UIManager::PreloadPopup(std::string typeName)
 engine::Routine UIManager::ShowPopupRoutine(std::string typeName, std::shared_ptr<PopupArgs> args,
                                             engine::Ref<engine::GameObject> fade)
 {
-    ++asyncOperationsCount;
+    ++run_.asyncOperationsCount;
     int topSiblingIndex = -1;
-    if (!stack.IsEmpty())
-        if (GUIQueuePopup* top = stack.Items().back().Popup.Get())
+    if (!run_.stack.IsEmpty())
+        if (GUIQueuePopup* top = run_.stack.Items().back().Popup.Get())
             topSiblingIndex = top->GetTransform()->GetSiblingIndex();
 
     bool isLoaded = false;
@@ -277,7 +277,7 @@ engine::Routine UIManager::ShowPopupRoutine(std::string typeName, std::shared_pt
         engine::Log::Error("UIManager: no popup " + typeName + " among the children of " + Name() +
                            " and no template at \"" + TemplatePath(typeName) + "\"; the request is dropped");
         DestroyObject(fade.Get());
-        --asyncOperationsCount;
+        --run_.asyncOperationsCount;
         co_return;
     }
 
@@ -298,7 +298,7 @@ engine::Routine UIManager::ShowPopupRoutine(std::string typeName, std::shared_pt
     PopupInfo entry{popup, std::move(args), std::move(fade), isLoaded};
     engine::Routine show = ShowEntry(std::move(entry));
     co_await show;
-    --asyncOperationsCount;
+    --run_.asyncOperationsCount;
 }
 
 engine::Routine UIManager::ShowEntry(PopupInfo info)
@@ -308,7 +308,7 @@ engine::Routine UIManager::ShowEntry(PopupInfo info)
     popup->ShowPopup(info.Args);
 
     if (engine::GameObject* fade = info.Fade.Get()) {
-        _appearingFades.push_back(info.Fade);
+        run_.appearingFades.push_back(info.Fade);
         fade->SetActive(true);
         auto* popupCanvas = popup->GetComponent<engine::Canvas>();
         if (popupCanvas && popupCanvas->OverrideSorting()) {
@@ -333,7 +333,7 @@ engine::Routine UIManager::ShowEntry(PopupInfo info)
         return p && p->IsAnimationRunning();
     });
     co_await animating;
-    std::erase(_appearingFades, info.Fade);
+    std::erase(run_.appearingFades, info.Fade);
     // Destroyed while it appeared: there is nothing to stack, and its fade would dim the screen
     // and catch touches for good.
     if (!info.Popup) {
@@ -345,18 +345,18 @@ engine::Routine UIManager::ShowEntry(PopupInfo info)
         tween->SetEndStateImmediately();
         tween->SetEnabled(false);
     }
-    stack.Add(std::move(info));
+    run_.stack.Add(std::move(info));
 }
 
 engine::Routine UIManager::HidePopupRoutine(bool removeFromStack, Completion onComplete)
 {
-    ++asyncOperationsCount;
-    if (!stack.IsEmpty()) {
-        PopupInfo top = removeFromStack ? PopTop() : stack.Items().back();
+    ++run_.asyncOperationsCount;
+    if (!run_.stack.IsEmpty()) {
+        PopupInfo top = removeFromStack ? PopTop() : run_.stack.Items().back();
         engine::Routine hide = HideEntry(std::move(top), removeFromStack);
         co_await hide;
     }
-    --asyncOperationsCount;
+    --run_.asyncOperationsCount;
     if (onComplete) onComplete();
 }
 
@@ -385,9 +385,10 @@ engine::Routine UIManager::HideEntry(PopupInfo info, bool removeFromStack)
 
 CanvasRoot* UIManager::GetCanvasRoot()
 {
-    if (!canvasRoot)
-        if (MinigameCommons::DependancyContainer* c = container.Get()) canvasRoot = c->GetService<CanvasRoot>();
-    return canvasRoot.Get();
+    if (!run_.canvasRoot)
+        if (MinigameCommons::DependancyContainer* c = run_.container.Get())
+            run_.canvasRoot = c->GetService<CanvasRoot>();
+    return run_.canvasRoot.Get();
 }
 
 void UIManager::SetFadeHole(const CanvasRoot& root, const glm::vec3& worldPos, float radius)
@@ -418,12 +419,12 @@ engine::Routine UIManager::FadeHoleRoutine(glm::vec3 worldPos, float startRadius
         const float elapsed = static_cast<float>(engine::Time::RealtimeSinceStartup() - start);
         if (elapsed >= animationTime) break;
         const float t = std::clamp(elapsed / animationTime, 0.f, 1.f);
-        CanvasRoot* root = canvasRoot.Get();
+        CanvasRoot* root = run_.canvasRoot.Get();
         if (!root) co_return;
         SetFadeHole(*root, worldPos, startRadius + (endRadius - startRadius) * t);
         co_await engine::WaitForNextFrame{};
     }
-    CanvasRoot* root = canvasRoot.Get();
+    CanvasRoot* root = run_.canvasRoot.Get();
     if (!root) co_return;
     if (settleAtEnd) SetFadeHole(*root, worldPos, endRadius);
     if (needResetTransparency) engine::Shader::SetGlobalFloat(kTransparencyRadiusId, 0.1f);

@@ -5,14 +5,15 @@
 // meanwhile are dropped, not queued), lets the back button and a click on the fade close the top
 // popup when it agrees, and animates a see-through hole in the fade for tutorial highlights.
 
-#include "engine/core/Fresh.h"
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Routine.h"
 #include "engine/render/Color.h"
 #include "engine/rx/ReactiveCollection.h"
 #include "frame/CanvasRoot.h"
 #include "frame/DependancyContainer.h"
 #include "frame/Dependency.h"
+#include "server/model/JsonValue.h"
 #include "ui/GUIQueuePopup.h"
 
 #include <glm/glm.hpp>
@@ -50,16 +51,25 @@ public:
     static constexpr std::string_view BackButtonCloseSource = "BackButton";
     static constexpr std::string_view ProceduralCloseSource = "Procedural";
 
-    // Editor data ---------------------------------------------------------------------------------
-    // Resource folder of the popup templates ("<folder>/<class name>").
-    std::string templatesFolder;
-    // The fade template (kept inactive): a full-screen image with a colour tween, a button and a
-    // BackButton; see BuildBackgroundFadePrototype.
-    engine::Ref<engine::GameObject> backgroundFadePrototype;
-    // Parent of the popups made from templates.
-    engine::Ref<engine::Transform> canvasTransform;
+    struct Data {
+        // Resource folder of the popup templates ("<folder>/<class name>").
+        std::string templatesFolder;
+        // The fade template (kept inactive): a full-screen image with a colour tween, a button
+        // and a BackButton; see BuildBackgroundFadePrototype.
+        engine::Ref<engine::GameObject> backgroundFadePrototype;
+        // Parent of the popups made from templates.
+        engine::Ref<engine::Transform> canvasTransform;
 
-    // While set, Back and both show operations do nothing.
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("templatesFolder", &Data::templatesFolder));
+        }
+    };
+    Data data;
+
+    // While set, Back and both show operations do nothing. The game sets it while a step of its
+    // own must not be closed (a copy keeps it, as it is no editor data).
     bool IsPopupClosingBlocked = false;
 
     UIManager() = default;
@@ -101,10 +111,10 @@ public:
     // component (or await it from a routine).
     engine::Routine PreloadPopup(std::string typeName);
 
-    bool IsPopupExists(const std::string& typeName) const { return popupsDict.contains(typeName); }
-    bool IsAsyncOperationExists() const { return asyncOperationsCount > 0; }
+    bool IsPopupExists(const std::string& typeName) const { return run_.popupsDict.contains(typeName); }
+    bool IsAsyncOperationExists() const { return run_.asyncOperationsCount > 0; }
     // The open popups, the top last.
-    rx::IReadOnlyReactiveCollection<PopupInfo>& PopupStack() const { return stack; }
+    rx::IReadOnlyReactiveCollection<PopupInfo>& PopupStack() const { return run_.stack; }
 
     // The fade's see-through circle around a world point: its radius runs from startRadius to
     // endRadius over animationTime real seconds (the shader globals "_TransparencyCenter" and
@@ -132,7 +142,7 @@ public:
                                                             float duration = 0.25f);
 
 private:
-    std::string TemplatePath(const std::string& typeName) const { return templatesFolder + "/" + typeName; }
+    std::string TemplatePath(const std::string& typeName) const { return data.templatesFolder + "/" + typeName; }
     // The template popup of that class, or null.
     GUIQueuePopup* LoadTemplate(const std::string& typeName) const;
     // Logs and answers false when the class is neither a child nor a template.
@@ -160,11 +170,15 @@ private:
     CanvasRoot* GetCanvasRoot();
     void SetFadeHole(const CanvasRoot& root, const glm::vec3& worldPos, float radius);
 
-    engine::Fresh<engine::Ref<MinigameCommons::DependancyContainer>> container;
-    engine::Fresh<std::unordered_map<std::string, engine::Ref<GUIQueuePopup>>> popupsDict;
-    engine::Fresh<rx::ReactiveCollection<PopupInfo>> stack;
-    engine::Fresh<int> asyncOperationsCount;
-    // Fades of entries that are appearing and not yet on the stack.
-    engine::Fresh<std::vector<engine::Ref<engine::GameObject>>> _appearingFades;
-    engine::Fresh<engine::Ref<CanvasRoot>> canvasRoot;
+    struct Run {
+        engine::Ref<MinigameCommons::DependancyContainer> container;
+        std::unordered_map<std::string, engine::Ref<GUIQueuePopup>> popupsDict;
+        // Mutable: the stack is handed out as a read-only view from const members.
+        mutable rx::ReactiveCollection<PopupInfo> stack;
+        int asyncOperationsCount = 0;
+        // Fades of entries that are appearing and not yet on the stack.
+        std::vector<engine::Ref<engine::GameObject>> appearingFades;
+        engine::Ref<CanvasRoot> canvasRoot;
+    };
+    engine::Fresh<Run> run_;
 };

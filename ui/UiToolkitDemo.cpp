@@ -73,7 +73,7 @@ private:
         engine::Text* label = engine::UiFactory::CreateText(rect, "Count", "", 56, {280.f, 100.f});
         label->SetColor(engine::Color(0.1f, 0.1f, 0.1f, 1.f));
         _counter = badge->GetGameObject()->AddComponent<DemoCounter>();
-        _counter->_countLabel = label;
+        _counter->data._countLabel = label;
         _container->Appropriate(badge->GetGameObject());
     }
 
@@ -82,8 +82,8 @@ private:
         auto* rect = engine::UiFactory::CreateRect(_canvas, "RouletteItem", {140.f, 140.f});
         rect->SetAnchoredPosition({-250.f, -500.f});
         auto* point = rect->GetGameObject()->AddComponent<RouletteItemMovingPoint>();
-        point->_piecesSpawnPeriod = 0.12f;
-        point->_moveTime = 0.9f;
+        point->data._piecesSpawnPeriod = 0.12f;
+        point->data._moveTime = 0.9f;
         engine::Image* spawn = engine::UiFactory::CreateImage(rect, "SpinSpawn", {140.f, 140.f},
                                                               engine::Color(0.3f, 0.3f, 0.5f, 0.6f));
         engine::Image* visual = engine::UiFactory::CreateImage(spawn->GetTransform(), "SpinVisual", {70.f, 70.f},
@@ -93,10 +93,13 @@ private:
         handle1->SetAnchoredPosition({300.f, -300.f});
         auto* handle2 = engine::UiFactory::CreateRect(_canvas, "Handle2", {1.f, 1.f});
         handle2->SetAnchoredPosition({200.f, 600.f});
-        piece->_bezierHandlePoints = {handle1, handle2};
-        piece->_scaleOverLifeTime = engine::AnimationCurve({{0.f, 1.f}, {0.5f, 1.4f}, {1.f, 0.6f}});
-        point->_configs.push_back({"spin", static_cast<engine::RectTransform*>(visual->GetTransform()),
-                                   static_cast<engine::RectTransform*>(spawn->GetTransform()), {}, {}});
+        piece->data._bezierHandlePoints = {handle1, handle2};
+        piece->data._scaleOverLifeTime = engine::AnimationCurve({{0.f, 1.f}, {0.5f, 1.4f}, {1.f, 0.6f}});
+        point->data._configs.push_back({"spin",
+                                        static_cast<engine::RectTransform*>(visual->GetTransform()),
+                                        static_cast<engine::RectTransform*>(spawn->GetTransform()),
+                                        {},
+                                        {}});
         _container->Appropriate(rect->GetGameObject());
         point->Configure("spin", "spin", 30, 30);
         _counter->value.SetValue(_counter->value.Value() + 30);
@@ -124,8 +127,8 @@ private:
         label->SetColor(engine::Color::White());
         rowGo->AddComponent<DemoRow>()->label = label;
         auto* occlusion = rowGo->AddComponent<ScrollListItemOcclusion>();
-        occlusion->viewRoot = label->GetGameObject();
-        controller->template_ = rowGo;
+        occlusion->data.viewRoot = label->GetGameObject();
+        controller->data.template_ = rowGo;
         _container->Appropriate(scroll->GetGameObject());
         for (int i = 0; i < 200; ++i) controller->AddItem(i);
         scroll->SetVerticalNormalizedPosition(0.7f);
@@ -142,14 +145,14 @@ private:
         auto* tabRect = engine::UiFactory::CreateRect(_canvas, "SlantedTab", {420.f, 120.f});
         tabRect->SetAnchoredPosition({-260.f, 500.f});
         auto* tab = tabRect->GetGameObject()->AddComponent<MeshUI>();
-        tab->_leftAngle = 60.f;
-        tab->_rightAngle = 120.f;
+        tab->data._leftAngle = 60.f;
+        tab->data._rightAngle = 120.f;
         tab->ChangeMesh(_shape.get());
         auto* fitRect = engine::UiFactory::CreateRect(_canvas, "MeshImage", {220.f, 220.f});
         fitRect->SetAnchoredPosition({-260.f, 150.f});
         auto* fitted = fitRect->GetGameObject()->AddComponent<UI::UILibrary::MeshUiImage>();
-        fitted->_mesh = engine::Mesh::GetPrimitive(engine::PrimitiveType::Sphere);
-        fitted->_preserveAspectRation = true;
+        fitted->data._mesh = engine::Mesh::GetPrimitive(engine::PrimitiveType::Sphere);
+        fitted->data._preserveAspectRation = true;
         fitted->SetColor(engine::Color(0.9f, 0.5f, 0.9f, 1.f));
     }
 

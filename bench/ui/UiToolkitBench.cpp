@@ -90,8 +90,8 @@ void BM_ScrollList_1000Rows_ScrollingEveryFrame(benchmark::State& state)
     row->GetGameObject()->AddComponent<ScrollListItem>();
     engine::Text* label = engine::UiFactory::CreateText(row->GetTransform(), "Label", "", 28, {420.f, 56.f});
     row->GetGameObject()->AddComponent<BenchRow>()->label = label;
-    row->GetGameObject()->AddComponent<ScrollListItemOcclusion>()->viewRoot = label->GetGameObject();
-    controller->template_ = row->GetGameObject();
+    row->GetGameObject()->AddComponent<ScrollListItemOcclusion>()->data.viewRoot = label->GetGameObject();
+    controller->data.template_ = row->GetGameObject();
     container->Appropriate(scroll->GetGameObject());
     for (int i = 0; i < 1000; ++i) controller->AddItem(i);
     ScrollEveryFrame(state, scroll);
@@ -106,16 +106,17 @@ void BM_MovingPoints_30InFlight(benchmark::State& state)
     auto* counterRect = engine::UiFactory::CreateRect(canvas->GetTransform(), "Counter");
     counterRect->SetAnchoredPosition({300.f, 800.f});
     auto* counter = counterRect->GetGameObject()->AddComponent<BenchCounter>();
-    counter->_countLabel = engine::UiFactory::CreateText(counterRect, "Label", "");
+    counter->data._countLabel = engine::UiFactory::CreateText(counterRect, "Label", "");
     container->Appropriate(counterRect->GetGameObject());
     for (int i = 0; i < 30; ++i) {
         auto* rect = engine::UiFactory::CreateRect(canvas->GetTransform(), "Item");
         rect->SetAnchoredPosition({-300.f + 20.f * static_cast<float>(i), -600.f});
         auto* point = rect->GetGameObject()->AddComponent<RouletteItemMovingPoint>();
-        point->_moveTime = 1e6f;
+        point->data._moveTime = 1e6f;
         auto* visual = engine::UiFactory::CreateImage(rect, "Visual", {60.f, 60.f});
         visual->GetGameObject()->AddComponent<MovingPointPiece>();
-        point->_configs.push_back({"timer", static_cast<engine::RectTransform*>(visual->GetTransform()), {}, {}, {}});
+        point->data._configs.push_back(
+            {"timer", static_cast<engine::RectTransform*>(visual->GetTransform()), {}, {}, {}});
         container->Appropriate(rect->GetGameObject());
         point->Configure("timer", "timer", 5, 1);
         counter->value.SetValue(counter->value.Value() + 5);
@@ -154,7 +155,7 @@ void BM_RecycledList_1000Rows_ScrollingEveryFrame(benchmark::State& state)
     engine::Text* label = engine::UiFactory::CreateText(row->GetTransform(), "Label", "", 28, {420.f, 56.f});
     row->GetGameObject()->AddComponent<BenchIndexRow>()->label = label;
     auto* list = scroll->GetGameObject()->AddComponent<RecycledScrollList>();
-    list->rowTemplate = row->GetGameObject();
+    list->data.rowTemplate = row->GetGameObject();
     list->SetItemCount(1000);
     ScrollEveryFrame(state, scroll);
 }

@@ -406,12 +406,12 @@ engine::Task<> GameFlowController::ShowNetworkError(int code, const std::string&
     // error waits for it to be answered and asks again. Only with no box to ask does it end at once.
     for (;;) {
         ::MessageBoxManager* boxes = _messageBoxManager.Get();
-        if (!boxes || !boxes->simplePopup.Get()) break;
+        if (!boxes || !boxes->data.simplePopup.Get()) break;
         engine::Task<bool> waited = boxes->WaitForMessagesToBeComplete();
         co_await waited;
         if (alive.Expired()) co_return;
         boxes = _messageBoxManager.Get();
-        if (!boxes || !boxes->simplePopup.Get()) break;
+        if (!boxes || !boxes->data.simplePopup.Get()) break;
         const std::string text = TextProvider::Translate("NetworkError_HttpRequestError");
         std::string button = TextProvider::Translate("Button_Quit");
         // Untranslated, the term comes back as its key (marked when it is missing altogether).
@@ -449,7 +449,7 @@ engine::Task<> GameFlowController::ShowNetworkError(const Lobby::Server::HttpTra
     bool quit = true;
     for (;;) {
         ::MessageBoxManager* boxes = _messageBoxManager.Get();
-        if (!boxes || !boxes->twoButtonsPopup.Get()) break;
+        if (!boxes || !boxes->data.twoButtonsPopup.Get()) break;
         auto translated = [](std::string_view key, const char* fallback) {
             std::string text = TextProvider::Translate(key);
             if (text.empty() || text == key || text == ">" + std::string(key) + "<") return std::string(fallback);

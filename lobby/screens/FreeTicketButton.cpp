@@ -157,22 +157,22 @@ void FreeTicketButton::OnButtonClicked()
     if (HasCollectableTicket()) {
         Collect();
         if (_analyticsAdapter) _analyticsAdapter->GetEvent(CollectEvent).Send();
-        if (SoundManager) SoundManager->PlaySound(Audio::AudioConfig::SoundTypes::ButtonConfirmClick);
+        if (SoundManager()) SoundManager()->PlaySound(Audio::AudioConfig::SoundTypes::ButtonConfirmClick);
         if (engine::GameObject* particles = _collectParticlesRoot.Get()) {
             particles->SetActive(false);
             particles->SetActive(true);
         }
     } else if (_timerInProgress) {
         if (_switchMainViewStatesBar) _switchMainViewStatesBar->SetState(Shell::PartTypes::Spin, OpenType);
-        if (SoundManager) SoundManager->PlaySound(Audio::AudioConfig::SoundTypes::ButtonConfirmClick);
+        if (SoundManager()) SoundManager()->PlaySound(Audio::AudioConfig::SoundTypes::ButtonConfirmClick);
     }
     UpdateButtonState();
 }
 
 void FreeTicketButton::Collect()
 {
-    if (Container)
-        if (MinigameCommons::RateUsPrompt* prompt = Container->GetService<MinigameCommons::RateUsPrompt>())
+    if (Container())
+        if (MinigameCommons::RateUsPrompt* prompt = Container()->GetService<MinigameCommons::RateUsPrompt>())
             prompt->IncreaseCustomCounter(MinigameCommons::RateUsPrompt::GoodMomentCounter);
     _collectAnimIsPlaying = true;
     UpdateButtonState();
@@ -184,10 +184,10 @@ void FreeTicketButton::Collect()
     reward = nullptr; // the collect took it out of the list
 
     engine::GameObject* start = _freeTicketOnButton.Get();
-    if (_ticketMovingPointTemplate && Container && start && _ticketsCountBehaviour) {
+    if (_ticketMovingPointTemplate && Container() && start && _ticketsCountBehaviour) {
         const glm::vec3 at = start->GetTransform()->Position() - glm::vec3(0.f, 0.f, 10.f);
         engine::GameObject* copy =
-            Container->Instantiate(_ticketMovingPointTemplate.Get(), nullptr, at, glm::quat(1.f, 0.f, 0.f, 0.f));
+            Container()->Instantiate(_ticketMovingPointTemplate.Get(), nullptr, at, glm::quat(1.f, 0.f, 0.f, 0.f));
         MovingPoint* point = copy ? copy->GetComponent<MovingPoint>() : nullptr;
         if (point) {
             copy->GetTransform()->SetParent(GetTransform(), true);
@@ -195,18 +195,18 @@ void FreeTicketButton::Collect()
             copy->SetActive(true);
             point->SetCountDelta(tickets);
             const engine::Ref<FreeTicketButton> self(this);
-            if (!Container.LifetimeEnded())
+            if (!Container().LifetimeEnded())
                 point->OnMovingCompleteObservable()
                     .First()
                     .Subscribe([self](rx::Unit) {
                         FreeTicketButton* button = self.Get();
-                        if (button && button->Container && button->Container->GetService<RateUsBehaviour>())
+                        if (button && button->Container() && button->Container()->GetService<RateUsBehaviour>())
                             RateUsBehaviour::ShowDialog();
                     })
-                    .AddTo(Container.Subscriptions());
+                    .AddTo(Container().Subscriptions());
             _ticketsCountBehaviour->Submit(point);
         } else if (copy) {
-            Container->Destroy(copy);
+            Container()->Destroy(copy);
         }
     }
     StartCoroutine(CollectSequence());

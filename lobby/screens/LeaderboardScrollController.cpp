@@ -224,7 +224,7 @@ void LeaderboardScrollController::DependencyInitialize(MinigameCommons::IDepende
             engine::Log::Warning("LeaderboardScrollController: milestone row \"" + item.MilestoneName + "\" given twice");
     }
     for (SimpleTemplatesPool* pool : {_itemsPool.Get(), _delimetersPool.Get()})
-        if (pool && pool->Template) pool->Template->GetGameObject()->SetActive(false);
+        if (pool && pool->data.Template) pool->data.Template->GetGameObject()->SetActive(false);
 }
 
 void LeaderboardScrollController::OnEnable()
@@ -258,7 +258,7 @@ void LeaderboardScrollController::ClearBoard()
         engine::GameObject* item = entry.ScrollItem.Get();
         // The own row's item is the list's for good: hidden below, never destroyed.
         if (!item || item == own) continue;
-        if (auto* pooled = item->GetComponent<PoolableObject>(); pooled && pooled->ParentPool)
+        if (auto* pooled = item->GetComponent<PoolableObject>(); pooled && pooled->ParentPool())
             pooled->ReturnToPool();
         else
             engine::Object::Destroy(item);
@@ -297,14 +297,14 @@ void LeaderboardScrollController::UpdateScrollView()
     if (engine::RectTransform* viewport = _viewport.Get())
         viewport->SetSizeDelta({viewport->SizeDelta().x, _viewportSizeDeltaY.Held()});
     SimpleTemplatesPool* rows = _itemsPool.Get();
-    const float rowHeight = rows && rows->Template ? rows->Template->RectTransform()->SizeDelta().y : 0.f;
+    const float rowHeight = rows && rows->data.Template ? rows->data.Template->RectTransform()->SizeDelta().y : 0.f;
     const auto* challenge = _selectedChallengeController ? _selectedChallengeController->Challenge().get() : nullptr;
     _scrollEntries.reserve(_currentData.size() + 8);
     for (std::size_t i = 0; i < _currentData.size(); ++i) {
         const LeaderboardUser& record = _currentData[i];
         if (record.Position == SeparatorPosition)
-            if (SimpleTemplatesPool* separators = _delimetersPool.Get(); separators && separators->Template)
-                Append({nullptr, -1, RectHeight(separators->Template->RectTransform()), separators, nullptr});
+            if (SimpleTemplatesPool* separators = _delimetersPool.Get(); separators && separators->data.Template)
+                Append({nullptr, -1, RectHeight(separators->data.Template->RectTransform()), separators, nullptr});
         if (record.Position == 1) {
             if (first) {
                 first->SetUser(&record, _selectedChallengeController);
@@ -416,7 +416,7 @@ void LeaderboardScrollController::OnScrollContent(float s)
                 }
             } else if (item) {
                 auto* pooled = entry.Pool ? item->GetComponent<PoolableObject>() : nullptr;
-                if (pooled && pooled->ParentPool) {
+                if (pooled && pooled->ParentPool()) {
                     pooled->ReturnToPool();
                     entry.ScrollItem = nullptr;
                     entry.cachedTransform = nullptr;
@@ -527,7 +527,7 @@ SimpleTemplatesPool* Pool(engine::Transform* parent, std::string name, PoolableO
 {
     engine::RectTransform* rect = engine::UiFactory::CreateRect(parent, std::move(name), {0.f, 0.f});
     auto* pool = rect->GetGameObject()->AddComponent<SimpleTemplatesPool>();
-    pool->Template = prototype;
+    pool->data.Template = prototype;
     return pool;
 }
 

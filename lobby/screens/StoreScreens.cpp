@@ -146,7 +146,7 @@ StoreCounters BuildStoreCounters(engine::Transform* parent)
     auto counter = [&]<class T>(T*, const char* name) {
         auto* rect = UiFactory::CreateRect(parent, name, {100.f, 60.f});
         auto* component = rect->GetGameObject()->template AddComponent<T>();
-        component->_countLabel = PassLabel(rect, "Count");
+        component->data._countLabel = PassLabel(rect, "Count");
         return component;
     };
     StoreCounters counters;

@@ -100,13 +100,13 @@ engine::GameObject* PieceTemplate(engine::Transform* templates)
 {
     RectTransform* rect = UiFactory::CreateRect(templates, "Piece", {90.f, 90.f});
     auto* point = rect->GetGameObject()->AddComponent<RouletteItemMovingPoint>();
-    point->_piecesSpawnPeriod = 0.1f;
-    point->_moveTime = 0.6f;
+    point->data._piecesSpawnPeriod = 0.1f;
+    point->data._moveTime = 0.6f;
     for (const CategoryLook& look : Categories) {
         RectTransform* spawn = UiFactory::CreateRect(rect, std::string(look.category) + "Spawn", {90.f, 90.f});
         engine::Image* visual = Picture(spawn, std::string(look.category) + "Visual", {70.f, 70.f}, look.colour);
-        visual->GetGameObject()->AddComponent<MovingPointPiece>()->_lifeTime = 0.6f;
-        point->_configs.push_back({look.category, visual->GetRectTransform(), spawn, {}, {}});
+        visual->GetGameObject()->AddComponent<MovingPointPiece>()->data._lifeTime = 0.6f;
+        point->data._configs.push_back({look.category, visual->GetRectTransform(), spawn, {}, {}});
     }
     return rect->GetGameObject();
 }
@@ -200,7 +200,7 @@ void BuildFreeTicket(engine::Transform* topBar)
 
     RectTransform* piece = UiFactory::CreateRect(rect, "TicketPiece", {60.f, 60.f});
     Picture(piece, "Picture", {60.f, 60.f}, Color(1.f, 0.85f, 0.25f, 1.f));
-    piece->GetGameObject()->AddComponent<TicketMovingPoint>()->_moveTime = 0.8f;
+    piece->GetGameObject()->AddComponent<TicketMovingPoint>()->data._moveTime = 0.8f;
     piece->GetGameObject()->SetActive(false);
     button->_ticketMovingPointTemplate = piece->GetGameObject();
 }

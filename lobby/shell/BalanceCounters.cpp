@@ -42,19 +42,19 @@ void SubscribeToName(MinigameCommons::IDependencyContainer* container, rx::Compo
 
 rx::IReadOnlyReactiveProperty<int> TicketsCountBehaviour::GetProperty()
 {
-    UserController* user = UserOf(Container.Container());
+    UserController* user = UserOf(Container().Container());
     return user ? user->User.Balance.Ticket() : NoBalance();
 }
 
 rx::IReadOnlyReactiveProperty<int> TrainingTicketsCountBehaviour::GetProperty()
 {
-    UserController* user = UserOf(Container.Container());
+    UserController* user = UserOf(Container().Container());
     return user ? user->User.Balance.TrainingTicket() : NoBalance();
 }
 
 rx::IReadOnlyReactiveProperty<int> SpinsCountBehaviour::GetProperty()
 {
-    UserController* user = UserOf(Container.Container());
+    UserController* user = UserOf(Container().Container());
     return user ? user->User.Balance.Spin() : NoBalance();
 }
 

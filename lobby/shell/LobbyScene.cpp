@@ -226,7 +226,7 @@ void AddCounter(engine::Transform* bar, std::string name, std::string caption, f
     UiFactory::CreatePanel(rect, "Background", Color(0.f, 0.f, 0.f, 0.35f));
     Label(rect, "Caption", std::move(caption), 30, {300.f, 44.f}, {0.f, 30.f}, colour);
     auto* counter = rect->GetGameObject()->AddComponent<TCounter>();
-    counter->_countLabel = Label(rect, "Count", "0", 52, {300.f, 64.f}, {0.f, -22.f}, Color::White());
+    counter->data._countLabel = Label(rect, "Count", "0", 52, {300.f, 64.f}, {0.f, -22.f}, Color::White());
 }
 
 } // namespace
@@ -326,9 +326,9 @@ LobbyLayout LobbyScene::BuildMainScreen(GameObject& root)
     RectTransform* stack = UiFactory::CreateRect(screen, "PopupStack");
     stack->StretchToParent();
     auto* popups = stack->GetGameObject()->AddComponent<UIManager>();
-    popups->backgroundFadePrototype = UIManager::BuildBackgroundFadePrototype(stack);
-    popups->canvasTransform = stack;
-    popups->templatesFolder = "Prefabs/Popups";
+    popups->data = {.templatesFolder = "Prefabs/Popups",
+                    .backgroundFadePrototype = UIManager::BuildBackgroundFadePrototype(stack),
+                    .canvasTransform = stack};
     layout.popupStack = popups;
     return layout;
 }

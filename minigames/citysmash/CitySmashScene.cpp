@@ -115,7 +115,7 @@ PoolableEffect* Effect(Transform* templates, const std::string& name, int partic
     ps->Shape().shapeType = engine::ParticleSystemShapeType::Sphere;
     ps->Shape().radius = 0.2f;
     auto* effect = go->AddComponent<PoolableEffect>();
-    effect->_forceDestroyTime = 0.5f;
+    effect->data._forceDestroyTime = 0.5f;
     return effect;
 }
 
@@ -362,9 +362,9 @@ CitySmashScene CitySmashScene::Build(Transform* root, const CitySmashSettings& s
     scene.effects = effectsObject->AddComponent<EffectsPool>();
     GameObject* poolObject = Child(root, "Fireworks");
     scene.fireworks = poolObject->AddComponent<SimpleTemplatesPool>();
-    scene.fireworks->Template = firework->GetComponent<BallBehaviour>();
-    scene.fireworks->ForceObjectsStayActive = true;
-    scene.fireworks->DoNotChangeParent = true;
+    scene.fireworks->data.Template = firework->GetComponent<BallBehaviour>();
+    scene.fireworks->data.ForceObjectsStayActive = true;
+    scene.fireworks->data.DoNotChangeParent = true;
 
     // The run first: every other part finds it through its instance.
     GameObject* managerObject = Child(root, "MinigameManager");

@@ -482,7 +482,8 @@ void BallBehaviour::DestroySelf()
     if (!_exists) return;
     if (GameManager* run = _gameManager.Get()) run->RemoveBall(this);
     _exists = false;
-    if (ParentPool) ReturnToPool();
+    if (ParentPool())
+        ReturnToPool();
     else engine::Object::Destroy(GetGameObject());
 }
 

@@ -139,9 +139,9 @@ SimpleTemplatesPool* TemplatePools::MakePool(engine::Transform* under, MinigameC
     go->GetTransform()->SetParent(under, false);
     go->GetTransform()->SetLocalPosition(glm::vec3(0.f));
     auto* pool = go->AddComponent<SimpleTemplatesPool>();
-    pool->Template = poolTemplate;
-    pool->ForceObjectsStayActive = true;
-    pool->DoNotChangeParent = true;
+    pool->data.Template = poolTemplate;
+    pool->data.ForceObjectsStayActive = true;
+    pool->data.DoNotChangeParent = true;
     if (container) container->Appropriate(go);
     return pool;
 }

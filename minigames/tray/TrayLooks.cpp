@@ -127,10 +127,10 @@ void ScoreLabel::OnScoreEmitted(const Minigames::Framework::MinigameScoreData& d
 {
     if (!data.Emitter || data.Emitter->GetEmitterType() != ScoreItem::EmitterType) return;
     engine::GameObject* prefab = _scoreMovingPointPrefab.Get();
-    if (!prefab || !Container) return;
+    if (!prefab || !Container()) return;
     const glm::vec3 target = MovingRectTransform() ? MovingRectTransform()->Position() : GetTransform()->Position();
     glm::vec3 start = data.Emitter->GetEmitWorldPosition();
-    auto* canvasRoot = Container->GetService<CanvasRoot>();
+    auto* canvasRoot = Container()->GetService<CanvasRoot>();
     engine::Camera* gameCamera = canvasRoot ? canvasRoot->GameCamera() : engine::Camera::Main();
     engine::Camera* canvasCamera = canvasRoot ? canvasRoot->CanvasCamera() : nullptr;
     if (gameCamera && canvasCamera) {
@@ -138,7 +138,7 @@ void ScoreLabel::OnScoreEmitted(const Minigames::Framework::MinigameScoreData& d
         screen.z = 10.f;
         start = canvasCamera->ScreenToWorldPoint(screen);
     }
-    engine::GameObject* copy = Container->Instantiate(prefab, GetTransform(), start, glm::quat(1.f, 0.f, 0.f, 0.f));
+    engine::GameObject* copy = Container()->Instantiate(prefab, GetTransform(), start, glm::quat(1.f, 0.f, 0.f, 0.f));
     auto* point = copy ? copy->GetComponent<ScoreItemMovingPoint>() : nullptr;
     if (!point) return;
     point->GetTransform()->SetPosition(start);
@@ -153,8 +153,8 @@ void ScoreLabel::OnScoreEmitted(const Minigames::Framework::MinigameScoreData& d
         .Subscribe([self, ref](rx::Unit) {
             ScoreLabel* label = self.Get();
             ScoreItemMovingPoint* p = ref.Get();
-            if (!label || !p || !label->GetGameObject()->ActiveInHierarchy() || !label->Container) return;
-            label->Container->DisposeObject(p->GetGameObject());
+            if (!label || !p || !label->GetGameObject()->ActiveInHierarchy() || !label->Container()) return;
+            label->Container()->DisposeObject(p->GetGameObject());
             engine::Object::Destroy(p->GetGameObject(), label->_movingPointsDisposeDelay);
         })
         .AddTo(*SubscriptionsOf(point));

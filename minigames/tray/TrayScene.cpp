@@ -553,7 +553,7 @@ void BuildScreen(engine::Transform* root, engine::Transform* templates)
     point->GetGameObject()->AddComponent<ScoreItemMovingPoint>();
     engine::UiFactory::CreateText(point, "Amount", "+", 36)->SetRaycastTarget(false);
     auto* label = scoreRect->GetGameObject()->AddComponent<ScoreLabel>();
-    label->_countLabel = scoreText;
+    label->data._countLabel = scoreText;
     label->_multipler = multiplier;
     label->_scoreMovingPointPrefab = point->GetGameObject();
     for (int i = 0; i < 2; ++i) {
@@ -645,7 +645,7 @@ TrayScene BuildTrayScene(const TrayAssets& assets)
     Child(root, "EffectsPool")->AddComponent<EffectsPool>();
 
     auto* itemsPool = Child(root, "PlayerItemsPool")->AddComponent<PlayerItemsPool>();
-    itemsPool->Template = MakeItem(tt);
+    itemsPool->data.Template = MakeItem(tt);
 
     auto* chunkPool = Child(root, "ChunkPool")->AddComponent<ChunkPool>();
     auto* envPool = Child(root, "EnvironmentPool")->AddComponent<EnvironmentPool>();

@@ -38,7 +38,7 @@ void JetAligned::DependencyInitialize(MinigameCommons::IDependencyContainer* c, 
     JetBase::DependencyInitialize(c, lifetime);
     engine::GameObject* poolObject = engine::GameObject::Create("JetPool");
     auto* pool = poolObject->AddComponent<SimpleTemplatesPool>();
-    pool->Template = waterDropPoolPrefab.Get();
+    pool->data.Template = waterDropPoolPrefab.Get();
     _pool = pool;
     if (container) container->Appropriate(poolObject);
 }
@@ -91,7 +91,7 @@ int JetAligned::SpawnDrop(float dt)
         timeBuffer -= interval;
         ++spawned;
         SimpleTemplatesPool* pool = _pool.Get();
-        if (!pool || !pool->Template) continue;
+        if (!pool || !pool->data.Template) continue;
         const JetAlignedDrop* last = lastSpawned.Get();
         const glm::vec3 at = last ? last->GetTransform()->Position() - Forward * dropLen : GetTransform()->Position();
         if (auto* drop = dynamic_cast<JetAlignedDrop*>(pool->SpawnObject(at, true))) lastSpawned = drop;

@@ -96,8 +96,8 @@ protected:
         auto* go = GameObject::Create(name);
         auto* c = go->AddComponent<DependancyContainer>();
         if (parent) {
-            c->parent = parent;
-            parent->children.emplace_back(c);
+            c->data.parent = parent;
+            parent->data.children.emplace_back(c);
         }
         return c;
     }
@@ -138,7 +138,7 @@ TEST_F(DependancyContainerTest, FirstBindingWinsParametersThenProvidersThenAdopt
     PlainFoo parameter(100);
     auto* prebuilt1 = MakeFoo(1);
     auto* prebuilt2 = MakeFoo(2);
-    root->PreBuildProviders = {prebuilt1, prebuilt2};
+    root->data.PreBuildProviders = {prebuilt1, prebuilt2};
 
     // As the scene loader does: parameters are bound before Load.
     EXPECT_TRUE(root->Bind<IFoo>(&parameter));
@@ -173,10 +173,10 @@ TEST_F(DependancyContainerTest, ComponentsPullServicesAndStartAfterEveryInitiali
     auto* a = MakeProbe("a");
     auto* b = MakeProbe("b");
     auto* c = MakeProbe("c");
-    root->PreBuildDependancies = {a, b};
-    root->PreBuildStartables = {a, b};
-    child->PreBuildDependancies = {c};
-    child->PreBuildStartables = {c};
+    root->data.PreBuildDependancies = {a, b};
+    root->data.PreBuildStartables = {a, b};
+    child->data.PreBuildDependancies = {c};
+    child->data.PreBuildStartables = {c};
 
     root->Load();
     root->DependancyStart();
@@ -236,8 +236,8 @@ TEST_F(DependancyContainerTest, DisposeEndsEachLifetimeOnceComponentFirstThenChi
     auto* a = MakeProbe("a");
     auto* b = MakeProbe("b");
     auto* c = MakeProbe("c");
-    root->PreBuildDependancies = {a, b};
-    child->PreBuildDependancies = {c};
+    root->data.PreBuildDependancies = {a, b};
+    child->data.PreBuildDependancies = {c};
     root->Load();
     Events().clear();
 
@@ -386,19 +386,19 @@ TEST_F(DependancyContainerTest, RebuildFillsThePreBuiltListsLeavingOutMarkedAndN
     GameObject::Create("ignored", sceneRoot->GetTransform())->AddComponent<Ignored>();
     auto* nestedGo = GameObject::Create("nested", sceneRoot->GetTransform());
     auto* nested = nestedGo->AddComponent<DependancyContainer>();
-    nested->parent = root;
-    root->children.emplace_back(nested);
+    nested->data.parent = root;
+    root->data.children.emplace_back(nested);
     MakeProbe("inNested", nestedGo->GetTransform());
     auto* foo = MakeFoo(1, sceneRoot->GetTransform());
 
     GameObject* roots[] = {sceneRoot};
     root->RebuildDependancies(roots);
 
-    ASSERT_EQ(root->PreBuildDependancies.size(), 1u);
-    EXPECT_EQ(root->PreBuildDependancies[0].Get(), a);
-    EXPECT_EQ(root->PreBuildStartables.size(), 1u);
-    ASSERT_EQ(root->PreBuildProviders.size(), 1u);
-    EXPECT_EQ(root->PreBuildProviders[0].Get(), foo);
+    ASSERT_EQ(root->data.PreBuildDependancies.size(), 1u);
+    EXPECT_EQ(root->data.PreBuildDependancies[0].Get(), a);
+    EXPECT_EQ(root->data.PreBuildStartables.size(), 1u);
+    ASSERT_EQ(root->data.PreBuildProviders.size(), 1u);
+    EXPECT_EQ(root->data.PreBuildProviders[0].Get(), foo);
 
     const IgnoreRebuildDependanciesAttribute marker;
     const Attribute plain;

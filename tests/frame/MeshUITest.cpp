@@ -71,7 +71,7 @@ TEST_F(MeshUITest, StraightSidesStretchTheMeshToTheRect)
 TEST_F(MeshUITest, LeftAngleSlantsTheLeftSide)
 {
     auto* mesh = Make<MeshUI>({100.f, 50.f});
-    mesh->_leftAngle = 45.f;
+    mesh->data._leftAngle = 45.f;
     mesh->ChangeMesh(quad.get());
     mesh->Rebuild();
     EXPECT_FLOAT_EQ(mesh->LeftUpEdge().x, 0.f) << "moved right by the height";
@@ -88,8 +88,8 @@ TEST_F(MeshUITest, MeshImageFillsTheRectKeepingAspectWhenAsked)
 {
     for (bool keep : {false, true}) {
         auto* image = Make<UI::UILibrary::MeshUiImage>({200.f, 100.f});
-        image->_mesh = quad.get();
-        image->_preserveAspectRation = keep;
+        image->data._mesh = quad.get();
+        image->data._preserveAspectRation = keep;
         image->SetColor(engine::Color::Green());
         image->SetVerticesDirty();
         image->Rebuild();
@@ -109,8 +109,8 @@ TEST_F(MeshUITest, CanvasMeshScaleAndColours)
     };
     for (const Case& c : {Case{true, {50.f, 50.f, 50.f}}, Case{false, {100.f, 50.f, 75.f}}}) {
         auto* renderer = Make<CanvasMeshRenderer>({200.f, 100.f});
-        renderer->mesh = quad.get();
-        renderer->preserveAspect = c.preserve;
+        renderer->data.mesh = quad.get();
+        renderer->data.preserveAspect = c.preserve;
         renderer->SetColor(engine::Color::Blue());
         renderer->SetVerticesDirty();
         renderer->Rebuild();
@@ -125,7 +125,7 @@ TEST_F(MeshUITest, CanvasMeshScaleAndColours)
     auto coloured = Quad(true);
     coloured->SetName("Coloured");
     auto* renderer = Make<CanvasMeshRenderer>({200.f, 100.f});
-    renderer->mesh = coloured.get();
+    renderer->data.mesh = coloured.get();
     renderer->Rebuild();
     engine::UIVertex v;
     renderer->Mesh().PopulateUIVertex(v, 0);

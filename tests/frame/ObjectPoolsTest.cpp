@@ -38,7 +38,7 @@ protected:
         auto* templateGo = GameObject::Create("ChunkTemplate");
         chunkTemplate = templateGo->AddComponent<Chunk>();
         pool = GameObject::Create("Pool")->AddComponent<SimpleTemplatesPool>();
-        pool->Template = chunkTemplate;
+        pool->data.Template = chunkTemplate;
         container->Appropriate(pool->GetGameObject());
         elsewhere = GameObject::Create("Track");
     }
@@ -56,7 +56,7 @@ TEST_F(ObjectPoolsTest, ReusesTheObjectReturnedLongestAgo)
     EXPECT_NE(spawned[0], spawned[1]);
     EXPECT_NE(spawned[1], spawned[2]);
     for (PoolableObject* o : spawned) {
-        EXPECT_EQ(o->ParentPool.Get(), pool);
+        EXPECT_EQ(o->ParentPool(), pool);
         EXPECT_EQ(o->GetTransform()->Parent(), pool->GetTransform());
     }
     EXPECT_EQ(spawned[2]->GetTransform()->Position(), glm::vec3(2.f, 0.f, 0.f));
@@ -100,7 +100,7 @@ TEST_F(ObjectPoolsTest, DoNotChangeParentKeepsThePoolAsParent)
     o->GetTransform()->SetParent(elsewhere->GetTransform());
     o->ReturnToPool();
     EXPECT_EQ(o->GetTransform()->Parent(), pool->GetTransform());
-    pool->DoNotChangeParent = true;
+    pool->data.DoNotChangeParent = true;
     PoolableObject* again = pool->SpawnObject({1.f, 2.f, 3.f}, false);
     ASSERT_EQ(again, o);
     EXPECT_EQ(again->GetTransform()->Parent(), pool->GetTransform());
@@ -109,7 +109,7 @@ TEST_F(ObjectPoolsTest, DoNotChangeParentKeepsThePoolAsParent)
 
 TEST_F(ObjectPoolsTest, ForceStayActiveKeepsReturnedObjectsVisible)
 {
-    pool->ForceObjectsStayActive = true;
+    pool->data.ForceObjectsStayActive = true;
     PoolableObject* o = pool->SpawnObject();
     o->ReturnToPool();
     EXPECT_TRUE(o->GetGameObject()->ActiveSelf());
@@ -152,14 +152,14 @@ protected:
 
 TEST_F(EffectsPoolTest, ReturnsAfterItsLifeAndReplayRestartsTheWait)
 {
-    effect->_forceDestroyTime = 2.f;
+    effect->data._forceDestroyTime = 2.f;
     PoolableEffect* instance = pool->CreateAndPlayEffect(effect, {1.f, 2.f, 3.f});
     ASSERT_NE(instance, nullptr);
     EXPECT_FLOAT_EQ(instance->DestroyTime(), 2.f);
     EXPECT_EQ(instance->GetTransform()->Position(), glm::vec3(1.f, 2.f, 3.f));
-    EXPECT_EQ(instance->TemplateReference.Get(), effect);
+    EXPECT_EQ(instance->TemplateReference(), effect);
     // Replayed halfway through its life, it lives a whole life from the replay.
-    const float life = effect->_forceDestroyTime;
+    const float life = effect->data._forceDestroyTime;
     Frames(wnx::test::FramesIn(life / 2.f));
     instance->PlayEffect();
     Frames(wnx::test::FramesIn(life * 0.75f)); // past the first play's end

@@ -42,9 +42,10 @@ protected:
         canvas = engine::UiFactory::CreateCanvas("Canvas");
         scroll = engine::UiFactory::CreateScrollView(canvas->GetTransform(), "List", {600.f, 400.f});
         controller = scroll->GetGameObject()->AddComponent<ScrollListController>();
-        controller->template_ = MakeRow<NameRow>("NameTemplate");
-        controller->templates = {MakeRow<ScoreRow>("ScoreTemplate")};
-        controller->placeholderTemplate = engine::UiFactory::CreateRect(canvas->GetTransform(), "Placeholder")->GetGameObject();
+        controller->data.template_ = MakeRow<NameRow>("NameTemplate");
+        controller->data.templates = {MakeRow<ScoreRow>("ScoreTemplate")};
+        controller->data.placeholderTemplate =
+            engine::UiFactory::CreateRect(canvas->GetTransform(), "Placeholder")->GetGameObject();
         container->Appropriate(scroll->GetGameObject());
     }
 
@@ -67,10 +68,10 @@ protected:
 
 TEST_F(ScrollListTest, TemplatesAreHiddenAndChosenByDataType)
 {
-    EXPECT_FALSE(controller->template_->ActiveSelf());
-    EXPECT_FALSE(controller->placeholderTemplate->ActiveSelf());
-    EXPECT_EQ(controller->GetTemplate<std::string>(), controller->template_.Get());
-    EXPECT_EQ(controller->GetTemplate<int>(), controller->templates[0].Get());
+    EXPECT_FALSE(controller->data.template_->ActiveSelf());
+    EXPECT_FALSE(controller->data.placeholderTemplate->ActiveSelf());
+    EXPECT_EQ(controller->GetTemplate<std::string>(), controller->data.template_.Get());
+    EXPECT_EQ(controller->GetTemplate<int>(), controller->data.templates[0].Get());
     EXPECT_EQ(controller->GetTemplate<double>(), nullptr);
     EXPECT_EQ(controller->AddItem(2.5), nullptr);
     EXPECT_EQ(controller->ItemCount(), 0);
@@ -158,7 +159,7 @@ TEST_F(ScrollListTest, ScrollOnlyWhenTheContentOutgrowsItsParent)
     auto* parent = engine::UiFactory::CreateRect(canvas->GetTransform(), "Parent", {400.f, 250.f});
     engine::ScrollRect* view = engine::UiFactory::CreateScrollView(parent, "View", {400.f, 100.f});
     auto* element = view->GetGameObject()->AddComponent<ScrollLayoutElement>();
-    element->scrollPreferredHeight = 120.f;
+    element->data.scrollPreferredHeight = 120.f;
     auto* tall = engine::UiFactory::CreateRect(view->Content(), "Rows", {400.f, 300.f});
     tall->GetGameObject()->AddComponent<engine::LayoutElement>()->SetPreferredHeight(300.f);
     static_cast<engine::RectTransform*>(view->GetTransform())->SetAnchoredPosition({0.f, 0.f});
@@ -189,7 +190,7 @@ TEST_F(ScrollListTest, OcclusionHidesOnlyBeyondTheMargin)
     auto* rect = engine::UiFactory::CreateRect(Content(), "Item", {600.f, 50.f});
     auto* view = engine::UiFactory::CreateRect(rect, "View");
     auto* occlusion = rect->GetGameObject()->AddComponent<ScrollListItemOcclusion>();
-    occlusion->viewRoot = view->GetGameObject();
+    occlusion->data.viewRoot = view->GetGameObject();
     Content()->GetGameObject()->GetComponent<engine::VerticalLayoutGroup>()->SetEnabled(false);
     Frames(1);
     struct Case {
@@ -222,9 +223,9 @@ TEST_F(ScrollListTest, RowsOfOneViewHideAndShowAsItScrolls)
 {
     // 20 rows of 50 in a 400-high view: a row shows while its centre is within 200 + 50 of the
     // view's centre.
-    GameObject* original = controller->template_.Get();
+    GameObject* original = controller->data.template_.Get();
     auto* view = engine::UiFactory::CreateRect(original->GetTransform(), "View");
-    original->AddComponent<ScrollListItemOcclusion>()->viewRoot = view->GetGameObject();
+    original->AddComponent<ScrollListItemOcclusion>()->data.viewRoot = view->GetGameObject();
     std::vector<GameObject*> rows;
     for (int i = 0; i < 20; ++i) rows.push_back(controller->AddItem(std::to_string(i)));
     Frames(2);
@@ -287,7 +288,7 @@ protected:
         // A second view, 12 rows of 60 high.
         view = engine::UiFactory::CreateScrollView(canvas->GetTransform(), "Long", {600.f, 720.f});
         list = view->GetGameObject()->AddComponent<RecycledScrollList>();
-        list->rowTemplate = MakeRow<IndexRow>("IndexTemplate");
+        list->data.rowTemplate = MakeRow<IndexRow>("IndexTemplate");
         Frames(1);
     }
     // Bound index -> row, for the rows in use.

@@ -19,8 +19,8 @@ protected:
         entry = MakeEntry(rect, {600.f, 20.f}, {200.f, 50.f}); // reaches 800 to the right
         MakeEntry(rect, {100.f, 0.f}, {100.f, 50.f});
         container = rect->GetGameObject()->AddComponent<UILibraryContentContainer>();
-        container->referenceWidth = 16.f;
-        container->referenceHeight = 9.f;
+        container->data.referenceWidth = 16.f;
+        container->data.referenceHeight = 9.f;
         container->SetEnabled(false);
         container->SetEnabled(true); // picks up the limits and entries set above
     }
@@ -44,7 +44,7 @@ protected:
 
 TEST_F(UILibraryTest, ContainerClampsToMaxWidthKeepsRatioAndMovesEntries)
 {
-    ASSERT_EQ(container->content.size(), 2u);
+    ASSERT_EQ(container->Content().size(), 2u);
     const float oldWidth = containerRect->GetRect().width;
     const float oldHeight = containerRect->GetRect().height;
     Frames(1); // the manager's first pass runs at the end of the frame it starts in
@@ -88,7 +88,7 @@ protected:
         label = engine::UiFactory::CreateText(rect, "label", "", fontSize, {200.f, 80.f});
         rect->GetGameObject()->SetActive(false);
         auto* button = rect->GetGameObject()->AddComponent<UILibraryButton>();
-        button->text = caption;
+        button->data.text = caption;
         rect->GetGameObject()->SetActive(true);
         return button;
     }
@@ -100,12 +100,12 @@ TEST_F(UILibraryButtonTest, ShortCaptionEndsAtMaxFontUncut)
 {
     auto* button = MakeButton("Hi", 30);
     EXPECT_EQ(label->GetText(), "Hi");
-    label->SetFontSize(button->maxFontSize);
-    const float room = float(button->minWidth - 2 * button->textLeftRightReservedWidth);
+    label->SetFontSize(button->data.maxFontSize);
+    const float room = float(button->data.minWidth - 2 * button->data.textLeftRightReservedWidth);
     ASSERT_LE(label->PreferredWidth(), room) << "the caption must fit at the largest font for this case";
     label->SetFontSize(30);
     Frames(2);
-    EXPECT_EQ(label->FontSize(), button->maxFontSize);
+    EXPECT_EQ(label->FontSize(), button->data.maxFontSize);
     EXPECT_EQ(label->GetText(), "Hi");
 }
 
@@ -113,10 +113,10 @@ TEST_F(UILibraryButtonTest, CaptionGrowsToTheLargestFontThatFits)
 {
     auto* button = MakeButton("OK", 30);
     Frames(2);
-    const float room = float(button->minWidth - 2 * button->textLeftRightReservedWidth);
+    const float room = float(button->data.minWidth - 2 * button->data.textLeftRightReservedWidth);
     EXPECT_LE(label->PreferredWidth(), room);
     EXPECT_EQ(label->GetText(), "OK");
-    if (label->FontSize() < button->maxFontSize) {
+    if (label->FontSize() < button->data.maxFontSize) {
         label->SetFontSize(label->FontSize() + 1);
         EXPECT_GT(label->PreferredWidth(), room) << "one size larger would not fit";
     }
@@ -126,14 +126,14 @@ TEST_F(UILibraryButtonTest, LongCaptionShrinksToMinFontThenIsCutToItsRoom)
 {
     auto* button = MakeButton(std::string(200, 'W'), 30);
     Frames(2);
-    EXPECT_EQ(label->FontSize(), button->minFontSize);
+    EXPECT_EQ(label->FontSize(), button->data.minFontSize);
     const std::string shown = label->GetText();
     ASSERT_GE(shown.size(), 3u);
     EXPECT_EQ(shown.substr(shown.size() - 3), "...");
     EXPECT_LT(shown.size(), 203u);
-    EXPECT_LE(label->PreferredWidth(), float(button->maxWidth - 2 * button->textLeftRightReservedWidth));
+    EXPECT_LE(label->PreferredWidth(), float(button->data.maxWidth - 2 * button->data.textLeftRightReservedWidth));
     EXPECT_FLOAT_EQ(dynamic_cast<engine::RectTransform*>(button->GetTransform())->GetRect().width,
-                    float(button->maxWidth));
+                    float(button->data.maxWidth));
 }
 
 } // namespace

@@ -43,7 +43,7 @@ protected:
         image = rect->GetGameObject()->AddComponent<engine::RawImage>();
         rect->GetGameObject()->SetActive(false);
         auto* sequence = rect->GetGameObject()->AddComponent<ImageSequenceComponent>();
-        sequence->_imageSequence = data.get();
+        sequence->data._imageSequence = data.get();
         rect->GetGameObject()->SetActive(true);
         return sequence;
     }
@@ -148,7 +148,7 @@ TEST_F(VisualEffectsTest, TextureOffsetWrapsAtAHundred)
     GameObject* go = engine::GameObject::Create("Belt");
     auto* renderer = go->AddComponent<engine::MeshRenderer>();
     auto* uv = go->AddComponent<UVAnimator>();
-    uv->uvSpeed = {12.f, -6.f};
+    uv->data.uvSpeed = {12.f, -6.f};
     Frames(1); // Start
     uv->SetCurrentOffset({1.f, 1.f, 99.9f, -99.95f});
     Frames(1); // +0.2, -0.1
@@ -165,12 +165,12 @@ TEST_F(VisualEffectsTest, AnimPlayerPlaysEachClipOncePerEnable)
     go->SetActive(false);
     auto* anim = go->AddComponent<engine::Animation>();
     auto* player = go->AddComponent<AnimPlayer>();
-    player->anim = anim;
-    player->animClips = {std::make_shared<engine::AnimationClip>("open", 0.5f),
-                         std::make_shared<engine::AnimationClip>("spin", 0.5f)};
+    player->data.anim = anim;
+    player->data.animClips = {std::make_shared<engine::AnimationClip>("open", 0.5f),
+                              std::make_shared<engine::AnimationClip>("spin", 0.5f)};
     // Each clip within its own length, and a frame more to hand over.
-    const int open = wnx::test::FramesIn(player->animClips[0]->Length()) + 1;
-    const int spin = wnx::test::FramesIn(player->animClips[1]->Length()) + 1;
+    const int open = wnx::test::FramesIn(player->data.animClips[0]->Length()) + 1;
+    const int spin = wnx::test::FramesIn(player->data.animClips[1]->Length()) + 1;
     for (int round = 0; round < 2; ++round) {
         go->SetActive(true);
         EXPECT_TRUE(anim->IsPlaying("open")) << round;
@@ -179,7 +179,7 @@ TEST_F(VisualEffectsTest, AnimPlayerPlaysEachClipOncePerEnable)
         EXPECT_TRUE(wnx::test::RunUntil([&] { return !anim->IsPlaying(); }, spin, "the clips' end")) << round;
         go->SetActive(false);
     }
-    EXPECT_EQ(player->animClips[0]->Events().size(), 1u) << "one end event however often enabled";
+    EXPECT_EQ(player->data.animClips[0]->Events().size(), 1u) << "one end event however often enabled";
 }
 
 } // namespace

@@ -87,19 +87,19 @@ TEST_F(FrameScreensTest, TheDefaultViewFadesInShowsTheProgressAndFadesOut)
     auto load = manager->LoadScene("MainScene", {});
     LoadingView* view = manager->GetViewByType(LoadingViewTypes::Default);
     ASSERT_NE(view, nullptr);
-    EXPECT_TRUE(view->IsShowing) << "the view takes its fade before the load goes on";
+    EXPECT_TRUE(view->IsShowing()) << "the view takes its fade before the load goes on";
     Frames(5);
-    EXPECT_TRUE(view->IsShowing);
+    EXPECT_TRUE(view->IsShowing());
     EXPECT_EQ(manager->LoadingProgress().Value(), 0.f);
 
     int frames = 0;
-    while (view->IsShowing && frames++ < 60) Frames(1);
-    EXPECT_FALSE(view->IsShowing);
+    while (view->IsShowing() && frames++ < 60) Frames(1);
+    EXPECT_FALSE(view->IsShowing());
     Frames(14);
     const float progress = manager->LoadingProgress().Value();
     EXPECT_GT(progress, 0.1f);
-    EXPECT_EQ(view->progressLabel->GetText(), std::to_string(std::lround(progress * 100.f)) + "%");
-    EXPECT_NEAR(view->progressBar->FillAmount(), progress, 0.006f);
+    EXPECT_EQ(view->data.progressLabel->GetText(), std::to_string(std::lround(progress * 100.f)) + "%");
+    EXPECT_NEAR(view->data.progressBar->FillAmount(), progress, 0.006f);
 
     ASSERT_TRUE(wnx::test::RunUntil([&] { return load.IsCompleted(); }, 200, "the load to complete"));
     ASSERT_TRUE(load.IsCompleted());
@@ -114,7 +114,7 @@ TEST_F(FrameScreensTest, AnInstantViewSkipsItsFade)
     LoadingViewData data;
     data.IsInstantShow = true;
     auto load = manager->LoadScene("MainScene", data);
-    EXPECT_FALSE(manager->GetViewByType(LoadingViewTypes::Default)->IsShowing);
+    EXPECT_FALSE(manager->GetViewByType(LoadingViewTypes::Default)->IsShowing());
     Frames(1);
     EXPECT_FLOAT_EQ(manager->LoadingProgress().Value(), 0.1f);
     EXPECT_TRUE(wnx::test::RunUntil([&] { return load.IsCompleted(); }, 200, "the load to complete"));
@@ -129,22 +129,22 @@ TEST_F(FrameScreensTest, TheSplashPlaysBothLogosThenCompletesWithTrue)
     EXPECT_EQ(splash->GetTransform()->Parent(), manager->GetTransform());
     Frames(1);
     EXPECT_TRUE(Playing(SoundsEnum::logo_company));
-    EXPECT_TRUE(splash->companyLogo->ActiveSelf());
+    EXPECT_TRUE(splash->data.companyLogo->ActiveSelf());
 
-    Frames(int(splash->_companyLogoDuration * 60.f) - 2);
-    EXPECT_TRUE(splash->companyLogo->ActiveSelf());
+    Frames(int(splash->data._companyLogoDuration * 60.f) - 2);
+    EXPECT_TRUE(splash->data.companyLogo->ActiveSelf());
     const int sounding = sound->SharedEffectsSource()->OneShotCount();
     Frames(3);
-    EXPECT_FALSE(splash->companyLogo->ActiveSelf());
-    EXPECT_TRUE(splash->gameLogo->ActiveSelf());
+    EXPECT_FALSE(splash->data.companyLogo->ActiveSelf());
+    EXPECT_TRUE(splash->data.gameLogo->ActiveSelf());
     EXPECT_TRUE(Playing(SoundsEnum::logo_game));
     EXPECT_EQ(sound->SharedEffectsSource()->OneShotCount(), sounding + 1) << "the game sound starts with the game logo";
     EXPECT_FALSE(shown.IsCompleted());
 
     manager->UpdateSplashScreen();
-    EXPECT_EQ(splash->versionText->GetText(), "Version: " + BuildInfo::BuildVersion() + " Server:prod");
+    EXPECT_EQ(splash->data.versionText->GetText(), "Version: " + BuildInfo::BuildVersion() + " Server:prod");
 
-    Frames(int(splash->_gameLogoDuration * 60.f) + 1);
+    Frames(int(splash->data._gameLogoDuration * 60.f) + 1);
     ASSERT_TRUE(shown.IsCompletedSuccessfully());
     EXPECT_TRUE(shown.Result());
 
@@ -189,8 +189,9 @@ TEST_F(FrameScreensTest, TheDefaultViewShowsThePlayerAndTheBuildsVersionAndItsIn
     manager->Init(&flow, sound, nullptr);
     auto* view = dynamic_cast<DefaultLoadingView*>(manager->GetViewByType(LoadingViewTypes::Default));
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(view->_playerId && view->_buildVersionText && view->_loadingIndicatorRoot);
-    EXPECT_EQ(view->_buildVersionText->GetText(), "7.7.7");
+    ASSERT_TRUE(view->LoadingView::data._playerId && view->LoadingView::data._buildVersionText &&
+                view->LoadingView::data._loadingIndicatorRoot);
+    EXPECT_EQ(view->LoadingView::data._buildVersionText->GetText(), "7.7.7");
 
     struct Case {
         const char* what;
@@ -213,41 +214,43 @@ TEST_F(FrameScreensTest, TheDefaultViewShowsThePlayerAndTheBuildsVersionAndItsIn
         LoadingViewData data;
         data.IsInstantShow = c.instant;
         auto load = manager->LoadScene("MainScene", data);
-        EXPECT_EQ(view->_playerId->GetText(), c.shownId);
-        EXPECT_EQ(view->_playerId->GetGameObject()->ActiveSelf(), c.player.has_value());
-        EXPECT_EQ(static_cast<bool>(view->IsShowing), !c.instant);
-        EXPECT_EQ(view->_loadingIndicatorRoot->ActiveSelf(), c.instant);
-        bool indicatorWhileShowing = view->_loadingIndicatorRoot->ActiveSelf();
+        EXPECT_EQ(view->LoadingView::data._playerId->GetText(), c.shownId);
+        EXPECT_EQ(view->LoadingView::data._playerId->GetGameObject()->ActiveSelf(), c.player.has_value());
+        EXPECT_EQ(view->IsShowing(), !c.instant);
+        EXPECT_EQ(view->LoadingView::data._loadingIndicatorRoot->ActiveSelf(), c.instant);
+        bool indicatorWhileShowing = view->LoadingView::data._loadingIndicatorRoot->ActiveSelf();
         ASSERT_TRUE(wnx::test::RunUntil(
             [&] {
-                indicatorWhileShowing = indicatorWhileShowing || view->_loadingIndicatorRoot->ActiveSelf();
-                return static_cast<bool>(view->IsHiding);
+                indicatorWhileShowing =
+                    indicatorWhileShowing || view->LoadingView::data._loadingIndicatorRoot->ActiveSelf();
+                return view->IsHiding();
             },
             200, "the scene to load behind the view"));
         EXPECT_EQ(indicatorWhileShowing, c.instant) << "the indicator stays off for the whole animated showing";
-        EXPECT_FALSE(view->_playerId->GetGameObject()->ActiveSelf()) << "the id goes with the hide";
+        EXPECT_FALSE(view->LoadingView::data._playerId->GetGameObject()->ActiveSelf()) << "the id goes with the hide";
         // The fade starts on the view's next update.
         Frames(1);
         bool indicatorWhileHiding = false;
         ASSERT_TRUE(wnx::test::RunUntil(
             [&] {
-                indicatorWhileHiding = indicatorWhileHiding || view->_loadingIndicatorRoot->ActiveSelf();
+                indicatorWhileHiding =
+                    indicatorWhileHiding || view->LoadingView::data._loadingIndicatorRoot->ActiveSelf();
                 return load.IsCompleted();
             },
             200, "the view to fade out"));
         EXPECT_FALSE(indicatorWhileHiding);
-        EXPECT_FALSE(view->_viewRoot->ActiveSelf());
+        EXPECT_FALSE(view->data._viewRoot->ActiveSelf());
         EXPECT_EQ(flow.signals, (std::vector<bool>{false, true}));
     }
 
     manager->ShowSplashScreen().Forget();
     SplashScreen* splash = manager->CurrentSplashScreen();
     ASSERT_NE(splash, nullptr);
-    splash->versionText->SetText("left from an earlier showing");
+    splash->data.versionText->SetText("left from an earlier showing");
     splash->Init(sound).Forget();
-    EXPECT_EQ(splash->versionText->GetText(), "") << "the splash starts without a version";
+    EXPECT_EQ(splash->data.versionText->GetText(), "") << "the splash starts without a version";
     manager->UpdateSplashScreen();
-    EXPECT_EQ(splash->versionText->GetText(), "Version: 7.7.7 Server:prod");
+    EXPECT_EQ(splash->data.versionText->GetText(), "Version: 7.7.7 Server:prod");
     BuildInfo::SetManifestFileName(configured);
 }
 
@@ -272,8 +275,8 @@ TEST_F(FrameScreensTest, EveryLoadingViewEndsWhileTheTimeScaleIsZero)
         EXPECT_TRUE(wnx::test::RunUntil([&] { return load.IsCompleted(); }, 600, "the load to complete"));
         LoadingView* view = manager->GetViewByType(c.data.ViewType);
         ASSERT_NE(view, nullptr);
-        EXPECT_FALSE(view->IsShowing);
-        EXPECT_FALSE(view->IsHiding);
+        EXPECT_FALSE(view->IsShowing());
+        EXPECT_FALSE(view->IsHiding());
         EXPECT_FALSE(view->IsVisible());
         engine::Time::SetTimeScale(1.f);
     }
@@ -288,20 +291,20 @@ TEST_F(FrameScreensTest, AHideDuringTheAppearanceWaitsForItThenTakesTheFullHide)
     view->Show({});
     Frames(3);
     view->Hide();
-    EXPECT_TRUE(view->IsShowing) << "the appearance is not cut short";
-    EXPECT_TRUE(view->IsHiding);
+    EXPECT_TRUE(view->IsShowing()) << "the appearance is not cut short";
+    EXPECT_TRUE(view->IsHiding());
     // Frames until the flag drops (at most two seconds' worth).
-    auto framesWhile = [&](const bool& flag) {
+    auto framesWhile = [&](bool (LoadingView::*flag)() const) {
         int frames = 0;
-        for (; flag && frames < 120; ++frames) Frames(1);
+        for (; (view->*flag)() && frames < 120; ++frames) Frames(1);
         return frames;
     };
-    const int appeared = framesWhile(view->IsShowing);
-    EXPECT_FALSE(view->IsShowing);
+    const int appeared = framesWhile(&LoadingView::IsShowing);
+    EXPECT_FALSE(view->IsShowing());
     EXPECT_GE(appeared, 8) << "the rest of the 0.25 s appearance";
-    EXPECT_TRUE(view->IsHiding);
-    const int hidden = framesWhile(view->IsHiding);
-    EXPECT_FALSE(view->IsHiding);
+    EXPECT_TRUE(view->IsHiding());
+    const int hidden = framesWhile(&LoadingView::IsHiding);
+    EXPECT_FALSE(view->IsHiding());
     EXPECT_GE(hidden, 13) << "the whole 0.25 s hide after the appearance";
     EXPECT_FALSE(view->IsVisible());
     EXPECT_EQ(flow.signals, (std::vector<bool>{false, true}));
@@ -321,13 +324,13 @@ TEST_F(FrameScreensTest, TheFlyingResourceLeavesItsCounterLandsAndBreaksBeforeTh
     ASSERT_NE(view, nullptr);
     // A resource without a presentation flies nothing and plays no start sound.
     view->Show(ResourceLoadingViewData({0.f, 0.f, 0.f}, "spin"));
-    EXPECT_FALSE(view->IsShowing);
+    EXPECT_FALSE(view->IsShowing());
     EXPECT_EQ(view->CurrentResourceConfig(), nullptr);
     Frames(1);
     EXPECT_FALSE(Playing(SoundsEnum::minigame_start_challenge));
     EXPECT_FALSE(Playing(SoundsEnum::minigame_start_practice));
     view->Hide();
-    ASSERT_TRUE(wnx::test::RunUntil([&] { return !view->IsHiding; }, 60, "the plain hide"));
+    ASSERT_TRUE(wnx::test::RunUntil([&] { return !view->IsHiding(); }, 60, "the plain hide"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.resource);
         const glm::vec3 counter{-300.f, 800.f, 0.f};
@@ -339,22 +342,22 @@ TEST_F(FrameScreensTest, TheFlyingResourceLeavesItsCounterLandsAndBreaksBeforeTh
         const glm::vec3 target = view->TargetPosition();
         Frames(1);
         EXPECT_TRUE(Playing(c.sound));
-        EXPECT_TRUE(view->IsShowing);
+        EXPECT_TRUE(view->IsShowing());
 
         // The landing spot moving during the flight is not followed.
         config->MoveInTarget->SetPosition(target + glm::vec3(500.f, 0.f, 0.f));
-        EXPECT_TRUE(wnx::test::RunUntil([&] { return !view->IsShowing; }, 600, "the flight, spin and break"));
+        EXPECT_TRUE(wnx::test::RunUntil([&] { return !view->IsShowing(); }, 600, "the flight, spin and break"));
         EXPECT_EQ(config->ResourceRoot->GetTransform()->Position(), target);
         EXPECT_FALSE(config->SpinAnimation->GetGameObject()->ActiveSelf());
         EXPECT_FALSE(config->BreakAnimation->GetGameObject()->ActiveSelf());
         EXPECT_TRUE(config->BreakParticlesRoot->ActiveSelf());
-        EXPECT_TRUE(view->_loadingLabelRoot->ActiveSelf());
-        EXPECT_TRUE(view->_loadingIndicatorRoot->ActiveSelf());
+        EXPECT_TRUE(view->data._loadingLabelRoot->ActiveSelf());
+        EXPECT_TRUE(view->LoadingView::data._loadingIndicatorRoot->ActiveSelf());
 
         view->Hide();
-        EXPECT_FALSE(view->_loadingLabelRoot->ActiveSelf());
-        EXPECT_TRUE(wnx::test::RunUntil([&] { return !view->IsHiding; }, 600, "the background to fade out"));
-        EXPECT_FALSE(view->_view->ActiveSelf());
+        EXPECT_FALSE(view->data._loadingLabelRoot->ActiveSelf());
+        EXPECT_TRUE(wnx::test::RunUntil([&] { return !view->IsHiding(); }, 600, "the background to fade out"));
+        EXPECT_FALSE(view->data._view->ActiveSelf());
         EXPECT_FALSE(config->BreakParticlesRoot->ActiveSelf());
         config->MoveInTarget->SetPosition(target);
     }

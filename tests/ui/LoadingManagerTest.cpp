@@ -121,9 +121,10 @@ public:
     void Update() override
     {
         if (_frames > 0 && --_frames == 0) {
-            if (IsShowing) Journal().push_back("shown");
-            const bool hidden = IsHiding;
-            IsShowing = IsHiding = false;
+            if (IsShowing()) Journal().push_back("shown");
+            const bool hidden = IsHiding();
+            ShowingEnded();
+            HidingEnded();
             if (hidden) {
                 Journal().push_back("hidden");
                 OnHideComplete();
@@ -173,9 +174,9 @@ void BuildSceneWithRoot(engine::Scene& scene)
     auto* foo = GameObject::Create("SceneFoo", root->GetTransform())->AddComponent<SceneFoo>();
     auto* probe = GameObject::Create("Probe", root->GetTransform())->AddComponent<Probe>();
     probe->Scene = scene.Name();
-    container->PreBuildProviders = {foo};
-    container->PreBuildDependancies = {probe};
-    container->PreBuildStartables = {probe};
+    container->data.PreBuildProviders = {foo};
+    container->data.PreBuildDependancies = {probe};
+    container->data.PreBuildStartables = {probe};
 }
 
 class LoadingManagerTest : public wnx::test::EngineTest {
@@ -193,8 +194,8 @@ protected:
             auto* root = GameObject::Create("SceneRoot");
             auto* container = root->AddComponent<DependancyContainer>();
             auto* starter = GameObject::Create("Starter", root->GetTransform())->AddComponent<ThrowingStarter>();
-            container->PreBuildDependancies = {starter};
-            container->PreBuildStartables = {starter};
+            container->data.PreBuildDependancies = {starter};
+            container->data.PreBuildStartables = {starter};
         });
         SceneManager::RegisterScene("Bare", [](engine::Scene&) { Journal().push_back("build Bare"); });
         SceneManager::SetLoadFrames(4);
@@ -204,7 +205,7 @@ protected:
         engine::Object::DontDestroyOnLoad(go);
         auto* templ = GameObject::Create("DefaultView", go->GetTransform())->AddComponent<TestView>();
         manager = go->AddComponent<LoadingManager>();
-        manager->_loadingViewTemplates = {templ};
+        manager->data._loadingViewTemplates = {templ};
         PauseManager::RegisterDefaultPrefab();
         MainEventHandler::Initialize();
         sound = SoundManager::Create();
@@ -388,7 +389,7 @@ TEST_F(LoadingManagerTest, AFailedLoadFaultsItsTaskHidesTheViewAndLaterLoadsStil
     EXPECT_FALSE(manager->IsLoading());
     EXPECT_EQ(manager->LoadingProgress().Value(), 0.f);
     Frames(3);
-    EXPECT_FALSE(manager->GetViewByType(LoadingViewTypes::Default)->IsHiding) << "the loading screen went away";
+    EXPECT_FALSE(manager->GetViewByType(LoadingViewTypes::Default)->IsHiding()) << "the loading screen went away";
     EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "loading_finish"), 0);
 
     auto next = manager->LoadScene("MainScene", {});

@@ -87,11 +87,11 @@ TEST_F(MessageBoxTest, ABoxThatOpensAtOnceClosesTheBoxWhoseAnswerItTookOver)
                          "the one-button box to close and the two-button one to open"));
     EXPECT_FALSE(Shown(kSimple)) << "its question was withdrawn";
     EXPECT_TRUE(Shown(kTwoButtons));
-    EXPECT_TRUE(manager->PopupShowing.Value());
+    EXPECT_TRUE(manager->PopupShowing().Value());
     ASSERT_TRUE(Press(kTwoButtons, "CancelButton"));
     ASSERT_TRUE(second.IsCompletedSuccessfully());
     EXPECT_FALSE(second.Result());
-    EXPECT_FALSE(manager->PopupShowing.Value());
+    EXPECT_FALSE(manager->PopupShowing().Value());
 }
 
 TEST_F(MessageBoxTest, AForcedTwoButtonBoxOpensWithinASecondOfTheOpenBoxBeingAnswered)
@@ -101,11 +101,11 @@ TEST_F(MessageBoxTest, AForcedTwoButtonBoxOpensWithinASecondOfTheOpenBoxBeingAns
     // Two polls and more go by with the first box unanswered.
     Frames(FramesIn(2.5 * MessageBoxManager::AnswerPollSeconds));
     EXPECT_FALSE(first.IsCompleted()) << "a waiting box cancels nothing";
-    EXPECT_EQ(manager->twoButtonsPopup->State().Value(), PopupState::Hided);
+    EXPECT_EQ(manager->data.twoButtonsPopup->State().Value(), PopupState::Hided);
 
     ASSERT_TRUE(Press(kSimple, "OkButton"));
     EXPECT_TRUE(first.Result());
-    EXPECT_TRUE(RunUntil([this] { return manager->twoButtonsPopup->State().Value() != PopupState::Hided; },
+    EXPECT_TRUE(RunUntil([this] { return manager->data.twoButtonsPopup->State().Value() != PopupState::Hided; },
                          FramesIn(MessageBoxManager::AnswerPollSeconds) + 2, "the forced box's next poll"))
         << "polled once a second";
     EXPECT_TRUE(manager->HasPendingAnswer());
@@ -117,7 +117,7 @@ TEST_F(MessageBoxTest, AForcedTwoButtonBoxOpensWithinASecondOfTheOpenBoxBeingAns
 TEST_F(MessageBoxTest, AForcedBoxWithNothingPendingOpensAtOnce)
 {
     engine::Task<bool> forced = manager->ShowTwoButtonsPopupAsync("Connect?", "Yes", "No", true);
-    EXPECT_EQ(manager->twoButtonsPopup->State().Value(), PopupState::Appearing);
+    EXPECT_EQ(manager->data.twoButtonsPopup->State().Value(), PopupState::Appearing);
     EXPECT_TRUE(manager->HasPendingAnswer());
 }
 
@@ -139,14 +139,14 @@ TEST_F(MessageBoxTest, AForcedRewardOpensOverAPendingBoxAndCancelsItsAnswer)
     ASSERT_TRUE(Press(kReward, "OkButton"));
     EXPECT_EQ(collected, 1);
     EXPECT_FALSE(manager->HasPendingAnswer());
-    EXPECT_FALSE(manager->PopupShowing.Value());
+    EXPECT_FALSE(manager->PopupShowing().Value());
 }
 
 TEST_F(MessageBoxTest, ARewardReplacingAPendingAnswerCancelsTheEarlierOne)
 {
     engine::Task<bool> first = manager->ShowTwoButtonsPopupAsync("Quit?", "Yes", "No", false);
     engine::Task<bool> rewardAnswer =
-        manager->rewardPopup->ShowPopup(manager, Event<RewardInboxMessageEvent>("Gift", {"Take"}));
+        manager->data.rewardPopup->ShowPopup(manager, Event<RewardInboxMessageEvent>("Gift", {"Take"}));
     EXPECT_TRUE(first.IsCanceled());
     EXPECT_FALSE(rewardAnswer.IsCompleted());
     // Pressing the reward answers the reward, nothing else.
@@ -160,7 +160,7 @@ TEST_F(MessageBoxTest, AnUnforcedRewardWaitsForThePendingAnswer)
     engine::Task<bool> pending = manager->ShowSimplePopupAsync("Notice", "OK");
     Post(Event<RewardInboxMessageEvent>("You won", {"Collect"}));
     Frames(FramesIn(2 * MessageBoxManager::AnswerPollSeconds));
-    EXPECT_EQ(manager->rewardPopup->State().Value(), PopupState::Hided);
+    EXPECT_EQ(manager->data.rewardPopup->State().Value(), PopupState::Hided);
     ASSERT_TRUE(Press(kSimple, "OkButton"));
     EXPECT_TRUE(RunUntil([] { return Shown(kReward); }, PollAndFadeFrames(), "the reward at the next poll"));
     EXPECT_TRUE(Shown(kReward));
@@ -171,22 +171,22 @@ TEST_F(MessageBoxTest, ALostConnectionShowsOneReconnectingBoxUntilItReturns)
 {
     engine::Task<bool> pending = manager->ShowSimplePopupAsync("Notice", "OK");
     Post(std::make_shared<NetworkConnectionEvent>(false));
-    EXPECT_EQ(manager->loadingPopup->State().Value(), PopupState::Appearing) << "it does not wait";
+    EXPECT_EQ(manager->data.loadingPopup->State().Value(), PopupState::Appearing) << "it does not wait";
     EXPECT_FALSE(pending.IsCompleted()) << "the loading box holds no answer";
     EXPECT_TRUE(UntilUp(kLoading));
     EXPECT_EQ(Label(kLoading, "Text"), "Reconnecting");
-    EXPECT_EQ(manager->loadingPopup->State().Value(), PopupState::Appeared);
+    EXPECT_EQ(manager->data.loadingPopup->State().Value(), PopupState::Appeared);
 
     // The connection reports the loss every frame while it lasts: the box stays as it is.
     for (int i = 0; i < 5; ++i) {
         Post(std::make_shared<NetworkConnectionEvent>(false));
         Frames(1);
-        EXPECT_EQ(manager->loadingPopup->State().Value(), PopupState::Appeared);
+        EXPECT_EQ(manager->data.loadingPopup->State().Value(), PopupState::Appeared);
     }
     Post(std::make_shared<NetworkConnectionEvent>(true));
     EXPECT_TRUE(
         RunUntil([] { return StateOf(kLoading) == PopupState::Hided; }, FadeFrames(), "the loading box to close"));
-    EXPECT_EQ(manager->loadingPopup->State().Value(), PopupState::Hided);
+    EXPECT_EQ(manager->data.loadingPopup->State().Value(), PopupState::Hided);
     EXPECT_FALSE(Shown(kLoading));
     EXPECT_EQ(Label(kLoading, "Text"), "");
     EXPECT_FALSE(pending.IsCompleted());
@@ -203,12 +203,12 @@ TEST_F(MessageBoxTest, ABusLoadingRequestWaitsForThePendingAnswer)
     engine::Task<bool> pending = manager->ShowSimplePopupAsync("Notice", "OK");
     Post(Event<LoadingMessageEvent>("Loading the shop", {"-"}));
     Frames(FramesIn(2 * MessageBoxManager::AnswerPollSeconds));
-    EXPECT_EQ(manager->loadingPopup->State().Value(), PopupState::Hided);
+    EXPECT_EQ(manager->data.loadingPopup->State().Value(), PopupState::Hided);
     ASSERT_TRUE(Press(kSimple, "OkButton"));
     EXPECT_TRUE(RunUntil([] { return Shown(kLoading); }, PollAndFadeFrames(), "the loading box at the next poll"));
     EXPECT_TRUE(Shown(kLoading));
     EXPECT_EQ(Label(kLoading, "Text"), "Loading the shop");
-    EXPECT_FALSE(manager->PopupShowing.Value()) << "the loading box leaves the blocker alone";
+    EXPECT_FALSE(manager->PopupShowing().Value()) << "the loading box leaves the blocker alone";
     manager->CloseLoadingPopup();
     EXPECT_TRUE(UntilNoBoxIsOpen());
     EXPECT_TRUE(NoBoxIsOpen());
@@ -319,7 +319,7 @@ TEST_F(MessageBoxTest, RequestsWithoutTextOrLabelsAndUnshownKindsShowNothing)
         Frames(PollAndFadeFrames() + FadeFrames());
         EXPECT_TRUE(NoBoxIsOpen());
         EXPECT_FALSE(manager->HasPendingAnswer());
-        EXPECT_FALSE(manager->PopupShowing.Value());
+        EXPECT_FALSE(manager->PopupShowing().Value());
         EXPECT_EQ(completed, 0);
     }
 }
@@ -327,20 +327,20 @@ TEST_F(MessageBoxTest, RequestsWithoutTextOrLabelsAndUnshownKindsShowNothing)
 TEST_F(MessageBoxTest, PopupShowingFollowsTheBoxesAndDrivesTheInputBlocker)
 {
     std::vector<bool> seen;
-    auto subscription = manager->PopupShowing.Subscribe([&](bool showing) { seen.push_back(showing); });
+    auto subscription = manager->PopupShowing().Subscribe([&](bool showing) { seen.push_back(showing); });
     engine::Task<bool> answer = manager->ShowSimplePopupAsync("Notice", "OK");
     ASSERT_TRUE(UntilUp(kSimple));
     EXPECT_TRUE(engine::UiTestDriver::IsShown(kBlocker));
-    EXPECT_TRUE(manager->inputBlocker->ActiveSelf());
+    EXPECT_TRUE(manager->data.inputBlocker->ActiveSelf());
     ASSERT_TRUE(Press(kSimple, "OkButton"));
-    EXPECT_FALSE(manager->inputBlocker->ActiveSelf());
+    EXPECT_FALSE(manager->data.inputBlocker->ActiveSelf());
 
     // Taking the answer over from another box keeps it up throughout.
     engine::Task<bool> first = manager->ShowSimplePopupAsync("One", "OK");
     engine::Task<bool> second = manager->ShowTwoButtonsPopupAsync("Two", "Yes", "No", false);
-    EXPECT_TRUE(manager->inputBlocker->ActiveSelf());
+    EXPECT_TRUE(manager->data.inputBlocker->ActiveSelf());
     ASSERT_TRUE(Press(kTwoButtons, "OkButton"));
-    EXPECT_FALSE(manager->inputBlocker->ActiveSelf());
+    EXPECT_FALSE(manager->data.inputBlocker->ActiveSelf());
     EXPECT_EQ(seen, (std::vector<bool>{false, true, false, true, false}));
     subscription.Dispose();
 }
@@ -371,23 +371,24 @@ TEST_F(MessageBoxTest, BoxesTakeTheScenesMessageBoxLayerExceptInTheEmptyScene)
     ASSERT_EQ(ScenePhysicsSettings::NameToLayer("EmptyScene", "MessageBox"), 20);
     const int messageBoxLayer = ScenePhysicsSettings::NameToLayer("MainScene", "MessageBox");
     ASSERT_GE(messageBoxLayer, 8);
-    const int before = manager->simplePopup->GetGameObject()->Layer();
+    const int before = manager->data.simplePopup->GetGameObject()->Layer();
     ASSERT_NE(before, messageBoxLayer);
 
     engine::SceneManager::LoadScene("EmptyScene");
     Frames(1);
-    EXPECT_EQ(manager->simplePopup->GetGameObject()->Layer(), before);
+    EXPECT_EQ(manager->data.simplePopup->GetGameObject()->Layer(), before);
 
     engine::SceneManager::LoadScene("MainScene");
     Frames(1);
     ASSERT_EQ(MessageBoxManager::GetMessageBoxManager(), manager) << "the manager outlives scenes";
-    for (GUIPopup* popup :
-         {static_cast<GUIPopup*>(manager->simplePopup.Get()), static_cast<GUIPopup*>(manager->twoButtonsPopup.Get()),
-          static_cast<GUIPopup*>(manager->rewardPopup.Get()), static_cast<GUIPopup*>(manager->socialGiftPopup.Get()),
-          static_cast<GUIPopup*>(manager->loadingPopup.Get())})
+    for (GUIPopup* popup : {static_cast<GUIPopup*>(manager->data.simplePopup.Get()),
+                            static_cast<GUIPopup*>(manager->data.twoButtonsPopup.Get()),
+                            static_cast<GUIPopup*>(manager->data.rewardPopup.Get()),
+                            static_cast<GUIPopup*>(manager->data.socialGiftPopup.Get()),
+                            static_cast<GUIPopup*>(manager->data.loadingPopup.Get())})
         EXPECT_EQ(popup->GetGameObject()->Layer(), messageBoxLayer) << popup->Name();
     EXPECT_EQ(engine::UiTestDriver::Find(At(kSimple, "OkButton"))->Layer(), before) << "only the box's own object";
-    EXPECT_EQ(manager->inputBlocker->Layer(), before);
+    EXPECT_EQ(manager->data.inputBlocker->Layer(), before);
 }
 
 TEST_F(MessageBoxTest, WithoutACameraTheBoxesKeepTheirLayers)
@@ -395,16 +396,16 @@ TEST_F(MessageBoxTest, WithoutACameraTheBoxesKeepTheirLayers)
     engine::Object::DestroyImmediate(manager->GetGameObject());
     engine::Resources::RegisterPrefab("Prefabs/Test/MessageBoxManagerWithoutCamera", [](engine::GameObject& root) {
         MessageBoxPrefab::Build(root);
-        root.GetComponent<MessageBoxManager>()->_messageBoxCamera = nullptr;
+        root.GetComponent<MessageBoxManager>()->data._messageBoxCamera = nullptr;
     });
     engine::GameObject* copy = engine::Object::Instantiate(
         engine::Resources::Load<engine::GameObject>("Prefabs/Test/MessageBoxManagerWithoutCamera"));
     auto* withoutCamera = copy->GetComponent<MessageBoxManager>();
-    const int before = withoutCamera->simplePopup->GetGameObject()->Layer();
+    const int before = withoutCamera->data.simplePopup->GetGameObject()->Layer();
     engine::SceneManager::RegisterScene("MainScene", [](engine::Scene&) {});
     engine::SceneManager::LoadScene("MainScene");
     Frames(1);
-    EXPECT_EQ(withoutCamera->simplePopup->GetGameObject()->Layer(), before);
+    EXPECT_EQ(withoutCamera->data.simplePopup->GetGameObject()->Layer(), before);
 }
 
 TEST_F(MessageBoxTest, ADestroyedManagerCancelsWhoeverWaits)

@@ -88,8 +88,8 @@ TEST_F(MessageBoxTest, ButtonLabelsPreferTheRichTextLabelAndFallBackToThePlainOn
         engine::UiTestDriver::Find(std::string(kSimple).substr(0, kSimple.size() - 1))->GetTransform();
     engine::Button* plain = engine::UiFactory::CreateButton(window, "PlainButton", "before");
     plain->GetRectTransform()->SetAnchoredPosition({0.f, -170.f});
-    engine::Object::DestroyImmediate(manager->simplePopup->okButton->GetGameObject());
-    manager->simplePopup->okButton = plain;
+    engine::Object::DestroyImmediate(manager->data.simplePopup->okButton->GetGameObject());
+    manager->data.simplePopup->okButton = plain;
 
     engine::Task<bool> answer = manager->ShowSimplePopupAsync("Notice", "Understood");
     EXPECT_EQ(Label(kSimple, "PlainButton"), "Understood");
@@ -110,7 +110,7 @@ TEST_F(MessageBoxTest, BoxesOpenAndCloseWhileTheGameIsPaused)
     engine::Time::SetTimeScale(0.f);
     engine::Task<bool> answer = manager->ShowPausePopup();
     EXPECT_TRUE(UntilUp(kSimple));
-    EXPECT_EQ(manager->simplePopup->State().Value(), PopupState::Appeared);
+    EXPECT_EQ(manager->data.simplePopup->State().Value(), PopupState::Appeared);
     ASSERT_TRUE(Press(kSimple, "OkButton"));
     EXPECT_TRUE(UntilNoBoxIsOpen());
     EXPECT_TRUE(NoBoxIsOpen());
@@ -137,7 +137,7 @@ TEST_F(MessageBoxTest, TheRewardBoxShowsWhatItsEventHolds)
         reward->text = c.text;
         reward->bottom_text = c.bottom;
         reward->buttonLabels = c.labels;
-        engine::Task<bool> answer = manager->rewardPopup->ShowPopup(manager, reward);
+        engine::Task<bool> answer = manager->data.rewardPopup->ShowPopup(manager, reward);
         ASSERT_TRUE(UntilUp(kReward));
         EXPECT_EQ(Shown(kReward, "Text"), c.textShown);
         EXPECT_EQ(Shown(kReward, "BottomText"), c.bottomShown);
@@ -149,8 +149,8 @@ TEST_F(MessageBoxTest, TheRewardBoxShowsWhatItsEventHolds)
         if (c.cancelShown) {
             EXPECT_EQ(Label(kReward, "CancelButton"), c.labels[1]);
         }
-        EXPECT_TRUE(manager->PopupShowing.Value());
-        manager->rewardPopup->HidePopup();
+        EXPECT_TRUE(manager->PopupShowing().Value());
+        manager->data.rewardPopup->HidePopup();
         ASSERT_TRUE(answer.IsCompletedSuccessfully()) << "a reward box reports no cancellation";
         EXPECT_FALSE(answer.Result());
         EXPECT_TRUE(UntilNoBoxIsOpen());
@@ -171,7 +171,7 @@ TEST_F(MessageBoxTest, TheRewardBoxesButtonsRunTheMatchingAction)
         reward->text = "Double it?";
         reward->buttonLabels = {"Watch", "No thanks"};
         reward->onComplete = {[&] { ++runs[0]; }, [&] { ++runs[1]; }};
-        engine::Task<bool> answer = manager->rewardPopup->ShowPopup(manager, reward);
+        engine::Task<bool> answer = manager->data.rewardPopup->ShowPopup(manager, reward);
         ASSERT_TRUE(Press(kReward, c.button));
         ASSERT_TRUE(answer.IsCompletedSuccessfully());
         EXPECT_EQ(answer.Result(), c.answer);
@@ -210,15 +210,15 @@ TEST_F(MessageBoxTest, OpeningAGiftAnswersAndHandsOverToTheRewardItPosts)
                          "the reward to take the gift's place"));
     EXPECT_FALSE(Shown(kGift));
     EXPECT_TRUE(Shown(kReward));
-    EXPECT_TRUE(manager->PopupShowing.Value()) << "the gift's close leaves the reward's blocker up";
+    EXPECT_TRUE(manager->PopupShowing().Value()) << "the gift's close leaves the reward's blocker up";
     ASSERT_TRUE(Press(kReward, "OkButton"));
     EXPECT_EQ(collected, 1);
-    EXPECT_FALSE(manager->PopupShowing.Value());
+    EXPECT_FALSE(manager->PopupShowing().Value());
 }
 
 TEST_F(MessageBoxTest, TheLoadingBoxTurnsItsSpinnerWhileItShows)
 {
-    LoadingMessageBoxPopup* loading = manager->loadingPopup.Get();
+    LoadingMessageBoxPopup* loading = manager->data.loadingPopup.Get();
     auto message = std::make_shared<LoadingMessageEvent>();
     message->text = "Please wait";
     loading->ShowPopup(nullptr, message);

@@ -131,11 +131,11 @@ protected:
     // True when no box is on screen or on its way.
     bool NoBoxIsOpen() const
     {
-        for (GUIPopup* popup : {static_cast<GUIPopup*>(manager->simplePopup.Get()),
-                                static_cast<GUIPopup*>(manager->twoButtonsPopup.Get()),
-                                static_cast<GUIPopup*>(manager->rewardPopup.Get()),
-                                static_cast<GUIPopup*>(manager->socialGiftPopup.Get()),
-                                static_cast<GUIPopup*>(manager->loadingPopup.Get())})
+        for (GUIPopup* popup : {static_cast<GUIPopup*>(manager->data.simplePopup.Get()),
+                                static_cast<GUIPopup*>(manager->data.twoButtonsPopup.Get()),
+                                static_cast<GUIPopup*>(manager->data.rewardPopup.Get()),
+                                static_cast<GUIPopup*>(manager->data.socialGiftPopup.Get()),
+                                static_cast<GUIPopup*>(manager->data.loadingPopup.Get())})
             if (popup->State().Value() != PopupState::Hided) return false;
         return true;
     }

@@ -48,7 +48,7 @@ protected:
         counterRect->SetAnchoredPosition({300.f, 800.f});
         counter = counterRect->GetGameObject()->AddComponent<TestCounter>();
         label = engine::UiFactory::CreateText(counterRect, "Label", "");
-        counter->_countLabel = label;
+        counter->data._countLabel = label;
         container->Appropriate(counterRect->GetGameObject());
     }
 
@@ -64,7 +64,7 @@ protected:
             auto* spawn = engine::UiFactory::CreateRect(rect, std::string(name) + "Spawn");
             auto* visual = engine::UiFactory::CreateRect(spawn, std::string(name) + "Visual");
             visual->GetGameObject()->AddComponent<MovingPointPiece>();
-            point->_configs.push_back({name, visual, spawn, {}, {}});
+            point->data._configs.push_back({name, visual, spawn, {}, {}});
         }
         container->Appropriate(rect->GetGameObject());
         EXPECT_TRUE(point->Configure("spin", category, count, piecesCount));
@@ -85,7 +85,7 @@ protected:
         config.SpawnRoot = spawn;
         config.PieceSpawnPoint = visual;
         config.CountRoot = countRoot->GetGameObject();
-        point->_configs.push_back(config);
+        point->data._configs.push_back(config);
         container->Appropriate(rect->GetGameObject());
         center = engine::UiFactory::CreateRect(canvas->GetTransform(), "Center");
         MilestoneRewardMovingPoint::MoveToCenterSettings settings;
@@ -252,7 +252,7 @@ TEST_F(MovingPointTest, ACounterHiddenWhilePointsFlyToItHidesAtTheLastLanding)
 {
     MilestoneRewardMovingPoint* point = MakeMilestone("ticket", 3);
     Submit(point);
-    counter->_hideDelayInMinigameTimer = 0.1f;
+    counter->data._hideDelayInMinigameTimer = 0.1f;
     counter->HideDelay();
     Frames(30);
     EXPECT_TRUE(counter->GetGameObject()->ActiveSelf()) << "the point waits at the centre";
@@ -265,7 +265,7 @@ TEST_F(MovingPointTest, MilestoneCountRootOnlyForMoreThanOne)
 {
     for (int count : {1, 12}) {
         MilestoneRewardMovingPoint* point = MakeMilestone("ticket", count);
-        const auto& root = point->_configs[0].CountRoot;
+        const auto& root = point->data._configs[0].CountRoot;
         EXPECT_EQ(root->ActiveSelf(), count > 1) << count;
     }
 }
@@ -318,7 +318,7 @@ TEST_F(MovingPointTest, InactiveReceptacleShownForTheFlightOnly)
 TEST_F(MovingPointTest, HideDelayOnGameTimeAndCancelledByDispose)
 {
     // A frame either side of the counter's own hide delay.
-    const int hide = wnx::test::FramesIn(counter->_hideDelayInMinigameTimer);
+    const int hide = wnx::test::FramesIn(counter->data._hideDelayInMinigameTimer);
     counter->HideDelay();
     Frames(hide - 1);
     EXPECT_TRUE(counter->GetGameObject()->ActiveSelf());
@@ -370,9 +370,9 @@ protected:
         auto* rect = engine::UiFactory::CreateRect(canvas->GetTransform(), "BoostersBar");
         show = wnx::test::AddFadeAnimation(rect->GetGameObject(), ShowSeconds);
         bar = rect->GetGameObject()->AddComponent<BoostersCollectBar>();
-        bar->_showAnimation = show;
-        bar->_countLabel = engine::UiFactory::CreateText(rect, "Count", "");
-        bar->_minigameName = engine::UiFactory::CreateText(rect, "Minigame", "");
+        bar->data._showAnimation = show;
+        bar->data._countLabel = engine::UiFactory::CreateText(rect, "Count", "");
+        bar->data._minigameName = engine::UiFactory::CreateText(rect, "Minigame", "");
         container->Appropriate(rect->GetGameObject());
         show->SetBeginStateImmediately();
     }
@@ -386,7 +386,7 @@ protected:
         balance.SetValue(balance.Value() + count);
         return point;
     }
-    std::string BarLabel() const { return bar->_countLabel->GetText(); }
+    std::string BarLabel() const { return bar->data._countLabel->GetText(); }
 
     static constexpr float ShowSeconds = 0.25f;
     BalanceSource source;
@@ -398,7 +398,7 @@ TEST_F(BoostersCollectBarTest, ClosesOneAndAHalfSecondsAfterReachingTheCount)
 {
     bar->Submit(Booster(3));
     EXPECT_EQ(BarLabel(), "0");
-    EXPECT_FALSE(bar->_minigameName->GetGameObject()->ActiveSelf());
+    EXPECT_FALSE(bar->data._minigameName->GetGameObject()->ActiveSelf());
     EXPECT_TRUE(wnx::test::RunUntil([&] { return show->IsInEndState(); }, wnx::test::FramesIn(ShowSeconds) + 1,
                                     "the bar shown"));
     bar->Submit(Booster(2));
@@ -414,7 +414,7 @@ TEST_F(BoostersCollectBarTest, ClosesOneAndAHalfSecondsAfterReachingTheCount)
     ASSERT_EQ(BarLabel(), "5");
     EXPECT_TRUE(bar->IsClosing());
     // A frame either side of the bar's own delay before closing.
-    const int closing = wnx::test::FramesIn(bar->_secondsDelayBeforeClosing);
+    const int closing = wnx::test::FramesIn(bar->data._secondsDelayBeforeClosing);
     Frames(closing - 1);
     EXPECT_TRUE(show->IsInEndState());
     Frames(2);

@@ -59,7 +59,7 @@ protected:
     std::vector<std::string> Lines() const
     {
         std::vector<std::string> out;
-        engine::Transform* lines = manager->rewardPopup->layoutGroup.Get();
+        engine::Transform* lines = manager->data.rewardPopup->layoutGroup.Get();
         for (RewardImageBox* line : lines->GetGameObject()->GetComponentsInChildren<RewardImageBox>(false)) {
             const engine::Image* image = line->rewardImage.Get();
             const bool shown = image->GetGameObject()->ActiveSelf() && image->GetSprite();
@@ -69,7 +69,7 @@ protected:
         }
         return out;
     }
-    int LineObjects() const { return manager->rewardPopup->layoutGroup->ChildCount(); }
+    int LineObjects() const { return manager->data.rewardPopup->layoutGroup->ChildCount(); }
 };
 
 TEST_F(RewardMessageBoxTest, EachCounterGetsALineWithItsIconAndItsAmountFromTwoOn)
@@ -109,7 +109,7 @@ TEST_F(RewardMessageBoxTest, CancelRunsTheSecondActionAnswersFalseAndClearsTheLi
     Model::Balance balance;
     balance.Ticket = 2;
     std::vector<std::string> ran;
-    engine::Task<bool> answer = manager->rewardPopup->ShowPopup(
+    engine::Task<bool> answer = manager->data.rewardPopup->ShowPopup(
         manager, Reward(balance, {"Take", "Leave"}, {[&] { ran.push_back("ok"); }, [&] { ran.push_back("cancel"); }}));
     ASSERT_TRUE(UntilUp(kReward));
     EXPECT_EQ(Label(kReward, "OkButton"), "Take");
@@ -127,7 +127,7 @@ TEST_F(RewardMessageBoxTest, ABoxWithoutLabelsStillHasItsOkButton)
 {
     Model::Balance balance;
     balance.Spin = 1;
-    engine::Task<bool> answer = manager->rewardPopup->ShowPopup(manager, Reward(balance, {}));
+    engine::Task<bool> answer = manager->data.rewardPopup->ShowPopup(manager, Reward(balance, {}));
     ASSERT_TRUE(UntilUp(kReward));
     EXPECT_FALSE(Shown(kReward, "CancelButton"));
     EXPECT_EQ(Label(kReward, "OkButton"), "OK");

@@ -91,9 +91,8 @@ protected:
         settings = wnx::test::MakePopup<SettingsPopup>("SettingsPopup", managerRect);
         languages = wnx::test::MakePopup<LanguagesPopup>("LanguagesPopup", managerRect);
         manager = managerRect->GetGameObject()->AddComponent<UIManager>();
-        manager->templatesFolder = "Popups";
-        manager->backgroundFadePrototype = fadeTemplate;
-        manager->canvasTransform = managerRect;
+        manager->data = {
+            .templatesFolder = "Popups", .backgroundFadePrototype = fadeTemplate, .canvasTransform = managerRect};
 
         // The screen's own back button, above the popups and off the screen's centre.
         engine::Button* button = engine::UiFactory::CreateButton(canvas->GetTransform(), "BackButton", "Back");

@@ -75,7 +75,7 @@ protected:
         if (!PumpUntil([&] { return chestView->IsPointWaiting(); })) return false;
         return ui.Click(kFade);
     }
-    static std::string Count(IntMovingPointsReceptacle* counter) { return counter->_countLabel->GetText(); }
+    static std::string Count(IntMovingPointsReceptacle* counter) { return counter->data._countLabel->GetText(); }
 };
 
 TEST_F(MilestoneChestsTest, TwoChestsAreCountedAndWalkedInKeyOrderOneRewardPerTap)

@@ -141,7 +141,7 @@ protected:
         auto counterOf = [&](auto* receptacle, const char* name) {
             auto* rect = engine::UiFactory::CreateRect(countersRoot, name, {100.f, 60.f});
             auto* component = rect->GetGameObject()->template AddComponent<std::remove_pointer_t<decltype(receptacle)>>();
-            component->_countLabel = PassLabel(rect, "Count");
+            component->data._countLabel = PassLabel(rect, "Count");
             return component;
         };
         tickets = counterOf(tickets, "Tickets");

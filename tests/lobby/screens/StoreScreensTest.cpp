@@ -94,7 +94,7 @@ protected:
         return out;
     }
     bool Ready() { return PumpUntil([&] { return _store->StoreReady().Value() && !_store->Items().IsEmpty(); }); }
-    static std::string Count(IntMovingPointsReceptacle* counter) { return counter->_countLabel->GetText(); }
+    static std::string Count(IntMovingPointsReceptacle* counter) { return counter->data._countLabel->GetText(); }
 
     MinigameCommons::DependancyContainer* _container = nullptr;
     test::StoreScreens _screens;

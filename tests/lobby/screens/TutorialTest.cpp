@@ -99,7 +99,7 @@ protected:
             auto* rect = engine::UiFactory::CreateRect(canvas->GetTransform(), name, {100.f, 60.f});
             rect->SetAnchoredPosition(at);
             auto* component = rect->GetGameObject()->template AddComponent<std::remove_pointer_t<decltype(receptacle)>>();
-            component->_countLabel = wnx::test::PassLabel(rect, "Count");
+            component->data._countLabel = wnx::test::PassLabel(rect, "Count");
             return component;
         };
         _tickets = counter(_tickets, "Tickets", {-300.f, 900.f});
@@ -159,7 +159,7 @@ protected:
         return false;
     }
     static void Post(std::shared_ptr<IMainEvent> event) { MainEventHandler::AddToEventStream(std::move(event)); }
-    static std::string Count(IntMovingPointsReceptacle* counter) { return counter->_countLabel->GetText(); }
+    static std::string Count(IntMovingPointsReceptacle* counter) { return counter->data._countLabel->GetText(); }
     int Balance(const char* member)
     {
         const auto players = Server().Control("GET", "players")["players"];

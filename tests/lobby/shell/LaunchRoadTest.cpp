@@ -283,7 +283,7 @@ TEST_F(LaunchRoadTest, AChallengePressSpendsATicketLaunchesTheRunAndTheLobbyCome
     auto* flying = dynamic_cast<MinigameCommons::SpendResourceLoadingView*>(
         _loader->GetViewByType(MinigameCommons::LoadingViewTypes::ResourceSpend));
     ASSERT_NE(flying, nullptr);
-    ASSERT_TRUE(wnx::test::PumpUntil([&] { return flying->IsShowing.Held(); })) << "the flying ticket";
+    ASSERT_TRUE(wnx::test::PumpUntil([&] { return flying->IsShowing(); })) << "the flying ticket";
     ASSERT_NE(flying->CurrentResourceConfig(), nullptr);
     EXPECT_EQ(flying->CurrentResourceConfig()->ResourceName, "ticket");
     EXPECT_NE(flying->StartPosition(), glm::vec3(0.f)) << "from the tickets counter";

@@ -75,7 +75,7 @@ protected:
         auto* spawn = engine::UiFactory::CreateRect(rect, "ticketSpawn");
         auto* visual = engine::UiFactory::CreateRect(spawn, "ticketVisual");
         visual->GetGameObject()->AddComponent<MovingPointPiece>();
-        point->_configs.push_back({"ticket", visual, spawn, {}, {}});
+        point->data._configs.push_back({"ticket", visual, spawn, {}, {}});
         container->Appropriate(rect->GetGameObject());
         EXPECT_TRUE(point->Configure("ticket", "ticket", count, count));
         return point;

@@ -165,7 +165,7 @@ TEST_F(ContinuePopupsTest, WithoutATicketTheStoreRoadBuysOneAndTheRunContinuesAf
     EXPECT_EQ(State(), MinigameStates::PlayerDeath);
     ASSERT_TRUE(Press("SceneRoot/Canvas/StoreScreens/Proceedings/Content/Fade"));
     ASSERT_TRUE(Until([&] { return _store->IsDoneClaimingItems().Value(); }));
-    EXPECT_EQ(screens.tickets->_countLabel->GetText(), "1") << "the ticket flew into its counter";
+    EXPECT_EQ(screens.tickets->data._countLabel->GetText(), "1") << "the ticket flew into its counter";
     EXPECT_EQ(State(), MinigameStates::PlayerDeath) << "half a second passes first";
 
     ASSERT_TRUE(Until([&] { return State() == MinigameStates::Countdown; }));

@@ -56,7 +56,7 @@ protected:
         auto* pointRect = engine::UiFactory::CreateRect(templates->GetTransform(), "ScorePoint");
         pointRect->GetGameObject()->AddComponent<ScoreItemMovingPoint>();
         auto* label = rect->GetGameObject()->AddComponent<ScoreLabel>();
-        label->_countLabel = labelText;
+        label->data._countLabel = labelText;
         label->_multipler = counter;
         label->_scoreMovingPointPrefab = pointRect->GetGameObject();
         scene.container->Appropriate(canvas);
@@ -226,7 +226,7 @@ TEST_F(TrayLooksTest, EveryKindTheSceneBuildsDrawsInItsOwnColours)
     for (const auto& t : scene.generator->environmentPool->templates) kinds.push_back(t->GetGameObject());
     auto* items = engine::Object::FindObjectOfType<PlayerItemsPool>(true);
     ASSERT_NE(items, nullptr);
-    kinds.push_back(items->Template->GetGameObject());
+    kinds.push_back(items->data.Template->GetGameObject());
     kinds.push_back(scene.camera->GetGameObject());
     EXPECT_EQ(kinds.size(), assets.templates.levelObjects.size() + assets.templates.chunks.size() +
                                 assets.templates.environments.size() + 2);
