@@ -451,9 +451,9 @@ TEST_F(UIManagerTest, AnOpenQueuePopupLocksTheLobbySwiping)
     RunUntilIdle();
     EXPECT_FALSE(switcher->IsTouchIgnored());
 
-    switcher->Disabled.SetValue(true);
+    switcher->SetDragDisabled(true);
     EXPECT_TRUE(switcher->IsTouchIgnored());
-    switcher->Disabled.SetValue(false);
+    switcher->SetDragDisabled(false);
 
     // A popup destroyed before it could hide gives its lock back too.
     manager->ShowPopupOverlay<SupportPopup>();

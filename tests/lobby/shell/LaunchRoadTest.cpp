@@ -446,7 +446,7 @@ TEST_F(LaunchRoadTest, APressOnAnUnfocusedButtonGlidesToItFocusesItThenStartsIt)
     ASSERT_NE(second, nullptr);
     ASSERT_FALSE(second->isFocused());
     int highlights = 0;
-    second->_buttonHighlightAction.AddListener([&](StartMinigameButton*, std::function<void()>) { ++highlights; });
+    second->data.buttonHighlightAction.AddListener([&](StartMinigameButton*, std::function<void()>) { ++highlights; });
     second->OnClick();
     EXPECT_EQ(highlights, 1) << "the press raises the highlight event";
     EXPECT_TRUE(Received("reduceBalance").empty()) << "nothing starts before the glide arrives";
@@ -467,12 +467,12 @@ TEST_F(LaunchRoadTest, TheButtonsFollowTheScheduleWithTheirDaysAndTheChallengeCl
     ASSERT_EQ(game->MinigameButtons().size(), 7u);
     for (int i = 0; i < 7; ++i) {
         EXPECT_EQ(Button(i)->Index(), i);
-        EXPECT_EQ(Button(i)->_isChallenge, i == 0) << i;
+        EXPECT_EQ(Button(i)->data.isChallenge, i == 0) << i;
     }
-    EXPECT_EQ(Button(0)->_dateLabel->GetText(), "Today");
-    EXPECT_EQ(Button(1)->_dateLabel->GetText(), "Tomorrow");
-    EXPECT_EQ(Button(6)->_dateLabel->GetText(), "March 05");
-    EXPECT_EQ(Button(0)->_nameFirstLabel->GetTransform() != nullptr, true);
+    EXPECT_EQ(Button(0)->data.dateLabel->GetText(), "Today");
+    EXPECT_EQ(Button(1)->data.dateLabel->GetText(), "Tomorrow");
+    EXPECT_EQ(Button(6)->data.dateLabel->GetText(), "March 05");
+    EXPECT_EQ(Button(0)->data.nameFirstLabel->GetTransform() != nullptr, true);
 
     // The daily challenge's clock: the alarm from ten minutes left, not a second before; a new
     // period with more time brings the normal look back.
@@ -497,10 +497,10 @@ TEST_F(LaunchRoadTest, TheButtonsFollowTheScheduleWithTheirDaysAndTheChallengeCl
                          Step{minutes(1), true}, Step{minutes(25), false}}) {
         at(s.left);
         EXPECT_EQ(button->InAlarmState(), s.alarm) << s.left.count() << " s left";
-        EXPECT_EQ(button->_alarmObjects.front()->ActiveSelf(), s.alarm) << s.left.count() << " s left";
+        EXPECT_EQ(button->data.alarmObjects.front()->ActiveSelf(), s.alarm) << s.left.count() << " s left";
     }
     // A training button's clock never alarms.
-    Button(1)->_challengeTimeText = button->_challengeTimeText;
+    Button(1)->data.challengeTimeText = button->data.challengeTimeText;
     _clockMicros = ((end - std::chrono::microseconds(std::chrono::minutes(2))) - _origin).count();
     Button(1)->UpdateTimerLabel(_time.get(), &challenge);
     EXPECT_FALSE(Button(1)->InAlarmState());
