@@ -157,7 +157,7 @@ void BuildGamePart(engine::Transform* part, MainViewGamePart* gamePart)
         rows->SetSpacing(24.f);
         rows->SetPadding({0, 0, 250, 250});
     }
-    gamePart->_minigamesListContent = list->Content();
+    gamePart->data.minigamesListContent = list->Content();
 
     // Wide and spaced enough for the focused pip, which grows.
     RectTransform* column = UiFactory::CreateRect(part, "Pips", {100.f, 760.f});
@@ -174,7 +174,7 @@ void BuildGamePart(engine::Transform* part, MainViewGamePart* gamePart)
     pips->data.scrollRect = list;
     list->OnValueChanged().AddListener(pips, &MainViewPipScroll::UpdateScrollVal);
     list->GetGameObject()->GetComponent<ScrollDragHandler>()->OnEndDragEvent.AddListener(pips, &MainViewPipScroll::DragEnd);
-    gamePart->_pipScroll = pips;
+    gamePart->data.pipScroll = pips;
 
     RectTransform* templates = UiFactory::CreateRect(part, "Templates", {900.f, 260.f});
     engine::Button* pipPress = UiFactory::CreateButton(templates, "Pip", "", {40.f, 40.f});
@@ -183,7 +183,7 @@ void BuildGamePart(engine::Transform* part, MainViewGamePart* gamePart)
     pips->data.pipButton = pip;
     for (std::string_view key : MinigameKeys)
         for (const bool challenge : {true, false})
-            gamePart->_prototypes.push_back(
+            gamePart->data.prototypes.push_back(
                 {std::string(key), !challenge, StartButtonTemplate(templates, key, challenge, list, gamePart)});
     // The templates are kept hidden; copies are activated when made.
     pipPress->GetGameObject()->SetActive(false);
@@ -214,11 +214,11 @@ void BuildSpinPart(engine::Transform* part, MainViewSpinPart* spinPart)
         root->SetAnchoredPosition({0.f, -60.f});
         Label(root, "Title", std::string(wheel) == "ads" ? "FREE WHEEL" : "PREMIUM WHEEL", 56, {700.f, 80.f}, {0.f, 0.f},
               Color::White());
-        spinPart->_toggles.push_back({std::string(wheel), toggle, root->GetGameObject()});
+        spinPart->data.toggles.push_back({std::string(wheel), toggle, root->GetGameObject()});
     }
     engine::Button* back = UiFactory::CreateButton(part, "ReturnToMinigameButton", "PLAY AGAIN", {420.f, 110.f});
     static_cast<RectTransform*>(back->GetTransform())->SetAnchoredPosition({0.f, -480.f});
-    spinPart->_returnToMinigameButton = back;
+    spinPart->data.returnToMinigameButton = back;
 }
 
 template <class TCounter>
