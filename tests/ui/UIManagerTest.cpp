@@ -451,9 +451,9 @@ TEST_F(UIManagerTest, AnOpenQueuePopupLocksTheLobbySwiping)
     RunUntilIdle();
     EXPECT_FALSE(switcher->IsTouchIgnored());
 
-    switcher->SetDragDisabled(true);
+    switcher->Disabled.SetValue(true);
     EXPECT_TRUE(switcher->IsTouchIgnored());
-    switcher->SetDragDisabled(false);
+    switcher->Disabled.SetValue(false);
 
     // A popup destroyed before it could hide gives its lock back too.
     manager->ShowPopupOverlay<SupportPopup>();
