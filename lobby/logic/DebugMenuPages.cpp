@@ -179,20 +179,20 @@ rx::Disposable DebugMenuPages::Register(DebugMenu& menu, IDependencyContainer& c
 
 void DebugMenuPagesInstaller::DependencyInitialize(IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
-    _container = MinigameCommons::ContainerHandle(container, lifetime);
+    run_.container = MinigameCommons::ContainerHandle(container, lifetime);
 }
 
 void DebugMenuPagesInstaller::Dispose()
 {
-    _pages.Dispose();
-    _registered = false;
+    run_.pages.Dispose();
+    run_.registered = false;
 }
 
 void DebugMenuPagesInstaller::DependancyStart()
 {
-    if (_registered || !_container || !_container->GetService<ChallengesController>()) return;
-    _pages = DebugMenuPages::Register(*DebugMenu::instance(), *_container.Container(), options);
-    _registered = true;
+    if (run_.registered || !run_.container || !run_.container->GetService<ChallengesController>()) return;
+    run_.pages = DebugMenuPages::Register(*DebugMenu::instance(), *run_.container.Container(), data.options);
+    run_.registered = true;
 }
 
 } // namespace Lobby::Logic

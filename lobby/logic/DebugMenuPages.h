@@ -7,6 +7,7 @@
 // own start-up attaches none of these pages; a developer scene does, with the installer below.
 
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Task.h"
 #include "engine/rx/Disposable.h"
 #include "frame/ContainerHandle.h"
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace Lobby::Logic {
@@ -75,14 +77,22 @@ public:
     void StopAllRoutines() override { StopAllCoroutines(); }
     void Dispose() override;
     void OnDestroy() override { Dispose(); }
-    bool IsRegistered() const { return _registered; }
+    bool IsRegistered() const { return run_.registered; }
 
-    DebugMenuPages::Options options;
+    struct Data {
+        DebugMenuPages::Options options;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data data;
 
 private:
-    engine::Fresh<MinigameCommons::ContainerHandle> _container;
-    rx::Disposable _pages;
-    bool _registered = false;
+    struct Run {
+        MinigameCommons::ContainerHandle container{};
+        rx::Disposable pages;
+        bool registered = false;
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace Lobby::Logic

@@ -128,7 +128,7 @@ TPopup* MakePopup(engine::Transform* stack, std::string name, RectTransform*& co
 void OpensPopup(engine::Button* button, std::string popupTypeName)
 {
     auto* opener = button->GetGameObject()->AddComponent<Shell::ShowPopupButton>();
-    opener->popupTypeName = std::move(popupTypeName);
+    opener->data.popupTypeName = std::move(popupTypeName);
     button->OnClick().AddListener(opener, &Shell::ShowPopupButton::OnShowOverlayClick);
 }
 

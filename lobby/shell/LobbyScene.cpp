@@ -106,38 +106,40 @@ GameObject* StartButtonTemplate(engine::Transform* parent, std::string_view key,
     // The press area is a faint frame: the body's background is the card, and it shrinks while unfocused.
     if (auto* image = go->GetComponent<engine::Image>()) image->SetColor(Color(0.f, 0.f, 0.f, 0.2f));
     auto* button = go->AddComponent<StartMinigameButton>();
-    button->_isChallenge = challenge;
+    button->data.isChallenge = challenge;
     press->OnClick().AddListener(button, &StartMinigameButton::OnClick);
     auto controller = std::make_shared<engine::AnimatorController>();
     controller->AddBool(std::string(StartMinigameButton::FocusParameter), false);
     controller->AddState("Idle");
-    button->_buttonAnimator = go->AddComponent<engine::Animator>(std::move(controller));
+    button->data.buttonAnimator = go->AddComponent<engine::Animator>(std::move(controller));
     RectTransform* body = UiFactory::CreateRect(press->GetTransform(), "Body", {0.f, 0.f});
     body->StretchToParent();
-    button->_viewRectTransform = body;
+    button->data.viewRectTransform = body;
     engine::Image* background = UiFactory::CreatePanel(body, challenge ? "ChallengeBackground" : "ArcadeBackground", colour);
     background->SetRaycastTarget(false);
-    (challenge ? button->_backgroundChallenges : button->_backgroundArcades).emplace_back(background->GetGameObject());
-    button->_nameFirstLabel = Label(body, "NameFirst", "", 56, {600.f, 70.f}, {-120.f, 60.f}, Color::White());
-    button->_nameSecondLabel = Label(body, "NameSecond", "", 56, {600.f, 70.f}, {-120.f, -5.f}, Color(1.f, 0.85f, 0.25f, 1.f));
-    button->_dateLabel = Label(body, "Date", "", 32, {300.f, 50.f}, {210.f, 90.f}, Color::White());
-    button->_bestScoreLabel = Label(body, "BestScore", "", 30, {600.f, 44.f}, {-120.f, -80.f}, Color::White());
+    (challenge ? button->data.backgroundChallenges : button->data.backgroundArcades)
+        .emplace_back(background->GetGameObject());
+    button->data.nameFirstLabel = Label(body, "NameFirst", "", 56, {600.f, 70.f}, {-120.f, 60.f}, Color::White());
+    button->data.nameSecondLabel =
+        Label(body, "NameSecond", "", 56, {600.f, 70.f}, {-120.f, -5.f}, Color(1.f, 0.85f, 0.25f, 1.f));
+    button->data.dateLabel = Label(body, "Date", "", 32, {300.f, 50.f}, {210.f, 90.f}, Color::White());
+    button->data.bestScoreLabel = Label(body, "BestScore", "", 30, {600.f, 44.f}, {-120.f, -80.f}, Color::White());
     if (challenge) {
-        button->_challengeTimeText = Label(body, "Time", "", 32, {300.f, 50.f}, {210.f, 35.f}, Color::White());
+        button->data.challengeTimeText = Label(body, "Time", "", 32, {300.f, 50.f}, {210.f, 35.f}, Color::White());
         engine::Image* alarm = UiFactory::CreateImage(body, "Alarm", {50.f, 50.f}, Color(1.f, 0.2f, 0.2f, 1.f));
         alarm->SetRaycastTarget(false);
         alarm->GetRectTransform()->SetAnchoredPosition({-390.f, 60.f});
-        button->_alarmObjects.emplace_back(alarm->GetGameObject());
+        button->data.alarmObjects.emplace_back(alarm->GetGameObject());
     }
     RectTransform* boosters = UiFactory::CreateRect(body, "Boosters", {300.f, 70.f});
     boosters->SetAnchoredPosition({280.f, -70.f});
     engine::Image* badge = UiFactory::CreateImage(boosters, "Booster", {64.f, 64.f}, Color(1.f, 1.f, 1.f, 0.8f));
     auto* badgeView = badge->GetGameObject()->AddComponent<MinigameButtonBoosterView>();
-    badgeView->_icon = badge;
-    badgeView->_count = Label(badge->GetTransform(), "Count", "0", 28, {64.f, 32.f}, {0.f, -40.f}, Color::White());
-    button->_boosterPrototype = badge->GetGameObject();
-    button->_scrollRect = list;
-    button->_buttonHighlightAction.AddListener(gamePart, &MainViewGamePart::HighlightGameButton);
+    badgeView->data.icon = badge;
+    badgeView->data.count = Label(badge->GetTransform(), "Count", "0", 28, {64.f, 32.f}, {0.f, -40.f}, Color::White());
+    button->data.boosterPrototype = badge->GetGameObject();
+    button->data.scrollRect = list;
+    button->data.buttonHighlightAction.AddListener(gamePart, &MainViewGamePart::HighlightGameButton);
     return go;
 }
 
@@ -155,7 +157,7 @@ void BuildGamePart(engine::Transform* part, MainViewGamePart* gamePart)
         rows->SetSpacing(24.f);
         rows->SetPadding({0, 0, 250, 250});
     }
-    gamePart->_minigamesListContent = list->Content();
+    gamePart->data.minigamesListContent = list->Content();
 
     // Wide and spaced enough for the focused pip, which grows.
     RectTransform* column = UiFactory::CreateRect(part, "Pips", {100.f, 760.f});
@@ -169,19 +171,19 @@ void BuildGamePart(engine::Transform* part, MainViewGamePart* gamePart)
     layout->SetSpacing(16.f);
     layout->SetPadding({0, 0, 12, 12});
     auto* pips = column->GetGameObject()->AddComponent<MainViewPipScroll>();
-    pips->_scrollRect = list;
+    pips->data.scrollRect = list;
     list->OnValueChanged().AddListener(pips, &MainViewPipScroll::UpdateScrollVal);
     list->GetGameObject()->GetComponent<ScrollDragHandler>()->OnEndDragEvent.AddListener(pips, &MainViewPipScroll::DragEnd);
-    gamePart->_pipScroll = pips;
+    gamePart->data.pipScroll = pips;
 
     RectTransform* templates = UiFactory::CreateRect(part, "Templates", {900.f, 260.f});
     engine::Button* pipPress = UiFactory::CreateButton(templates, "Pip", "", {40.f, 40.f});
     auto* pip = pipPress->GetGameObject()->AddComponent<PipButton>();
     pipPress->OnClick().AddListener(pip, &PipButton::OnPressed);
-    pips->_pipButton = pip;
+    pips->data.pipButton = pip;
     for (std::string_view key : MinigameKeys)
         for (const bool challenge : {true, false})
-            gamePart->_prototypes.push_back(
+            gamePart->data.prototypes.push_back(
                 {std::string(key), !challenge, StartButtonTemplate(templates, key, challenge, list, gamePart)});
     // The templates are kept hidden; copies are activated when made.
     pipPress->GetGameObject()->SetActive(false);
@@ -212,11 +214,11 @@ void BuildSpinPart(engine::Transform* part, MainViewSpinPart* spinPart)
         root->SetAnchoredPosition({0.f, -60.f});
         Label(root, "Title", std::string(wheel) == "ads" ? "FREE WHEEL" : "PREMIUM WHEEL", 56, {700.f, 80.f}, {0.f, 0.f},
               Color::White());
-        spinPart->_toggles.push_back({std::string(wheel), toggle, root->GetGameObject()});
+        spinPart->data.toggles.push_back({std::string(wheel), toggle, root->GetGameObject()});
     }
     engine::Button* back = UiFactory::CreateButton(part, "ReturnToMinigameButton", "PLAY AGAIN", {420.f, 110.f});
     static_cast<RectTransform*>(back->GetTransform())->SetAnchoredPosition({0.f, -480.f});
-    spinPart->_returnToMinigameButton = back;
+    spinPart->data.returnToMinigameButton = back;
 }
 
 template <class TCounter>
@@ -248,7 +250,7 @@ LobbyLayout LobbyScene::BuildMainScreen(GameObject& root)
     GameObject* viewObject = viewBack->GetGameObject();
     viewObject->AddComponent<MainUIView>();
     auto* switcher = viewObject->AddComponent<MainUIViewPartsSwitcher>();
-    switcher->_canvasTransform = viewBack->GetRectTransform();
+    switcher->data.canvasTransform = viewBack->GetRectTransform();
     viewObject->AddComponent<PartsGestureSwitcher>();
 
     const int blockingLayer = ScenePhysicsSettings::NameToLayer(SceneName, PartsGestureSwitcher::LockingLayerName);
@@ -290,8 +292,8 @@ LobbyLayout LobbyScene::BuildMainScreen(GameObject& root)
     engine::Image* stickyRoot = UiFactory::CreatePanel(stickyRect, "Background", Color(0.f, 0.f, 0.f, 0.4f));
     stickyRoot->SetRaycastTarget(false);
     Label(stickyRect, "Label", "DAILY TOURNAMENT", 40, {1000.f, 100.f}, {0.f, 0.f}, Color::White());
-    stickyBar->_controlRoot = stickyRect->GetGameObject();
-    stickyBar->_validParts = {PartTypes::Game, PartTypes::Leaders};
+    stickyBar->data.controlRoot = stickyRect->GetGameObject();
+    stickyBar->data.validParts = {PartTypes::Game, PartTypes::Leaders};
 
     // The counters and the player's name, then a row for the free ticket, settings and chest.
     RectTransform* top = TopAnchored(screen, "TopBar", {1080.f, 300.f}, {0.f, -150.f});
@@ -303,8 +305,8 @@ LobbyLayout LobbyScene::BuildMainScreen(GameObject& root)
     GameObject* spins = top->GetChild(2)->GetGameObject();
     auto* spinsButton = spins->AddComponent<engine::Button>();
     auto* toWheels = spins->AddComponent<SetMainViewUIStateBehaviour>();
-    toWheels->_button = spinsButton;
-    toWheels->_partType = PartTypes::Spin;
+    toWheels->data.button = spinsButton;
+    toWheels->data.partType = PartTypes::Spin;
     auto* name = top->GetGameObject()->AddComponent<PlayerNameBehaviour>();
     name->_name = Label(top, "PlayerName", "", 36, {1000.f, 50.f}, {0.f, -25.f}, Color::White());
 
@@ -314,13 +316,13 @@ LobbyLayout LobbyScene::BuildMainScreen(GameObject& root)
     controller->AddInt(std::string(SwitchMainViewStatesBar::ActiveParameter), LobbyScene::DefaultPart);
     controller->AddState("Tabs");
     auto* bar = tabs->GetGameObject()->AddComponent<SwitchMainViewStatesBar>();
-    bar->_animator = tabs->GetGameObject()->AddComponent<engine::Animator>(std::move(controller));
+    bar->data.animator = tabs->GetGameObject()->AddComponent<engine::Animator>(std::move(controller));
     for (std::size_t i = 0; i < Parts.size(); ++i) {
         engine::Button* button = UiFactory::CreateButton(tabs, std::string("Tab_") + Parts[i].name, Parts[i].title, {200.f, 140.f});
         static_cast<RectTransform*>(button->GetTransform())->SetAnchoredPosition({-432.f + 216.f * static_cast<float>(i), 0.f});
         auto* tab = button->GetGameObject()->AddComponent<StatesBarTabButton>();
-        tab->_button = button;
-        tab->_partIndex = static_cast<int>(Parts[i].type);
+        tab->data.button = button;
+        tab->data.partIndex = static_cast<int>(Parts[i].type);
     }
 
     RectTransform* stack = UiFactory::CreateRect(screen, "PopupStack");

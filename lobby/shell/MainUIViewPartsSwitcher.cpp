@@ -28,33 +28,37 @@ void Place(MainUIViewPart* part, const glm::vec3& position)
 
 void MainUIViewPartsSwitcher::ComputePoints()
 {
-    engine::RectTransform* canvas = _canvasTransform.Get();
+    engine::RectTransform* canvas = data.canvasTransform.Get();
     if (!canvas) canvas = RectTransform();
     if (!canvas) return;
     const glm::vec2 centre = canvas->AnchoredPosition();
     const float width = canvas->GetRect().width;
-    _centerPoint = {centre.x, centre.y, 0.f};
-    _leftPoint = _centerPoint - glm::vec3(width * _indent, 0.f, 0.f);
-    _rightPoint = _centerPoint + glm::vec3(width * _indent, 0.f, 0.f);
-    _pointsComputed = true;
+    run_.centerPoint = {centre.x, centre.y, 0.f};
+    run_.leftPoint = run_.centerPoint - glm::vec3(width * data.indent, 0.f, 0.f);
+    run_.rightPoint = run_.centerPoint + glm::vec3(width * data.indent, 0.f, 0.f);
+    run_.pointsComputed = true;
 }
 
 glm::vec3 MainUIViewPartsSwitcher::PointOf(SwipeType type, bool from) const
 {
     switch (type) {
-    case SwipeType::LeftToCenter: return from ? _leftPoint : _centerPoint;
-    case SwipeType::RightToCenter: return from ? _rightPoint : _centerPoint;
-    case SwipeType::CenterToLeft: return from ? _centerPoint : _leftPoint;
-    case SwipeType::CenterToRight: return from ? _centerPoint : _rightPoint;
+    case SwipeType::LeftToCenter:
+        return from ? run_.leftPoint : run_.centerPoint;
+    case SwipeType::RightToCenter:
+        return from ? run_.rightPoint : run_.centerPoint;
+    case SwipeType::CenterToLeft:
+        return from ? run_.centerPoint : run_.leftPoint;
+    case SwipeType::CenterToRight:
+        return from ? run_.centerPoint : run_.rightPoint;
     }
     return glm::vec3(0.f);
 }
 
 void MainUIViewPartsSwitcher::SetActivePart(PartTypes partType, std::string_view openType)
 {
-    if (_swipesCount > 0 || Disabled.Value() || !_mainUiView) return;
-    MainUIViewPart* active = _mainUiView->GetActivePart();
-    MainUIViewPart* target = _mainUiView->GetUIPart(partType);
+    if (run_.swipesCount > 0 || run_.disabled.Value() || !run_.mainUiView) return;
+    MainUIViewPart* active = run_.mainUiView->GetActivePart();
+    MainUIViewPart* target = run_.mainUiView->GetUIPart(partType);
     if (!target || !active || target->PartType() == active->PartType()) return;
     const PartTypes from = active->PartType();
     if (target->PartType() < from) {
@@ -64,16 +68,16 @@ void MainUIViewPartsSwitcher::SetActivePart(PartTypes partType, std::string_view
         Swipe(active, from, partType, SwipeType::CenterToLeft, 0.f, {from, false}, true, false);
         Swipe(target, from, partType, SwipeType::RightToCenter, 0.f, {}, true, false);
     }
-    _mainUiView->SetActivePart(partType, openType);
+    run_.mainUiView->SetActivePart(partType, openType);
 }
 
 void MainUIViewPartsSwitcher::Swipe(MainUIViewPart* part, PartTypes fromPart, PartTypes toPart, SwipeType swipeType,
                                     float startSpeed, Completion onComplete, bool placeAtStart, bool evenIfDisabled)
 {
-    if ((Disabled.Value() && !evenIfDisabled) || !part) return;
-    if (!_pointsComputed) ComputePoints();
+    if ((run_.disabled.Value() && !evenIfDisabled) || !part) return;
+    if (!run_.pointsComputed) ComputePoints();
     if (placeAtStart) Place(part, PointOf(swipeType, true));
-    MoveData record = part->PartType() == fromPart ? _currentPartMoveData : _nextPartMoveData;
+    MoveData record = part->PartType() == fromPart ? run_.currentPartMoveData : run_.nextPartMoveData;
     record.State = MoveState::Begin;
     record.Direction = swipeType;
     record.Part = part->PartType();
@@ -83,8 +87,8 @@ void MainUIViewPartsSwitcher::Swipe(MainUIViewPart* part, PartTypes fromPart, Pa
 engine::Routine MainUIViewPartsSwitcher::MoveTo(MoveData record, PartTypes fromPart, PartTypes toPart, float startSpeed,
                                                 Completion onComplete)
 {
-    ++_swipesCount;
-    engine::Ref<MainUIViewPart> target(_mainUiView ? _mainUiView->GetUIPart(record.Part) : nullptr);
+    ++run_.swipesCount;
+    engine::Ref<MainUIViewPart> target(run_.mainUiView ? run_.mainUiView->GetUIPart(record.Part) : nullptr);
     const glm::vec3 from = PointOf(record.Direction, true);
     const glm::vec3 to = PointOf(record.Direction, false);
     const float sign = PositionOf(target.Get()).x > to.x ? -1.f : 1.f;
@@ -107,18 +111,18 @@ engine::Routine MainUIViewPartsSwitcher::MoveTo(MoveData record, PartTypes fromP
             record.State = MoveState::Complete;
             record.PosPercent = 1.f;
             Publish(record);
-            if (_mainUiView) {
-                if (onComplete.parkNext && _nextPartMoveData.Part != PartTypes::Count)
-                    _mainUiView->SetDisabledPart(_nextPartMoveData.Part);
+            if (run_.mainUiView) {
+                if (onComplete.parkNext && run_.nextPartMoveData.Part != PartTypes::Count)
+                    run_.mainUiView->SetDisabledPart(run_.nextPartMoveData.Part);
                 else if (onComplete.park != PartTypes::Count)
-                    _mainUiView->SetDisabledPart(onComplete.park);
+                    run_.mainUiView->SetDisabledPart(onComplete.park);
             }
-            --_swipesCount;
+            --run_.swipesCount;
             co_return;
         }
-        const float wanted = _speedByDistance.Evaluate(progress) * _maxSpeed;
+        const float wanted = data.speedByDistance.Evaluate(progress) * data.maxSpeed;
         // Unscaled: a time scale left at 0 must not freeze the lobby's navigation.
-        speed = engine::SmoothDamp(speed, wanted, velocity, _smoothTime, engine::Time::UnscaledDeltaTime());
+        speed = engine::SmoothDamp(speed, wanted, velocity, data.smoothTime, engine::Time::UnscaledDeltaTime());
         const float newX = x + speed * distance * sign;
         if (std::abs(newX - from.x) >= distance)
             Place(part, to);
@@ -133,32 +137,33 @@ engine::Routine MainUIViewPartsSwitcher::MoveTo(MoveData record, PartTypes fromP
 
 void MainUIViewPartsSwitcher::OnBeginDrag()
 {
-    if (_swipesCount > 0 || Disabled.Value() || !_mainUiView) return;
-    MainUIViewPart* active = _mainUiView->GetActivePart();
+    if (run_.swipesCount > 0 || run_.disabled.Value() || !run_.mainUiView) return;
+    MainUIViewPart* active = run_.mainUiView->GetActivePart();
     if (!active) return;
-    if (!_pointsComputed) ComputePoints();
-    _swipeInProgress = true;
-    ++_swipesCount;
-    _nextPartMoveData.Part = PartTypes::Count;
-    _lastStartDragTime = engine::Time::UnscaledTime();
-    _currentPartMoveData.Part = active->PartType();
+    if (!run_.pointsComputed) ComputePoints();
+    run_.swipeInProgress = true;
+    ++run_.swipesCount;
+    run_.nextPartMoveData.Part = PartTypes::Count;
+    run_.lastStartDragTime = engine::Time::UnscaledTime();
+    run_.currentPartMoveData.Part = active->PartType();
 }
 
 void MainUIViewPartsSwitcher::OnDrag(float delta)
 {
-    if (!_swipeInProgress || Disabled.Value() || !_mainUiView) return;
-    const int current = static_cast<int>(_currentPartMoveData.Part);
+    if (!run_.swipeInProgress || run_.disabled.Value() || !run_.mainUiView) return;
+    const int current = static_cast<int>(run_.currentPartMoveData.Part);
     const int neighbour = delta > 0.f ? current - 1 : current + 1;
     if (neighbour < 0 || neighbour >= static_cast<int>(PartTypes::Count)) return;
     const auto next = static_cast<PartTypes>(neighbour);
-    if (_nextPartMoveData.Part != next) {
-        if (_nextPartMoveData.Part != PartTypes::Count) _mainUiView->SetDisabledPart(_nextPartMoveData.Part);
-        _nextPartMoveData.Part = next;
+    if (run_.nextPartMoveData.Part != next) {
+        if (run_.nextPartMoveData.Part != PartTypes::Count)
+            run_.mainUiView->SetDisabledPart(run_.nextPartMoveData.Part);
+        run_.nextPartMoveData.Part = next;
     }
-    _currentPartMoveData.Direction = delta > 0.f ? SwipeType::CenterToRight : SwipeType::CenterToLeft;
-    _nextPartMoveData.Direction = delta > 0.f ? SwipeType::LeftToCenter : SwipeType::RightToCenter;
-    DragPart(_currentPartMoveData, _currentPartMoveData.Part, next, delta);
-    DragPart(_nextPartMoveData, _currentPartMoveData.Part, next, delta);
+    run_.currentPartMoveData.Direction = delta > 0.f ? SwipeType::CenterToRight : SwipeType::CenterToLeft;
+    run_.nextPartMoveData.Direction = delta > 0.f ? SwipeType::LeftToCenter : SwipeType::RightToCenter;
+    DragPart(run_.currentPartMoveData, run_.currentPartMoveData.Part, next, delta);
+    DragPart(run_.nextPartMoveData, run_.currentPartMoveData.Part, next, delta);
 }
 
 void MainUIViewPartsSwitcher::DragPart(const MoveData& source, PartTypes fromPart, PartTypes toPart, float delta)
@@ -175,7 +180,7 @@ void MainUIViewPartsSwitcher::DragPart(const MoveData& source, PartTypes fromPar
         record.PosPercent = 0.f;
         Publish(record);
     }
-    MainUIViewPart* part = _mainUiView->GetUIPart(record.Part);
+    MainUIViewPart* part = run_.mainUiView->GetUIPart(record.Part);
     if (!part) return;
     part->OnAppeared();
     const float span = to.x - from.x;
@@ -188,58 +193,67 @@ void MainUIViewPartsSwitcher::DragPart(const MoveData& source, PartTypes fromPar
 
 void MainUIViewPartsSwitcher::OnEndDrag(float lastDelta, float)
 {
-    if (!_swipeInProgress || Disabled.Value()) return;
+    if (!run_.swipeInProgress || run_.disabled.Value()) return;
     EndDrag(lastDelta, false);
 }
 
 void MainUIViewPartsSwitcher::CancelDrag()
 {
-    if (_swipeInProgress) EndDrag(0.f, true);
+    if (run_.swipeInProgress) EndDrag(0.f, true);
 }
 
 void MainUIViewPartsSwitcher::EndDrag(float lastDelta, bool forceBack)
 {
-    _swipeInProgress = false;
-    --_swipesCount;
-    MainUIViewPart* active = _mainUiView ? _mainUiView->GetActivePart() : nullptr;
+    run_.swipeInProgress = false;
+    --run_.swipesCount;
+    MainUIViewPart* active = run_.mainUiView ? run_.mainUiView->GetActivePart() : nullptr;
     if (!active) return;
     const float x = PositionOf(active).x;
-    const glm::vec3 side = x > _centerPoint.x ? _rightPoint : _leftPoint;
-    const float span = side.x - _centerPoint.x;
+    const glm::vec3 side = x > run_.centerPoint.x ? run_.rightPoint : run_.leftPoint;
+    const float span = side.x - run_.centerPoint.x;
     // From the centre point: a lobby canvas whose centre is not at x = 0 is measured right.
-    const float fraction = span != 0.f ? (x - _centerPoint.x) / span : 0.f;
-    const bool fast = engine::Time::UnscaledTime() - _lastStartDragTime <= _deltaTimeToFastSwipe &&
-                      fraction > _deltaDistanceToFastSwipe;
-    const PartTypes current = _currentPartMoveData.Part;
-    const PartTypes next = _nextPartMoveData.Part;
+    const float fraction = span != 0.f ? (x - run_.centerPoint.x) / span : 0.f;
+    const bool fast = engine::Time::UnscaledTime() - run_.lastStartDragTime <= data.deltaTimeToFastSwipe &&
+                      fraction > data.deltaDistanceToFastSwipe;
+    const PartTypes current = run_.currentPartMoveData.Part;
+    const PartTypes next = run_.nextPartMoveData.Part;
     const bool complete = !forceBack && next != PartTypes::Count && (fraction > 0.5f || fast);
 
     if (complete) {
         const float speed = span != 0.f ? std::abs(lastDelta / span) : 0.f;
-        Swipe(active, current, next, _currentPartMoveData.Direction, speed, {current, false}, false, false);
-        Swipe(_mainUiView->GetUIPart(next), current, next, _nextPartMoveData.Direction, speed, {}, false, false);
-        _mainUiView->SetActivePart(next, "swipe");
+        Swipe(active, current, next, run_.currentPartMoveData.Direction, speed, {current, false}, false, false);
+        Swipe(run_.mainUiView->GetUIPart(next), current, next, run_.nextPartMoveData.Direction, speed, {}, false,
+              false);
+        run_.mainUiView->SetActivePart(next, "swipe");
         return;
     }
-    _currentPartMoveData.Direction =
-        _currentPartMoveData.Direction == SwipeType::CenterToLeft ? SwipeType::LeftToCenter : SwipeType::RightToCenter;
-    Swipe(active, next, current, _currentPartMoveData.Direction, 0.f, {}, false, forceBack);
+    run_.currentPartMoveData.Direction = run_.currentPartMoveData.Direction == SwipeType::CenterToLeft
+                                             ? SwipeType::LeftToCenter
+                                             : SwipeType::RightToCenter;
+    Swipe(active, next, current, run_.currentPartMoveData.Direction, 0.f, {}, false, forceBack);
     if (next == PartTypes::Count) return;
-    _nextPartMoveData.Direction =
-        _currentPartMoveData.Direction == SwipeType::LeftToCenter ? SwipeType::CenterToRight : SwipeType::CenterToLeft;
-    Swipe(_mainUiView->GetUIPart(next), next, current, _nextPartMoveData.Direction, 0.f, {PartTypes::Count, true},
-          false, forceBack);
+    run_.nextPartMoveData.Direction = run_.currentPartMoveData.Direction == SwipeType::LeftToCenter
+                                          ? SwipeType::CenterToRight
+                                          : SwipeType::CenterToLeft;
+    Swipe(run_.mainUiView->GetUIPart(next), next, current, run_.nextPartMoveData.Direction, 0.f,
+          {PartTypes::Count, true}, false, forceBack);
 }
 
-void MainUIViewPartsSwitcher::Publish(const MoveData& record) { _onPartMovement.OnNext(record); }
+void MainUIViewPartsSwitcher::Publish(const MoveData& record)
+{
+    run_.onPartMovement.OnNext(record);
+}
 
 void MainUIViewPartsSwitcher::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                                    rx::CompositeDisposable*)
 {
-    if (container) _mainUiView = container->GetService<MainUIView>();
-    Disabled.SetValue(false);
+    if (container) run_.mainUiView = container->GetService<MainUIView>();
+    run_.disabled.SetValue(false);
 }
 
-void MainUIViewPartsSwitcher::Dispose() { _onPartMovement.Dispose(); }
+void MainUIViewPartsSwitcher::Dispose()
+{
+    run_.onPartMovement.Dispose();
+}
 
 } // namespace Lobby::Shell

@@ -4,21 +4,23 @@
 // completes the change (carrying the finger's speed) or slides both back. Every step of every
 // movement is published on OnPartMovement, which the sticky bar follows.
 
-#include "engine/core/Fresh.h"
 #include "engine/anim/AnimationCurve.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/rx/ReactiveProperty.h"
 #include "engine/rx/Subject.h"
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
-#include "ui/PartsGestureSwitcher.h"
 #include "lobby/shell/MainUIView.h"
+#include "server/model/JsonValue.h"
+#include "ui/PartsGestureSwitcher.h"
 
 #include <glm/glm.hpp>
 
 #include <cstdint>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace engine {
@@ -50,25 +52,35 @@ public:
     };
 
     // Editor data.
-    engine::Ref<engine::RectTransform> _canvasTransform;
-    float _indent = 1.f;
-    float _deltaTimeToFastSwipe = 0.2f;
-    float _deltaDistanceToFastSwipe = 0.1f;
-    float _maxSpeed = 0.05f;
-    engine::AnimationCurve _speedByDistance = engine::AnimationCurve::Constant(0.f, 1.f, 1.f);
-    float _smoothTime = 0.2f;
+    struct Data {
+        engine::Ref<engine::RectTransform> canvasTransform;
+        float indent = 1.f;
+        float deltaTimeToFastSwipe = 0.2f;
+        float deltaDistanceToFastSwipe = 0.1f;
+        float maxSpeed = 0.05f;
+        engine::AnimationCurve speedByDistance = engine::AnimationCurve::Constant(0.f, 1.f, 1.f);
+        float smoothTime = 0.2f;
 
-    // While true no switch, drag or slide start is accepted.
-    engine::Fresh<rx::ReactiveProperty<bool>, false> Disabled;
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(
+                JsonMember("indent", &Data::indent), JsonMember("deltaTimeToFastSwipe", &Data::deltaTimeToFastSwipe),
+                JsonMember("deltaDistanceToFastSwipe", &Data::deltaDistanceToFastSwipe),
+                JsonMember("maxSpeed", &Data::maxSpeed), JsonMember("speedByDistance", &Data::speedByDistance),
+                JsonMember("smoothTime", &Data::smoothTime));
+        }
+    };
+    Data data;
 
     MainUIViewPartsSwitcher() = default;
     // The editor data; the copy starts idle, with its own stream.
     MainUIViewPartsSwitcher(const MainUIViewPartsSwitcher& other) = default;
 
-    bool InProgress() const { return _swipesCount > 0; }
-    rx::Observable<MoveData> OnPartMovement() const { return _onPartMovement.AsObservable(); }
+    bool InProgress() const { return run_.swipesCount > 0; }
+    rx::Observable<MoveData> OnPartMovement() const { return run_.onPartMovement.AsObservable(); }
     glm::vec3 PointOf(SwipeType type, bool from) const;
-    const glm::vec3& CenterPoint() const { return _centerPoint; }
+    const glm::vec3& CenterPoint() const { return run_.centerPoint; }
 
     // Animated switch; ignored while a slide or drag runs, while disabled, and for the part
     // that is current already.
@@ -80,8 +92,9 @@ public:
     void CancelDrag() override;
     void SetDragDisabled(bool disabled) override
     {
-        if (Disabled.Value() != disabled) Disabled.SetValue(disabled);
+        if (run_.disabled.Value() != disabled) run_.disabled.SetValue(disabled);
     }
+    bool IsDragDisabled() const { return run_.disabled.Value(); }
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
@@ -111,17 +124,23 @@ private:
     void DragPart(const MoveData& source, PartTypes fromPart, PartTypes toPart, float delta);
     void Publish(const MoveData& record);
 
-    engine::Fresh<glm::vec3> _leftPoint;
-    engine::Fresh<glm::vec3> _rightPoint;
-    engine::Fresh<glm::vec3> _centerPoint;
-    engine::Fresh<bool> _pointsComputed;
-    engine::Fresh<int> _swipesCount;
-    engine::Fresh<double> _lastStartDragTime;
-    engine::Fresh<bool> _swipeInProgress;
-    engine::Fresh<MainUIView*> _mainUiView;
-    engine::Fresh<rx::Subject<MoveData>> _onPartMovement;
-    engine::Fresh<MoveData> _currentPartMoveData;
-    engine::Fresh<MoveData> _nextPartMoveData;
+    // The copy starts idle, with its own stream.
+    struct Run {
+        // While true no switch, drag or slide start is accepted.
+        rx::ReactiveProperty<bool> disabled{false};
+        glm::vec3 leftPoint{};
+        glm::vec3 rightPoint{};
+        glm::vec3 centerPoint{};
+        bool pointsComputed = false;
+        int swipesCount = 0;
+        double lastStartDragTime = 0.0;
+        bool swipeInProgress = false;
+        MainUIView* mainUiView = nullptr;
+        rx::Subject<MoveData> onPartMovement{};
+        MoveData currentPartMoveData{};
+        MoveData nextPartMoveData{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace Lobby::Shell

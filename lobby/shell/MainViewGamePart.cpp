@@ -15,8 +15,8 @@ void MainViewGamePart::DependencyInitialize(MinigameCommons::IDependencyContaine
                                             rx::CompositeDisposable* lifetime)
 {
     MainUIViewPart::DependencyInitialize(container, lifetime);
-    _dependancyContainer = MinigameCommons::ContainerHandle(container, lifetime);
-    for (const MinigamePrototype& prototype : _prototypes)
+    run_.dependancyContainer = MinigameCommons::ContainerHandle(container, lifetime);
+    for (const MinigamePrototype& prototype : data.prototypes)
         if (engine::GameObject* go = prototype.Prototype.Get()) go->SetActive(false);
     auto* schedule = container->GetService<Logic::ScheduledGamesController>();
     if (!schedule) return;
@@ -32,9 +32,10 @@ void MainViewGamePart::DependencyInitialize(MinigameCommons::IDependencyContaine
 void MainViewGamePart::OnListUpdated(const rx::ReactiveCollection<StartMinigameButton::ScheduledGame>& schedule)
 {
     EnableLayoutGroups(GetTransform());
-    for (const engine::Ref<StartMinigameButton>& button : _minigameButtons)
-        if (StartMinigameButton* b = button.Get(); b && _dependancyContainer) _dependancyContainer->Destroy(b->GetGameObject());
-    _minigameButtons.clear();
+    for (const engine::Ref<StartMinigameButton>& button : run_.minigameButtons)
+        if (StartMinigameButton* b = button.Get(); b && run_.dependancyContainer)
+            run_.dependancyContainer->Destroy(b->GetGameObject());
+    run_.minigameButtons.clear();
 
     for (int i = 0; i < schedule.Count(); ++i) {
         const StartMinigameButton::ScheduledGame& game = schedule[i];
@@ -45,38 +46,38 @@ void MainViewGamePart::OnListUpdated(const rx::ReactiveCollection<StartMinigameB
         const engine::GameObject* templ = nullptr;
         for (const std::optional<std::string>* wanted : {&key, &name}) {
             if (!wanted->has_value()) continue;
-            for (const MinigamePrototype& prototype : _prototypes)
+            for (const MinigamePrototype& prototype : data.prototypes)
                 if (prototype.IsTraining == training && prototype.MinigameName == **wanted && prototype.Prototype) {
                     templ = prototype.Prototype.Get();
                     break;
                 }
             if (templ) break;
         }
-        if (!templ || !_dependancyContainer) continue;
+        if (!templ || !run_.dependancyContainer) continue;
         // Made in the list: a copy made at the root would keep the canvas's scale in its own and
         // show at half size once moved into the list.
-        engine::GameObject* copy = _dependancyContainer->Instantiate(templ, _minigamesListContent.Get(), false);
+        engine::GameObject* copy = run_.dependancyContainer->Instantiate(templ, data.minigamesListContent.Get(), false);
         auto* button = copy ? copy->GetComponent<StartMinigameButton>() : nullptr;
         if (!button) continue;
         copy->SetActive(true);
         button->Init(game, i);
-        _minigameButtons.emplace_back(button);
+        run_.minigameButtons.emplace_back(button);
     }
 
-    if (MainViewPipScroll* pips = _pipScroll.Get()) {
+    if (MainViewPipScroll* pips = data.pipScroll.Get()) {
         std::vector<StartMinigameButton*> buttons;
-        buttons.reserve(_minigameButtons.size());
-        for (const engine::Ref<StartMinigameButton>& button : _minigameButtons) buttons.push_back(button.Get());
+        buttons.reserve(run_.minigameButtons.size());
+        for (const engine::Ref<StartMinigameButton>& button : run_.minigameButtons) buttons.push_back(button.Get());
         pips->OnListUpdated(buttons);
     }
     // Not the part's pending wait: a rebuild's freeze runs even when the part is left meanwhile.
-    if (!_rebuildFreeze.IsEmpty()) _rebuildFreeze.Dispose();
-    _rebuildFreeze = FreezeAfterLayout(nullptr);
+    if (!run_.rebuildFreeze.IsEmpty()) run_.rebuildFreeze.Dispose();
+    run_.rebuildFreeze = FreezeAfterLayout(nullptr);
 }
 
 void MainViewGamePart::HighlightGameButton(StartMinigameButton* button, std::function<void()> onComplete)
 {
-    MainViewPipScroll* pips = _pipScroll.Get();
+    MainViewPipScroll* pips = data.pipScroll.Get();
     if (!button || !onComplete || !pips) return;
     pips->ScrollToButton(button, std::move(onComplete));
 }
@@ -99,37 +100,37 @@ void MainViewGamePart::SetMainView(MainUIView* mainView)
     MainUIViewPart::SetMainView(mainView);
     EnableLayoutGroups(GetTransform());
     const engine::Ref<MainViewGamePart> self(this);
-    if (!_setMainViewFreeze.IsEmpty()) _setMainViewFreeze.Dispose();
-    _setMainViewFreeze = FreezeAfterLayout([self] {
-        if (MainViewGamePart* part = self.Get()) part->layoutsResolved = true;
+    if (!run_.setMainViewFreeze.IsEmpty()) run_.setMainViewFreeze.Dispose();
+    run_.setMainViewFreeze = FreezeAfterLayout([self] {
+        if (MainViewGamePart* part = self.Get()) part->run_.layoutsResolved = true;
     });
 }
 
 void MainViewGamePart::StopPendingWait()
 {
-    if (!enabledDisposable.IsEmpty()) enabledDisposable.Dispose();
+    if (!run_.enabledDisposable.IsEmpty()) run_.enabledDisposable.Dispose();
 }
 
 void MainViewGamePart::OnAppeared()
 {
     MainUIViewPart::OnAppeared();
     StopPendingWait();
-    if (layoutsResolved) return;
+    if (run_.layoutsResolved) return;
     EnableLayoutGroups(GetTransform());
     // The layout is computed within two frame ticks, and the freeze itself resolves it; waiting
     // for a resolution that nothing else brings would keep the layout live for good.
-    enabledDisposable = FreezeAfterLayout(nullptr);
+    run_.enabledDisposable = FreezeAfterLayout(nullptr);
 }
 
 void MainViewGamePart::OnDisabled()
 {
     StopPendingWait();
-    if (layoutsResolved) {
+    if (run_.layoutsResolved) {
         MainUIViewPart::OnDisabled();
         return;
     }
     const engine::Ref<MainViewGamePart> self(this);
-    enabledDisposable = FreezeAfterLayout([self] {
+    run_.enabledDisposable = FreezeAfterLayout([self] {
         if (MainViewGamePart* part = self.Get()) part->MainUIViewPart::OnDisabled();
     });
 }
@@ -137,7 +138,7 @@ void MainViewGamePart::OnDisabled()
 void MainViewGamePart::EnableLayoutGroups(engine::Transform* t)
 {
     if (!t || !t->GetGameObject()->ActiveInHierarchy()) {
-        layoutsResolved = false;
+        run_.layoutsResolved = false;
         return;
     }
     for (int i = 0; i < t->ChildCount(); ++i) {
@@ -159,16 +160,17 @@ void MainViewGamePart::DisableLayoutGroups(engine::Transform* t)
         if (auto* group = go->GetComponent<engine::LayoutGroup>()) group->SetEnabled(false);
         DisableLayoutGroups(child);
     }
-    if (t == GetTransform()) layoutsResolved = true;
+    if (t == GetTransform()) run_.layoutsResolved = true;
 }
 
 void MainViewGamePart::Dispose()
 {
     StopPendingWait();
-    for (rx::Disposable* wait : {&_rebuildFreeze, &_setMainViewFreeze})
+    for (rx::Disposable* wait : {&run_.rebuildFreeze, &run_.setMainViewFreeze})
         if (!wait->IsEmpty()) wait->Dispose();
-    for (const engine::Ref<StartMinigameButton>& button : _minigameButtons)
-        if (StartMinigameButton* b = button.Get(); b && _dependancyContainer) _dependancyContainer->Destroy(b->GetGameObject());
+    for (const engine::Ref<StartMinigameButton>& button : run_.minigameButtons)
+        if (StartMinigameButton* b = button.Get(); b && run_.dependancyContainer)
+            run_.dependancyContainer->Destroy(b->GetGameObject());
     MainUIViewPart::Dispose();
 }
 

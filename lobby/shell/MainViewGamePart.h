@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace MinigameCommons {
@@ -35,10 +36,14 @@ public:
         engine::Ref<engine::GameObject> Prototype;
     };
 
-    engine::Ref<engine::RectTransform> _minigamesListContent;
-    std::vector<MinigamePrototype> _prototypes;
-    engine::Ref<MainViewPipScroll> _pipScroll;
-    engine::Fresh<bool> layoutsResolved;
+    struct Data {
+        engine::Ref<engine::RectTransform> minigamesListContent;
+        std::vector<MinigamePrototype> prototypes;
+        engine::Ref<MainViewPipScroll> pipScroll;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data data;
 
     MainViewGamePart() { _partType = PartTypes::Game; }
     MainViewGamePart(const MainViewGamePart& other) = default;
@@ -47,7 +52,11 @@ public:
     // The listener of the start buttons' highlight event: glide to the button's pip, then run the
     // start. Nothing when either is missing, without a pip scroll, or when that pip is in focus.
     void HighlightGameButton(StartMinigameButton* button, std::function<void()> onComplete);
-    const std::vector<engine::Ref<StartMinigameButton>>& MinigameButtons() const { return _minigameButtons; }
+    const std::vector<engine::Ref<StartMinigameButton>>& MinigameButtons() const { return run_.minigameButtons; }
+    // Whether the list's layout is computed and frozen.
+    bool LayoutsResolved() const { return run_.layoutsResolved; }
+    // The next appearance (or parking) computes the layout again before freezing it.
+    void MarkLayoutsUnresolved() { run_.layoutsResolved = false; }
 
     void SetMainView(MainUIView* mainView) override;
     void OnAppeared() override;
@@ -67,11 +76,15 @@ private:
     rx::Disposable FreezeAfterLayout(std::function<void()> then);
     void StopPendingWait();
 
-    engine::Fresh<std::vector<engine::Ref<StartMinigameButton>>> _minigameButtons;
-    engine::Fresh<MinigameCommons::ContainerHandle> _dependancyContainer;
-    engine::Fresh<rx::Disposable> enabledDisposable;
-    engine::Fresh<rx::Disposable> _rebuildFreeze;
-    engine::Fresh<rx::Disposable> _setMainViewFreeze;
+    struct Run {
+        std::vector<engine::Ref<StartMinigameButton>> minigameButtons{};
+        MinigameCommons::ContainerHandle dependancyContainer{};
+        rx::Disposable enabledDisposable{};
+        rx::Disposable rebuildFreeze{};
+        rx::Disposable setMainViewFreeze{};
+        bool layoutsResolved = false;
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace Lobby::Shell

@@ -15,51 +15,52 @@ namespace Lobby::Shell {
 
 void PipButton::Awake()
 {
-    _button = GetComponent<engine::Image>();
+    data.button = GetComponent<engine::Image>();
     if (engine::Transform* parent = GetTransform()->Parent())
-        _pipScrollParent = parent->GetGameObject()->GetComponentInParent<MainViewPipScroll>(true);
-    GetTransform()->SetLocalScale(_sizeBase);
+        data.pipScrollParent = parent->GetGameObject()->GetComponentInParent<MainViewPipScroll>(true);
+    GetTransform()->SetLocalScale(data.sizeBase);
 }
 
 void PipButton::SetPipVisual(StartMinigameButton* gameButtonInstance, bool isChallenge, engine::ScrollRect* scrollRect)
 {
-    _minigameButton = gameButtonInstance;
-    _scrollRect = scrollRect;
-    if (engine::Image* image = _button.Get()) image->SetColor(isChallenge ? _colorChallenge : _colorArcade);
+    data.minigameButton = gameButtonInstance;
+    run_.scrollRect = scrollRect;
+    if (engine::Image* image = data.button.Get()) image->SetColor(isChallenge ? data.colorChallenge : data.colorArcade);
 }
 
 void PipButton::PipButtonPressed(bool isScroll, std::function<void()> pOnScrollComplete)
 {
-    MainViewPipScroll* column = _pipScrollParent.Get();
+    MainViewPipScroll* column = data.pipScrollParent.Get();
     if (!column) return;
     // The focus follows the position while the list is dragged, so the pip a drag ends on is
     // usually focused already; it still glides to its centre unless the view rests there.
-    PipButton* focused = column->_focusPip.Get();
-    engine::ScrollRect* scroll = column->_scrollRect.Get();
-    const bool centred = !scroll || std::abs(scroll->VerticalNormalizedPosition() - _centerPos) <= MainViewPipScroll::GlideTolerance;
+    PipButton* focused = column->run_.focusPip.Get();
+    engine::ScrollRect* scroll = column->data.scrollRect.Get();
+    const bool centred =
+        !scroll || std::abs(scroll->VerticalNormalizedPosition() - data.centerPos) <= MainViewPipScroll::GlideTolerance;
     if (focused == this && centred) return;
     if (focused && focused != this) focused->ResetFocus();
-    column->GlideTo(this, isScroll ? _timeModScroll : _timeModButton, std::move(pOnScrollComplete));
-    column->_focusPip = this;
+    column->GlideTo(this, isScroll ? data.timeModScroll : data.timeModButton, std::move(pOnScrollComplete));
+    column->run_.focusPip = this;
     SetFocus();
 }
 
 void PipButton::SetFocus()
 {
-    GetTransform()->SetLocalScale(_sizeFocus);
-    if (StartMinigameButton* button = _minigameButton.Get()) button->SetFocused(true);
+    GetTransform()->SetLocalScale(data.sizeFocus);
+    if (StartMinigameButton* button = data.minigameButton.Get()) button->SetFocused(true);
 }
 
 void PipButton::ResetFocus()
 {
-    GetTransform()->SetLocalScale(_sizeBase);
-    if (StartMinigameButton* button = _minigameButton.Get()) button->SetFocused(false);
+    GetTransform()->SetLocalScale(data.sizeBase);
+    if (StartMinigameButton* button = data.minigameButton.Get()) button->SetFocused(false);
 }
 
 void MainViewPipScroll::Awake()
 {
-    if (engine::ScrollRect* scroll = _scrollRect.Get())
-        _scrollDragHandler = scroll->GetGameObject()->GetComponent<ScrollDragHandler>();
+    if (engine::ScrollRect* scroll = data.scrollRect.Get())
+        run_.scrollDragHandler = scroll->GetGameObject()->GetComponent<ScrollDragHandler>();
 }
 
 void MainViewPipScroll::OnEnable() { ResetScrollview(); }
@@ -67,73 +68,73 @@ void MainViewPipScroll::OnEnable() { ResetScrollview(); }
 void MainViewPipScroll::OnListUpdated(const std::vector<StartMinigameButton*>& pButtonList)
 {
     Rebuild(pButtonList);
-    if (_instantiatedPips.empty()) return;
-    _scrollPos.y = _topScroll;
+    if (run_.instantiatedPips.empty()) return;
+    run_.scrollPos.y = data.topScroll;
     DragEnd();
 }
 
 void MainViewPipScroll::CreatePipScroll()
 {
-    if (_pipScrollCreateActive) return;
-    _pipScrollCreateActive = true;
+    if (run_.pipScrollCreateActive) return;
+    run_.pipScrollCreateActive = true;
     std::vector<StartMinigameButton*> found = engine::Object::FindObjectsOfType<StartMinigameButton>();
     std::stable_sort(found.begin(), found.end(), [](StartMinigameButton* a, StartMinigameButton* b) {
         return a->GetTransform()->GetSiblingIndex() < b->GetTransform()->GetSiblingIndex();
     });
     Rebuild(found);
     DragEnd();
-    _pipScrollCreateActive = false;
+    run_.pipScrollCreateActive = false;
 }
 
 void MainViewPipScroll::Rebuild(const std::vector<StartMinigameButton*>& buttons)
 {
-    for (const engine::Ref<PipButton>& pip : _instantiatedPips)
+    for (const engine::Ref<PipButton>& pip : run_.instantiatedPips)
         if (PipButton* p = pip.Get()) engine::Object::Destroy(p->GetGameObject());
-    _instantiatedPips.clear();
-    _pipValRange.clear();
-    _activeGameButtonList.clear();
-    _focusPip = nullptr;
-    _previousPipIndex = 0;
-    const PipButton* templ = _pipButton.Get();
+    run_.instantiatedPips.clear();
+    run_.pipValRange.clear();
+    run_.activeGameButtonList.clear();
+    run_.focusPip = nullptr;
+    run_.previousPipIndex = 0;
+    const PipButton* templ = data.pipButton.Get();
     for (StartMinigameButton* button : buttons) {
         if (!button) continue;
-        _activeGameButtonList.emplace_back(button);
+        run_.activeGameButtonList.emplace_back(button);
         if (!templ) continue;
         PipButton* pip = engine::Object::Instantiate(templ, GetTransform(), false);
         if (!pip) continue;
         pip->GetGameObject()->SetActive(true);
-        pip->_pipScrollParent = this;
-        pip->SetPipVisual(button, button->_isChallenge, _scrollRect.Get());
-        _instantiatedPips.emplace_back(pip);
+        pip->data.pipScrollParent = this;
+        pip->SetPipVisual(button, button->data.isChallenge, data.scrollRect.Get());
+        run_.instantiatedPips.emplace_back(pip);
     }
     ComputeSlots();
 }
 
 void MainViewPipScroll::ComputeSlots()
 {
-    const std::size_t n = _instantiatedPips.size();
-    _pipValRange.assign(n, glm::vec2(0.f));
+    const std::size_t n = run_.instantiatedPips.size();
+    run_.pipValRange.assign(n, glm::vec2(0.f));
     if (n == 0) return;
     // Only the middle pips use it; with two or fewer there are none.
-    _pipVal = n > 2 ? (_topScroll - 2.f * _pipOffset) / static_cast<float>(n - 2) : 0.f;
-    const float firstLower = _topScroll - _pipOffset;
-    _pipValRange[0] = {_topScroll, firstLower};
-    if (PipButton* first = _instantiatedPips[0].Get()) first->SetCenterPos(_topScroll);
+    run_.pipVal = n > 2 ? (data.topScroll - 2.f * data.pipOffset) / static_cast<float>(n - 2) : 0.f;
+    const float firstLower = data.topScroll - data.pipOffset;
+    run_.pipValRange[0] = {data.topScroll, firstLower};
+    if (PipButton* first = run_.instantiatedPips[0].Get()) first->SetCenterPos(data.topScroll);
     if (n >= 2) {
-        _pipValRange[n - 1] = {_bottomScroll + _pipOffset, _bottomScroll};
-        if (PipButton* last = _instantiatedPips[n - 1].Get()) last->SetCenterPos(_bottomScroll);
+        run_.pipValRange[n - 1] = {data.bottomScroll + data.pipOffset, data.bottomScroll};
+        if (PipButton* last = run_.instantiatedPips[n - 1].Get()) last->SetCenterPos(data.bottomScroll);
     }
     for (std::size_t i = 1; i + 1 < n; ++i) {
-        const float upper = _pipValRange[i - 1].y;
-        const float lower = firstLower - _pipVal * static_cast<float>(i);
-        _pipValRange[i] = {upper, lower};
-        if (PipButton* pip = _instantiatedPips[i].Get()) pip->SetCenterPos(lower + _pipVal / 2.f);
+        const float upper = run_.pipValRange[i - 1].y;
+        const float lower = firstLower - run_.pipVal * static_cast<float>(i);
+        run_.pipValRange[i] = {upper, lower};
+        if (PipButton* pip = run_.instantiatedPips[i].Get()) pip->SetCenterPos(lower + run_.pipVal / 2.f);
     }
 }
 
 void MainViewPipScroll::ScrollToButton(StartMinigameButton* pButton, std::function<void()> onComplete)
 {
-    for (const engine::Ref<PipButton>& pip : _instantiatedPips) {
+    for (const engine::Ref<PipButton>& pip : run_.instantiatedPips) {
         PipButton* p = pip.Get();
         if (p && p->minigameButton() == pButton) {
             p->PipButtonPressed(true, std::move(onComplete));
@@ -144,24 +145,24 @@ void MainViewPipScroll::ScrollToButton(StartMinigameButton* pButton, std::functi
 
 void MainViewPipScroll::UpdateScrollVal(glm::vec2 pScrollPos)
 {
-    _scrollPos = pScrollPos;
+    run_.scrollPos = pScrollPos;
     ApplyFocusRule(pScrollPos.y);
 }
 
 void MainViewPipScroll::ApplyFocusRule(float y)
 {
-    const int n = static_cast<int>(_instantiatedPips.size());
+    const int n = static_cast<int>(run_.instantiatedPips.size());
     if (n == 0) return;
     // Rounded half to even; an elastic overscroll beyond the ends keeps the end pip.
     const int k = std::clamp(static_cast<int>(std::nearbyint((1.f - y) * static_cast<float>(n - 1))), 0, n - 1);
-    if (k == _previousPipIndex) return;
-    _previousPipIndex = k;
+    if (k == run_.previousPipIndex) return;
+    run_.previousPipIndex = k;
     for (int i = 0; i < n; ++i) {
-        PipButton* pip = _instantiatedPips[static_cast<std::size_t>(i)].Get();
+        PipButton* pip = run_.instantiatedPips[static_cast<std::size_t>(i)].Get();
         if (!pip) continue;
         if (i == k) {
             pip->SetFocus();
-            _focusPip = pip;
+            run_.focusPip = pip;
         } else {
             pip->ResetFocus();
         }
@@ -170,20 +171,20 @@ void MainViewPipScroll::ApplyFocusRule(float y)
 
 void MainViewPipScroll::DragEnd()
 {
-    const std::size_t n = _instantiatedPips.size();
+    const std::size_t n = run_.instantiatedPips.size();
     if (n == 0) return;
-    const float y = _scrollPos.y;
+    const float y = run_.scrollPos.y;
     PipButton* chosen = nullptr;
-    if (y >= _pipValRange[0].y) {
-        chosen = _instantiatedPips[0].Get();
-    } else if (y < _pipValRange[n - 1].x && n >= 2) {
-        chosen = _instantiatedPips[n - 1].Get();
-    } else if (n == 1 && y < _pipValRange[0].x) {
-        chosen = _instantiatedPips[0].Get();
+    if (y >= run_.pipValRange[0].y) {
+        chosen = run_.instantiatedPips[0].Get();
+    } else if (y < run_.pipValRange[n - 1].x && n >= 2) {
+        chosen = run_.instantiatedPips[n - 1].Get();
+    } else if (n == 1 && y < run_.pipValRange[0].x) {
+        chosen = run_.instantiatedPips[0].Get();
     } else {
         for (std::size_t i = 1; i + 1 < n; ++i)
-            if (_pipValRange[i].y <= y && y < _pipValRange[i].x) {
-                chosen = _instantiatedPips[i].Get();
+            if (run_.pipValRange[i].y <= y && y < run_.pipValRange[i].x) {
+                chosen = run_.instantiatedPips[i].Get();
                 break;
             }
     }
@@ -192,37 +193,37 @@ void MainViewPipScroll::DragEnd()
 
 void MainViewPipScroll::ResetScrollview()
 {
-    if (engine::ScrollRect* scroll = _scrollRect.Get()) scroll->SetVerticalNormalizedPosition(_topScroll);
+    if (engine::ScrollRect* scroll = data.scrollRect.Get()) scroll->SetVerticalNormalizedPosition(data.topScroll);
     // The focus follows the position the view was put at, not the (0, 0) it reports before its
     // first change.
-    _scrollPos = {0.f, _topScroll};
-    ApplyFocusRule(_topScroll);
+    run_.scrollPos = {0.f, data.topScroll};
+    ApplyFocusRule(data.topScroll);
 }
 
 void MainViewPipScroll::GlideTo(PipButton* pip, float rate, std::function<void()> onComplete)
 {
-    _targetScrollPos = pip->CenterPos();
-    _glides.push_back({rate, std::move(onComplete)});
-    if (!_glideStream.IsEmpty()) return;
+    run_.targetScrollPos = pip->CenterPos();
+    run_.glides.push_back({rate, std::move(onComplete)});
+    if (!run_.glideStream.IsEmpty()) return;
     // On the frame stream rather than a routine, so that a glide asked for while the part is
     // parked still arrives.
     const engine::Ref<MainViewPipScroll> self(this);
-    _glideStream = rx::EveryUpdate().Subscribe([self](std::int64_t) {
+    run_.glideStream = rx::EveryUpdate().Subscribe([self](std::int64_t) {
         if (MainViewPipScroll* column = self.Get()) column->StepGlides();
     });
 }
 
 void MainViewPipScroll::StepGlides()
 {
-    engine::ScrollRect* scroll = _scrollRect.Get();
+    engine::ScrollRect* scroll = data.scrollRect.Get();
     // Each glide moves the view by its own rate towards the latest target, as glides started
     // one after the other do; each ends, and runs its completion, once the view is there.
-    for (std::size_t i = 0; i < _glides.size();) {
+    for (std::size_t i = 0; i < run_.glides.size();) {
         if (scroll) {
             const float current = scroll->VerticalNormalizedPosition();
-            if (std::abs(current - _targetScrollPos) > GlideTolerance) {
-                const float t = std::min(1.f, engine::Time::DeltaTime() * _glides[i].rate);
-                scroll->SetVerticalNormalizedPosition(current + (_targetScrollPos - current) * t);
+            if (std::abs(current - run_.targetScrollPos) > GlideTolerance) {
+                const float t = std::min(1.f, engine::Time::DeltaTime() * run_.glides[i].rate);
+                scroll->SetVerticalNormalizedPosition(current + (run_.targetScrollPos - current) * t);
                 // A list whose content fits its view cannot move: the glide has arrived as far as
                 // it ever will.
                 if (t <= 0.f || scroll->VerticalNormalizedPosition() != current) {
@@ -230,20 +231,20 @@ void MainViewPipScroll::StepGlides()
                     continue;
                 }
             }
-            scroll->SetVerticalNormalizedPosition(_targetScrollPos);
+            scroll->SetVerticalNormalizedPosition(run_.targetScrollPos);
         }
-        std::function<void()> done = std::move(_glides[i].onComplete);
-        _glides.erase(_glides.begin() + static_cast<std::ptrdiff_t>(i));
+        std::function<void()> done = std::move(run_.glides[i].onComplete);
+        run_.glides.erase(run_.glides.begin() + static_cast<std::ptrdiff_t>(i));
         if (done) done();
-        scroll = _scrollRect.Get();
+        scroll = data.scrollRect.Get();
     }
-    if (_glides.empty() && !_glideStream.IsEmpty()) _glideStream.Dispose();
+    if (run_.glides.empty() && !run_.glideStream.IsEmpty()) run_.glideStream.Dispose();
 }
 
 void MainViewPipScroll::OnDestroy()
 {
-    if (!_glideStream.IsEmpty()) _glideStream.Dispose();
-    _glides.clear();
+    if (!run_.glideStream.IsEmpty()) run_.glideStream.Dispose();
+    run_.glides.clear();
 }
 
 } // namespace Lobby::Shell

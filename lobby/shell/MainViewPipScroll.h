@@ -7,19 +7,20 @@
 
 #include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
-#include "engine/rx/Disposable.h"
 #include "engine/render/Color.h"
+#include "engine/rx/Disposable.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
-#include "frame/ScrollList.h"
 #include "frame/ExtendedComponent.h"
+#include "frame/ScrollList.h"
+#include "server/model/JsonValue.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include <functional>
+#include <tuple>
 #include <vector>
-
 
 namespace Lobby::Shell {
 
@@ -28,20 +29,32 @@ class StartMinigameButton;
 
 class PipButton : public ExtendedComponent {
 public:
-    engine::Ref<StartMinigameButton> _minigameButton;
-    float _centerPos = 0.f;
-    engine::Ref<engine::Image> _button;
-    float _timeModScroll = 5.f;
-    float _timeModButton = 10.f;
-    engine::Color _colorChallenge = engine::Color(1.f, 0.78f, 0.2f, 1.f);
-    engine::Color _colorArcade = engine::Color(0.4f, 0.8f, 1.f, 1.f);
-    glm::vec3 _sizeBase{0.8f};
-    glm::vec3 _sizeFocus{1.3f};
-    engine::Ref<MainViewPipScroll> _pipScrollParent;
+    struct Data {
+        engine::Ref<StartMinigameButton> minigameButton;
+        float centerPos = 0.f;
+        engine::Ref<engine::Image> button;
+        float timeModScroll = 5.f;
+        float timeModButton = 10.f;
+        engine::Color colorChallenge = engine::Color(1.f, 0.78f, 0.2f, 1.f);
+        engine::Color colorArcade = engine::Color(0.4f, 0.8f, 1.f, 1.f);
+        glm::vec3 sizeBase{0.8f};
+        glm::vec3 sizeFocus{1.3f};
+        engine::Ref<MainViewPipScroll> pipScrollParent;
 
-    StartMinigameButton* minigameButton() const { return _minigameButton.Get(); }
-    float CenterPos() const { return _centerPos; }
-    void SetCenterPos(float centre) { _centerPos = centre; }
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("centerPos", &Data::centerPos),
+                                   JsonMember("timeModScroll", &Data::timeModScroll),
+                                   JsonMember("timeModButton", &Data::timeModButton),
+                                   JsonMember("sizeBase", &Data::sizeBase), JsonMember("sizeFocus", &Data::sizeFocus));
+        }
+    };
+    Data data;
+
+    StartMinigameButton* minigameButton() const { return data.minigameButton.Get(); }
+    float CenterPos() const { return data.centerPos; }
+    void SetCenterPos(float centre) { data.centerPos = centre; }
 
     // The pip's own press (bound to its button).
     void OnPressed() { PipButtonPressed(false); }
@@ -54,16 +67,29 @@ public:
     void Awake() override;
 
 private:
-    engine::Ref<engine::ScrollRect> _scrollRect;
+    struct Run {
+        engine::Ref<engine::ScrollRect> scrollRect;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class MainViewPipScroll : public ExtendedComponent {
 public:
-    engine::Ref<PipButton> _pipButton;
-    float _pipOffset = 0.1f;
-    engine::Ref<engine::ScrollRect> _scrollRect;
-    float _topScroll = 1.f;
-    float _bottomScroll = 0.f;
+    struct Data {
+        engine::Ref<PipButton> pipButton;
+        float pipOffset = 0.1f;
+        engine::Ref<engine::ScrollRect> scrollRect;
+        float topScroll = 1.f;
+        float bottomScroll = 0.f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("pipOffset", &Data::pipOffset), JsonMember("topScroll", &Data::topScroll),
+                                   JsonMember("bottomScroll", &Data::bottomScroll));
+        }
+    };
+    Data data;
     // How close a glide must come to its target to land on it.
     static constexpr float GlideTolerance = 0.01f;
 
@@ -81,12 +107,12 @@ public:
     void CreatePipScroll();
     void ResetScrollview();
 
-    const std::vector<engine::Ref<PipButton>>& Pips() const { return _instantiatedPips; }
+    const std::vector<engine::Ref<PipButton>>& Pips() const { return run_.instantiatedPips; }
     // Per pip: (upper, lower) bound of its slot in scroll positions.
-    const std::vector<glm::vec2>& PipValRange() const { return _pipValRange; }
-    PipButton* FocusPip() const { return _focusPip.Get(); }
-    float TargetScrollPos() const { return _targetScrollPos; }
-    int RunningGlides() const { return static_cast<int>(_glides.size()); }
+    const std::vector<glm::vec2>& PipValRange() const { return run_.pipValRange; }
+    PipButton* FocusPip() const { return run_.focusPip.Get(); }
+    float TargetScrollPos() const { return run_.targetScrollPos; }
+    int RunningGlides() const { return static_cast<int>(run_.glides.size()); }
 
     void Awake() override;
     void OnEnable() override;
@@ -105,18 +131,21 @@ private:
     };
     void ApplyFocusRule(float y);
 
-    engine::Fresh<std::vector<engine::Ref<StartMinigameButton>>> _activeGameButtonList;
-    engine::Fresh<bool> _pipScrollCreateActive;
-    engine::Fresh<engine::Ref<ScrollDragHandler>> _scrollDragHandler;
-    engine::Fresh<std::vector<engine::Ref<PipButton>>> _instantiatedPips;
-    engine::Fresh<float> _pipVal;
-    engine::Fresh<int> _previousPipIndex;
-    engine::Fresh<std::vector<glm::vec2>> _pipValRange;
-    engine::Fresh<engine::Ref<PipButton>> _focusPip;
-    engine::Fresh<glm::vec2, engine::Real(0.f), engine::Real(1.f)> _scrollPos;
-    engine::Fresh<float, engine::Real(1.f)> _targetScrollPos;
-    engine::Fresh<std::vector<Glide>> _glides;
-    engine::Fresh<rx::Disposable> _glideStream;
+    struct Run {
+        std::vector<engine::Ref<StartMinigameButton>> activeGameButtonList{};
+        bool pipScrollCreateActive = false;
+        engine::Ref<ScrollDragHandler> scrollDragHandler{};
+        std::vector<engine::Ref<PipButton>> instantiatedPips{};
+        float pipVal = 0.f;
+        int previousPipIndex = 0;
+        std::vector<glm::vec2> pipValRange{};
+        engine::Ref<PipButton> focusPip{};
+        glm::vec2 scrollPos{0.f, 1.f};
+        float targetScrollPos = 1.f;
+        std::vector<Glide> glides{};
+        rx::Disposable glideStream{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace Lobby::Shell

@@ -14,6 +14,7 @@
 
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace Analytics {
@@ -45,8 +46,13 @@ public:
     // RouletteType means "ads"; a ScheduledGameId above 0 offers that game again.
     using DIParams = MainViewSpinPartDIParams;
 
-    std::vector<ToggleSettings> _toggles;
-    engine::Ref<engine::Button> _returnToMinigameButton;
+    struct Data {
+        std::vector<ToggleSettings> toggles;
+        engine::Ref<engine::Button> returnToMinigameButton;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data data;
 
     MainViewSpinPart() { _partType = PartTypes::Spin; }
     MainViewSpinPart(const MainViewSpinPart& other) = default;
@@ -63,13 +69,16 @@ public:
     void Dispose() override;
 
 private:
-    engine::Fresh<Logic::AdsRouletteController*> _adsRouletteController;
-    engine::Fresh<const DIParams*> _diParams;
-    engine::Fresh<Logic::ScheduledGamesController*> _scheduledGamesController;
-    engine::Fresh<ResourceSpendViewController*> _resourceSpendViewController;
-    engine::Fresh<Analytics::AnalyticsAggregator*> _analyticsAggregator;
-    engine::Fresh<bool> _initialising;
-    engine::Fresh<engine::UIEvent<>::Id> _returnListener;
+    struct Run {
+        Logic::AdsRouletteController* adsRouletteController = nullptr;
+        const DIParams* diParams = nullptr;
+        Logic::ScheduledGamesController* scheduledGamesController = nullptr;
+        ResourceSpendViewController* resourceSpendViewController = nullptr;
+        Analytics::AnalyticsAggregator* analyticsAggregator = nullptr;
+        bool initialising = false;
+        engine::UIEvent<>::Id returnListener{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace Lobby::Shell

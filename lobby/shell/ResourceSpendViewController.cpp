@@ -31,12 +31,12 @@ using Minigames::Framework::MinigameMode;
 void ResourceSpendViewController::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                                        rx::CompositeDisposable* lifetime)
 {
-    _container = MinigameCommons::ContainerHandle(container, lifetime);
-    _gameFlowController = container->GetService<MinigameCommons::GameFlowController>();
-    _specialOffersController = container->GetService<Logic::SpecialOffersController>();
-    _userController = container->GetService<Logic::UserController>();
-    _scheduledGamesController = container->GetService<Logic::ScheduledGamesController>();
-    _analyticsAdapter = container->GetService<Analytics::AnalyticsAggregator>();
+    run_.container = MinigameCommons::ContainerHandle(container, lifetime);
+    run_.gameFlowController = container->GetService<MinigameCommons::GameFlowController>();
+    run_.specialOffersController = container->GetService<Logic::SpecialOffersController>();
+    run_.userController = container->GetService<Logic::UserController>();
+    run_.scheduledGamesController = container->GetService<Logic::ScheduledGamesController>();
+    run_.analyticsAdapter = container->GetService<Analytics::AnalyticsAggregator>();
 }
 
 void ResourceSpendViewController::SpentTicketAndPlayMinigame(ScheduledGame scheduledGame, std::string specialOfferPlace,
@@ -75,7 +75,8 @@ void ResourceSpendViewController::SpentTrainingTicketAndPlayMinigame(int schedul
 void ResourceSpendViewController::StartById(Token token, int scheduledGameId, std::string specialOfferPlace,
                                             SuccessAction onSuccess, FailAction onFail, std::string buttonType)
 {
-    ScheduledGame game = _scheduledGamesController ? _scheduledGamesController->GetByID(scheduledGameId) : nullptr;
+    ScheduledGame game =
+        run_.scheduledGamesController ? run_.scheduledGamesController->GetByID(scheduledGameId) : nullptr;
     if (!game) {
         if (onFail) onFail(false);
         return;
@@ -120,12 +121,12 @@ engine::Task<> ResourceSpendViewController::Road(Token token, ScheduledGame sche
         co_return;
     }
     bool offerRaised = false;
-    UserController* user = _userController;
+    UserController* user = run_.userController;
     const int held = !user ? 0
                      : challenge ? user->User.Balance.Ticket().Value()
                                  : user->User.Balance.TrainingTicket().Value();
     if (held < 1) {
-        if (_specialOffersController) offerRaised = _specialOffersController->ProcessLogic(specialOfferPlace);
+        if (run_.specialOffersController) offerRaised = run_.specialOffersController->ProcessLogic(specialOfferPlace);
     } else {
         auto launchArgs = std::make_shared<MinigameLaunchArgs>();
         launchArgs->SetMode(challenge ? MinigameMode::Challenge : MinigameMode::Training);
@@ -138,7 +139,8 @@ engine::Task<> ResourceSpendViewController::Road(Token token, ScheduledGame sche
                 if (!self) co_return;
                 valid = hash && hash->valid;
                 if (valid) launchArgs->SetTicketHash(hash->Hash);
-                else if (_gameFlowController) _gameFlowController->RewardHashNotValid(hash.get());
+                else if (run_.gameFlowController)
+                    run_.gameFlowController->RewardHashNotValid(hash.get());
             } else {
                 engine::Task<std::shared_ptr<UserController::TrainingTicketHash>> spend = user->SpentTrainingTicket();
                 std::shared_ptr<UserController::TrainingTicketHash> hash = co_await std::move(spend);
@@ -151,8 +153,8 @@ engine::Task<> ResourceSpendViewController::Road(Token token, ScheduledGame sche
                     record.PeriodKey = hash->PeriodKey.value_or(std::string());
                     record.IsFirstHash = hash->IsFirstHash;
                     launchArgs->TrainingTicketHash = std::move(record);
-                } else if (_gameFlowController) {
-                    _gameFlowController->RewardHashNotValid(hash.get());
+                } else if (run_.gameFlowController) {
+                    run_.gameFlowController->RewardHashNotValid(hash.get());
                 }
             }
         } catch (...) {
@@ -166,9 +168,11 @@ engine::Task<> ResourceSpendViewController::Road(Token token, ScheduledGame sche
             if (!self) co_return;
             LogMinigameStartAnalytics(name, challenge ? "ticket" : "training", buttonType);
             MovingPointsReceptacle* counter = nullptr;
-            if (_container)
-                counter = challenge ? static_cast<MovingPointsReceptacle*>(_container->GetService<TicketsCountBehaviour>())
-                                    : _container->GetService<TrainingTicketsCountBehaviour>();
+            if (run_.container)
+                counter =
+                    challenge
+                        ? static_cast<MovingPointsReceptacle*>(run_.container->GetService<TicketsCountBehaviour>())
+                        : run_.container->GetService<TrainingTicketsCountBehaviour>();
             std::vector<MinigameCommons::SceneParameter> parameters{MinigameCommons::SceneParameter::Of(launchArgs)};
             Launch(scene, token, counter, std::move(parameters));
             co_return;
@@ -183,9 +187,10 @@ void ResourceSpendViewController::Launch(const std::string& name, Token token, M
 {
     const MinigameCommons::ResourceLoadingViewData loading(GetReceptaclePos(counter),
                                                            token == Token::Ticket ? "ticket" : "trainingTicket");
-    MinigameCommons::LoadingManager* loader = _gameFlowController ? _gameFlowController->GetLoadingManager() : nullptr;
+    MinigameCommons::LoadingManager* loader =
+        run_.gameFlowController ? run_.gameFlowController->GetLoadingManager() : nullptr;
     const bool wasLoading = loader && loader->IsLoading();
-    if (_gameFlowController) _gameFlowController->PlayMinigame(name, loading, std::move(launchArgs));
+    if (run_.gameFlowController) run_.gameFlowController->PlayMinigame(name, loading, std::move(launchArgs));
     // The input stays off for a scene change under way; a load the loader dropped (one already
     // running, a scene not in the build) changes nothing, so the input comes back.
     if (!loader || wasLoading || !loader->IsLoading()) {
@@ -199,18 +204,18 @@ void ResourceSpendViewController::BlockInput(bool isBlock)
     if (isBlock) {
         engine::EventSystem* current = engine::EventSystem::Current();
         if (!current) return;
-        _cachedEventSystem = current;
+        run_.cachedEventSystem = current;
         current->SetEnabled(false);
-        _inputBlocked = true;
+        run_.inputBlocked = true;
         return;
     }
-    _inputBlocked = false;
-    if (engine::EventSystem* cached = _cachedEventSystem.Get()) cached->SetEnabled(true);
+    run_.inputBlocked = false;
+    if (engine::EventSystem* cached = run_.cachedEventSystem.Get()) cached->SetEnabled(true);
 }
 
 void ResourceSpendViewController::Dispose()
 {
-    if (_inputBlocked) BlockInput(false);
+    if (run_.inputBlocked) BlockInput(false);
 }
 
 glm::vec3 ResourceSpendViewController::GetReceptaclePos(MovingPointsReceptacle* receptacle)
@@ -225,8 +230,8 @@ glm::vec3 ResourceSpendViewController::GetReceptaclePos(MovingPointsReceptacle* 
 void ResourceSpendViewController::LogMinigameStartAnalytics(const std::string& minigameName, std::string_view token,
                                                             const std::string& buttonType)
 {
-    if (!_analyticsAdapter) return;
-    _analyticsAdapter->GetEvent(StartEvent)
+    if (!run_.analyticsAdapter) return;
+    run_.analyticsAdapter->GetEvent(StartEvent)
         .AddParam("button_type", buttonType)
         .AddParam("token", token)
         .AddParam("minigamename", minigameName)

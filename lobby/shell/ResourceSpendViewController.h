@@ -6,6 +6,7 @@
 // logic may raise an offer; an invalid spend shows the hash error. The callbacks are the only
 // report; the road returns at once.
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/core/Task.h"
 #include "engine/ui/EventSystem.h"
@@ -86,14 +87,17 @@ private:
     void Launch(const std::string& name, Token token, MovingPointsReceptacle* counter,
                 std::vector<MinigameCommons::SceneParameter> launchArgs);
 
-    engine::Fresh<MinigameCommons::ContainerHandle> _container;
-    MinigameCommons::GameFlowController* _gameFlowController = nullptr;
-    Logic::SpecialOffersController* _specialOffersController = nullptr;
-    Logic::ScheduledGamesController* _scheduledGamesController = nullptr;
-    Logic::UserController* _userController = nullptr;
-    Analytics::AnalyticsAggregator* _analyticsAdapter = nullptr;
-    engine::Ref<engine::EventSystem> _cachedEventSystem;
-    bool _inputBlocked = false;
+    struct Run {
+        MinigameCommons::ContainerHandle container{};
+        MinigameCommons::GameFlowController* gameFlowController = nullptr;
+        Logic::SpecialOffersController* specialOffersController = nullptr;
+        Logic::ScheduledGamesController* scheduledGamesController = nullptr;
+        Logic::UserController* userController = nullptr;
+        Analytics::AnalyticsAggregator* analyticsAdapter = nullptr;
+        engine::Ref<engine::EventSystem> cachedEventSystem;
+        bool inputBlocked = false;
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace Lobby::Shell

@@ -61,81 +61,88 @@ StartMinigameButton::StartMinigameButton(const StartMinigameButton& other) = def
 void StartMinigameButton::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                                rx::CompositeDisposable* lifetime)
 {
-    _lifeTime = MinigameCommons::ContainerHandle(container, lifetime);
-    _focusId = engine::Animator::StringToHash(FocusParameter);
-    _userController = container->GetService<Logic::UserController>();
-    _configuration = container->GetService<Model::Generated::Configuration>();
-    _challengesController = container->GetService<Logic::ChallengesController>();
-    _resourceSpendViewController = container->GetService<ResourceSpendViewController>();
-    _switchMainViewStatesBar = container->GetService<SwitchMainViewStatesBar>();
-    _mainUiView = container->GetService<MainUIView>();
-    _serverTimeController = container->GetService<Server::ServerTimeController>();
-    if (engine::Text* time = _challengeTimeText.Get()) _fontMaterialChallengeTime = time->GetMaterial();
-    _challenge = _challengesController ? _challengesController->GetChallengeController(std::string_view(_challengeType))
-                                       : nullptr;
-    UpdateTimerLabel(_serverTimeController, _challenge);
+    run_.lifeTime = MinigameCommons::ContainerHandle(container, lifetime);
+    run_.focusId = engine::Animator::StringToHash(FocusParameter);
+    run_.userController = container->GetService<Logic::UserController>();
+    run_.configuration = container->GetService<Model::Generated::Configuration>();
+    run_.challengesController = container->GetService<Logic::ChallengesController>();
+    run_.resourceSpendViewController = container->GetService<ResourceSpendViewController>();
+    run_.switchMainViewStatesBar = container->GetService<SwitchMainViewStatesBar>();
+    run_.mainUiView = container->GetService<MainUIView>();
+    run_.serverTimeController = container->GetService<Server::ServerTimeController>();
+    if (engine::Text* time = data.challengeTimeText.Get()) run_.fontMaterialChallengeTime = time->GetMaterial();
+    run_.challenge = run_.challengesController
+                         ? run_.challengesController->GetChallengeController(std::string_view(data.challengeType))
+                         : nullptr;
+    UpdateTimerLabel(run_.serverTimeController, run_.challenge);
     const engine::Ref<StartMinigameButton> self(this);
     rx::Interval(0.5)
         .Subscribe([self](std::int64_t) {
-            if (StartMinigameButton* button = self.Get()) button->UpdateTimerLabel(button->_serverTimeController, button->_challenge);
+            if (StartMinigameButton* button = self.Get())
+                button->UpdateTimerLabel(button->run_.serverTimeController, button->run_.challenge);
         })
         .AddTo(*lifetime);
 }
 
 void StartMinigameButton::Init(ScheduledGame scheduledGame, int index)
 {
-    _scheduledGame = std::move(scheduledGame);
-    _index = index;
-    if (_isChallenge) {
-        SetMaterial(_dateLabel, _fontMaterialLabelChallenge);
-        SetMaterial(_bestScoreLabel, _fontMaterialScoreChallenge);
-        SetAll(_backgroundChallenges, true);
-        SetAll(_backgroundArcades, false);
-        SetAll(_alarmObjects, false);
+    run_.scheduledGame = std::move(scheduledGame);
+    run_.index = index;
+    if (data.isChallenge) {
+        SetMaterial(data.dateLabel, data.fontMaterialLabelChallenge);
+        SetMaterial(data.bestScoreLabel, data.fontMaterialScoreChallenge);
+        SetAll(data.backgroundChallenges, true);
+        SetAll(data.backgroundArcades, false);
+        SetAll(data.alarmObjects, false);
     } else {
-        SetMaterial(_dateLabel, _fontMaterialLabelArcade);
-        SetMaterial(_bestScoreLabel, _fontMaterialScoreArcade);
-        SetAll(_backgroundChallenges, false);
-        SetAll(_backgroundArcades, true);
+        SetMaterial(data.dateLabel, data.fontMaterialLabelArcade);
+        SetMaterial(data.bestScoreLabel, data.fontMaterialScoreArcade);
+        SetAll(data.backgroundChallenges, false);
+        SetAll(data.backgroundArcades, true);
     }
-    const std::string name = _scheduledGame ? _scheduledGame->Minigame.Name().Value().value_or(std::string()) : std::string();
-    if (engine::Text* first = _nameFirstLabel.Get()) first->SetText(TextProvider::GetMinigameNameFirstWord(name));
-    if (engine::Text* second = _nameSecondLabel.Get()) second->SetText(TextProvider::GetMinigameNameSecondWord(name));
+    const std::string name =
+        run_.scheduledGame ? run_.scheduledGame->Minigame.Name().Value().value_or(std::string()) : std::string();
+    if (engine::Text* first = data.nameFirstLabel.Get()) first->SetText(TextProvider::GetMinigameNameFirstWord(name));
+    if (engine::Text* second = data.nameSecondLabel.Get())
+        second->SetText(TextProvider::GetMinigameNameSecondWord(name));
 
-    if (engine::GameObject* prototype = _boosterPrototype.Get()) {
-        if (_configuration && _userController && _lifeTime) {
-            for (const Model::Generated::Booster& booster : _configuration->GetBoostersByTier(0)) {
+    if (engine::GameObject* prototype = data.boosterPrototype.Get()) {
+        if (run_.configuration && run_.userController && run_.lifeTime) {
+            for (const Model::Generated::Booster& booster : run_.configuration->GetBoostersByTier(0)) {
                 if (booster.Name.value_or(std::string()).find("Universal") == std::string::npos) continue;
                 engine::GameObject* copy = engine::Object::Instantiate(prototype, prototype->GetTransform()->Parent(), false);
                 if (auto* badge = copy ? copy->GetComponent<MinigameButtonBoosterView>() : nullptr)
-                    badge->SetBooster(_configuration, &_userController->User, booster, _lifeTime.Subscriptions());
+                    badge->SetBooster(run_.configuration, &run_.userController->User, booster,
+                                      run_.lifeTime.Subscriptions());
             }
         }
         prototype->SetActive(false);
     }
 
-    if (engine::Text* date = _dateLabel.Get()) {
+    if (engine::Text* date = data.dateLabel.Get()) {
         if (index == 0) date->SetText(TextProvider::Translate("today"));
         else if (index == 1) date->SetText(TextProvider::Translate("tomorrow"));
-        else if (_scheduledGame && _scheduledGame->ScheduledDate().Value()) date->SetText(MonthDay(*_scheduledGame->ScheduledDate().Value()));
+        else if (run_.scheduledGame && run_.scheduledGame->ScheduledDate().Value())
+            date->SetText(MonthDay(*run_.scheduledGame->ScheduledDate().Value()));
         else date->SetText(std::string());
     }
 
-    if (engine::ScrollRect* scroll = _scrollRect.Get()) {
-        if (engine::ScrollRect* old = _listenedScroll.Get()) old->OnValueChanged().RemoveListener(_scrollListener);
-        _listenedScroll = scroll;
-        _scrollListener = scroll->OnValueChanged().AddListener(this, &StartMinigameButton::OnScrollValueChanged);
+    if (engine::ScrollRect* scroll = data.scrollRect.Get()) {
+        if (engine::ScrollRect* old = run_.listenedScroll.Get())
+            old->OnValueChanged().RemoveListener(run_.scrollListener);
+        run_.listenedScroll = scroll;
+        run_.scrollListener = scroll->OnValueChanged().AddListener(this, &StartMinigameButton::OnScrollValueChanged);
         // A frame timer, not a routine: the button may be made while its part is parked.
         const engine::Ref<StartMinigameButton> self(this);
         auto once = rx::TimerFrame(1).Subscribe([self](std::int64_t) {
             StartMinigameButton* b = self.Get();
-            engine::ScrollRect* list = b ? b->_scrollRect.Get() : nullptr;
+            engine::ScrollRect* list = b ? b->data.scrollRect.Get() : nullptr;
             if (list) b->OnScrollValueChanged(list->NormalizedPosition());
         });
-        if (_lifeTime) once.AddTo(_lifeTime.Subscriptions());
+        if (run_.lifeTime) once.AddTo(run_.lifeTime.Subscriptions());
     }
 
-    if (engine::Text* best = _bestScoreLabel.Get()) {
+    if (engine::Text* best = data.bestScoreLabel.Get()) {
         std::string text = TextProvider::Translate("best_score");
         if (const auto at = text.find("{0}"); at != std::string::npos)
             text.replace(at, 3, std::to_string(Logic::ChallengesController::GetLocalScore(name)));
@@ -145,19 +152,19 @@ void StartMinigameButton::Init(ScheduledGame scheduledGame, int index)
 
 bool StartMinigameButton::isFocused() const
 {
-    const engine::Animator* animator = _buttonAnimator.Get();
-    return animator && animator->GetBool(_focusId ? _focusId : engine::Animator::StringToHash(FocusParameter));
+    const engine::Animator* animator = data.buttonAnimator.Get();
+    return animator && animator->GetBool(run_.focusId ? run_.focusId : engine::Animator::StringToHash(FocusParameter));
 }
 
 void StartMinigameButton::SetFocused(bool focused)
 {
-    if (engine::Animator* animator = _buttonAnimator.Get())
-        animator->SetBool(_focusId ? _focusId : engine::Animator::StringToHash(FocusParameter), focused);
+    if (engine::Animator* animator = data.buttonAnimator.Get())
+        animator->SetBool(run_.focusId ? run_.focusId : engine::Animator::StringToHash(FocusParameter), focused);
 }
 
 void StartMinigameButton::OnClick()
 {
-    if (isClickLocked) return;
+    if (run_.isClickLocked) return;
     if (isFocused()) ActivateButton();
     else HighlightButton();
 }
@@ -165,7 +172,7 @@ void StartMinigameButton::OnClick()
 void StartMinigameButton::HighlightButton()
 {
     const engine::Ref<StartMinigameButton> self(this);
-    _buttonHighlightAction.Invoke(this, [self] {
+    data.buttonHighlightAction.Invoke(this, [self] {
         if (StartMinigameButton* button = self.Get()) button->ActivateButton();
     });
 }
@@ -173,83 +180,87 @@ void StartMinigameButton::HighlightButton()
 void StartMinigameButton::ActivateButton()
 {
     engine::Log::Warning(std::string(ActivateLogLine));
-    if (_index != 0) SpentTrainingTicket();
+    if (run_.index != 0)
+        SpentTrainingTicket();
     else SpentTicket();
 }
 
 void StartMinigameButton::SpentTicket()
 {
-    if (!_resourceSpendViewController) return;
+    if (!run_.resourceSpendViewController) return;
     const engine::Ref<StartMinigameButton> self(this);
-    Logic::ChallengesController* challenges = _challengesController;
-    const Server::ServerTimeController* clock = _serverTimeController;
-    _resourceSpendViewController->SpentTicketAndPlayMinigame(
-        _scheduledGame, "MinigameButton",
+    Logic::ChallengesController* challenges = run_.challengesController;
+    const Server::ServerTimeController* clock = run_.serverTimeController;
+    run_.resourceSpendViewController->SpentTicketAndPlayMinigame(
+        run_.scheduledGame, "MinigameButton",
         [challenges, clock] {
             if (challenges && clock) challenges->SaveEnterMinigameTime(clock->Now());
         },
         [self](bool offerRaised) {
             StartMinigameButton* button = self.Get();
-            if (button && !offerRaised) button->SwitchToRouletteAndSelectTab(std::string(MainViewSpinPart::PremiumWheel), "ticket_play_button");
+            if (button && !offerRaised)
+                button->SwitchToRouletteAndSelectTab(std::string(MainViewSpinPart::PremiumWheel), "ticket_play_button");
         },
         "main_screen");
 }
 
 void StartMinigameButton::SpentTrainingTicket()
 {
-    if (!_resourceSpendViewController) return;
+    if (!run_.resourceSpendViewController) return;
     const engine::Ref<StartMinigameButton> self(this);
-    _resourceSpendViewController->SpentTrainingTicketAndPlayMinigame(
-        _scheduledGame, "TrainingMinigameButton", nullptr,
+    run_.resourceSpendViewController->SpentTrainingTicketAndPlayMinigame(
+        run_.scheduledGame, "TrainingMinigameButton", nullptr,
         [self](bool offerRaised) {
             StartMinigameButton* button = self.Get();
-            if (button && !offerRaised) button->SwitchToRouletteAndSelectTab(std::string(MainViewSpinPart::AdsWheel), "training_play_button");
+            if (button && !offerRaised)
+                button->SwitchToRouletteAndSelectTab(std::string(MainViewSpinPart::AdsWheel), "training_play_button");
         },
         "main_screen");
 }
 
 void StartMinigameButton::SwitchToRouletteAndSelectTab(const std::string& rouletteName, std::string_view openType)
 {
-    auto* spin = _mainUiView ? dynamic_cast<MainViewSpinPart*>(_mainUiView->GetUIPart(PartTypes::Spin)) : nullptr;
+    auto* spin =
+        run_.mainUiView ? dynamic_cast<MainViewSpinPart*>(run_.mainUiView->GetUIPart(PartTypes::Spin)) : nullptr;
     if (!spin) return;
     spin->SetRouletteTab(rouletteName);
-    if (_switchMainViewStatesBar) _switchMainViewStatesBar->SetState(PartTypes::Spin, openType);
+    if (run_.switchMainViewStatesBar) run_.switchMainViewStatesBar->SetState(PartTypes::Spin, openType);
 }
 
 void StartMinigameButton::ShowAlarm(bool shown)
 {
-    _inAlarmState = shown;
-    SetAll(_alarmObjects, shown);
+    run_.inAlarmState = shown;
+    SetAll(data.alarmObjects, shown);
 }
 
 void StartMinigameButton::UpdateTimerLabel(const Server::ServerTimeController* serverTime,
                                            const Logic::ChallengeController* challenge)
 {
-    engine::Text* label = _challengeTimeText.Get();
+    engine::Text* label = data.challengeTimeText.Get();
     if (!serverTime || !challenge || !label) return;
     const auto left = challenge->EndTime().Value() - serverTime->Now();
     std::string text = TextProvider::ConvertTime(std::chrono::duration_cast<TimeSpan>(left));
     // The label is rewritten only when its text changes.
-    if (text != _shownTime) {
+    if (text != run_.shownTime) {
         label->SetText(text);
-        _shownTime = std::move(text);
+        run_.shownTime = std::move(text);
     }
-    const auto warning = std::chrono::minutes(_timerWarningStartMinutes);
-    if (_inAlarmState) {
+    const auto warning = std::chrono::minutes(data.timerWarningStartMinutes);
+    if (run_.inAlarmState) {
         if (left > warning) {
             ShowAlarm(false);
-            label->SetMaterial(_fontMaterialChallengeTime.Get());
+            label->SetMaterial(run_.fontMaterialChallengeTime.Get());
         }
-    } else if (_isChallenge && left <= warning) {
+    } else if (data.isChallenge && left <= warning) {
         ShowAlarm(true);
-        if (engine::Material* alarm = _fontMaterialAlarmChallenge.Get()) label->SetMaterial(alarm);
+        if (engine::Material* alarm = data.fontMaterialAlarmChallenge.Get()) label->SetMaterial(alarm);
     }
 }
 
 void StartMinigameButton::OnScrollValueChanged(glm::vec2)
 {
-    engine::ScrollRect* scroll = _scrollRect.Get();
-    engine::RectTransform* body = _viewRectTransform.Get();
+    engine::ScrollRect* scroll = data.scrollRect.Get();
+    engine::RectTransform* body = data.viewRectTransform.Get();
     engine::RectTransform* self = RectTransform();
     if (!scroll || !body || !self) return;
     engine::RectTransform* content = scroll->Content();
@@ -261,15 +272,17 @@ void StartMinigameButton::OnScrollValueChanged(glm::vec2)
     const float r = d / viewSize.y;
     const float width = viewSize.x;
     glm::vec2 size = body->SizeDelta();
-    size.x = -r * (width * _maxWidthPercent - width * _minWidthPercent) - (width - width * _maxWidthPercent);
+    size.x =
+        -r * (width * data.maxWidthPercent - width * data.minWidthPercent) - (width - width * data.maxWidthPercent);
     body->SetSizeDelta(size);
 }
 
 void StartMinigameButton::Dispose()
 {
-    if (engine::ScrollRect* scroll = _listenedScroll.Get()) scroll->OnValueChanged().RemoveListener(_scrollListener);
-    _listenedScroll = nullptr;
-    _scrollListener = 0;
+    if (engine::ScrollRect* scroll = run_.listenedScroll.Get())
+        scroll->OnValueChanged().RemoveListener(run_.scrollListener);
+    run_.listenedScroll = nullptr;
+    run_.scrollListener = 0;
 }
 
 void MinigameButtonBoosterView::SetBooster(const Model::Generated::Configuration*, Model::Generated::UserReactive* user,
@@ -285,7 +298,7 @@ void MinigameButtonBoosterView::SetBooster(const Model::Generated::Configuration
     counts.Subscribe([self, boosterName, minigame](int count) {
             MinigameButtonBoosterView* view = self.Get();
             if (!view) return;
-            if (engine::Text* label = view->_count.Get()) label->SetText(std::to_string(count));
+            if (engine::Text* label = view->data.count.Get()) label->SetText(std::to_string(count));
             view->RecalculateIcon(boosterName, minigame);
         })
         .AddTo(lifetime);
@@ -293,20 +306,23 @@ void MinigameButtonBoosterView::SetBooster(const Model::Generated::Configuration
 
 void MinigameButtonBoosterView::RecalculateIcon(std::string_view boosterName, std::string_view minigameName)
 {
-    if (engine::Image* icon = _icon.Get()) icon->SetSprite(SpritesProvider::GetBoosterIcon(minigameName, boosterName));
+    if (engine::Image* icon = data.icon.Get())
+        icon->SetSprite(SpritesProvider::GetBoosterIcon(minigameName, boosterName));
 }
 
 // StartGameButton -------------------------------------------------------------------------------
 
 void StartGameButton::Start()
 {
-    _button = GetComponent<engine::Button>();
-    if (engine::Button* button = _button.Get()) button->OnClick().AddListener(this, &StartGameButton::OnButtonClick);
+    run_.button = GetComponent<engine::Button>();
+    if (engine::Button* button = run_.button.Get())
+        button->OnClick().AddListener(this, &StartGameButton::OnButtonClick);
 }
 
 void StartGameButton::OnDestroy()
 {
-    if (engine::Button* button = _button.Get()) button->OnClick().RemoveListener(this, &StartGameButton::OnButtonClick);
+    if (engine::Button* button = run_.button.Get())
+        button->OnClick().RemoveListener(this, &StartGameButton::OnButtonClick);
 }
 
 void StartGameButton::OnButtonClick() { MinigameCommons::FixMe::Log("StartGameButton"); }

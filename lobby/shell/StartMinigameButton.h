@@ -20,6 +20,7 @@
 #include "frame/ContainerHandle.h"
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
+#include "server/model/JsonValue.h"
 #include "server/model/ReactiveInbox.h"
 #include "server/model/Scalars.h"
 
@@ -30,6 +31,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace Lobby::Model::Generated {
@@ -61,41 +63,53 @@ public:
     static constexpr std::string_view FocusParameter = "IsFocus";
     static constexpr std::string_view ActivateLogLine = "[StartMinigameButton] ActivateButton()";
 
-    bool _isChallenge = false;
-    engine::Ref<engine::Text> _nameFirstLabel;
-    engine::Ref<engine::Text> _nameSecondLabel;
-    engine::Ref<engine::GameObject> _boosterPrototype;
-    engine::Ref<engine::Text> _dateLabel;
-    engine::Ref<engine::Text> _bestScoreLabel;
-    engine::Ref<engine::ScrollRect> _scrollRect;
-    engine::Ref<engine::RectTransform> _viewRectTransform;
-    MinigameButtonHighlightAction _buttonHighlightAction;
-    float _minWidthPercent = 0.8f;
-    float _maxWidthPercent = 0.95f;
-    std::vector<engine::Ref<engine::GameObject>> _backgroundChallenges;
-    engine::Ref<engine::Material> _fontMaterialLabelChallenge;
-    engine::Ref<engine::Material> _fontMaterialScoreChallenge;
-    engine::Ref<engine::Text> _challengeTimeText;
-    std::string _challengeType = "daily";
-    std::vector<engine::Ref<engine::GameObject>> _alarmObjects;
-    engine::Ref<engine::Material> _fontMaterialAlarmChallenge;
-    int _timerWarningStartMinutes = 10;
-    std::vector<engine::Ref<engine::GameObject>> _backgroundArcades;
-    engine::Ref<engine::Material> _fontMaterialLabelArcade;
-    engine::Ref<engine::Material> _fontMaterialScoreArcade;
-    engine::Ref<engine::Animator> _buttonAnimator;
-    engine::Fresh<bool> isClickLocked;
+    struct Data {
+        bool isChallenge = false;
+        engine::Ref<engine::Text> nameFirstLabel;
+        engine::Ref<engine::Text> nameSecondLabel;
+        engine::Ref<engine::GameObject> boosterPrototype;
+        engine::Ref<engine::Text> dateLabel;
+        engine::Ref<engine::Text> bestScoreLabel;
+        engine::Ref<engine::ScrollRect> scrollRect;
+        engine::Ref<engine::RectTransform> viewRectTransform;
+        MinigameButtonHighlightAction buttonHighlightAction;
+        float minWidthPercent = 0.8f;
+        float maxWidthPercent = 0.95f;
+        std::vector<engine::Ref<engine::GameObject>> backgroundChallenges;
+        engine::Ref<engine::Material> fontMaterialLabelChallenge;
+        engine::Ref<engine::Material> fontMaterialScoreChallenge;
+        engine::Ref<engine::Text> challengeTimeText;
+        std::string challengeType = "daily";
+        std::vector<engine::Ref<engine::GameObject>> alarmObjects;
+        engine::Ref<engine::Material> fontMaterialAlarmChallenge;
+        int timerWarningStartMinutes = 10;
+        std::vector<engine::Ref<engine::GameObject>> backgroundArcades;
+        engine::Ref<engine::Material> fontMaterialLabelArcade;
+        engine::Ref<engine::Material> fontMaterialScoreArcade;
+        engine::Ref<engine::Animator> buttonAnimator;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("isChallenge", &Data::isChallenge),
+                                   JsonMember("minWidthPercent", &Data::minWidthPercent),
+                                   JsonMember("maxWidthPercent", &Data::maxWidthPercent),
+                                   JsonMember("challengeType", &Data::challengeType),
+                                   JsonMember("timerWarningStartMinutes", &Data::timerWarningStartMinutes));
+        }
+    };
+    Data data;
 
     StartMinigameButton() = default;
     // The editor data; services, the game and the highlight listeners come after the copy.
     StartMinigameButton(const StartMinigameButton& other);
 
     void Init(ScheduledGame scheduledGame, int index);
-    int Index() const { return _index; }
-    const ScheduledGame& Game() const { return _scheduledGame; }
+    int Index() const { return run_.index; }
+    const ScheduledGame& Game() const { return run_.scheduledGame; }
     bool isFocused() const;
     void SetFocused(bool focused);
-    bool InAlarmState() const { return _inAlarmState; }
+    bool InAlarmState() const { return run_.inAlarmState; }
 
     void OnClick();
     void HighlightButton();
@@ -114,30 +128,39 @@ public:
 private:
     void ShowAlarm(bool shown);
 
-    engine::Fresh<MinigameCommons::ContainerHandle> _lifeTime;
-    engine::Fresh<Logic::UserController*> _userController;
-    engine::Fresh<Logic::ChallengesController*> _challengesController;
-    engine::Fresh<const Logic::ChallengeController*> _challenge;
-    engine::Fresh<const Model::Generated::Configuration*> _configuration;
-    engine::Fresh<engine::Ref<engine::Material>> _fontMaterialChallengeTime;
-    engine::Fresh<SwitchMainViewStatesBar*> _switchMainViewStatesBar;
-    engine::Fresh<ResourceSpendViewController*> _resourceSpendViewController;
-    engine::Fresh<const Server::ServerTimeController*> _serverTimeController;
-    engine::Fresh<MainUIView*> _mainUiView;
-    engine::Fresh<ScheduledGame> _scheduledGame;
-    engine::Fresh<int, -1> _index;
-    engine::Fresh<bool> _inAlarmState;
-    engine::Fresh<engine::Ref<engine::ScrollRect>> _listenedScroll;
-    engine::Fresh<engine::UIEvent<glm::vec2>::Id> _scrollListener;
-    engine::Fresh<std::string> _shownTime;
-    engine::Fresh<int> _focusId;
+    struct Run {
+        bool isClickLocked = false;
+        MinigameCommons::ContainerHandle lifeTime{};
+        Logic::UserController* userController = nullptr;
+        Logic::ChallengesController* challengesController = nullptr;
+        const Logic::ChallengeController* challenge = nullptr;
+        const Model::Generated::Configuration* configuration = nullptr;
+        engine::Ref<engine::Material> fontMaterialChallengeTime{};
+        SwitchMainViewStatesBar* switchMainViewStatesBar = nullptr;
+        ResourceSpendViewController* resourceSpendViewController = nullptr;
+        const Server::ServerTimeController* serverTimeController = nullptr;
+        MainUIView* mainUiView = nullptr;
+        ScheduledGame scheduledGame{};
+        int index = -1;
+        bool inAlarmState = false;
+        engine::Ref<engine::ScrollRect> listenedScroll{};
+        engine::UIEvent<glm::vec2>::Id scrollListener{};
+        std::string shownTime{};
+        int focusId = 0;
+    };
+    engine::Fresh<Run> run_;
 };
 
 // A booster badge of a start button: the booster's icon and the player's live count of it.
 class MinigameButtonBoosterView : public engine::Component {
 public:
-    engine::Ref<engine::Image> _icon;
-    engine::Ref<engine::Text> _count;
+    struct Data {
+        engine::Ref<engine::Image> icon;
+        engine::Ref<engine::Text> count;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data data;
 
     // Without a count to observe the badge keeps the template's look.
     void SetBooster(const Model::Generated::Configuration* configuration, Model::Generated::UserReactive* user,
@@ -149,15 +172,28 @@ public:
 // warning of the log.
 class StartGameButton : public engine::Component {
 public:
-    std::string configVersion;
-    std::int64_t configId = 0;
+    struct Data {
+        std::string configVersion;
+        std::int64_t configId = 0;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("configVersion", &Data::configVersion),
+                                   JsonMember("configId", &Data::configId));
+        }
+    };
+    Data data;
 
     void Start() override;
     void OnDestroy() override;
     void OnButtonClick();
 
 private:
-    engine::Fresh<engine::Ref<engine::Button>> _button;
+    struct Run {
+        engine::Ref<engine::Button> button{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace Lobby::Shell

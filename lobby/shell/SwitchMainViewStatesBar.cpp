@@ -16,17 +16,17 @@ void SwitchMainViewStatesBar::DependencyInitialize(MinigameCommons::IDependencyC
                                                    rx::CompositeDisposable* lifetime)
 {
     if (!container || !lifetime) return;
-    _mainUiView = container->GetService<MainUIView>();
-    _partsSwitcher = container->GetService<MainUIViewPartsSwitcher>();
-    if (!_mainUiView) return;
+    run_.mainUiView = container->GetService<MainUIView>();
+    run_.partsSwitcher = container->GetService<MainUIViewPartsSwitcher>();
+    if (!run_.mainUiView) return;
     engine::Ref<SwitchMainViewStatesBar> self(this);
-    _mainUiView->CurrentPart()
+    run_.mainUiView->CurrentPart()
         .Subscribe([self](MainUIViewPart* part) {
             if (SwitchMainViewStatesBar* bar = self.Get(); bar && part) bar->SetActive(part->PartType());
         })
         .AddTo(*lifetime);
 
-    engine::Animator* animator = _animator.Get();
+    engine::Animator* animator = data.animator.Get();
     auto part = static_cast<PartTypes>(animator ? animator->GetInteger(ActiveParameter) : 0);
     std::string_view openType = StartOpenType;
     if (const auto* params = container->GetService<DIParams>()) {
@@ -34,87 +34,89 @@ void SwitchMainViewStatesBar::DependencyInitialize(MinigameCommons::IDependencyC
         SetActive(part);
         openType = FromMinigameOpenType;
     }
-    _mainUiView->SetInitialPart(part, openType);
+    run_.mainUiView->SetInitialPart(part, openType);
 }
 
 void SwitchMainViewStatesBar::SetActive(PartTypes part)
 {
     static const int activeId = engine::Animator::StringToHash(ActiveParameter);
-    if (engine::Animator* animator = _animator.Get()) animator->SetInteger(activeId, static_cast<int>(part));
+    if (engine::Animator* animator = data.animator.Get()) animator->SetInteger(activeId, static_cast<int>(part));
 }
 
 void SwitchMainViewStatesBar::SetState(PartTypes partType, std::string_view openType)
 {
-    if (_partsSwitcher) _partsSwitcher->SetActivePart(partType, openType);
+    if (run_.partsSwitcher) run_.partsSwitcher->SetActivePart(partType, openType);
 }
 
 void StatesBarTabButton::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable*)
 {
     if (!container) return;
-    _bar = container->GetService<SwitchMainViewStatesBar>();
-    if (engine::Button* button = _button.Get()) {
+    run_.bar = container->GetService<SwitchMainViewStatesBar>();
+    if (engine::Button* button = data.button.Get()) {
         button->OnClick().AddListener(this, &StatesBarTabButton::OnClick);
-        _listenedButton = button;
+        run_.listenedButton = button;
     }
 }
 
 void StatesBarTabButton::Dispose()
 {
-    if (engine::Button* button = _listenedButton.Get()) button->OnClick().RemoveListener(this, &StatesBarTabButton::OnClick);
-    _listenedButton = nullptr;
+    if (engine::Button* button = run_.listenedButton.Get())
+        button->OnClick().RemoveListener(this, &StatesBarTabButton::OnClick);
+    run_.listenedButton = nullptr;
 }
 
 void StatesBarTabButton::OnClick()
 {
-    if (_bar) _bar->SetState(_partIndex);
+    if (run_.bar) run_.bar->SetState(data.partIndex);
 }
 
 void SetMainViewUIStateBehaviour::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                                        rx::CompositeDisposable*)
 {
     if (!container) return;
-    _switchMainViewStatesBar = container->GetService<SwitchMainViewStatesBar>();
-    _soundManager = container->GetService<Audio::SoundManager>();
-    _analyticsAdapter = container->GetService<Analytics::AnalyticsAggregator>();
-    if (engine::Button* button = _button.Get()) {
+    run_.switchMainViewStatesBar = container->GetService<SwitchMainViewStatesBar>();
+    run_.soundManager = container->GetService<Audio::SoundManager>();
+    run_.analyticsAdapter = container->GetService<Analytics::AnalyticsAggregator>();
+    if (engine::Button* button = data.button.Get()) {
         button->OnClick().AddListener(this, &SetMainViewUIStateBehaviour::OnButtonClick);
-        _listenedButton = button;
+        run_.listenedButton = button;
     }
 }
 
 void SetMainViewUIStateBehaviour::Dispose()
 {
-    if (engine::Button* button = _listenedButton.Get())
+    if (engine::Button* button = run_.listenedButton.Get())
         button->OnClick().RemoveListener(this, &SetMainViewUIStateBehaviour::OnButtonClick);
-    _listenedButton = nullptr;
+    run_.listenedButton = nullptr;
 }
 
 void SetMainViewUIStateBehaviour::OnButtonClick()
 {
-    if (_switchMainViewStatesBar) _switchMainViewStatesBar->SetState(_partType, _partOpenType);
-    if (_soundManager) _soundManager->PlaySound(Audio::AudioConfig::SoundTypes::ButtonConfirmClick);
-    if (!_analyticsEventName.empty() && _analyticsAdapter) _analyticsAdapter->GetEvent(_analyticsEventName).Send();
+    if (run_.switchMainViewStatesBar) run_.switchMainViewStatesBar->SetState(data.partType, data.partOpenType);
+    if (run_.soundManager) run_.soundManager->PlaySound(Audio::AudioConfig::SoundTypes::ButtonConfirmClick);
+    if (!data.analyticsEventName.empty() && run_.analyticsAdapter)
+        run_.analyticsAdapter->GetEvent(data.analyticsEventName).Send();
 }
 
 bool StickyBar::IsValid(PartTypes part) const
 {
-    return std::find(_validParts.begin(), _validParts.end(), part) != _validParts.end();
+    return std::find(data.validParts.begin(), data.validParts.end(), part) != data.validParts.end();
 }
 
 void StickyBar::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
     if (!container || !lifetime) return;
-    _selfRectTransform = RectTransform();
-    _mainUiViewPartsSwitcher = container->GetService<MainUIViewPartsSwitcher>();
-    if (!_mainUiViewPartsSwitcher) return;
+    run_.selfRectTransform = RectTransform();
+    run_.mainUiViewPartsSwitcher = container->GetService<MainUIViewPartsSwitcher>();
+    if (!run_.mainUiViewPartsSwitcher) return;
     engine::Ref<StickyBar> self(this);
-    _mainUiViewPartsSwitcher->OnPartMovement()
+    run_.mainUiViewPartsSwitcher->OnPartMovement()
         .Subscribe([self](const MainUIViewPartsSwitcher::MoveData& record) {
             StickyBar* bar = self.Get();
             if (!bar || !bar->IsValid(record.Part)) return;
             const bool both = bar->IsValid(record.FromPart) && bar->IsValid(record.ToPart);
-            engine::RectTransform* rect = bar->_selfRectTransform.Get();
-            engine::GameObject* root = bar->_controlRoot.Get();
+            engine::RectTransform* rect = bar->run_.selfRectTransform.Get();
+            engine::GameObject* root = bar->data.controlRoot.Get();
             using MoveState = MainUIViewPartsSwitcher::MoveState;
             if (record.State == MoveState::Complete) {
                 const bool shown = bar->IsValid(record.ToPart);
@@ -131,17 +133,17 @@ void StickyBar::DependencyInitialize(MinigameCommons::IDependencyContainer* cont
 
 void ShowPopupButton::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable*)
 {
-    if (container) uiManager = container->GetService<UIManager>();
+    if (container) run_.uiManager = container->GetService<UIManager>();
 }
 
 void ShowPopupButton::OnShowOverlayClick()
 {
-    if (uiManager) uiManager->ShowPopupOverlay(popupTypeName, {}, false);
+    if (run_.uiManager) run_.uiManager->ShowPopupOverlay(data.popupTypeName, {}, false);
 }
 
 void ShowPopupButton::OnShowInsteadClick()
 {
-    if (uiManager) uiManager->ShowPopupInstead(popupTypeName, {}, false, false);
+    if (run_.uiManager) run_.uiManager->ShowPopupInstead(data.popupTypeName, {}, false, false);
 }
 
 } // namespace Lobby::Shell

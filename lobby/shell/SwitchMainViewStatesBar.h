@@ -6,16 +6,18 @@
 // the lobby slides between the parts it belongs to and rides with a part otherwise; a popup
 // button opens a popup by its class name.
 
-#include "engine/core/Fresh.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
 #include "lobby/shell/MainUIView.h"
+#include "server/model/JsonValue.h"
 
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 class UIManager;
@@ -45,7 +47,12 @@ public:
         PartTypes InitialPart = PartTypes::Game;
     };
 
-    engine::Ref<engine::Animator> _animator;
+    struct Data {
+        engine::Ref<engine::Animator> animator;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data data;
 
     void SetState(PartTypes partType, std::string_view openType);
     // Bound to the tab buttons.
@@ -59,15 +66,27 @@ public:
 private:
     void SetActive(PartTypes part);
 
-    MainUIView* _mainUiView = nullptr;
-    MainUIViewPartsSwitcher* _partsSwitcher = nullptr;
+    struct Run {
+        MainUIView* mainUiView = nullptr;
+        MainUIViewPartsSwitcher* partsSwitcher = nullptr;
+    };
+    engine::Fresh<Run> run_;
 };
 
 // What the editor binds on a tab button: its click calls the tab bar's SetState(int).
 class StatesBarTabButton : public engine::Component, public MinigameCommons::IDependency {
 public:
-    engine::Ref<engine::Button> _button;
-    int _partIndex = 0;
+    struct Data {
+        engine::Ref<engine::Button> button;
+        int partIndex = 0;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("partIndex", &Data::partIndex));
+        }
+    };
+    Data data;
 
     StatesBarTabButton() = default;
     StatesBarTabButton(const StatesBarTabButton& other) = default;
@@ -79,16 +98,29 @@ public:
     void Dispose() override;
 
 private:
-    engine::Fresh<SwitchMainViewStatesBar*> _bar;
-    engine::Fresh<engine::Ref<engine::Button>> _listenedButton;
+    struct Run {
+        SwitchMainViewStatesBar* bar = nullptr;
+        engine::Ref<engine::Button> listenedButton{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 class SetMainViewUIStateBehaviour : public ExtendedComponent, public MinigameCommons::IDependency {
 public:
-    engine::Ref<engine::Button> _button;
-    PartTypes _partType = PartTypes::Game;
-    std::string _analyticsEventName;
-    std::string _partOpenType = "counter";
+    struct Data {
+        engine::Ref<engine::Button> button;
+        PartTypes partType = PartTypes::Game;
+        std::string analyticsEventName;
+        std::string partOpenType = "counter";
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("analyticsEventName", &Data::analyticsEventName),
+                                   JsonMember("partOpenType", &Data::partOpenType));
+        }
+    };
+    Data data;
 
     SetMainViewUIStateBehaviour() = default;
     SetMainViewUIStateBehaviour(const SetMainViewUIStateBehaviour& other) = default;
@@ -100,16 +132,24 @@ public:
     void Dispose() override;
 
 private:
-    engine::Fresh<SwitchMainViewStatesBar*> _switchMainViewStatesBar;
-    engine::Fresh<Audio::SoundManager*> _soundManager;
-    engine::Fresh<Analytics::AnalyticsAggregator*> _analyticsAdapter;
-    engine::Fresh<engine::Ref<engine::Button>> _listenedButton;
+    struct Run {
+        SwitchMainViewStatesBar* switchMainViewStatesBar = nullptr;
+        Audio::SoundManager* soundManager = nullptr;
+        Analytics::AnalyticsAggregator* analyticsAdapter = nullptr;
+        engine::Ref<engine::Button> listenedButton{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 class StickyBar : public ExtendedComponent, public MinigameCommons::IDependency {
 public:
-    engine::Ref<engine::GameObject> _controlRoot;
-    std::vector<PartTypes> _validParts;
+    struct Data {
+        engine::Ref<engine::GameObject> controlRoot;
+        std::vector<PartTypes> validParts;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data data;
 
     StickyBar() = default;
     StickyBar(const StickyBar& other) = default;
@@ -121,13 +161,25 @@ public:
 private:
     bool IsValid(PartTypes part) const;
 
-    engine::Fresh<MainUIViewPartsSwitcher*> _mainUiViewPartsSwitcher;
-    engine::Fresh<engine::Ref<engine::RectTransform>> _selfRectTransform;
+    struct Run {
+        MainUIViewPartsSwitcher* mainUiViewPartsSwitcher = nullptr;
+        engine::Ref<engine::RectTransform> selfRectTransform{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 class ShowPopupButton : public engine::Component, public MinigameCommons::IDependency {
 public:
-    std::string popupTypeName;
+    struct Data {
+        std::string popupTypeName;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("popupTypeName", &Data::popupTypeName));
+        }
+    };
+    Data data;
 
     ShowPopupButton() = default;
     ShowPopupButton(const ShowPopupButton& other) = default;
@@ -140,7 +192,10 @@ public:
     void Dispose() override {}
 
 private:
-    engine::Fresh<UIManager*> uiManager;
+    struct Run {
+        UIManager* uiManager = nullptr;
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace Lobby::Shell

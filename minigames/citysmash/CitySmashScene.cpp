@@ -325,7 +325,7 @@ void BindSounds(GameManager& m)
                           bind("shared_goose_gooseHonk03"), bind("shared_goose_gooseHonk04")};
     m._soundPlatAppear = bind("citysmash_citysmashPlatAppear");
     m._soundPlatDisappear = bind("citysmash_citysmashPlatDisappear");
-    m.backgroundMusicClipName1 = bind("citysmash_citysmashMusic");
+    m.managerData.backgroundMusicClipName1 = bind("citysmash_citysmashMusic");
 }
 
 } // namespace
@@ -385,7 +385,7 @@ CitySmashScene CitySmashScene::Build(Transform* root, const CitySmashSettings& s
     cameraObject->GetTransform()->SetEulerAngles({45.f, 0.f, 0.f});
     scene.camera = cameraObject->AddComponent<engine::Camera>();
     scene.camera->SetFieldOfView(55.f);
-    m.sceneMainCamera = scene.camera;
+    m.managerData.sceneMainCamera = scene.camera;
 
     // The goose with its launcher, in its shooting pose from the start.
     GameObject* playerObject = Child(root, "Player", s.shootingPosition);

@@ -480,7 +480,7 @@ DropDownScene DropDownScene::Build(Transform* root, const DropDownSettings& sett
 
     GameObject* managerObject = Child(root, "MinigameManager");
     scene.manager = managerObject->AddComponent<Minigames::Framework::MinigameManager>();
-    scene.manager->sceneMainCamera = camera;
+    scene.manager->managerData.sceneMainCamera = camera;
     return scene;
 }
 

@@ -478,7 +478,7 @@ DunkMasterScene DunkMasterScene::Build(Transform* root, const DunkMasterSettings
 
     GameObject* managerObject = Child(root, "MinigameManager");
     scene.manager = managerObject->AddComponent<Minigames::Framework::MinigameManager>();
-    scene.manager->sceneMainCamera = camera;
+    scene.manager->managerData.sceneMainCamera = camera;
     scene.crowd->_minigameManager = scene.manager;
     return scene;
 }

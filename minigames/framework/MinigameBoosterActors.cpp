@@ -22,7 +22,7 @@ void MinigameDoubleScoreBooster::StateActive()
 {
     MinigameBoosterActor::StateActive();
     // From Cooldown the base refuses; the effect follows only an actor that is Active.
-    if (_state.Value() != States::Active) return;
+    if (CurrentState() != States::Active) return;
     if (MinigameManager* manager = Manager()) manager->SetScoreMultiplier(multipler);
     PlayOnce(Sound(), ActivationSound);
 }
@@ -44,7 +44,7 @@ void MinigameDoubleScoreBooster::ForceChangeActiveStateToCooldown()
 void MinigameInvulnerabilityBooster::StateActive()
 {
     MinigameBoosterActor::StateActive();
-    if (_state.Value() != States::Active) return;
+    if (CurrentState() != States::Active) return;
     if (MinigameManager* manager = Manager()) manager->OnInvulnerabilityToggle(true, Duration());
     PlayOnce(Sound(), ActivationSound);
 }
@@ -60,20 +60,20 @@ void MinigameInvulnerabilityBooster::StateCooldown()
 void MinigameTimeSlowBooster::StateActive()
 {
     MinigameBoosterActor::StateActive();
-    if (_state.Value() != States::Active) return;
+    if (CurrentState() != States::Active) return;
     PlayOnce(Sound(), ActivationSound);
-    timeSlowCorr.Stop();
-    timeSlowCorr = StartCoroutine(TimeSlow());
+    run_.timeSlowCorr.Stop();
+    run_.timeSlowCorr = StartCoroutine(TimeSlow());
 }
 
 engine::Routine MinigameTimeSlowBooster::TimeSlow()
 {
     while (DurationLeft() > 0.f) {
         co_await engine::WaitUntil([this] {
-            return _state.Value() != States::Pause && (!Manager() || Manager()->IsBoosterInteractable().Value());
+            return CurrentState() != States::Pause && (!Manager() || Manager()->IsBoosterInteractable().Value());
         });
         const float used = Duration() > 0.f ? std::clamp(1.f - DurationLeft() / Duration(), 0.f, 1.f) : 1.f;
-        const float scale = slowAffection.Evaluate(used);
+        const float scale = slowData.slowAffection.Evaluate(used);
         engine::Time::SetTimeScale(scale);
         if (Audio::SoundManager* sound = Sound()) sound->SetSoundPitch(scale);
         engine::Time::SetFixedDeltaTime(NormalFixedStep * scale);
@@ -91,12 +91,12 @@ void MinigameTimeSlowBooster::SetNormalParameters()
 void MinigameTimeSlowBooster::StatePause()
 {
     MinigameBoosterActor::StatePause();
-    timeSlowCorr.Stop();
+    run_.timeSlowCorr.Stop();
 }
 
 void MinigameTimeSlowBooster::StateCooldown()
 {
-    timeSlowCorr.Stop();
+    run_.timeSlowCorr.Stop();
     SetNormalParameters();
     MinigameBoosterActor::StateCooldown();
 }
@@ -104,20 +104,20 @@ void MinigameTimeSlowBooster::StateCooldown()
 void MinigameTimeSlowBooster::ForceChangeActiveStateToCooldown()
 {
     MinigameBoosterActor::ForceChangeActiveStateToCooldown();
-    timeSlowCorr.Stop();
+    run_.timeSlowCorr.Stop();
     SetNormalParameters();
 }
 
 void MinigameTimeSlowBooster::ForceStateReadyOnContinue()
 {
-    timeSlowCorr.Stop();
+    run_.timeSlowCorr.Stop();
     SetNormalParameters();
     MinigameBoosterActor::ForceStateReadyOnContinue();
 }
 
 void MinigameTimeSlowBooster::Dispose()
 {
-    timeSlowCorr.Stop();
+    run_.timeSlowCorr.Stop();
     SetNormalParameters();
     MinigameBoosterActor::Dispose();
 }

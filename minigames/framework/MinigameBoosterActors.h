@@ -36,8 +36,18 @@ public:
     static constexpr std::string_view ActivationSound = "shared_powerup_powerupTimeIn";
     static constexpr float NormalFixedStep = 0.02f;
 
-    // Time scale over the share of the active time used (0 to 1); template.
-    engine::AnimationCurve slowAffection = engine::AnimationCurve::Constant(0.f, 1.f, 0.5f);
+    struct Data {
+        // Time scale over the share of the active time used (0 to 1).
+        engine::AnimationCurve slowAffection = engine::AnimationCurve::Constant(0.f, 1.f, 0.5f);
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("slowAffection", &Data::slowAffection));
+        }
+    };
+    // Not `data`: that name is MinigameBoosterActor's.
+    Data slowData;
 
     MinigameTimeSlowBooster() = default;
     MinigameTimeSlowBooster(const MinigameTimeSlowBooster& other) = default;
@@ -53,7 +63,10 @@ private:
     engine::Routine TimeSlow();
     void SetNormalParameters();
 
-    engine::Fresh<engine::RoutineHandle> timeSlowCorr;
+    struct Run {
+        engine::RoutineHandle timeSlowCorr;
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace Minigames::Framework

@@ -22,59 +22,72 @@ const BoosterTiming* MinigameBoosterTimmings::Find(std::string_view boosterName)
 
 void MinigameBoosterActor::Init(const BoosterTiming* timings)
 {
-    _duration = timings ? timings->Duration : 0.f;
-    _cooldown = timings ? timings->Cooldown : 0.f;
+    run_.duration = timings ? timings->Duration : 0.f;
+    run_.cooldown = timings ? timings->Cooldown : 0.f;
 }
 
 void MinigameBoosterActor::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                                 rx::CompositeDisposable* lifetime)
 {
-    _minigameManager = container->GetService<MinigameManager>();
-    _soundManager = container->GetService<Audio::SoundManager>();
+    run_.scene = MinigameCommons::ContainerHandle(container, lifetime);
     if (auto* user = container->GetService<IUserBalanceSource>())
-        if (auto* balance = user->UserBalance()) _count = balance->GetBoosterCount(_gameName, _boosterName);
-    if (!_minigameManager) return;
-    _minigameManager->MinigameState()
+        if (auto* balance = user->UserBalance()) run_.count = balance->GetBoosterCount(data.gameName, data.boosterName);
+    MinigameManager* manager = Manager();
+    if (!manager) return;
+    manager->MinigameState()
         .Subscribe([this](MinigameStates state) {
-            if (state == MinigameStates::Results) StopActivation();
-            else if (state == MinigameStates::Pause) Pause(true);
-            else if (state == MinigameStates::Active) Pause(false);
+            if (state == MinigameStates::Results)
+                StopActivation();
+            else if (state == MinigameStates::Pause)
+                Pause(true);
+            else if (state == MinigameStates::Active)
+                Pause(false);
         })
         .AddTo(*lifetime);
+}
+
+MinigameManager* MinigameBoosterActor::Manager() const
+{
+    return run_.scene.Get<MinigameManager>();
+}
+
+Audio::SoundManager* MinigameBoosterActor::Sound() const
+{
+    return run_.scene.Get<Audio::SoundManager>();
 }
 
 void MinigameBoosterActor::Activate()
 {
     StopActivation();
     if (IsInert()) return;
-    _activation = StartCoroutine(ActivationRoutine());
+    run_.activation = StartCoroutine(ActivationRoutine());
 }
 
 void MinigameBoosterActor::StopActivation()
 {
-    _activation.Stop();
-    _activation = engine::RoutineHandle{};
+    run_.activation.Stop();
+    run_.activation = engine::RoutineHandle{};
 }
 
 engine::Routine MinigameBoosterActor::ActivationRoutine()
 {
-    _durationLeft = _duration.Held();
+    run_.durationLeft = run_.duration;
     co_await engine::WaitWhile([this] { return IsPaused(); });
     StateActive();
-    while (_durationLeft > 0.f) {
-        _durationPercentLeft.SetValue(std::clamp(_durationLeft / _duration, 0.f, 1.f));
+    while (run_.durationLeft > 0.f) {
+        run_.durationPercentLeft.SetValue(std::clamp(run_.durationLeft / run_.duration, 0.f, 1.f));
         ActiveStateUpdate();
         co_await engine::WaitForNextFrame{};
     }
-    _durationPercentLeft.SetValue(0.f);
+    run_.durationPercentLeft.SetValue(0.f);
     co_await engine::WaitWhile([this] { return IsPaused(); });
     StateCooldown();
-    _cooldownLeft = _cooldown.Held();
-    while (_cooldownLeft > 0.f) {
-        _cooldownSecondsLeft.SetValue(static_cast<int>(std::ceil(_cooldownLeft)));
+    run_.cooldownLeft = run_.cooldown;
+    while (run_.cooldownLeft > 0.f) {
+        run_.cooldownSecondsLeft.SetValue(static_cast<int>(std::ceil(run_.cooldownLeft)));
         co_await engine::WaitForNextFrame{};
     }
-    _cooldownSecondsLeft.SetValue(0);
+    run_.cooldownSecondsLeft.SetValue(0);
     co_await engine::WaitWhile([this] { return IsPaused(); });
     StateReady();
 }
@@ -82,47 +95,52 @@ engine::Routine MinigameBoosterActor::ActivationRoutine()
 void MinigameBoosterActor::Update()
 {
     if (IsPaused()) return;
-    if (_durationLeft > 0.f && (!_minigameManager || _minigameManager->IsBoosterInteractable().Value()))
-        _durationLeft -= engine::Time::DeltaTime();
-    if (_cooldownLeft > 0.f) _cooldownLeft -= engine::Time::UnscaledDeltaTime();
+    if (run_.durationLeft > 0.f) {
+        const MinigameManager* manager = Manager();
+        if (!manager || manager->IsBoosterInteractable().Value()) run_.durationLeft -= engine::Time::DeltaTime();
+    }
+    if (run_.cooldownLeft > 0.f) run_.cooldownLeft -= engine::Time::UnscaledDeltaTime();
 }
 
 void MinigameBoosterActor::StateActive()
 {
-    const States state = _state.Value();
+    const States state = run_.state.Value();
     if (state == States::Active || state == States::Cooldown) return;
-    _state.SetValue(States::Active);
-    _onActivationStart.OnNext(this);
+    run_.state.SetValue(States::Active);
+    run_.onActivationStart.OnNext(this);
 }
 
 void MinigameBoosterActor::StateCooldown()
 {
-    _state.SetValue(States::Cooldown);
-    _onActivationEnd.OnNext(this);
+    run_.state.SetValue(States::Cooldown);
+    run_.onActivationEnd.OnNext(this);
 }
 
 void MinigameBoosterActor::StateReady()
 {
-    _state.SetValue(States::Ready);
-    _onCooldownEnd.OnNext(this);
+    run_.state.SetValue(States::Ready);
+    run_.onCooldownEnd.OnNext(this);
 }
 
 void MinigameBoosterActor::StatePause()
 {
-    _prePauseState = _state.Value();
-    _state.SetValue(States::Pause);
+    run_.prePauseState = run_.state.Value();
+    run_.state.SetValue(States::Pause);
 }
 
-void MinigameBoosterActor::ForceChangeActiveStateToCooldown() { _durationLeft = 0.f; }
+void MinigameBoosterActor::ForceChangeActiveStateToCooldown()
+{
+    run_.durationLeft = 0.f;
+}
 
 void MinigameBoosterActor::ForceStateReadyOnContinue()
 {
     StopActivation();
-    _durationLeft = 0.f;
-    _cooldownLeft = 0.f;
+    run_.durationLeft = 0.f;
+    run_.cooldownLeft = 0.f;
     // An active phase cut short still ends: its effect and its modificators go before Ready.
-    const States state = _state.Value();
-    if (state == States::Active || (state == States::Pause && _prePauseState == States::Active)) StateCooldown();
+    const States state = run_.state.Value();
+    if (state == States::Active || (state == States::Pause && run_.prePauseState == States::Active)) StateCooldown();
     StateReady();
 }
 
@@ -133,14 +151,14 @@ void MinigameBoosterActor::GamePaused(bool pause)
 
 void MinigameBoosterActor::GamePausedFinished()
 {
-    _state.SetValue(_prePauseState);
+    run_.state.SetValue(run_.prePauseState);
     // The base does nothing more for an actor already Active; subclasses re-apply their effect.
-    if (_prePauseState == States::Active) StateActive();
+    if (run_.prePauseState == States::Active) StateActive();
 }
 
 void MinigameBoosterActor::Pause(bool pause)
 {
-    switch (_state.Value()) {
+    switch (run_.state.Value()) {
     case States::Active:
     case States::Cooldown: GamePaused(pause); break;
     case States::Pause:
@@ -154,11 +172,11 @@ void MinigameBoosterActor::Pause(bool pause)
 void MinigameBoosterActor::Dispose()
 {
     StopActivation();
-    _state.Dispose();
-    _durationPercentLeft.Dispose();
-    _cooldownSecondsLeft.Dispose();
-    _onActivationStart.Dispose();
-    _onActivationEnd.Dispose();
+    run_.state.Dispose();
+    run_.durationPercentLeft.Dispose();
+    run_.cooldownSecondsLeft.Dispose();
+    run_.onActivationStart.Dispose();
+    run_.onActivationEnd.Dispose();
 }
 
 } // namespace Minigames::Framework

@@ -7,12 +7,15 @@
 #include "engine/core/Routine.h"
 #include "engine/rx/ReactiveProperty.h"
 #include "engine/rx/Subject.h"
+#include "frame/ContainerHandle.h"
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
 #include "minigames/framework/MinigameContract.h"
+#include "server/model/JsonValue.h"
 
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace Audio {
@@ -46,10 +49,21 @@ public:
     enum class States : std::int32_t { Ready = 0, Active = 1, Cooldown = 2, Pause = 3 };
 
     // Template data.
-    std::vector<MinigameModificators> _modificators;
-    std::string _gameName;
-    std::string _boosterName;
-    bool _canActWithOthers = false;
+    struct Data {
+        std::vector<MinigameModificators> modificators;
+        std::string gameName;
+        std::string boosterName;
+        bool canActWithOthers = false;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(
+                JsonMember("modificators", &Data::modificators), JsonMember("gameName", &Data::gameName),
+                JsonMember("boosterName", &Data::boosterName), JsonMember("canActWithOthers", &Data::canActWithOthers));
+        }
+    };
+    Data data;
 
     MinigameBoosterActor() = default;
     // Copies the template data; the state, timers and streams belong to each copy.
@@ -59,25 +73,34 @@ public:
     void Init(const BoosterTiming* timings);
     // Restarts the activation; nothing for an inert actor (no duration).
     void Activate();
-    void SetGameName(std::string gameName) { _gameName = std::move(gameName); }
+    void SetGameName(std::string gameName) { data.gameName = std::move(gameName); }
     void Pause(bool pause);
 
-    const std::vector<MinigameModificators>& Modificators() const { return _modificators; }
-    rx::ReadOnlyReactiveProperty<States> State() const { return _state; }
-    float Duration() const { return _duration; }
-    void SetDuration(float duration) { _duration = duration; }
-    float Cooldown() const { return _cooldown; }
-    rx::ReadOnlyReactiveProperty<float> DurationPercentLeft() const { return _durationPercentLeft; }
-    rx::ReadOnlyReactiveProperty<int> CooldownSecondsLeft() const { return _cooldownSecondsLeft; }
+    const std::vector<MinigameModificators>& Modificators() const { return data.modificators; }
+    rx::ReadOnlyReactiveProperty<States> State() const { return run_.state; }
+    float Duration() const { return run_.duration; }
+    void SetDuration(float duration) { run_.duration = duration; }
+    float Cooldown() const { return run_.cooldown; }
+    rx::ReadOnlyReactiveProperty<float> DurationPercentLeft() const { return run_.durationPercentLeft; }
+    rx::ReadOnlyReactiveProperty<int> CooldownSecondsLeft() const { return run_.cooldownSecondsLeft; }
     // The player's balance of this booster; null when the balance has no such entry.
-    const rx::ReactiveProperty<int>* Count() const { return _count; }
-    const std::string& GameName() const { return _gameName; }
-    const std::string& BoosterName() const { return _boosterName; }
-    bool CanActWithOthers() const { return _canActWithOthers; }
-    bool IsInert() const { return _duration <= 0.f; }
-    rx::Observable<MinigameBoosterActor*> OnActivationStartAsObservable() const { return _onActivationStart.AsObservable(); }
-    rx::Observable<MinigameBoosterActor*> OnActivationEndAsObservable() const { return _onActivationEnd.AsObservable(); }
-    rx::Observable<MinigameBoosterActor*> OnCooldownEndAsObservable() const { return _onCooldownEnd.AsObservable(); }
+    const rx::ReactiveProperty<int>* Count() const { return run_.count; }
+    const std::string& GameName() const { return data.gameName; }
+    const std::string& BoosterName() const { return data.boosterName; }
+    bool CanActWithOthers() const { return data.canActWithOthers; }
+    bool IsInert() const { return run_.duration <= 0.f; }
+    rx::Observable<MinigameBoosterActor*> OnActivationStartAsObservable() const
+    {
+        return run_.onActivationStart.AsObservable();
+    }
+    rx::Observable<MinigameBoosterActor*> OnActivationEndAsObservable() const
+    {
+        return run_.onActivationEnd.AsObservable();
+    }
+    rx::Observable<MinigameBoosterActor*> OnCooldownEndAsObservable() const
+    {
+        return run_.onCooldownEnd.AsObservable();
+    }
 
     virtual void StateActive();
     virtual void StatePause();
@@ -99,31 +122,34 @@ public:
 
 protected:
     void StopActivation();
-    MinigameManager* Manager() const { return _minigameManager; }
-    Audio::SoundManager* Sound() const { return _soundManager; }
-    float DurationLeft() const { return _durationLeft; }
-    void SetDurationLeft(float seconds) { _durationLeft = seconds; }
-
-    engine::Fresh<rx::ReactiveProperty<States>, States::Ready> _state;
-    engine::Fresh<rx::Subject<MinigameBoosterActor*>> _onActivationStart;
-    engine::Fresh<rx::Subject<MinigameBoosterActor*>> _onActivationEnd;
-    engine::Fresh<rx::Subject<MinigameBoosterActor*>> _onCooldownEnd;
+    // The scene's services, asked each time: the actor outlives the scene's container.
+    MinigameManager* Manager() const;
+    Audio::SoundManager* Sound() const;
+    float DurationLeft() const { return run_.durationLeft; }
+    void SetDurationLeft(float seconds) { run_.durationLeft = seconds; }
+    States CurrentState() const { return run_.state.Value(); }
 
 private:
     engine::Routine ActivationRoutine();
-    bool IsPaused() const { return _state.Value() == States::Pause; }
+    bool IsPaused() const { return run_.state.Value() == States::Pause; }
 
-    engine::Fresh<States, States::Ready> _prePauseState;
-    engine::Fresh<float> _duration;
-    engine::Fresh<float> _cooldown;
-    engine::Fresh<rx::ReactiveProperty<float>> _durationPercentLeft;
-    engine::Fresh<rx::ReactiveProperty<int>> _cooldownSecondsLeft;
-    engine::Fresh<rx::ReactiveProperty<int>*> _count;
-    engine::Fresh<MinigameManager*> _minigameManager;
-    engine::Fresh<Audio::SoundManager*> _soundManager;
-    engine::Fresh<engine::RoutineHandle> _activation;
-    engine::Fresh<float> _durationLeft;
-    engine::Fresh<float> _cooldownLeft;
+    struct Run {
+        rx::ReactiveProperty<States> state{States::Ready};
+        rx::Subject<MinigameBoosterActor*> onActivationStart;
+        rx::Subject<MinigameBoosterActor*> onActivationEnd;
+        rx::Subject<MinigameBoosterActor*> onCooldownEnd;
+        States prePauseState = States::Ready;
+        float duration = 0.f;
+        float cooldown = 0.f;
+        rx::ReactiveProperty<float> durationPercentLeft;
+        rx::ReactiveProperty<int> cooldownSecondsLeft;
+        rx::ReactiveProperty<int>* count = nullptr;
+        MinigameCommons::ContainerHandle scene;
+        engine::RoutineHandle activation;
+        float durationLeft = 0.f;
+        float cooldownLeft = 0.f;
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace Minigames::Framework

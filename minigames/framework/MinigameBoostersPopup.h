@@ -20,6 +20,7 @@
 
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -38,13 +39,18 @@ public:
     static constexpr std::string_view PressedState = "PowerupButtonPressed";
     static constexpr std::string_view ResetState = "PowerupButtonReset";
 
-    // Template data.
-    engine::Ref<engine::Button> activationButton;
-    engine::Ref<engine::Text> timerText;
-    engine::Ref<engine::Text> countText;
-    engine::Ref<engine::Image> bonusIconImage;
-    engine::Ref<engine::Image> bonusBackImage;
-    engine::Ref<engine::GameObject> readyParticlesRoot, activationParticlesRoot, activeParticlesRoot;
+    // Template data: the button's parts, wired by the panel's builder.
+    struct Data {
+        engine::Ref<engine::Button> activationButton;
+        engine::Ref<engine::Text> timerText;
+        engine::Ref<engine::Text> countText;
+        engine::Ref<engine::Image> bonusIconImage;
+        engine::Ref<engine::Image> bonusBackImage;
+        engine::Ref<engine::GameObject> readyParticlesRoot, activationParticlesRoot, activeParticlesRoot;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data data;
 
     MinigameBoostersPopupItem() = default;
     MinigameBoostersPopupItem(const MinigameBoostersPopupItem& other) = default;
@@ -64,9 +70,9 @@ public:
     void Dispose() override;
     void OnEnable() override;
 
-    const std::string& BoosterName() const { return _boosterName; }
+    const std::string& BoosterName() const { return run_.boosterName; }
     bool IsInteractable() const;
-    int Counter() const { return _counter; }
+    int Counter() const { return run_.counter; }
 
 private:
     void RefreshButtonState();
@@ -78,17 +84,20 @@ private:
     engine::Routine UseOnContinue();
     static void Restart(engine::ParticleSystem* particles);
 
-    engine::Fresh<engine::Ref<engine::ParticleSystem>> readyParticles, activationParticles, activeParticles;
-    engine::Fresh<engine::Ref<engine::Animator>> buttonPressed;
-    engine::Fresh<IUserBalanceSource*> _userController;
-    engine::Fresh<MinigameManager*> _minigameManager;
-    engine::Fresh<Lobby::Model::Generated::ConfigurationReactive*> _configuration;
-    engine::Fresh<rx::CompositeDisposable> _activeBoosterDisposable;
-    engine::Fresh<std::vector<std::pair<int, engine::Ref<MinigameBoosterActor>>>> _boosterActors;
-    engine::Fresh<engine::Ref<MinigameBoosterActor>> _actor;
-    engine::Fresh<std::string> _minigameName, _boosterName;
-    engine::Fresh<int> _counter;
-    engine::Fresh<MinigameCommons::ContainerHandle> _scene;
+    // The run's manager, asked of the scene each time: the button outlives the scene's container.
+    MinigameManager* Manager() const;
+
+    struct Run {
+        engine::Ref<engine::ParticleSystem> readyParticles, activationParticles, activeParticles;
+        engine::Ref<engine::Animator> buttonPressed;
+        rx::CompositeDisposable activeBoosterDisposable;
+        std::vector<std::pair<int, engine::Ref<MinigameBoosterActor>>> boosterActors;
+        engine::Ref<MinigameBoosterActor> actor;
+        std::string minigameName, boosterName;
+        int counter = 0;
+        MinigameCommons::ContainerHandle scene;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class MinigameBoostersPopup : public GUIPopup,
@@ -97,22 +106,27 @@ class MinigameBoostersPopup : public GUIPopup,
 public:
     static constexpr std::string_view BoosterLocationLeftKey = "booster_location_left";
 
-    // Template data.
-    engine::Ref<engine::GameObject> _boosterItemTemplate;
-    engine::Ref<engine::RectTransform> _boosterItemsLeftRoot, _boosterItemsRightRoot;
+    // Template data: the button to copy and the two sides it stands on.
+    struct Data {
+        engine::Ref<engine::GameObject> boosterItemTemplate;
+        engine::Ref<engine::RectTransform> boosterItemsLeftRoot, boosterItemsRightRoot;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data data;
 
     MinigameBoostersPopup() = default;
     MinigameBoostersPopup(const MinigameBoostersPopup& other) = default;
 
     // In creation order.
-    const std::vector<engine::Ref<MinigameBoostersPopupItem>>& GetBoosterItems() const { return _items; }
+    const std::vector<engine::Ref<MinigameBoostersPopupItem>>& GetBoosterItems() const { return run_.items; }
     // Null outside the list.
     MinigameBoostersPopupItem* GetBoosterItem(int index) const;
     MinigameBoostersPopupItem* GetBoosterItem(std::string_view boosterName) const;
     // A button made elsewhere (tests, minigames' own panels).
-    void AddBoosterItem(MinigameBoostersPopupItem* item) { _items.emplace_back(item); }
+    void AddBoosterItem(MinigameBoostersPopupItem* item) { run_.items.emplace_back(item); }
     void SetBoosterLocation(bool left);
-    rx::ReadOnlyReactiveProperty<bool> BoosterLocationLeft() const { return _boosterLocationLeft; }
+    rx::ReadOnlyReactiveProperty<bool> BoosterLocationLeft() const { return run_.boosterLocationLeft; }
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
@@ -122,11 +136,14 @@ public:
 
 private:
     void Refresh();
+    MinigameManager* Manager() const;
 
-    engine::Fresh<rx::ReactiveProperty<bool>, true> _boosterLocationLeft;
-    engine::Fresh<std::vector<engine::Ref<MinigameBoostersPopupItem>>> _items;
-    engine::Fresh<MinigameCommons::ContainerHandle> _container;
-    engine::Fresh<MinigameManager*> _minigameManager;
+    struct Run {
+        rx::ReactiveProperty<bool> boosterLocationLeft{true};
+        std::vector<engine::Ref<MinigameBoostersPopupItem>> items;
+        MinigameCommons::ContainerHandle container;
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace Minigames::Framework

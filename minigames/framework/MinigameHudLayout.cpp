@@ -62,7 +62,7 @@ engine::Transform* NewHudRect(engine::Transform* parent, std::string name)
 void FinishHud(MinigameHUD& hud, engine::Transform* hudRect)
 {
     hud.showHideAnimation = HudFade(hudRect->GetGameObject());
-    hud.pauseButton = BuildPauseButton(hudRect);
+    hud.data.pauseButton = BuildPauseButton(hudRect);
     BuildAttempts(hudRect);
 }
 
@@ -106,7 +106,7 @@ GUIAttemptsCounterControl* BuildAttempts(engine::Transform* hudRect)
         auto* animation = icon->GetGameObject()->AddComponent<MBTweenAnimation>();
         animation->tweens = {{dim, 0.f, false}};
         animation->SetBeginStateImmediately();
-        attempts->failAttemptsAnimations.emplace_back(animation);
+        attempts->data.failAttemptsAnimations.emplace_back(animation);
     }
     return attempts;
 }

@@ -14,7 +14,8 @@ MinigameInstance::MinigameInstance(const MinigameInstance& other) = default;
 
 std::string MinigameInstance::MinigameName() const
 {
-    return _minigameManager ? _minigameManager->MinigameName() : std::string();
+    const IMinigameManager* manager = MinigameManagerRef();
+    return manager ? manager->MinigameName() : std::string();
 }
 
 void MinigameInstance::OnPauseGame() { engine::Time::SetTimeScale(0.f); }
@@ -35,16 +36,16 @@ void MinigameInstance::OnMinigameStateHasChanged(MinigameStates pState)
 void MinigameInstance::OnAddScore(int pAmount, IMinigameScoresEmitter* pEmitter)
 {
     // By index: a handler may unsubscribe itself while the event is raised.
-    for (std::size_t i = 0; i < _onAddScore.size(); ++i) {
-        const auto handler = _onAddScore[i];
+    for (std::size_t i = 0; i < run_.onAddScore.size(); ++i) {
+        const auto handler = run_.onAddScore[i];
         (handler.target->*handler.method)(pAmount, pEmitter);
     }
 }
 
 void MinigameInstance::OnAttemptFailed()
 {
-    for (std::size_t i = 0; i < _onAttemptFailed.size(); ++i) {
-        const auto handler = _onAttemptFailed[i];
+    for (std::size_t i = 0; i < run_.onAttemptFailed.size(); ++i) {
+        const auto handler = run_.onAttemptFailed[i];
         (handler.target->*handler.method)();
     }
 }
@@ -52,8 +53,8 @@ void MinigameInstance::OnAttemptFailed()
 void MinigameInstance::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                             rx::CompositeDisposable* lifetime)
 {
-    _minigameManager = container->GetService<IMinigameManager>();
-    _minigameState->Subscribe([this](MinigameStates state) { OnMinigameStateHasChanged(state); }).AddTo(*lifetime);
+    run_.scene = MinigameCommons::ContainerHandle(container, lifetime);
+    run_.minigameState->Subscribe([this](MinigameStates state) { OnMinigameStateHasChanged(state); }).AddTo(*lifetime);
     if (MinigameFirstLaunch::Take()) engine::PlayerPrefs::DeleteKey(MinigameName() + std::string(TotalScoreKey));
 }
 
@@ -67,29 +68,29 @@ std::vector<MinigameCommons::ServiceRef> MinigameInstance::GetTypes()
 void MinigameInstance::SubscribeToAddScoreEvent(MinigameManager* target, AddScoreHandler handler)
 {
     UnsubscribeFromAddScoreEvent(target, handler);
-    _onAddScore.push_back({target, handler});
+    run_.onAddScore.push_back({target, handler});
 }
 
 void MinigameInstance::SubscribeToAttemptFailedEvent(MinigameManager* target, AttemptFailedHandler handler)
 {
     UnsubscribeFromAttemptFailedEvent(target, handler);
-    _onAttemptFailed.push_back({target, handler});
+    run_.onAttemptFailed.push_back({target, handler});
 }
 
 void MinigameInstance::UnsubscribeFromAddScoreEvent(MinigameManager* target, AddScoreHandler handler)
 {
-    std::erase(_onAddScore, Handler<AddScoreHandler>{target, handler});
+    std::erase(run_.onAddScore, Handler<AddScoreHandler>{target, handler});
 }
 
 void MinigameInstance::UnsubscribeFromAttemptFailedEvent(MinigameManager* target, AttemptFailedHandler handler)
 {
-    std::erase(_onAttemptFailed, Handler<AttemptFailedHandler>{target, handler});
+    std::erase(run_.onAttemptFailed, Handler<AttemptFailedHandler>{target, handler});
 }
 
 void MinigameInstance::UnsubscribeAll()
 {
-    _onAddScore.clear();
-    _onAttemptFailed.clear();
+    run_.onAddScore.clear();
+    run_.onAttemptFailed.clear();
 }
 
 } // namespace Minigames::Framework

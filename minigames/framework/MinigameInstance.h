@@ -5,6 +5,7 @@
 
 #include "engine/core/Fresh.h"
 #include "engine/rx/Subject.h"
+#include "frame/ContainerHandle.h"
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
 #include "minigames/framework/MinigameContract.h"
@@ -50,9 +51,10 @@ public:
     void Dispose() override;
     std::vector<MinigameCommons::ServiceRef> GetTypes() override;
 
-    rx::ReadOnlyReactiveProperty<MinigameStates> MinigameState() const { return *_minigameState; }
-    rx::ReadOnlyReactiveProperty<int> Score() const { return *_score; }
-    IMinigameManager* MinigameManagerRef() const { return _minigameManager; }
+    rx::ReadOnlyReactiveProperty<MinigameStates> MinigameState() const { return *run_.minigameState; }
+    rx::ReadOnlyReactiveProperty<int> Score() const { return *run_.score; }
+    // Asked of the scene each time: the instance outlives the scene's container.
+    IMinigameManager* MinigameManagerRef() const { return run_.scene.Get<IMinigameManager>(); }
 
     // The manager's handlers, each held at most once: subscribing again replaces.
     void SubscribeToAddScoreEvent(MinigameManager* target, AddScoreHandler handler);
@@ -60,12 +62,12 @@ public:
     void UnsubscribeFromAddScoreEvent(MinigameManager* target, AddScoreHandler handler);
     void UnsubscribeFromAttemptFailedEvent(MinigameManager* target, AttemptFailedHandler handler);
     void UnsubscribeAll();
-    std::size_t AddScoreHandlerCount() const { return _onAddScore.size(); }
-    std::size_t AttemptFailedHandlerCount() const { return _onAttemptFailed.size(); }
+    std::size_t AddScoreHandlerCount() const { return run_.onAddScore.size(); }
+    std::size_t AttemptFailedHandlerCount() const { return run_.onAttemptFailed.size(); }
 
     // The properties the manager adopts, so that both objects share one score and one state.
-    const std::shared_ptr<rx::ReactiveProperty<MinigameStates>>& StateProperty() const { return _minigameState; }
-    const std::shared_ptr<rx::ReactiveProperty<int>>& ScoreProperty() const { return _score; }
+    const std::shared_ptr<rx::ReactiveProperty<MinigameStates>>& StateProperty() const { return run_.minigameState; }
+    const std::shared_ptr<rx::ReactiveProperty<int>>& ScoreProperty() const { return run_.score; }
 
     // The process's one flag, which derived managers share.
     static bool IsFirstLaunch() { return MinigameFirstLaunch::IsSet(); }
@@ -81,11 +83,14 @@ private:
     };
 
     // Each object, the original and every copy, has a run of its own.
-    engine::Fresh<std::shared_ptr<rx::ReactiveProperty<MinigameStates>>, NewStateProperty> _minigameState;
-    engine::Fresh<std::shared_ptr<rx::ReactiveProperty<int>>, NewScoreProperty> _score;
-    engine::Fresh<std::vector<Handler<AddScoreHandler>>> _onAddScore;
-    engine::Fresh<std::vector<Handler<AttemptFailedHandler>>> _onAttemptFailed;
-    engine::Fresh<IMinigameManager*> _minigameManager;
+    struct Run {
+        std::shared_ptr<rx::ReactiveProperty<MinigameStates>> minigameState = NewStateProperty();
+        std::shared_ptr<rx::ReactiveProperty<int>> score = NewScoreProperty();
+        std::vector<Handler<AddScoreHandler>> onAddScore;
+        std::vector<Handler<AttemptFailedHandler>> onAttemptFailed;
+        MinigameCommons::ContainerHandle scene;
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace Minigames::Framework

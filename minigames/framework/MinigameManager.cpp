@@ -42,39 +42,41 @@ MinigameManager::~MinigameManager() = default;
 
 void MinigameManager::Awake()
 {
-    _sceneLoadTime = engine::Time::TimeSinceStart();
+    run_.sceneLoadTime = engine::Time::TimeSinceStart();
     InitializeProperties();
 }
 
 void MinigameManager::InitializeProperties()
 {
     AdoptInstance();
-    if (engine::Camera* camera = sceneMainCamera.Get()) {
-        const int layer = ScenePhysicsSettings::NameToLayer(_minigameName, "UI");
+    if (engine::Camera* camera = managerData.sceneMainCamera.Get()) {
+        const int layer = ScenePhysicsSettings::NameToLayer(managerData.minigameName, "UI");
         if (layer >= 0 && layer < 32) camera->SetCullingMask(~(1 << layer));
     }
     MainEventHandler::EventStream<NetworkConnectionEvent>()
-        .Subscribe([this](const std::shared_ptr<NetworkConnectionEvent>& e) { OnNetworkConnection(!e || e->connected); })
-        .AddTo(_busDisposable);
+        .Subscribe(
+            [this](const std::shared_ptr<NetworkConnectionEvent>& e) { OnNetworkConnection(!e || e->connected); })
+        .AddTo(run_.busDisposable);
 }
 
 void MinigameManager::AdoptInstance()
 {
-    if (_instanceLookedUp) return;
+    if (run_.instanceLookedUp) return;
     MinigameInstance* instance = engine::Object::FindObjectOfType<MinigameInstance>(true);
     if (!instance) return;
-    _instanceLookedUp = true;
-    _minigameInstance = instance;
+    run_.instanceLookedUp = true;
+    run_.minigameInstance = instance;
     instance->SubscribeToAddScoreEvent(this, &MinigameManager::AddScores);
     instance->SubscribeToAttemptFailedEvent(this, &MinigameManager::AttemptFailed);
     try {
-        _score = instance->ScoreProperty() ? instance->ScoreProperty() : std::make_shared<rx::ReactiveProperty<int>>(0);
-        _minigameState = instance->StateProperty()
-                             ? instance->StateProperty()
-                             : std::make_shared<rx::ReactiveProperty<MinigameStates>>(MinigameStates::Init);
-        _minigameName = instance->MinigameName();
-        if (_minigameName.empty()) engine::Log::Error("MinigameManager MinigameName is not set");
-        for (auto& entry : BoosterActorsTemplates) {
+        run_.score =
+            instance->ScoreProperty() ? instance->ScoreProperty() : std::make_shared<rx::ReactiveProperty<int>>(0);
+        run_.minigameState = instance->StateProperty()
+                                 ? instance->StateProperty()
+                                 : std::make_shared<rx::ReactiveProperty<MinigameStates>>(MinigameStates::Init);
+        managerData.minigameName = instance->MinigameName();
+        if (managerData.minigameName.empty()) engine::Log::Error("MinigameManager MinigameName is not set");
+        for (auto& entry : managerData.boosterActorsTemplates) {
             if (!entry) engine::Log::Error("MinigameManager InitializeProperties booster is null");
             else entry->SetGameName(std::string(MinigameName_Universal_Key));
         }
@@ -86,51 +88,51 @@ void MinigameManager::AdoptInstance()
 void MinigameManager::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                            rx::CompositeDisposable* lifetime)
 {
-    _container = MinigameCommons::ContainerHandle(container, lifetime);
+    run_.container = MinigameCommons::ContainerHandle(container, lifetime);
     AdoptInstance();
     if (auto* gameFlow = Service<IMinigameGameFlow>()) gameFlow->SetCurrentMinigameManager(this);
-    _minigameBoosterPopup = engine::Object::FindObjectOfType<MinigameBoostersPopup>(true);
+    run_.minigameBoosterPopup = engine::Object::FindObjectOfType<MinigameBoostersPopup>(true);
 
     // Without a daily challenge (or a clock to measure it by) the run is untimed.
-    _gameEndTime.reset();
+    run_.gameEndTime.reset();
     auto* challenges = Service<IMinigameChallenges>();
     if (challenges && Service<Lobby::Server::ServerTimeController>())
         if (auto end = challenges->EndTime(IMinigameChallenges::Daily))
-            _gameEndTime = Lobby::Model::Generated::DateTime::FromUnixMicroseconds(
+            run_.gameEndTime = Lobby::Model::Generated::DateTime::FromUnixMicroseconds(
                 end->UnixMicroseconds() + std::int64_t{GameTimeEndDeltaSeconds} * 1'000'000);
-    if (!_gameEndTime) _gameTimeSecondsLeft.SetValue(std::numeric_limits<int>::max());
+    if (!run_.gameEndTime) run_.gameTimeSecondsLeft.SetValue(std::numeric_limits<int>::max());
 
-    if (auto* sound = Service<Audio::SoundManager>(); sound && !backgroundMusicClipName1.IsEmpty())
-        sound->PlayMusic(backgroundMusicClipName1.GetValue());
+    if (auto* sound = Service<Audio::SoundManager>(); sound && !managerData.backgroundMusicClipName1.IsEmpty())
+        sound->PlayMusic(managerData.backgroundMusicClipName1.GetValue());
 
-    if (auto* args = Service<MinigameLaunchArgs>()) _mode.SetValue(args->Mode());
+    if (auto* args = Service<MinigameLaunchArgs>()) run_.mode.SetValue(args->Mode());
     if (auto* ads = Service<IMinigameAds>()) ads->LoadInterstitial();
     if (auto* analytics = Service<Analytics::AnalyticsAggregator>()) analytics->ChangeSessionMinigameID(true);
 
     CreateBoosterActors();
 
-    _currentDailyScore = 0;
-    _currentWeeklyScore = 0;
+    run_.currentDailyScore = 0;
+    run_.currentWeeklyScore = 0;
     if (challenges) {
-        if (_mode.Value() == MinigameMode::Challenge) {
+        if (run_.mode.Value() == MinigameMode::Challenge) {
             if (auto daily = challenges->CurrentUserRecord(IMinigameChallenges::Daily))
-                _currentDailyScore = daily->MaxPoints.value_or(0);
+                run_.currentDailyScore = daily->MaxPoints.value_or(0);
             if (auto weekly = challenges->CurrentUserRecord(IMinigameChallenges::Weekly))
-                _currentWeeklyScore = weekly->TotalPoints.value_or(0);
+                run_.currentWeeklyScore = weekly->TotalPoints.value_or(0);
         } else {
-            _currentDailyScore = challenges->GetLocalScore(_minigameName);
+            run_.currentDailyScore = challenges->GetLocalScore(managerData.minigameName);
         }
     }
 
     if (PauseManager* pause = PauseManager::Instance())
-        pause->Paused().Subscribe([this](bool paused) { PauseGame(paused); }).AddTo(_container.Subscriptions());
+        pause->Paused().Subscribe([this](bool paused) { PauseGame(paused); }).AddTo(run_.container.Subscriptions());
 
-    _previousMinigameState = MinigameStates::Init;
-    _minigameState->SetValue(MinigameStates::Init);
-    _minigameState->Pairwise()
+    run_.previousMinigameState = MinigameStates::Init;
+    run_.minigameState->SetValue(MinigameStates::Init);
+    run_.minigameState->Pairwise()
         .Subscribe(
             [this](const rx::Pair<MinigameStates>& change) { OnMinigameStateChanged(change.Previous, change.Current); })
-        .AddTo(_container.Subscriptions());
+        .AddTo(run_.container.Subscriptions());
 }
 
 Audio::SoundManager* MinigameManager::soundManager() const
@@ -145,56 +147,58 @@ IMinigameLaunchArgs* MinigameManager::LaunchArgs() const
 
 void MinigameManager::DeleteTotalScoreOnFirstLaunch() const
 {
-    if (MinigameFirstLaunch::Take()) engine::PlayerPrefs::DeleteKey(_minigameName + std::string(TotalScoreKey));
+    if (MinigameFirstLaunch::Take())
+        engine::PlayerPrefs::DeleteKey(managerData.minigameName + std::string(TotalScoreKey));
 }
 
 void MinigameManager::CreateBoosterActors()
 {
     auto* configuration = Service<Lobby::Model::Generated::ConfigurationReactive>();
     if (!configuration) return;
-    MinigameCommons::DependancyContainer* container = _container.Container();
+    MinigameCommons::DependancyContainer* container = run_.container.Container();
     for (const Lobby::Model::Generated::Booster& definition : configuration->Boosters()) {
         if (definition.MinigameKey.value_or(std::string()) != MinigameName_Universal_Key) continue;
         const std::string name = definition.BoosterName.value_or(std::string());
         const MinigameBoosterActor* found = nullptr;
         std::size_t foundIndex = 0;
-        for (std::size_t i = 0; i < BoosterActorsTemplates.size() && !found; ++i)
-            if (const auto& entry = BoosterActorsTemplates[i]; entry && entry->BoosterName() == name) {
+        for (std::size_t i = 0; i < managerData.boosterActorsTemplates.size() && !found; ++i)
+            if (const auto& entry = managerData.boosterActorsTemplates[i]; entry && entry->BoosterName() == name) {
                 found = entry.Get();
                 foundIndex = i;
             }
         if (!found || !container) continue;
         // Before the copy is made: the copy looks its balance entry up by this name as it joins.
-        BoosterActorsTemplates[foundIndex]->SetGameName(std::string(MinigameName_Universal_Key));
+        managerData.boosterActorsTemplates[foundIndex]->SetGameName(std::string(MinigameName_Universal_Key));
         MinigameBoosterActor* actor = container->Instantiate(found);
         if (!actor) continue;
         // Templates wait inactive; the run's copy plays.
         actor->GetGameObject()->SetActive(true);
         actor->SetGameName(std::string(MinigameName_Universal_Key));
-        const BoosterTiming* timing = minigameBoosterTimmings ? minigameBoosterTimmings->Find(name) : nullptr;
+        const BoosterTiming* timing =
+            managerData.minigameBoosterTimmings ? managerData.minigameBoosterTimmings->Find(name) : nullptr;
         actor->Init(timing);
         actor->GetTransform()->SetParent(GetTransform(), false);
         actor->GetTransform()->SetLocalPosition(glm::vec3(0.f));
         actor->GetTransform()->SetLocalRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
         actor->OnActivationStartAsObservable()
             .Subscribe([this](MinigameBoosterActor* a) { OnBoosterActorStart(a); })
-            .AddTo(_boosterActorsActiveDisposable);
+            .AddTo(run_.boosterActorsActiveDisposable);
         actor->OnActivationEndAsObservable()
             .Subscribe([this](MinigameBoosterActor* a) { OnBoosterActorEnd(a); })
-            .AddTo(_boosterActorsActiveDisposable);
-        _boosterActors.emplace_back(actor);
+            .AddTo(run_.boosterActorsActiveDisposable);
+        run_.boosterActors.emplace_back(actor);
     }
 }
 
 void MinigameManager::DependancyStart()
 {
-    if (_gameEndTime)
+    if (run_.gameEndTime)
         rx::Interval(1.0)
             .Subscribe([this](std::int64_t) {
                 RefreshGameTimeLeft();
                 CheckFinishGameTime();
             })
-            .AddTo(_gameTimeDisposable);
+            .AddTo(run_.gameTimeDisposable);
     RefreshGameTimeLeft();
     if (PauseManager* pause = PauseManager::Instance()) pause->SetControlTime(false);
     StartGame();
@@ -213,37 +217,37 @@ void MinigameManager::StartGame()
 {
     SetScreenNeverSleeps(true);
     engine::Time::SetTimeScale(0.f);
-    _score->SetValue(0);
-    _gameTimeElapsed = 0.f;
-    _gameTimeSecondsElapsed.SetValue(0);
-    _attemptsLeft.SetValue(StartingAttempts);
-    _startingAttempts = StartingAttempts;
-    const std::string rulesKey = _minigameName + std::string(ShowGameRulesKey);
-    _rulesCount = engine::PlayerPrefs::GetInt(rulesKey, 0);
+    run_.score->SetValue(0);
+    run_.gameTimeElapsed = 0.f;
+    run_.gameTimeSecondsElapsed.SetValue(0);
+    run_.attemptsLeft.SetValue(StartingAttempts);
+    run_.startingAttempts = StartingAttempts;
+    const std::string rulesKey = managerData.minigameName + std::string(ShowGameRulesKey);
+    run_.rulesCount = engine::PlayerPrefs::GetInt(rulesKey, 0);
     if (auto* settings = Service<IMinigamePlayerSettings>(); settings && settings->IsMinigameTutorialEnabled()) {
-        ++_rulesCount;
-        engine::PlayerPrefs::SetInt(rulesKey, _rulesCount);
+        ++run_.rulesCount;
+        engine::PlayerPrefs::SetInt(rulesKey, run_.rulesCount);
         if (auto* analytics = Service<Analytics::AnalyticsAggregator>())
             analytics->GetEvent("tutorial_popup_appear")
-                .AddParam("minigamename", _minigameName)
-                .AddParam("tutorial_count", _rulesCount.Held())
+                .AddParam("minigamename", managerData.minigameName)
+                .AddParam("tutorial_count", run_.rulesCount)
                 .AddParam("token", TokenName())
                 .Send();
         SetState(MinigameStates::Rules);
     } else {
         SetState(MinigameStates::Countdown);
     }
-    if (MinigameInstance* instance = _minigameInstance.Get()) instance->OnStartGame();
+    if (MinigameInstance* instance = run_.minigameInstance.Get()) instance->OnStartGame();
 }
 
 void MinigameManager::GameRulesClosed()
 {
-    const MinigameStates state = _minigameState->Value();
+    const MinigameStates state = run_.minigameState->Value();
     if (state != MinigameStates::Init && state != MinigameStates::Rules) return;
     if (auto* analytics = Service<Analytics::AnalyticsAggregator>())
         analytics->GetEvent("tutorial_popup_closed")
-            .AddParam("minigamename", _minigameName)
-            .AddParam("tutorial_count", _rulesCount.Held())
+            .AddParam("minigamename", managerData.minigameName)
+            .AddParam("tutorial_count", run_.rulesCount)
             .AddParam("token", TokenName())
             .Send();
     SetState(MinigameStates::Countdown);
@@ -251,29 +255,29 @@ void MinigameManager::GameRulesClosed()
 
 void MinigameManager::GameCountDownClosed()
 {
-    if (_minigameState->Value() != MinigameStates::Countdown || _container.LifetimeEnded()) return;
+    if (run_.minigameState->Value() != MinigameStates::Countdown || run_.container.LifetimeEnded()) return;
     rx::Timer(CountdownToActiveSeconds)
         .Subscribe([this](std::int64_t) {
-            if (_previousMinigameState == MinigameStates::Pause)
-                if (MinigameInstance* instance = _minigameInstance.Get()) instance->OnResumeGame();
+            if (run_.previousMinigameState == MinigameStates::Pause)
+                if (MinigameInstance* instance = run_.minigameInstance.Get()) instance->OnResumeGame();
             SetState(MinigameStates::Active);
         })
-        .AddTo(_container.Subscriptions());
+        .AddTo(run_.container.Subscriptions());
 }
 
 void MinigameManager::OnMinigameStateChanged(MinigameStates previous, MinigameStates current)
 {
-    _previousMinigameState = previous;
+    run_.previousMinigameState = previous;
     if (current == MinigameStates::PlayerDeath) {
-        if (MinigameInstance* instance = _minigameInstance.Get()) instance->OnFinishGame();
-        _isInvulnerabilityActive.SetValue(false);
+        if (MinigameInstance* instance = run_.minigameInstance.Get()) instance->OnFinishGame();
+        run_.isInvulnerabilityActive.SetValue(false);
     } else if (current == MinigameStates::Active) {
-        if (!_minigameStartAnalyticsSent) {
-            _minigameStartedTime = TimeSinceSceneLoad();
-            _minigameStartAnalyticsSent = true;
+        if (!run_.minigameStartAnalyticsSent) {
+            run_.minigameStartedTime = TimeSinceSceneLoad();
+            run_.minigameStartAnalyticsSent = true;
             if (auto* analytics = Service<Analytics::AnalyticsAggregator>()) {
                 auto event = analytics->GetEvent("minigame_start");
-                event.AddParam("minigamename", _minigameName)
+                event.AddParam("minigamename", managerData.minigameName)
                     .AddParam("minigames_count", engine::PlayerPrefs::GetInt(MinigamesCountKey, 0))
                     .AddParam("token", TokenName());
                 AddBoosterCounts(event, MinigameName_Universal_Key);
@@ -281,7 +285,7 @@ void MinigameManager::OnMinigameStateChanged(MinigameStates previous, MinigameSt
             }
         }
         RestartPauseTimer();
-        _inputWatcherRunning = true;
+        run_.inputWatcherRunning = true;
     }
 }
 
@@ -289,19 +293,19 @@ void MinigameManager::Update() { OnUpdate(); }
 
 void MinigameManager::OnUpdate()
 {
-    const MinigameStates state = _minigameState->Value();
+    const MinigameStates state = run_.minigameState->Value();
     if (state == MinigameStates::Active) {
-        _gameTimeElapsed += engine::Time::DeltaTime();
-        const int seconds = static_cast<int>(_gameTimeElapsed);
-        if (seconds != _gameTimeSecondsElapsed.Value() || !_playTimeSlot) {
-            _gameTimeSecondsElapsed.SetValue(seconds);
-            if (!_playTimeSlot) _playTimeSlot = &_minigameData[std::string(PlayTimeKey)];
-            *_playTimeSlot = seconds;
+        run_.gameTimeElapsed += engine::Time::DeltaTime();
+        const int seconds = static_cast<int>(run_.gameTimeElapsed);
+        if (seconds != run_.gameTimeSecondsElapsed.Value() || !run_.playTimeSlot) {
+            run_.gameTimeSecondsElapsed.SetValue(seconds);
+            if (!run_.playTimeSlot) run_.playTimeSlot = &run_.minigameData[std::string(PlayTimeKey)];
+            *run_.playTimeSlot = seconds;
         }
     }
-    if (_inputWatcherRunning && (engine::Input::TouchCount() > 0 || engine::Input::AnyKey())) RestartPauseTimer();
-    if (_inactivityDeadline >= 0.0 && engine::Time::RealtimeSinceStartup() >= _inactivityDeadline) {
-        _inactivityDeadline = -1.0;
+    if (run_.inputWatcherRunning && (engine::Input::TouchCount() > 0 || engine::Input::AnyKey())) RestartPauseTimer();
+    if (run_.inactivityDeadline >= 0.0 && engine::Time::RealtimeSinceStartup() >= run_.inactivityDeadline) {
+        run_.inactivityDeadline = -1.0;
         GameInactivity(0);
     }
 }
@@ -310,7 +314,7 @@ void MinigameManager::OnUpdate()
 
 void MinigameManager::PauseGame(bool isPaused)
 {
-    const MinigameStates state = _minigameState->Value();
+    const MinigameStates state = run_.minigameState->Value();
     if (isPaused) {
         if (state != MinigameStates::Active) return;
         SetScreenNeverSleeps(false);
@@ -322,25 +326,26 @@ void MinigameManager::PauseGame(bool isPaused)
 
 void MinigameManager::RestartPauseTimer()
 {
-    _inactivityDeadline = engine::Time::RealtimeSinceStartup() + _secondsOfNoInputForPause;
+    run_.inactivityDeadline = engine::Time::RealtimeSinceStartup() + managerData.secondsOfNoInputForPause;
 }
 
 void MinigameManager::GameInactivity(long)
 {
-    if (_minigameState->Value() == MinigameStates::Active) PauseGame(true);
+    if (run_.minigameState->Value() == MinigameStates::Active) PauseGame(true);
 }
 
 void MinigameManager::OnUnpauseGame()
 {
-    if (_minigameState->Value() != MinigameStates::Pause) return;
-    SetState(_previousMinigameState == MinigameStates::Active ? MinigameStates::Countdown : _previousMinigameState);
+    if (run_.minigameState->Value() != MinigameStates::Pause) return;
+    SetState(run_.previousMinigameState == MinigameStates::Active ? MinigameStates::Countdown
+                                                                  : run_.previousMinigameState);
 }
 
 void MinigameManager::OnNetworkConnection(bool isConnected)
 {
     if (isConnected) return;
     try {
-        const MinigameStates state = _minigameState->Value();
+        const MinigameStates state = run_.minigameState->Value();
         if (state == MinigameStates::Results || state == MinigameStates::Rules || state == MinigameStates::PlayerDeath ||
             state == MinigameStates::Pause)
             return;
@@ -354,45 +359,45 @@ void MinigameManager::OnNetworkConnection(bool isConnected)
 
 bool MinigameManager::CanFailAttempt() const
 {
-    const MinigameStates state = _minigameState->Value();
+    const MinigameStates state = run_.minigameState->Value();
     // A failure reported while the continue is offered would open the offer a second time.
-    return state != MinigameStates::Results && state != MinigameStates::PlayerDeath && !_isInvulnerabilityActive.Value() &&
-           !_easingToDeath;
+    return state != MinigameStates::Results && state != MinigameStates::PlayerDeath &&
+           !run_.isInvulnerabilityActive.Value() && !run_.easingToDeath;
 }
 
 void MinigameManager::AttemptFailed()
 {
     if (!CanFailAttempt()) return;
     ResetActiveBoostersOnDeath();
-    _attemptsLeft.SetValue(_attemptsLeft.Value() - 1);
-    if (_attemptsLeft.Value() <= 0 && _gameTimeSecondsLeft.Value() > 0) ContinueGamePrompt();
+    run_.attemptsLeft.SetValue(run_.attemptsLeft.Value() - 1);
+    if (run_.attemptsLeft.Value() <= 0 && run_.gameTimeSecondsLeft.Value() > 0) ContinueGamePrompt();
 }
 
 void MinigameManager::ContinueGamePrompt()
 {
-    if (MinigameBoostersPopup* popup = _minigameBoosterPopup.Get())
+    if (MinigameBoostersPopup* popup = run_.minigameBoosterPopup.Get())
         for (const auto& item : popup->GetBoosterItems())
             if (item) item->ForceReady(false);
-    _minigameResults.SetValue(BuildResult());
-    _easingToDeath = true;
+    run_.minigameResults.SetValue(BuildResult());
+    run_.easingToDeath = true;
     engine::Ref<MinigameManager> self(this);
     auto toDeath = [self]() {
         MinigameManager* manager = self.Get();
         if (!manager) return;
-        manager->_easingToDeath = false;
-        if (manager->_finished) return;
+        manager->run_.easingToDeath = false;
+        if (manager->run_.finished) return;
         // Points still came in while the time scale eased down: the offer shows the score the
         // player sees when it opens.
-        manager->_minigameResults.SetValue(manager->BuildResult());
+        manager->run_.minigameResults.SetValue(manager->BuildResult());
         manager->SetState(MinigameStates::PlayerDeath);
     };
-    if (_animationDuration <= 0.f) {
+    if (managerData.animationDuration <= 0.f) {
         engine::Time::SetTimeScale(0.f);
         toDeath();
         return;
     }
     TimescaleController* timescale = TimescaleController::instance();
-    timescale->StartCoroutine(timescale->EaseTimeScale(0.f, _animationDuration, true, toDeath));
+    timescale->StartCoroutine(timescale->EaseTimeScale(0.f, managerData.animationDuration, true, toDeath));
 }
 
 void MinigameManager::OnContinueTicketSuccess(bool isContinue)
@@ -403,12 +408,12 @@ void MinigameManager::OnContinueTicketSuccess(bool isContinue)
 
 void MinigameManager::OnContinueGameAccepted()
 {
-    if (_finished) return;
-    _attemptsLeft.SetValue(_startingAttempts);
-    _continueAccepted.SetValue(true);
-    _continueAccepted.SetValue(false);
-    if (MinigameBoostersPopup* popup = _minigameBoosterPopup.Get())
-        for (int position : _useFreeBoostersOnContinue)
+    if (run_.finished) return;
+    run_.attemptsLeft.SetValue(run_.startingAttempts);
+    run_.continueAccepted.SetValue(true);
+    run_.continueAccepted.SetValue(false);
+    if (MinigameBoostersPopup* popup = run_.minigameBoosterPopup.Get())
+        for (int position : managerData.useFreeBoostersOnContinue)
             if (MinigameBoostersPopupItem* item = popup->GetBoosterItem(position)) item->BoosterUseOnContinue();
     SetState(MinigameStates::Countdown);
 }
@@ -418,22 +423,24 @@ void MinigameManager::OnContinueGameAccepted()
 void MinigameManager::RefreshGameTimeLeft()
 {
     auto* clock = Service<Lobby::Server::ServerTimeController>();
-    if (!_gameEndTime || !clock) return;
-    const std::int64_t micros = _gameEndTime->UnixMicroseconds() - clock->Now().UnixMicroseconds();
+    if (!run_.gameEndTime || !clock) return;
+    const std::int64_t micros = run_.gameEndTime->UnixMicroseconds() - clock->Now().UnixMicroseconds();
     // Integer division truncates toward zero, as the clock's whole seconds do.
     const std::int64_t seconds = micros / 1'000'000;
-    _gameTimeSecondsLeft.SetValue(static_cast<int>(std::clamp<std::int64_t>(
-        seconds, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
+    run_.gameTimeSecondsLeft.SetValue(static_cast<int>(
+        std::clamp<std::int64_t>(seconds, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
 }
 
 void MinigameManager::CheckFinishGameTime()
 {
-    if (!_debugFinishGame && !(_gameEndTime && _gameTimeSecondsLeft.Value() < 0 && _isGameTimeLeft.Value())) return;
+    if (!managerData.debugFinishGame &&
+        !(run_.gameEndTime && run_.gameTimeSecondsLeft.Value() < 0 && run_.isGameTimeLeft.Value()))
+        return;
     // The debug switch ends the run once, as the clock would.
-    _debugFinishGame = false;
-    _isGameTimeLeft.SetValue(false);
-    _gameTimeDisposable->Clear();
-    if (_minigameState->Value() == MinigameStates::Results) return;
+    managerData.debugFinishGame = false;
+    run_.isGameTimeLeft.SetValue(false);
+    run_.gameTimeDisposable.Clear();
+    if (run_.minigameState->Value() == MinigameStates::Results) return;
     PauseGame(true);
     auto message = std::make_shared<FinishMessageEvent>();
     message->text = StringHelper::Format(TextProvider::Translate("ChallengeFinished_Notification_Text"),
@@ -448,7 +455,7 @@ void MinigameManager::CheckFinishGameTime()
 
 void MinigameManager::TriggerEndChallenge()
 {
-    if (auto* clock = Service<Lobby::Server::ServerTimeController>()) _gameEndTime = clock->Now();
+    if (auto* clock = Service<Lobby::Server::ServerTimeController>()) run_.gameEndTime = clock->Now();
 }
 
 // ---- finish
@@ -457,50 +464,51 @@ void MinigameManager::FinishGame()
 {
     // A scene left is disposed before it goes: its launch arguments belonged to the container, and
     // a finish message answered then would send a score for a run already left.
-    if (_finished || _disposed) return;
-    _finished = true;
+    if (run_.finished || run_.disposed) return;
+    run_.finished = true;
     SetScreenNeverSleeps(false);
     if (PauseManager* pause = PauseManager::Instance()) pause->SetControlTime(true);
     engine::Time::SetTimeScale(1.f);
-    _inactivityDeadline = -1.0;
+    run_.inactivityDeadline = -1.0;
     SetState(MinigameStates::Results);
     if (auto* challenges = Service<IMinigameChallenges>()) {
-        challenges->SubmitLocalScore(_minigameName, _score->Value());
-        if (auto* args = Service<MinigameLaunchArgs>()) challenges->SubmitScore(*args, _minigameName, _score->Value());
+        challenges->SubmitLocalScore(managerData.minigameName, run_.score->Value());
+        if (auto* args = Service<MinigameLaunchArgs>())
+            challenges->SubmitScore(*args, managerData.minigameName, run_.score->Value());
     }
-    if (auto* sound = Service<Audio::SoundManager>(); sound && !backgroundMusicClipName1.IsEmpty())
-        sound->StopSound(backgroundMusicClipName1.GetValue());
+    if (auto* sound = Service<Audio::SoundManager>(); sound && !managerData.backgroundMusicClipName1.IsEmpty())
+        sound->StopSound(managerData.backgroundMusicClipName1.GetValue());
     // Tied to the container, so that a scene left before the delay publishes nothing.
-    if (!_container.LifetimeEnded())
-        rx::Timer(_delayBeforeResults)
+    if (!run_.container.LifetimeEnded())
+        rx::Timer(managerData.delayBeforeResults)
             .Subscribe([this](std::int64_t) { PublishResults(); })
-            .AddTo(_container.Subscriptions());
+            .AddTo(run_.container.Subscriptions());
 }
 
 void MinigameManager::PublishResults()
 {
     auto result = BuildResult();
     RecordFinish();
-    if (auto* ads = Service<IMinigameAds>()) ads->TryShowInterstitial(_mode.Value(), "finish_minigame");
-    _minigameResults.SetValue(result);
-    _minigameState->SetValueAndForceNotify(MinigameStates::Results);
+    if (auto* ads = Service<IMinigameAds>()) ads->TryShowInterstitial(run_.mode.Value(), "finish_minigame");
+    run_.minigameResults.SetValue(result);
+    run_.minigameState->SetValueAndForceNotify(MinigameStates::Results);
     engine::Time::SetTimeScale(1.f);
 }
 
 std::shared_ptr<MinigameResult> MinigameManager::BuildResult() const
 {
     auto result = std::make_shared<MinigameResult>();
-    result->SetMode(_mode.Value());
-    result->SetTokensCollected(_score->Value());
-    result->SetTokensBest(_currentDailyScore);
-    result->SetTotalWeeklyTokens(_currentWeeklyScore);
+    result->SetMode(run_.mode.Value());
+    result->SetTokensCollected(run_.score->Value());
+    result->SetTokensBest(run_.currentDailyScore);
+    result->SetTotalWeeklyTokens(run_.currentWeeklyScore);
     return result;
 }
 
 void MinigameManager::RecordFinish()
 {
-    const int score = _score->Value();
-    const std::string totalKey = _minigameName + std::string(TotalScoreKey);
+    const int score = run_.score->Value();
+    const std::string totalKey = managerData.minigameName + std::string(TotalScoreKey);
     const int total = engine::PlayerPrefs::GetInt(totalKey, 0) + score;
     engine::PlayerPrefs::SetInt(totalKey, total);
     const int count = engine::PlayerPrefs::GetInt(MinigamesCountKey, 0) + 1;
@@ -509,19 +517,19 @@ void MinigameManager::RecordFinish()
         auto* user = Service<IUserBalanceSource>();
         Lobby::Model::Generated::BalanceReactive* balance = user ? user->UserBalance() : nullptr;
         auto event = analytics->GetEvent("minigame_finish");
-        event.AddParam("minigamename", _minigameName)
+        event.AddParam("minigamename", managerData.minigameName)
             .AddParam("minigames_count", count)
             .AddParam("minigame_score", score)
             .AddParam("minigame_time", MinigameTimeSinceStarted())
-            .AddParam("booster_double_points_count", _tallyOfTimesTwoScoreCountFromBooster.Held())
+            .AddParam("booster_double_points_count", run_.tallyOfTimesTwoScoreCountFromBooster)
             .AddParam(totalKey, total)
             .AddParam("tickets_count", balance ? balance->Ticket().Value() : 0)
             .AddParam("spins_count", balance ? balance->Spin().Value() : 0)
             .AddParam("training_tickets_count", balance ? balance->TrainingTicket().Value() : 0)
-            .AddParam("score_daily", std::max(_currentDailyScore.Held(), score))
-            .AddParam("score_weekly", _currentWeeklyScore + score)
+            .AddParam("score_daily", std::max(run_.currentDailyScore, score))
+            .AddParam("score_weekly", run_.currentWeeklyScore + score)
             .AddParam("token", TokenName());
-        AddBoosterCounts(event, _minigameName);
+        AddBoosterCounts(event, managerData.minigameName);
         event.Send();
         analytics->ChangeSessionMinigameID(false);
     }
@@ -545,36 +553,38 @@ void MinigameManager::AddBoosterCounts(Event& event, std::string_view minigameKe
 
 std::string MinigameManager::TokenName() const
 {
-    return _mode.Value() == MinigameMode::Challenge ? "ticket" : "training";
+    return run_.mode.Value() == MinigameMode::Challenge ? "ticket" : "training";
 }
 
 // ---- score, data, modificators
 
 void MinigameManager::AddScores(int amount, IMinigameScoresEmitter* emitter)
 {
-    if (_minigameState->Value() == MinigameStates::Results) return;
-    const int multiplier = _scoreMultiplier.Value();
-    if (multiplier >= 2) _tallyOfTimesTwoScoreCountFromBooster += amount / multiplier;
-    _score->SetValue(_score->Value() + amount * multiplier);
-    if (_onScoreEmitted) _onScoreEmitted->OnNext(MinigameScoreData{amount, emitter});
+    if (run_.minigameState->Value() == MinigameStates::Results) return;
+    const int multiplier = run_.scoreMultiplier.Value();
+    if (multiplier >= 2) run_.tallyOfTimesTwoScoreCountFromBooster += amount / multiplier;
+    run_.score->SetValue(run_.score->Value() + amount * multiplier);
+    if (run_.onScoreEmitted) run_.onScoreEmitted->OnNext(MinigameScoreData{amount, emitter});
 }
 
 rx::Observable<MinigameScoreData> MinigameManager::OnScoreEmitted()
 {
-    if (!_onScoreEmitted) _onScoreEmitted = std::make_unique<rx::Subject<MinigameScoreData>>();
-    return _onScoreEmitted->AsObservable();
+    if (!run_.onScoreEmitted) run_.onScoreEmitted = std::make_unique<rx::Subject<MinigameScoreData>>();
+    return run_.onScoreEmitted->AsObservable();
 }
 
 void MinigameManager::SetGameDataParam(std::string_view paramName, int amount)
 {
-    if (auto it = _minigameData.find(paramName); it != _minigameData.end()) it->second = amount;
-    else _minigameData.emplace(std::string(paramName), amount);
+    if (auto it = run_.minigameData.find(paramName); it != run_.minigameData.end())
+        it->second = amount;
+    else
+        run_.minigameData.emplace(std::string(paramName), amount);
 }
 
 int MinigameManager::GetGameDataParam(std::string_view paramName) const
 {
-    auto it = _minigameData.find(paramName);
-    return it == _minigameData.end() ? 0 : it->second;
+    auto it = run_.minigameData.find(paramName);
+    return it == run_.minigameData.end() ? 0 : it->second;
 }
 
 void MinigameManager::IncreaseGameDataParam(std::string_view paramName, int amount)
@@ -594,33 +604,33 @@ void MinigameManager::AddModificator(MinigameModificators modificator, const Min
 
 void MinigameManager::AddModificatorSource(MinigameModificators modificator, ModificatorSource entry)
 {
-    if (const auto* list = _modificators.Find(modificator)) {
+    if (const auto* list = run_.modificators.Find(modificator)) {
         auto copy = *list;
         copy.push_back(entry);
-        _modificators.Set(modificator, std::move(copy));
+        run_.modificators.Set(modificator, std::move(copy));
     } else {
-        _modificators.Add(modificator, {entry});
+        run_.modificators.Add(modificator, {entry});
     }
 }
 
 void MinigameManager::RemoveModificator(MinigameModificators modificator, const void* source)
 {
-    const auto* list = _modificators.Find(modificator);
+    const auto* list = run_.modificators.Find(modificator);
     if (!list) return;
     auto it = std::find(list->begin(), list->end(), ModificatorSource{source, false});
     if (it == list->end()) return;
     if (list->size() == 1) {
-        _modificators.Remove(modificator);
+        run_.modificators.Remove(modificator);
         return;
     }
     auto copy = *list;
     copy.erase(copy.begin() + (it - list->begin()));
-    _modificators.Set(modificator, std::move(copy));
+    run_.modificators.Set(modificator, std::move(copy));
 }
 
 bool MinigameManager::IsAnyBoosterModificatorIsActive() const
 {
-    for (const auto& entry : _modificators)
+    for (const auto& entry : run_.modificators)
         for (const ModificatorSource& source : entry.Value)
             if (source.IsBoosterActor) return true;
     return false;
@@ -639,20 +649,20 @@ void MinigameManager::OnBoosterActorEnd(MinigameBoosterActor* actor)
 std::vector<MinigameBoosterActor*> MinigameManager::GetBoosterActors(std::string_view boosterName) const
 {
     std::vector<MinigameBoosterActor*> found;
-    for (const auto& actor : _boosterActors)
+    for (const auto& actor : run_.boosterActors)
         if (actor && actor->BoosterName() == boosterName) found.push_back(actor.Get());
     return found;
 }
 
 void MinigameManager::ResetActiveBoostersOnDeath()
 {
-    for (const auto& actor : _boosterActors)
+    for (const auto& actor : run_.boosterActors)
         if (actor && actor->State().Value() == MinigameBoosterActor::States::Active) actor->ForceChangeActiveStateToCooldown();
 }
 
 MinigameBoosterActor* MinigameManager::GetBoosterActor(std::string_view boosterName, int) const
 {
-    for (const auto& actor : _boosterActors)
+    for (const auto& actor : run_.boosterActors)
         if (actor && actor->BoosterName() == boosterName) return actor.Get();
     return nullptr;
 }
@@ -677,8 +687,9 @@ bool MinigameManager::TryToSpendBooster(std::string_view boosterShortName)
 
 void MinigameManager::OnInvulnerabilityToggle(bool isInvincible, float duration)
 {
-    _isInvulnerabilityActive.SetValue(isInvincible);
-    if (MinigameInstance* instance = _minigameInstance.Get()) instance->OnInvulnerabilityToggle(isInvincible, duration);
+    run_.isInvulnerabilityActive.SetValue(isInvincible);
+    if (MinigameInstance* instance = run_.minigameInstance.Get())
+        instance->OnInvulnerabilityToggle(isInvincible, duration);
 }
 
 void MinigameManager::CollectBoosterActivationData(std::string_view boosterShortName)
@@ -701,18 +712,21 @@ void MinigameManager::CollectBoosterActivationData(std::string_view boosterShort
     analytics->GetEvent("booster_bonus_used")
         .AddParam("bonus_name", boosterShortName)
         .AddParam("minigame_time", MinigameTimeSinceStarted())
-        .AddParam("life_count", _attemptsLeft.Value())
+        .AddParam("life_count", run_.attemptsLeft.Value())
         .AddParam("bonus_count", count)
         .Send();
 }
 
 // ---- helpers and end
 
-double MinigameManager::TimeSinceSceneLoad() const { return engine::Time::TimeSinceStart() - _sceneLoadTime; }
+double MinigameManager::TimeSinceSceneLoad() const
+{
+    return engine::Time::TimeSinceStart() - run_.sceneLoadTime;
+}
 
 int MinigameManager::MinigameTimeSinceStarted() const
 {
-    return static_cast<int>(TimeSinceSceneLoad() - _minigameStartedTime);
+    return static_cast<int>(TimeSinceSceneLoad() - run_.minigameStartedTime);
 }
 
 void MinigameManager::SetScreenNeverSleeps(bool never)
@@ -722,30 +736,30 @@ void MinigameManager::SetScreenNeverSleeps(bool never)
 
 void MinigameManager::Dispose()
 {
-    if (_disposed) return;
-    _disposed = true;
+    if (run_.disposed) return;
+    run_.disposed = true;
     if (auto* gameFlow = Service<IMinigameGameFlow>(); gameFlow && gameFlow->CurrentMinigameManager() == this)
         gameFlow->SetCurrentMinigameManager(nullptr);
-    _gameTimeDisposable->Dispose();
-    _busDisposable->Dispose();
-    _boosterActorsActiveDisposable->Dispose();
-    _inactivityDeadline = -1.0;
-    _inputWatcherRunning = false;
-    _gameTimeSecondsElapsed.Dispose();
-    _score->Dispose();
-    _minigameResults.Dispose();
-    _attemptsLeft.Dispose();
-    _minigameState->Dispose();
-    _mode.Dispose();
-    _modificators.Dispose();
-    _boosterActors.clear();
+    run_.gameTimeDisposable.Dispose();
+    run_.busDisposable.Dispose();
+    run_.boosterActorsActiveDisposable.Dispose();
+    run_.inactivityDeadline = -1.0;
+    run_.inputWatcherRunning = false;
+    run_.gameTimeSecondsElapsed.Dispose();
+    run_.score->Dispose();
+    run_.minigameResults.Dispose();
+    run_.attemptsLeft.Dispose();
+    run_.minigameState->Dispose();
+    run_.mode.Dispose();
+    run_.modificators.Dispose();
+    run_.boosterActors.clear();
     if (auto* sound = Service<Audio::SoundManager>()) sound->StopAll();
 }
 
 void MinigameManager::OnDestroy()
 {
-    _busDisposable->Dispose();
-    _gameTimeDisposable->Dispose();
+    run_.busDisposable.Dispose();
+    run_.gameTimeDisposable.Dispose();
 }
 
 } // namespace Minigames::Framework

@@ -19,6 +19,7 @@
 #include "minigames/framework/MinigameBoosterContract.h"
 #include "minigames/framework/MinigameBoostersPopup.h"
 #include "minigames/framework/MinigameContract.h"
+#include "server/model/JsonValue.h"
 #include "server/model/Scalars.h"
 #include "services/SoundRegistry.h"
 #include "ui/DebugMinigameRun.h"
@@ -27,6 +28,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace Analytics {
@@ -77,17 +79,34 @@ public:
     static constexpr double CountdownToActiveSeconds = 0.25;
     static constexpr int StartingAttempts = 3;
 
-    // Scene data (the editor's fields; values belong to each minigame scene).
-    // The scene's main camera; the UI layer is hidden from it.
-    engine::Ref<engine::Camera> sceneMainCamera;
-    SoundRegistryBind backgroundMusicClipName1;
-    std::vector<engine::Ref<MinigameBoosterActor>> BoosterActorsTemplates;
-    std::shared_ptr<const MinigameBoosterTimmings> minigameBoosterTimmings;
-    float _delayBeforeResults = 0.f;
-    bool _debugFinishGame = false;
-    int _secondsOfNoInputForPause = 30;
-    std::vector<int> _useFreeBoostersOnContinue;
-    float _animationDuration = 0.f;
+    // The scene's data (the editor's fields; values belong to each minigame scene).
+    struct Data {
+        // The scene's main camera; the UI layer is hidden from it.
+        engine::Ref<engine::Camera> sceneMainCamera;
+        SoundRegistryBind backgroundMusicClipName1;
+        std::vector<engine::Ref<MinigameBoosterActor>> boosterActorsTemplates;
+        std::shared_ptr<const MinigameBoosterTimmings> minigameBoosterTimmings;
+        float delayBeforeResults = 0.f;
+        bool debugFinishGame = false;
+        int secondsOfNoInputForPause = 30;
+        std::vector<int> useFreeBoostersOnContinue;
+        // How long the animation the minigame last reported still plays.
+        float animationDuration = 0.f;
+        std::string minigameName;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("delayBeforeResults", &Data::delayBeforeResults),
+                                   JsonMember("debugFinishGame", &Data::debugFinishGame),
+                                   JsonMember("secondsOfNoInputForPause", &Data::secondsOfNoInputForPause),
+                                   JsonMember("useFreeBoostersOnContinue", &Data::useFreeBoostersOnContinue),
+                                   JsonMember("animationDuration", &Data::animationDuration),
+                                   JsonMember("minigameName", &Data::minigameName));
+        }
+    };
+    // Not `data`: the managers derived from this one keep their own scene data beside it.
+    Data managerData;
 
     MinigameManager();
     // Copies the scene data; each copy has its own run.
@@ -95,22 +114,25 @@ public:
     ~MinigameManager() override;
 
     // ---- IMinigameManager
-    rx::ReadOnlyReactiveProperty<std::shared_ptr<const IMinigameResult>> MinigameResults() const override { return _minigameResults; }
-    rx::ReadOnlyReactiveProperty<MinigameStates> MinigameState() const override { return *_minigameState; }
-    MinigameStates PreviousMinigameState() const override { return _previousMinigameState; }
-    rx::ReadOnlyReactiveProperty<int> AttemptsLeft() const override { return _attemptsLeft; }
-    rx::ReadOnlyReactiveProperty<bool> IsGameTimeLeft() const override { return _isGameTimeLeft; }
-    rx::ReadOnlyReactiveProperty<bool> IsBoosterInteractable() const override { return _isBoosterInteractable; }
-    rx::ReadOnlyReactiveProperty<bool> IsInvulnerabilityActive() const override { return _isInvulnerabilityActive; }
-    rx::ReadOnlyReactiveProperty<int> ScoreMultiplier() const override { return _scoreMultiplier; }
-    const MinigameDataMap& MinigameData() const override { return _minigameData; }
+    rx::ReadOnlyReactiveProperty<std::shared_ptr<const IMinigameResult>> MinigameResults() const override
+    {
+        return run_.minigameResults;
+    }
+    rx::ReadOnlyReactiveProperty<MinigameStates> MinigameState() const override { return *run_.minigameState; }
+    MinigameStates PreviousMinigameState() const override { return run_.previousMinigameState; }
+    rx::ReadOnlyReactiveProperty<int> AttemptsLeft() const override { return run_.attemptsLeft; }
+    rx::ReadOnlyReactiveProperty<bool> IsGameTimeLeft() const override { return run_.isGameTimeLeft; }
+    rx::ReadOnlyReactiveProperty<bool> IsBoosterInteractable() const override { return run_.isBoosterInteractable; }
+    rx::ReadOnlyReactiveProperty<bool> IsInvulnerabilityActive() const override { return run_.isInvulnerabilityActive; }
+    rx::ReadOnlyReactiveProperty<int> ScoreMultiplier() const override { return run_.scoreMultiplier; }
+    const MinigameDataMap& MinigameData() const override { return run_.minigameData; }
     IMinigameLaunchArgs* LaunchArgs() const override;
-    const std::string& MinigameName() const override { return _minigameName; }
+    const std::string& MinigameName() const override { return managerData.minigameName; }
     void AttemptFailed() override;
     void OnContinueTicketSuccess(bool isContinue) override;
-    void ToggleIsBoosterInteractable(bool isUsable) override { _isBoosterInteractable.SetValue(isUsable); }
-    void AnimationPlaying(float timeUntilFinished) override { _animationDuration = timeUntilFinished; }
-    int GameTimeSeconds() const override { return _gameTimeSecondsLeft.Value(); }
+    void ToggleIsBoosterInteractable(bool isUsable) override { run_.isBoosterInteractable.SetValue(isUsable); }
+    void AnimationPlaying(float timeUntilFinished) override { managerData.animationDuration = timeUntilFinished; }
+    int GameTimeSeconds() const override { return run_.gameTimeSecondsLeft.Value(); }
 
     // ---- container
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
@@ -120,7 +142,7 @@ public:
     std::vector<MinigameCommons::ServiceRef> GetTypes() override;
 
     // ---- the run
-    virtual void SetMinigameName(std::string name) { _minigameName = std::move(name); }
+    virtual void SetMinigameName(std::string name) { managerData.minigameName = std::move(name); }
     virtual void StartGame();
     virtual void ContinueGamePrompt();
     virtual void OnContinueGameAccepted();
@@ -141,8 +163,8 @@ public:
     void CheckFinishGameTime();
 
     // ---- score, data, modificators, boosters
-    void SetScoreMultiplier(int mult) { _scoreMultiplier.SetValue(mult); }
-    rx::ReactiveProperty<int>& ScoreMultiplierProperty() { return _scoreMultiplier; }
+    void SetScoreMultiplier(int mult) { run_.scoreMultiplier.SetValue(mult); }
+    rx::ReactiveProperty<int>& ScoreMultiplierProperty() { return run_.scoreMultiplier; }
     rx::Observable<MinigameScoreData> OnScoreEmitted();
     void SetGameDataParam(std::string_view paramName, int amount);
     int GetGameDataParam(std::string_view paramName) const;
@@ -150,11 +172,14 @@ public:
     void AddModificator(MinigameModificators modificator, const void* source);
     void AddModificator(MinigameModificators modificator, const MinigameBoosterActor* source);
     void RemoveModificator(MinigameModificators modificator, const void* source);
-    const rx::ReactiveDictionary<MinigameModificators, std::vector<ModificatorSource>>& Modificators() const { return _modificators; }
+    const rx::ReactiveDictionary<MinigameModificators, std::vector<ModificatorSource>>& Modificators() const
+    {
+        return run_.modificators;
+    }
     bool IsAnyBoosterModificatorIsActive() const;
     void OnBoosterActorStart(MinigameBoosterActor* actor);
     void OnBoosterActorEnd(MinigameBoosterActor* actor);
-    const std::vector<engine::Ref<MinigameBoosterActor>>& BoosterActors() const { return _boosterActors; }
+    const std::vector<engine::Ref<MinigameBoosterActor>>& BoosterActors() const { return run_.boosterActors; }
     std::vector<MinigameBoosterActor*> GetBoosterActors(std::string_view boosterName) const;
     void ResetActiveBoostersOnDeath();
     static std::string_view GetUniversalNameKeyForBoosters() { return MinigameName_Universal_Key; }
@@ -167,16 +192,16 @@ public:
     void CollectBoosterActivationData(std::string_view boosterShortName);
 
     // ---- read-only views
-    rx::ReadOnlyReactiveProperty<MinigameMode> Mode() const { return _mode; }
-    rx::ReadOnlyReactiveProperty<int> Score() const { return *_score; }
-    rx::ReadOnlyReactiveProperty<bool> ContinueAccepted() const { return _continueAccepted; }
-    rx::ReadOnlyReactiveProperty<int> GameTimeSecondsElapsed() const { return _gameTimeSecondsElapsed; }
-    rx::ReadOnlyReactiveProperty<int> GameTimeSecondsLeft() const { return _gameTimeSecondsLeft; }
+    rx::ReadOnlyReactiveProperty<MinigameMode> Mode() const { return run_.mode; }
+    rx::ReadOnlyReactiveProperty<int> Score() const { return *run_.score; }
+    rx::ReadOnlyReactiveProperty<bool> ContinueAccepted() const { return run_.continueAccepted; }
+    rx::ReadOnlyReactiveProperty<int> GameTimeSecondsElapsed() const { return run_.gameTimeSecondsElapsed; }
+    rx::ReadOnlyReactiveProperty<int> GameTimeSecondsLeft() const { return run_.gameTimeSecondsLeft; }
     int MinigameTimeSinceStarted() const;
     Audio::SoundManager* soundManager() const;
-    MinigameInstance* Instance() const { return _minigameInstance.Get(); }
+    MinigameInstance* Instance() const { return run_.minigameInstance.Get(); }
     // False without a daily challenge: the run has no clock.
-    bool IsTimed() const { return _gameEndTime.has_value(); }
+    bool IsTimed() const { return run_.gameEndTime.has_value(); }
 
     static bool IsFirstLaunch() { return MinigameFirstLaunch::IsSet(); }
 
@@ -188,13 +213,13 @@ protected:
     // The creation hook: adopts the scene's instance and listens for the connection.
     virtual void InitializeProperties();
     virtual void OnUpdate();
-    void SetState(MinigameStates state) { _minigameState->SetValue(state); }
+    void SetState(MinigameStates state) { run_.minigameState->SetValue(state); }
     // For a manager that replaces AttemptFailed: whether a failure may count now (not in Results,
     // nor while the continue is offered or eased into, nor under invulnerability), and the count.
     bool CanFailAttempt() const;
     // The scene's container and this run's lifetime, for a derived manager to keep using.
-    const MinigameCommons::ContainerHandle& SceneContainer() const { return _container; }
-    rx::ReactiveProperty<int>& AttemptsLeftProperty() { return _attemptsLeft; }
+    const MinigameCommons::ContainerHandle& SceneContainer() const { return run_.container; }
+    rx::ReactiveProperty<int>& AttemptsLeftProperty() { return run_.attemptsLeft; }
     // For derived managers, in their DependencyInitialize: the first minigame scene of the
     // process (whichever kind) deletes its total-score key.
     void DeleteTotalScoreOnFirstLaunch() const;
@@ -216,58 +241,60 @@ private:
     template <class T>
     T* Service() const
     {
-        return _container.Get<T>();
+        return run_.container.Get<T>();
     }
 
-    std::string _minigameName;
-    engine::Fresh<rx::ReactiveProperty<int>, StartingAttempts> _attemptsLeft;
-    engine::Fresh<rx::ReactiveProperty<MinigameMode>, MinigameMode::Training> _mode;
     // Each object, the original and every copy, has a run of its own.
-    engine::Fresh<std::shared_ptr<rx::ReactiveProperty<MinigameStates>>, NewStateProperty> _minigameState;
-    engine::Fresh<MinigameStates, MinigameStates::Init> _previousMinigameState;
-    engine::Fresh<std::shared_ptr<rx::ReactiveProperty<int>>, NewScoreProperty> _score;
-    engine::Fresh<rx::ReactiveProperty<int>, 1> _scoreMultiplier;
-    engine::Fresh<rx::ReactiveProperty<bool>> _continueAccepted;
-    engine::Fresh<rx::ReactiveProperty<std::shared_ptr<const IMinigameResult>>> _minigameResults;
-    engine::Fresh<rx::ReactiveDictionary<MinigameModificators, std::vector<ModificatorSource>>> _modificators;
-    engine::Fresh<rx::ReactiveProperty<int>> _gameTimeSecondsElapsed;
-    engine::Fresh<rx::ReactiveProperty<int>> _gameTimeSecondsLeft;
-    engine::Fresh<rx::ReactiveProperty<bool>, true> _isBoosterInteractable;
-    engine::Fresh<rx::ReactiveProperty<bool>> _isInvulnerabilityActive;
-    engine::Fresh<rx::ReactiveProperty<bool>, true> _isGameTimeLeft;
-    engine::Fresh<std::unique_ptr<rx::Subject<MinigameScoreData>>> _onScoreEmitted;
-    engine::Fresh<std::vector<engine::Ref<MinigameBoosterActor>>> _boosterActors;
+    struct Run {
+        rx::ReactiveProperty<int> attemptsLeft{StartingAttempts};
+        rx::ReactiveProperty<MinigameMode> mode{MinigameMode::Training};
+        std::shared_ptr<rx::ReactiveProperty<MinigameStates>> minigameState = NewStateProperty();
+        MinigameStates previousMinigameState = MinigameStates::Init;
+        std::shared_ptr<rx::ReactiveProperty<int>> score = NewScoreProperty();
+        rx::ReactiveProperty<int> scoreMultiplier{1};
+        rx::ReactiveProperty<bool> continueAccepted;
+        rx::ReactiveProperty<std::shared_ptr<const IMinigameResult>> minigameResults;
+        rx::ReactiveDictionary<MinigameModificators, std::vector<ModificatorSource>> modificators;
+        rx::ReactiveProperty<int> gameTimeSecondsElapsed;
+        rx::ReactiveProperty<int> gameTimeSecondsLeft;
+        rx::ReactiveProperty<bool> isBoosterInteractable{true};
+        rx::ReactiveProperty<bool> isInvulnerabilityActive;
+        rx::ReactiveProperty<bool> isGameTimeLeft{true};
+        std::unique_ptr<rx::Subject<MinigameScoreData>> onScoreEmitted;
+        std::vector<engine::Ref<MinigameBoosterActor>> boosterActors;
 
-    // The scene's container and this run's lifetime. The services are asked of it each time,
-    // never kept: the scene's objects run on for a while after the container has gone.
-    engine::Fresh<MinigameCommons::ContainerHandle> _container;
-    engine::Fresh<engine::Ref<MinigameBoostersPopup>> _minigameBoosterPopup;
-    engine::Fresh<engine::Ref<MinigameInstance>> _minigameInstance;
-    engine::Fresh<bool> _instanceLookedUp;
+        // The scene's container and this run's lifetime. The services are asked of it each time,
+        // never kept: the scene's objects run on for a while after the container has gone.
+        MinigameCommons::ContainerHandle container;
+        engine::Ref<MinigameBoostersPopup> minigameBoosterPopup;
+        engine::Ref<MinigameInstance> minigameInstance;
+        bool instanceLookedUp = false;
 
-    engine::Fresh<std::optional<Lobby::Model::Generated::DateTime>> _gameEndTime;
-    engine::Fresh<rx::CompositeDisposable> _gameTimeDisposable;
-    engine::Fresh<rx::CompositeDisposable> _busDisposable;
-    engine::Fresh<rx::CompositeDisposable> _boosterActorsActiveDisposable;
-    // The inactivity timer as a real-time deadline, so that input, which restarts it each frame,
-    // costs no allocation; below 0 while none runs.
-    engine::Fresh<double, engine::Real(-1.f)> _inactivityDeadline;
-    engine::Fresh<bool> _inputWatcherRunning;
-    engine::Fresh<MinigameDataMap> _minigameData;
-    engine::Fresh<int*> _playTimeSlot;
+        std::optional<Lobby::Model::Generated::DateTime> gameEndTime;
+        rx::CompositeDisposable gameTimeDisposable;
+        rx::CompositeDisposable busDisposable;
+        rx::CompositeDisposable boosterActorsActiveDisposable;
+        // The inactivity timer as a real-time deadline, so that input, which restarts it each frame,
+        // costs no allocation; below 0 while none runs.
+        double inactivityDeadline = -1.0;
+        bool inputWatcherRunning = false;
+        MinigameDataMap minigameData;
+        int* playTimeSlot = nullptr;
 
-    engine::Fresh<float> _gameTimeElapsed;
-    engine::Fresh<int> _currentDailyScore;
-    engine::Fresh<int> _currentWeeklyScore;
-    engine::Fresh<double> _sceneLoadTime;
-    engine::Fresh<double> _minigameStartedTime;
-    engine::Fresh<int> _tallyOfTimesTwoScoreCountFromBooster;
-    engine::Fresh<int, StartingAttempts> _startingAttempts;
-    engine::Fresh<int> _rulesCount;
-    engine::Fresh<bool> _minigameStartAnalyticsSent;
-    engine::Fresh<bool> _finished;
-    engine::Fresh<bool> _easingToDeath;
-    engine::Fresh<bool> _disposed;
+        float gameTimeElapsed = 0.f;
+        int currentDailyScore = 0;
+        int currentWeeklyScore = 0;
+        double sceneLoadTime = 0.0;
+        double minigameStartedTime = 0.0;
+        int tallyOfTimesTwoScoreCountFromBooster = 0;
+        int startingAttempts = StartingAttempts;
+        int rulesCount = 0;
+        bool minigameStartAnalyticsSent = false;
+        bool finished = false;
+        bool easingToDeath = false;
+        bool disposed = false;
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace Minigames::Framework

@@ -16,9 +16,15 @@ namespace Minigames::Framework {
 void MinigameStatePopup::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                               rx::CompositeDisposable* lifetime)
 {
-    _minigameManager = container->GetService<MinigameManager>();
-    if (!_minigameManager) return;
-    _minigameManager->MinigameState().Subscribe([this](MinigameStates s) { OnGameStateChanged(s); }).AddTo(*lifetime);
+    run_.scene = MinigameCommons::ContainerHandle(container, lifetime);
+    MinigameManager* manager = Manager();
+    if (!manager) return;
+    manager->MinigameState().Subscribe([this](MinigameStates s) { OnGameStateChanged(s); }).AddTo(*lifetime);
+}
+
+MinigameManager* MinigameStatePopup::Manager() const
+{
+    return run_.scene.Get<MinigameManager>();
 }
 
 void MinigameStatePopup::HideOrStop()
@@ -31,26 +37,29 @@ void MinigameStatePopup::HideOrStop()
 
 void MinigameHUD::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
-    _minigameInstance = container->GetService<MinigameInstance>();
+    run_.minigameInstance = container->GetService<MinigameInstance>();
     // The scene data's binding of the pause button.
-    if (engine::Button* button = pauseButton.Get()) button->OnClick().AddListener(this, &MinigameHUD::PauseMinigame);
+    if (engine::Button* button = data.pauseButton.Get())
+        button->OnClick().AddListener(this, &MinigameHUD::PauseMinigame);
     MinigameStatePopup::DependencyInitialize(container, lifetime);
 }
 
 void MinigameHUD::Dispose()
 {
-    if (engine::Button* button = pauseButton.Get()) button->OnClick().RemoveAllListeners();
+    if (engine::Button* button = data.pauseButton.Get()) button->OnClick().RemoveAllListeners();
 }
 
 void MinigameHUD::PauseMinigame()
 {
-    if (!_minigameManager) return;
-    _minigameManager->PauseGame(true);
+    MinigameManager* manager = Manager();
+    if (!manager) return;
+    manager->PauseGame(true);
     // The instance's state is set directly so that a pause also lands outside Active, but never
     // over the results or the continue offer, which a pause would leave for a countdown.
-    const MinigameStates state = _minigameManager->MinigameState().Value();
+    const MinigameStates state = manager->MinigameState().Value();
     if (state == MinigameStates::Results || state == MinigameStates::PlayerDeath) return;
-    if (MinigameInstance* instance = _minigameInstance.Get()) instance->StateProperty()->SetValue(MinigameStates::Pause);
+    if (MinigameInstance* instance = run_.minigameInstance.Get())
+        instance->StateProperty()->SetValue(MinigameStates::Pause);
 }
 
 void MinigameHUD::OnGameStateChanged(MinigameStates state)
@@ -69,12 +78,11 @@ void MinigameHUD::OnGameStateChanged(MinigameStates state)
 void GUIAttemptsCounterControl::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                                      rx::CompositeDisposable* lifetime)
 {
-    _miniGameManager = container->GetService<IMinigameManager>();
-    _soundManager = container->GetService<Audio::SoundManager>();
-    if (!_miniGameManager) return;
-    const int current = _miniGameManager->AttemptsLeft().Value();
+    auto* manager = container->GetService<IMinigameManager>();
+    if (!manager) return;
+    const int current = manager->AttemptsLeft().Value();
     OnAttemptsChanged(current, current);
-    _miniGameManager->AttemptsLeft()
+    manager->AttemptsLeft()
         .Pairwise()
         .Subscribe([this](const rx::Pair<int>& change) { OnAttemptsChanged(change.Previous, change.Current); })
         .AddTo(*lifetime);
@@ -82,15 +90,15 @@ void GUIAttemptsCounterControl::DependencyInitialize(MinigameCommons::IDependenc
 
 void GUIAttemptsCounterControl::OnAttemptsChanged(int previous, int current)
 {
-    const int count = static_cast<int>(failAttemptsAnimations.size());
+    const int count = static_cast<int>(data.failAttemptsAnimations.size());
     if (current >= previous) {
         for (int i = 0; i < count; ++i)
-            if (MBTweenAnimationAbstract* animation = failAttemptsAnimations[static_cast<std::size_t>(i)].Get()) {
+            if (MBTweenAnimationAbstract* animation = data.failAttemptsAnimations[static_cast<std::size_t>(i)].Get()) {
                 if (i < current) animation->SetBeginStateImmediately();
                 else animation->SetEndState(0.f);
             }
     } else if (current >= 0 && current < count) {
-        if (MBTweenAnimationAbstract* animation = failAttemptsAnimations[static_cast<std::size_t>(current)].Get())
+        if (MBTweenAnimationAbstract* animation = data.failAttemptsAnimations[static_cast<std::size_t>(current)].Get())
             animation->SetEndState(0.f);
     }
 }
@@ -100,21 +108,20 @@ void GUIAttemptsCounterControl::OnAttemptsChanged(int previous, int current)
 void GameRulesPopup::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                           rx::CompositeDisposable* lifetime)
 {
-    _minigameManager = container->GetService<MinigameManager>();
-    Setup();
+    Setup(container->GetService<MinigameManager>());
     MinigameStatePopup::DependencyInitialize(container, lifetime);
 }
 
-void GameRulesPopup::Setup()
+void GameRulesPopup::Setup(const MinigameManager* manager)
 {
-    if (!_minigameManager) return;
-    const std::string& name = _minigameManager->MinigameName();
-    if (engine::Text* title = _title.Get()) title->SetText(TextProvider::GetMinigameName(name));
-    for (std::size_t i = 0; i < _tutorialText.size(); ++i)
-        if (engine::Text* text = _tutorialText[i].Get())
+    if (!manager) return;
+    const std::string& name = manager->MinigameName();
+    if (engine::Text* title = data.title.Get()) title->SetText(TextProvider::GetMinigameName(name));
+    for (std::size_t i = 0; i < data.tutorialText.size(); ++i)
+        if (engine::Text* text = data.tutorialText[i].Get())
             text->SetText(TextProvider::GetMinigameNameTutorialText(name, static_cast<int>(i)));
-    for (std::size_t i = 0; i < _tutorialImage.size(); ++i)
-        if (engine::Image* image = _tutorialImage[i].Get())
+    for (std::size_t i = 0; i < data.tutorialImage.size(); ++i)
+        if (engine::Image* image = data.tutorialImage[i].Get())
             image->SetSprite(SpritesProvider::GetTutorialIcon(
                 TextProvider::GetMinigameNameTutorialSpriteName(name, static_cast<int>(i))));
 }
@@ -127,23 +134,23 @@ void GameRulesPopup::OnGameStateChanged(MinigameStates state)
 
 engine::Routine GameRulesPopup::ShowAfterWait()
 {
-    co_await engine::WaitForSecondsRealtime(waitBeforeShow);
+    co_await engine::WaitForSecondsRealtime(data.waitBeforeShow);
     ShowPopup();
-    if (engine::Button* button = _playButton.Get())
+    if (engine::Button* button = data.playButton.Get())
         button->OnClick().AddListener(this, &GameRulesPopup::OnPlayGameButtonClick);
 }
 
 void GameRulesPopup::OnPlayGameButtonClick()
 {
-    if (_minigameManager) _minigameManager->GameRulesClosed();
+    if (MinigameManager* manager = Manager()) manager->GameRulesClosed();
 }
 
 void GameRulesPopup::HidePopup()
 {
-    if (engine::Button* button = _playButton.Get()) button->OnClick().RemoveAllListeners();
+    if (engine::Button* button = data.playButton.Get()) button->OnClick().RemoveAllListeners();
     GUIPopup::HidePopup();
-    if (_minigameManager && _minigameManager->MinigameState().Value() != MinigameStates::Results)
-        _minigameManager->GameRulesClosed();
+    MinigameManager* manager = Manager();
+    if (manager && manager->MinigameState().Value() != MinigameStates::Results) manager->GameRulesClosed();
 }
 
 // ---- GameStartCountdownPopup
@@ -151,7 +158,6 @@ void GameRulesPopup::HidePopup()
 void GameStartCountdownPopup::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                                    rx::CompositeDisposable* lifetime)
 {
-    _soundManager = container->GetService<Audio::SoundManager>();
     MinigameStatePopup::DependencyInitialize(container, lifetime);
 }
 
@@ -163,26 +169,26 @@ void GameStartCountdownPopup::OnGameStateChanged(MinigameStates state)
 
 engine::Routine GameStartCountdownPopup::ShowAndCount()
 {
-    co_await engine::WaitForSecondsRealtime(waitBeforeShow);
+    co_await engine::WaitForSecondsRealtime(data.waitBeforeShow);
     ShowPopup();
-    for (int n = _countdownSeconds; n > 0; --n) {
-        if (engine::Text* label = _countdownText.Get()) label->SetText(std::to_string(n));
-        if (_soundManager)
-            _soundManager->PlaySound(CountSound, Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects, 1.f, 1.f);
+    for (int n = data.countdownSeconds; n > 0; --n) {
+        if (engine::Text* label = data.countdownText.Get()) label->SetText(std::to_string(n));
+        if (auto* sound = Scene().Get<Audio::SoundManager>())
+            sound->PlaySound(CountSound, Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects, 1.f, 1.f);
         co_await engine::WaitForSecondsRealtime(1.f);
     }
     // Not HidePopup: that stops this very routine while it runs.
     GUIPopup::HidePopup();
-    if (_minigameManager && _minigameManager->MinigameState().Value() != MinigameStates::Results)
-        _minigameManager->GameCountDownClosed();
+    MinigameManager* manager = Manager();
+    if (manager && manager->MinigameState().Value() != MinigameStates::Results) manager->GameCountDownClosed();
 }
 
 void GameStartCountdownPopup::HidePopup()
 {
     StopAllCoroutines();
     GUIPopup::HidePopup();
-    if (_minigameManager && _minigameManager->MinigameState().Value() != MinigameStates::Results)
-        _minigameManager->GameCountDownClosed();
+    MinigameManager* manager = Manager();
+    if (manager && manager->MinigameState().Value() != MinigameStates::Results) manager->GameCountDownClosed();
 }
 
 // ---- GamePausedPopup
@@ -195,12 +201,12 @@ void GamePausedPopup::OnGameStateChanged(MinigameStates state)
 
 void GamePausedPopup::OnContinuePressed()
 {
-    if (_minigameManager) _minigameManager->OnUnpauseGame();
+    if (MinigameManager* manager = Manager()) manager->OnUnpauseGame();
 }
 
 void GamePausedPopup::OnQuitPressed()
 {
-    if (_minigameManager) _minigameManager->FinishGame();
+    if (MinigameManager* manager = Manager()) manager->FinishGame();
 }
 
 void GamePausedPopup::HidePopup()
@@ -214,18 +220,20 @@ void GamePausedPopup::HidePopup()
 void MinigameChallengeEndTimer::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                                      rx::CompositeDisposable* lifetime)
 {
-    _miniGameManager = container->GetService<MinigameManager>();
-    if (MBTweenAnimationAbstract* a = _showAnimation.Get()) a->SetBeginStateImmediately();
-    if (MBTweenAnimationAbstract* a = _timeRunningOutAnimation.Get()) a->SetBeginStateImmediately();
-    _state = States::Hided;
-    if (!_miniGameManager) return;
-    _miniGameManager->MinigameState()
+    run_.scene = MinigameCommons::ContainerHandle(container, lifetime);
+    if (MBTweenAnimationAbstract* a = data.showAnimation.Get()) a->SetBeginStateImmediately();
+    if (MBTweenAnimationAbstract* a = data.timeRunningOutAnimation.Get()) a->SetBeginStateImmediately();
+    run_.state = States::Hided;
+    MinigameManager* manager = run_.scene.Get<MinigameManager>();
+    if (!manager) return;
+    manager->MinigameState()
         .Subscribe([this](MinigameStates state) {
             if (state == MinigameStates::Results) {
-                if (MBTweenAnimationAbstract* a = _showAnimation.Get()) a->SetBeginStateImmediately();
+                if (MBTweenAnimationAbstract* a = data.showAnimation.Get()) a->SetBeginStateImmediately();
             } else if (state == MinigameStates::Active) {
-                _secondsLeftSubscription->Set(
-                    _miniGameManager->GameTimeSecondsLeft().Subscribe([this](int s) { OnSecondsLeft(s); }));
+                if (MinigameManager* current = run_.scene.Get<MinigameManager>())
+                    run_.secondsLeftSubscription.Set(
+                        current->GameTimeSecondsLeft().Subscribe([this](int s) { OnSecondsLeft(s); }));
             }
         })
         .AddTo(*lifetime);
@@ -235,18 +243,18 @@ void MinigameChallengeEndTimer::DependencyInitialize(MinigameCommons::IDependenc
 
 void MinigameChallengeEndTimer::OnSecondsLeft(int seconds)
 {
-    if (seconds <= _secondsToShowTimer && _state == States::Hided) {
-        _state = States::Normal;
-        if (MBTweenAnimationAbstract* a = _showAnimation.Get()) a->SetEndState(0.f);
+    if (seconds <= data.secondsToShowTimer && run_.state == States::Hided) {
+        run_.state = States::Normal;
+        if (MBTweenAnimationAbstract* a = data.showAnimation.Get()) a->SetEndState(0.f);
     }
-    if (seconds <= _secondsToShowAlert) {
-        if (_state != States::Alert) {
-            _state = States::Alert;
-            if (MBTweenAnimationAbstract* a = _timeRunningOutAnimation.Get()) a->SetEndState(0.f);
+    if (seconds <= data.secondsToShowAlert) {
+        if (run_.state != States::Alert) {
+            run_.state = States::Alert;
+            if (MBTweenAnimationAbstract* a = data.timeRunningOutAnimation.Get()) a->SetEndState(0.f);
         }
     }
-    if (_state == States::Normal || _state == States::Alert)
-        if (engine::Text* label = _secondsLeftLabel.Get())
+    if (run_.state == States::Normal || run_.state == States::Alert)
+        if (engine::Text* label = data.secondsLeftLabel.Get())
             label->SetText(TextProvider::ConvertTime(std::chrono::duration_cast<TimeSpan>(std::chrono::seconds(seconds))));
 }
 

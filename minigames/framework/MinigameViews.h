@@ -10,13 +10,16 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "frame/ContainerHandle.h"
 #include "frame/Dependency.h"
 #include "frame/MBTweenAnimation.h"
-#include "ui/GUIPopup.h"
 #include "minigames/framework/MinigameContract.h"
+#include "server/model/JsonValue.h"
+#include "ui/GUIPopup.h"
 
 #include <cstdint>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace Audio {
@@ -42,13 +45,26 @@ protected:
     virtual void OnGameStateChanged(MinigameStates state) = 0;
     // Hidden when visible, otherwise its waiting routines stop.
     void HideOrStop();
+    // The scene's services, asked each time: the popup outlives the scene's container.
+    const MinigameCommons::ContainerHandle& Scene() const { return run_.scene; }
+    MinigameManager* Manager() const;
 
-    engine::Fresh<MinigameManager*> _minigameManager;
+private:
+    struct Run {
+        MinigameCommons::ContainerHandle scene;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class MinigameHUD : public MinigameStatePopup {
 public:
-    engine::Ref<engine::Button> pauseButton;
+    // Beside GUIPopup's own data.
+    struct Data {
+        engine::Ref<engine::Button> pauseButton;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data data;
 
     MinigameHUD() = default;
     MinigameHUD(const MinigameHUD& other) = default;
@@ -61,13 +77,22 @@ public:
 protected:
     void OnGameStateChanged(MinigameStates state) override;
 
-    engine::Fresh<engine::Ref<MinigameInstance>> _minigameInstance;
+private:
+    struct Run {
+        engine::Ref<MinigameInstance> minigameInstance;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class GUIAttemptsCounterControl : public engine::Component, public MinigameCommons::IDependency {
 public:
-    // One per attempt: the begin state shows it available, the end state lost.
-    std::vector<engine::Ref<MBTweenAnimationAbstract>> failAttemptsAnimations;
+    struct Data {
+        // One per attempt: the begin state shows it available, the end state lost.
+        std::vector<engine::Ref<MBTweenAnimationAbstract>> failAttemptsAnimations;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data data;
 
     GUIAttemptsCounterControl() = default;
     GUIAttemptsCounterControl(const GUIAttemptsCounterControl& other) = default;
@@ -78,18 +103,25 @@ public:
 
 private:
     void OnAttemptsChanged(int previous, int current);
-
-    engine::Fresh<Audio::SoundManager*> _soundManager;
-    engine::Fresh<IMinigameManager*> _miniGameManager;
 };
 
 class GameRulesPopup : public MinigameStatePopup {
 public:
-    float waitBeforeShow = 0.5f;
-    engine::Ref<engine::Button> _playButton;
-    engine::Ref<engine::Text> _title;
-    std::vector<engine::Ref<engine::Text>> _tutorialText;
-    std::vector<engine::Ref<engine::Image>> _tutorialImage;
+    // Beside GUIPopup's own data.
+    struct Data {
+        float waitBeforeShow = 0.5f;
+        engine::Ref<engine::Button> playButton;
+        engine::Ref<engine::Text> title;
+        std::vector<engine::Ref<engine::Text>> tutorialText;
+        std::vector<engine::Ref<engine::Image>> tutorialImage;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("waitBeforeShow", &Data::waitBeforeShow));
+        }
+    };
+    Data data;
 
     GameRulesPopup() = default;
     GameRulesPopup(const GameRulesPopup& other) = default;
@@ -102,7 +134,7 @@ protected:
     void OnGameStateChanged(MinigameStates state) override;
 
 private:
-    void Setup();
+    void Setup(const MinigameManager* manager);
     engine::Routine ShowAfterWait();
 };
 
@@ -110,9 +142,20 @@ class GameStartCountdownPopup : public MinigameStatePopup {
 public:
     static constexpr std::string_view CountSound = "farm_gold_count";
 
-    float waitBeforeShow = 0.5f;
-    engine::Ref<engine::Text> _countdownText;
-    int _countdownSeconds = 3;
+    // Beside GUIPopup's own data.
+    struct Data {
+        float waitBeforeShow = 0.5f;
+        engine::Ref<engine::Text> countdownText;
+        int countdownSeconds = 3;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("waitBeforeShow", &Data::waitBeforeShow),
+                                   JsonMember("countdownSeconds", &Data::countdownSeconds));
+        }
+    };
+    Data data;
 
     GameStartCountdownPopup() = default;
     GameStartCountdownPopup(const GameStartCountdownPopup& other) = default;
@@ -125,8 +168,6 @@ protected:
 
 private:
     engine::Routine ShowAndCount();
-
-    engine::Fresh<Audio::SoundManager*> _soundManager;
 };
 
 class GamePausedPopup : public MinigameStatePopup {
@@ -148,28 +189,41 @@ class MinigameChallengeEndTimer : public engine::Component, public MinigameCommo
 public:
     enum class States : std::int32_t { Hided = 0, Normal = 1, Alert = 2 };
 
-    int _secondsToShowTimer = 120;
-    int _secondsToShowAlert = 10;
-    engine::Ref<engine::Text> _secondsLeftLabel;
-    engine::Ref<MBTweenAnimationAbstract> _showAnimation;
-    engine::Ref<MBTweenAnimationAbstract> _timeRunningOutAnimation;
+    struct Data {
+        int secondsToShowTimer = 120;
+        int secondsToShowAlert = 10;
+        engine::Ref<engine::Text> secondsLeftLabel;
+        engine::Ref<MBTweenAnimationAbstract> showAnimation;
+        engine::Ref<MBTweenAnimationAbstract> timeRunningOutAnimation;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("secondsToShowTimer", &Data::secondsToShowTimer),
+                                   JsonMember("secondsToShowAlert", &Data::secondsToShowAlert));
+        }
+    };
+    Data data;
 
     MinigameChallengeEndTimer() = default;
     MinigameChallengeEndTimer(const MinigameChallengeEndTimer& other) = default;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
-    void Dispose() override { _secondsLeftSubscription->Dispose(); }
+    void Dispose() override { run_.secondsLeftSubscription.Dispose(); }
 
-    States State() const { return _state; }
+    States State() const { return run_.state; }
 
 private:
     void OnSecondsLeft(int seconds);
 
-    engine::Fresh<States, States::Hided> _state;
-    engine::Fresh<MinigameManager*> _miniGameManager;
-    // One subscription however often the run enters Active.
-    engine::Fresh<rx::SerialDisposable> _secondsLeftSubscription;
+    struct Run {
+        States state = States::Hided;
+        MinigameCommons::ContainerHandle scene;
+        // One subscription however often the run enters Active.
+        rx::SerialDisposable secondsLeftSubscription;
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace Minigames::Framework

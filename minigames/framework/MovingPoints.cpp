@@ -228,7 +228,7 @@ void DoubleTargetMovingPoints::CancelTweens()
 void MovingPointsController::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                                   rx::CompositeDisposable* lifetime)
 {
-    _container = MinigameCommons::ContainerHandle(container, lifetime);
+    run_.container = MinigameCommons::ContainerHandle(container, lifetime);
 }
 
 AbstractMovingPoints* MovingPointsController::Create(engine::GameObject* prototype, glm::vec2 imageSize, bool hasSiblings)
@@ -238,7 +238,7 @@ AbstractMovingPoints* MovingPointsController::Create(engine::GameObject* prototy
     copy->SetActive(true);
     copy->GetTransform()->SetParent(prototype->GetTransform()->Parent(), false);
     auto* piece = copy->GetComponent<AbstractMovingPoints>();
-    if (piece) _pointsList.emplace_back(piece);
+    if (piece) run_.pointsList.emplace_back(piece);
     auto* twoLeg = dynamic_cast<DoubleTargetMovingPoints*>(piece);
     if (twoLeg && imageSize.x > 0.f && imageSize.y > 0.f) {
         const auto maxSize = static_cast<float>(twoLeg->IconMaxSize());
@@ -251,12 +251,14 @@ AbstractMovingPoints* MovingPointsController::Create(engine::GameObject* prototy
 
 void MovingPointsController::Update()
 {
-    std::erase_if(_pointsList, [this](const engine::Ref<AbstractMovingPoints>& entry) {
+    std::erase_if(run_.pointsList, [this](const engine::Ref<AbstractMovingPoints>& entry) {
         AbstractMovingPoints* piece = entry.Get();
         if (!piece) return true;
         if (!piece->IsDone()) return false;
-        if (_container) _container->Destroy(piece->GetGameObject());
-        else engine::Object::Destroy(piece->GetGameObject());
+        if (run_.container)
+            run_.container->Destroy(piece->GetGameObject());
+        else
+            engine::Object::Destroy(piece->GetGameObject());
         return true;
     });
 }

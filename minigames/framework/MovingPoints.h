@@ -7,6 +7,7 @@
 
 #include "engine/anim/AnimationCurve.h"
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Graphic.h"
 #include "frame/BezierLine2D.h"
@@ -196,7 +197,7 @@ public:
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
-    void Dispose() override { _pointsList.clear(); }
+    void Dispose() override { run_.pointsList.clear(); }
 
     // A copy of `prototype` beside it, active; null when it carries no T. A two-leg piece with
     // both sides of `imageSize` above 0 gets its image sized to it, squared down to its icon's
@@ -207,15 +208,18 @@ public:
         AbstractMovingPoints* piece = Create(prototype, imageSize, hasSiblings);
         return piece ? dynamic_cast<T*>(piece) : nullptr;
     }
-    int Count() const { return static_cast<int>(_pointsList.size()); }
+    int Count() const { return static_cast<int>(run_.pointsList.size()); }
 
     void Update() override;
 
 private:
     AbstractMovingPoints* Create(engine::GameObject* prototype, glm::vec2 imageSize, bool hasSiblings);
 
-    std::vector<engine::Ref<AbstractMovingPoints>> _pointsList;
-    engine::Fresh<MinigameCommons::ContainerHandle> _container;
+    struct Run {
+        std::vector<engine::Ref<AbstractMovingPoints>> pointsList;
+        MinigameCommons::ContainerHandle container;
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace Minigames::Framework

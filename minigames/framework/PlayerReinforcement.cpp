@@ -14,9 +14,9 @@ bool PlayerReinforcementMessageData::DataEntry::IsScoresMatch(int curScores) con
 }
 
 void PlayerReinforcementMessageManager::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
-                                                             rx::CompositeDisposable*)
+                                                             rx::CompositeDisposable* lifetime)
 {
-    _minigameManager = container->GetService<IMinigameManager>();
+    run_.scene = MinigameCommons::ContainerHandle(container, lifetime);
 }
 
 std::vector<MinigameCommons::ServiceRef> PlayerReinforcementMessageManager::GetTypes()
@@ -26,10 +26,11 @@ std::vector<MinigameCommons::ServiceRef> PlayerReinforcementMessageManager::GetT
 
 std::string PlayerReinforcementMessageManager::GetMessage(int score) const
 {
-    if (!_messageData) return {};
-    const std::string name = _minigameManager ? _minigameManager->MinigameName() : std::string();
+    if (!data.messageData) return {};
+    const IMinigameManager* manager = run_.scene.Get<IMinigameManager>();
+    const std::string name = manager ? manager->MinigameName() : std::string();
     std::vector<const PlayerReinforcementMessageData::DataEntry*> kept;
-    for (const auto& entry : _messageData->Entries()) {
+    for (const auto& entry : data.messageData->Entries()) {
         const bool forGame = entry.MinigameNames.empty() ||
                              std::find(entry.MinigameNames.begin(), entry.MinigameNames.end(), name) != entry.MinigameNames.end();
         if (forGame && entry.IsScoresMatch(score) && !entry.FriendsRequired) kept.push_back(&entry);
@@ -44,9 +45,9 @@ int PlayerReinforcementMessageManager::ValueOf(std::string_view name) const
     if (name == "RANDOMPERCENT1") return engine::Random::Range(1, 10);
     if (name == "RANDOMPERCENT2") return engine::Random::Range(10, 50);
     if (name == "RANDOMPERCENT3" || name == "RANDOMPERCENT4") return engine::Random::Range(65, 85);
-    if (_minigameManager) {
-        const MinigameDataMap& data = _minigameManager->MinigameData();
-        if (auto it = data.find(name); it != data.end()) return it->second;
+    if (const IMinigameManager* manager = run_.scene.Get<IMinigameManager>()) {
+        const MinigameDataMap& counters = manager->MinigameData();
+        if (auto it = counters.find(name); it != counters.end()) return it->second;
     }
     return 0;
 }

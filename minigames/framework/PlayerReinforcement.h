@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Fresh.h"
+#include "frame/ContainerHandle.h"
 #include "frame/Dependency.h"
 #include "minigames/framework/MinigameContract.h"
 #include "server/model/JsonValue.h"
@@ -44,7 +45,13 @@ class PlayerReinforcementMessageManager : public engine::Component,
                                           public MinigameCommons::ITypeProvider,
                                           public MinigameCommons::IDebugReinforcementMessages {
 public:
-    std::shared_ptr<const PlayerReinforcementMessageData> _messageData;
+    struct Data {
+        // The settings table, shared by the copies; read only.
+        std::shared_ptr<const PlayerReinforcementMessageData> messageData;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data data;
 
     PlayerReinforcementMessageManager() = default;
     PlayerReinforcementMessageManager(const PlayerReinforcementMessageManager& other) = default;
@@ -63,7 +70,11 @@ public:
 private:
     int ValueOf(std::string_view name) const;
 
-    engine::Fresh<IMinigameManager*> _minigameManager;
+    struct Run {
+        // The manager is asked of the scene each time: this service outlives its container.
+        MinigameCommons::ContainerHandle scene;
+    };
+    engine::Fresh<Run> run_;
 };
 
 enum class Difficulties : std::int32_t { Easy = 0, Normal = 1, Medium = 2, Hard = 3, Insane = 4, Impossible = 5 };

@@ -41,36 +41,37 @@ std::string TwoDigits(int n)
 
 void ContinuePopup::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
-    _userController = container->GetService<Lobby::Logic::UserController>();
-    _soundManager = container->GetService<Audio::SoundManager>();
-    _analyticsAdapter = container->GetService<Analytics::AnalyticsAggregator>();
-    _minigameManager = container->GetService<Framework::IMinigameManager>();
-    if (engine::Button* b = _quickShowButton.Get()) {
+    run_.userController = container->GetService<Lobby::Logic::UserController>();
+    run_.soundManager = container->GetService<Audio::SoundManager>();
+    run_.analyticsAdapter = container->GetService<Analytics::AnalyticsAggregator>();
+    run_.minigameManager = container->GetService<Framework::IMinigameManager>();
+    if (engine::Button* b = data.quickShowButton.Get()) {
         b->GetGameObject()->SetActive(true);
         b->OnClick().AddListener(this, &ContinuePopup::OnQuickShowButtonClicked);
     }
-    if (engine::Button* b = _continueButton.Get()) b->OnClick().AddListener(this, &ContinuePopup::OnContinueButtonClick);
-    if (engine::Button* b = _closeButton.Get()) b->OnClick().AddListener(this, &ContinuePopup::OnCloseClicked);
-    if (engine::GameObject* blocker = _raycastBlocker.Get()) blocker->SetActive(false);
+    if (engine::Button* b = data.continueButton.Get())
+        b->OnClick().AddListener(this, &ContinuePopup::OnContinueButtonClick);
+    if (engine::Button* b = data.closeButton.Get()) b->OnClick().AddListener(this, &ContinuePopup::OnCloseClicked);
+    if (engine::GameObject* blocker = data.raycastBlocker.Get()) blocker->SetActive(false);
     DependancyInitializeAdditional(dynamic_cast<MinigameCommons::DependancyContainer*>(container), lifetime);
 }
 
 void ContinuePopup::Dispose()
 {
-    for (engine::Button* b : {_quickShowButton.Get(), _continueButton.Get(), _closeButton.Get()})
+    for (engine::Button* b : {data.quickShowButton.Get(), data.continueButton.Get(), data.closeButton.Get()})
         if (b) b->OnClick().RemoveAllListeners();
     StopRoutines();
 }
 
 void ContinuePopup::SubscribeToDeaths(rx::CompositeDisposable& lifetime)
 {
-    if (!_minigameManager) return;
+    if (!run_.minigameManager) return;
     engine::Ref<ContinuePopup> self(this);
-    _minigameManager->MinigameState()
+    run_.minigameManager->MinigameState()
         .Subscribe([self](MinigameStates state) {
             ContinuePopup* popup = self.Get();
             if (!popup || state != MinigameStates::PlayerDeath) return;
-            const auto& result = popup->_minigameManager->MinigameResults().Value();
+            const auto& result = popup->run_.minigameManager->MinigameResults().Value();
             if (result && result->Mode() == popup->Mode()) popup->OnPlayerDeath();
         })
         .AddTo(lifetime);
@@ -78,43 +79,44 @@ void ContinuePopup::SubscribeToDeaths(rx::CompositeDisposable& lifetime)
 
 void ContinuePopup::OnPlayerDeath()
 {
-    const auto& result = _minigameManager->MinigameResults().Value();
+    const auto& result = run_.minigameManager->MinigameResults().Value();
     if (!result) return;
-    _currentScore = result->TokensCollected();
-    _bestScore = result->TokensBest();
-    for (const auto& label : {_currentScoreText, _bestScoreText})
+    run_.currentScore = result->TokensCollected();
+    run_.bestScore = result->TokensBest();
+    for (const auto& label : {data.currentScoreText, data.bestScoreText})
         if (engine::Text* text = label.Get()) text->SetText("0");
-    ++_continueAppearedCountThisSession;
+    ++run_.continueAppearedCountThisSession;
     const bool challenge = Mode() == MinigameMode::Challenge;
-    tokenTypeStringParam = challenge ? "ticket" : "training";
-    tokenCount = 0;
-    if (_userController)
-        tokenCount = challenge ? _userController->User.Balance.Ticket().Value() : _userController->User.Balance.TrainingTicket().Value();
+    run_.tokenTypeStringParam = challenge ? "ticket" : "training";
+    run_.tokenCount = 0;
+    if (run_.userController)
+        run_.tokenCount = challenge ? run_.userController->User.Balance.Ticket().Value()
+                                    : run_.userController->User.Balance.TrainingTicket().Value();
     SendEvent("minigame_continue_appear", true);
     ShowPopup();
 }
 
 bool ContinuePopup::UserHasTicket()
 {
-    if (!_userController) return false;
-    const auto& balance = _userController->User.Balance;
+    if (!run_.userController) return false;
+    const auto& balance = run_.userController->User.Balance;
     return (Mode() == MinigameMode::Challenge ? balance.Ticket().Value() : balance.TrainingTicket().Value()) > 0;
 }
 
 void ContinuePopup::ShowPopup()
 {
-    if (_soundManager) _soundManager->FadeMusic(false, _musicFadeOutTimeOnContinue);
+    if (run_.soundManager) run_.soundManager->FadeMusic(false, data.musicFadeOutTimeOnContinue);
     GUIPopup::ShowPopup();
-    _currentCountDownTimeLeft = _countdownTimer;
-    _isTimerPause = false;
-    _timerOutOfTime = false;
-    _answered = false;
+    run_.currentCountDownTimeLeft = data.countdownTimer;
+    run_.isTimerPause = false;
+    run_.timerOutOfTime = false;
+    run_.answered = false;
     // Cleared as the showing starts rather than once it has appeared: a press during the show
     // animation would be forgotten, and a ticket bought through the store road would then never
     // continue the run it was bought for.
-    _continueClicked = false;
+    run_.continueClicked = false;
     ToggleButtonClicks(true);
-    _hasTickets = UserHasTicket();
+    run_.hasTickets = UserHasTicket();
 }
 
 void ContinuePopup::OnShown()
@@ -126,7 +128,7 @@ void ContinuePopup::OnShown()
 
 void ContinuePopup::HidePopup()
 {
-    if (_soundManager) _soundManager->FadeMusic(true, _musicFadeOutTimeOnContinue);
+    if (run_.soundManager) run_.soundManager->FadeMusic(true, data.musicFadeOutTimeOnContinue);
     SendEvent("minigame_continue_forced_closed", true);
     ToggleButtonClicks(false);
     GUIPopup::HidePopup();
@@ -135,61 +137,68 @@ void ContinuePopup::HidePopup()
 
 void ContinuePopup::StopRoutines()
 {
-    _scoreAnimCorrDisposable.Stop();
-    _scoreAnimCorrDisposable = engine::RoutineHandle{};
-    _continueAnimCorrDisposable.Stop();
-    _continueAnimCorrDisposable = engine::RoutineHandle{};
-    if (_soundManager) _soundManager->StopSound(CountingSound);
+    run_.scoreAnimCorrDisposable.Stop();
+    run_.scoreAnimCorrDisposable = engine::RoutineHandle{};
+    run_.continueAnimCorrDisposable.Stop();
+    run_.continueAnimCorrDisposable = engine::RoutineHandle{};
+    if (run_.soundManager) run_.soundManager->StopSound(CountingSound);
 }
 
 engine::Routine ContinuePopup::ScoreCount()
 {
     co_await engine::WaitForSecondsRealtime(1.f);
-    if (_soundManager) _soundManager->PlaySound(CountingSound, Audio::PlayModes::Loop, Audio::SoundOutputMixers::Effects);
-    if (engine::Text* best = _bestScoreText.Get()) best->SetText(std::to_string(_bestScore));
-    for (float t = 0.f; t < _scoreAnimTime; t += engine::Time::UnscaledDeltaTime()) {
-        const float c = std::clamp(t / _scoreAnimTime, 0.f, 1.f);
-        if (engine::Text* score = _currentScoreText.Get()) score->SetText(std::to_string(CountUp(c, 0, _currentScore)));
-        if (_bestScore < _currentScore)
-            if (engine::Text* best = _bestScoreText.Get()) best->SetText(std::to_string(CountUp(c, _bestScore, _currentScore)));
+    if (run_.soundManager)
+        run_.soundManager->PlaySound(CountingSound, Audio::PlayModes::Loop, Audio::SoundOutputMixers::Effects);
+    if (engine::Text* best = data.bestScoreText.Get()) best->SetText(std::to_string(run_.bestScore));
+    for (float t = 0.f; t < data.scoreAnimTime; t += engine::Time::UnscaledDeltaTime()) {
+        const float c = std::clamp(t / data.scoreAnimTime, 0.f, 1.f);
+        if (engine::Text* score = data.currentScoreText.Get())
+            score->SetText(std::to_string(CountUp(c, 0, run_.currentScore)));
+        if (run_.bestScore < run_.currentScore)
+            if (engine::Text* best = data.bestScoreText.Get())
+                best->SetText(std::to_string(CountUp(c, run_.bestScore, run_.currentScore)));
         co_await engine::WaitForNextFrame{};
     }
-    if (_soundManager) _soundManager->StopSound(CountingSound);
-    if (engine::Text* score = _currentScoreText.Get()) score->SetText(std::to_string(_currentScore));
-    if (_bestScore < _currentScore)
-        if (engine::Text* best = _bestScoreText.Get()) best->SetText(std::to_string(_currentScore));
+    if (run_.soundManager) run_.soundManager->StopSound(CountingSound);
+    if (engine::Text* score = data.currentScoreText.Get()) score->SetText(std::to_string(run_.currentScore));
+    if (run_.bestScore < run_.currentScore)
+        if (engine::Text* best = data.bestScoreText.Get()) best->SetText(std::to_string(run_.currentScore));
     co_await engine::WaitForSecondsRealtime(1.f);
-    if (engine::Button* quick = _quickShowButton.Get()) quick->GetGameObject()->SetActive(false);
-    for (MBTweenAnimation* anim : {_confirmButtonShowAnimation.Get(), _moveScoreAnimation.Get(), _moveContinueAnimation.Get()})
+    if (engine::Button* quick = data.quickShowButton.Get()) quick->GetGameObject()->SetActive(false);
+    for (MBTweenAnimation* anim :
+         {data.confirmButtonShowAnimation.Get(), data.moveScoreAnimation.Get(), data.moveContinueAnimation.Get()})
         if (anim) anim->SetEndState(0.f);
-    _continueAnimCorrDisposable = StartCoroutine(Countdown());
-    _scoreAnimCorrDisposable = engine::RoutineHandle{};
+    run_.continueAnimCorrDisposable = StartCoroutine(Countdown());
+    run_.scoreAnimCorrDisposable = engine::RoutineHandle{};
 }
 
 engine::Routine ContinuePopup::Countdown()
 {
-    for (int n = _countdownTimer; n >= 0; --n) {
-        while (_isTimerPause) co_await engine::WaitForNextFrame{};
-        if (engine::Text* label = _continueCountdownText.Get()) label->SetText(TwoDigits(n));
-        _currentCountDownTimeLeft = n;
-        if (_soundManager) _soundManager->PlaySound(CountdownTick, Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects);
+    for (int n = data.countdownTimer; n >= 0; --n) {
+        while (run_.isTimerPause) co_await engine::WaitForNextFrame{};
+        if (engine::Text* label = data.continueCountdownText.Get()) label->SetText(TwoDigits(n));
+        run_.currentCountDownTimeLeft = n;
+        if (run_.soundManager)
+            run_.soundManager->PlaySound(CountdownTick, Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects);
         co_await engine::WaitForSecondsRealtime(1.f);
     }
     // A spend under way answers the run itself.
-    while (_isTimerPause) co_await engine::WaitForNextFrame{};
-    _continueAnimCorrDisposable = engine::RoutineHandle{};
-    _timerOutOfTime = true;
+    while (run_.isTimerPause) co_await engine::WaitForNextFrame{};
+    run_.continueAnimCorrDisposable = engine::RoutineHandle{};
+    run_.timerOutOfTime = true;
     OnCloseClicked();
 }
 
 void ContinuePopup::OnQuickShowButtonClicked()
 {
-    if (engine::Button* quick = _quickShowButton.Get()) quick->GetGameObject()->SetActive(false);
+    if (engine::Button* quick = data.quickShowButton.Get()) quick->GetGameObject()->SetActive(false);
     StopRoutines();
     if (MBTweenAnimationAbstract* animation = showHideAnimation.Get()) animation->SetEndStateImmediately();
-    if (engine::Text* score = _currentScoreText.Get()) score->SetText(std::to_string(_currentScore));
-    if (engine::Text* best = _bestScoreText.Get()) best->SetText(std::to_string(std::max(_bestScore, _currentScore)));
-    for (MBTweenAnimation* anim : {_confirmButtonShowAnimation.Get(), _moveScoreAnimation.Get(), _moveContinueAnimation.Get()})
+    if (engine::Text* score = data.currentScoreText.Get()) score->SetText(std::to_string(run_.currentScore));
+    if (engine::Text* best = data.bestScoreText.Get())
+        best->SetText(std::to_string(std::max(run_.bestScore, run_.currentScore)));
+    for (MBTweenAnimation* anim :
+         {data.confirmButtonShowAnimation.Get(), data.moveScoreAnimation.Get(), data.moveContinueAnimation.Get()})
         if (anim) anim->SetEndStateImmediately();
     if (IntMovingPointsReceptacle* counter = TokenCounter()) counter->GetGameObject()->SetActive(true);
     OnAdditionalApplyFinalStateImmediately();
@@ -197,28 +206,28 @@ void ContinuePopup::OnQuickShowButtonClicked()
 
 void ContinuePopup::OnContinueButtonClick()
 {
-    if (_timerOutOfTime || _continueClicked || _answered || !IsVisible()) return;
-    _continueClicked = true;
-    if (!_hasTickets) {
+    if (run_.timerOutOfTime || run_.continueClicked || run_.answered || !IsVisible()) return;
+    run_.continueClicked = true;
+    if (!run_.hasTickets) {
         OnContinueClickedNoTickets();
         return;
     }
-    _isTimerPause = true;
+    run_.isTimerPause = true;
     ToggleButtonClicks(false);
     Continue();
 }
 
 void ContinuePopup::Continue()
 {
-    if (_spending || _answered) return;
-    _spending = true;
+    if (run_.spending || run_.answered) return;
+    run_.spending = true;
     ContinueAsync().Forget();
 }
 
 void ContinuePopup::StartScoreCount()
 {
     StopRoutines();
-    _scoreAnimCorrDisposable = StartCoroutine(ScoreCount());
+    run_.scoreAnimCorrDisposable = StartCoroutine(ScoreCount());
 }
 
 engine::Task<> ContinuePopup::ContinueAsync()
@@ -228,11 +237,11 @@ engine::Task<> ContinuePopup::ContinueAsync()
     const bool spent = co_await consume;
     ContinuePopup* popup = self.Get();
     if (!popup) co_return;
-    popup->_spending = false;
-    popup->_lastSpendResult = spent;
+    popup->run_.spending = false;
+    popup->run_.lastSpendResult = spent;
     if (spent) {
         MainEventHandler::AddToEventStream(std::make_shared<Ftue::FtueAnalyticsGameData>(
-            static_cast<std::int32_t>(popup->Mode()), popup->_currentScore,
+            static_cast<std::int32_t>(popup->Mode()), popup->run_.currentScore,
             Ftue::FtueAnalyticsEvent::AnalyticsEvent::FirstTicketToContinue));
         popup->SendEvent("minigame_continue_success", false);
         popup->OnContinueClickedTicketsSpendSuccess();
@@ -245,23 +254,25 @@ engine::Task<> ContinuePopup::ContinueAsync()
 
 engine::Task<bool> ContinuePopup::OnConsumeTicketToContinue()
 {
-    if (!_userController) co_return false;
+    if (!run_.userController) co_return false;
     // Only a hash the server issued lets the run go on: a reply without one (or a refused
     // spend) is no proof that the ticket was taken.
     if (Mode() == MinigameMode::Challenge) {
-        engine::Task<std::shared_ptr<Lobby::Logic::UserController::RewardHash>> spend = _userController->SpentTicket();
+        engine::Task<std::shared_ptr<Lobby::Logic::UserController::RewardHash>> spend =
+            run_.userController->SpentTicket();
         const auto hash = co_await spend;
         co_return hash && hash->valid && !hash->Hash.empty();
     }
-    engine::Task<std::shared_ptr<Lobby::Logic::UserController::TrainingTicketHash>> spend = _userController->SpentTrainingTicket();
+    engine::Task<std::shared_ptr<Lobby::Logic::UserController::TrainingTicketHash>> spend =
+        run_.userController->SpentTrainingTicket();
     const auto hash = co_await spend;
     co_return hash && hash->valid && !hash->Hash.empty();
 }
 
 bool ContinuePopup::TakeAnswer()
 {
-    if (_answered) return false;
-    _answered = true;
+    if (run_.answered) return false;
+    run_.answered = true;
     return true;
 }
 
@@ -269,26 +280,26 @@ void ContinuePopup::OnContinueClickedTicketsSpendSuccess()
 {
     if (!TakeAnswer()) return;
     HidePopup();
-    if (_minigameManager) _minigameManager->OnContinueTicketSuccess(true);
+    if (run_.minigameManager) run_.minigameManager->OnContinueTicketSuccess(true);
 }
 
 void ContinuePopup::OnCloseClicked()
 {
     // While the spend is on its way the server decides; the answer comes with its reply.
-    if (_spending || !TakeAnswer()) return;
+    if (run_.spending || !TakeAnswer()) return;
     HidePopup();
     ToggleButtonClicks(false);
-    if (_minigameManager) _minigameManager->OnContinueTicketSuccess(false);
+    if (run_.minigameManager) run_.minigameManager->OnContinueTicketSuccess(false);
 }
 
 const std::vector<engine::Ref<engine::Button>>& ContinuePopup::AllButtons()
 {
-    if (!_allButtonsCollected) {
-        _allButtonsCollected = true;
+    if (!run_.allButtonsCollected) {
+        run_.allButtonsCollected = true;
         for (engine::Button* button : GetGameObject()->GetComponentsInChildren<engine::Button>(true))
-            _allButtons.emplace_back(button);
+            run_.allButtons.emplace_back(button);
     }
-    return _allButtons;
+    return run_.allButtons;
 }
 
 void ContinuePopup::ToggleButtonClicks(bool isActivated)
@@ -299,16 +310,16 @@ void ContinuePopup::ToggleButtonClicks(bool isActivated)
 
 void ContinuePopup::SendEvent(std::string_view name, bool withRunParameters)
 {
-    if (!_analyticsAdapter) return;
-    auto event = _analyticsAdapter->GetEvent(std::string(name));
+    if (!run_.analyticsAdapter) return;
+    auto event = run_.analyticsAdapter->GetEvent(std::string(name));
     if (withRunParameters) {
-        event.AddParam("minigamename", _minigameManager ? _minigameManager->MinigameName() : std::string())
-            .AddParam("token", tokenTypeStringParam)
-            .AddParam("token_count", tokenCount.Held())
-            .AddParam("minigame_score", _currentScore.Held());
-        if (name == "minigame_continue_clicked") event.AddParam("continue_result", _lastSpendResult.Held());
-        event.AddParam("continue_appeared_count", _continueAppearedCountThisSession.Held());
-        if (name == "minigame_continue_forced_closed") event.AddParam("countdown_timer", _currentCountDownTimeLeft.Held());
+        event.AddParam("minigamename", run_.minigameManager ? run_.minigameManager->MinigameName() : std::string())
+            .AddParam("token", run_.tokenTypeStringParam)
+            .AddParam("token_count", run_.tokenCount)
+            .AddParam("minigame_score", run_.currentScore);
+        if (name == "minigame_continue_clicked") event.AddParam("continue_result", run_.lastSpendResult);
+        event.AddParam("continue_appeared_count", run_.continueAppearedCountThisSession);
+        if (name == "minigame_continue_forced_closed") event.AddParam("countdown_timer", run_.currentCountDownTimeLeft);
     }
     event.Send();
 }
@@ -318,36 +329,37 @@ void ContinuePopup::SendEvent(std::string_view name, bool withRunParameters)
 void ChallengeContinuePopup::DependancyInitializeAdditional(MinigameCommons::DependancyContainer* container,
                                                            rx::CompositeDisposable* lifetime)
 {
-    _lifetime = MinigameCommons::ContainerHandle(container, lifetime);
+    challengeRun_.lifetime = MinigameCommons::ContainerHandle(container, lifetime);
     if (!container || !lifetime) return;
-    _challengeTicketsCountBehaviour = container->GetService<Lobby::Shell::TicketsCountBehaviour>();
-    _storeController = container->GetService<Lobby::Logic::StoreController>();
-    if (Lobby::Screens::StoreItemView* tile = _purchaseButton.Get()) tile->DependencyInitialize(container, lifetime);
+    challengeRun_.challengeTicketsCountBehaviour = container->GetService<Lobby::Shell::TicketsCountBehaviour>();
+    challengeRun_.storeController = container->GetService<Lobby::Logic::StoreController>();
+    if (Lobby::Screens::StoreItemView* tile = challengeData.purchaseButton.Get())
+        tile->DependencyInitialize(container, lifetime);
     PopulatePurchaseButton();
     SubscribeToDeaths(*lifetime);
-    if (!_storeController) return;
+    if (!challengeRun_.storeController) return;
     engine::Ref<ChallengeContinuePopup> self(this);
-    _storeController->GetIapManager()
+    challengeRun_.storeController->GetIapManager()
         .OnStoreFailed()
         .Subscribe([](const Lobby::Logic::PurchaseManager::StoreFail& failure) {
             engine::Log::Info("STORE FAILED ERROR: " + std::string(engine::platform::ToName(failure.Reason)));
         })
         .AddTo(*lifetime);
-    _storeController->IsDoneClaimingItems()
+    challengeRun_.storeController->IsDoneClaimingItems()
         .Subscribe([self](bool done) {
             ChallengeContinuePopup* popup = self.Get();
-            if (!popup || !done || !popup->_continueClicked || !popup->_purchaseButtonClicked) return;
-            rx::Timer(popup->_delayTimeAfterBuyTicket)
+            if (!popup || !done || !popup->run_.continueClicked || !popup->challengeRun_.purchaseButtonClicked) return;
+            rx::Timer(popup->challengeData.delayTimeAfterBuyTicket)
                 .Subscribe([self](std::int64_t) {
                     if (ChallengeContinuePopup* p = self.Get()) p->OnClaimDone();
                 })
-                .AddTo(popup->_lifetime.Subscriptions());
+                .AddTo(popup->challengeRun_.lifetime.Subscriptions());
         })
         .AddTo(*lifetime);
-    _storeController->PurchasedItems()
+    challengeRun_.storeController->PurchasedItems()
         .Subscribe([self](const Lobby::Model::Generated::ShopItem& item) {
             ChallengeContinuePopup* popup = self.Get();
-            if (popup && popup->_continueClicked)
+            if (popup && popup->run_.continueClicked)
                 engine::Log::Info(item.Name.value_or("") + " Successfully purchases");
         })
         .AddTo(*lifetime);
@@ -355,19 +367,19 @@ void ChallengeContinuePopup::DependancyInitializeAdditional(MinigameCommons::Dep
 
 void ChallengeContinuePopup::PopulatePurchaseButton()
 {
-    Lobby::Screens::StoreItemView* tile = _purchaseButton.Get();
-    if (_purchaseButtonFilled || !tile || !_storeController) return;
-    for (const auto& item : _storeController->Items())
+    Lobby::Screens::StoreItemView* tile = challengeData.purchaseButton.Get();
+    if (challengeRun_.purchaseButtonFilled || !tile || !challengeRun_.storeController) return;
+    for (const auto& item : challengeRun_.storeController->Items())
         if (item.ShopItem.Name.value_or("") == ContinueTicketName) {
             tile->Populate(item, true);
-            _purchaseButtonFilled = true;
+            challengeRun_.purchaseButtonFilled = true;
             return;
         }
 }
 
 void ChallengeContinuePopup::OnClaimDone()
 {
-    if (!IsVisible() || !_purchaseButtonClicked) return;
+    if (!IsVisible() || !challengeRun_.purchaseButtonClicked) return;
     ToggleButtonClicks(false);
     Continue();
 }
@@ -375,37 +387,38 @@ void ChallengeContinuePopup::OnClaimDone()
 void ChallengeContinuePopup::ShowPopup()
 {
     ContinuePopup::ShowPopup();
-    for (MBTweenAnimation* anim : {_moveScoreAnimation.Get(), _moveContinueAnimation.Get()})
+    for (MBTweenAnimation* anim : {data.moveScoreAnimation.Get(), data.moveContinueAnimation.Get()})
         if (anim) anim->SetBeginStateImmediately();
     StartScoreCount();
-    if (_soundManager) _soundManager->PlaySound(WinJingle, Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects);
-    for (MBTweenAnimation* anim : {_confirmButtonShowAnimation.Get(), _purchaseButtonAnimation.Get()})
+    if (run_.soundManager)
+        run_.soundManager->PlaySound(WinJingle, Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects);
+    for (MBTweenAnimation* anim : {data.confirmButtonShowAnimation.Get(), challengeData.purchaseButtonAnimation.Get()})
         if (anim) anim->SetBeginStateImmediately();
-    _purchaseButtonClicked = false;
+    challengeRun_.purchaseButtonClicked = false;
 }
 
 void ChallengeContinuePopup::HidePopup()
 {
     ContinuePopup::HidePopup();
-    if (_purchaseButtonClicked) {
-        if (MBTweenAnimation* anim = _purchaseButtonAnimation.Get()) anim->SetBeginState(0.f);
+    if (challengeRun_.purchaseButtonClicked) {
+        if (MBTweenAnimation* anim = challengeData.purchaseButtonAnimation.Get()) anim->SetBeginState(0.f);
     } else {
-        for (MBTweenAnimation* anim : {_moveContinueAnimation.Get(), _confirmButtonShowAnimation.Get()})
+        for (MBTweenAnimation* anim : {data.moveContinueAnimation.Get(), data.confirmButtonShowAnimation.Get()})
             if (anim) anim->SetBeginState(0.f);
     }
-    if (_challengeTicketsCountBehaviour) _challengeTicketsCountBehaviour->HideDelay();
+    if (challengeRun_.challengeTicketsCountBehaviour) challengeRun_.challengeTicketsCountBehaviour->HideDelay();
 }
 
 void ChallengeContinuePopup::OnAdditionalApplyFinalStateImmediately() {}
 
 void ChallengeContinuePopup::OnContinueClickedNoTickets()
 {
-    _isTimerPause = true;
-    _purchaseButtonClicked = true;
+    run_.isTimerPause = true;
+    challengeRun_.purchaseButtonClicked = true;
     PopulatePurchaseButton();
-    for (MBTweenAnimation* anim : {_moveContinueAnimation.Get(), _confirmButtonShowAnimation.Get()})
+    for (MBTweenAnimation* anim : {data.moveContinueAnimation.Get(), data.confirmButtonShowAnimation.Get()})
         if (anim) anim->SetBeginState(0.f);
-    if (MBTweenAnimation* anim = _purchaseButtonAnimation.Get()) anim->SetEndState(0.f);
+    if (MBTweenAnimation* anim = challengeData.purchaseButtonAnimation.Get()) anim->SetEndState(0.f);
 }
 
 // ---- TrainingContinuePopup
@@ -414,7 +427,7 @@ void TrainingContinuePopup::DependancyInitializeAdditional(MinigameCommons::Depe
                                                           rx::CompositeDisposable* lifetime)
 {
     if (!container || !lifetime) return;
-    _trainingTicketsCountBehaviour = container->GetService<Lobby::Shell::TrainingTicketsCountBehaviour>();
+    trainingRun_.trainingTicketsCountBehaviour = container->GetService<Lobby::Shell::TrainingTicketsCountBehaviour>();
     // Tied to the popup's lifetime, so a popup gone with its scene hears no later death.
     SubscribeToDeaths(*lifetime);
 }
@@ -422,42 +435,45 @@ void TrainingContinuePopup::DependancyInitializeAdditional(MinigameCommons::Depe
 void TrainingContinuePopup::ShowPopup()
 {
     ContinuePopup::ShowPopup();
-    for (MBTweenAnimation* anim : {_moveScoreAnimation.Get(), _moveContinueAnimation.Get(), _confirmButtonShowAnimation.Get()})
+    for (MBTweenAnimation* anim :
+         {data.moveScoreAnimation.Get(), data.moveContinueAnimation.Get(), data.confirmButtonShowAnimation.Get()})
         if (anim) anim->SetBeginStateImmediately();
-    SetContinueButtonBasedOnHasTicket(_hasTickets);
+    SetContinueButtonBasedOnHasTicket(run_.hasTickets);
     StartScoreCount();
-    if (_soundManager) _soundManager->PlaySound(WinJingle, Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects);
-    if (MBTweenAnimation* anim = _showNotEnoughTicketsAnimation.Get()) anim->SetBeginStateImmediately();
+    if (run_.soundManager)
+        run_.soundManager->PlaySound(WinJingle, Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects);
+    if (MBTweenAnimation* anim = trainingData.showNotEnoughTicketsAnimation.Get()) anim->SetBeginStateImmediately();
 }
 
 void TrainingContinuePopup::SetContinueButtonBasedOnHasTicket(bool hasTicket)
 {
-    if (MBTweenScale* pulse = _continueButtonPulsationScaleAnim.Get()) pulse->SetEnabled(hasTicket);
-    if (engine::GameObject* particles = _continueBoosterParticlesContainer.Get()) particles->SetActive(hasTicket);
-    if (engine::Text* label = _continueButtonTextLabel.Get()) {
+    if (MBTweenScale* pulse = trainingData.continueButtonPulsationScaleAnim.Get()) pulse->SetEnabled(hasTicket);
+    if (engine::GameObject* particles = trainingData.continueBoosterParticlesContainer.Get())
+        particles->SetActive(hasTicket);
+    if (engine::Text* label = trainingData.continueButtonTextLabel.Get()) {
         for (engine::Shadow* effect : label->GetGameObject()->GetComponents<engine::Shadow>()) effect->SetEnabled(hasTicket);
-        label->SetColor(hasTicket ? engine::Color::White() : _continueTextGreyedOutColor);
+        label->SetColor(hasTicket ? engine::Color::White() : trainingData.continueTextGreyedOutColor);
     }
-    if (engine::Button* button = _continueButton.Get())
+    if (engine::Button* button = data.continueButton.Get())
         if (engine::Graphic* graphic = button->GetGameObject()->GetComponent<engine::Graphic>())
-            graphic->SetColor(hasTicket ? engine::Color::White() : _continueButtonGreyedOutColor);
-    if (engine::Text* text = _showNotEnoughTicketsText.Get()) text->GetGameObject()->SetActive(false);
+            graphic->SetColor(hasTicket ? engine::Color::White() : trainingData.continueButtonGreyedOutColor);
+    if (engine::Text* text = trainingData.showNotEnoughTicketsText.Get()) text->GetGameObject()->SetActive(false);
 }
 
 void TrainingContinuePopup::HidePopup()
 {
     ContinuePopup::HidePopup();
-    for (MBTweenAnimation* anim : {_moveContinueAnimation.Get(), _confirmButtonShowAnimation.Get()})
+    for (MBTweenAnimation* anim : {data.moveContinueAnimation.Get(), data.confirmButtonShowAnimation.Get()})
         if (anim) anim->SetBeginState(0.f);
-    if (!_hasTickets)
-        if (MBTweenAnimation* anim = _showNotEnoughTicketsAnimation.Get()) anim->SetBeginState(0.f);
-    if (_trainingTicketsCountBehaviour) _trainingTicketsCountBehaviour->HideDelay();
+    if (!run_.hasTickets)
+        if (MBTweenAnimation* anim = trainingData.showNotEnoughTicketsAnimation.Get()) anim->SetBeginState(0.f);
+    if (trainingRun_.trainingTicketsCountBehaviour) trainingRun_.trainingTicketsCountBehaviour->HideDelay();
 }
 
 void TrainingContinuePopup::OnContinueClickedNoTickets()
 {
-    if (engine::Text* text = _showNotEnoughTicketsText.Get()) text->GetGameObject()->SetActive(true);
-    if (MBTweenAnimation* anim = _showNotEnoughTicketsAnimation.Get()) anim->SetEndState(0.f);
+    if (engine::Text* text = trainingData.showNotEnoughTicketsText.Get()) text->GetGameObject()->SetActive(true);
+    if (MBTweenAnimation* anim = trainingData.showNotEnoughTicketsAnimation.Get()) anim->SetEndState(0.f);
 }
 
 } // namespace Minigames::Popups

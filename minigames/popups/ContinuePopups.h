@@ -19,10 +19,12 @@
 #include "frame/MBTweenAnimation.h"
 #include "frame/MBTweens.h"
 #include "minigames/framework/MinigameContract.h"
+#include "server/model/JsonValue.h"
 #include "ui/GUIPopup.h"
 
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace Analytics {
@@ -57,19 +59,31 @@ public:
     static constexpr std::string_view WinJingle = "minigame_win_jingle";
     static constexpr std::string_view CountdownTick = "farm_gold_count";
 
-    engine::Ref<engine::Button> _closeButton;
-    engine::Ref<engine::Button> _quickShowButton;
-    engine::Ref<engine::Text> _currentScoreText;
-    engine::Ref<engine::Text> _bestScoreText;
-    engine::Ref<engine::Text> _continueCountdownText;
-    int _countdownTimer = 10;
-    float _scoreAnimTime = 1.f;
-    engine::Ref<engine::Button> _continueButton;
-    engine::Ref<engine::GameObject> _raycastBlocker;
-    engine::Ref<MBTweenAnimation> _confirmButtonShowAnimation;
-    engine::Ref<MBTweenAnimation> _moveScoreAnimation;
-    engine::Ref<MBTweenAnimation> _moveContinueAnimation;
-    float _musicFadeOutTimeOnContinue = 0.2f;
+    // Beside GUIPopup's own data.
+    struct Data {
+        engine::Ref<engine::Button> closeButton;
+        engine::Ref<engine::Button> quickShowButton;
+        engine::Ref<engine::Text> currentScoreText;
+        engine::Ref<engine::Text> bestScoreText;
+        engine::Ref<engine::Text> continueCountdownText;
+        int countdownTimer = 10;
+        float scoreAnimTime = 1.f;
+        engine::Ref<engine::Button> continueButton;
+        engine::Ref<engine::GameObject> raycastBlocker;
+        engine::Ref<MBTweenAnimation> confirmButtonShowAnimation;
+        engine::Ref<MBTweenAnimation> moveScoreAnimation;
+        engine::Ref<MBTweenAnimation> moveContinueAnimation;
+        float musicFadeOutTimeOnContinue = 0.2f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("countdownTimer", &Data::countdownTimer),
+                                   JsonMember("scoreAnimTime", &Data::scoreAnimTime),
+                                   JsonMember("musicFadeOutTimeOnContinue", &Data::musicFadeOutTimeOnContinue));
+        }
+    };
+    Data data;
 
     ContinuePopup() = default;
     ContinuePopup(const ContinuePopup& other) = default;
@@ -85,15 +99,15 @@ public:
     void OnContinueButtonClick();
     virtual void OnCloseClicked();
     void OnQuickShowButtonClicked();
-    void TogglePauseTimer(bool isPaused) { _isTimerPause = isPaused; }
+    void TogglePauseTimer(bool isPaused) { run_.isTimerPause = isPaused; }
     void ToggleButtonClicks(bool isActivated);
     bool UserHasTicket() override;
 
-    int CurrentCountDownTimeLeft() const { return _currentCountDownTimeLeft; }
-    bool IsTimerPaused() const { return _isTimerPause; }
-    int AppearedCount() const { return _continueAppearedCountThisSession; }
+    int CurrentCountDownTimeLeft() const { return run_.currentCountDownTimeLeft; }
+    bool IsTimerPaused() const { return run_.isTimerPause; }
+    int AppearedCount() const { return run_.continueAppearedCountThisSession; }
     // The spend is on its way to the server.
-    bool IsSpending() const { return _spending; }
+    bool IsSpending() const { return run_.spending; }
 
 protected:
     virtual Framework::MinigameMode Mode() const = 0;
@@ -118,43 +132,56 @@ protected:
     // True once per showing: the run hears one answer.
     bool TakeAnswer();
 
-    engine::Fresh<Audio::SoundManager*> _soundManager;
-    engine::Fresh<Lobby::Logic::UserController*> _userController;
-    engine::Fresh<Framework::IMinigameManager*> _minigameManager;
-    engine::Fresh<Analytics::AnalyticsAggregator*> _analyticsAdapter;
-    engine::Fresh<int> _currentScore;
-    engine::Fresh<int> _bestScore;
-    engine::Fresh<bool> _isTimerPause;
-    engine::Fresh<bool> _hasTickets;
-    engine::Fresh<bool> _timerOutOfTime;
-    engine::Fresh<bool> _continueClicked;
-    engine::Fresh<int> _currentCountDownTimeLeft;
-    engine::Fresh<int> _continueAppearedCountThisSession;
-    engine::Fresh<std::string> tokenTypeStringParam;
-    engine::Fresh<int> tokenCount;
+    // The showing's state, shared with the mode's popups below, which set the offer's flags.
+    struct Run {
+        Audio::SoundManager* soundManager = nullptr;
+        Lobby::Logic::UserController* userController = nullptr;
+        Framework::IMinigameManager* minigameManager = nullptr;
+        Analytics::AnalyticsAggregator* analyticsAdapter = nullptr;
+        int currentScore = 0;
+        int bestScore = 0;
+        bool isTimerPause = false;
+        bool hasTickets = false;
+        bool timerOutOfTime = false;
+        bool continueClicked = false;
+        int currentCountDownTimeLeft = 0;
+        int continueAppearedCountThisSession = 0;
+        std::string tokenTypeStringParam;
+        int tokenCount = 0;
+        engine::RoutineHandle scoreAnimCorrDisposable;
+        engine::RoutineHandle continueAnimCorrDisposable;
+        std::vector<engine::Ref<engine::Button>> allButtons;
+        bool allButtonsCollected = false;
+        bool answered = false;
+        bool spending = false;
+        bool lastSpendResult = false;
+    };
+    engine::Fresh<Run> run_;
 
 private:
     engine::Routine ScoreCount();
     engine::Routine Countdown();
     engine::Task<> ContinueAsync();
     const std::vector<engine::Ref<engine::Button>>& AllButtons();
-
-    engine::Fresh<engine::RoutineHandle> _scoreAnimCorrDisposable;
-    engine::Fresh<engine::RoutineHandle> _continueAnimCorrDisposable;
-    engine::Fresh<std::vector<engine::Ref<engine::Button>>> _allButtons;
-    engine::Fresh<bool> _allButtonsCollected;
-    engine::Fresh<bool> _answered;
-    engine::Fresh<bool> _spending;
-    engine::Fresh<bool> _lastSpendResult;
 };
 
 class ChallengeContinuePopup : public ContinuePopup {
 public:
     static constexpr std::string_view ContinueTicketName = "ContinueTicket";
 
-    float _delayTimeAfterBuyTicket = 0.5f;
-    engine::Ref<Lobby::Screens::StoreItemView> _purchaseButton;
-    engine::Ref<MBTweenAnimation> _purchaseButtonAnimation;
+    // Not `data`: that name is ContinuePopup's.
+    struct ChallengeData {
+        float delayTimeAfterBuyTicket = 0.5f;
+        engine::Ref<Lobby::Screens::StoreItemView> purchaseButton;
+        engine::Ref<MBTweenAnimation> purchaseButtonAnimation;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("delayTimeAfterBuyTicket", &ChallengeData::delayTimeAfterBuyTicket));
+        }
+    };
+    ChallengeData challengeData;
 
     ChallengeContinuePopup() = default;
     ChallengeContinuePopup(const ChallengeContinuePopup& other) = default;
@@ -162,11 +189,11 @@ public:
     void ShowPopup() override;
     using GUIPopup::ShowPopup;
     void HidePopup() override;
-    bool PurchaseButtonClicked() const { return _purchaseButtonClicked; }
+    bool PurchaseButtonClicked() const { return challengeRun_.purchaseButtonClicked; }
 
 protected:
     Framework::MinigameMode Mode() const override { return Framework::MinigameMode::Challenge; }
-    IntMovingPointsReceptacle* TokenCounter() const override { return _challengeTicketsCountBehaviour; }
+    IntMovingPointsReceptacle* TokenCounter() const override { return challengeRun_.challengeTicketsCountBehaviour; }
     void OnAdditionalApplyFinalStateImmediately() override;
     void OnAdditionalShown() override {}
     void DependancyInitializeAdditional(MinigameCommons::DependancyContainer* container,
@@ -179,22 +206,31 @@ private:
     void PopulatePurchaseButton();
     void OnClaimDone();
 
-    engine::Fresh<Lobby::Logic::StoreController*> _storeController;
-    engine::Fresh<IntMovingPointsReceptacle*> _challengeTicketsCountBehaviour;
-    engine::Fresh<bool> _purchaseButtonClicked;
-    engine::Fresh<bool> _purchaseButtonFilled;
-    engine::Fresh<MinigameCommons::ContainerHandle> _lifetime;
+    struct ChallengeRun {
+        Lobby::Logic::StoreController* storeController = nullptr;
+        IntMovingPointsReceptacle* challengeTicketsCountBehaviour = nullptr;
+        bool purchaseButtonClicked = false;
+        bool purchaseButtonFilled = false;
+        MinigameCommons::ContainerHandle lifetime;
+    };
+    engine::Fresh<ChallengeRun> challengeRun_;
 };
 
 class TrainingContinuePopup : public ContinuePopup {
 public:
-    engine::Ref<MBTweenScale> _continueButtonPulsationScaleAnim;
-    engine::Ref<engine::Text> _continueButtonTextLabel;
-    engine::Color _continueButtonGreyedOutColor{0.5f, 0.5f, 0.5f, 1.f};
-    engine::Color _continueTextGreyedOutColor{0.7f, 0.7f, 0.7f, 1.f};
-    engine::Ref<engine::GameObject> _continueBoosterParticlesContainer;
-    engine::Ref<MBTweenAnimation> _showNotEnoughTicketsAnimation;
-    engine::Ref<engine::Text> _showNotEnoughTicketsText;
+    // Not `data`: that name is ContinuePopup's.
+    struct TrainingData {
+        engine::Ref<MBTweenScale> continueButtonPulsationScaleAnim;
+        engine::Ref<engine::Text> continueButtonTextLabel;
+        engine::Color continueButtonGreyedOutColor{0.5f, 0.5f, 0.5f, 1.f};
+        engine::Color continueTextGreyedOutColor{0.7f, 0.7f, 0.7f, 1.f};
+        engine::Ref<engine::GameObject> continueBoosterParticlesContainer;
+        engine::Ref<MBTweenAnimation> showNotEnoughTicketsAnimation;
+        engine::Ref<engine::Text> showNotEnoughTicketsText;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    TrainingData trainingData;
 
     TrainingContinuePopup() = default;
     TrainingContinuePopup(const TrainingContinuePopup& other) = default;
@@ -206,7 +242,7 @@ public:
 
 protected:
     Framework::MinigameMode Mode() const override { return Framework::MinigameMode::Training; }
-    IntMovingPointsReceptacle* TokenCounter() const override { return _trainingTicketsCountBehaviour; }
+    IntMovingPointsReceptacle* TokenCounter() const override { return trainingRun_.trainingTicketsCountBehaviour; }
     void OnAdditionalApplyFinalStateImmediately() override {}
     void OnAdditionalShown() override {}
     void DependancyInitializeAdditional(MinigameCommons::DependancyContainer* container,
@@ -214,7 +250,10 @@ protected:
     void OnContinueClickedNoTickets() override;
 
 private:
-    engine::Fresh<IntMovingPointsReceptacle*> _trainingTicketsCountBehaviour;
+    struct TrainingRun {
+        IntMovingPointsReceptacle* trainingTicketsCountBehaviour = nullptr;
+    };
+    engine::Fresh<TrainingRun> trainingRun_;
 };
 
 } // namespace Minigames::Popups

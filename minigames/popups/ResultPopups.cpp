@@ -40,48 +40,51 @@ void GameFlowLobbyRoad::ReturnToLobby(std::vector<MinigameCommons::SceneParamete
 void ResultPopupBase::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                            rx::CompositeDisposable* lifetime)
 {
-    _gameFlowController = container->GetService<MinigameCommons::GameFlowController>();
-    _soundManager = container->GetService<Audio::SoundManager>();
-    _minigameManager = container->GetService<Framework::IMinigameManager>();
-    _analyticsAdapter = container->GetService<Analytics::AnalyticsAggregator>();
-    _playAgainRoad = container->GetService<IMinigamePlayAgainRoad>();
-    _lobbyRoad = container->GetService<IMinigameLobbyRoad>();
-    if (!_lobbyRoad) {
-        _gameFlowRoad = GameFlowLobbyRoad(_gameFlowController);
-        if (_gameFlowRoad->IsBound()) _lobbyRoad = &*_gameFlowRoad;
+    run_.gameFlowController = container->GetService<MinigameCommons::GameFlowController>();
+    run_.soundManager = container->GetService<Audio::SoundManager>();
+    run_.minigameManager = container->GetService<Framework::IMinigameManager>();
+    run_.analyticsAdapter = container->GetService<Analytics::AnalyticsAggregator>();
+    run_.playAgainRoad = container->GetService<IMinigamePlayAgainRoad>();
+    run_.lobbyRoad = container->GetService<IMinigameLobbyRoad>();
+    if (!run_.lobbyRoad) {
+        run_.gameFlowRoad = GameFlowLobbyRoad(run_.gameFlowController);
+        if (run_.gameFlowRoad.IsBound()) run_.lobbyRoad = &run_.gameFlowRoad;
     }
 
     SetQuickShowVisible(true);
-    if (engine::Button* b = _quickShowButton.Get()) b->OnClick().AddListener(this, &ResultPopupBase::OnQuickShowButtonClicked);
-    if (engine::Button* b = _closeButton.Get()) b->OnClick().AddListener(this, &ResultPopupBase::OnCloseClicked);
-    if (engine::Button* b = _seeResultsButton.Get()) b->OnClick().AddListener(this, &ResultPopupBase::OnCloseClicked);
-    if (engine::Button* b = _playAgainButton.Get()) b->OnClick().AddListener(this, &ResultPopupBase::OnPlayAgainButtonClick);
-    if (engine::GameObject* blocker = _raycastBlocker.Get()) blocker->SetActive(false);
-    if (!_minigameManager || !lifetime) return;
+    if (engine::Button* b = data.quickShowButton.Get())
+        b->OnClick().AddListener(this, &ResultPopupBase::OnQuickShowButtonClicked);
+    if (engine::Button* b = data.closeButton.Get()) b->OnClick().AddListener(this, &ResultPopupBase::OnCloseClicked);
+    if (engine::Button* b = data.seeResultsButton.Get())
+        b->OnClick().AddListener(this, &ResultPopupBase::OnCloseClicked);
+    if (engine::Button* b = data.playAgainButton.Get())
+        b->OnClick().AddListener(this, &ResultPopupBase::OnPlayAgainButtonClick);
+    if (engine::GameObject* blocker = data.raycastBlocker.Get()) blocker->SetActive(false);
+    if (!run_.minigameManager || !lifetime) return;
 
     engine::Ref<ResultPopupBase> self(this);
-    _minigameManager->IsGameTimeLeft()
+    run_.minigameManager->IsGameTimeLeft()
         .Subscribe([self](bool timeLeft) {
             ResultPopupBase* popup = self.Get();
             if (!popup) return;
-            if (engine::Button* b = popup->_playAgainButton.Get()) b->GetGameObject()->SetActive(!timeLeft);
-            if (engine::Button* b = popup->_seeResultsButton.Get()) b->GetGameObject()->SetActive(timeLeft);
+            if (engine::Button* b = popup->data.playAgainButton.Get()) b->GetGameObject()->SetActive(!timeLeft);
+            if (engine::Button* b = popup->data.seeResultsButton.Get()) b->GetGameObject()->SetActive(timeLeft);
         })
         .AddTo(*lifetime);
-    _minigameManager->MinigameState()
+    run_.minigameManager->MinigameState()
         .Subscribe([self](MinigameStates state) {
             ResultPopupBase* popup = self.Get();
-            if (!popup || state != MinigameStates::Results || popup->_shownOnce) return;
-            const auto& result = popup->_minigameManager->MinigameResults().Value();
+            if (!popup || state != MinigameStates::Results || popup->run_.shownOnce) return;
+            const auto& result = popup->run_.minigameManager->MinigameResults().Value();
             // The first announcement comes with the finish, holding at most the result of a
             // death; the final result is published with the second.
-            if (!popup->_sawFinish) {
-                popup->_sawFinish = true;
-                popup->_resultAtFinish = result;
+            if (!popup->run_.sawFinish) {
+                popup->run_.sawFinish = true;
+                popup->run_.resultAtFinish = result;
                 return;
             }
-            if (result == popup->_resultAtFinish) return;
-            popup->_shownOnce = true;
+            if (result == popup->run_.resultAtFinish) return;
+            popup->run_.shownOnce = true;
             popup->OnResultChanged(result);
         })
         .AddTo(*lifetime);
@@ -89,10 +92,11 @@ void ResultPopupBase::DependencyInitialize(MinigameCommons::IDependencyContainer
 
 void ResultPopupBase::Dispose()
 {
-    for (engine::Button* b : {_quickShowButton.Get(), _closeButton.Get(), _seeResultsButton.Get(), _playAgainButton.Get()})
+    for (engine::Button* b :
+         {data.quickShowButton.Get(), data.closeButton.Get(), data.seeResultsButton.Get(), data.playAgainButton.Get()})
         if (b) b->OnClick().RemoveAllListeners();
     StopScoreCount();
-    if (_soundManager) _soundManager->StopSound(CountingSound);
+    if (run_.soundManager) run_.soundManager->StopSound(CountingSound);
 }
 
 void ResultPopupBase::OnResultChanged(const std::shared_ptr<const Framework::IMinigameResult>& result)
@@ -104,10 +108,10 @@ void ResultPopupBase::OnResultChanged(const std::shared_ptr<const Framework::IMi
 
 void ResultPopupBase::TakeResult(const Framework::IMinigameResult& result)
 {
-    _currentScore = result.TokensCollected();
-    _bestScore = result.TokensBest();
-    SetLabel(_currentScoreText, 0);
-    SetLabel(_bestScoreText, 0);
+    run_.currentScore = result.TokensCollected();
+    run_.bestScore = result.TokensBest();
+    SetLabel(data.currentScoreText, 0);
+    SetLabel(data.bestScoreText, 0);
 }
 
 void ResultPopupBase::OnShown()
@@ -123,44 +127,44 @@ void ResultPopupBase::SetLabel(const engine::Ref<engine::Text>& label, int value
 
 void ResultPopupBase::SetQuickShowVisible(bool visible) const
 {
-    if (engine::Button* b = _quickShowButton.Get()) b->GetGameObject()->SetActive(visible);
+    if (engine::Button* b = data.quickShowButton.Get()) b->GetGameObject()->SetActive(visible);
 }
 
 void ResultPopupBase::StopScoreCount()
 {
-    _scoreAnimCorrDisposable.Stop();
-    _scoreAnimCorrDisposable = engine::RoutineHandle{};
+    run_.scoreAnimCorrDisposable.Stop();
+    run_.scoreAnimCorrDisposable = engine::RoutineHandle{};
 }
 
 void ResultPopupBase::SendResultEvent(std::string_view name, std::optional<std::string_view> rouletteType)
 {
-    if (!_analyticsAdapter || !_minigameManager) return;
-    auto event = _analyticsAdapter->GetEvent(std::string(name));
-    event.AddParam("minigamename", _minigameManager->MinigameName())
+    if (!run_.analyticsAdapter || !run_.minigameManager) return;
+    auto event = run_.analyticsAdapter->GetEvent(std::string(name));
+    event.AddParam("minigamename", run_.minigameManager->MinigameName())
         .AddParam("token", TokenName())
-        .AddParam("minigame_score", _currentScore.Held());
+        .AddParam("minigame_score", run_.currentScore);
     if (rouletteType) event.AddParam("roulette_type", *rouletteType);
     event.Send();
 }
 
 void ResultPopupBase::PostFirstGame(Ftue::FtueAnalyticsEvent::AnalyticsEvent kind)
 {
-    if (!_minigameManager) return;
+    if (!run_.minigameManager) return;
     MainEventHandler::AddToEventStream(std::make_shared<Ftue::FtueAnalyticsGameData>(
-        static_cast<std::int32_t>(Mode()), _minigameManager->MinigameName(), _currentScore,
-        _minigameManager->GameTimeSeconds(), kind));
+        static_cast<std::int32_t>(Mode()), run_.minigameManager->MinigameName(), run_.currentScore,
+        run_.minigameManager->GameTimeSeconds(), kind));
 }
 
 bool ResultPopupBase::TakeLeave()
 {
-    if (_left) return false;
-    _left = true;
+    if (run_.left) return false;
+    run_.left = true;
     return true;
 }
 
 void ResultPopupBase::Leave(std::vector<MinigameCommons::SceneParameter> parameters)
 {
-    if (_lobbyRoad) _lobbyRoad->ReturnToLobby(std::move(parameters));
+    if (run_.lobbyRoad) run_.lobbyRoad->ReturnToLobby(std::move(parameters));
 }
 
 void ResultPopupBase::OnCloseClicked()
@@ -175,23 +179,28 @@ void ResultPopupBase::OnCloseClicked()
 void ResultPopupBase::OnPlayAgainButtonClick()
 {
     if (!TakeLeave()) return;
-    const int gameId = _minigameManager && _minigameManager->LaunchArgs() ? _minigameManager->LaunchArgs()->ScheduledGameId() : 0;
+    const int gameId = run_.minigameManager && run_.minigameManager->LaunchArgs()
+                           ? run_.minigameManager->LaunchArgs()->ScheduledGameId()
+                           : 0;
     engine::Ref<ResultPopupBase> self(this);
     IMinigamePlayAgainRoad::FailAction onFail = [self](bool specialOfferShown) {
         ResultPopupBase* popup = self.Get();
         if (!popup) return;
         // The popup stays under an offer, and its buttons work again.
-        if (specialOfferShown) popup->_left = false;
+        if (specialOfferShown)
+            popup->run_.left = false;
         else popup->Leave({});
     };
-    if (!_playAgainRoad) {
+    if (!run_.playAgainRoad) {
         onFail(false);
         return;
     }
     if (Mode() == MinigameMode::Challenge)
-        _playAgainRoad->SpentTicketAndPlayMinigame(gameId, ChallengeOfferPlace, std::move(onFail), PlayAgainButtonType);
+        run_.playAgainRoad->SpentTicketAndPlayMinigame(gameId, ChallengeOfferPlace, std::move(onFail),
+                                                       PlayAgainButtonType);
     else
-        _playAgainRoad->SpentTrainingTicketAndPlayMinigame(gameId, TrainingOfferPlace, std::move(onFail), PlayAgainButtonType);
+        run_.playAgainRoad->SpentTrainingTicketAndPlayMinigame(gameId, TrainingOfferPlace, std::move(onFail),
+                                                               PlayAgainButtonType);
 }
 
 // ---- ChallengeResultPopup
@@ -199,70 +208,75 @@ void ResultPopupBase::OnPlayAgainButtonClick()
 void ChallengeResultPopup::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                                 rx::CompositeDisposable* lifetime)
 {
-    _ticketsCountBehaviour = container->GetService<Lobby::Shell::TicketsCountBehaviour>();
-    _reinforcementMessageManager = container->GetService<Framework::PlayerReinforcementMessageManager>();
+    challengeRun_.ticketsCountBehaviour = container->GetService<Lobby::Shell::TicketsCountBehaviour>();
+    challengeRun_.reinforcementMessageManager = container->GetService<Framework::PlayerReinforcementMessageManager>();
     ResultPopupBase::DependencyInitialize(container, lifetime);
 }
 
 void ChallengeResultPopup::TakeResult(const Framework::IMinigameResult& result)
 {
     ResultPopupBase::TakeResult(result);
-    _weeklyTotalScore = result.TotalWeeklyTokens();
-    if (engine::Text* praise = _positiveReinforsmentLabel.Get(); praise && _reinforcementMessageManager)
-        praise->SetText(_reinforcementMessageManager->GetMessage(result.TokensCollected()));
+    challengeRun_.weeklyTotalScore = result.TotalWeeklyTokens();
+    if (engine::Text* praise = challengeData.positiveReinforsmentLabel.Get();
+        praise && challengeRun_.reinforcementMessageManager)
+        praise->SetText(challengeRun_.reinforcementMessageManager->GetMessage(result.TokensCollected()));
 }
 
 void ChallengeResultPopup::ShowPopup()
 {
     GUIPopup::ShowPopup();
     StopScoreCount();
-    _scoreAnimCorrDisposable = StartCoroutine(ScoreCount());
-    if (_soundManager) _soundManager->PlaySound(WinJingle, Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects);
-    if (MBTweenAnimation* buttons = _buttonsShowAnimation.Get()) buttons->SetBeginStateImmediately();
+    run_.scoreAnimCorrDisposable = StartCoroutine(ScoreCount());
+    if (run_.soundManager)
+        run_.soundManager->PlaySound(WinJingle, Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects);
+    if (MBTweenAnimation* buttons = challengeData.buttonsShowAnimation.Get()) buttons->SetBeginStateImmediately();
     SendResultEvent("minigame_results_appear");
     PostFirstGame(Ftue::FtueAnalyticsEvent::AnalyticsEvent::FirstPremiumGame);
 }
 
 engine::Routine ChallengeResultPopup::ScoreCount()
 {
-    SetLabel(_bestScoreText, _bestScore);
-    SetLabel(_weeklyScoreText, _weeklyTotalScore);
-    SetLabel(_currentScoreText, 0);
+    SetLabel(data.bestScoreText, run_.bestScore);
+    SetLabel(challengeData.weeklyScoreText, challengeRun_.weeklyTotalScore);
+    SetLabel(data.currentScoreText, 0);
     co_await engine::WaitForSecondsRealtime(1.f);
 
-    if (_soundManager) _soundManager->PlaySound(CountingSound, Audio::PlayModes::Loop, Audio::SoundOutputMixers::Effects);
-    for (float t = 0.f; t < _scoreAnimTime; t += engine::Time::UnscaledDeltaTime()) {
-        const float c = std::clamp(t / _scoreAnimTime, 0.f, 1.f);
-        SetLabel(_currentScoreText, CountUp(c, 0, _currentScore));
-        if (_bestScore < _currentScore) SetLabel(_bestScoreText, CountUp(c, _bestScore, _currentScore));
-        SetLabel(_weeklyScoreText,
-                 static_cast<int>(std::lround(c * static_cast<float>(_currentScore) + static_cast<float>(_weeklyTotalScore))));
+    if (run_.soundManager)
+        run_.soundManager->PlaySound(CountingSound, Audio::PlayModes::Loop, Audio::SoundOutputMixers::Effects);
+    for (float t = 0.f; t < data.scoreAnimTime; t += engine::Time::UnscaledDeltaTime()) {
+        const float c = std::clamp(t / data.scoreAnimTime, 0.f, 1.f);
+        SetLabel(data.currentScoreText, CountUp(c, 0, run_.currentScore));
+        if (run_.bestScore < run_.currentScore)
+            SetLabel(data.bestScoreText, CountUp(c, run_.bestScore, run_.currentScore));
+        SetLabel(challengeData.weeklyScoreText,
+                 static_cast<int>(std::lround(c * static_cast<float>(run_.currentScore) +
+                                              static_cast<float>(challengeRun_.weeklyTotalScore))));
         co_await engine::WaitForNextFrame{};
     }
     // The count ends at the score the run made, the one the server ranks: no doubling.
-    SetLabel(_currentScoreText, _currentScore);
-    SetLabel(_weeklyScoreText, _weeklyTotalScore + _currentScore);
-    if (_soundManager) _soundManager->StopSound(CountingSound);
-    if (_bestScore < _currentScore) {
-        SetLabel(_bestScoreText, _currentScore);
+    SetLabel(data.currentScoreText, run_.currentScore);
+    SetLabel(challengeData.weeklyScoreText, challengeRun_.weeklyTotalScore + run_.currentScore);
+    if (run_.soundManager) run_.soundManager->StopSound(CountingSound);
+    if (run_.bestScore < run_.currentScore) {
+        SetLabel(data.bestScoreText, run_.currentScore);
         RaiseRateCounter();
     }
     co_await engine::WaitForSecondsRealtime(1.f);
     SetQuickShowVisible(false);
-    if (MBTweenAnimation* buttons = _buttonsShowAnimation.Get()) buttons->SetEndState(0.f);
-    _scoreAnimCorrDisposable = engine::RoutineHandle{};
+    if (MBTweenAnimation* buttons = challengeData.buttonsShowAnimation.Get()) buttons->SetEndState(0.f);
+    run_.scoreAnimCorrDisposable = engine::RoutineHandle{};
 }
 
 void ChallengeResultPopup::OnQuickShowButtonClicked()
 {
     SetQuickShowVisible(false);
     StopScoreCount();
-    if (_soundManager) _soundManager->StopSound(CountingSound);
+    if (run_.soundManager) run_.soundManager->StopSound(CountingSound);
     if (MBTweenAnimationAbstract* animation = showHideAnimation.Get()) animation->SetEndStateImmediately();
-    SetLabel(_currentScoreText, _currentScore);
-    SetLabel(_bestScoreText, std::max(_currentScore.Held(), _bestScore.Held()));
-    SetLabel(_weeklyScoreText, _weeklyTotalScore + _currentScore);
-    if (MBTweenAnimation* buttons = _buttonsShowAnimation.Get()) buttons->SetEndStateImmediately();
+    SetLabel(data.currentScoreText, run_.currentScore);
+    SetLabel(data.bestScoreText, std::max(run_.currentScore, run_.bestScore));
+    SetLabel(challengeData.weeklyScoreText, challengeRun_.weeklyTotalScore + run_.currentScore);
+    if (MBTweenAnimation* buttons = challengeData.buttonsShowAnimation.Get()) buttons->SetEndStateImmediately();
     if (IntMovingPointsReceptacle* counter = TokenCounter()) counter->GetGameObject()->SetActive(true);
 }
 
@@ -271,45 +285,50 @@ void ChallengeResultPopup::OnQuickShowButtonClicked()
 void TrainingChallengeResultPopup::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                                         rx::CompositeDisposable* lifetime)
 {
-    _trainingTicketsCountBehaviour = container->GetService<Lobby::Shell::TrainingTicketsCountBehaviour>();
-    _launchArgs = container->GetService<Framework::MinigameLaunchArgs>();
-    if (engine::Button* b = _goToRouletteButton.Get())
+    trainingRun_.trainingTicketsCountBehaviour = container->GetService<Lobby::Shell::TrainingTicketsCountBehaviour>();
+    trainingRun_.launchArgs = container->GetService<Framework::MinigameLaunchArgs>();
+    if (engine::Button* b = trainingData.goToRouletteButton.Get())
         b->OnClick().AddListener(this, &TrainingChallengeResultPopup::OnGoToRouletteClick);
     ResultPopupBase::DependencyInitialize(container, lifetime);
 }
 
 void TrainingChallengeResultPopup::Dispose()
 {
-    if (engine::Button* b = _goToRouletteButton.Get()) b->OnClick().RemoveAllListeners();
+    if (engine::Button* b = trainingData.goToRouletteButton.Get()) b->OnClick().RemoveAllListeners();
     ResultPopupBase::Dispose();
 }
 
 const Framework::TrainingTicketHash* TrainingChallengeResultPopup::LaunchHash() const
 {
-    return _launchArgs && _launchArgs->TrainingTicketHash ? &*_launchArgs->TrainingTicketHash : nullptr;
+    return trainingRun_.launchArgs && trainingRun_.launchArgs->TrainingTicketHash
+               ? &*trainingRun_.launchArgs->TrainingTicketHash
+               : nullptr;
 }
 
 void TrainingChallengeResultPopup::ShowPopup()
 {
     GUIPopup::ShowPopup();
     const Framework::TrainingTicketHash* hash = LaunchHash();
-    _currentSettings = nullptr;
-    if (hash && hash->RouletteType == "ads") _currentSettings = &_adsRouletteViewSettings;
-    else if (hash && hash->RouletteType == "premium") _currentSettings = &_premiumRouletteViewSettings;
-    if (MBTweenAnimation* move = _moveScoreAnimation.Get()) move->SetBeginStateImmediately();
-    if (_currentSettings)
-        if (MBTweenAnimation* anim = _currentSettings->Anim.Get()) anim->SetBeginStateImmediately();
-    if (hash && _currentSettings)
-        if (engine::Text* hint = _currentSettings->HintLabel.Get()) {
+    trainingRun_.currentSettings = nullptr;
+    if (hash && hash->RouletteType == "ads")
+        trainingRun_.currentSettings = &trainingData.adsRouletteViewSettings;
+    else if (hash && hash->RouletteType == "premium")
+        trainingRun_.currentSettings = &trainingData.premiumRouletteViewSettings;
+    if (MBTweenAnimation* move = trainingData.moveScoreAnimation.Get()) move->SetBeginStateImmediately();
+    if (trainingRun_.currentSettings)
+        if (MBTweenAnimation* anim = trainingRun_.currentSettings->Anim.Get()) anim->SetBeginStateImmediately();
+    if (hash && trainingRun_.currentSettings)
+        if (engine::Text* hint = trainingRun_.currentSettings->HintLabel.Get()) {
             const std::string_view term = !hash->IsFirstHash                ? "TG_NotBoosted_hint"
                                           : hash->RouletteType == "ads" ? "TG_Boosted_hint"
                                                                         : "TG_Boosted_Premium_hint";
             hint->SetText(TextProvider::Translate(term));
         }
     StopScoreCount();
-    _scoreAnimCorrDisposable = StartCoroutine(ScoreCount());
-    if (_soundManager) _soundManager->PlaySound(WinJingle, Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects);
-    if (MBTweenAnimation* confirm = _confirmButtonShowAnimation.Get()) confirm->SetBeginStateImmediately();
+    run_.scoreAnimCorrDisposable = StartCoroutine(ScoreCount());
+    if (run_.soundManager)
+        run_.soundManager->PlaySound(WinJingle, Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects);
+    if (MBTweenAnimation* confirm = trainingData.confirmButtonShowAnimation.Get()) confirm->SetBeginStateImmediately();
     SendResultEvent("minigame_results_appear");
     PostFirstGame(Ftue::FtueAnalyticsEvent::AnalyticsEvent::FirstArcadeGame);
 }
@@ -317,40 +336,44 @@ void TrainingChallengeResultPopup::ShowPopup()
 engine::Routine TrainingChallengeResultPopup::ScoreCount()
 {
     co_await engine::WaitForSecondsRealtime(1.f);
-    if (_soundManager) _soundManager->PlaySound(CountingSound, Audio::PlayModes::Loop, Audio::SoundOutputMixers::Effects);
-    SetLabel(_bestScoreText, _bestScore);
-    for (float t = 0.f; t < _scoreAnimTime; t += engine::Time::UnscaledDeltaTime()) {
-        const float c = std::clamp(t / _scoreAnimTime, 0.f, 1.f);
-        SetLabel(_currentScoreText, CountUp(c, 0, _currentScore));
-        if (_bestScore < _currentScore) SetLabel(_bestScoreText, CountUp(c, _bestScore, _currentScore));
+    if (run_.soundManager)
+        run_.soundManager->PlaySound(CountingSound, Audio::PlayModes::Loop, Audio::SoundOutputMixers::Effects);
+    SetLabel(data.bestScoreText, run_.bestScore);
+    for (float t = 0.f; t < data.scoreAnimTime; t += engine::Time::UnscaledDeltaTime()) {
+        const float c = std::clamp(t / data.scoreAnimTime, 0.f, 1.f);
+        SetLabel(data.currentScoreText, CountUp(c, 0, run_.currentScore));
+        if (run_.bestScore < run_.currentScore)
+            SetLabel(data.bestScoreText, CountUp(c, run_.bestScore, run_.currentScore));
         co_await engine::WaitForNextFrame{};
     }
-    if (_soundManager) _soundManager->StopSound(CountingSound);
-    SetLabel(_currentScoreText, _currentScore);
-    if (_bestScore < _currentScore) {
-        SetLabel(_bestScoreText, _currentScore);
+    if (run_.soundManager) run_.soundManager->StopSound(CountingSound);
+    SetLabel(data.currentScoreText, run_.currentScore);
+    if (run_.bestScore < run_.currentScore) {
+        SetLabel(data.bestScoreText, run_.currentScore);
         RaiseRateCounter();
     }
     co_await engine::WaitForSecondsRealtime(1.f);
     SetQuickShowVisible(false);
-    for (MBTweenAnimation* anim : {_confirmButtonShowAnimation.Get(), _moveScoreAnimation.Get(),
-                                   _currentSettings ? _currentSettings->Anim.Get() : nullptr})
+    for (MBTweenAnimation* anim : {trainingData.confirmButtonShowAnimation.Get(), trainingData.moveScoreAnimation.Get(),
+                                   trainingRun_.currentSettings ? trainingRun_.currentSettings->Anim.Get() : nullptr})
         if (anim) anim->SetEndState(0.f);
-    _scoreAnimCorrDisposable = engine::RoutineHandle{};
+    run_.scoreAnimCorrDisposable = engine::RoutineHandle{};
 }
 
 void TrainingChallengeResultPopup::OnQuickShowButtonClicked()
 {
     SetQuickShowVisible(false);
     StopScoreCount();
-    if (_soundManager) _soundManager->StopSound(CountingSound);
+    if (run_.soundManager) run_.soundManager->StopSound(CountingSound);
     if (MBTweenAnimationAbstract* animation = showHideAnimation.Get()) animation->SetEndStateImmediately();
-    SetLabel(_currentScoreText, _currentScore);
-    SetLabel(_bestScoreText, std::max(_bestScore, _currentScore));
-    for (MBTweenAnimation* anim : {_confirmButtonShowAnimation.Get(), _moveScoreAnimation.Get()})
+    SetLabel(data.currentScoreText, run_.currentScore);
+    SetLabel(data.bestScoreText, std::max(run_.bestScore, run_.currentScore));
+    for (MBTweenAnimation* anim :
+         {trainingData.confirmButtonShowAnimation.Get(), trainingData.moveScoreAnimation.Get()})
         if (anim) anim->SetEndStateImmediately();
-    if (_currentSettings)
-        if (MBTweenAnimation* anim = _currentSettings->Anim.Get(); anim && anim->IsInBeginState()) anim->SetEndState(0.f);
+    if (trainingRun_.currentSettings)
+        if (MBTweenAnimation* anim = trainingRun_.currentSettings->Anim.Get(); anim && anim->IsInBeginState())
+            anim->SetEndState(0.f);
     if (IntMovingPointsReceptacle* counter = TokenCounter()) counter->GetGameObject()->SetActive(true);
 }
 
@@ -362,8 +385,9 @@ void TrainingChallengeResultPopup::OnGoToRouletteClick()
     auto spin = std::make_shared<Lobby::Shell::MainViewSpinPartDIParams>();
     const Framework::TrainingTicketHash* hash = LaunchHash();
     spin->RouletteType = hash ? hash->RouletteType : std::string();
-    spin->ScheduledGameId =
-        _minigameManager && _minigameManager->LaunchArgs() ? _minigameManager->LaunchArgs()->ScheduledGameId() : 0;
+    spin->ScheduledGameId = run_.minigameManager && run_.minigameManager->LaunchArgs()
+                                ? run_.minigameManager->LaunchArgs()->ScheduledGameId()
+                                : 0;
     SendResultEvent("minigame_results_x2_tap", std::string_view(spin->RouletteType));
     Leave({MinigameCommons::SceneParameter::Of(bar), MinigameCommons::SceneParameter::Of(spin)});
 }

@@ -11,14 +11,16 @@
 #include "engine/ui/Text.h"
 #include "frame/Dependency.h"
 #include "frame/MBTweenAnimation.h"
-#include "ui/GUIPopup.h"
 #include "minigames/framework/MinigameContract.h"
 #include "minigames/popups/LobbyRoads.h"
+#include "server/model/JsonValue.h"
+#include "ui/GUIPopup.h"
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 namespace Analytics {
 class AnalyticsAggregator;
@@ -41,14 +43,24 @@ public:
     static constexpr std::string_view CountingSound = "trommel_result_score_counting";
     static constexpr std::string_view WinJingle = "minigame_win_jingle";
 
-    engine::Ref<engine::Button> _closeButton;
-    engine::Ref<engine::Button> _quickShowButton;
-    engine::Ref<engine::Text> _currentScoreText;
-    engine::Ref<engine::Text> _bestScoreText;
-    float _scoreAnimTime = 1.f;
-    engine::Ref<engine::Button> _seeResultsButton;
-    engine::Ref<engine::Button> _playAgainButton;
-    engine::Ref<engine::GameObject> _raycastBlocker;
+    // Beside GUIPopup's own data.
+    struct Data {
+        engine::Ref<engine::Button> closeButton;
+        engine::Ref<engine::Button> quickShowButton;
+        engine::Ref<engine::Text> currentScoreText;
+        engine::Ref<engine::Text> bestScoreText;
+        float scoreAnimTime = 1.f;
+        engine::Ref<engine::Button> seeResultsButton;
+        engine::Ref<engine::Button> playAgainButton;
+        engine::Ref<engine::GameObject> raycastBlocker;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("scoreAnimTime", &Data::scoreAnimTime));
+        }
+    };
+    Data data;
 
     ResultPopupBase() = default;
     ResultPopupBase(const ResultPopupBase& other) = default;
@@ -62,8 +74,8 @@ public:
     void OnPlayAgainButtonClick();
     virtual void OnQuickShowButtonClicked() = 0;
 
-    int CurrentScore() const { return _currentScore; }
-    int BestScore() const { return _bestScore; }
+    int CurrentScore() const { return run_.currentScore; }
+    int BestScore() const { return run_.bestScore; }
 
 protected:
     virtual Framework::MinigameMode Mode() const = 0;
@@ -84,30 +96,38 @@ protected:
     bool TakeLeave();
     void Leave(std::vector<MinigameCommons::SceneParameter> parameters);
 
-    engine::Fresh<MinigameCommons::GameFlowController*> _gameFlowController;
-    engine::Fresh<Audio::SoundManager*> _soundManager;
-    engine::Fresh<Framework::IMinigameManager*> _minigameManager;
-    engine::Fresh<Analytics::AnalyticsAggregator*> _analyticsAdapter;
-    engine::Fresh<IMinigameLobbyRoad*> _lobbyRoad;
-    engine::Fresh<IMinigamePlayAgainRoad*> _playAgainRoad;
-    engine::Fresh<int> _currentScore;
-    engine::Fresh<int> _bestScore;
-    engine::Fresh<engine::RoutineHandle> _scoreAnimCorrDisposable;
-
-private:
-    engine::Fresh<GameFlowLobbyRoad> _gameFlowRoad;
-    // The result held when the run entered Results; the final one is published after it.
-    engine::Fresh<std::shared_ptr<const Framework::IMinigameResult>> _resultAtFinish;
-    engine::Fresh<bool> _sawFinish;
-    engine::Fresh<bool> _shownOnce;
-    engine::Fresh<bool> _left;
+    // The showing's state, shared with the mode's popups below.
+    struct Run {
+        MinigameCommons::GameFlowController* gameFlowController = nullptr;
+        Audio::SoundManager* soundManager = nullptr;
+        Framework::IMinigameManager* minigameManager = nullptr;
+        Analytics::AnalyticsAggregator* analyticsAdapter = nullptr;
+        IMinigameLobbyRoad* lobbyRoad = nullptr;
+        IMinigamePlayAgainRoad* playAgainRoad = nullptr;
+        int currentScore = 0;
+        int bestScore = 0;
+        engine::RoutineHandle scoreAnimCorrDisposable;
+        GameFlowLobbyRoad gameFlowRoad;
+        // The result held when the run entered Results; the final one is published after it.
+        std::shared_ptr<const Framework::IMinigameResult> resultAtFinish;
+        bool sawFinish = false;
+        bool shownOnce = false;
+        bool left = false;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class ChallengeResultPopup : public ResultPopupBase {
 public:
-    engine::Ref<engine::Text> _weeklyScoreText;
-    engine::Ref<MBTweenAnimation> _buttonsShowAnimation;
-    engine::Ref<engine::Text> _positiveReinforsmentLabel;
+    // Not `data`: that name is ResultPopupBase's.
+    struct ChallengeData {
+        engine::Ref<engine::Text> weeklyScoreText;
+        engine::Ref<MBTweenAnimation> buttonsShowAnimation;
+        engine::Ref<engine::Text> positiveReinforsmentLabel;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    ChallengeData challengeData;
 
     ChallengeResultPopup() = default;
     ChallengeResultPopup(const ChallengeResultPopup& other) = default;
@@ -116,20 +136,23 @@ public:
     void ShowPopup() override;
     using GUIPopup::ShowPopup;
     void OnQuickShowButtonClicked() override;
-    int WeeklyTotalScore() const { return _weeklyTotalScore; }
+    int WeeklyTotalScore() const { return challengeRun_.weeklyTotalScore; }
 
 protected:
     Framework::MinigameMode Mode() const override { return Framework::MinigameMode::Challenge; }
     std::string_view TokenName() const override { return "ticket"; }
-    IntMovingPointsReceptacle* TokenCounter() const override { return _ticketsCountBehaviour; }
+    IntMovingPointsReceptacle* TokenCounter() const override { return challengeRun_.ticketsCountBehaviour; }
     void TakeResult(const Framework::IMinigameResult& result) override;
 
 private:
     engine::Routine ScoreCount();
 
-    engine::Fresh<IntMovingPointsReceptacle*> _ticketsCountBehaviour;
-    engine::Fresh<Framework::PlayerReinforcementMessageManager*> _reinforcementMessageManager;
-    engine::Fresh<int> _weeklyTotalScore;
+    struct ChallengeRun {
+        IntMovingPointsReceptacle* ticketsCountBehaviour = nullptr;
+        Framework::PlayerReinforcementMessageManager* reinforcementMessageManager = nullptr;
+        int weeklyTotalScore = 0;
+    };
+    engine::Fresh<ChallengeRun> challengeRun_;
 };
 
 class TrainingChallengeResultPopup : public ResultPopupBase {
@@ -139,11 +162,17 @@ public:
         engine::Ref<engine::Text> HintLabel;
     };
 
-    engine::Ref<engine::Button> _goToRouletteButton;
-    engine::Ref<MBTweenAnimation> _confirmButtonShowAnimation;
-    engine::Ref<MBTweenAnimation> _moveScoreAnimation;
-    RouletteViewSettings _adsRouletteViewSettings;
-    RouletteViewSettings _premiumRouletteViewSettings;
+    // Not `data`: that name is ResultPopupBase's.
+    struct TrainingData {
+        engine::Ref<engine::Button> goToRouletteButton;
+        engine::Ref<MBTweenAnimation> confirmButtonShowAnimation;
+        engine::Ref<MBTweenAnimation> moveScoreAnimation;
+        RouletteViewSettings adsRouletteViewSettings;
+        RouletteViewSettings premiumRouletteViewSettings;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    TrainingData trainingData;
 
     TrainingChallengeResultPopup() = default;
     TrainingChallengeResultPopup(const TrainingChallengeResultPopup& other) = default;
@@ -155,20 +184,23 @@ public:
     void OnQuickShowButtonClicked() override;
     void OnGoToRouletteClick();
     void ResultsShowPopupAfterFtue() {}
-    const RouletteViewSettings* CurrentSettings() const { return _currentSettings; }
+    const RouletteViewSettings* CurrentSettings() const { return trainingRun_.currentSettings; }
 
 protected:
     Framework::MinigameMode Mode() const override { return Framework::MinigameMode::Training; }
     std::string_view TokenName() const override { return "training"; }
-    IntMovingPointsReceptacle* TokenCounter() const override { return _trainingTicketsCountBehaviour; }
+    IntMovingPointsReceptacle* TokenCounter() const override { return trainingRun_.trainingTicketsCountBehaviour; }
 
 private:
     engine::Routine ScoreCount();
     const Framework::TrainingTicketHash* LaunchHash() const;
 
-    engine::Fresh<const RouletteViewSettings*> _currentSettings;
-    engine::Fresh<IntMovingPointsReceptacle*> _trainingTicketsCountBehaviour;
-    engine::Fresh<Framework::MinigameLaunchArgs*> _launchArgs;
+    struct TrainingRun {
+        const RouletteViewSettings* currentSettings = nullptr;
+        IntMovingPointsReceptacle* trainingTicketsCountBehaviour = nullptr;
+        Framework::MinigameLaunchArgs* launchArgs = nullptr;
+    };
+    engine::Fresh<TrainingRun> trainingRun_;
 };
 
 } // namespace Minigames::Popups

@@ -118,8 +118,8 @@ Framework::MinigameBoostersPopup* BuildBoostersPanel(engine::Transform* parent)
         stack->SetChildForceExpandHeight(false);
         return root;
     };
-    panel->_boosterItemsLeftRoot = edge("Left", -445.f);
-    panel->_boosterItemsRightRoot = edge("Right", 445.f);
+    engine::RectTransform* left = edge("Left", -445.f);
+    engine::RectTransform* right = edge("Right", 445.f);
 
     // The button template, waiting inactive outside the scene's container (the copies join it):
     // the icon (its fill drains while active) over its grey back, the balance in its corner, the
@@ -132,15 +132,21 @@ Framework::MinigameBoostersPopup* BuildBoostersPanel(engine::Transform* parent)
     auto* button = item->AddComponent<engine::Button>();
     button->SetTargetGraphic(back);
     auto* view = item->AddComponent<Framework::MinigameBoostersPopupItem>();
-    view->activationButton = button;
-    view->bonusBackImage = back;
     engine::Image* icon = UiFactory::CreateImage(item->GetTransform(), "Icon", {120.f, 120.f}, engine::Color(0.95f, 0.75f, 0.2f, 1.f));
     icon->SetType(engine::Image::Type::Filled);
     icon->SetRaycastTarget(false);
-    view->bonusIconImage = icon;
-    view->countText = W::Label(item->GetTransform(), "Count", "", "Counter", 36, {70.f, 50.f}, {45.f, -50.f});
-    view->timerText = W::Label(item->GetTransform(), "Timer", "", "Title", 56, {140.f, 80.f}, {0.f, 0.f});
-    panel->_boosterItemTemplate = item;
+    auto* count = W::Label(item->GetTransform(), "Count", "", "Counter", 36, {70.f, 50.f}, {45.f, -50.f});
+    auto* timer = W::Label(item->GetTransform(), "Timer", "", "Title", 56, {140.f, 80.f}, {0.f, 0.f});
+    // The particles stay unset: this panel plays none.
+    view->data = {.activationButton = button,
+                  .timerText = timer,
+                  .countText = count,
+                  .bonusIconImage = icon,
+                  .bonusBackImage = back,
+                  .readyParticlesRoot = {},
+                  .activationParticlesRoot = {},
+                  .activeParticlesRoot = {}};
+    panel->data = {.boosterItemTemplate = item, .boosterItemsLeftRoot = left, .boosterItemsRightRoot = right};
     return panel;
 }
 
@@ -156,7 +162,7 @@ Lobby::Screens::SpecialOfferPopupViewController* BuildEndOfRunOffers(engine::Tra
     controller->_triggerPlace = "MiniGameEnd";
     controller->_displayRoot = rect;
     auto* opener = rect->GetGameObject()->AddComponent<MinigameEndOffers>();
-    opener->offers = controller;
+    opener->data.offers = controller;
     return controller;
 }
 
@@ -173,18 +179,18 @@ void MinigameEndOffers::DependencyInitialize(MinigameCommons::IDependencyContain
     manager->MinigameState()
         .Subscribe([self, manager](Framework::MinigameStates state) {
             MinigameEndOffers* opener = self.Get();
-            if (!opener || opener->_told || state != Framework::MinigameStates::Results) return;
+            if (!opener || opener->run_.told || state != Framework::MinigameStates::Results) return;
             const std::shared_ptr<const Framework::IMinigameResult>& result = manager->MinigameResults().Value();
             // Only the announcement that comes with the final result: the finish's first one holds
             // at most the result of a death.
-            if (!opener->_sawFinish) {
-                opener->_sawFinish = true;
-                opener->_resultAtFinish = result;
+            if (!opener->run_.sawFinish) {
+                opener->run_.sawFinish = true;
+                opener->run_.resultAtFinish = result;
                 return;
             }
-            if (!result || result == opener->_resultAtFinish) return;
-            opener->_told = true;
-            if (auto* offers = opener->offers.Get()) offers->OnMiniGameEnd();
+            if (!result || result == opener->run_.resultAtFinish) return;
+            opener->run_.told = true;
+            if (auto* offers = opener->data.offers.Get()) offers->OnMiniGameEnd();
         })
         .AddTo(*lifetime);
 }
@@ -232,23 +238,24 @@ InRunPopups BuildInRunPopups(engine::Transform* parent)
     InRunPopups popups;
     popups.rules = MakePopup<Framework::GameRulesPopup>(parent, "Rules", {940.f, 1300.f});
     engine::Transform* rules = Window(popups.rules);
-    popups.rules->_title = W::Label(rules, "Title", "", "Title", 64, {860.f, 110.f}, {0.f, 540.f});
+    popups.rules->data.title = W::Label(rules, "Title", "", "Title", 64, {860.f, 110.f}, {0.f, 540.f});
     const float rows[] = {300.f, 40.f, -220.f};
     for (int i = 0; i < 3; ++i) {
         const std::string n = std::to_string(i + 1);
-        popups.rules->_tutorialImage.emplace_back(UiFactory::CreateImage(rules, "Image" + n, {160.f, 120.f}));
-        static_cast<engine::RectTransform*>(popups.rules->_tutorialImage.back()->GetTransform())
+        popups.rules->data.tutorialImage.emplace_back(UiFactory::CreateImage(rules, "Image" + n, {160.f, 120.f}));
+        static_cast<engine::RectTransform*>(popups.rules->data.tutorialImage.back()->GetTransform())
             ->SetAnchoredPosition({-340.f, rows[i]});
-        popups.rules->_tutorialImage.back()->SetRaycastTarget(false);
-        popups.rules->_tutorialText.emplace_back(
-            W::Label(rules, "Text" + n, "", "Body", 40, {600.f, 230.f}, {90.f, rows[i]}, engine::TextAnchor::MiddleLeft));
+        popups.rules->data.tutorialImage.back()->SetRaycastTarget(false);
+        popups.rules->data.tutorialText.emplace_back(W::Label(rules, "Text" + n, "", "Body", 40, {600.f, 230.f},
+                                                              {90.f, rows[i]}, engine::TextAnchor::MiddleLeft));
     }
-    popups.rules->_playButton = W::Button(rules, "Play", "RunPopup_Play", W::kGo, {460.f, 140.f}, {0.f, -520.f}, 52);
+    popups.rules->data.playButton =
+        W::Button(rules, "Play", "RunPopup_Play", W::kGo, {460.f, 140.f}, {0.f, -520.f}, 52);
 
     popups.countdown = MakePopup<Framework::GameStartCountdownPopup>(parent, "Countdown", {480.f, 480.f}, 0.35f);
     engine::Transform* countdown = Window(popups.countdown);
     W::Label(countdown, "Title", TextProvider::Translate("RunPopup_GetReady"), "Title", 48, {420.f, 90.f}, {0.f, 160.f});
-    popups.countdown->_countdownText = W::Label(countdown, "Count", "", "Title", 220, {420.f, 280.f}, {0.f, -50.f});
+    popups.countdown->data.countdownText = W::Label(countdown, "Count", "", "Title", 220, {420.f, 280.f}, {0.f, -50.f});
 
     popups.paused = MakePopup<Framework::GamePausedPopup>(parent, "Paused", {820.f, 800.f});
     engine::Transform* paused = Window(popups.paused);
@@ -264,11 +271,11 @@ InRunPopups BuildInRunPopups(engine::Transform* parent)
     engine::RectTransform* clock = W::BuildPanel(parent, "EndTimer", {380.f, 150.f}, {0.f, 455.f});
     popups.endTimer = clock->GetGameObject()->AddComponent<Framework::MinigameChallengeEndTimer>();
     W::Label(clock, "Caption", TextProvider::Translate("RunPopup_TimeLeft"), "Body", 32, {340.f, 44.f}, {0.f, 38.f});
-    popups.endTimer->_secondsLeftLabel = W::Label(clock, "Label", "", "Counter", 52, {340.f, 64.f}, {0.f, -26.f});
-    popups.endTimer->_showAnimation = RealTimeFade(clock->GetGameObject(), 0.1f, clock->GetGameObject());
+    popups.endTimer->data.secondsLeftLabel = W::Label(clock, "Label", "", "Counter", 52, {340.f, 64.f}, {0.f, -26.f});
+    popups.endTimer->data.showAnimation = RealTimeFade(clock->GetGameObject(), 0.1f, clock->GetGameObject());
     engine::Image* alert = UiFactory::CreatePanel(clock, "Alert", engine::Color(0.9f, 0.15f, 0.1f, 0.35f));
     alert->SetRaycastTarget(false);
-    popups.endTimer->_timeRunningOutAnimation = RealTimeFade(alert->GetGameObject(), 0.1f, alert->GetGameObject());
+    popups.endTimer->data.timeRunningOutAnimation = RealTimeFade(alert->GetGameObject(), 0.1f, alert->GetGameObject());
     return popups;
 }
 
@@ -281,16 +288,19 @@ void BuildContinueWindow(ContinuePopup* popup, std::string_view continueKey)
     engine::Transform* window = Window(popup);
     W::Label(window, "Title", TextProvider::Translate("Continue_Title"), "Title", 64, {820.f, 110.f}, {0.f, 590.f});
     W::Label(window, "ScoreCaption", TextProvider::Translate("Continue_Score"), "Body", 34, {380.f, 56.f}, {-210.f, 450.f});
-    popup->_currentScoreText = W::Label(window, "Score", "0", "Counter", 76, {380.f, 110.f}, {-210.f, 360.f});
+    popup->data.currentScoreText = W::Label(window, "Score", "0", "Counter", 76, {380.f, 110.f}, {-210.f, 360.f});
     W::Label(window, "BestCaption", TextProvider::Translate("Continue_Best"), "Body", 34, {380.f, 56.f}, {210.f, 450.f});
-    popup->_bestScoreText = W::Label(window, "Best", "0", "Counter", 76, {380.f, 110.f}, {210.f, 360.f});
-    popup->_continueCountdownText = W::Label(window, "Countdown", "", "Title", 150, {320.f, 190.f}, {0.f, 120.f});
-    popup->_continueButton = W::Button(window, "Continue", continueKey, W::kGo, {640.f, 150.f}, {0.f, -110.f}, 44);
-    popup->_closeButton = W::Button(window, "Close", "Continue_NoThanks", W::kQuiet, {380.f, 110.f}, {-220.f, -570.f});
-    popup->_quickShowButton = W::Button(window, "Quick", "RunPopup_Skip", W::kAction, {380.f, 110.f}, {220.f, -570.f});
-    popup->_confirmButtonShowAnimation = BringInAll(window, "ConfirmAnim", {popup->_continueButton.Get()});
-    popup->_moveScoreAnimation = BringInAll(window, "MoveScoreAnim", {popup->_bestScoreText.Get()}, 1.08f, 1.f);
-    popup->_moveContinueAnimation = BringInAll(window, "MoveContinueAnim", {popup->_continueCountdownText.Get()}, 0.6f);
+    popup->data.bestScoreText = W::Label(window, "Best", "0", "Counter", 76, {380.f, 110.f}, {210.f, 360.f});
+    popup->data.continueCountdownText = W::Label(window, "Countdown", "", "Title", 150, {320.f, 190.f}, {0.f, 120.f});
+    popup->data.continueButton = W::Button(window, "Continue", continueKey, W::kGo, {640.f, 150.f}, {0.f, -110.f}, 44);
+    popup->data.closeButton =
+        W::Button(window, "Close", "Continue_NoThanks", W::kQuiet, {380.f, 110.f}, {-220.f, -570.f});
+    popup->data.quickShowButton =
+        W::Button(window, "Quick", "RunPopup_Skip", W::kAction, {380.f, 110.f}, {220.f, -570.f});
+    popup->data.confirmButtonShowAnimation = BringInAll(window, "ConfirmAnim", {popup->data.continueButton.Get()});
+    popup->data.moveScoreAnimation = BringInAll(window, "MoveScoreAnim", {popup->data.bestScoreText.Get()}, 1.08f, 1.f);
+    popup->data.moveContinueAnimation =
+        BringInAll(window, "MoveContinueAnim", {popup->data.continueCountdownText.Get()}, 0.6f);
 }
 
 // The store card laid out as a tile of the continue window.
@@ -322,19 +332,21 @@ ContinuePopups BuildContinuePopups(engine::Transform* parent)
     BuildContinueWindow(popups.challenge, "Continue_Ticket");
     Lobby::Screens::StoreItemView* tile = Lobby::Screens::BuildStoreCard(Window(popups.challenge), "Tile");
     LayOutTile(tile);
-    popups.challenge->_purchaseButton = tile;
-    popups.challenge->_purchaseButtonAnimation = W::ShowFade(tile->GetGameObject());
+    popups.challenge->challengeData.purchaseButton = tile;
+    popups.challenge->challengeData.purchaseButtonAnimation = W::ShowFade(tile->GetGameObject());
 
     popups.training = MakePopup<TrainingContinuePopup>(parent, "TrainingContinue", {920.f, 1360.f});
     BuildContinueWindow(popups.training, "Continue_TrainingTicket");
     engine::Transform* window = Window(popups.training);
-    popups.training->_continueButtonTextLabel = popups.training->_continueButton->GetTransform()->Find("Text")
-                                                    ->GetGameObject()
-                                                    ->GetComponent<engine::Text>();
-    popups.training->_showNotEnoughTicketsText = W::Label(window, "NotEnough", TextProvider::Translate("Continue_NotEnoughTraining"),
-                                                          "Body", 36, {820.f, 70.f}, {0.f, -260.f});
-    popups.training->_showNotEnoughTicketsAnimation =
-        BringInAll(window, "NotEnoughAnim", {popups.training->_showNotEnoughTicketsText.Get()});
+    popups.training->trainingData.continueButtonTextLabel = popups.training->data.continueButton->GetTransform()
+                                                                ->Find("Text")
+                                                                ->GetGameObject()
+                                                                ->GetComponent<engine::Text>();
+    popups.training->trainingData.showNotEnoughTicketsText =
+        W::Label(window, "NotEnough", TextProvider::Translate("Continue_NotEnoughTraining"), "Body", 36, {820.f, 70.f},
+                 {0.f, -260.f});
+    popups.training->trainingData.showNotEnoughTicketsAnimation =
+        BringInAll(window, "NotEnoughAnim", {popups.training->trainingData.showNotEnoughTicketsText.Get()});
     return popups;
 }
 
@@ -346,15 +358,18 @@ void BuildResultWindow(ResultPopupBase* popup, bool withWeekly)
     engine::Transform* window = Window(popup);
     W::Label(window, "Title", TextProvider::Translate("Results_Title"), "Title", 64, {820.f, 110.f}, {0.f, 560.f});
     W::Label(window, "ScoreCaption", TextProvider::Translate("Results_Score"), "Body", 36, {600.f, 56.f}, {0.f, 430.f});
-    popup->_currentScoreText = W::Label(window, "Score", "0", "Title", 120, {600.f, 150.f}, {0.f, 320.f});
+    popup->data.currentScoreText = W::Label(window, "Score", "0", "Title", 120, {600.f, 150.f}, {0.f, 320.f});
     const float bestX = withWeekly ? -220.f : 0.f;
     W::Label(window, "BestCaption", TextProvider::Translate("Results_Best"), "Body", 34, {380.f, 56.f}, {bestX, 192.f});
-    popup->_bestScoreText = W::Label(window, "Best", "0", "Counter", 64, {380.f, 96.f}, {bestX, 104.f});
-    popup->_seeResultsButton = W::Button(window, "SeeResults", "Results_SeeResults", W::kGo, {580.f, 140.f}, {0.f, -340.f}, 48);
-    popup->_playAgainButton = W::Button(window, "PlayAgain", "Results_PlayAgain", W::kGo, {580.f, 140.f}, {0.f, -340.f}, 48);
-    popup->_quickShowButton = W::Button(window, "Quick", "RunPopup_Skip", W::kAction, {380.f, 110.f}, {-220.f, -540.f});
-    popup->_closeButton = W::Button(window, "Close", "RunPopup_Close", W::kQuiet, {380.f, 110.f}, {220.f, -540.f});
-    popup->_scoreAnimTime = 1.f;
+    popup->data.bestScoreText = W::Label(window, "Best", "0", "Counter", 64, {380.f, 96.f}, {bestX, 104.f});
+    popup->data.seeResultsButton =
+        W::Button(window, "SeeResults", "Results_SeeResults", W::kGo, {580.f, 140.f}, {0.f, -340.f}, 48);
+    popup->data.playAgainButton =
+        W::Button(window, "PlayAgain", "Results_PlayAgain", W::kGo, {580.f, 140.f}, {0.f, -340.f}, 48);
+    popup->data.quickShowButton =
+        W::Button(window, "Quick", "RunPopup_Skip", W::kAction, {380.f, 110.f}, {-220.f, -540.f});
+    popup->data.closeButton = W::Button(window, "Close", "RunPopup_Close", W::kQuiet, {380.f, 110.f}, {220.f, -540.f});
+    popup->data.scoreAnimTime = 1.f;
 }
 
 } // namespace
@@ -367,30 +382,33 @@ ResultPopups BuildResultPopups(engine::Transform* parent)
     BuildResultWindow(challenge, true);
     engine::Transform* window = Window(challenge);
     W::Label(window, "WeeklyCaption", TextProvider::Translate("Results_Weekly"), "Body", 34, {380.f, 56.f}, {220.f, 192.f});
-    challenge->_weeklyScoreText = W::Label(window, "Weekly", "0", "Counter", 64, {380.f, 96.f}, {220.f, 104.f});
-    challenge->_positiveReinforsmentLabel = W::Label(window, "Praise", "", "Body", 40, {820.f, 100.f}, {0.f, -60.f});
-    challenge->_buttonsShowAnimation =
-        BringInAll(window, "ButtonsAnim", {challenge->_seeResultsButton.Get(), challenge->_playAgainButton.Get()});
+    challenge->challengeData.weeklyScoreText =
+        W::Label(window, "Weekly", "0", "Counter", 64, {380.f, 96.f}, {220.f, 104.f});
+    challenge->challengeData.positiveReinforsmentLabel =
+        W::Label(window, "Praise", "", "Body", 40, {820.f, 100.f}, {0.f, -60.f});
+    challenge->challengeData.buttonsShowAnimation = BringInAll(
+        window, "ButtonsAnim", {challenge->data.seeResultsButton.Get(), challenge->data.playAgainButton.Get()});
 
     TrainingChallengeResultPopup* training = MakePopup<TrainingChallengeResultPopup>(parent, "TrainingResult", {920.f, 1300.f});
     popups.training = training;
     BuildResultWindow(training, false);
     window = Window(training);
-    training->_goToRouletteButton = W::Button(window, "GoToRoulette", "Results_GoToRoulette", W::kAction, {640.f, 130.f},
-                                              {0.f, -170.f}, 44);
-    training->_confirmButtonShowAnimation =
-        BringInAll(window, "ConfirmAnim", {training->_seeResultsButton.Get(), training->_playAgainButton.Get()});
-    training->_moveScoreAnimation = BringInAll(window, "MoveScoreAnim", {training->_bestScoreText.Get()}, 1.08f, 1.f);
+    training->trainingData.goToRouletteButton =
+        W::Button(window, "GoToRoulette", "Results_GoToRoulette", W::kAction, {640.f, 130.f}, {0.f, -170.f}, 44);
+    training->trainingData.confirmButtonShowAnimation = BringInAll(
+        window, "ConfirmAnim", {training->data.seeResultsButton.Get(), training->data.playAgainButton.Get()});
+    training->trainingData.moveScoreAnimation =
+        BringInAll(window, "MoveScoreAnim", {training->data.bestScoreText.Get()}, 1.08f, 1.f);
     // A wheel's view: its hint with the x2 button, shown only for the wheel of the run's ticket.
     auto rouletteView = [&](const char* hintName) {
         CustomText* hint = W::Label(window, hintName, "", "Body", 36, {820.f, 80.f}, {0.f, -20.f});
         MBTweenAnimation* anim = W::ShowFade(hint->GetGameObject());
-        anim->additionalsToDeactivate.emplace_back(training->_goToRouletteButton->GetGameObject());
+        anim->additionalsToDeactivate.emplace_back(training->trainingData.goToRouletteButton->GetGameObject());
         return TrainingChallengeResultPopup::RouletteViewSettings{anim, hint};
     };
-    training->_adsRouletteViewSettings = rouletteView("AdsHint");
-    training->_premiumRouletteViewSettings = rouletteView("PremiumHint");
-    training->_goToRouletteButton->GetGameObject()->SetActive(false);
+    training->trainingData.adsRouletteViewSettings = rouletteView("AdsHint");
+    training->trainingData.premiumRouletteViewSettings = rouletteView("PremiumHint");
+    training->trainingData.goToRouletteButton->GetGameObject()->SetActive(false);
     return popups;
 }
 

@@ -7,14 +7,16 @@
 // popups play again through it) and refills the scene container's lists.
 
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
-#include "minigames/framework/MinigameContract.h"
 #include "frame/Dependency.h"
 #include "lobby/screens/StoreScreens.h"
+#include "minigames/framework/MinigameContract.h"
 #include "minigames/popups/LobbyRoads.h"
 
 #include <memory>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace engine {
@@ -69,17 +71,26 @@ private:
 // during the run, or by a play-again without a token, is shown over them.
 class MinigameEndOffers final : public engine::Component, public MinigameCommons::IDependency {
 public:
-    engine::Ref<Lobby::Screens::SpecialOfferPopupViewController> offers;
+    struct Data {
+        engine::Ref<Lobby::Screens::SpecialOfferPopupViewController> offers;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data data;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override {}
     void Dispose() override {}
-    bool Told() const { return _told; }
+    bool Told() const { return run_.told; }
 
 private:
-    bool _sawFinish = false;
-    bool _told = false;
-    std::shared_ptr<const Framework::IMinigameResult> _resultAtFinish;
+    // A copy listens for a run of its own.
+    struct Run {
+        bool sawFinish = false;
+        bool told = false;
+        std::shared_ptr<const Framework::IMinigameResult> resultAtFinish;
+    };
+    engine::Fresh<Run> run_;
 };
 
 // The framework's in-run popups under `parent`, each in the window look of PopupWindows.h:

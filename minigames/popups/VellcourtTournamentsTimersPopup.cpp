@@ -19,24 +19,23 @@ namespace Minigames::Popups {
 void VellcourtTournamentsTimersPopup::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                                            rx::CompositeDisposable* lifetime)
 {
-    minigameManager = container ? container->GetService<Framework::IMinigameManager>() : nullptr;
-    _lifetime = MinigameCommons::ContainerHandle(container, lifetime);
+    run_.lifetime = MinigameCommons::ContainerHandle(container, lifetime);
 }
 
 void VellcourtTournamentsTimersPopup::DependancyStart()
 {
     if (MBTweenAnimationAbstract* animation = showHideAnimation.Get()) animation->SetBeginStateImmediately();
-    if (MBTweenAnimation* shake = shakeAnim.Get()) shake->SetBeginStateImmediately();
+    if (MBTweenAnimation* shake = data.shakeAnim.Get()) shake->SetBeginStateImmediately();
     state.SetValue(PopupState::Hided);
-    auto* manager = dynamic_cast<Framework::MinigameManager*>(minigameManager);
+    auto* manager = dynamic_cast<Framework::MinigameManager*>(MinigameManager());
     if (manager && manager->Mode().Value() == Framework::MinigameMode::Challenge) StartCoroutine(TimeCorr());
 }
 
 engine::Routine VellcourtTournamentsTimersPopup::TimeCorr()
 {
     co_await engine::WaitForNextFrame{};
-    auto* manager = dynamic_cast<Framework::MinigameManager*>(minigameManager);
-    if (!manager || _lifetime.LifetimeEnded() || !manager->IsTimed()) co_return;
+    auto* manager = dynamic_cast<Framework::MinigameManager*>(MinigameManager());
+    if (!manager || run_.lifetime.LifetimeEnded() || !manager->IsTimed()) co_return;
     // The run's clock ends a few seconds before the challenge does; the popup tells the challenge's.
     constexpr int challengeAfterRun = -Framework::MinigameManager::GameTimeEndDeltaSeconds;
     engine::Ref<VellcourtTournamentsTimersPopup> self(this);
@@ -44,17 +43,17 @@ engine::Routine VellcourtTournamentsTimersPopup::TimeCorr()
         .Subscribe([self](int seconds) {
             VellcourtTournamentsTimersPopup* popup = self.Get();
             if (!popup) return;
-            const auto* run = dynamic_cast<Framework::MinigameManager*>(popup->minigameManager);
+            const auto* run = dynamic_cast<Framework::MinigameManager*>(popup->MinigameManager());
             if (run && run->MinigameState().Value() == Framework::MinigameStates::Results) return;
             popup->OnTimeChanged(std::max(0, seconds + challengeAfterRun));
         })
-        .AddTo(_lifetime.Subscriptions());
+        .AddTo(run_.lifetime.Subscriptions());
     manager->MinigameState()
         .Subscribe([self](Framework::MinigameStates state) {
             if (VellcourtTournamentsTimersPopup* popup = self.Get(); popup && state == Framework::MinigameStates::Results)
                 popup->Reset();
         })
-        .AddTo(_lifetime.Subscriptions());
+        .AddTo(run_.lifetime.Subscriptions());
 }
 
 bool VellcourtTournamentsTimersPopup::IsShowAtBegin() const
@@ -65,17 +64,18 @@ bool VellcourtTournamentsTimersPopup::IsShowAtBegin() const
 
 void VellcourtTournamentsTimersPopup::OnTimeChanged(int secondsRemaining)
 {
-    if (secondsRemaining <= showTime && IsShowAtBegin()) GUIPopup::ShowPopup(0.f);
-    if (MBTweenAnimation* shake = shakeAnim.Get(); shake && secondsRemaining <= shakeTime && shake->IsInBeginState())
+    if (secondsRemaining <= data.showTime && IsShowAtBegin()) GUIPopup::ShowPopup(0.f);
+    if (MBTweenAnimation* shake = data.shakeAnim.Get();
+        shake && secondsRemaining <= data.shakeTime && shake->IsInBeginState())
         shake->SetEndState(0.f);
-    if (engine::Text* label = timeText.Get())
+    if (engine::Text* label = data.timeText.Get())
         label->SetText(TextProvider::ConvertTime(std::chrono::duration_cast<TimeSpan>(std::chrono::seconds(secondsRemaining))));
 }
 
 void VellcourtTournamentsTimersPopup::Reset()
 {
     if (MBTweenAnimationAbstract* animation = showHideAnimation.Get()) animation->SetBeginStateImmediately();
-    if (MBTweenAnimation* shake = shakeAnim.Get()) shake->SetBeginStateImmediately();
+    if (MBTweenAnimation* shake = data.shakeAnim.Get()) shake->SetBeginStateImmediately();
     // An immediate begin state fires no event, so the popup says by itself that it is hidden.
     state.SetValue(PopupState::Hided);
 }
@@ -98,7 +98,7 @@ VellcourtTournamentsTimersPopup* BuildTournamentsTimersPopup(engine::Transform* 
     Windows::BuildPanel(shaken, "Window", size, {0.f, 0.f});
     Windows::Label(shaken, "Caption", TextProvider::Translate("RunPopup_TournamentEnds"), "Body", 32, {420.f, 44.f},
                    {0.f, 38.f});
-    popup->timeText = Windows::Label(shaken, "Time", "", "Counter", 52, {420.f, 64.f}, {0.f, -26.f});
+    popup->data.timeText = Windows::Label(shaken, "Time", "", "Counter", 52, {420.f, 64.f}, {0.f, -26.f});
     auto* throb = shaken->GetGameObject()->AddComponent<MBTweenScale>();
     throb->target = shaken;
     throb->startScale = glm::vec3(1.f);
@@ -113,7 +113,7 @@ VellcourtTournamentsTimersPopup* BuildTournamentsTimersPopup(engine::Transform* 
     shake->tweens = {{throb, 0.f, false}};
     shake->looping = LoopType::Loop;
     shake->SetBeginStateImmediately();
-    popup->shakeAnim = shake;
+    popup->data.shakeAnim = shake;
     return popup;
 }
 

@@ -9,7 +9,10 @@
 #include "frame/ContainerHandle.h"
 #include "frame/Dependency.h"
 #include "frame/MBTweenAnimation.h"
+#include "server/model/JsonValue.h"
 #include "ui/GUIPopup.h"
+
+#include <tuple>
 
 namespace engine {
 class Transform;
@@ -24,16 +27,24 @@ class VellcourtTournamentsTimersPopup : public GUIPopup,
                                         public MinigameCommons::IDependency,
                                         public MinigameCommons::IDependencyStartable {
 public:
-    // Editor data ---------------------------------------------------------------------------------
-    int showTime = 300;
-    int shakeTime = 10;
-    engine::Ref<engine::Text> timeText;
-    engine::Ref<MBTweenAnimation> shakeAnim;
+    // Editor data, beside GUIPopup's own.
+    struct Data {
+        int showTime = 300;
+        int shakeTime = 10;
+        engine::Ref<engine::Text> timeText;
+        engine::Ref<MBTweenAnimation> shakeAnim;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("showTime", &Data::showTime), JsonMember("shakeTime", &Data::shakeTime));
+        }
+    };
+    Data data;
 
     VellcourtTournamentsTimersPopup() = default;
     VellcourtTournamentsTimersPopup(const VellcourtTournamentsTimersPopup& other)
-        : GUIPopup(other), MinigameCommons::IDependency(), MinigameCommons::IDependencyStartable(),
-          showTime(other.showTime), shakeTime(other.shakeTime), timeText(other.timeText), shakeAnim(other.shakeAnim)
+        : GUIPopup(other), MinigameCommons::IDependency(), MinigameCommons::IDependencyStartable(), data(other.data)
     {
     }
 
@@ -48,14 +59,17 @@ public:
     // Both animations back to their begin state at once: hidden and still.
     void Reset();
 
-    Framework::IMinigameManager* MinigameManager() const { return minigameManager; }
+    // Asked of the scene each time: the popup outlives the scene's container.
+    Framework::IMinigameManager* MinigameManager() const { return run_.lifetime.Get<Framework::IMinigameManager>(); }
 
 private:
     engine::Routine TimeCorr();
     bool IsShowAtBegin() const;
 
-    Framework::IMinigameManager* minigameManager = nullptr;
-    engine::Fresh<MinigameCommons::ContainerHandle> _lifetime;
+    struct Run {
+        MinigameCommons::ContainerHandle lifetime;
+    };
+    engine::Fresh<Run> run_;
 };
 
 // "TournamentsTimers" under `parent`, hidden: Content/Time (the label) and Content/Shake (the

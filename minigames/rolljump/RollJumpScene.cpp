@@ -391,7 +391,7 @@ RollJumpScene RollJumpScene::Build(Transform* root)
 
     GameObject* managerObject = Child(root, "MinigameManager");
     scene.manager = managerObject->AddComponent<Minigames::Framework::MinigameManager>();
-    scene.manager->sceneMainCamera = camera;
+    scene.manager->managerData.sceneMainCamera = camera;
     scene.crowd->_minigameManager = scene.manager;
 
     scene.settingsError = ApplySettings(scene, platformTemplates, looks);

@@ -442,7 +442,7 @@ TargetHitScene TargetHitScene::Build(Transform* root)
 
     GameObject* managerObject = Child(w, "MinigameManager");
     scene.manager = managerObject->AddComponent<TargetHitMinigameManager>();
-    scene.manager->sceneMainCamera = camera;
+    scene.manager->managerData.sceneMainCamera = camera;
     scene.crowd->_minigameManager = scene.manager;
 
     if (const auto text = engine::Resources::LoadText(SettingsPath)) {

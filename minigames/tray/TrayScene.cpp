@@ -508,9 +508,9 @@ Minigames::Framework::MinigameBoosterActor* MakeBooster(engine::Transform* templ
     else if (d.kind == "SuperJump") actor = go->AddComponent<SuperJumpBooster>();
     else if (d.kind == "TimeSlow") actor = go->AddComponent<Minigames::Framework::MinigameTimeSlowBooster>();
     else actor = go->AddComponent<GoldenGiftBoosterActor>();
-    actor->_boosterName = d.boosterName;
-    actor->_canActWithOthers = d.canActWithOthers;
-    for (int m : d.modificators) actor->_modificators.push_back(static_cast<MinigameModificators>(m));
+    actor->data.boosterName = d.boosterName;
+    actor->data.canActWithOthers = d.canActWithOthers;
+    for (int m : d.modificators) actor->data.modificators.push_back(static_cast<MinigameModificators>(m));
     return actor;
 }
 
@@ -682,8 +682,9 @@ TrayScene BuildTrayScene(const TrayAssets& assets)
     auto timings = std::make_shared<Minigames::Framework::MinigameBoosterTimmings>();
     for (const BoosterTimingData& row : assets.templates.timings)
         timings->BoosterTimings.push_back({row.name, 0, row.duration, row.cooldown});
-    scene.manager->minigameBoosterTimmings = timings;
-    for (const BoosterTemplateData& d : assets.templates.boosters) scene.manager->BoosterActorsTemplates.emplace_back(MakeBooster(tt, d));
+    scene.manager->managerData.minigameBoosterTimmings = timings;
+    for (const BoosterTemplateData& d : assets.templates.boosters)
+        scene.manager->managerData.boosterActorsTemplates.emplace_back(MakeBooster(tt, d));
     engine::GameObject* roots[] = {scene.root};
     scene.container->RebuildDependancies(roots);
     return scene;

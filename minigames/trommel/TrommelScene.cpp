@@ -424,8 +424,8 @@ FW::MinigameBoosterActor* MakeBooster(Transform* templates, const BoosterData& d
         actor = go->AddComponent<TimeSlowBoosterActor>();
         break;
     }
-    actor->_boosterName = data.boosterName;
-    actor->_modificators = data.modificators;
+    actor->data.boosterName = data.boosterName;
+    actor->data.modificators = data.modificators;
     actor->SetGameName(std::string(GameManager::SceneName));
     return actor;
 }
@@ -500,7 +500,7 @@ TrommelScene TrommelScene::Build(Transform* root, const TrommelSettings& setting
 
     GameObject* managerObject = Child(root, "GameManager");
     scene.manager = managerObject->AddComponent<GameManager>();
-    scene.manager->sceneMainCamera = camera;
+    scene.manager->managerData.sceneMainCamera = camera;
     scene.manager->pointsPerProgressLevel = settings.pointsPerProgressLevel;
     scene.manager->nozzleSpawnPoint = Child(managerObject->GetTransform(), "NozzleSpawnPoint")->GetTransform();
     scene.manager->nozzlePrefabs = {nozzleDefault, nozzleDouble};
@@ -509,8 +509,9 @@ TrommelScene TrommelScene::Build(Transform* root, const TrommelSettings& setting
     scene.manager->trommelRotationSoundObject = Child(managerObject->GetTransform(), "TrommelRotationSound");
     auto timings = std::make_shared<FW::MinigameBoosterTimmings>();
     for (const BoosterTimingData& row : settings.timings) timings->BoosterTimings.push_back({row.name, 0, row.duration, row.cooldown});
-    scene.manager->minigameBoosterTimmings = timings;
-    for (const BoosterData& b : settings.boosters) scene.manager->BoosterActorsTemplates.emplace_back(MakeBooster(tt, b, effect));
+    scene.manager->managerData.minigameBoosterTimmings = timings;
+    for (const BoosterData& b : settings.boosters)
+        scene.manager->managerData.boosterActorsTemplates.emplace_back(MakeBooster(tt, b, effect));
     return scene;
 }
 

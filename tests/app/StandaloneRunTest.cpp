@@ -108,10 +108,10 @@ TEST_P(ScenePathTest, TheRunStartsWithItsRulesAndPlayBeginsWithTheHudShown)
     ASSERT_TRUE(Press(Popup("Rules", "Play")));
     ASSERT_TRUE(RunUntil([&] { return State() == MinigameStates::Active; }, FramesIn(6.0), "play to begin"));
     ASSERT_TRUE(RunUntil([&] { return HudShown(); }, FramesIn(1.0), "the HUD"));
-    ASSERT_TRUE(Hud()->pauseButton);
+    ASSERT_TRUE(Hud()->data.pauseButton);
     bool pause = false;
     for (const engine::ScreenItem& item : ScreenChecks::Visible(container->GetGameObject()))
-        pause |= item.object == Hud()->pauseButton->GetGameObject();
+        pause |= item.object == Hud()->data.pauseButton->GetGameObject();
     EXPECT_TRUE(pause) << "the pause button in view";
     EXPECT_FALSE(manager->IsTimed()) << "no challenge: no clock";
 }
@@ -153,7 +153,7 @@ protected:
         EXPECT_TRUE(wrong.empty()) << "over play:\n" << ScreenChecks::Describe(wrong);
         bool pause = false, score = false, attempts = false;
         for (const engine::ScreenItem& item : ScreenChecks::Visible(scene)) {
-            pause |= item.object == Hud()->pauseButton->GetGameObject();
+            pause |= item.object == Hud()->data.pauseButton->GetGameObject();
             score |= item.kind == engine::ScreenItem::Kind::Label && !item.text.empty() &&
                      item.text.find_first_not_of("0123456789") == std::string::npos;
             attempts |= item.path.find("/Attempts/") != std::string::npos;
@@ -184,8 +184,8 @@ TEST_P(RunLayoutTest, EveryPopupOfTheRunAndTheHudReadAsAPlayerReadsThem)
     auto* clock = engine::Object::FindObjectOfType<Minigames::Framework::MinigameChallengeEndTimer>(true);
     auto* tournament = engine::Object::FindObjectOfType<Minigames::Popups::VellcourtTournamentsTimersPopup>(true);
     ASSERT_TRUE(clock && tournament);
-    clock->_showAnimation->SetEndStateImmediately();
-    clock->_secondsLeftLabel->SetText("1m 59s");
+    clock->data.showAnimation->SetEndStateImmediately();
+    clock->data.secondsLeftLabel->SetText("1m 59s");
     tournament->OnTimeChanged(124);
     ASSERT_TRUE(Shown(Popup("TournamentsTimers") + "/Content/Shake/Time", 2.0));
     CheckPlayScreen();

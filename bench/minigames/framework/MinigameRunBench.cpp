@@ -105,40 +105,40 @@ void BM_MinigameRun_ActiveFrame(benchmark::State& state)
     auto* attemptsRect = engine::UiFactory::CreateRect(canvas->GetTransform(), "Attempts");
     auto* attempts = attemptsRect->GetGameObject()->AddComponent<GUIAttemptsCounterControl>();
     for (int i = 0; i < 3; ++i)
-        attempts->failAttemptsAnimations.emplace_back(
+        attempts->data.failAttemptsAnimations.emplace_back(
             Fade(engine::UiFactory::CreateRect(attemptsRect, "Attempt" + std::to_string(i))->GetGameObject()));
     auto* clockRect = engine::UiFactory::CreateRect(canvas->GetTransform(), "EndClock");
     auto* endClock = clockRect->GetGameObject()->AddComponent<MinigameChallengeEndTimer>();
-    endClock->_secondsLeftLabel = engine::UiFactory::CreateText(clockRect, "Seconds", "");
+    endClock->data.secondsLeftLabel = engine::UiFactory::CreateText(clockRect, "Seconds", "");
 
     auto* panelRect = engine::UiFactory::CreateRect(canvas->GetTransform(), "Boosters");
     auto* panel = panelRect->GetGameObject()->AddComponent<MinigameBoostersPopup>();
     panel->showHideAnimation = Fade(panelRect->GetGameObject());
-    panel->_boosterItemsLeftRoot = engine::UiFactory::CreateRect(panelRect, "Left");
-    panel->_boosterItemsRightRoot = engine::UiFactory::CreateRect(panelRect, "Right");
+    panel->data.boosterItemsLeftRoot = engine::UiFactory::CreateRect(panelRect, "Left");
+    panel->data.boosterItemsRightRoot = engine::UiFactory::CreateRect(panelRect, "Right");
     auto* itemTemplate = engine::UiFactory::CreateRect(nullptr, "BoosterItem");
     itemTemplate->GetGameObject()->SetActive(false);
     auto* item = itemTemplate->GetGameObject()->AddComponent<MinigameBoostersPopupItem>();
-    item->activationButton = engine::UiFactory::CreateButton(itemTemplate, "Activate", "");
-    item->countText = engine::UiFactory::CreateText(itemTemplate, "Count", "");
-    item->timerText = engine::UiFactory::CreateText(itemTemplate, "Timer", "");
-    panel->_boosterItemTemplate = itemTemplate->GetGameObject();
+    item->data.activationButton = engine::UiFactory::CreateButton(itemTemplate, "Activate", "");
+    item->data.countText = engine::UiFactory::CreateText(itemTemplate, "Count", "");
+    item->data.timerText = engine::UiFactory::CreateText(itemTemplate, "Timer", "");
+    panel->data.boosterItemTemplate = itemTemplate->GetGameObject();
 
     auto* templates = engine::GameObject::Create("Templates");
     templates->SetActive(false);
     auto* doubleScore = engine::GameObject::Create("DoubleScore")->AddComponent<MinigameDoubleScoreBooster>();
     doubleScore->GetTransform()->SetParent(templates->GetTransform(), false);
-    doubleScore->_boosterName = "DoubleScore";
-    doubleScore->_modificators = {MinigameModificators::GoldVision};
+    doubleScore->data.boosterName = "DoubleScore";
+    doubleScore->data.modificators = {MinigameModificators::GoldVision};
     auto timings = std::make_shared<MinigameBoosterTimmings>();
     // Longer than the benchmark runs, so every measured frame has the booster draining.
     timings->BoosterTimings = {{"DoubleScore", 0, 1.0e6f, 5.f}};
 
     auto* manager = engine::GameObject::Create("MinigameManager")->AddComponent<MinigameManager>();
     manager->GetTransform()->SetParent(root->GetTransform(), false);
-    manager->BoosterActorsTemplates.emplace_back(doubleScore);
-    manager->minigameBoosterTimmings = timings;
-    manager->_secondsOfNoInputForPause = 1'000'000;
+    manager->managerData.boosterActorsTemplates.emplace_back(doubleScore);
+    manager->managerData.minigameBoosterTimmings = timings;
+    manager->managerData.secondsOfNoInputForPause = 1'000'000;
 
     container->Load();
     container->Appropriate(root);

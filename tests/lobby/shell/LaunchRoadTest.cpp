@@ -431,7 +431,8 @@ TEST_F(LaunchRoadTest, WithoutATicketThePressOpensThePremiumWheelAndWithoutATrai
         ASSERT_TRUE(wnx::test::RunUntil([&] { return !switcher()->InProgress(); }, 600, "back on the Game part"));
         Button(c.index)->ActivateButton();
         ASSERT_TRUE(wnx::test::PumpUntil([&] { return view->GetActivePart() == spin && !switcher()->InProgress(); }));
-        for (const auto& tab : spin->_toggles) EXPECT_EQ(tab.Toggle->IsOn(), tab.RouletteType == c.wheel) << tab.RouletteType;
+        for (const auto& tab : spin->data.toggles)
+            EXPECT_EQ(tab.Toggle->IsOn(), tab.RouletteType == c.wheel) << tab.RouletteType;
         const SentEvent* open = Find("spin_open");
         ASSERT_NE(open, nullptr);
         EXPECT_EQ(open->parameters.at("open_type"), c.openType);
@@ -446,13 +447,13 @@ TEST_F(LaunchRoadTest, APressOnAnUnfocusedButtonGlidesToItFocusesItThenStartsIt)
     ASSERT_NE(second, nullptr);
     ASSERT_FALSE(second->isFocused());
     int highlights = 0;
-    second->_buttonHighlightAction.AddListener([&](StartMinigameButton*, std::function<void()>) { ++highlights; });
+    second->data.buttonHighlightAction.AddListener([&](StartMinigameButton*, std::function<void()>) { ++highlights; });
     second->OnClick();
     EXPECT_EQ(highlights, 1) << "the press raises the highlight event";
     EXPECT_TRUE(Received("reduceBalance").empty()) << "nothing starts before the glide arrives";
     EXPECT_TRUE(second->isFocused()) << "the pip in focus at once";
     ASSERT_TRUE(wnx::test::PumpUntil([&] { return _loader->IsLoading(); })) << "the start on arrival";
-    EXPECT_NEAR(game->_pipScroll->TargetScrollPos(), game->_pipScroll->Pips()[1]->CenterPos(), 1e-6f);
+    EXPECT_NEAR(game->data.pipScroll->TargetScrollPos(), game->data.pipScroll->Pips()[1]->CenterPos(), 1e-6f);
     ASSERT_TRUE(UntilMinigame("TrayGame"));
     EXPECT_EQ(g_launched.scheduledGameId, 13);
     EXPECT_EQ(g_launched.mode, MinigameMode::Training);
@@ -467,12 +468,12 @@ TEST_F(LaunchRoadTest, TheButtonsFollowTheScheduleWithTheirDaysAndTheChallengeCl
     ASSERT_EQ(game->MinigameButtons().size(), 7u);
     for (int i = 0; i < 7; ++i) {
         EXPECT_EQ(Button(i)->Index(), i);
-        EXPECT_EQ(Button(i)->_isChallenge, i == 0) << i;
+        EXPECT_EQ(Button(i)->data.isChallenge, i == 0) << i;
     }
-    EXPECT_EQ(Button(0)->_dateLabel->GetText(), "Today");
-    EXPECT_EQ(Button(1)->_dateLabel->GetText(), "Tomorrow");
-    EXPECT_EQ(Button(6)->_dateLabel->GetText(), "March 05");
-    EXPECT_EQ(Button(0)->_nameFirstLabel->GetTransform() != nullptr, true);
+    EXPECT_EQ(Button(0)->data.dateLabel->GetText(), "Today");
+    EXPECT_EQ(Button(1)->data.dateLabel->GetText(), "Tomorrow");
+    EXPECT_EQ(Button(6)->data.dateLabel->GetText(), "March 05");
+    EXPECT_EQ(Button(0)->data.nameFirstLabel->GetTransform() != nullptr, true);
 
     // The daily challenge's clock: the alarm from ten minutes left, not a second before; a new
     // period with more time brings the normal look back.
@@ -497,10 +498,10 @@ TEST_F(LaunchRoadTest, TheButtonsFollowTheScheduleWithTheirDaysAndTheChallengeCl
                          Step{minutes(1), true}, Step{minutes(25), false}}) {
         at(s.left);
         EXPECT_EQ(button->InAlarmState(), s.alarm) << s.left.count() << " s left";
-        EXPECT_EQ(button->_alarmObjects.front()->ActiveSelf(), s.alarm) << s.left.count() << " s left";
+        EXPECT_EQ(button->data.alarmObjects.front()->ActiveSelf(), s.alarm) << s.left.count() << " s left";
     }
     // A training button's clock never alarms.
-    Button(1)->_challengeTimeText = button->_challengeTimeText;
+    Button(1)->data.challengeTimeText = button->data.challengeTimeText;
     _clockMicros = ((end - std::chrono::microseconds(std::chrono::minutes(2))) - _origin).count();
     Button(1)->UpdateTimerLabel(_time.get(), &challenge);
     EXPECT_FALSE(Button(1)->InAlarmState());
@@ -542,17 +543,17 @@ TEST_F(LaunchRoadTest, TheSpinPartOpensTheNamedWheelAndOffersTheFinishedTraining
             _extra = std::move(extra);
             LoadLobby();
         }
-        for (const auto& tab : spin->_toggles) {
+        for (const auto& tab : spin->data.toggles) {
             EXPECT_EQ(tab.Toggle->IsOn(), tab.RouletteType == c.wheel) << tab.RouletteType;
             EXPECT_EQ(tab.RouletteRoot->ActiveSelf(), tab.RouletteType == c.wheel) << tab.RouletteType;
         }
-        EXPECT_EQ(spin->_returnToMinigameButton->GetGameObject()->ActiveSelf(), c.returnShown);
+        EXPECT_EQ(spin->data.returnToMinigameButton->GetGameObject()->ActiveSelf(), c.returnShown);
         for (const SentEvent& e : sent) EXPECT_FALSE(e.name.starts_with("roulette_open_")) << "none at start";
     }
     // By hand: each tab turned on sends its event.
-    spin->_toggles[0].Toggle->SetIsOn(true);
+    spin->data.toggles[0].Toggle->SetIsOn(true);
     EXPECT_NE(Find("roulette_open_ads"), nullptr);
-    spin->_toggles[1].Toggle->SetIsOn(true);
+    spin->data.toggles[1].Toggle->SetIsOn(true);
     EXPECT_NE(Find("roulette_open_premium"), nullptr);
 
     // The replay goes by id through the checked road: the game of id 13 in training.
@@ -568,24 +569,24 @@ TEST_F(LaunchRoadTest, TheSpinPartOpensTheNamedWheelAndOffersTheFinishedTraining
 TEST_F(LaunchRoadTest, AnUnresolvedLayoutIsFrozenTwoFramesAfterThePartAppears)
 {
     OpenWith(1, 1, Json::array({Day(12, "RollJump"), Day(13, "TrayGame")}));
-    ASSERT_TRUE(game->layoutsResolved);
-    game->layoutsResolved = false;
+    ASSERT_TRUE(game->LayoutsResolved());
+    game->MarkLayoutsUnresolved();
     game->OnAppeared();
-    auto* content = game->_minigamesListContent->GetGameObject()->GetComponent<engine::LayoutGroup>();
+    auto* content = game->data.minigamesListContent->GetGameObject()->GetComponent<engine::LayoutGroup>();
     ASSERT_NE(content, nullptr);
     EXPECT_TRUE(content->IsEnabled()) << "the layout is computed again";
     engine::Engine::RunFrames(1, wnx::test::kFrameTime);
-    EXPECT_FALSE(game->layoutsResolved);
+    EXPECT_FALSE(game->LayoutsResolved());
     engine::Engine::RunFrames(1, wnx::test::kFrameTime);
-    EXPECT_TRUE(game->layoutsResolved) << "the wait ends after two frames";
+    EXPECT_TRUE(game->LayoutsResolved()) << "the wait ends after two frames";
     EXPECT_FALSE(content->IsEnabled()) << "and the layout is frozen again";
 
     // Parking the part with an unresolved layout deactivates it only once it is frozen.
-    game->layoutsResolved = false;
+    game->MarkLayoutsUnresolved();
     game->OnDisabled();
     EXPECT_TRUE(game->GetGameObject()->ActiveSelf());
     engine::Engine::RunFrames(2, wnx::test::kFrameTime);
-    EXPECT_TRUE(game->layoutsResolved);
+    EXPECT_TRUE(game->LayoutsResolved());
     EXPECT_FALSE(game->GetGameObject()->ActiveSelf());
 }
 

@@ -28,7 +28,7 @@ protected:
         Close();
         MessageBoxTest::TearDown();
     }
-    int Active() const { return bar->_animator->GetInteger(SwitchMainViewStatesBar::ActiveParameter); }
+    int Active() const { return bar->data.animator->GetInteger(SwitchMainViewStatesBar::ActiveParameter); }
     using LobbyTestBase::Active;
 
     void Record()
@@ -122,7 +122,7 @@ TEST_F(LobbyNavigationTest, AStateButtonPressedDuringASlideSoundsAndReportsButDo
 {
     Open();
     auto* toWheels = engine::UiTestDriver::Find("LobbyScreen/LobbyCanvas/TopBar/Spins")->GetComponent<SetMainViewUIStateBehaviour>();
-    toWheels->_analyticsEventName = "spins_counter_click";
+    toWheels->data.analyticsEventName = "spins_counter_click";
     bar->SetState(PartTypes::Leaders, "tap");
     ASSERT_TRUE(driver.Click("LobbyScreen/LobbyCanvas/TopBar/Spins")) << driver.LastFailure();
     EXPECT_EQ(Current(), PartTypes::Leaders);
@@ -261,14 +261,14 @@ TEST_F(LobbyNavigationTest, LockersBlockSwipesButNotSwitchesAndMessageBoxesBlock
     message->buttonLabels = {"OK"};
     Post(message);
     ASSERT_TRUE(UntilUp(kSimple));
-    EXPECT_TRUE(switcher->Disabled.Value());
+    EXPECT_TRUE(switcher->IsDragDisabled());
     Drag(-0.6f, 20, 0);
     bar->SetState(PartTypes::Game, "tap");
     EXPECT_EQ(Current(), PartTypes::Leaders);
     EXPECT_FALSE(switcher->InProgress());
     ASSERT_TRUE(Press(kSimple, "OkButton"));
     ASSERT_TRUE(UntilNoBoxIsOpen());
-    EXPECT_FALSE(switcher->Disabled.Value());
+    EXPECT_FALSE(switcher->IsDragDisabled());
     Drag(-0.6f, 20, 0);
     ASSERT_TRUE(UntilSettled());
     EXPECT_EQ(Current(), PartTypes::Social);
@@ -325,7 +325,7 @@ TEST_F(LobbyNavigationTest, TheDragFractionIsMeasuredFromTheCentrePoint)
     auto* centre = engine::UiFactory::CreateRect(nullptr, "OffCentre", {1080.f, 1920.f});
     centre->SetAnchoredPosition({300.f, 0.f});
     Open();
-    switcher->_canvasTransform = centre;
+    switcher->data.canvasTransform = centre;
     // Points are taken when the switcher starts: start it again with the new canvas.
     switcher->Start();
     bar->SetState(PartTypes::Leaders, "tap");

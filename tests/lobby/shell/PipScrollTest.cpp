@@ -30,14 +30,14 @@ protected:
         for (int i = 0; i < n; ++i) {
             engine::RectTransform* rect = engine::UiFactory::CreateRect(scroll->Content(), "Game" + std::to_string(i), {600.f, 280.f});
             auto* button = rect->GetGameObject()->AddComponent<StartMinigameButton>();
-            button->_isChallenge = i == 0;
+            button->data.isChallenge = i == 0;
             buttons.push_back(button);
         }
         engine::RectTransform* column = engine::UiFactory::CreateRect(canvas->GetTransform(), "Pips", {40.f, 300.f});
         pips = column->GetGameObject()->AddComponent<MainViewPipScroll>();
-        pips->_scrollRect = scroll;
+        pips->data.scrollRect = scroll;
         engine::Image* dot = engine::UiFactory::CreateImage(canvas->GetTransform(), "Pip", {20.f, 20.f});
-        pips->_pipButton = dot->GetGameObject()->AddComponent<PipButton>();
+        pips->data.pipButton = dot->GetGameObject()->AddComponent<PipButton>();
         dot->GetGameObject()->SetActive(false);
         Frames(2);
         pips->OnListUpdated(buttons);
@@ -89,9 +89,9 @@ TEST_F(PipScrollTest, SlotsAndCentresFollowTheNumberOfGames)
             EXPECT_EQ(pips->Pips()[i]->minigameButton(), buttons[i]);
         }
         EXPECT_EQ(FocusIndex(), 0) << "a rebuild focuses the first game";
-        EXPECT_EQ(pips->Pips()[0]->GetTransform()->LocalScale(), pips->Pips()[0]->_sizeFocus);
+        EXPECT_EQ(pips->Pips()[0]->GetTransform()->LocalScale(), pips->Pips()[0]->data.sizeFocus);
         if (c.n > 1) {
-            EXPECT_EQ(pips->Pips()[1]->GetTransform()->LocalScale(), pips->Pips()[1]->_sizeBase);
+            EXPECT_EQ(pips->Pips()[1]->GetTransform()->LocalScale(), pips->Pips()[1]->data.sizeBase);
         }
     }
 }

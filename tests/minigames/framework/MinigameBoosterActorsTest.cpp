@@ -24,12 +24,12 @@ protected:
         templates.push_back(Template<MinigameDoubleScoreBooster>("DoubleScore"));
         templates.push_back(Template<MinigameInvulnerabilityBooster>("Invulnerability"));
         auto* slow = Template<MinigameTimeSlowBooster>("TimeSlow");
-        slow->slowAffection = engine::AnimationCurve::Linear(0.f, 0.5f, 1.f, 1.f);
+        slow->slowData.slowAffection = engine::AnimationCurve::Linear(0.f, 0.5f, 1.f, 1.f);
         templates.push_back(slow);
         prepare = [this, timings](MinigameManager& m) {
-            for (auto* t : templates) m.BoosterActorsTemplates.emplace_back(t);
-            m.minigameBoosterTimmings = timings;
-            m._secondsOfNoInputForPause = 1000;
+            for (auto* t : templates) m.managerData.boosterActorsTemplates.emplace_back(t);
+            m.managerData.minigameBoosterTimmings = timings;
+            m.managerData.secondsOfNoInputForPause = 1000;
         };
     }
 
@@ -39,8 +39,8 @@ protected:
         auto* object = engine::GameObject::Create(std::string("Template") + name);
         object->SetActive(false);
         auto* actor = object->AddComponent<T>();
-        actor->_boosterName = name;
-        actor->_modificators = {MinigameModificators::Shield};
+        actor->data.boosterName = name;
+        actor->data.modificators = {MinigameModificators::Shield};
         return actor;
     }
 
@@ -163,14 +163,14 @@ TEST_F(BoosterActorsTest, TheGateRefusesASecondBoosterUnlessItMayActWithOthers)
     Step();
     EXPECT_FALSE(manager->CanBoosterActivate(first)); // not Ready
     EXPECT_FALSE(manager->CanBoosterActivate(second));
-    second->_canActWithOthers = true;
+    second->data.canActWithOthers = true;
     EXPECT_TRUE(manager->CanBoosterActivate(second));
 }
 
 TEST_F(BoosterActorsTest, AnInertActorNeverActivates)
 {
     prepare = [this](MinigameManager& m) {
-        for (auto* t : templates) m.BoosterActorsTemplates.emplace_back(t);
+        for (auto* t : templates) m.managerData.boosterActorsTemplates.emplace_back(t);
     };
     BuildScene();
     CountdownToActive();

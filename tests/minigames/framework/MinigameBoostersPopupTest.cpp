@@ -31,10 +31,10 @@ protected:
         auto* canvas = engine::UiFactory::CreateCanvas("RunCanvas");
         sceneObjects.push_back(canvas->GetGameObject());
         boosters = MakeRunPopup<MinigameBoostersPopup>("Boosters", canvas->GetTransform(), 0.1f);
-        boosters->_boosterItemsLeftRoot = engine::UiFactory::CreateRect(boosters->GetTransform(), "Left");
-        boosters->_boosterItemsRightRoot = engine::UiFactory::CreateRect(boosters->GetTransform(), "Right");
+        boosters->data.boosterItemsLeftRoot = engine::UiFactory::CreateRect(boosters->GetTransform(), "Left");
+        boosters->data.boosterItemsRightRoot = engine::UiFactory::CreateRect(boosters->GetTransform(), "Right");
         // The buttons stand in a column, as the panel's template lays them out.
-        for (auto* side : {boosters->_boosterItemsLeftRoot.Get(), boosters->_boosterItemsRightRoot.Get()}) {
+        for (auto* side : {boosters->data.boosterItemsLeftRoot.Get(), boosters->data.boosterItemsRightRoot.Get()}) {
             side->SetSizeDelta({400.f, 1200.f});
             side->GetGameObject()->AddComponent<engine::VerticalLayoutGroup>();
         }
@@ -42,24 +42,24 @@ protected:
         itemTemplate->SetSizeDelta({320.f, 200.f});
         itemTemplate->GetGameObject()->SetActive(false);
         auto* item = itemTemplate->GetGameObject()->AddComponent<MinigameBoostersPopupItem>();
-        item->activationButton = engine::UiFactory::CreateButton(itemTemplate, "Activate", "");
-        item->countText = Label(itemTemplate, "Count", "");
-        item->timerText = Label(itemTemplate, "Timer", "");
-        boosters->_boosterItemTemplate = itemTemplate->GetGameObject();
+        item->data.activationButton = engine::UiFactory::CreateButton(itemTemplate, "Activate", "");
+        item->data.countText = Label(itemTemplate, "Count", "");
+        item->data.timerText = Label(itemTemplate, "Timer", "");
+        boosters->data.boosterItemTemplate = itemTemplate->GetGameObject();
 
         auto* templatesRoot = engine::GameObject::Create("Templates");
         templatesRoot->SetActive(false);
         auto* doubleScore = engine::GameObject::Create("DoubleScore")->AddComponent<MinigameDoubleScoreBooster>();
         doubleScore->GetTransform()->SetParent(templatesRoot->GetTransform(), false);
-        doubleScore->_boosterName = "DoubleScore";
-        doubleScore->_modificators = {MinigameModificators::GoldVision};
+        doubleScore->data.boosterName = "DoubleScore";
+        doubleScore->data.modificators = {MinigameModificators::GoldVision};
         auto timings = std::make_shared<MinigameBoosterTimmings>();
         timings->BoosterTimings = {{"DoubleScore", 0, 3.f, 2.f}};
         prepare = [doubleScore, timings](MinigameManager& m) {
-            m.BoosterActorsTemplates.emplace_back(doubleScore);
-            m.minigameBoosterTimmings = timings;
-            m._secondsOfNoInputForPause = 1000;
-            m._useFreeBoostersOnContinue = {0};
+            m.managerData.boosterActorsTemplates.emplace_back(doubleScore);
+            m.managerData.minigameBoosterTimmings = timings;
+            m.managerData.secondsOfNoInputForPause = 1000;
+            m.managerData.useFreeBoostersOnContinue = {0};
         };
     }
 
@@ -157,7 +157,7 @@ TEST_F(BoostersPanelTest, ABoosterWithoutATimingRowSpendsNothingWhenPressed)
     const auto withTimings = prepare;
     prepare = [withTimings](MinigameManager& m) {
         withTimings(m);
-        m.minigameBoosterTimmings = std::make_shared<MinigameBoosterTimmings>();
+        m.managerData.minigameBoosterTimmings = std::make_shared<MinigameBoosterTimmings>();
     };
     Count("DoubleScore").SetValue(2);
     BuildScene();
@@ -195,6 +195,29 @@ TEST_F(BoostersPanelTest, TheContinueOfferForcesButtonsReadyAndAFreeUseRunsItsWh
     EXPECT_EQ(actor->State().Value(), States::Active);
     Seconds(0.7);
     EXPECT_EQ(actor->State().Value(), States::Cooldown);
+}
+
+// The scene's objects run on after the loading manager has disposed its container: a button
+// pressed then (or a free use waiting for play) reaches no manager, spends nothing and touches
+// none of what the container freed.
+TEST_F(BoostersPanelTest, APressAfterTheSceneContainerIsGoneDoesNothing)
+{
+    Count("DoubleScore").SetValue(2);
+    BuildScene();
+    CountdownToActive();
+    Seconds(0.2);
+    MinigameBoostersPopupItem* button = Button("DoubleScore");
+    ASSERT_NE(button, nullptr);
+    MinigameBoosterActor* actor = manager->GetBoosterActor("DoubleScore", 0);
+    ASSERT_NE(actor, nullptr);
+    DisposeSceneContainer(container);
+
+    button->ButtonPressHandler(false);
+    button->FreeUse();
+    button->BoosterUseOnContinue();
+    Seconds(0.5);
+    EXPECT_TRUE(spender.spent.empty());
+    EXPECT_EQ(actor->State().Value(), States::Ready) << "no booster acts for a scene left";
 }
 
 } // namespace

@@ -158,15 +158,15 @@ protected:
             auto* object = engine::GameObject::Create(std::string("Template") + name);
             object->SetActive(false);
             auto* actor = object->AddComponent<ScriptedBoosterActor>();
-            actor->_boosterName = name;
-            actor->_modificators = {MinigameModificators::TimeSlow};
+            actor->data.boosterName = name;
+            actor->data.modificators = {MinigameModificators::TimeSlow};
             templates.push_back(actor);
         }
         auto timings = std::make_shared<MinigameBoosterTimmings>();
         timings->BoosterTimings = {{"TimeSlow", 0, 5.f, 10.f}};
         prepare = [this, timings](MinigameManager& m) {
-            for (auto* t : templates) m.BoosterActorsTemplates.emplace_back(t);
-            m.minigameBoosterTimmings = timings;
+            for (auto* t : templates) m.managerData.boosterActorsTemplates.emplace_back(t);
+            m.managerData.minigameBoosterTimmings = timings;
         };
     }
 

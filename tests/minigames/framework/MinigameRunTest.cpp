@@ -18,7 +18,7 @@ class WholeRunTest : public MinigameRunTest, public ::testing::WithParamInterfac
 TEST_P(WholeRunTest, TwoDeathsOneContinueThenResults)
 {
     const bool asInstance = GetParam();
-    prepare = [](MinigameManager& m) { m._delayBeforeResults = 1.5f; };
+    prepare = [](MinigameManager& m) { m.managerData.delayBeforeResults = 1.5f; };
     MinigameManager* m = asInstance ? BuildScene<MinigameManager>(true) : BuildScene<ScriptedManager>(false);
     const std::string name = asInstance ? std::string(ScriptedMinigame::Name) : "ScriptedManagerGame";
     EXPECT_EQ(m->MinigameName(), name);
@@ -437,7 +437,7 @@ TEST_F(MinigameRunTest, MinigameDataCounters)
 
 TEST_F(MinigameRunTest, TheResultsDelayEndsWithTheScene)
 {
-    prepare = [](MinigameManager& m) { m._delayBeforeResults = 2.f; };
+    prepare = [](MinigameManager& m) { m.managerData.delayBeforeResults = 2.f; };
     BuildScene();
     CountdownToActive();
     manager->FinishGame();
@@ -449,7 +449,7 @@ TEST_F(MinigameRunTest, TheResultsDelayEndsWithTheScene)
 
 TEST_F(MinigameRunTest, FreeBoostersAfterAContinue)
 {
-    prepare = [](MinigameManager& m) { m._useFreeBoostersOnContinue = {1, 5}; };
+    prepare = [](MinigameManager& m) { m.managerData.useFreeBoostersOnContinue = {1, 5}; };
     BuildScene();
     CountdownToActive();
     Fail(3);
@@ -507,7 +507,7 @@ TEST_F(MinigameRunTest, TheMainCameraHidesTheUiLayer)
     auto* object = engine::GameObject::Create("MinigameManager");
     object->SetActive(false);
     auto* m = object->AddComponent<MinigameManager>();
-    m->sceneMainCamera = camera;
+    m->managerData.sceneMainCamera = camera;
     object->SetActive(true); // created as a scene object is: fields first, then awake
     EXPECT_EQ(camera->CullingMask(), ~(1 << 5)) << "every layer but the global UI layer";
 }

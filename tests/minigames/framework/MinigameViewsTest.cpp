@@ -25,14 +25,14 @@ protected:
         auto* parent = canvas->GetTransform();
 
         hud = MakeRunPopup<MinigameHUD>("Hud", parent);
-        hud->pauseButton = engine::UiFactory::CreateButton(hud->GetTransform(), "PauseButton", "II");
+        hud->data.pauseButton = engine::UiFactory::CreateButton(hud->GetTransform(), "PauseButton", "II");
 
         rules = MakeRunPopup<GameRulesPopup>("Rules", parent);
-        rules->_playButton = engine::UiFactory::CreateButton(rules->GetTransform(), "PlayButton", "Play");
-        rules->_title = Label(rules->GetTransform(), "Title", "");
+        rules->data.playButton = engine::UiFactory::CreateButton(rules->GetTransform(), "PlayButton", "Play");
+        rules->data.title = Label(rules->GetTransform(), "Title", "");
 
         countdown = MakeRunPopup<GameStartCountdownPopup>("Countdown", parent);
-        countdown->_countdownText = Label(countdown->GetTransform(), "Count", "");
+        countdown->data.countdownText = Label(countdown->GetTransform(), "Count", "");
 
         paused = MakeRunPopup<GamePausedPopup>("Paused", parent);
         // Apart, so that no popup's labels cover another's button.
@@ -45,16 +45,16 @@ protected:
         for (int i = 0; i < 5; ++i) {
             auto* go = engine::UiFactory::CreateRect(attemptsRoot, "Attempt" + std::to_string(i))->GetGameObject();
             indicators.push_back(RunFade(go, 0.1f));
-            attempts->failAttemptsAnimations.emplace_back(indicators.back());
+            attempts->data.failAttemptsAnimations.emplace_back(indicators.back());
         }
 
         auto* clockRoot = engine::UiFactory::CreateRect(parent, "EndClock");
         clock = clockRoot->GetGameObject()->AddComponent<MinigameChallengeEndTimer>();
-        clock->_secondsLeftLabel = Label(clockRoot, "Seconds", "");
+        clock->data.secondsLeftLabel = Label(clockRoot, "Seconds", "");
         auto* showGo = engine::UiFactory::CreateRect(clockRoot, "Show")->GetGameObject();
         auto* alertGo = engine::UiFactory::CreateRect(clockRoot, "Alert")->GetGameObject();
-        clock->_showAnimation = showAnimation = RunFade(showGo, 0.1f);
-        clock->_timeRunningOutAnimation = alertAnimation = RunFade(alertGo, 0.1f);
+        clock->data.showAnimation = showAnimation = RunFade(showGo, 0.1f);
+        clock->data.timeRunningOutAnimation = alertAnimation = RunFade(alertGo, 0.1f);
     }
 
     bool Shown(const GUIPopup* popup) const { return popup->State().Value() == PopupState::Appeared; }
@@ -200,7 +200,7 @@ TEST_F(MinigameViewsTest, TheEndClockShowsAtTwoMinutesAndAlertsAtTenSeconds)
 {
     // The run's clock ends 5 s before the challenge: 121 s left on the run's clock at the start.
     challenges.dailyEnd = DateTime::FromUnixSeconds(StartSeconds + 126);
-    prepare = [](MinigameManager& m) { m._secondsOfNoInputForPause = 1000; };
+    prepare = [](MinigameManager& m) { m.managerData.secondsOfNoInputForPause = 1000; };
     BuildScene();
     CountdownToActive();
     EXPECT_EQ(clock->State(), MinigameChallengeEndTimer::States::Hided);

@@ -36,7 +36,7 @@ protected:
         data->_entries = std::move(entries);
         auto* object = engine::GameObject::Create("Praise");
         auto* praise = object->AddComponent<PlayerReinforcementMessageManager>();
-        praise->_messageData = data;
+        praise->data.messageData = data;
         sceneObjects.push_back(object);
         BuildScene();
         return praise;

@@ -92,15 +92,16 @@ TEST_F(ContinuePopupsTest, DeclineTimeOutAndTheTrainingRunWithoutTicketsGoToResu
              std::vector<std::string> shown{t.Label(At(kChallenge, "Countdown"))};
              for (int frame = 0; frame < 60 * 12 && t.State() == MinigameStates::PlayerDeath; ++frame) {
                  t.Step();
-                 if (const std::string now = t.Label(At(kChallenge, "Countdown")); now != shown.back()) shown.push_back(now);
+                 if (const std::string now = t.Label(At(kChallenge, "Countdown")); now != shown.back())
+                     shown.push_back(now);
              }
              EXPECT_EQ(shown, (std::vector<std::string>{"10", "09", "08", "07", "06", "05", "04", "03", "02", "01", "00"}));
          }},
         {"training without a ticket", MinigameMode::Training, 0,
          [](ContinuePopupsTest& t) {
-             EXPECT_FALSE(t.trainingContinue->_showNotEnoughTicketsText->GetGameObject()->ActiveSelf());
+             EXPECT_FALSE(t.trainingContinue->trainingData.showNotEnoughTicketsText->GetGameObject()->ActiveSelf());
              ASSERT_TRUE(t.Press(At(kTraining, "Continue")));
-             EXPECT_TRUE(t.trainingContinue->_showNotEnoughTicketsText->GetGameObject()->ActiveSelf());
+             EXPECT_TRUE(t.trainingContinue->trainingData.showNotEnoughTicketsText->GetGameObject()->ActiveSelf());
              EXPECT_FALSE(t.trainingContinue->IsTimerPaused()) << "the countdown keeps running";
              t.Seconds(3.0);
              EXPECT_EQ(t.Label(At(kTraining, "Countdown")), "07");

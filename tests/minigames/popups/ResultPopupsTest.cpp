@@ -75,7 +75,7 @@ TEST_F(ResultPopupsTest, AChallengeRunCountsToItsScoreAgainstTheBestAndTheWeekly
         EXPECT_FALSE(trainingResult->IsVisible()) << "the other mode's popup stays hidden";
 
         const std::vector<std::string> rows = LabelsUntil(kChallenge, {"Score", "Best", "Weekly"}, [&] {
-            return challengeResult->_buttonsShowAnimation->IsInEndState();
+            return challengeResult->challengeData.buttonsShowAnimation->IsInEndState();
         });
         EXPECT_EQ(rows.front(), c.first) << "the best and the weekly total first";
         EXPECT_EQ(rows.back(), c.last) << "the run's own score at the end";
@@ -171,8 +171,9 @@ TEST_F(ResultPopupsTest, TheTrainingRoadToTheWheelsCarriesBothSceneParametersWit
         EXPECT_TRUE(trainingResult->IsVisible());
         EXPECT_FALSE(challengeResult->IsVisible());
         EXPECT_EQ(Label(At(kTraining, c.shownView)), c.hint);
-        ASSERT_TRUE(wnx::test::RunUntil([&] { return trainingResult->_confirmButtonShowAnimation->IsInEndState(); }, 600,
-                                        "the count to end"));
+        ASSERT_TRUE(
+            wnx::test::RunUntil([&] { return trainingResult->trainingData.confirmButtonShowAnimation->IsInEndState(); },
+                                600, "the count to end"));
         EXPECT_EQ(Label(At(kTraining, "Score")) + "/" + Label(At(kTraining, "Best")), "20/20");
         EXPECT_EQ(LastEvent("minigame_results_appear")->at("token"), "training");
 
@@ -197,8 +198,8 @@ TEST_F(ResultPopupsTest, ATrainingRunWithoutAHashShowsNoWheelView)
     FinishRun(MinigameMode::Training, 5);
     EXPECT_EQ(trainingResult->CurrentSettings(), nullptr);
     ASSERT_TRUE(Press(At(kTraining, "Quick")));
-    EXPECT_TRUE(trainingResult->_adsRouletteViewSettings.Anim->IsInBeginState());
-    EXPECT_TRUE(trainingResult->_premiumRouletteViewSettings.Anim->IsInBeginState());
+    EXPECT_TRUE(trainingResult->trainingData.adsRouletteViewSettings.Anim->IsInBeginState());
+    EXPECT_TRUE(trainingResult->trainingData.premiumRouletteViewSettings.Anim->IsInBeginState());
     EXPECT_EQ(Label(At(kTraining, "AdsHint")), "");
     EXPECT_FALSE(UiTestDriver::IsShown(At(kTraining, "GoToRoulette"))) << "the x2 road comes with a wheel's view";
     trainingResult->OnGoToRouletteClick();

@@ -33,7 +33,7 @@ protected:
 TEST_F(RunEndOffersTest, TheOffersHearOfTheRunsEndWithItsFinalResult)
 {
     ASSERT_NE(popups.offers, nullptr);
-    prepare = [](Framework::MinigameManager& m) { m._delayBeforeResults = 0.5f; };
+    prepare = [](Framework::MinigameManager& m) { m.managerData.delayBeforeResults = 0.5f; };
     BuildScene();
     manager->GameCountDownClosed();
     Seconds(0.3);

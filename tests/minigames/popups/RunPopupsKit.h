@@ -144,7 +144,7 @@ public:
         auto* managerObject = engine::GameObject::Create("MinigameManager");
         managerObject->GetTransform()->SetParent(root->GetTransform(), false);
         manager = managerObject->AddComponent<Framework::MinigameManager>();
-        manager->_delayBeforeResults = 0.5f;
+        manager->managerData.delayBeforeResults = 0.5f;
 
         engine::Canvas* canvas = engine::UiFactory::CreateCanvas("Canvas");
         canvas->GetTransform()->SetParent(root->GetTransform(), false);

@@ -45,7 +45,10 @@ protected:
     }
 
     bool Shown() const { return UiTestDriver::IsShown(kLabel); }
-    bool Shaking() const { return popup->shakeAnim->IsAnimationRunning() && !popup->shakeAnim->IsInBeginState(); }
+    bool Shaking() const
+    {
+        return popup->data.shakeAnim->IsAnimationRunning() && !popup->data.shakeAnim->IsInBeginState();
+    }
     [[nodiscard]] ::testing::AssertionResult UntilAppeared()
     {
         return wnx::test::RunUntil([this] { return popup->State().Value() == PopupState::Appeared; }, 120,
@@ -84,7 +87,7 @@ TEST_F(TournamentsTimersPopupTest, ItComesInAtTheShowTimeShakesAtTheShakeTimeAnd
         else Seconds(0.5);
         EXPECT_EQ(Shown(), step.shown);
         EXPECT_EQ(Shaking(), step.shaking);
-        EXPECT_EQ(popup->timeText->GetText(), step.label);
+        EXPECT_EQ(popup->data.timeText->GetText(), step.label);
     }
     EXPECT_TRUE(popup->showHideAnimation->IsInEndState()) << "a later second never plays the show again";
 }
@@ -97,21 +100,21 @@ TEST_F(TournamentsTimersPopupTest, ResetHidesAndStillsItAtOnceAndTheNextTimeBrin
     Seconds(0.3);
     ASSERT_TRUE(Shaking());
     const glm::vec3 rest(1.f);
-    EXPECT_NE(popup->shakeAnim->GetTransform()->LocalScale(), rest) << "mid-beat";
+    EXPECT_NE(popup->data.shakeAnim->GetTransform()->LocalScale(), rest) << "mid-beat";
 
     popup->Reset();
     EXPECT_EQ(popup->State().Value(), PopupState::Hided);
     EXPECT_FALSE(Shown()) << "at once, not after a fade";
     EXPECT_TRUE(popup->showHideAnimation->IsInBeginState());
-    EXPECT_TRUE(popup->shakeAnim->IsInBeginState());
-    EXPECT_EQ(popup->shakeAnim->GetTransform()->LocalScale(), rest);
+    EXPECT_TRUE(popup->data.shakeAnim->IsInBeginState());
+    EXPECT_EQ(popup->data.shakeAnim->GetTransform()->LocalScale(), rest);
     Seconds(0.5);
     EXPECT_FALSE(Shown()) << "nothing left running brings it back";
 
     popup->OnTimeChanged(4);
     ASSERT_TRUE(UntilAppeared());
     EXPECT_TRUE(Shaking());
-    EXPECT_EQ(popup->timeText->GetText(), "4 s");
+    EXPECT_EQ(popup->data.timeText->GetText(), "4 s");
 
     // Cut short while it fades in, it is hidden and idle, and the next second shows it again.
     popup->Reset();
@@ -136,7 +139,7 @@ TEST_F(TournamentsTimersPopupTest, BothModesStartItHiddenWithTheRunsManager)
         EXPECT_EQ(popup->MinigameManager(), static_cast<Framework::IMinigameManager*>(manager));
         EXPECT_FALSE(Shown());
         EXPECT_TRUE(popup->showHideAnimation->IsInBeginState());
-        EXPECT_TRUE(popup->shakeAnim->IsInBeginState());
+        EXPECT_TRUE(popup->data.shakeAnim->IsInBeginState());
     }
 }
 

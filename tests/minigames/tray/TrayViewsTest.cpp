@@ -133,7 +133,7 @@ TEST_F(TrayViewsTest, TheDamageFrameFlashesOnALostAttemptOnly)
     EXPECT_EQ(frame->Flashes(), 1);
     Manager()->AttemptFailed();
     Manager()->AttemptFailed();
-    EXPECT_GT(Manager()->_animationDuration, 0.f) << "the scene's frame gave its flash's length";
+    EXPECT_GT(Manager()->managerData.animationDuration, 0.f) << "the scene's frame gave its flash's length";
     ASSERT_TRUE(wnx::test::RunUntil([&] { return State() == MinigameStates::PlayerDeath; }, 60, "the continue prompt"));
     Manager()->OnContinueGameAccepted();
     EXPECT_EQ(frame->Flashes(), 3) << "a continue restoring attempts does not flash";
