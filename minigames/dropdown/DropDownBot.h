@@ -74,7 +74,7 @@ public:
                 const float y = copy->GetTransform()->Position().y;
                 // Turning while the ball is inside a ring's height would sweep a segment into it.
                 if (std::abs(y - at.y) < 0.6f) return 0.f;
-                if (!platform || platform->m_cleared || y > at.y) continue;
+                if (!platform || platform->Cleared() || y > at.y) continue;
                 if (y > nextY) {
                     nextY = y;
                     next = platform;

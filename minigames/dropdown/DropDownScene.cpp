@@ -131,8 +131,8 @@ GameObject* PlatformTemplate(Transform* templates, const DropDownSettings::Platf
     GameObject* go = Child(templates, name);
     auto* animator = go->AddComponent<engine::Animator>(animation);
     auto* platform = go->AddComponent<DropDownPlatform>();
-    platform->m_platformAnimator = animator;
-    platform->m_isBonus = spec.bonus;
+    platform->data.m_platformAnimator = animator;
+    platform->data.m_isBonus = spec.bonus;
     const float step = 360.f / float(segments.size());
     for (std::size_t i = 0; i < segments.size(); ++i) {
         GameObject* segment = Child(go->GetTransform(), "Segment" + std::to_string(i));

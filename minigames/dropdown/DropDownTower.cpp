@@ -202,9 +202,9 @@ DropDownPlatform::DropDownPlatform(const DropDownPlatform& other) = default;
 
 void DropDownPlatform::Awake()
 {
-    if (m_platformAnimator) {
-        m_platformAnimator->SetBool(ClearedId, false);
-        _animationListener = m_platformAnimator->StateEntered().Add(
+    if (data.m_platformAnimator) {
+        data.m_platformAnimator->SetBool(ClearedId, false);
+        run_.animationListener = data.m_platformAnimator->StateEntered().Add(
             [self = engine::Ref<DropDownPlatform>(this)](const engine::AnimatorStateEvent& e) {
                 if (self && e.name == HiddenState) self->HidePlatform();
             });
@@ -213,29 +213,30 @@ void DropDownPlatform::Awake()
 
 void DropDownPlatform::OnDestroy()
 {
-    if (m_platformAnimator && _animationListener) m_platformAnimator->StateEntered().Remove(_animationListener);
+    if (data.m_platformAnimator && run_.animationListener)
+        data.m_platformAnimator->StateEntered().Remove(run_.animationListener);
 }
 
 void DropDownPlatform::Start()
 {
-    if (m_platformAnimator) m_platformAnimator->SetBool(ClearedId, false);
-    _hazards.clear();
-    for (DropDownHazard* hazard : GetComponentsInChildren<DropDownHazard>(false)) _hazards.emplace_back(hazard);
+    if (data.m_platformAnimator) data.m_platformAnimator->SetBool(ClearedId, false);
+    run_.hazards.clear();
+    for (DropDownHazard* hazard : GetComponentsInChildren<DropDownHazard>(false)) run_.hazards.emplace_back(hazard);
 }
 
 void DropDownPlatform::OnEnable()
 {
-    m_cleared = false;
-    _watchArmed = true;
+    run_.m_cleared = false;
+    run_.watchArmed = true;
 }
 
 void DropDownPlatform::Update()
 {
-    if (!_watchArmed) return;
+    if (!run_.watchArmed) return;
     DropDownBall* ball = SceneBall();
     if (!ball) return;
-    if (ball->GetTransform()->Position().y < GetTransform()->Position().y - _yOffset) {
-        _watchArmed = false;
+    if (ball->GetTransform()->Position().y < GetTransform()->Position().y - data.yOffset) {
+        run_.watchArmed = false;
         ball->OnPlatformClear(this);
         ClearPlatform(false);
     }
@@ -243,36 +244,38 @@ void DropDownPlatform::Update()
 
 void DropDownPlatform::ClearPlatform(bool isSmashed)
 {
-    if (m_cleared) return;
-    m_cleared = true;
+    if (run_.m_cleared) return;
+    run_.m_cleared = true;
     if (DropDownMinigameInstance* run = DropDownMinigameInstance::instance.Get()) {
-        if (isSmashed) run->PlaySoundEffect(run->_soundPlatSmash, Audio::PlayModes::Single, _sfxPlatBreakVolume, 1.f);
-        else if (!m_isBonus) run->PlayRandomSound(run->_soundPlatBreaks, _sfxPlatBreakVolume);
+        if (isSmashed)
+            run->PlaySoundEffect(run->_soundPlatSmash, Audio::PlayModes::Single, data.sfxPlatBreakVolume, 1.f);
+        else if (!data.m_isBonus)
+            run->PlayRandomSound(run->_soundPlatBreaks, data.sfxPlatBreakVolume);
     }
-    if (m_platformAnimator) m_platformAnimator->SetBool(ClearedId, true);
-    for (const auto& hazard : _hazards)
+    if (data.m_platformAnimator) data.m_platformAnimator->SetBool(ClearedId, true);
+    for (const auto& hazard : run_.hazards)
         if (hazard) hazard->Clear();
 }
 
 void DropDownPlatform::HidePlatform()
 {
-    m_cleared = false;
+    run_.m_cleared = false;
     GetGameObject()->SetActive(false);
-    if (m_platformAnimator) {
-        m_platformAnimator->SetBool(ClearedId, false);
-        m_platformAnimator->SetBool(BonusClearedId, false);
+    if (data.m_platformAnimator) {
+        data.m_platformAnimator->SetBool(ClearedId, false);
+        data.m_platformAnimator->SetBool(BonusClearedId, false);
     }
-    for (const auto& hazard : _hazards)
+    for (const auto& hazard : run_.hazards)
         if (hazard) hazard->UnClear();
 }
 
 const std::vector<DropDownPlatformController*>& DropDownPlatform::Segments()
 {
-    if (!_segmentsFound) {
-        _segmentsFound = true;
-        _segments = GetComponentsInChildren<DropDownPlatformController>(true);
+    if (!run_.segmentsFound) {
+        run_.segmentsFound = true;
+        run_.segments = GetComponentsInChildren<DropDownPlatformController>(true);
     }
-    return _segments;
+    return run_.segments;
 }
 
 void DropDownPlatformController::InitTypes()

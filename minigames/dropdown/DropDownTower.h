@@ -3,16 +3,18 @@
 // from those pools, the platform that watches the ball's height and reports when the ball has
 // fallen past it, its segments (safe, danger, gap) and hazards, and the player's rotation control.
 
-#include "engine/core/Fresh.h"
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/rx/Disposable.h"
+#include "minigames/framework/SettingsFile.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -133,12 +135,21 @@ public:
     // The state of the clear animation's end; entering it hides the platform.
     static constexpr std::string_view HiddenState = "Hidden";
 
-    engine::Ref<engine::Animator> m_platformAnimator;
-    bool m_cleared = false;
-    std::vector<engine::Ref<DropDownHazard>> _hazards;
-    float _sfxPlatBreakVolume = 0.4f;
-    bool m_isBonus = false;
-    float _yOffset = 0.1f;
+    struct Data {
+        engine::Ref<engine::Animator> m_platformAnimator;
+        float sfxPlatBreakVolume = 0.4f;
+        bool m_isBonus = false;
+        // How far below the platform the ball must be for it to count as passed.
+        float yOffset = 0.1f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("sfxPlatBreakVolume", &Data::sfxPlatBreakVolume),
+                                   JsonMember("isBonus", &Data::m_isBonus), JsonMember("yOffset", &Data::yOffset));
+        }
+    };
+    Data data;
 
     DropDownPlatform() = default;
     DropDownPlatform(const DropDownPlatform& other);
@@ -153,12 +164,19 @@ public:
     void HidePlatform();
     // The segments of the ring, in child order (found once).
     const std::vector<DropDownPlatformController*>& Segments();
+    bool Cleared() const { return run_.m_cleared; }
 
 private:
-    engine::Fresh<bool> _watchArmed;
-    engine::Fresh<std::uint32_t> _animationListener;
-    engine::Fresh<std::vector<DropDownPlatformController*>> _segments;
-    engine::Fresh<bool> _segmentsFound;
+    struct Run {
+        bool m_cleared = false;
+        // The hazards among the children, found at Start.
+        std::vector<engine::Ref<DropDownHazard>> hazards;
+        bool watchArmed = false;
+        std::uint32_t animationListener = 0;
+        std::vector<DropDownPlatformController*> segments;
+        bool segmentsFound = false;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class DropDownPlatformController : public engine::Component {

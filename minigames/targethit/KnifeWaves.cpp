@@ -101,7 +101,7 @@ void ThrowController::Update()
     curDifficultyTime += dt;
     curAutoThrowDelay -= dt;
     Flipping* flipping = Flipping::instance.Get();
-    if (curAutoThrowDelay > 0.f || !flipping || flipping->isFlipPreparing || !currentWave) return;
+    if (curAutoThrowDelay > 0.f || !flipping || flipping->IsFlipPreparing() || !currentWave) return;
     SpawnKnife();
     ThrowKnife();
 }

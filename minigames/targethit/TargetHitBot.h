@@ -34,7 +34,7 @@ public:
             return;
         }
         // A press the drag control did not see (play was disabled) is made again.
-        if (_down && !movement->drag && _heldFrames > 1) {
+        if (_down && !movement->IsDragging() && _heldFrames > 1) {
             Lift(out);
             return;
         }

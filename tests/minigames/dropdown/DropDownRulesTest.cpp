@@ -37,7 +37,7 @@ DropDownPlatform* LonePlatform(bool bonus = false)
     auto* go = engine::GameObject::Create("LonePlatform");
     go->GetTransform()->SetPosition({0.f, -5000.f, 0.f});
     auto* platform = go->AddComponent<DropDownPlatform>();
-    platform->m_isBonus = bonus;
+    platform->data.m_isBonus = bonus;
     return platform;
 }
 
@@ -143,7 +143,7 @@ TEST_F(DropDownTest, ThreePlatformsWithoutABounceSmashTheNextOneTouchedEvenADang
     contact.transform = danger->GetTransform();
     const int attempts = manager->AttemptsLeft().Value();
     Ball().OnCollisionEnter(contact);
-    EXPECT_TRUE(platform->m_cleared);
+    EXPECT_TRUE(platform->Cleared());
     EXPECT_EQ(Count("dropdownPlatCrash"), 1);
     EXPECT_EQ(Scoring().m_currentScore, 30);
     EXPECT_FALSE(Ball().m_smashModeOn);

@@ -110,8 +110,8 @@ TEST_F(TargetHitBuilder, EachRingSpansFromThePreviousRadiusAndItsZoneIsWiredToIt
         EXPECT_NEAR(zones[i]->Radius(), float(i + 1), 1e-5f);
         EXPECT_EQ(zones[i]->RenderPart(), generator->tubeVisuals[i].Get());
         EXPECT_EQ(zones[i]->PerfectSpawnPoint(), generator->tubeVisuals[i]->GetTransform());
-        EXPECT_EQ(zones[i]->setting.baseScore, 3 - int(i));
-        EXPECT_EQ(zones[i]->owner.Get(), umbrella->GetComponent<CollisionCoordinator>());
+        EXPECT_EQ(zones[i]->data.setting.baseScore, 3 - int(i));
+        EXPECT_EQ(zones[i]->Owner(), umbrella->GetComponent<CollisionCoordinator>());
         EXPECT_EQ(generator->tubeVisuals[i]->GetComponent<engine::MeshFilter>()->SharedMesh(), generator->meshes[i]);
         EXPECT_EQ(zones[i]->GetTransform()->Parent()->LocalPosition(), generator->ringsLocalPosition);
     }
@@ -148,14 +148,14 @@ TEST_F(TargetHitTest, TheGooseNeverLeavesItsRailHoweverFastTheDrag)
     };
     for (const Case& c : cases) {
         scene.archerTarget->SetPosition({0.f, 0.f, 0.f});
-        drag.prevPointerPos = {c.from, 500.f};
+        drag.BeginDrag({c.from, 500.f});
         drag.Step(c.to, 500.f, 1.f / 60.f);
         EXPECT_NEAR(GooseX(), c.expected, 1e-4f) << c.to;
     }
     // A frame without scaled time moves the goose but adds no endless speed.
-    drag.prevPointerPos = {540.f, 500.f};
+    drag.BeginDrag({540.f, 500.f});
     drag.Step(560.f, 500.f, 0.f);
-    EXPECT_TRUE(std::isfinite(drag.averageVelocity));
+    EXPECT_TRUE(std::isfinite(drag.AverageVelocity()));
 }
 
 TEST_F(TargetHitTest, ReleasingTheFingerStopsTheShuffleAndTheBlendReturns)
@@ -169,15 +169,15 @@ TEST_F(TargetHitTest, ReleasingTheFingerStopsTheShuffleAndTheBlendReturns)
     const auto swipe = engine::Input::PlayScript(input.Build());
     ASSERT_TRUE(
         wnx::test::RunUntil([&] { return swipe->Finished(); }, wnx::test::FramesIn(1.0), "the swipe's release"));
-    EXPECT_GT(scene.movement->averageVelocity, 0.f);
-    EXPECT_GT(scene.goose->_currentBlend, 0.5f);
+    EXPECT_GT(scene.movement->AverageVelocity(), 0.f);
+    EXPECT_GT(scene.goose->CurrentBlend(), 0.5f);
     EXPECT_EQ(Count("shared_goose_gooseShuffle"), 1);
     Step(3);
-    EXPECT_EQ(scene.movement->averageVelocity, 0.f);
-    EXPECT_FALSE(scene.goose->_isShuffle);
-    const float blend = scene.goose->_currentBlend;
+    EXPECT_EQ(scene.movement->AverageVelocity(), 0.f);
+    EXPECT_FALSE(scene.goose->IsShuffling());
+    const float blend = scene.goose->CurrentBlend();
     Step(6);
-    EXPECT_NEAR(scene.goose->_currentBlend, std::max(0.f, blend - 5.f * 6.f / 60.f), 1e-4f);
+    EXPECT_NEAR(scene.goose->CurrentBlend(), std::max(0.f, blend - 5.f * 6.f / 60.f), 1e-4f);
 }
 
 // ---- scoring
@@ -238,7 +238,7 @@ TEST_F(TargetHitTest, ARareKnifeInTheStarZoneRaisesTheBonusAndElsewhereResetsIt)
         EXPECT_EQ(Haptics::Count(HapticType::HeavyImpact), c.heavy);
         EXPECT_EQ(Haptics::Count(HapticType::LightImpact), 1 - c.heavy);
         EXPECT_EQ(Count("throwhit_knife_knifeHitSpecialBullseye"), c.heavy);
-        EXPECT_TRUE(Model().Parts()[c.zone]->isBouncing);
+        EXPECT_TRUE(Model().Parts()[c.zone]->IsBouncing());
     }
 }
 
@@ -248,10 +248,10 @@ TEST_F(TargetHitTest, ACatchAfterTheLastPartBouncesTheRingButScoresNothing)
     StartPlay();
     GameController::Run().isGameOver = true;
     Model().Parts()[1]->OnHit({0.f, 0.6f, 0.f}, false);
-    EXPECT_TRUE(Model().Parts()[1]->isBouncing);
+    EXPECT_TRUE(Model().Parts()[1]->IsBouncing());
     EXPECT_EQ(manager->Score().Value(), 0);
     Seconds(0.35);
-    EXPECT_FALSE(Model().Parts()[1]->isBouncing);
+    EXPECT_FALSE(Model().Parts()[1]->IsBouncing());
     EXPECT_EQ(Model().Parts()[1]->RenderPart()->GetTransform()->LocalScale(), glm::vec3(1.f));
 }
 
@@ -277,8 +277,8 @@ TEST_F(TargetHitTest, EveryKnifeThatTouchedAZoneInAStepIsCaughtOnce)
     EXPECT_TRUE(second->IsInTarget());
     EXPECT_EQ(first->GetTransform()->Parent(), inner->RenderPart()->GetTransform());
     EXPECT_EQ(second->GetTransform()->Parent(), outer->RenderPart()->GetTransform());
-    EXPECT_EQ(manager->Score().Value(), inner->setting.baseScore + outer->setting.baseScore);
-    EXPECT_TRUE(coordinator.frameCollisions.empty());
+    EXPECT_EQ(manager->Score().Value(), inner->data.setting.baseScore + outer->data.setting.baseScore);
+    EXPECT_TRUE(coordinator.FrameCollisions().empty());
     EXPECT_TRUE(first->Rb()->IsKinematic());
     EXPECT_TRUE(first->hitCollider->IsTrigger());
 }
@@ -316,7 +316,7 @@ TEST_F(TargetHitTest, AMissBreaksTheOuterPartOffAndSpendsAnAttempt)
     EXPECT_EQ(Count("throwhit_umbrella_umbrellaBreak"), 1);
     EXPECT_EQ(Count("shared_goose_gooseHit"), 1);
     EXPECT_EQ(Haptics::Count(HapticType::Failure), 1);
-    EXPECT_EQ(scene.crowd->_audienceControllers.front()->_interestLevel, 0);
+    EXPECT_EQ(scene.crowd->data.audienceControllers.front()->InterestLevel(), 0);
     // The outer part drops and goes; the chef chuckles a second after the miss.
     engine::GameObject* outer = Model().Parts()[2]->RenderPart();
     Seconds(0.4);

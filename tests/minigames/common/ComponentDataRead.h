@@ -1,0 +1,26 @@
+#pragma once
+// A component's stored fields read from a settings text through the settings reader: the read
+// value of one member, or the reader's failure with the member's path. Lets each game's tests
+// check a table of its components' data records in a line a case.
+
+#include "minigames/framework/SettingsFile.h"
+
+#include <sstream>
+#include <string>
+#include <string_view>
+
+namespace wnx::test {
+
+// The value `member` holds after reading `text` into a D (defaults elsewhere), written as a
+// stream writes it; the failure's message when the text does not read.
+template <class D, class M>
+std::string ReadDataMember(std::string_view text, M D::*member)
+{
+    const auto read = Minigames::Framework::ReadSettings<D>(text);
+    if (!read) return read.Error().Message();
+    std::ostringstream out;
+    out << (*read).*member;
+    return out.str();
+}
+
+} // namespace wnx::test
