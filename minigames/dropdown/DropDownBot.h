@@ -94,7 +94,7 @@ public:
     {
         float best = 1e9f;
         for (DropDownPlatformController* segment : platform.Segments()) {
-            if (segment->m_type != type) continue;
+            if (segment->data.m_type != type) continue;
             const glm::vec3 facing = segment->GetTransform()->Rotation() * glm::vec3(0.f, 0.f, 1.f);
             float d = glm::degrees(ballAngle - std::atan2(facing.x, facing.z));
             while (d > 180.f) d -= 360.f;

@@ -280,11 +280,11 @@ const std::vector<DropDownPlatformController*>& DropDownPlatform::Segments()
 
 void DropDownPlatformController::InitTypes()
 {
-    const bool safe = m_type == m_platformType::Safe;
-    const bool danger = m_type == m_platformType::Danger;
-    if (m_platformSafe) m_platformSafe->SetActive(safe);
-    if (m_platformDanger) m_platformDanger->SetActive(danger);
-    if (m_type == m_platformType::Empty && m_collider) m_collider->SetEnabled(false);
+    const bool safe = data.m_type == m_platformType::Safe;
+    const bool danger = data.m_type == m_platformType::Danger;
+    if (data.m_platformSafe) data.m_platformSafe->SetActive(safe);
+    if (data.m_platformDanger) data.m_platformDanger->SetActive(danger);
+    if (data.m_type == m_platformType::Empty && data.m_collider) data.m_collider->SetEnabled(false);
     GetGameObject()->SetLayer(danger ? DangerLayer : 0);
 }
 
@@ -292,69 +292,70 @@ void DropDownPlatformController::InitTypes()
 
 void DropDownHazard::FirstFrame()
 {
-    if (m_Animator) m_Animator->SetBool(AnimatorCleared, false);
+    if (data.m_Animator) data.m_Animator->SetBool(AnimatorCleared, false);
 }
 
 void DropDownHazard::Clear()
 {
-    if (!GetGameObject()->ActiveSelf() || m_cleared) return;
-    if (m_Animator) m_Animator->SetBool(AnimatorCleared, true);
-    m_cleared = true;
+    if (!GetGameObject()->ActiveSelf() || run_.m_cleared) return;
+    if (data.m_Animator) data.m_Animator->SetBool(AnimatorCleared, true);
+    run_.m_cleared = true;
     GetGameObject()->SetActive(false);
 }
 
 void DropDownHazard::UnClear()
 {
-    if (!m_cleared) return;
-    if (m_Animator) m_Animator->SetBool(AnimatorCleared, false);
-    m_cleared = false;
+    if (!run_.m_cleared) return;
+    if (data.m_Animator) data.m_Animator->SetBool(AnimatorCleared, false);
+    run_.m_cleared = false;
     GetGameObject()->SetActive(true);
 }
 
 void DropDownHazardController::Start()
 {
     engine::Animator* animator = GetComponent<engine::Animator>();
-    if (!animator) animator = m_animator.Get();
+    if (!animator) animator = data.m_animator.Get();
     if (!animator) return;
-    animator->SetBool(AnimatorReverse, m_spinReverse);
-    if (m_randomSpeed && !m_animSpeedPool.empty())
-        m_animSpeed = m_animSpeedPool[std::size_t(engine::Random::Range(0, static_cast<int>(m_animSpeedPool.size())))];
-    animator->SetFloat(AnimatorSpeed, m_animSpeed);
+    animator->SetBool(AnimatorReverse, data.m_spinReverse);
+    if (data.m_randomSpeed && !data.m_animSpeedPool.empty())
+        data.m_animSpeed =
+            data.m_animSpeedPool[std::size_t(engine::Random::Range(0, static_cast<int>(data.m_animSpeedPool.size())))];
+    animator->SetFloat(AnimatorSpeed, data.m_animSpeed);
 }
 
 void DropDownColliderHider::Start()
 {
-    if (!m_componentBall) m_componentBall = SceneBall();
+    if (!data.m_componentBall) data.m_componentBall = SceneBall();
     ColliderCheck();
 }
 
 void DropDownColliderHider::ColliderCheck()
 {
-    if (!m_collider) return;
-    const bool meteor = m_componentBall && m_componentBall->m_meteorModeOn;
-    if (meteor) m_collider->SetEnabled(false);
-    if (!m_collider->IsEnabled() && !meteor) m_collider->SetEnabled(true);
+    if (!data.m_collider) return;
+    const bool meteor = data.m_componentBall && data.m_componentBall->m_meteorModeOn;
+    if (meteor) data.m_collider->SetEnabled(false);
+    if (!data.m_collider->IsEnabled() && !meteor) data.m_collider->SetEnabled(true);
 }
 
 // ---- rotation control
 
 void DropDownPlayerController::Start()
 {
-    m_disabled = false;
+    run_.m_disabled = false;
     engine::TouchGestures::OnTouchDown()
         .Subscribe([self = engine::Ref<DropDownPlayerController>(this)](const engine::GestureTouch& touch) {
             if (!self || touch.deltaPosition.x == 0.f) return;
             const float width = float(std::max(1, engine::Screen::Width()));
-            self->RotateObj(touch.deltaPosition * (self->m_dragPerScreenWidth / width));
+            self->RotateObj(touch.deltaPosition * (self->data.m_dragPerScreenWidth / width));
         })
-        .AddTo(_touches);
+        .AddTo(run_.touches);
 }
 
 void DropDownPlayerController::RotateObj(const glm::vec2& delta)
 {
-    if (m_disabled) return;
-    const float x = std::clamp(delta.x, -m_clampRotation, m_clampRotation);
-    if (m_controlObj) m_controlObj->Rotate({0.f, -x * m_dampenRotation, 0.f}, engine::Space::Self);
+    if (run_.m_disabled) return;
+    const float x = std::clamp(delta.x, -data.m_clampRotation, data.m_clampRotation);
+    if (data.m_controlObj) data.m_controlObj->Rotate({0.f, -x * data.m_dampenRotation, 0.f}, engine::Space::Self);
 }
 
 } // namespace DropDownGame

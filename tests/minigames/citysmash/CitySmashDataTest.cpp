@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,11 +20,7 @@ using wnx::test::ReadDataMember;
 
 TEST(CitySmashDataTest, EachMemberReadsIntoItsFieldAndAWrongTypeNamesIt)
 {
-    struct Case {
-        const char* text;
-        std::function<std::string(std::string_view)> read;
-        std::string expected;
-    } cases[] = {
+    const wnx::test::DataReadCase cases[] = {
         {R"({"maxNumberOfBounces": 3})",
          [](auto t) { return ReadDataMember(t, &BallBehaviour::Data::maxNumberOfBounces); }, "3"},
         {R"({"sfxTrailVolume": 0.5})", [](auto t) { return ReadDataMember(t, &BallBehaviour::Data::sfxTrailVolume); },
@@ -50,7 +45,7 @@ TEST(CitySmashDataTest, EachMemberReadsIntoItsFieldAndAWrongTypeNamesIt)
         {R"({"diff3PlatformVictoryCount": 9})",
          [](auto t) { return ReadDataMember(t, &LevelManager::Data::diff3PlatformVictoryCount); }, "9"},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.read(c.text), c.expected) << c.text;
+    wnx::test::ExpectDataReads(cases);
 }
 
 } // namespace

@@ -5,6 +5,10 @@
 
 #include "minigames/framework/SettingsFile.h"
 
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -21,6 +25,18 @@ std::string ReadDataMember(std::string_view text, M D::*member)
     std::ostringstream out;
     out << (*read).*member;
     return out.str();
+}
+
+// One case of a table: what `read` makes of `text` (a ReadDataMember, mostly) and what it should.
+struct DataReadCase {
+    const char* text;
+    std::function<std::string(std::string_view)> read;
+    std::string expected;
+};
+
+inline void ExpectDataReads(std::span<const DataReadCase> cases)
+{
+    for (const DataReadCase& c : cases) EXPECT_EQ(c.read(c.text), c.expected) << c.text;
 }
 
 } // namespace wnx::test

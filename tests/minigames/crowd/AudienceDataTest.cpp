@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,11 +15,7 @@ using wnx::test::ReadDataMember;
 
 TEST(AudienceDataTest, EachMemberReadsIntoItsFieldAndAWrongTypeNamesIt)
 {
-    struct Case {
-        const char* text;
-        std::function<std::string(std::string_view)> read;
-        std::string expected;
-    } cases[] = {
+    const wnx::test::DataReadCase cases[] = {
         {R"({"interestMax": 3})", [](auto t) { return ReadDataMember(t, &AudienceController::Data::interestMax); },
          "3"},
         {R"({"clapDelay": 2})", [](auto t) { return ReadDataMember(t, &AudienceController::Data::clapDelay); }, "2"},
@@ -29,7 +24,7 @@ TEST(AudienceDataTest, EachMemberReadsIntoItsFieldAndAWrongTypeNamesIt)
         {R"({"sfxVolumeModLoop": 0.7})",
          [](auto t) { return ReadDataMember(t, &AudienceMasterController::Data::sfxVolumeModLoop); }, "0.7"},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.read(c.text), c.expected) << c.text;
+    wnx::test::ExpectDataReads(cases);
 }
 
 } // namespace

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,11 +20,7 @@ using wnx::test::ReadDataMember;
 
 TEST(RollJumpDataTest, EachMemberReadsIntoItsFieldAndAWrongTypeNamesIt)
 {
-    struct Case {
-        const char* text;
-        std::function<std::string(std::string_view)> read;
-        std::string expected;
-    } cases[] = {
+    const wnx::test::DataReadCase cases[] = {
         {R"({"bounceForce": 12.5})", [](auto t) { return ReadDataMember(t, &SnakeMovement::Data::bounceForce); },
          "12.5"},
         {R"({"chirpFrequency": 0.5})", [](auto t) { return ReadDataMember(t, &SnakeMovement::Data::chirpFrequency); },
@@ -59,7 +54,7 @@ TEST(RollJumpDataTest, EachMemberReadsIntoItsFieldAndAWrongTypeNamesIt)
         {R"({"destroyDistance": 20})",
          [](auto t) { return ReadDataMember(t, &CameraDestroyer::Data::destroyDistance); }, "20"},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.read(c.text), c.expected) << c.text;
+    wnx::test::ExpectDataReads(cases);
 }
 
 } // namespace

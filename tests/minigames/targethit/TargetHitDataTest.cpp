@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -18,11 +17,7 @@ using wnx::test::ReadDataMember;
 
 TEST(TargetHitDataTest, EachMemberReadsIntoItsFieldAndAWrongTypeNamesIt)
 {
-    struct Case {
-        const char* text;
-        std::function<std::string(std::string_view)> read;
-        std::string expected;
-    } cases[] = {
+    const wnx::test::DataReadCase cases[] = {
         {R"({"verticalFov": 50})", [](auto t) { return ReadDataMember(t, &GameModel::Data::verticalFov); }, "50"},
         {R"({"railMargin": 0.5})", [](auto t) { return ReadDataMember(t, &GameModel::Data::railMargin); }, "0.5"},
         {R"({"velocityBuffer": 2.5})", [](auto t) { return ReadDataMember(t, &GameModel::Data::velocityBuffer); },
@@ -33,7 +28,7 @@ TEST(TargetHitDataTest, EachMemberReadsIntoItsFieldAndAWrongTypeNamesIt)
          [](auto t) { return ReadDataMember(t, &TargetHitContestantController::Data::blendModOut); }, "3"},
         {R"({"radius": 1.5})", [](auto t) { return ReadDataMember(t, &TargetZoneController::Data::radius); }, "1.5"},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.read(c.text), c.expected) << c.text;
+    wnx::test::ExpectDataReads(cases);
 }
 
 } // namespace
