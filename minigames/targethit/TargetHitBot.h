@@ -70,7 +70,7 @@ public:
         float best = std::numeric_limits<float>::max(), x = fallback;
         for (const auto& ref : throws->ThrowedList()) {
             const ThrowObjectController* knife = ref.Get();
-            if (!knife || knife->isInTarget || knife->isKilled || !knife->Rb()) continue;
+            if (!knife || knife->IsInTarget() || knife->IsKilled() || !knife->Rb()) continue;
             const glm::vec3 p = knife->GetTransform()->Position();
             const glm::vec3 v = knife->Rb()->Velocity();
             if (!(v.z < -1e-3f) || p.z < z) continue;

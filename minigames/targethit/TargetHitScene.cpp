@@ -171,25 +171,26 @@ GameObject* KnifeTemplate(Transform* templates, const std::string& name, int lay
     auto* fallCollider = fall->AddComponent<engine::BoxCollider>();
     fallCollider->SetSize({0.1f, length * 0.3f, 0.1f});
     fallCollider->SetIsTrigger(true);
-    knife->hitCollider = hitCollider;
-    knife->fallCollider = fallCollider;
-    knife->fallPoint = Child(go->GetTransform(), "FallPoint", {0.f, -length * 0.5f, 0.f})->GetTransform();
+    knife->data.hitCollider = hitCollider;
+    knife->data.fallCollider = fallCollider;
+    knife->data.fallPoint = Child(go->GetTransform(), "FallPoint", {0.f, -length * 0.5f, 0.f})->GetTransform();
     // A streak behind the handle while it flies: pale for an ordinary knife, gold for a rare one.
-    knife->baseTrailVFX = Look(go->GetTransform(), PrimitiveType::Capsule, "BaseTrail", {0.f, 0.9f * drawn, 0.f},
-                               {0.06f, 0.4f * drawn, 0.06f}, Color(0.85f, 0.92f, 1.f, 1.f));
-    knife->specialTrailVFX = Look(go->GetTransform(), PrimitiveType::Capsule, "SpecialTrail", {0.f, 0.9f * drawn, 0.f},
-                                  {0.12f, 0.5f * drawn, 0.12f}, Color(1.f, 0.8f, 0.15f, 1.f));
-    knife->baseTrailVFX->SetActive(false);
-    knife->specialTrailVFX->SetActive(false);
-    knife->failVFX = failVFX;
-    knife->caughtLayer = caughtLayer;
-    knife->_soundKnifePierces = Sounds({"throwhit_knife_knifePierce01", "throwhit_knife_knifePierce02"});
-    knife->_soundKnifeWooshes = Sounds({"throwhit_knife_knifeWoosh01", "throwhit_knife_knifeWoosh02"});
-    knife->_soundKnifePierce = knife->_soundKnifePierces[0];
-    knife->_soundKnifeWoosh = knife->_soundKnifeWooshes[0];
-    knife->_soundKnifePierceSpecial = Sound("throwhit_knife_KnifePierceSpecial");
-    knife->_soundKnifeWooshSpecial = Sound("throwhit_knife_knifeWooshSpecial");
-    knife->_soundKnifeMagnetAttract = Sound("throwhit_knife_KnifeMagnetPull");
+    knife->data.baseTrailVFX = Look(go->GetTransform(), PrimitiveType::Capsule, "BaseTrail", {0.f, 0.9f * drawn, 0.f},
+                                    {0.06f, 0.4f * drawn, 0.06f}, Color(0.85f, 0.92f, 1.f, 1.f));
+    knife->data.specialTrailVFX =
+        Look(go->GetTransform(), PrimitiveType::Capsule, "SpecialTrail", {0.f, 0.9f * drawn, 0.f},
+             {0.12f, 0.5f * drawn, 0.12f}, Color(1.f, 0.8f, 0.15f, 1.f));
+    knife->data.baseTrailVFX->SetActive(false);
+    knife->data.specialTrailVFX->SetActive(false);
+    knife->data.failVFX = failVFX;
+    knife->data.caughtLayer = caughtLayer;
+    knife->data.soundKnifePierces = Sounds({"throwhit_knife_knifePierce01", "throwhit_knife_knifePierce02"});
+    knife->data.soundKnifeWooshes = Sounds({"throwhit_knife_knifeWoosh01", "throwhit_knife_knifeWoosh02"});
+    knife->data.soundKnifePierce = knife->data.soundKnifePierces[0];
+    knife->data.soundKnifeWoosh = knife->data.soundKnifeWooshes[0];
+    knife->data.soundKnifePierceSpecial = Sound("throwhit_knife_KnifePierceSpecial");
+    knife->data.soundKnifeWooshSpecial = Sound("throwhit_knife_knifeWooshSpecial");
+    knife->data.soundKnifeMagnetAttract = Sound("throwhit_knife_KnifeMagnetPull");
     ScenePhysicsSettings::ApplyToChildren(layer, go->GetTransform());
     return go;
 }

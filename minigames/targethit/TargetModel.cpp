@@ -376,9 +376,9 @@ void CollisionCoordinator::FixedUpdate()
         if (!zone || zone->Radius() >= 100.f || !knife || knife->IsInTarget()) continue;
         engine::GameObject* visual = zone->RenderPart();
         knife->OnTargetZoneEnter(visual ? visual->GetTransform() : zone->GetTransform());
-        const glm::vec3 hitPos = knife->fallCollider ? knife->fallCollider->GetTransform()->Position()
-                                                     : knife->GetTransform()->Position();
-        zone->OnHit(hitPos, knife->isRare);
+        const glm::vec3 hitPos = knife->data.fallCollider ? knife->data.fallCollider->GetTransform()->Position()
+                                                          : knife->GetTransform()->Position();
+        zone->OnHit(hitPos, knife->IsRare());
     }
     run_.frameCollisions.clear();
 }

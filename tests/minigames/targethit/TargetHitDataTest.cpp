@@ -27,6 +27,11 @@ TEST(TargetHitDataTest, EachMemberReadsIntoItsFieldAndAWrongTypeNamesIt)
         {R"({"blendModOut": 3})",
          [](auto t) { return ReadDataMember(t, &TargetHitContestantController::Data::blendModOut); }, "3"},
         {R"({"radius": 1.5})", [](auto t) { return ReadDataMember(t, &TargetZoneController::Data::radius); }, "1.5"},
+        {R"({"killY": -4})", [](auto t) { return ReadDataMember(t, &ThrowObjectController::Data::killY); }, "-4"},
+        {R"({"caughtLayer": "knives"})", [](auto t) { return ReadDataMember(t, &ThrowObjectController::Data::killY); },
+         "caughtLayer: expected a 32-bit integer, got a string"},
+        {R"({"magnetRange": 20})", [](auto t) { return ReadDataMember(t, &MagnetController::Data::magnetRange); },
+         "20"},
     };
     wnx::test::ExpectDataReads(cases);
 }

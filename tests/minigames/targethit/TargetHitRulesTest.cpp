@@ -280,7 +280,7 @@ TEST_F(TargetHitTest, EveryKnifeThatTouchedAZoneInAStepIsCaughtOnce)
     EXPECT_EQ(manager->Score().Value(), inner->data.setting.baseScore + outer->data.setting.baseScore);
     EXPECT_TRUE(coordinator.FrameCollisions().empty());
     EXPECT_TRUE(first->Rb()->IsKinematic());
-    EXPECT_TRUE(first->hitCollider->IsTrigger());
+    EXPECT_TRUE(first->data.hitCollider->IsTrigger());
 }
 
 TEST_F(TargetHitTest, AKnifeAimedAtTheGooseIsCaughtByTheUmbrella)
@@ -310,7 +310,7 @@ TEST_F(TargetHitTest, AMissBreaksTheOuterPartOffAndSpendsAnAttempt)
     ASSERT_TRUE(knife);
     engine::Ref<ThrowObjectController> ref = knife;
     ASSERT_TRUE(wnx::test::RunUntil([&] { return manager->AttemptsLeft().Value() == 2; }, 600, "the miss"));
-    EXPECT_TRUE(ref && ref->isKilled);
+    EXPECT_TRUE(ref && ref->IsKilled());
     EXPECT_EQ(Model().ActiveParts(), 2);
     EXPECT_EQ(engine::Time::TimeScale(), 1.f) << "two parts left end the slow motion";
     EXPECT_EQ(Count("throwhit_umbrella_umbrellaBreak"), 1);
@@ -456,7 +456,7 @@ TEST_F(TargetHitTest, APauseFreezesKnivesInTheAirAndAResumeGivesBackTheirVelocit
     EXPECT_EQ(knife->GetTransform()->Position(), at);
     EXPECT_EQ(knife->Rb()->Velocity(), glm::vec3(0.f));
     EXPECT_FALSE(knife->Rb()->UseGravity());
-    EXPECT_EQ(knife->_currentVelocity, velocity);
+    EXPECT_EQ(knife->PausedVelocity(), velocity);
 
     manager->OnUnpauseGame();
     ASSERT_EQ(State(), MinigameStates::Countdown);
@@ -686,8 +686,8 @@ TEST_F(TargetHitTest, RareKnivesComeAtGapsDrawnFromTheRange)
         EXPECT_LE(expectedRare, c.maxGap + 1);
         for (int n = 1; n <= 200; ++n) {
             ThrowObjectController* knife = ThrowAt(0.5f);
-            ASSERT_EQ(knife->isRare, n == expectedRare) << "throw " << n;
-            if (knife->isRare) {
+            ASSERT_EQ(knife->IsRare(), n == expectedRare) << "throw " << n;
+            if (knife->IsRare()) {
                 const int gap = Throws().curRareCounter + 1;
                 EXPECT_GE(gap, c.minGap);
                 EXPECT_LE(gap, c.maxGap);
@@ -712,12 +712,12 @@ TEST_F(TargetHitTest, ARareKnifeKeepsItsSpecialSoundsAndAnOrdinaryOneDrawsFromTh
     engine::Ref<ThrowObjectController> plain = ThrowAt(0.5f);
     EXPECT_EQ(Count("throwhit_knife_knifeWooshSpecial"), 1);
     Step(1);
-    ASSERT_TRUE(rare->isRare);
-    EXPECT_EQ(rare->_soundKnifePierce.GetValue(), "throwhit_knife_KnifePierceSpecial");
-    EXPECT_TRUE(rare->specialTrailVFX->ActiveSelf());
-    EXPECT_FALSE(plain->isRare);
-    EXPECT_NE(plain->_soundKnifePierce.GetValue().find("knifePierce0"), std::string::npos);
-    EXPECT_TRUE(plain->baseTrailVFX->ActiveSelf());
+    ASSERT_TRUE(rare->IsRare());
+    EXPECT_EQ(rare->data.soundKnifePierce.GetValue(), "throwhit_knife_KnifePierceSpecial");
+    EXPECT_TRUE(rare->data.specialTrailVFX->ActiveSelf());
+    EXPECT_FALSE(plain->IsRare());
+    EXPECT_NE(plain->data.soundKnifePierce.GetValue().find("knifePierce0"), std::string::npos);
+    EXPECT_TRUE(plain->data.baseTrailVFX->ActiveSelf());
 }
 
 // ---- the flip
@@ -734,7 +734,7 @@ TEST_F(TargetHitTest, AFlipWaitsForEveryKnifeAndShakesTheCaughtOnesOff)
     ASSERT_TRUE(wnx::test::RunUntil([&] { return scene.flipping->IsFlipping(); }, 120, "the flip"));
     ASSERT_TRUE(knife && knife->IsInTarget());
     Seconds(0.5 + 1.0 / 3.0 + 0.05);
-    EXPECT_TRUE(knife->isFallen || knife->isKilled);
+    EXPECT_TRUE(knife->IsFallen() || knife->IsKilled());
     EXPECT_EQ(Count("throwhit_umbrella_umbrellaShake"), 1);
     ASSERT_TRUE(wnx::test::RunUntil([&] { return !scene.flipping->IsFlipping(); }, 120, "the spin again"));
     Seconds(1.6);
