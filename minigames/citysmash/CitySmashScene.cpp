@@ -506,9 +506,7 @@ CitySmashScene CitySmashScene::Build(Transform* root, const CitySmashSettings& s
     // The park: floor tiles on both sides of the stage with plants that can grow.
     GameObject* park = Child(root, "Park");
     scene.forest = park->AddComponent<ForestController>();
-    scene.forest->_parkGroundAppearTimer = s.parkGroundAppearTimer;
-    scene.forest->_parkObjectsTotalAppearTimer = s.parkObjectsTotalAppearTimer;
-    scene.forest->_objectsAppearDelay = s.objectsAppearDelay;
+    scene.forest->data.settings = s;
     const auto plantAnimation = Controller({"IsGrow"}, {});
     for (int i = 0; i < s.parkTiles; ++i) {
         const float side = i % 2 == 0 ? -1.f : 1.f;
@@ -520,7 +518,7 @@ CitySmashScene CitySmashScene::Build(Transform* root, const CitySmashSettings& s
                                       {-0.3f + 0.2f * float(k), 1.f, 0.f}, glm::vec3(0.2f), Color(0.15f, 0.5f, 0.2f, 1.f));
             plant->AddComponent<engine::Animator>(plantAnimation);
         }
-        scene.forest->_parkFloorTiles.emplace_back(tile);
+        scene.forest->data.parkFloorTiles.emplace_back(tile);
     }
 
     // The crowd: two stands of ten spectators.

@@ -2,6 +2,7 @@
 // its own name into its own field, and a wrong-typed one fails the read naming it.
 
 #include "engine/physics/Rigidbody.h"
+#include "minigames/citysmash/ForestController.h"
 #include "minigames/citysmash/GameManager.h"
 #include "minigames/citysmash/LevelManager.h"
 #include "minigames/citysmash/PlayerController.h"
@@ -44,6 +45,18 @@ TEST(CitySmashDataTest, EachMemberReadsIntoItsFieldAndAWrongTypeNamesIt)
          [](auto t) { return ReadDataMember(t, &LevelManager::Data::platformDeactivateTime); }, "2"},
         {R"({"diff3PlatformVictoryCount": 9})",
          [](auto t) { return ReadDataMember(t, &LevelManager::Data::diff3PlatformVictoryCount); }, "9"},
+        {R"({"settings": {"objectsAppearDelay": 0.5}})",
+         [](std::string_view t) {
+             const auto read = Minigames::Framework::ReadSettings<ForestController::Data>(t);
+             return read ? std::to_string(read->settings.objectsAppearDelay) : read.Error().Message();
+         },
+         "0.500000"},
+        {R"({"angles": [[0, 90]]})",
+         [](std::string_view t) {
+             const auto read = Minigames::Framework::ReadSettings<TankController::Data>(t);
+             return read ? std::string() : read.Error().Message();
+         },
+         "angles[0]: expected 3 numbers, got 2 elements"},
     };
     wnx::test::ExpectDataReads(cases);
 }

@@ -593,7 +593,7 @@ TEST_F(CitySmashTest, TheParkSetsTheTransitionWaitsAndGrowsOnePlantEveryStep)
     Step(2);
     EXPECT_NEAR(Run().PlatformClearedDelayTotal(), 2.8f, 1e-5f);
     EXPECT_NEAR(Run().LevelCompleteDelayTotal(), 2.8f, 1e-5f);
-    engine::GameObject* tile = scene.forest->_parkFloorTiles[0].Get();
+    engine::GameObject* tile = scene.forest->data.parkFloorTiles[0].Get();
     EXPECT_FLOAT_EQ(tile->GetTransform()->LocalPosition().y, -1.f);
     std::vector<engine::Animator*> plants = tile->GetComponentsInChildren<engine::Animator>();
     ASSERT_EQ(plants.size(), 4u);
@@ -626,16 +626,16 @@ TEST_F(CitySmashTest, TheProgressImageColouredIsPunchedAndEndsAtItsRestScale)
 {
     BuildCitySmash();
     auto* display = engine::GameObject::Create("Progress")->AddComponent<LevelProgressionController>();
-    display->_color = engine::Color(1.f, 0.5f, 0.f, 1.f);
+    display->data.color = engine::Color(1.f, 0.5f, 0.f, 1.f);
     std::vector<engine::Image*> images;
     for (int i = 0; i < 2; ++i) {
         engine::Image* image = engine::GameObject::Create("Image" + std::to_string(i))->AddComponent<engine::Image>();
         image->GetTransform()->SetLocalScale(glm::vec3(2.f));
         images.push_back(image);
-        display->_images.emplace_back(image);
+        display->data.images.emplace_back(image);
     }
     display->ChangeColor(0);
-    EXPECT_EQ(images[0]->GetColor(), display->_color);
+    EXPECT_EQ(images[0]->GetColor(), display->data.color);
     EXPECT_EQ(display->PunchedImage(), 0);
     float widest = 0.f, narrowest = 10.f;
     for (int frame = 0; frame < 30 && display->PunchedImage() == 0; ++frame) {
