@@ -51,7 +51,7 @@ public:
 
     bool AimOffMiddle(const PlayerController& player) const
     {
-        const engine::Animator* launcher = player._bazookaAnimator.Get();
+        const engine::Animator* launcher = player.data.bazookaAnimator.Get();
         if (!launcher) return true;
         const float yaw = std::remainder(launcher->GetTransform()->LocalEulerAngles().y, 360.f);
         return std::abs(yaw) >= minAimDegrees;

@@ -163,28 +163,28 @@ GameObject* FireworkTemplate(Transform* templates, const CitySmashSettings& s, c
     engine::ParticleSystem* trail = Particles(go->GetTransform(), "Trail", 16, true);
 
     auto* ball = go->AddComponent<BallBehaviour>();
-    ball->_maxNumberOfBounces = s.maxNumberOfBounces;
-    ball->_additionalAngleOnBounce = s.additionalAngleOnBounce;
-    ball->_autoAimAtBuildings = s.autoAimAtBuildings;
-    ball->_numberOfBouncesForAutoAim = s.numberOfBouncesForAutoAim;
-    ball->_sfxTrailVolume = s.sfxTrailVolume;
-    ball->_bounceVfxPrefab = fx.bounce;
-    ball->ballDestroyVfxPrefab = fx.burst;
-    ball->_meshRenderer = mesh->GetComponent<engine::MeshRenderer>();
-    ball->_trailParticle = trail;
-    ball->_rb = rb;
+    ball->data = {.maxNumberOfBounces = s.maxNumberOfBounces,
+                  .additionalAngleOnBounce = s.additionalAngleOnBounce,
+                  .bounceVfxPrefab = fx.bounce,
+                  .autoAimAtBuildings = s.autoAimAtBuildings,
+                  .numberOfBouncesForAutoAim = s.numberOfBouncesForAutoAim,
+                  .meshRenderer = mesh->GetComponent<engine::MeshRenderer>(),
+                  .trailParticle = trail,
+                  .ballDestroyVfxPrefab = fx.burst,
+                  .rb = rb,
+                  .sfxTrailVolume = s.sfxTrailVolume};
 
     auto* look = go->AddComponent<FireWorkConstructor>();
-    look->_targetMesh = mesh->GetComponent<engine::MeshFilter>();
-    look->_targetPS = trail;
-    look->_ball = ball;
+    look->data.targetMesh = mesh->GetComponent<engine::MeshFilter>();
+    look->data.targetPS = trail;
+    look->data.ball = ball;
     for (const FireworkLook& type : s.fireworkTypes) {
         FireWorkType t;
         t.fireworkMesh = engine::Mesh::GetPrimitive(MeshNamed(type.mesh));
         t.fireworkGradient = engine::Gradient({{type.from, 0.f}, {type.to, 1.f}}, {{1.f, 0.f}, {0.f, 1.f}});
         t.fireworkExplosionVFXPrefab = fx.explosion;
         t.fireworkLaunchVFXPrefab = fx.launch;
-        look->_fireworkTypes.push_back(std::move(t));
+        look->data.fireworkTypes.push_back(std::move(t));
     }
     return go;
 }
@@ -278,13 +278,13 @@ GameObject* ObstacleTemplate(Transform* templates, const std::string& name, cons
         arrow->GetTransform()->SetLocalEulerAngles({0.f, a.yaw, 0.f});
         arrow->AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
         auto* rotation = arrow->AddComponent<ArrowsRotationController>();
-        rotation->_continuousMovement = a.continuous;
-        rotation->_randomizeStartingRotation = a.randomizeStart;
-        rotation->_continuousRotationSpeed = a.speed;
-        rotation->_continuousRotationTime = a.time;
-        rotation->_pingPongMinimumRotationSpeed = a.pingPongMin;
-        rotation->_pingPongMaximumRotationSpeed = a.pingPongMax;
-        rotation->_pingPongRotationTime = a.pingPongTime;
+        rotation->data = {.randomizeStartingRotation = a.randomizeStart,
+                          .continuousMovement = a.continuous,
+                          .pingPongMaximumRotationSpeed = a.pingPongMax,
+                          .pingPongMinimumRotationSpeed = a.pingPongMin,
+                          .pingPongRotationTime = a.pingPongTime,
+                          .continuousRotationSpeed = a.speed,
+                          .continuousRotationTime = a.time};
     }
     return root;
 }
@@ -391,14 +391,8 @@ CitySmashScene CitySmashScene::Build(Transform* root, const CitySmashSettings& s
     GameObject* playerObject = Child(root, "Player", s.shootingPosition);
     playerObject->GetTransform()->SetEulerAngles(s.shootingAngle);
     PlayerController& p = *(scene.player = playerObject->AddComponent<PlayerController>());
-    p._ballImpulse = s.ballImpulse;
-    p._ballSpawnDelay = s.ballSpawnDelay;
-    p._lastBallSpeedIncrease = s.lastBallSpeedIncrease;
-    p._playerPosition = {s.shootingPosition, s.shootingAngle};
-    p._platformChangeTime = s.platformChangeTime;
-    p._gooseAppearTime = s.gooseAppearTime;
-    p._gooseAppearDelay = s.gooseAppearDelay;
-    p._ballPrefab = scene.fireworks;
+    p.data.settings = s;
+    p.data.ballPrefab = scene.fireworks;
     const auto gooseAnimation = Controller({"isShooting", "GameOver", "IdleLowered"}, {"Hit", "roundComplete"}, {"shootSpeed"});
     GameObject* gooseObject = Shape(engine::PrimitiveType::Capsule, playerObject->GetTransform(), "Goose", glm::vec3(0.f),
                                     {0.8f, 1.f, 0.8f}, Color(1.f, 1.f, 1.f, 1.f));
@@ -407,16 +401,16 @@ CitySmashScene CitySmashScene::Build(Transform* root, const CitySmashSettings& s
                              {0.6f, 0.45f, 0.6f}, Color(1.f, 1.f, 1.f, 1.f));
     Shape(engine::PrimitiveType::Cube, head->GetTransform(), "Beak", {0.f, -0.1f, 0.6f}, {0.4f, 0.25f, 0.5f}, Color(1.f, 0.6f, 0.1f, 1.f));
     scene.goose = gooseObject->AddComponent<GooseController>();
-    scene.goose->_gooseAnimator = gooseObject->AddComponent<engine::Animator>(gooseAnimation);
+    scene.goose->data.gooseAnimator = gooseObject->AddComponent<engine::Animator>(gooseAnimation);
     GameObject* launcher = Child(playerObject->GetTransform(), "Launcher", {0.4f, 0.5f, 0.3f});
     launcher->AddComponent<LauncherSway>();
     GameObject* barrel = Shape(engine::PrimitiveType::Cylinder, launcher->GetTransform(), "Barrel", glm::vec3(0.f),
                                {0.3f, 0.6f, 0.3f}, Color(0.25f, 0.45f, 0.25f, 1.f));
     Shape(engine::PrimitiveType::Cylinder, barrel->GetTransform(), "Muzzle", {0.f, 1.f, 0.f}, {1.3f, 0.15f, 1.3f}, Color(0.9f, 0.75f, 0.2f, 1.f));
     barrel->GetTransform()->SetLocalEulerAngles({90.f, 0.f, 0.f});
-    scene.goose->_rocketAnimator = launcher->AddComponent<engine::Animator>(gooseAnimation);
-    p._gooseAnimator = scene.goose->_gooseAnimator;
-    p._bazookaAnimator = scene.goose->_rocketAnimator;
+    scene.goose->data.rocketAnimator = launcher->AddComponent<engine::Animator>(gooseAnimation);
+    p.data.gooseAnimator = scene.goose->data.gooseAnimator;
+    p.data.bazookaAnimator = scene.goose->data.rocketAnimator;
     m._featherBurst = Particles(gooseObject->GetTransform(), "Feathers", 24, false);
 
     // Fireworks appear inside this trigger and count as fired once they leave it.
@@ -425,7 +419,7 @@ CitySmashScene CitySmashScene::Build(Transform* root, const CitySmashSettings& s
     auto* spawnTrigger = spawn->AddComponent<engine::SphereCollider>();
     spawnTrigger->SetRadius(0.8f);
     spawnTrigger->SetIsTrigger(true);
-    p._spawnPosObject = spawn;
+    p.data.spawnPosObject = spawn;
 
     // The death zone is the stretch of the near end before the goose; walls close the rest.
     GameObject* deathZone = Box(root, "DeathZone", {0.f, 0.5f, NearZ}, {2.f * DeathZoneHalfWidth, WallHeight, 1.f},
@@ -455,7 +449,7 @@ CitySmashScene CitySmashScene::Build(Transform* root, const CitySmashSettings& s
     // The level: presets per difficulty, the tables and the stage.
     GameObject* levelObject = Child(root, "LevelManager");
     LevelManager& level = *(scene.level = levelObject->AddComponent<LevelManager>());
-    level._platformObject = Child(root, "Platforms");
+    level.data.platformObject = Child(root, "Platforms");
     GameObject* stage = Child(root, "Stage", {0.f, -1.f, 0.f});
     // The town's ground reaches past the view, so that the stage stands on it between platforms:
     // four strips around the stage, none under it or behind the camera, so that each draws whole
@@ -473,31 +467,31 @@ CitySmashScene CitySmashScene::Build(Transform* root, const CitySmashSettings& s
     // Under the stage, below the platforms' floors: the pit a platform rises from.
     Shape(engine::PrimitiveType::Cube, ground->GetTransform(), "Pit", {0.f, -2.f, 0.5f * (NearZ + FarZ)},
           {2.f * StageHalfWidth, 0.2f, FarZ - NearZ}, Color(0.3f, 0.3f, 0.34f, 1.f));
-    level._stagePlatform = stage->AddComponent<engine::Animator>(Controller({"Enable"}, {}));
-    level._wallsPrefab = walls;
-    level._platformSpawnPoints = s.spawnPoints;
+    level.data.stagePlatform = stage->AddComponent<engine::Animator>(Controller({"Enable"}, {}));
+    level.data.wallsPrefab = walls;
+    level.data.platformSpawnPoints = s.spawnPoints;
     for (const auto& row : s.platformDifficultyLevels) {
         LevelManager::PlatformDifficultyLevel r;
         for (int d : row) r.PlatformDifficulties.push_back(LevelManager::DifficultyLevel(d));
-        level._platformDifficultyLevels.push_back(std::move(r));
+        level.data.platformDifficultyLevels.push_back(std::move(r));
     }
-    level._arrowDifficultyLevels.clear();
+    level.data.arrowDifficultyLevels.clear();
     for (const auto& row : s.arrowDifficultyLevels) {
         LevelManager::ArrowDifficultyLevel r;
         for (int d : row) r.ArrowDifficultieses.push_back(LevelManager::DifficultyLevel(d));
-        level._arrowDifficultyLevels.push_back(std::move(r));
+        level.data.arrowDifficultyLevels.push_back(std::move(r));
     }
     auto counts = [](const std::vector<DifficultyCount>& in) {
         std::vector<LevelManager::DifficultyChangeParameter> out;
         for (const auto& c : in) out.push_back({c.name, c.value});
         return out;
     };
-    level._diffIncreaseArrowVictoryCount = counts(s.diffIncreaseArrowVictoryCount);
-    level._diffDecreaseArrowLoseCount = counts(s.diffDecreaseArrowLoseCount);
-    level._diff2PlatformVictoryCount = s.platformVictoryCounts[0];
-    level._diff3PlatformVictoryCount = s.platformVictoryCounts[1];
-    level._diff4PlatformVictoryCount = s.platformVictoryCounts[2];
-    level._diff5PlatformVictoryCount = s.platformVictoryCounts[3];
+    level.data.diffIncreaseArrowVictoryCount = counts(s.diffIncreaseArrowVictoryCount);
+    level.data.diffDecreaseArrowLoseCount = counts(s.diffDecreaseArrowLoseCount);
+    level.data.diff2PlatformVictoryCount = s.platformVictoryCounts[0];
+    level.data.diff3PlatformVictoryCount = s.platformVictoryCounts[1];
+    level.data.diff4PlatformVictoryCount = s.platformVictoryCounts[2];
+    level.data.diff5PlatformVictoryCount = s.platformVictoryCounts[3];
     for (int d = 0; d < CitySmashSettings::Difficulties; ++d) {
         const auto& platforms = s.platforms[std::size_t(d)];
         for (std::size_t i = 0; i < platforms.size(); ++i)
@@ -512,9 +506,7 @@ CitySmashScene CitySmashScene::Build(Transform* root, const CitySmashSettings& s
     // The park: floor tiles on both sides of the stage with plants that can grow.
     GameObject* park = Child(root, "Park");
     scene.forest = park->AddComponent<ForestController>();
-    scene.forest->_parkGroundAppearTimer = s.parkGroundAppearTimer;
-    scene.forest->_parkObjectsTotalAppearTimer = s.parkObjectsTotalAppearTimer;
-    scene.forest->_objectsAppearDelay = s.objectsAppearDelay;
+    scene.forest->data.settings = s;
     const auto plantAnimation = Controller({"IsGrow"}, {});
     for (int i = 0; i < s.parkTiles; ++i) {
         const float side = i % 2 == 0 ? -1.f : 1.f;
@@ -526,12 +518,12 @@ CitySmashScene CitySmashScene::Build(Transform* root, const CitySmashSettings& s
                                       {-0.3f + 0.2f * float(k), 1.f, 0.f}, glm::vec3(0.2f), Color(0.15f, 0.5f, 0.2f, 1.f));
             plant->AddComponent<engine::Animator>(plantAnimation);
         }
-        scene.forest->_parkFloorTiles.emplace_back(tile);
+        scene.forest->data.parkFloorTiles.emplace_back(tile);
     }
 
     // The crowd: two stands of ten spectators.
     scene.crowd = Minigames::Crowd::BuildAudience(root, {0.f, 0.f, FarZ + 4.f});
-    scene.crowd->_minigameManager = scene.manager;
+    scene.crowd->data.minigameManager = scene.manager;
     m._audienceController = scene.crowd;
 
     // The score label and the HUD with its pause button and attempts.

@@ -34,7 +34,7 @@ void ForestController::Start()
 
 void ForestController::ResetForest()
 {
-    for (const auto& ref : _parkFloorTiles) {
+    for (const auto& ref : data.parkFloorTiles) {
         engine::GameObject* tile = ref.Get();
         if (!tile) continue;
         for (engine::Animator* plant : Plants(tile)) {
@@ -49,29 +49,29 @@ void ForestController::ResetForest()
 
 void ForestController::ActivateForestBlock(int index)
 {
-    if (index < 0 || std::size_t(index) >= _parkFloorTiles.size()) return;
+    if (index < 0 || std::size_t(index) >= data.parkFloorTiles.size()) return;
     StartCoroutine(GrowForestCorr(index));
 }
 
 engine::Routine ForestController::GrowForestCorr(int parkTileIndex)
 {
-    engine::Ref<engine::GameObject> tile = _parkFloorTiles[std::size_t(parkTileIndex)];
+    engine::Ref<engine::GameObject> tile = data.parkFloorTiles[std::size_t(parkTileIndex)];
     if (!tile) co_return;
     engine::Transform* t = tile->GetTransform();
     const float fromY = t->Position().y;
-    for (float elapsed = 0.f; elapsed < _parkGroundAppearTimer;) {
+    for (float elapsed = 0.f; elapsed < data.settings.parkGroundAppearTimer;) {
         co_await engine::WaitForNextFrame{};
         if (!tile) co_return;
         elapsed += engine::Time::DeltaTime();
         const glm::vec3 p = t->Position();
-        t->SetPosition({p.x, glm::mix(fromY, 0.f, std::min(1.f, elapsed / _parkGroundAppearTimer)), p.z});
+        t->SetPosition({p.x, glm::mix(fromY, 0.f, std::min(1.f, elapsed / data.settings.parkGroundAppearTimer)), p.z});
     }
-    co_await engine::WaitForSeconds(_objectsAppearDelay);
+    co_await engine::WaitForSeconds(data.settings.objectsAppearDelay);
     if (!tile) co_return;
     std::vector<engine::Animator*> plants = Plants(tile.Get());
     LevelManager::ShuffleArray(plants);
     if (plants.empty()) co_return;
-    const float step = (_parkObjectsTotalAppearTimer - 1.f) / float(plants.size());
+    const float step = (data.settings.parkObjectsTotalAppearTimer - 1.f) / float(plants.size());
     std::vector<engine::Ref<engine::Animator>> ordered(plants.begin(), plants.end());
     for (const auto& ref : ordered) {
         if (engine::Animator* plant = ref.Get()) {
@@ -86,7 +86,7 @@ engine::Routine ForestController::GrowForestCorr(int parkTileIndex)
 
 void TankController::Start()
 {
-    if (PlayerController* player = PlayerController::Instance.Get()) _transitionTime = player->GooseAppearTime();
+    if (PlayerController* player = PlayerController::Instance.Get()) run_.transitionTime = player->GooseAppearTime();
 }
 
 void TankController::ResetTank() { StartCoroutine(ResetTankCorr()); }
@@ -96,16 +96,17 @@ engine::Routine TankController::ResetTankCorr()
     LevelManager* level = LevelManager::Instance.Get();
     const int index = level ? level->NextPlatformIndex() - 1 : -1;
     const auto valid = [index](const std::vector<glm::vec3>& list) { return index >= 0 && std::size_t(index) < list.size(); };
-    if (!valid(_startingPositions) || !valid(_shootingPositions)) co_return;
+    if (!valid(data.startingPositions) || !valid(data.shootingPositions)) co_return;
     engine::Transform* t = GetTransform();
-    const glm::vec3 from = _startingPositions[std::size_t(index)];
-    const glm::vec3 to = _shootingPositions[std::size_t(index)];
+    const glm::vec3 from = data.startingPositions[std::size_t(index)];
+    const glm::vec3 to = data.shootingPositions[std::size_t(index)];
     t->SetPosition(from);
-    if (valid(_angles)) t->SetEulerAngles(_angles[std::size_t(index)]);
-    for (float elapsed = 0.f; elapsed < _transitionTime;) {
+    if (valid(data.angles)) t->SetEulerAngles(data.angles[std::size_t(index)]);
+    for (float elapsed = 0.f; elapsed < run_.transitionTime;) {
         co_await engine::WaitForNextFrame{};
         elapsed += engine::Time::DeltaTime();
-        t->SetPosition(glm::mix(from, to, _transitionTime > 0.f ? std::min(1.f, elapsed / _transitionTime) : 1.f));
+        t->SetPosition(
+            glm::mix(from, to, run_.transitionTime > 0.f ? std::min(1.f, elapsed / run_.transitionTime) : 1.f));
     }
     ActivateBeam();
 }
@@ -114,12 +115,12 @@ void TankController::RemoveTank() { GetTransform()->SetPosition({0.f, 0.f, -100.
 
 void TankController::ActivateBeam()
 {
-    if (_beam) _beam->SetActive(true);
+    if (data.beam) data.beam->SetActive(true);
 }
 
 void TankController::DeactivateBeam()
 {
-    if (_beam) _beam->SetActive(false);
+    if (data.beam) data.beam->SetActive(false);
 }
 
 } // namespace CitySmash
@@ -128,47 +129,49 @@ void TankController::DeactivateBeam()
 
 void LevelProgressionController::ResetProgression()
 {
-    for (const auto& image : _images)
+    for (const auto& image : data.images)
         if (image) image->SetColor(engine::Color::White());
-    for (auto& slider : _sliders) slider.value = 0.f;
-    for (const auto& number : _numbers)
-        if (number) number->SetColor(_color);
+    for (auto& slider : data.sliders) slider.value = 0.f;
+    for (const auto& number : data.numbers)
+        if (number) number->SetColor(data.color);
 }
 
 void LevelProgressionController::ChangeColor(int imageIndex)
 {
     if (imageIndex < 0) return;
     const auto i = std::size_t(imageIndex);
-    if (i < _images.size() && _images[i]) {
-        _images[i]->SetColor(_color);
-        if (PunchedImage() >= 0 && std::size_t(_punched) < _images.size() && _images[std::size_t(_punched)])
-            _images[std::size_t(_punched)]->GetTransform()->SetLocalScale(_restScale);
-        _punched = imageIndex;
-        _restScale = _images[i]->GetTransform()->LocalScale();
-        _punch.Start(glm::vec3(1.2f), 0.5f, 2);
+    if (i < data.images.size() && data.images[i]) {
+        data.images[i]->SetColor(data.color);
+        if (PunchedImage() >= 0 && std::size_t(run_.punched) < data.images.size() &&
+            data.images[std::size_t(run_.punched)])
+            data.images[std::size_t(run_.punched)]->GetTransform()->SetLocalScale(run_.restScale);
+        run_.punched = imageIndex;
+        run_.restScale = data.images[i]->GetTransform()->LocalScale();
+        run_.punch.Start(glm::vec3(1.2f), 0.5f, 2);
     }
-    if (i < _numbers.size() && _numbers[i]) _numbers[i]->SetColor(engine::Color::White());
+    if (i < data.numbers.size() && data.numbers[i]) data.numbers[i]->SetColor(engine::Color::White());
 }
 
 void LevelProgressionController::Update()
 {
-    if (!_punch.running) return;
-    const glm::vec3 offset = _punch.Advance(engine::Time::DeltaTime());
-    if (_punched >= 0 && std::size_t(_punched) < _images.size())
-        if (engine::Image* image = _images[std::size_t(_punched)].Get()) image->GetTransform()->SetLocalScale(_restScale + offset);
+    if (!run_.punch.running) return;
+    const glm::vec3 offset = run_.punch.Advance(engine::Time::DeltaTime());
+    if (run_.punched >= 0 && std::size_t(run_.punched) < data.images.size())
+        if (engine::Image* image = data.images[std::size_t(run_.punched)].Get())
+            image->GetTransform()->SetLocalScale(run_.restScale + offset);
 }
 
 void LevelProgressionController::AddSliderMaxValue(int platformIndex, float value)
 {
     const int i = platformIndex - 1;
-    if (i >= 0 && std::size_t(i) < _sliders.size()) _sliders[std::size_t(i)].maxValue = value;
+    if (i >= 0 && std::size_t(i) < data.sliders.size()) data.sliders[std::size_t(i)].maxValue = value;
 }
 
 void LevelProgressionController::IncreaseProgression()
 {
     CitySmash::GameManager* run = CitySmash::GameManager::Instance.Get();
     const int index = run ? run->CurrentPlatformIndex : 0;
-    if (index <= 0 || std::size_t(index) > _sliders.size()) return;
-    LevelProgressSlider& slider = _sliders[std::size_t(index - 1)];
+    if (index <= 0 || std::size_t(index) > data.sliders.size()) return;
+    LevelProgressSlider& slider = data.sliders[std::size_t(index - 1)];
     slider.value = std::min(slider.maxValue, slider.value + 1.f);
 }

@@ -4,13 +4,16 @@
 // nothing in the game drives: a second shooter, a level progress display and a walls marker.
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/render/Color.h"
 #include "frame/Punch.h"
+#include "minigames/citysmash/CitySmashSettings.h"
 
 #include <glm/glm.hpp>
 
+#include <tuple>
 #include <vector>
 
 namespace engine {
@@ -25,10 +28,18 @@ public:
     static inline engine::Ref<ForestController> Instance;
     static const int IsGrowId;
 
-    std::vector<engine::Ref<engine::GameObject>> _parkFloorTiles;
-    float _parkGroundAppearTimer = 0.7f;
-    float _parkObjectsTotalAppearTimer = 1.8f;
-    float _objectsAppearDelay = 0.2f;
+    struct Data {
+        std::vector<engine::Ref<engine::GameObject>> parkFloorTiles;
+        // The timings of the park's growth, as the game's settings give them.
+        CitySmashParkSettings settings;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("settings", &Data::settings));
+        }
+    };
+    Data data;
 
     void Awake() override { Instance = this; }
     void Start() override;
@@ -36,15 +47,30 @@ public:
     void ResetForest();
     void ActivateForestBlock(int index);
     engine::Routine GrowForestCorr(int parkTileIndex);
-    float ParkTime() const { return _parkGroundAppearTimer + _parkObjectsTotalAppearTimer - _objectsAppearDelay; }
+    float ParkTime() const
+    {
+        return data.settings.parkGroundAppearTimer + data.settings.parkObjectsTotalAppearTimer -
+               data.settings.objectsAppearDelay;
+    }
 };
 
 class TankController : public engine::Component {
 public:
     static inline engine::Ref<TankController> Instance;
 
-    std::vector<glm::vec3> _startingPositions, _shootingPositions, _angles;
-    engine::Ref<engine::GameObject> _beam;
+    struct Data {
+        std::vector<glm::vec3> startingPositions, shootingPositions, angles;
+        engine::Ref<engine::GameObject> beam;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("startingPositions", &Data::startingPositions),
+                                   JsonMember("shootingPositions", &Data::shootingPositions),
+                                   JsonMember("angles", &Data::angles));
+        }
+    };
+    Data data;
 
     void Awake() override { Instance = this; }
     void Start() override;
@@ -56,7 +82,11 @@ public:
     void DeactivateBeam();
 
 private:
-    float _transitionTime = 1.f;
+    struct Run {
+        // The goose's appear time, taken at Start.
+        float transitionTime = 1.f;
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace CitySmash
@@ -71,10 +101,17 @@ class LevelProgressionController : public engine::Component {
 public:
     static inline engine::Ref<LevelProgressionController> Instance;
 
-    std::vector<engine::Ref<engine::Image>> _images;
-    std::vector<LevelProgressSlider> _sliders;
-    std::vector<engine::Ref<engine::Text>> _numbers;
-    engine::Color _color = engine::Color::White();
+    // Scene pieces and a colour: nothing here is read from a file.
+    struct Data {
+        std::vector<engine::Ref<engine::Image>> images;
+        // The bars, filled as the level goes.
+        std::vector<LevelProgressSlider> sliders;
+        std::vector<engine::Ref<engine::Text>> numbers;
+        engine::Color color = engine::Color::White();
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data data;
 
     void Awake() override { Instance = this; }
     void Update() override;
@@ -84,13 +121,16 @@ public:
     void AddSliderMaxValue(int platformIndex, float value);
     void IncreaseProgression();
     // The image whose punch runs, or -1.
-    int PunchedImage() const { return _punch.running ? _punched : -1; }
+    int PunchedImage() const { return run_.punch.running ? run_.punched : -1; }
 
 private:
-    // One punch at a time: a new one first puts the image it replaces back at rest.
-    Punch _punch;
-    int _punched = -1;
-    glm::vec3 _restScale{1.f};
+    struct Run {
+        // One punch at a time: a new one first puts the image it replaces back at rest.
+        Punch punch;
+        int punched = -1;
+        glm::vec3 restScale{1.f};
+    };
+    engine::Fresh<Run> run_;
 };
 
 class CityWalls : public engine::Component {};

@@ -22,49 +22,54 @@ void ArrowsRotationController::OnEnable()
     t->SetLocalPosition({p.x, 0.f, p.z});
 }
 
-void ArrowsRotationController::OnDestroy() { _invulnerability->Clear(); }
+void ArrowsRotationController::OnDestroy()
+{
+    run_.invulnerability.Clear();
+}
 
 void ArrowsRotationController::StartRotation()
 {
-    if (_randomizeStartingRotation && engine::Random::Value() < 0.5f) {
-        _isRotatingClockwise = !_isRotatingClockwise;
-        _reverseStartingRotation = true;
+    if (data.randomizeStartingRotation && engine::Random::Value() < 0.5f) {
+        data.isRotatingClockwise = !data.isRotatingClockwise;
+        data.reverseStartingRotation = true;
     }
-    _rotateCo.Stop();
-    _rotateCo = StartCoroutine(Rotate());
+    run_.rotateCo.Stop();
+    run_.rotateCo = StartCoroutine(Rotate());
 }
 
 engine::Routine ArrowsRotationController::Rotate()
 {
     engine::Transform* t = GetTransform();
-    if (_continuousMovement) {
-        const float T = _continuousRotationTime;
+    if (data.continuousMovement) {
+        const float T = data.continuousRotationTime;
         float timer = T;
         while (GetGameObject()->ActiveInHierarchy()) {
             if (timer <= 0.f) timer = T;
-            const float s = _isRotatingClockwise ? 1.f : -1.f;
+            const float s = data.isRotatingClockwise ? 1.f : -1.f;
             const float dt = engine::Time::DeltaTime();
-            t->Rotate({0.f, _continuousCurve.Evaluate(CurvePoint(T, timer)) * _continuousRotationSpeed * dt * s, 0.f},
-                      engine::Space::World);
+            t->Rotate(
+                {0.f, data.continuousCurve.Evaluate(CurvePoint(T, timer)) * data.continuousRotationSpeed * dt * s, 0.f},
+                engine::Space::World);
             timer -= dt;
             co_await engine::WaitForNextFrame{};
         }
         co_return;
     }
     while (GetGameObject()->ActiveInHierarchy()) {
-        const float T = _pingPongRotationTime;
+        const float T = data.pingPongRotationTime;
         float timer = T;
-        const float lo = std::min(_pingPongMinimumRotationSpeed, _pingPongMaximumRotationSpeed);
-        const float hi = std::max(_pingPongMinimumRotationSpeed, _pingPongMaximumRotationSpeed);
+        const float lo = std::min(data.pingPongMinimumRotationSpeed, data.pingPongMaximumRotationSpeed);
+        const float hi = std::max(data.pingPongMinimumRotationSpeed, data.pingPongMaximumRotationSpeed);
         const float speed = engine::Random::Range(lo, hi);
-        const float s = _isRotatingClockwise ? 1.f : -1.f;
+        const float s = data.isRotatingClockwise ? 1.f : -1.f;
         while (timer > 0.f) {
             const float dt = engine::Time::DeltaTime();
-            t->Rotate({0.f, _pingPongCurve.Evaluate(CurvePoint(T, timer)) * speed * dt * s, 0.f}, engine::Space::World);
+            t->Rotate({0.f, data.pingPongCurve.Evaluate(CurvePoint(T, timer)) * speed * dt * s, 0.f},
+                      engine::Space::World);
             timer -= dt;
             co_await engine::WaitForNextFrame{};
         }
-        _isRotatingClockwise = !_isRotatingClockwise;
+        data.isRotatingClockwise = !data.isRotatingClockwise;
     }
 }
 
@@ -74,24 +79,24 @@ void ArrowsRotationController::ListenForInvulnerability(const rx::ReadOnlyReacti
         .Subscribe([this](bool on) {
             if (GetGameObject()->ActiveInHierarchy() && IsEnabled()) OnDropWalls(on);
         })
-        .AddTo(_invulnerability);
+        .AddTo(run_.invulnerability);
 }
 
 void ArrowsRotationController::OnDropWalls(bool isInvulnerableActive)
 {
-    _dropWallOnInvulnerabiltyCo.Stop();
-    _dropWallOnInvulnerabiltyCo = StartCoroutine(DropWallsCorr(isInvulnerableActive));
+    run_.dropWallOnInvulnerabiltyCo.Stop();
+    run_.dropWallOnInvulnerabiltyCo = StartCoroutine(DropWallsCorr(isInvulnerableActive));
 }
 
 engine::Routine ArrowsRotationController::DropWallsCorr(bool isInvulnerableActive)
 {
     engine::Transform* t = GetTransform();
-    const float target = isInvulnerableActive ? _dropToY : 0.f;
+    const float target = isInvulnerableActive ? data.dropToY : 0.f;
     float elapsed = 0.f;
-    while (GetGameObject()->ActiveInHierarchy() && elapsed < _dropDuration) {
+    while (GetGameObject()->ActiveInHierarchy() && elapsed < data.dropDuration) {
         elapsed += engine::Time::DeltaTime();
         const glm::vec3 p = t->LocalPosition();
-        t->SetLocalPosition({p.x, glm::mix(p.y, target, std::min(1.f, elapsed / _dropDuration)), p.z});
+        t->SetLocalPosition({p.x, glm::mix(p.y, target, std::min(1.f, elapsed / data.dropDuration)), p.z});
         co_await engine::WaitForNextFrame{};
     }
     const glm::vec3 p = t->LocalPosition();
@@ -173,26 +178,26 @@ const int LevelManager::EnableId = engine::Animator::StringToHash("Enable");
 
 void LevelManager::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable*)
 {
-    _container = dynamic_cast<MinigameCommons::DependancyContainer*>(container);
+    run_.container = dynamic_cast<MinigameCommons::DependancyContainer*>(container);
 }
 
 void LevelManager::Start()
 {
-    _parentRootPos = _platformObject ? _platformObject->GetTransform()->Position() : glm::vec3(0.f);
+    run_.parentRootPos = data.platformObject ? data.platformObject->GetTransform()->Position() : glm::vec3(0.f);
     GenerateElements();
 }
 
 std::vector<engine::Ref<engine::GameObject>>& LevelManager::PlatformPresets(int difficulty)
 {
-    std::vector<engine::Ref<engine::GameObject>>* lists[] = {&_diff1Platforms, &_diff2Platforms, &_diff3Platforms,
-                                                             &_diff4Platforms, &_diff5Platforms};
+    std::vector<engine::Ref<engine::GameObject>>* lists[] = {
+        &data.diff1Platforms, &data.diff2Platforms, &data.diff3Platforms, &data.diff4Platforms, &data.diff5Platforms};
     return *lists[std::clamp(difficulty, 0, DifficultyCount - 1)];
 }
 
 std::vector<engine::Ref<engine::GameObject>>& LevelManager::ArrowPresets(int difficulty)
 {
-    std::vector<engine::Ref<engine::GameObject>>* lists[] = {&_diff1Arrows, &_diff2Arrows, &_diff3Arrows, &_diff4Arrows,
-                                                             &_diff5Arrows};
+    std::vector<engine::Ref<engine::GameObject>>* lists[] = {&data.diff1Arrows, &data.diff2Arrows, &data.diff3Arrows,
+                                                             &data.diff4Arrows, &data.diff5Arrows};
     return *lists[std::clamp(difficulty, 0, DifficultyCount - 1)];
 }
 
@@ -214,42 +219,46 @@ int Difficulty(const std::vector<Row>& rows, int row, Member member, std::size_t
 void LevelManager::GenerateElements()
 {
     // A level cleared behind the loading screen builds no next one.
-    if (_disposed) return;
-    _nextPlatformIndex = 0;
+    if (run_.disposed) return;
+    run_.nextPlatformIndex = 0;
     PlayerController* player = PlayerController::Instance.Get();
     const glm::quat angle = engine::QuatFromEuler(player ? player->PlayerPosition().Angle : glm::vec3(0.f));
-    engine::Transform* parent = _platformObject ? _platformObject->GetTransform() : nullptr;
+    engine::Transform* parent = data.platformObject ? data.platformObject->GetTransform() : nullptr;
     const glm::vec3 at = parent ? parent->Position() : glm::vec3(0.f);
     GameManager* run = GameManager::Instance.Get();
-    for (std::size_t i = 0; i < _platformSpawnPoints.size(); ++i) {
-        const int d = Difficulty(_platformDifficultyLevels, _currentPlatformDifficulty,
+    for (std::size_t i = 0; i < data.platformSpawnPoints.size(); ++i) {
+        const int d = Difficulty(data.platformDifficultyLevels, run_.currentPlatformDifficulty,
                                  &PlatformDifficultyLevel::PlatformDifficulties, i);
         const engine::GameObject* preset = Preset(PlatformPresets(d), i);
         if (!preset) continue;
-        engine::GameObject* platformObject = _container ? _container->Instantiate(preset) : engine::Object::Instantiate(preset);
+        engine::GameObject* platformObject =
+            run_.container ? run_.container->Instantiate(preset) : engine::Object::Instantiate(preset);
         platformObject->GetTransform()->SetParent(parent, false);
         platformObject->GetTransform()->SetPositionAndRotation(at, angle);
         platformObject->SetActive(true);
         auto* platform = platformObject->GetComponent<PlatformController>();
         if (!platform) platform = platformObject->AddComponent<PlatformController>();
-        _platforms.emplace_back(platform);
+        run_.platforms.emplace_back(platform);
 
-        if (const engine::GameObject* walls = _wallsPrefab.Get()) {
-            engine::GameObject* copy = _container ? _container->Instantiate(walls) : engine::Object::Instantiate(walls);
+        if (const engine::GameObject* walls = data.wallsPrefab.Get()) {
+            engine::GameObject* copy =
+                run_.container ? run_.container->Instantiate(walls) : engine::Object::Instantiate(walls);
             copy->GetTransform()->SetParent(platformObject->GetTransform(), false);
             copy->GetTransform()->SetPositionAndRotation(at, angle);
             copy->SetActive(false);
             platform->Walls = copy;
         }
-        const int e = Difficulty(_arrowDifficultyLevels, _currentArrowDifficulty, &ArrowDifficultyLevel::ArrowDifficultieses, i);
+        const int e = Difficulty(data.arrowDifficultyLevels, run_.currentArrowDifficulty,
+                                 &ArrowDifficultyLevel::ArrowDifficultieses, i);
         if (const engine::GameObject* arrows = Preset(ArrowPresets(e), i)) {
-            engine::GameObject* copy = _container ? _container->Instantiate(arrows) : engine::Object::Instantiate(arrows);
+            engine::GameObject* copy =
+                run_.container ? run_.container->Instantiate(arrows) : engine::Object::Instantiate(arrows);
             copy->GetTransform()->SetParent(platformObject->GetTransform(), false);
             copy->GetTransform()->SetPositionAndRotation(at, glm::quat(1.f, 0.f, 0.f, 0.f));
             copy->SetActive(false);
             platform->Arrows = copy;
         }
-        if (_stagePlatform) _stagePlatform->SetBool(EnableId, true);
+        if (data.stagePlatform) data.stagePlatform->SetBool(EnableId, true);
         if (run)
             run->StartCoroutine(run->SoundEffectDelayCorr(0.4f, run->_soundPlatAppear, Audio::PlayModes::Single, 0.8f, 1.f));
         PlatformPinataActivation();
@@ -258,100 +267,103 @@ void LevelManager::GenerateElements()
 
 void LevelManager::ActivatePlatform()
 {
-    if (_nextPlatformIndex < 0 || std::size_t(_nextPlatformIndex) >= _platforms.size()) return;
-    PlatformController* platform = _platforms[std::size_t(_nextPlatformIndex)].Get();
+    if (run_.nextPlatformIndex < 0 || std::size_t(run_.nextPlatformIndex) >= run_.platforms.size()) return;
+    PlatformController* platform = run_.platforms[std::size_t(run_.nextPlatformIndex)].Get();
     if (!platform) return;
-    platform->ActivatePlatform(_nextPlatformIndex);
-    _activePlatform = platform;
-    ++_nextPlatformIndex;
+    platform->ActivatePlatform(run_.nextPlatformIndex);
+    run_.activePlatform = platform;
+    ++run_.nextPlatformIndex;
 }
 
 void LevelManager::DeactivatePlatform(int)
 {
-    if (_stagePlatform) _stagePlatform->SetBool(EnableId, false);
-    PlatformController* platform = _activePlatform.Get();
+    if (data.stagePlatform) data.stagePlatform->SetBool(EnableId, false);
+    PlatformController* platform = run_.activePlatform.Get();
     if (!platform) return;
-    _activePlatform = nullptr;
+    run_.activePlatform = nullptr;
     // Out of the list at once (so a new level never activates it), the index kept on the
     // platforms after it.
-    auto it = std::find_if(_platforms.begin(), _platforms.end(), [platform](const auto& p) { return p.Get() == platform; });
-    if (it != _platforms.end()) {
-        if (it - _platforms.begin() < _nextPlatformIndex) --_nextPlatformIndex;
-        _platforms.erase(it);
+    auto it = std::find_if(run_.platforms.begin(), run_.platforms.end(),
+                           [platform](const auto& p) { return p.Get() == platform; });
+    if (it != run_.platforms.end()) {
+        if (it - run_.platforms.begin() < run_.nextPlatformIndex) --run_.nextPlatformIndex;
+        run_.platforms.erase(it);
     }
     StartCoroutine(RemovePlatform(platform));
 }
 
 engine::Routine LevelManager::RemovePlatform(engine::Ref<PlatformController> platform)
 {
-    co_await engine::WaitForSeconds(_platformDeactivateTime);
+    co_await engine::WaitForSeconds(data.platformDeactivateTime);
     if (PlatformController* p = platform.Get()) {
-        if (MinigameCommons::DependancyContainer* container = _container.Get()) container->DisposeObject(p->GetGameObject());
+        if (MinigameCommons::DependancyContainer* container = run_.container.Get())
+            container->DisposeObject(p->GetGameObject());
         p->DeactivatePlatform();
     }
 }
 
 void LevelManager::PlatformPinataActivation()
 {
-    for (const auto& ref : _platforms)
+    for (const auto& ref : run_.platforms)
         if (PlatformController* platform = ref.Get()) platform->PinataActivate();
 }
 
 void LevelManager::PlayerHitPlatformTrigger()
 {
-    for (const auto& ref : _platforms)
+    for (const auto& ref : run_.platforms)
         if (PlatformController* platform = ref.Get()) platform->PinataHeckle();
 }
 
 int LevelManager::CheckPlatformDifficultyLevel() const
 {
-    if (_levelIndex < _diff2PlatformVictoryCount) return 0;
-    if (_levelIndex < _diff3PlatformVictoryCount) return 1;
-    if (_levelIndex < _diff4PlatformVictoryCount) return 2;
-    if (_levelIndex < _diff5PlatformVictoryCount) return 3;
+    if (run_.levelIndex < data.diff2PlatformVictoryCount) return 0;
+    if (run_.levelIndex < data.diff3PlatformVictoryCount) return 1;
+    if (run_.levelIndex < data.diff4PlatformVictoryCount) return 2;
+    if (run_.levelIndex < data.diff5PlatformVictoryCount) return 3;
     return 4;
 }
 
 void LevelManager::IncreaseLevelIndex()
 {
-    ++_levelIndex;
+    ++run_.levelIndex;
     IncreaseNumberOfConsecutiveVictories();
-    _currentPlatformDifficulty = CheckPlatformDifficultyLevel();
+    run_.currentPlatformDifficulty = CheckPlatformDifficultyLevel();
 }
 
 void LevelManager::IncreaseNumberOfConsecutiveVictories()
 {
-    const int count = int(_arrowDifficultyLevels.size());
-    if (_currentArrowDifficulty >= count - 1) return;
-    _numberOfConsecutiveLoses = 0;
+    const int count = int(data.arrowDifficultyLevels.size());
+    if (run_.currentArrowDifficulty >= count - 1) return;
+    run_.numberOfConsecutiveLoses = 0;
     engine::PlayerPrefs::SetInt(LosesKey, 0);
-    ++_numberOfConsecutiveVictories;
-    const int needed = std::size_t(_currentArrowDifficulty) < _diffIncreaseArrowVictoryCount.size()
-                           ? _diffIncreaseArrowVictoryCount[std::size_t(_currentArrowDifficulty)]._value
+    ++run_.numberOfConsecutiveVictories;
+    const int needed = std::size_t(run_.currentArrowDifficulty) < data.diffIncreaseArrowVictoryCount.size()
+                           ? data.diffIncreaseArrowVictoryCount[std::size_t(run_.currentArrowDifficulty)]._value
                            : 0;
-    if (_numberOfConsecutiveVictories >= needed) {
-        _currentArrowDifficulty = std::clamp(_currentArrowDifficulty + 1, 0, count - 1);
-        engine::PlayerPrefs::SetInt(ArrowDifficultyKey, _currentArrowDifficulty);
-        _numberOfConsecutiveVictories = 0;
+    if (run_.numberOfConsecutiveVictories >= needed) {
+        run_.currentArrowDifficulty = std::clamp(run_.currentArrowDifficulty + 1, 0, count - 1);
+        engine::PlayerPrefs::SetInt(ArrowDifficultyKey, run_.currentArrowDifficulty);
+        run_.numberOfConsecutiveVictories = 0;
     }
-    engine::PlayerPrefs::SetInt(VictoriesKey, _numberOfConsecutiveVictories);
+    engine::PlayerPrefs::SetInt(VictoriesKey, run_.numberOfConsecutiveVictories);
 }
 
 void LevelManager::IncreaseNumberOfConsecutiveLoses()
 {
-    if (_currentArrowDifficulty <= 0) return;
-    const int count = int(_arrowDifficultyLevels.size());
-    _numberOfConsecutiveVictories = 0;
+    if (run_.currentArrowDifficulty <= 0) return;
+    const int count = int(data.arrowDifficultyLevels.size());
+    run_.numberOfConsecutiveVictories = 0;
     engine::PlayerPrefs::SetInt(VictoriesKey, 0);
-    ++_numberOfConsecutiveLoses;
-    const std::size_t entry = std::size_t(_currentArrowDifficulty - 1);
-    const int needed = entry < _diffDecreaseArrowLoseCount.size() ? _diffDecreaseArrowLoseCount[entry]._value : 0;
-    if (_numberOfConsecutiveLoses >= needed) {
-        _currentArrowDifficulty = std::clamp(_currentArrowDifficulty - 1, 0, std::max(0, count - 1));
-        engine::PlayerPrefs::SetInt(ArrowDifficultyKey, _currentArrowDifficulty);
-        _numberOfConsecutiveLoses = 0;
+    ++run_.numberOfConsecutiveLoses;
+    const std::size_t entry = std::size_t(run_.currentArrowDifficulty - 1);
+    const int needed =
+        entry < data.diffDecreaseArrowLoseCount.size() ? data.diffDecreaseArrowLoseCount[entry]._value : 0;
+    if (run_.numberOfConsecutiveLoses >= needed) {
+        run_.currentArrowDifficulty = std::clamp(run_.currentArrowDifficulty - 1, 0, std::max(0, count - 1));
+        engine::PlayerPrefs::SetInt(ArrowDifficultyKey, run_.currentArrowDifficulty);
+        run_.numberOfConsecutiveLoses = 0;
     }
-    engine::PlayerPrefs::SetInt(LosesKey, _numberOfConsecutiveLoses);
+    engine::PlayerPrefs::SetInt(LosesKey, run_.numberOfConsecutiveLoses);
 }
 
 void LevelManager::ShuffleArrays()
@@ -364,13 +376,13 @@ void LevelManager::ResetLevel(bool isKeepCurrentPlatforms)
 {
     if (!isKeepCurrentPlatforms) ShuffleArrays();
     GenerateElements();
-    _nextPlatformIndex = 0;
+    run_.nextPlatformIndex = 0;
 }
 
 void LevelManager::DeactivatePlatformArrows(int index)
 {
-    if (index < 0 || std::size_t(index) >= _platforms.size()) return;
-    if (PlatformController* platform = _platforms[std::size_t(index)].Get()) platform->DeactivateArrows();
+    if (index < 0 || std::size_t(index) >= run_.platforms.size()) return;
+    if (PlatformController* platform = run_.platforms[std::size_t(index)].Get()) platform->DeactivateArrows();
 }
 
 } // namespace CitySmash

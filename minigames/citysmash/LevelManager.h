@@ -5,20 +5,22 @@
 // cleared, the obstacle difficulty with the levels won in a row. Arrows sink out of the way while
 // the framework's invulnerability booster is active.
 
-#include "engine/core/Fresh.h"
 #include "engine/anim/AnimationCurve.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
 #include "engine/rx/Disposable.h"
 #include "engine/rx/ReactiveProperty.h"
 #include "frame/Dependency.h"
+#include "minigames/framework/SettingsFile.h"
 
 #include <glm/glm.hpp>
 
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -28,18 +30,40 @@ class DependancyContainer;
 
 class ArrowsRotationController : public engine::Component {
 public:
-    bool _randomizeStartingRotation = false;
-    bool _continuousMovement = true;
-    float _pingPongMaximumRotationSpeed = 90.f, _pingPongMinimumRotationSpeed = 45.f;
-    float _pingPongRotationTime = 2.f;
-    engine::AnimationCurve _pingPongCurve = engine::AnimationCurve::EaseInOut(0.f, 0.f, 1.f, 1.f);
-    float _continuousRotationSpeed = 50.f;
-    float _continuousRotationTime = 3.f;
-    engine::AnimationCurve _continuousCurve = engine::AnimationCurve::Constant(0.f, 1.f, 1.f);
-    float _dropToY = -0.7f;
-    float _dropDuration = 1.f;
-    bool _isRotatingClockwise = false;
-    bool _reverseStartingRotation = false;
+    struct Data {
+        bool randomizeStartingRotation = false;
+        bool continuousMovement = true;
+        float pingPongMaximumRotationSpeed = 90.f, pingPongMinimumRotationSpeed = 45.f;
+        float pingPongRotationTime = 2.f;
+        engine::AnimationCurve pingPongCurve = engine::AnimationCurve::EaseInOut(0.f, 0.f, 1.f, 1.f);
+        float continuousRotationSpeed = 50.f;
+        float continuousRotationTime = 3.f;
+        engine::AnimationCurve continuousCurve = engine::AnimationCurve::Constant(0.f, 1.f, 1.f);
+        float dropToY = -0.7f;
+        float dropDuration = 1.f;
+        // The way it turns first; the rotation flips both as it goes, and a copy takes them on.
+        bool isRotatingClockwise = false;
+        bool reverseStartingRotation = false;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("randomizeStartingRotation", &Data::randomizeStartingRotation),
+                                   JsonMember("continuousMovement", &Data::continuousMovement),
+                                   JsonMember("pingPongMaximumRotationSpeed", &Data::pingPongMaximumRotationSpeed),
+                                   JsonMember("pingPongMinimumRotationSpeed", &Data::pingPongMinimumRotationSpeed),
+                                   JsonMember("pingPongRotationTime", &Data::pingPongRotationTime),
+                                   JsonMember("pingPongCurve", &Data::pingPongCurve),
+                                   JsonMember("continuousRotationSpeed", &Data::continuousRotationSpeed),
+                                   JsonMember("continuousRotationTime", &Data::continuousRotationTime),
+                                   JsonMember("continuousCurve", &Data::continuousCurve),
+                                   JsonMember("dropToY", &Data::dropToY),
+                                   JsonMember("dropDuration", &Data::dropDuration),
+                                   JsonMember("isRotatingClockwise", &Data::isRotatingClockwise),
+                                   JsonMember("reverseStartingRotation", &Data::reverseStartingRotation));
+        }
+    };
+    Data data;
 
     ArrowsRotationController() = default;
     // A copy listens to nothing and runs no routine.
@@ -54,15 +78,18 @@ public:
     void OnDropWalls(bool isInvulnerableActive);
     engine::Routine DropWallsCorr(bool isInvulnerableActive);
 
-    bool IsRotating() const { return _rotateCo.IsRunning(); }
-    bool IsDropping() const { return _dropWallOnInvulnerabiltyCo.IsRunning(); }
+    bool IsRotating() const { return run_.rotateCo.IsRunning(); }
+    bool IsDropping() const { return run_.dropWallOnInvulnerabiltyCo.IsRunning(); }
     // The curve's sampling point for a timer in a period of T: (T - timer) / T.
     static float CurvePoint(float T, float timer) { return (T - timer) / T; }
 
 private:
-    engine::Fresh<engine::RoutineHandle> _dropWallOnInvulnerabiltyCo;
-    engine::Fresh<engine::RoutineHandle> _rotateCo;
-    engine::Fresh<rx::CompositeDisposable> _invulnerability;
+    struct Run {
+        engine::RoutineHandle dropWallOnInvulnerabiltyCo;
+        engine::RoutineHandle rotateCo;
+        rx::CompositeDisposable invulnerability;
+    };
+    engine::Fresh<Run> run_;
 };
 
 namespace CitySmash {
@@ -115,21 +142,38 @@ public:
         int _value = 0;
     };
 
-    // Scene settings.
-    engine::Ref<engine::GameObject> _platformObject;
-    engine::Ref<engine::Animator> _stagePlatform;
-    std::vector<engine::Ref<engine::GameObject>> _diff1Platforms, _diff2Platforms, _diff3Platforms, _diff4Platforms,
-        _diff5Platforms;
-    std::vector<engine::Ref<engine::GameObject>> _diff1Arrows, _diff2Arrows, _diff3Arrows, _diff4Arrows, _diff5Arrows;
-    std::vector<ArrowDifficultyLevel> _arrowDifficultyLevels;
-    std::vector<PlatformDifficultyLevel> _platformDifficultyLevels;
-    std::vector<DifficultyChangeParameter> _diffIncreaseArrowVictoryCount = std::vector<DifficultyChangeParameter>(4);
-    std::vector<DifficultyChangeParameter> _diffDecreaseArrowLoseCount = std::vector<DifficultyChangeParameter>(4);
-    int _diff2PlatformVictoryCount = 2, _diff3PlatformVictoryCount = 7, _diff4PlatformVictoryCount = 20,
-        _diff5PlatformVictoryCount = 40;
-    std::vector<glm::vec3> _platformSpawnPoints{glm::vec3(0.f)};
-    engine::Ref<engine::GameObject> _wallsPrefab;
-    float _platformDeactivateTime = 1.f;
+    struct Data {
+        engine::Ref<engine::GameObject> platformObject;
+        engine::Ref<engine::Animator> stagePlatform;
+        // The platform and obstacle presets by difficulty (PlatformPresets, ArrowPresets).
+        std::vector<engine::Ref<engine::GameObject>> diff1Platforms, diff2Platforms, diff3Platforms, diff4Platforms,
+            diff5Platforms;
+        std::vector<engine::Ref<engine::GameObject>> diff1Arrows, diff2Arrows, diff3Arrows, diff4Arrows, diff5Arrows;
+        std::vector<ArrowDifficultyLevel> arrowDifficultyLevels;
+        std::vector<PlatformDifficultyLevel> platformDifficultyLevels;
+        std::vector<DifficultyChangeParameter> diffIncreaseArrowVictoryCount =
+            std::vector<DifficultyChangeParameter>(4);
+        std::vector<DifficultyChangeParameter> diffDecreaseArrowLoseCount = std::vector<DifficultyChangeParameter>(4);
+        int diff2PlatformVictoryCount = 2, diff3PlatformVictoryCount = 7, diff4PlatformVictoryCount = 20,
+            diff5PlatformVictoryCount = 40;
+        std::vector<glm::vec3> platformSpawnPoints{glm::vec3(0.f)};
+        engine::Ref<engine::GameObject> wallsPrefab;
+        float platformDeactivateTime = 1.f;
+
+        // The difficulty tables are the settings file's "levels" (read there, then turned into
+        // these records by the scene's builder).
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("diff2PlatformVictoryCount", &Data::diff2PlatformVictoryCount),
+                                   JsonMember("diff3PlatformVictoryCount", &Data::diff3PlatformVictoryCount),
+                                   JsonMember("diff4PlatformVictoryCount", &Data::diff4PlatformVictoryCount),
+                                   JsonMember("diff5PlatformVictoryCount", &Data::diff5PlatformVictoryCount),
+                                   JsonMember("platformSpawnPoints", &Data::platformSpawnPoints),
+                                   JsonMember("platformDeactivateTime", &Data::platformDeactivateTime));
+        }
+    };
+    Data data;
 
     LevelManager() = default;
     LevelManager(const LevelManager& other) = default;
@@ -138,7 +182,7 @@ public:
     void Start() override;
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
-    void Dispose() override { _disposed = true; }
+    void Dispose() override { run_.disposed = true; }
 
     void GenerateElements();
     void ActivatePlatform();
@@ -166,34 +210,37 @@ public:
         }
     }
 
-    const std::string& LevelName() const { return _levelName; }
-    int LevelIndex() const { return _levelIndex; }
-    int NextPlatformIndex() const { return _nextPlatformIndex; }
-    int CurrentPlatformDifficulty() const { return _currentPlatformDifficulty; }
-    int CurrentArrowDifficulty() const { return _currentArrowDifficulty; }
-    int ConsecutiveVictories() const { return _numberOfConsecutiveVictories; }
-    int ConsecutiveLoses() const { return _numberOfConsecutiveLoses; }
-    void SetArrowDifficulty(int difficulty) { _currentArrowDifficulty = difficulty; }
-    const std::vector<engine::Ref<PlatformController>>& Platforms() const { return _platforms; }
-    PlatformController* ActivePlatform() const { return _activePlatform.Get(); }
+    const std::string& LevelName() const { return run_.levelName; }
+    int LevelIndex() const { return run_.levelIndex; }
+    int NextPlatformIndex() const { return run_.nextPlatformIndex; }
+    int CurrentPlatformDifficulty() const { return run_.currentPlatformDifficulty; }
+    int CurrentArrowDifficulty() const { return run_.currentArrowDifficulty; }
+    int ConsecutiveVictories() const { return run_.numberOfConsecutiveVictories; }
+    int ConsecutiveLoses() const { return run_.numberOfConsecutiveLoses; }
+    void SetArrowDifficulty(int difficulty) { run_.currentArrowDifficulty = difficulty; }
+    const std::vector<engine::Ref<PlatformController>>& Platforms() const { return run_.platforms; }
+    PlatformController* ActivePlatform() const { return run_.activePlatform.Get(); }
     std::vector<engine::Ref<engine::GameObject>>& PlatformPresets(int difficulty);
     std::vector<engine::Ref<engine::GameObject>>& ArrowPresets(int difficulty);
 
 private:
-    std::string _levelName;
-    glm::vec3 _parentRootPos{0.f};
-    int _nextPlatformIndex = 0;
-    std::vector<engine::Ref<PlatformController>> _platforms;
-    engine::Ref<PlatformController> _activePlatform;
-    int _currentPlatformDifficulty = 0;
-    int _currentArrowDifficulty = 0;
-    int _levelIndex = 0;
-    int _numberOfConsecutiveVictories = 0;
-    int _numberOfConsecutiveLoses = 0;
-    // Read null once the scene is left: a platform removed behind the loading screen then leaves
-    // without the container.
-    engine::Fresh<engine::Ref<MinigameCommons::DependancyContainer>> _container;
-    engine::Fresh<bool> _disposed;
+    struct Run {
+        std::string levelName;
+        glm::vec3 parentRootPos{0.f};
+        int nextPlatformIndex = 0;
+        std::vector<engine::Ref<PlatformController>> platforms;
+        engine::Ref<PlatformController> activePlatform;
+        int currentPlatformDifficulty = 0;
+        int currentArrowDifficulty = 0;
+        int levelIndex = 0;
+        int numberOfConsecutiveVictories = 0;
+        int numberOfConsecutiveLoses = 0;
+        // Reads null once the scene is left: a platform removed behind the loading screen then
+        // leaves without the container.
+        engine::Ref<MinigameCommons::DependancyContainer> container;
+        bool disposed = false;
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace CitySmash

@@ -64,95 +64,104 @@ const int PlayerController::ShootSpeedId = engine::Animator::StringToHash("shoot
 
 void PlayerController::Awake() { Instance = this; }
 
+void PlayerController::StoreMinigameManagerReference(Minigames::Framework::MinigameManager* manager)
+{
+    run_.minigameManager = manager;
+}
+
 void PlayerController::Start()
 {
     engine::Transform* t = GetTransform();
-    _playerStartingYPos = t->Position().y;
-    _playerStartingXAngle = t->EulerAngles().x;
-    _spawnPos = _spawnPosObject ? _spawnPosObject->GetTransform()->Position() : t->Position();
-    if (_animClipShootLength > 0.f && _shootSpeed > 0.f) {
-        _ballSpawnDelay = _animClipShootLength / _shootSpeed;
-        for (engine::Animator* a : {_gooseAnimator.Get(), _bazookaAnimator.Get()})
-            if (a) a->SetFloat(ShootSpeedId, _shootSpeed);
+    run_.playerStartingYPos = t->Position().y;
+    run_.playerStartingXAngle = t->EulerAngles().x;
+    run_.spawnPos = data.spawnPosObject ? data.spawnPosObject->GetTransform()->Position() : t->Position();
+    if (data.animClipShootLength > 0.f && data.shootSpeed > 0.f) {
+        data.settings.ballSpawnDelay = data.animClipShootLength / data.shootSpeed;
+        for (engine::Animator* a : {data.gooseAnimator.Get(), data.bazookaAnimator.Get()})
+            if (a) a->SetFloat(ShootSpeedId, data.shootSpeed);
     }
-    _gameManager = GameManager::Instance;
+    run_.gameManager = GameManager::Instance;
 }
 
-void PlayerController::Update() { _tween.Advance(*GetTransform(), engine::Time::DeltaTime()); }
+void PlayerController::Update()
+{
+    run_.tween.Advance(*GetTransform(), engine::Time::DeltaTime());
+}
 
 void PlayerController::SetBoth(int id, bool value)
 {
-    for (engine::Animator* a : {_gooseAnimator.Get(), _bazookaAnimator.Get()})
+    for (engine::Animator* a : {data.gooseAnimator.Get(), data.bazookaAnimator.Get()})
         if (a) a->SetBool(id, value);
 }
 
 void PlayerController::TriggerBoth(int id)
 {
-    for (engine::Animator* a : {_gooseAnimator.Get(), _bazookaAnimator.Get()})
+    for (engine::Animator* a : {data.gooseAnimator.Get(), data.bazookaAnimator.Get()})
         if (a) a->SetTrigger(id);
 }
 
 void PlayerController::OnScreenPressed()
 {
-    _isPressing = true;
-    if (!_spawnBallsCorr.IsRunning()) _spawnBallsCorr = StartCoroutine(SpawnBalls());
+    run_.isPressing = true;
+    if (!run_.spawnBallsCorr.IsRunning()) run_.spawnBallsCorr = StartCoroutine(SpawnBalls());
 }
 
 void PlayerController::OnScreenReleased()
 {
-    _isPressing = false;
+    run_.isPressing = false;
     SetBoth(IsShootingId, false);
-    _spawnBallsCorr.Stop();
-    _spawnBallsCorr = {};
-    BallBehaviour* last = _lastBall.Get();
+    run_.spawnBallsCorr.Stop();
+    run_.spawnBallsCorr = {};
+    BallBehaviour* last = run_.lastBall.Get();
     if (last && last->Exists())
-        if (engine::Rigidbody* rb = last->Rb()) rb->SetVelocity(rb->Velocity() * _lastBallSpeedIncrease);
+        if (engine::Rigidbody* rb = last->Rb()) rb->SetVelocity(rb->Velocity() * data.settings.lastBallSpeedIncrease);
 }
 
 void PlayerController::FireOne()
 {
-    SimpleTemplatesPool* pool = _ballPrefab.Get();
-    PoolableObject* spawned = pool ? pool->SpawnObject(_spawnPos, true) : nullptr;
+    SimpleTemplatesPool* pool = data.ballPrefab.Get();
+    PoolableObject* spawned = pool ? pool->SpawnObject(run_.spawnPos, true) : nullptr;
     auto* ball = dynamic_cast<BallBehaviour*>(spawned);
     if (!ball) return;
     ball->GetTransform()->SetRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
-    ++_fired;
-    if (GameManager* run = _gameManager.Get()) run->PlaySoundEffect(run->_soundFireworkShot);
-    _lastBall = ball;
-    const engine::Transform* launcher = _bazookaAnimator ? _bazookaAnimator->GetTransform() : GetTransform();
-    if (engine::Rigidbody* rb = ball->Rb()) rb->AddForce(launcher->Forward() * _ballImpulse, engine::ForceMode::Impulse);
+    ++run_.fired;
+    if (GameManager* run = run_.gameManager.Get()) run->PlaySoundEffect(run->_soundFireworkShot);
+    run_.lastBall = ball;
+    const engine::Transform* launcher = data.bazookaAnimator ? data.bazookaAnimator->GetTransform() : GetTransform();
+    if (engine::Rigidbody* rb = ball->Rb())
+        rb->AddForce(launcher->Forward() * data.settings.ballImpulse, engine::ForceMode::Impulse);
 }
 
 engine::Routine PlayerController::SpawnBalls()
 {
-    while (_isPressing) {
-        if (_canSpawnBalls) {
+    while (run_.isPressing) {
+        if (run_.canSpawnBalls) {
             SetBoth(IsShootingId, true);
             FireOne();
-            co_await engine::WaitForSeconds(_ballSpawnDelay);
+            co_await engine::WaitForSeconds(data.settings.ballSpawnDelay);
         } else {
             co_await engine::WaitForNextFrame{};
         }
     }
-    _spawnBallsCorr = {};
+    run_.spawnBallsCorr = {};
 }
 
 void PlayerController::ActivatePlayer(bool isDeactiveBooster)
 {
-    _canSpawnBalls = true;
-    if (isDeactiveBooster && _minigameManager) _minigameManager->ToggleIsBoosterInteractable(true);
+    run_.canSpawnBalls = true;
+    if (isDeactiveBooster && run_.minigameManager) run_.minigameManager->ToggleIsBoosterInteractable(true);
 }
 
 void PlayerController::DeactivatePlayer(bool isDeactiveBooster)
 {
-    if (isDeactiveBooster && _minigameManager) _minigameManager->ToggleIsBoosterInteractable(false);
-    _canSpawnBalls = false;
+    if (isDeactiveBooster && run_.minigameManager) run_.minigameManager->ToggleIsBoosterInteractable(false);
+    run_.canSpawnBalls = false;
     OnScreenReleased();
 }
 
 void PlayerController::Damaged()
 {
-    if (_minigameManager && _minigameManager->IsInvulnerabilityActive().Value()) return;
+    if (run_.minigameManager && run_.minigameManager->IsInvulnerabilityActive().Value()) return;
     TriggerBoth(HitId);
 }
 
@@ -161,10 +170,10 @@ void PlayerController::GameOverAnim() { SetBoth(GameOverId, true); }
 void PlayerController::ResetPlayer()
 {
     SetBoth(GameOverId, false);
-    _tween = {};
+    run_.tween = {};
     engine::Transform* t = GetTransform();
-    t->SetPosition({_playerPosition.Position.x, _playerStartingYPos, _playerPosition.Position.z});
-    t->SetEulerAngles({_playerStartingXAngle, _playerPosition.Angle.y, t->EulerAngles().z});
+    t->SetPosition({data.settings.shootingPosition.x, run_.playerStartingYPos, data.settings.shootingPosition.z});
+    t->SetEulerAngles({run_.playerStartingXAngle, data.settings.shootingAngle.y, t->EulerAngles().z});
 }
 
 void PlayerController::MovePlayer() { StartApproach(); }
@@ -174,14 +183,20 @@ void PlayerController::StartApproach() { StartCoroutine(MovePlayerCorr()); }
 engine::Routine PlayerController::MovePlayerCorr()
 {
     engine::Transform* t = GetTransform();
-    _tween = PoseTween{t->Position(), _playerPosition.Position, t->EulerAngles(), _playerPosition.Angle,
-                       _platformChangeTime, 0.f, true, true};
+    run_.tween = PoseTween{t->Position(),
+                           data.settings.shootingPosition,
+                           t->EulerAngles(),
+                           data.settings.shootingAngle,
+                           data.settings.platformChangeTime,
+                           0.f,
+                           true,
+                           true};
     if (LevelManager* level = LevelManager::Instance.Get()) level->ActivatePlatform();
-    co_await engine::WaitForSeconds(_gooseAppearDelay);
+    co_await engine::WaitForSeconds(data.settings.gooseAppearDelay);
     if (GooseController* goose = GooseController::Instance.Get()) goose->ResetGoose();
-    co_await engine::WaitForSeconds(_gooseAppearTime);
-    _canSpawnBalls = true;
-    if (_minigameManager) _minigameManager->ToggleIsBoosterInteractable(true);
+    co_await engine::WaitForSeconds(data.settings.gooseAppearTime);
+    run_.canSpawnBalls = true;
+    if (run_.minigameManager) run_.minigameManager->ToggleIsBoosterInteractable(true);
 }
 
 void PlayerController::MovePlayerUp(bool isVictory)
@@ -189,7 +204,9 @@ void PlayerController::MovePlayerUp(bool isVictory)
     engine::Transform* t = GetTransform();
     const glm::vec3 at = t->Position();
     const glm::vec3 angles = t->EulerAngles();
-    _tween = PoseTween{at, at, angles, {_playerStartingXAngle, angles.y, angles.z}, _platformChangeTime, 0.f, false, true};
+    run_.tween =
+        PoseTween{at,  at,    angles, {run_.playerStartingXAngle, angles.y, angles.z}, data.settings.platformChangeTime,
+                  0.f, false, true};
     if (isVictory) {
         TriggerBoth(RoundCompleteId);
         engine::Ref<PlayerController> self(this);
@@ -197,8 +214,8 @@ void PlayerController::MovePlayerUp(bool isVictory)
             if (self) self->OnNextLevel();
         }));
     } else {
-        _tween.toPosition = {at.x, _playerStartingYPos, at.z};
-        _tween.position = true;
+        run_.tween.toPosition = {at.x, run_.playerStartingYPos, at.z};
+        run_.tween.position = true;
     }
 }
 
@@ -227,10 +244,10 @@ engine::Routine PlayerController::OnDelayDueToTimescale(float duration, std::fun
 
 void LauncherSway::Update()
 {
-    if (period <= 0.f) return;
-    _time = std::fmod(_time + engine::Time::DeltaTime(), period);
-    const float yaw = amplitude * std::sin(_time / period * 6.2831853f);
-    GetTransform()->SetLocalEulerAngles({_rest.x, _rest.y + yaw, _rest.z});
+    if (data.period <= 0.f) return;
+    run_.time = std::fmod(run_.time + engine::Time::DeltaTime(), data.period);
+    const float yaw = data.amplitude * std::sin(run_.time / data.period * 6.2831853f);
+    GetTransform()->SetLocalEulerAngles({run_.rest.x, run_.rest.y + yaw, run_.rest.z});
 }
 
 // ---- GooseController
@@ -239,26 +256,26 @@ const int GooseController::_animIdleLowered = engine::Animator::StringToHash("Id
 
 void GooseController::Start()
 {
-    if (PlayerController* player = PlayerController::Instance.Get()) _transitionTime = player->GooseAppearTime();
+    if (PlayerController* player = PlayerController::Instance.Get()) data.transitionTime = player->GooseAppearTime();
 }
 
 void GooseController::DeactivateBeam()
 {
-    _lowered = true;
-    for (engine::Animator* a : {_gooseAnimator.Get(), _rocketAnimator.Get()})
+    run_.lowered = true;
+    for (engine::Animator* a : {data.gooseAnimator.Get(), data.rocketAnimator.Get()})
         if (a) a->SetBool(_animIdleLowered, true);
 }
 
 void GooseController::ActivateBeam()
 {
-    _lowered = false;
-    for (engine::Animator* a : {_gooseAnimator.Get(), _rocketAnimator.Get()})
+    run_.lowered = false;
+    for (engine::Animator* a : {data.gooseAnimator.Get(), data.rocketAnimator.Get()})
         if (a) a->SetBool(_animIdleLowered, false);
 }
 
 engine::Routine GooseController::ResetGooseCorr()
 {
-    co_await engine::WaitForSeconds(_transitionTime);
+    co_await engine::WaitForSeconds(data.transitionTime);
     ActivateBeam();
 }
 
@@ -270,70 +287,70 @@ BallBehaviour::BallBehaviour(const BallBehaviour& other) = default;
 
 void BallBehaviour::Awake()
 {
-    if (!_rb) _rb = GetComponent<engine::Rigidbody>();
-    if (!_meshRenderer) _meshRenderer = GetComponentInChildren<engine::MeshRenderer>(true);
-    _constructor = GetComponent<FireWorkConstructor>();
-    _templateDestroyVfx = ballDestroyVfxPrefab;
-    _spawnLayer = GetGameObject()->Layer();
+    if (!data.rb) data.rb = GetComponent<engine::Rigidbody>();
+    if (!data.meshRenderer) data.meshRenderer = GetComponentInChildren<engine::MeshRenderer>(true);
+    run_.constructor = GetComponent<FireWorkConstructor>();
+    run_.templateDestroyVfx = data.ballDestroyVfxPrefab;
+    run_.spawnLayer = GetGameObject()->Layer();
 }
 
 void BallBehaviour::OnCreateFromPool()
 {
     PoolableObject::OnCreateFromPool();
-    _exists = true;
-    _burst = false;
-    _bounceCount = 0;
-    _autoAimBounceCount = 0;
-    _nearestBuilding = nullptr;
-    _destroyTimeLeft = 0.f;
-    GetGameObject()->SetLayer(_spawnLayer);
-    ballDestroyVfxPrefab = _templateDestroyVfx;
-    if (engine::Rigidbody* rb = _rb.Get()) {
+    run_.exists = true;
+    run_.burst = false;
+    run_.bounceCount = 0;
+    run_.autoAimBounceCount = 0;
+    run_.nearestBuilding = nullptr;
+    run_.destroyTimeLeft = 0.f;
+    GetGameObject()->SetLayer(run_.spawnLayer);
+    data.ballDestroyVfxPrefab = run_.templateDestroyVfx;
+    if (engine::Rigidbody* rb = data.rb.Get()) {
         rb->SetVelocity(glm::vec3(0.f));
         rb->SetAngularVelocity(glm::vec3(0.f));
     }
-    if (_meshRenderer) _meshRenderer->SetEnabled(true);
-    if (FireWorkConstructor* constructor = _constructor.Get()) constructor->Construct();
-    if (_trailParticle) _trailParticle->Play(false);
-    _gameManager = GameManager::Instance;
-    if (GameManager* run = _gameManager.Get()) {
+    if (data.meshRenderer) data.meshRenderer->SetEnabled(true);
+    if (FireWorkConstructor* constructor = run_.constructor.Get()) constructor->Construct();
+    if (data.trailParticle) data.trailParticle->Play(false);
+    run_.gameManager = GameManager::Instance;
+    if (GameManager* run = run_.gameManager.Get()) {
         run->AddBall(this);
-        run->PlayRandomSoundEffect(run->_soundFireworkTrails, _sfxTrailVolume);
+        run->PlayRandomSoundEffect(run->_soundFireworkTrails, data.sfxTrailVolume);
     }
 }
 
 void BallBehaviour::OnReturnToPool()
 {
-    _exists = false;
+    run_.exists = false;
     // Parked fireworks stay active (switching a body off and on rebuilds it): out of sight below
     // the stage, still, on the launch layer, which nothing down there touches.
-    GetGameObject()->SetLayer(_spawnLayer);
+    GetGameObject()->SetLayer(run_.spawnLayer);
     GetTransform()->SetPosition(ParkingPlace);
-    if (engine::Rigidbody* rb = _rb.Get()) {
+    if (engine::Rigidbody* rb = data.rb.Get()) {
         rb->SetVelocity(glm::vec3(0.f));
         rb->SetAngularVelocity(glm::vec3(0.f));
     }
-    if (_trailParticle) _trailParticle->Stop(false, engine::ParticleSystemStopBehavior::StopEmittingAndClear);
-    if (_meshRenderer) _meshRenderer->SetEnabled(false);
+    if (data.trailParticle) data.trailParticle->Stop(false, engine::ParticleSystemStopBehavior::StopEmittingAndClear);
+    if (data.meshRenderer) data.meshRenderer->SetEnabled(false);
     PoolableObject::OnReturnToPool();
 }
 
 void BallBehaviour::Update()
 {
-    if (!_burst || !_exists) return;
-    _destroyTimeLeft -= engine::Time::DeltaTime();
-    if (_destroyTimeLeft <= 0.f) DestroySelf();
+    if (!run_.burst || !run_.exists) return;
+    run_.destroyTimeLeft -= engine::Time::DeltaTime();
+    if (run_.destroyTimeLeft <= 0.f) DestroySelf();
 }
 
 void BallBehaviour::PlayEffect(PoolableEffect* effect, const glm::vec3& at) const
 {
-    GameManager* run = _gameManager.Get();
+    GameManager* run = run_.gameManager.Get();
     if (EffectsPool* pool = run ? run->effectsPool() : nullptr) pool->CreateAndPlayEffect(effect, at);
 }
 
 void BallBehaviour::FaceVelocity()
 {
-    engine::Rigidbody* rb = _rb.Get();
+    engine::Rigidbody* rb = data.rb.Get();
     if (!rb) return;
     const glm::vec3 v = rb->Velocity();
     if (LengthSquared(Flat(v)) < 1e-8f) return;
@@ -342,9 +359,9 @@ void BallBehaviour::FaceVelocity()
 
 void BallBehaviour::OnCollisionEnter(const engine::Collision& collision)
 {
-    if (!_exists || _burst) return;
-    engine::Rigidbody* rb = _rb.Get();
-    GameManager* run = _gameManager.Get();
+    if (!run_.exists || run_.burst) return;
+    engine::Rigidbody* rb = data.rb.Get();
+    GameManager* run = run_.gameManager.Get();
     PlayerController* player = PlayerController::Instance.Get();
     const float minimum = player ? player->BallImpulse() : 0.f;
     if (rb) {
@@ -363,29 +380,30 @@ void BallBehaviour::OnCollisionEnter(const engine::Collision& collision)
     const int layer = collision.gameObject ? collision.gameObject->Layer() : -1;
     if (layer == BurstLayer) {
         if (run) run->RemoveBall(this);
-        PlayEffect(ballDestroyVfxPrefab.Get(), collision.transform ? collision.transform->Position() : GetTransform()->Position());
+        PlayEffect(data.ballDestroyVfxPrefab.Get(),
+                   collision.transform ? collision.transform->Position() : GetTransform()->Position());
         Destroy();
         return;
     }
-    if (++_bounceCount >= _maxNumberOfBounces) {
+    if (++run_.bounceCount >= data.maxNumberOfBounces) {
         if (run) run->RemoveBall(this);
-        PlayEffect(ballDestroyVfxPrefab.Get(), collision.GetContact(0).point);
+        PlayEffect(data.ballDestroyVfxPrefab.Get(), collision.GetContact(0).point);
         Destroy();
         return;
     }
     if (layer == WallsLayer) {
-        PlayEffect(_bounceVfxPrefab.Get(), collision.GetContact(0).point);
+        PlayEffect(data.bounceVfxPrefab.Get(), collision.GetContact(0).point);
         if (run) run->PlayRandomSoundEffect(run->_soundBounces);
         WallBounce(collision.GetContact(0).normal);
         return;
     }
-    _autoAimBounceCount = 0;
+    run_.autoAimBounceCount = 0;
 }
 
 void BallBehaviour::WallBounce(const glm::vec3& normal)
 {
-    if (_autoAimAtBuildings && ++_autoAimBounceCount >= _numberOfBouncesForAutoAim) {
-        _autoAimBounceCount = 0;
+    if (data.autoAimAtBuildings && ++run_.autoAimBounceCount >= data.numberOfBouncesForAutoAim) {
+        run_.autoAimBounceCount = 0;
         Home();
     } else {
         Deflect(normal);
@@ -395,8 +413,8 @@ void BallBehaviour::WallBounce(const glm::vec3& normal)
 
 bool BallBehaviour::Home()
 {
-    engine::Rigidbody* rb = _rb.Get();
-    GameManager* run = _gameManager.Get();
+    engine::Rigidbody* rb = data.rb.Get();
+    GameManager* run = run_.gameManager.Get();
     if (!rb || !run) return false;
     const glm::vec3 at = GetTransform()->Position();
     float nearest = HomingRange;
@@ -408,10 +426,10 @@ bool BallBehaviour::Home()
         const float d = glm::distance(at, p);
         if (d < nearest) {
             nearest = d;
-            _nearestBuilding = building->GetTransform();
+            run_.nearestBuilding = building->GetTransform();
         }
     }
-    engine::Transform* target = _nearestBuilding.Get();
+    engine::Transform* target = run_.nearestBuilding.Get();
     if (!target || target->GetGameObject()->IsDestroyRequested()) return false;
     const glm::vec3 toTarget = target->Position() - at;
     if (LengthSquared(toTarget) < 1e-12f) return false;
@@ -422,12 +440,12 @@ bool BallBehaviour::Home()
 
 void BallBehaviour::Deflect(const glm::vec3& normal)
 {
-    engine::Rigidbody* rb = _rb.Get();
+    engine::Rigidbody* rb = data.rb.Get();
     if (!rb) return;
     const glm::vec3 v = rb->Velocity();
     if (LengthSquared(v) < 1e-12f) return;
     const glm::vec3 unit = glm::normalize(v);
-    const float a = _additionalAngleOnBounce;
+    const float a = data.additionalAngleOnBounce;
     float angle;
     if (glm::dot(unit, normal) < GrazingDot)
         angle = glm::cross(unit, normal).y >= 0.f ? engine::Random::Range(0.f, a) : engine::Random::Range(-a, 0.f);
@@ -438,20 +456,20 @@ void BallBehaviour::Deflect(const glm::vec3& normal)
 
 void BallBehaviour::OnTriggerExit(engine::Collider*)
 {
-    if (_exists) GetGameObject()->SetLayer(OutOfSpawnLayer);
+    if (run_.exists) GetGameObject()->SetLayer(OutOfSpawnLayer);
 }
 
 void BallBehaviour::StrikeRicochet()
 {
     const glm::vec3 at = GetTransform()->Position();
-    PlayEffect(_bounceVfxPrefab.Get(), at);
-    GameManager* run = _gameManager.Get();
+    PlayEffect(data.bounceVfxPrefab.Get(), at);
+    GameManager* run = run_.gameManager.Get();
     if (run) run->PlayRandomSoundEffect(run->_soundBounces);
     if (run && run->IsInvulnerabilityActive().Value()) {
         DestroySelf();
         return;
     }
-    engine::Rigidbody* rb = _rb.Get();
+    engine::Rigidbody* rb = data.rb.Get();
     GooseController* goose = GooseController::Instance.Get();
     if (!rb || !goose) return;
     // Away from the strip, toward the goose: the unit flattened direction from the firework.
@@ -462,26 +480,26 @@ void BallBehaviour::StrikeRicochet()
 
 void BallBehaviour::ForceExplode()
 {
-    PlayEffect(ballDestroyVfxPrefab.Get(), GetTransform()->Position());
-    if (GameManager* run = _gameManager.Get()) run->PlayRandomSoundEffect(run->_soundfireworkExplosions);
+    PlayEffect(data.ballDestroyVfxPrefab.Get(), GetTransform()->Position());
+    if (GameManager* run = run_.gameManager.Get()) run->PlayRandomSoundEffect(run->_soundfireworkExplosions);
     Destroy();
 }
 
 void BallBehaviour::Destroy()
 {
-    if (_burst) return;
-    _burst = true;
-    if (_trailParticle) _trailParticle->Stop(false);
-    if (_meshRenderer) _meshRenderer->SetEnabled(false);
-    if (engine::Rigidbody* rb = _rb.Get()) rb->SetVelocity(glm::vec3(0.f));
-    _destroyTimeLeft = BurstRemoveDelay;
+    if (run_.burst) return;
+    run_.burst = true;
+    if (data.trailParticle) data.trailParticle->Stop(false);
+    if (data.meshRenderer) data.meshRenderer->SetEnabled(false);
+    if (engine::Rigidbody* rb = data.rb.Get()) rb->SetVelocity(glm::vec3(0.f));
+    run_.destroyTimeLeft = BurstRemoveDelay;
 }
 
 void BallBehaviour::DestroySelf()
 {
-    if (!_exists) return;
-    if (GameManager* run = _gameManager.Get()) run->RemoveBall(this);
-    _exists = false;
+    if (!run_.exists) return;
+    if (GameManager* run = run_.gameManager.Get()) run->RemoveBall(this);
+    run_.exists = false;
     if (ParentPool())
         ReturnToPool();
     else engine::Object::Destroy(GetGameObject());
@@ -491,21 +509,23 @@ void BallBehaviour::DestroySelf()
 
 void FireWorkConstructor::Construct()
 {
-    if (_fireworkTypes.empty()) return;
-    _lastType = engine::Random::Range(0, int(_fireworkTypes.size()));
-    const FireWorkType& type = _fireworkTypes[std::size_t(_lastType)];
+    if (data.fireworkTypes.empty()) return;
+    run_.lastType = engine::Random::Range(0, int(data.fireworkTypes.size()));
+    const FireWorkType& type = data.fireworkTypes[std::size_t(run_.lastType)];
     GameManager* run = GameManager::Instance.Get();
     if (EffectsPool* pool = run ? run->effectsPool() : nullptr)
         pool->CreateAndPlayEffect(type.fireworkLaunchVFXPrefab.Get(), GetTransform()->Position());
-    if (type.fireworkMesh && _targetMesh) _targetMesh->SetSharedMesh(type.fireworkMesh.Get());
+    if (type.fireworkMesh && data.targetMesh) data.targetMesh->SetSharedMesh(type.fireworkMesh.Get());
     if (type.fireworkGradient) {
-        _gradient = &*type.fireworkGradient;
-        if (_targetPS) _targetPS->Main().startColor = _gradient->Evaluate(0.f);
+        run_.gradient = &*type.fireworkGradient;
+        if (data.targetPS) data.targetPS->Main().startColor = run_.gradient->Evaluate(0.f);
         // The body takes its kind's first colour, so that the kinds read apart in flight.
-        if (_ball && _ball->_meshRenderer)
-            if (engine::Material* material = _ball->_meshRenderer->GetMaterial()) material->SetColorValue(engine::Color(_gradient->Evaluate(0.f)));
+        if (data.ball && data.ball->data.meshRenderer)
+            if (engine::Material* material = data.ball->data.meshRenderer->GetMaterial())
+                material->SetColorValue(engine::Color(run_.gradient->Evaluate(0.f)));
     }
-    if (type.fireworkExplosionVFXPrefab && _ball) _ball->ballDestroyVfxPrefab = type.fireworkExplosionVFXPrefab;
+    if (type.fireworkExplosionVFXPrefab && data.ball)
+        data.ball->data.ballDestroyVfxPrefab = type.fireworkExplosionVFXPrefab;
 }
 
 } // namespace CitySmash

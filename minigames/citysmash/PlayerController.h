@@ -5,21 +5,23 @@
 // bounces and burst after a set number of contacts; each firework's drawn look; and the goose's
 // lowered and raised stance.
 
-#include "engine/core/Fresh.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/Gradient.h"
 #include "engine/anim/ParticleSystem.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/physics/Collision.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "frame/ObjectPools.h"
+#include "minigames/citysmash/CitySmashSettings.h"
 
 #include <glm/glm.hpp>
 
 #include <functional>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace engine {
@@ -58,21 +60,26 @@ public:
     static inline engine::Ref<PlayerController> Instance;
     static const int IsShootingId, GameOverId, HitId, RoundCompleteId, ShootSpeedId;
 
-    // Scene settings.
-    float _ballImpulse = 14.f;
-    float _ballSpawnDelay = 0.3f;
-    engine::Ref<SimpleTemplatesPool> _ballPrefab;
-    float _lastBallSpeedIncrease = 1.15f;
-    PlayerPositions _playerPosition;
-    float _platformChangeTime = 1.f;
-    float _gooseAppearTime = 1.f;
-    float _gooseAppearDelay = 0.4f;
-    // The launcher's object gives the direction fireworks leave in (the player's own without it).
-    engine::Ref<engine::Animator> _gooseAnimator, _bazookaAnimator;
-    engine::Ref<engine::GameObject> _spawnPosObject;
-    float _shootSpeed = 1.f;
-    // Optional: its length over the shooting speed is the time between two fireworks.
-    float _animClipShootLength = 0.f;
+    struct Data {
+        // The impulse, the time between two fireworks (set again at Start from the shooting
+        // clip, when there is one), the poses and their timings, as the game's settings give them.
+        CitySmashPlayerSettings settings;
+        engine::Ref<SimpleTemplatesPool> ballPrefab;
+        engine::Ref<engine::Animator> gooseAnimator, bazookaAnimator;
+        // The launcher's object gives the direction fireworks leave in (the player's own without it).
+        engine::Ref<engine::GameObject> spawnPosObject;
+        float shootSpeed = 1.f;
+        // Optional: its length over the shooting speed is the time between two fireworks.
+        float animClipShootLength = 0.f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("settings", &Data::settings), JsonMember("shootSpeed", &Data::shootSpeed),
+                                   JsonMember("animClipShootLength", &Data::animClipShootLength));
+        }
+    };
+    Data data;
 
     PlayerController() = default;
     PlayerController(const PlayerController& other) = default;
@@ -95,52 +102,67 @@ public:
     void MovePlayerUp(bool isVictory);
     void OnNextLevel();
     engine::Routine OnDelayDueToTimescale(float duration, std::function<void()> onComplete);
-    void StoreMinigameManagerReference(Minigames::Framework::MinigameManager* manager) { _minigameManager = manager; }
+    void StoreMinigameManagerReference(Minigames::Framework::MinigameManager* manager);
 
-    const PlayerPositions& PlayerPosition() const { return _playerPosition; }
-    float PlatformChangeTime() const { return _platformChangeTime; }
-    float GooseAppearTime() const { return _gooseAppearTime; }
-    float BallImpulse() const { return _ballImpulse; }
-    bool CanSpawnBalls() const { return _canSpawnBalls; }
-    void SetCanSpawnBalls(bool can) { _canSpawnBalls = can; }
-    bool IsPressing() const { return _isPressing; }
-    bool IsFiring() const { return _spawnBallsCorr.IsRunning(); }
-    const glm::vec3& SpawnPos() const { return _spawnPos; }
-    float BallSpawnDelay() const { return _ballSpawnDelay; }
-    int FireworksFired() const { return _fired; }
-    float StartingYPos() const { return _playerStartingYPos; }
+    PlayerPositions PlayerPosition() const { return {data.settings.shootingPosition, data.settings.shootingAngle}; }
+    float PlatformChangeTime() const { return data.settings.platformChangeTime; }
+    float GooseAppearTime() const { return data.settings.gooseAppearTime; }
+    float BallImpulse() const { return data.settings.ballImpulse; }
+    bool CanSpawnBalls() const { return run_.canSpawnBalls; }
+    void SetCanSpawnBalls(bool can) { run_.canSpawnBalls = can; }
+    bool IsPressing() const { return run_.isPressing; }
+    bool IsFiring() const { return run_.spawnBallsCorr.IsRunning(); }
+    const glm::vec3& SpawnPos() const { return run_.spawnPos; }
+    float BallSpawnDelay() const { return data.settings.ballSpawnDelay; }
+    int FireworksFired() const { return run_.fired; }
+    float StartingYPos() const { return run_.playerStartingYPos; }
 
 private:
     void SetBoth(int id, bool value);
     void TriggerBoth(int id);
     void FireOne();
 
-    glm::vec3 _spawnPos{0.f};
-    engine::RoutineHandle _spawnBallsCorr;
-    bool _canSpawnBalls = false;
-    engine::Ref<BallBehaviour> _lastBall;
-    bool _isPressing = false;
-    float _playerStartingYPos = 0.f;
-    float _playerStartingXAngle = 0.f;
-    Minigames::Framework::MinigameManager* _minigameManager = nullptr;
-    engine::Ref<GameManager> _gameManager;
-    PoseTween _tween;
-    int _fired = 0;
+    struct Run {
+        glm::vec3 spawnPos{0.f};
+        engine::RoutineHandle spawnBallsCorr;
+        bool canSpawnBalls = false;
+        engine::Ref<BallBehaviour> lastBall;
+        bool isPressing = false;
+        float playerStartingYPos = 0.f;
+        float playerStartingXAngle = 0.f;
+        engine::Ref<Minigames::Framework::MinigameManager> minigameManager;
+        engine::Ref<GameManager> gameManager;
+        PoseTween tween;
+        int fired = 0;
+    };
+    engine::Fresh<Run> run_;
 };
 
 // The launcher's aiming sway, part of its idle animation: its yaw swings `amplitude` degrees to
 // each side of its rest over `period` seconds of game time.
 class LauncherSway : public engine::Component {
 public:
-    float amplitude = 35.f;
-    float period = 2.3f;
+    struct Data {
+        float amplitude = 35.f;
+        float period = 2.3f;
 
-    void Start() override { _rest = GetTransform()->LocalEulerAngles(); }
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("amplitude", &Data::amplitude), JsonMember("period", &Data::period));
+        }
+    };
+    Data data;
+
+    void Start() override { run_.rest = GetTransform()->LocalEulerAngles(); }
     void Update() override;
 
 private:
-    glm::vec3 _rest{0.f};
-    float _time = 0.f;
+    struct Run {
+        glm::vec3 rest{0.f};
+        float time = 0.f;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class GooseController : public engine::Component {
@@ -148,7 +170,17 @@ public:
     static inline engine::Ref<GooseController> Instance;
     static const int _animIdleLowered;
 
-    engine::Ref<engine::Animator> _gooseAnimator, _rocketAnimator;
+    struct Data {
+        engine::Ref<engine::Animator> gooseAnimator, rocketAnimator;
+        float transitionTime = 1.f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("transitionTime", &Data::transitionTime));
+        }
+    };
+    Data data;
 
     void Awake() override { Instance = this; }
     void Start() override;
@@ -157,11 +189,13 @@ public:
     void ActivateBeam();
     engine::Routine ResetGooseCorr();
     void ResetGoose();
-    bool IsLowered() const { return _lowered; }
+    bool IsLowered() const { return run_.lowered; }
 
 private:
-    float _transitionTime = 1.f;
-    bool _lowered = false;
+    struct Run {
+        bool lowered = false;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class FireWorkConstructor;
@@ -175,16 +209,30 @@ public:
     static constexpr int BurstLayer = 15;
     static constexpr glm::vec3 ParkingPlace{0.f, -50.f, 0.f};
 
-    int _maxNumberOfBounces = 8;
-    float _additionalAngleOnBounce = 20.f;
-    engine::Ref<PoolableEffect> _bounceVfxPrefab;
-    bool _autoAimAtBuildings = true;
-    int _numberOfBouncesForAutoAim = 4;
-    engine::Ref<engine::MeshRenderer> _meshRenderer;
-    engine::Ref<engine::ParticleSystem> _trailParticle;
-    engine::Ref<PoolableEffect> ballDestroyVfxPrefab;
-    engine::Ref<engine::Rigidbody> _rb;
-    float _sfxTrailVolume = 0.15f;
+    struct Data {
+        int maxNumberOfBounces = 8;
+        float additionalAngleOnBounce = 20.f;
+        engine::Ref<PoolableEffect> bounceVfxPrefab;
+        bool autoAimAtBuildings = true;
+        int numberOfBouncesForAutoAim = 4;
+        // Found on the object at Awake when the builder left them empty.
+        engine::Ref<engine::MeshRenderer> meshRenderer;
+        engine::Ref<engine::ParticleSystem> trailParticle;
+        engine::Ref<PoolableEffect> ballDestroyVfxPrefab;
+        engine::Ref<engine::Rigidbody> rb;
+        float sfxTrailVolume = 0.15f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("maxNumberOfBounces", &Data::maxNumberOfBounces),
+                                   JsonMember("additionalAngleOnBounce", &Data::additionalAngleOnBounce),
+                                   JsonMember("autoAimAtBuildings", &Data::autoAimAtBuildings),
+                                   JsonMember("numberOfBouncesForAutoAim", &Data::numberOfBouncesForAutoAim),
+                                   JsonMember("sfxTrailVolume", &Data::sfxTrailVolume));
+        }
+    };
+    Data data;
 
     BallBehaviour() = default;
     BallBehaviour(const BallBehaviour& other);
@@ -196,18 +244,18 @@ public:
     void OnCollisionEnter(const engine::Collision& collision) override;
     void OnTriggerExit(engine::Collider* other) override;
 
-    engine::Rigidbody* Rb() const { return _rb.Get(); }
+    engine::Rigidbody* Rb() const { return data.rb.Get(); }
     void StrikeRicochet();
     void ForceExplode();
     // The burst: trail stopped, mesh hidden, still; gone a second later.
     void Destroy();
     void DestroySelf();
 
-    bool Exists() const { return _exists; }
-    bool HasBurst() const { return _burst; }
-    int BounceCount() const { return _bounceCount; }
-    int AutoAimBounceCount() const { return _autoAimBounceCount; }
-    engine::Transform* NearestBuilding() const { return _nearestBuilding.Get(); }
+    bool Exists() const { return run_.exists; }
+    bool HasBurst() const { return run_.burst; }
+    int BounceCount() const { return run_.bounceCount; }
+    int AutoAimBounceCount() const { return run_.autoAimBounceCount; }
+    engine::Transform* NearestBuilding() const { return run_.nearestBuilding.Get(); }
     // Turns the velocity as a wall bounce does: homing, else the random deflection about the
     // vertical for the contact's normal.
     void WallBounce(const glm::vec3& normal);
@@ -218,16 +266,19 @@ private:
     void FaceVelocity();
     void PlayEffect(PoolableEffect* effect, const glm::vec3& at) const;
 
-    engine::Fresh<int> _bounceCount;
-    engine::Fresh<int> _autoAimBounceCount;
-    engine::Fresh<engine::Ref<engine::Transform>> _nearestBuilding;
-    engine::Fresh<engine::Ref<GameManager>> _gameManager;
-    engine::Fresh<engine::Ref<FireWorkConstructor>> _constructor;
-    engine::Fresh<engine::Ref<PoolableEffect>> _templateDestroyVfx;
-    engine::Fresh<int, 8> _spawnLayer;
-    engine::Fresh<bool> _exists;
-    engine::Fresh<bool> _burst;
-    engine::Fresh<float> _destroyTimeLeft;
+    struct Run {
+        int bounceCount = 0;
+        int autoAimBounceCount = 0;
+        engine::Ref<engine::Transform> nearestBuilding;
+        engine::Ref<GameManager> gameManager;
+        engine::Ref<FireWorkConstructor> constructor;
+        engine::Ref<PoolableEffect> templateDestroyVfx;
+        int spawnLayer = 8;
+        bool exists = false;
+        bool burst = false;
+        float destroyTimeLeft = 0.f;
+    };
+    engine::Fresh<Run> run_;
 };
 
 // One firework look: its mesh, the trail's colour over lifetime and its two effects.
@@ -240,20 +291,29 @@ struct FireWorkType {
 
 class FireWorkConstructor : public engine::Component {
 public:
-    engine::Ref<engine::MeshFilter> _targetMesh;
-    engine::Ref<engine::GameObject> _targetVFX;
-    engine::Ref<engine::ParticleSystem> _targetPS;
-    std::vector<FireWorkType> _fireworkTypes;
-    engine::Ref<BallBehaviour> _ball;
+    // Scene pieces and looks only: nothing here is read from a file.
+    struct Data {
+        engine::Ref<engine::MeshFilter> targetMesh;
+        engine::Ref<engine::GameObject> targetVFX;
+        engine::Ref<engine::ParticleSystem> targetPS;
+        std::vector<FireWorkType> fireworkTypes;
+        engine::Ref<BallBehaviour> ball;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data data;
 
     // Draws a type for a new firework: launch effect, mesh, trail colours and burst effect.
     void Construct();
-    int LastType() const { return _lastType; }
-    const engine::Gradient* ChosenGradient() const { return _gradient; }
+    int LastType() const { return run_.lastType; }
+    const engine::Gradient* ChosenGradient() const { return run_.gradient; }
 
 private:
-    const engine::Gradient* _gradient = nullptr;
-    int _lastType = -1;
+    struct Run {
+        const engine::Gradient* gradient = nullptr;
+        int lastType = -1;
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace CitySmash

@@ -31,11 +31,13 @@ engine::Routine ResetAfter(AudienceController* stand, float seconds)
     stand->AudienceReset(true);
 }
 
-engine::Routine PlayAfter(Audio::SoundManager* sounds, std::string name, float delay, Audio::PlayModes mode,
-                          float volume)
+// The service is asked for after the wait: the scene may have let go of it meanwhile.
+engine::Routine PlayAfter(engine::Ref<AudienceMasterController> master, std::string name, float delay,
+                          Audio::PlayModes mode, float volume)
 {
     co_await engine::WaitForSeconds(delay);
-    sounds->PlaySound(name, mode, Audio::SoundOutputMixers::Effects, volume, 1.f);
+    if (Audio::SoundManager* sounds = master ? master->SoundService() : nullptr)
+        sounds->PlaySound(name, mode, Audio::SoundOutputMixers::Effects, volume, 1.f);
 }
 
 } // namespace
@@ -43,12 +45,12 @@ engine::Routine PlayAfter(Audio::SoundManager* sounds, std::string name, float d
 void AudienceController::AudienceSetup()
 {
     if (!HasMembers()) return;
-    for (auto& member : _audienceMembers) {
+    for (auto& member : data.audienceMembers) {
         if (!member) continue;
-        member->SetFloat(kSpeed, engine::Random::Range(_minSpeed, _maxSpeed));
-        member->SetInteger(kAnimType, engine::Random::Range(_minAnim, _maxAnim));
+        member->SetFloat(kSpeed, engine::Random::Range(data.minSpeed, data.maxSpeed));
+        member->SetInteger(kAnimType, engine::Random::Range(data.minAnim, data.maxAnim));
     }
-    Shuffle(_audienceMembers);
+    Shuffle(data.audienceMembers);
 }
 
 void AudienceController::Shuffle(std::vector<engine::Ref<engine::Animator>>& members)
@@ -62,23 +64,23 @@ void AudienceController::Shuffle(std::vector<engine::Ref<engine::Animator>>& mem
 
 void AudienceController::TriggerAll(int id)
 {
-    for (auto& member : _audienceMembers)
+    for (auto& member : data.audienceMembers)
         if (member) member->SetTrigger(id);
 }
 
 void AudienceController::AudienceInterestCheck()
 {
     if (!HasMembers()) return;
-    const int n = int(_audienceMembers.size());
-    const int perInterest = _interestMax == 0 ? 0 : n / _interestMax;
-    _interested = std::clamp(perInterest * _interestLevel, 0, n - 1);
-    for (int i = 0; i < _interested; ++i)
-        if (_audienceMembers[i]) _audienceMembers[i]->SetTrigger(kCheer);
+    const int n = int(data.audienceMembers.size());
+    const int perInterest = data.interestMax == 0 ? 0 : n / data.interestMax;
+    run_.interested = std::clamp(perInterest * run_.interestLevel, 0, n - 1);
+    for (int i = 0; i < run_.interested; ++i)
+        if (data.audienceMembers[i]) data.audienceMembers[i]->SetTrigger(kCheer);
 }
 
 void AudienceController::AudienceInterestIncrease()
 {
-    ++_interestLevel;
+    ++run_.interestLevel;
     AudienceInterestCheck();
 }
 
@@ -86,8 +88,8 @@ void AudienceController::AudienceReset(bool hardReset)
 {
     TriggerAll(kReset);
     if (hardReset) {
-        _interestLevel = 0;
-        Shuffle(_audienceMembers);
+        run_.interestLevel = 0;
+        Shuffle(data.audienceMembers);
     } else {
         AudienceInterestCheck();
     }
@@ -102,15 +104,21 @@ void AudienceController::AudienceClap()
 {
     if (!HasMembers()) return;
     TriggerAll(kClap);
-    StartCoroutine(ResetAfter(this, _clapDelay));
+    StartCoroutine(ResetAfter(this, data.clapDelay));
 }
 
 void AudienceMasterController::Start()
 {
     StartCoroutine([](AudienceMasterController* self) -> engine::Routine {
         co_await engine::WaitForNextFrame();
-        self->_soundManager = self->_minigameManager ? self->_minigameManager->soundManager() : nullptr;
+        self->run_.soundReady = true;
     }(this));
+}
+
+Audio::SoundManager* AudienceMasterController::SoundService() const
+{
+    Framework::MinigameManager* manager = data.minigameManager.Get();
+    return run_.soundReady && manager ? manager->soundManager() : nullptr;
 }
 
 const SoundRegistryBind& AudienceMasterController::Pick(const std::vector<SoundRegistryBind>& binds) const
@@ -121,41 +129,41 @@ const SoundRegistryBind& AudienceMasterController::Pick(const std::vector<SoundR
 void AudienceMasterController::PlayDelayed(const SoundRegistryBind& bind, float delay, Audio::PlayModes mode,
                                            float volume)
 {
-    if (!_soundManager) return;
-    StartCoroutine(PlayAfter(_soundManager, bind.GetValue(), delay, mode, volume));
+    if (!SoundService()) return;
+    StartCoroutine(PlayAfter(engine::Ref<AudienceMasterController>(this), bind.GetValue(), delay, mode, volume));
 }
 
 void AudienceMasterController::Clap()
 {
-    if (_audienceControllers.empty()) return;
-    for (auto& stand : _audienceControllers)
+    if (data.audienceControllers.empty()) return;
+    for (auto& stand : data.audienceControllers)
         if (stand) stand->AudienceClap();
-    PlayDelayed(_soundAudienceClap, engine::Random::Range(_minDelay, _maxDelay), Audio::PlayModes::Single,
-                _sfxVolumeMod);
+    PlayDelayed(data.soundAudienceClap, engine::Random::Range(data.minDelay, data.maxDelay), Audio::PlayModes::Single,
+                data.sfxVolumeMod);
 }
 
 void AudienceMasterController::Sad()
 {
-    if (_audienceControllers.empty()) return;
-    for (auto& stand : _audienceControllers)
+    if (data.audienceControllers.empty()) return;
+    for (auto& stand : data.audienceControllers)
         if (stand && stand->HasMembers()) stand->AudienceReset(true);
-    if (!_soundAudienceSad.empty())
-        PlayDelayed(Pick(_soundAudienceSad), engine::Random::Range(_minDelay, _maxDelay), Audio::PlayModes::Single,
-                    _sfxVolumeMod);
-    if (_soundManager) _soundManager->StopSound(_soundAudienceCheerAmbient.GetValue());
+    if (!data.soundAudienceSad.empty())
+        PlayDelayed(Pick(data.soundAudienceSad), engine::Random::Range(data.minDelay, data.maxDelay),
+                    Audio::PlayModes::Single, data.sfxVolumeMod);
+    if (Audio::SoundManager* sounds = SoundService()) sounds->StopSound(data.soundAudienceCheerAmbient.GetValue());
 }
 
 void AudienceMasterController::CheerBoost(bool isCheeringSFX)
 {
-    if (_audienceControllers.empty()) return;
-    for (auto& stand : _audienceControllers)
+    if (data.audienceControllers.empty()) return;
+    for (auto& stand : data.audienceControllers)
         if (stand) stand->AudienceInterestIncrease();
-    if (isCheeringSFX && !_soundAudienceCheers.empty())
-        PlayDelayed(Pick(_soundAudienceCheers), engine::Random::Range(_minDelay, _maxDelay), Audio::PlayModes::Single,
-                    _sfxVolumeMod);
-    const AudienceController* first = _audienceControllers.front().Get();
-    if (first && first->_interestLevel >= first->_interestMax)
-        PlayDelayed(_soundAudienceCheerAmbient, _maxDelay, Audio::PlayModes::Loop, _sfxVolumeModLoop);
+    if (isCheeringSFX && !data.soundAudienceCheers.empty())
+        PlayDelayed(Pick(data.soundAudienceCheers), engine::Random::Range(data.minDelay, data.maxDelay),
+                    Audio::PlayModes::Single, data.sfxVolumeMod);
+    const AudienceController* first = data.audienceControllers.front().Get();
+    if (first && first->InterestLevel() >= first->data.interestMax)
+        PlayDelayed(data.soundAudienceCheerAmbient, data.maxDelay, Audio::PlayModes::Loop, data.sfxVolumeModLoop);
 }
 
 namespace {
@@ -205,17 +213,17 @@ AudienceMasterController* BuildAudience(engine::Transform* parent, const glm::ve
                                                           SkinColors[std::size_t(i + s) % std::size(SkinColors)]);
             engine::CreateLook(engine::PrimitiveType::Sphere, "Hair", head->GetTransform(), {0.f, 0.3f, 0.1f}, {1.02f, 0.6f, 1.02f},
                                HairColors[std::size_t(i * 7 + s) % std::size(HairColors)]);
-            stand->_audienceMembers.push_back(spectator->AddComponent<engine::Animator>(spectatorAnimation));
+            stand->data.audienceMembers.push_back(spectator->AddComponent<engine::Animator>(spectatorAnimation));
         }
-        master->_audienceControllers.push_back(stand);
+        master->data.audienceControllers.push_back(stand);
     }
 
     const auto bind = [](std::string_view path) { return SoundRegistryBind{{"Crowd", std::string(path)}}; };
-    master->_soundAudienceClap = bind(SoundsEnum::shared_audience_audienceClapping);
-    master->_soundAudienceCheerAmbient = bind(SoundsEnum::shared_audience_audienceCheerLoop);
-    master->_soundAudienceCheers = {bind(SoundsEnum::shared_audience_audienceCheer01),
-                                    bind(SoundsEnum::shared_audience_audienceCheer02)};
-    master->_soundAudienceSad = {bind(SoundsEnum::shared_audience_audienceDisappointed01)};
+    master->data.soundAudienceClap = bind(SoundsEnum::shared_audience_audienceClapping);
+    master->data.soundAudienceCheerAmbient = bind(SoundsEnum::shared_audience_audienceCheerLoop);
+    master->data.soundAudienceCheers = {bind(SoundsEnum::shared_audience_audienceCheer01),
+                                        bind(SoundsEnum::shared_audience_audienceCheer02)};
+    master->data.soundAudienceSad = {bind(SoundsEnum::shared_audience_audienceDisappointed01)};
     return master;
 }
 

@@ -4,13 +4,16 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "minigames/framework/MinigameManager.h"
+#include "minigames/framework/SettingsFile.h"
 #include "services/AudioEvents.h"
 #include "services/SoundRegistry.h"
 
 #include <glm/vec3.hpp>
 
+#include <tuple>
 #include <vector>
 
 namespace engine {
@@ -26,14 +29,24 @@ namespace Minigames::Crowd {
 // One stand of spectators.
 class AudienceController : public engine::Component {
 public:
-    // Empty slots are allowed.
-    std::vector<engine::Ref<engine::Animator>> _audienceMembers;
-    int _interestLevel = 0;
-    int _interestMax = 5;
-    int _interested = 0;
-    float _minSpeed = 0.6f, _maxSpeed = 1.2f;
-    int _minAnim = 1, _maxAnim = 4;
-    float _clapDelay = 1.6f;
+    struct Data {
+        // Empty slots are allowed; the stand shuffles them as it goes.
+        std::vector<engine::Ref<engine::Animator>> audienceMembers;
+        int interestMax = 5;
+        float minSpeed = 0.6f, maxSpeed = 1.2f;
+        int minAnim = 1, maxAnim = 4;
+        float clapDelay = 1.6f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("interestMax", &Data::interestMax),
+                                   JsonMember("minSpeed", &Data::minSpeed), JsonMember("maxSpeed", &Data::maxSpeed),
+                                   JsonMember("minAnim", &Data::minAnim), JsonMember("maxAnim", &Data::maxAnim),
+                                   JsonMember("clapDelay", &Data::clapDelay));
+        }
+    };
+    Data data;
 
     void Start() override { AudienceSetup(); }
 
@@ -44,21 +57,42 @@ public:
     void AudienceReset(bool hardReset);
     void AudienceInterestIncrease();
     void AudienceInterestCheck();
-    bool HasMembers() const { return !_audienceMembers.empty(); }
+    bool HasMembers() const { return !data.audienceMembers.empty(); }
+    // The successes since the last hard reset, and how many spectators cheer for them.
+    int InterestLevel() const { return run_.interestLevel; }
+    int Interested() const { return run_.interested; }
 
 private:
     void TriggerAll(int id);
+
+    struct Run {
+        int interestLevel = 0;
+        int interested = 0;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class AudienceMasterController : public engine::Component {
 public:
-    float _minDelay = 0.f, _maxDelay = 0.3f;
-    engine::Ref<Framework::MinigameManager> _minigameManager;
-    SoundRegistryBind _soundAudienceCheerAmbient;
-    SoundRegistryBind _soundAudienceClap;
-    std::vector<SoundRegistryBind> _soundAudienceSad, _soundAudienceCheers;
-    std::vector<engine::Ref<AudienceController>> _audienceControllers;
-    float _sfxVolumeMod = 0.4f, _sfxVolumeModLoop = 0.4f;
+    struct Data {
+        float minDelay = 0.f, maxDelay = 0.3f;
+        // The sounds come from its services.
+        engine::Ref<Framework::MinigameManager> minigameManager;
+        SoundRegistryBind soundAudienceCheerAmbient;
+        SoundRegistryBind soundAudienceClap;
+        std::vector<SoundRegistryBind> soundAudienceSad, soundAudienceCheers;
+        std::vector<engine::Ref<AudienceController>> audienceControllers;
+        float sfxVolumeMod = 0.4f, sfxVolumeModLoop = 0.4f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("minDelay", &Data::minDelay), JsonMember("maxDelay", &Data::maxDelay),
+                                   JsonMember("sfxVolumeMod", &Data::sfxVolumeMod),
+                                   JsonMember("sfxVolumeModLoop", &Data::sfxVolumeModLoop));
+        }
+    };
+    Data data;
 
     void Start() override;
 
@@ -66,12 +100,18 @@ public:
     void CheerBoost(bool isCheeringSFX);
     void Sad();
 
-    Audio::SoundManager* SoundService() const { return _soundManager; }
+    // The manager's sound service, asked each time (a kept one would outlive its container);
+    // none before the first frame is over, when the manager has settled its services.
+    Audio::SoundManager* SoundService() const;
 
 private:
     void PlayDelayed(const SoundRegistryBind& bind, float delay, Audio::PlayModes mode, float volume);
     const SoundRegistryBind& Pick(const std::vector<SoundRegistryBind>& binds) const;
-    Audio::SoundManager* _soundManager = nullptr;
+
+    struct Run {
+        bool soundReady = false;
+    };
+    engine::Fresh<Run> run_;
 };
 
 // The crowd a scene sets beside its play: "Audience" at `at` under `parent`, two stands of ten

@@ -148,8 +148,8 @@ void DropDownBall::OnPlatformClear(DropDownPlatform* platform)
         else if (!_isMeteorModeFromBoosterUse) MeteorReset();
         return;
     }
-    if (platform->m_cleared) return;
-    if (!platform->m_isBonus && m_scoreManager) m_scoreManager->ScoreInc(m_platformScore, this);
+    if (platform->Cleared()) return;
+    if (!platform->data.m_isBonus && m_scoreManager) m_scoreManager->ScoreInc(m_platformScore, this);
     ++m_smashCounter;
     DragUpdate();
     if (m_smashCounter >= m_smashThreshold) SmashMode();
@@ -190,14 +190,14 @@ void DropDownBall::OnTriggerEnter(engine::Collider* other)
     engine::GameObject* go = other->GetGameObject();
     if (auto* pickup = go->GetComponent<DropDownPickupObject>()) {
         if (go->Layer() == MeteorPickupLayer) {
-            pickup->Collected(this, _effectsPool);
+            pickup->Collected(this, _effectsPool.Get());
             _isMeteorModeFromBoosterUse = false;
             if (!m_meteorModeOn) {
                 m_meteorThreshold = m_meteorPickupThreshold;
                 MeteorMode(1.f);
             }
         } else if (go->Layer() == PointsPickupLayer) {
-            pickup->Collected(this, _effectsPool);
+            pickup->Collected(this, _effectsPool.Get());
         }
     }
     auto* pillar = go->GetComponentInParent<DropDownPillarConstructor>();

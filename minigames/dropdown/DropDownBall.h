@@ -151,7 +151,8 @@ private:
     // The strike's throw, given at the next physics step, as impulses are, so that
     // the bounce of the same contact does not overwrite it.
     glm::vec3 _pendingImpulse{0.f};
-    EffectsPool* _effectsPool = nullptr;
+    // Reads null once the scene's pool is gone.
+    engine::Ref<EffectsPool> _effectsPool;
     engine::RoutineHandle _collisionRoutine, _damageRoutine, _invincibilityRoutine, _blinkRoutine;
 };
 

@@ -74,7 +74,7 @@ public:
                 const float y = copy->GetTransform()->Position().y;
                 // Turning while the ball is inside a ring's height would sweep a segment into it.
                 if (std::abs(y - at.y) < 0.6f) return 0.f;
-                if (!platform || platform->m_cleared || y > at.y) continue;
+                if (!platform || platform->Cleared() || y > at.y) continue;
                 if (y > nextY) {
                     nextY = y;
                     next = platform;
@@ -94,7 +94,7 @@ public:
     {
         float best = 1e9f;
         for (DropDownPlatformController* segment : platform.Segments()) {
-            if (segment->m_type != type) continue;
+            if (segment->data.m_type != type) continue;
             const glm::vec3 facing = segment->GetTransform()->Rotation() * glm::vec3(0.f, 0.f, 1.f);
             float d = glm::degrees(ballAngle - std::atan2(facing.x, facing.z));
             while (d > 180.f) d -= 360.f;

@@ -73,7 +73,7 @@ void DropDownMinigameInstance::OnStartGame()
 void DropDownMinigameInstance::OnFinishGame()
 {
     if (m_ballObject) m_ballObject->DestroyBall();
-    if (m_controlObject) m_controlObject->m_disabled = true;
+    if (m_controlObject) m_controlObject->DisableControl();
 }
 
 void DropDownMinigameInstance::OnInvulnerabilityToggle(bool isOn, float /*duration*/)
@@ -85,7 +85,7 @@ void DropDownMinigameInstance::OnInvulnerabilityToggle(bool isOn, float /*durati
 
 void DropDownMinigameInstance::OnPauseGame()
 {
-    if (m_controlObject) m_controlObject->m_disabled = true;
+    if (m_controlObject) m_controlObject->DisableControl();
     if (m_ballObject) {
         m_ballObject->GetGameObject()->SetActive(false);
         m_ballObject->SetPaused(true);
@@ -95,7 +95,7 @@ void DropDownMinigameInstance::OnPauseGame()
 
 void DropDownMinigameInstance::OnResumeGame()
 {
-    if (m_controlObject) m_controlObject->m_disabled = false;
+    if (m_controlObject) m_controlObject->EnableControl();
     if (m_ballObject) m_ballObject->GetGameObject()->SetActive(true);
     engine::Time::SetTimeScale(1.f);
 }
@@ -103,7 +103,7 @@ void DropDownMinigameInstance::OnResumeGame()
 void DropDownMinigameInstance::OnContinueGame()
 {
     if (m_ballObject) m_ballObject->RespawnBall();
-    if (m_controlObject) m_controlObject->m_disabled = false;
+    if (m_controlObject) m_controlObject->EnableControl();
     engine::Time::SetTimeScale(1.f);
 }
 

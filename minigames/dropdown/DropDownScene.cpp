@@ -131,8 +131,8 @@ GameObject* PlatformTemplate(Transform* templates, const DropDownSettings::Platf
     GameObject* go = Child(templates, name);
     auto* animator = go->AddComponent<engine::Animator>(animation);
     auto* platform = go->AddComponent<DropDownPlatform>();
-    platform->m_platformAnimator = animator;
-    platform->m_isBonus = spec.bonus;
+    platform->data.m_platformAnimator = animator;
+    platform->data.m_isBonus = spec.bonus;
     const float step = 360.f / float(segments.size());
     for (std::size_t i = 0; i < segments.size(); ++i) {
         GameObject* segment = Child(go->GetTransform(), "Segment" + std::to_string(i));
@@ -141,21 +141,27 @@ GameObject* PlatformTemplate(Transform* templates, const DropDownSettings::Platf
         box->SetCenter({0.f, 0.f, shape.radius});
         box->SetSize(shape.segmentSize);
         auto* controller = segment->AddComponent<DropDownPlatformController>();
-        controller->m_collider = box;
+        controller->data.m_collider = box;
         // Each segment a slab on the ring; the danger one carries a raised spiked strip.
         const glm::vec3 slab{0.f, 0.f, shape.radius};
-        controller->m_platformSafe = Look(segment->GetTransform(), PrimitiveType::Cube, "Safe", slab, shape.segmentSize, safeColor);
-        controller->m_platformDanger = Look(segment->GetTransform(), PrimitiveType::Cube, "Danger", slab, shape.segmentSize, DangerColor);
-        Look(controller->m_platformDanger->GetTransform(), PrimitiveType::Cube, "Spikes", {0.f, 0.6f, 0.f}, {0.8f, 0.4f, 0.5f},
-             Color(0.3f, 0.05f, 0.05f, 1.f), {0.f, 0.f, 45.f});
+        controller->data.m_platformSafe =
+            Look(segment->GetTransform(), PrimitiveType::Cube, "Safe", slab, shape.segmentSize, safeColor);
+        controller->data.m_platformDanger =
+            Look(segment->GetTransform(), PrimitiveType::Cube, "Danger", slab, shape.segmentSize, DangerColor);
+        Look(controller->data.m_platformDanger->GetTransform(), PrimitiveType::Cube, "Spikes", {0.f, 0.6f, 0.f},
+             {0.8f, 0.4f, 0.5f}, Color(0.3f, 0.05f, 0.05f, 1.f), {0.f, 0.f, 45.f});
         switch (segments[i]) {
         case 'D':
-            controller->m_type = DropDownPlatformController::m_platformType::Danger;
+            controller->data.m_type = DropDownPlatformController::m_platformType::Danger;
             segment->SetLayer(DangerLayer);
             segment->AddComponent<DropDownPlatformDamage>();
             break;
-        case 'E': controller->m_type = DropDownPlatformController::m_platformType::Empty; break;
-        default: controller->m_type = DropDownPlatformController::m_platformType::Safe; break;
+        case 'E':
+            controller->data.m_type = DropDownPlatformController::m_platformType::Empty;
+            break;
+        default:
+            controller->data.m_type = DropDownPlatformController::m_platformType::Safe;
+            break;
         }
     }
     {
@@ -420,7 +426,7 @@ DropDownScene DropDownScene::Build(Transform* root, const DropDownSettings& sett
 
     GameObject* controlObject = Child(root, "Control");
     scene.control = controlObject->AddComponent<DropDownPlayerController>();
-    scene.control->m_controlObj = scene.tower;
+    scene.control->data.m_controlObj = scene.tower;
     run.m_controlObject = scene.control;
 
     // The camera rig above the ball; the camera on it is what a lost attempt shakes.

@@ -202,9 +202,9 @@ DropDownPlatform::DropDownPlatform(const DropDownPlatform& other) = default;
 
 void DropDownPlatform::Awake()
 {
-    if (m_platformAnimator) {
-        m_platformAnimator->SetBool(ClearedId, false);
-        _animationListener = m_platformAnimator->StateEntered().Add(
+    if (data.m_platformAnimator) {
+        data.m_platformAnimator->SetBool(ClearedId, false);
+        run_.animationListener = data.m_platformAnimator->StateEntered().Add(
             [self = engine::Ref<DropDownPlatform>(this)](const engine::AnimatorStateEvent& e) {
                 if (self && e.name == HiddenState) self->HidePlatform();
             });
@@ -213,29 +213,30 @@ void DropDownPlatform::Awake()
 
 void DropDownPlatform::OnDestroy()
 {
-    if (m_platformAnimator && _animationListener) m_platformAnimator->StateEntered().Remove(_animationListener);
+    if (data.m_platformAnimator && run_.animationListener)
+        data.m_platformAnimator->StateEntered().Remove(run_.animationListener);
 }
 
 void DropDownPlatform::Start()
 {
-    if (m_platformAnimator) m_platformAnimator->SetBool(ClearedId, false);
-    _hazards.clear();
-    for (DropDownHazard* hazard : GetComponentsInChildren<DropDownHazard>(false)) _hazards.emplace_back(hazard);
+    if (data.m_platformAnimator) data.m_platformAnimator->SetBool(ClearedId, false);
+    run_.hazards.clear();
+    for (DropDownHazard* hazard : GetComponentsInChildren<DropDownHazard>(false)) run_.hazards.emplace_back(hazard);
 }
 
 void DropDownPlatform::OnEnable()
 {
-    m_cleared = false;
-    _watchArmed = true;
+    run_.m_cleared = false;
+    run_.watchArmed = true;
 }
 
 void DropDownPlatform::Update()
 {
-    if (!_watchArmed) return;
+    if (!run_.watchArmed) return;
     DropDownBall* ball = SceneBall();
     if (!ball) return;
-    if (ball->GetTransform()->Position().y < GetTransform()->Position().y - _yOffset) {
-        _watchArmed = false;
+    if (ball->GetTransform()->Position().y < GetTransform()->Position().y - data.yOffset) {
+        run_.watchArmed = false;
         ball->OnPlatformClear(this);
         ClearPlatform(false);
     }
@@ -243,45 +244,47 @@ void DropDownPlatform::Update()
 
 void DropDownPlatform::ClearPlatform(bool isSmashed)
 {
-    if (m_cleared) return;
-    m_cleared = true;
+    if (run_.m_cleared) return;
+    run_.m_cleared = true;
     if (DropDownMinigameInstance* run = DropDownMinigameInstance::instance.Get()) {
-        if (isSmashed) run->PlaySoundEffect(run->_soundPlatSmash, Audio::PlayModes::Single, _sfxPlatBreakVolume, 1.f);
-        else if (!m_isBonus) run->PlayRandomSound(run->_soundPlatBreaks, _sfxPlatBreakVolume);
+        if (isSmashed)
+            run->PlaySoundEffect(run->_soundPlatSmash, Audio::PlayModes::Single, data.sfxPlatBreakVolume, 1.f);
+        else if (!data.m_isBonus)
+            run->PlayRandomSound(run->_soundPlatBreaks, data.sfxPlatBreakVolume);
     }
-    if (m_platformAnimator) m_platformAnimator->SetBool(ClearedId, true);
-    for (const auto& hazard : _hazards)
+    if (data.m_platformAnimator) data.m_platformAnimator->SetBool(ClearedId, true);
+    for (const auto& hazard : run_.hazards)
         if (hazard) hazard->Clear();
 }
 
 void DropDownPlatform::HidePlatform()
 {
-    m_cleared = false;
+    run_.m_cleared = false;
     GetGameObject()->SetActive(false);
-    if (m_platformAnimator) {
-        m_platformAnimator->SetBool(ClearedId, false);
-        m_platformAnimator->SetBool(BonusClearedId, false);
+    if (data.m_platformAnimator) {
+        data.m_platformAnimator->SetBool(ClearedId, false);
+        data.m_platformAnimator->SetBool(BonusClearedId, false);
     }
-    for (const auto& hazard : _hazards)
+    for (const auto& hazard : run_.hazards)
         if (hazard) hazard->UnClear();
 }
 
 const std::vector<DropDownPlatformController*>& DropDownPlatform::Segments()
 {
-    if (!_segmentsFound) {
-        _segmentsFound = true;
-        _segments = GetComponentsInChildren<DropDownPlatformController>(true);
+    if (!run_.segmentsFound) {
+        run_.segmentsFound = true;
+        run_.segments = GetComponentsInChildren<DropDownPlatformController>(true);
     }
-    return _segments;
+    return run_.segments;
 }
 
 void DropDownPlatformController::InitTypes()
 {
-    const bool safe = m_type == m_platformType::Safe;
-    const bool danger = m_type == m_platformType::Danger;
-    if (m_platformSafe) m_platformSafe->SetActive(safe);
-    if (m_platformDanger) m_platformDanger->SetActive(danger);
-    if (m_type == m_platformType::Empty && m_collider) m_collider->SetEnabled(false);
+    const bool safe = data.m_type == m_platformType::Safe;
+    const bool danger = data.m_type == m_platformType::Danger;
+    if (data.m_platformSafe) data.m_platformSafe->SetActive(safe);
+    if (data.m_platformDanger) data.m_platformDanger->SetActive(danger);
+    if (data.m_type == m_platformType::Empty && data.m_collider) data.m_collider->SetEnabled(false);
     GetGameObject()->SetLayer(danger ? DangerLayer : 0);
 }
 
@@ -289,69 +292,70 @@ void DropDownPlatformController::InitTypes()
 
 void DropDownHazard::FirstFrame()
 {
-    if (m_Animator) m_Animator->SetBool(AnimatorCleared, false);
+    if (data.m_Animator) data.m_Animator->SetBool(AnimatorCleared, false);
 }
 
 void DropDownHazard::Clear()
 {
-    if (!GetGameObject()->ActiveSelf() || m_cleared) return;
-    if (m_Animator) m_Animator->SetBool(AnimatorCleared, true);
-    m_cleared = true;
+    if (!GetGameObject()->ActiveSelf() || run_.m_cleared) return;
+    if (data.m_Animator) data.m_Animator->SetBool(AnimatorCleared, true);
+    run_.m_cleared = true;
     GetGameObject()->SetActive(false);
 }
 
 void DropDownHazard::UnClear()
 {
-    if (!m_cleared) return;
-    if (m_Animator) m_Animator->SetBool(AnimatorCleared, false);
-    m_cleared = false;
+    if (!run_.m_cleared) return;
+    if (data.m_Animator) data.m_Animator->SetBool(AnimatorCleared, false);
+    run_.m_cleared = false;
     GetGameObject()->SetActive(true);
 }
 
 void DropDownHazardController::Start()
 {
     engine::Animator* animator = GetComponent<engine::Animator>();
-    if (!animator) animator = m_animator.Get();
+    if (!animator) animator = data.m_animator.Get();
     if (!animator) return;
-    animator->SetBool(AnimatorReverse, m_spinReverse);
-    if (m_randomSpeed && !m_animSpeedPool.empty())
-        m_animSpeed = m_animSpeedPool[std::size_t(engine::Random::Range(0, static_cast<int>(m_animSpeedPool.size())))];
-    animator->SetFloat(AnimatorSpeed, m_animSpeed);
+    animator->SetBool(AnimatorReverse, data.m_spinReverse);
+    if (data.m_randomSpeed && !data.m_animSpeedPool.empty())
+        data.m_animSpeed =
+            data.m_animSpeedPool[std::size_t(engine::Random::Range(0, static_cast<int>(data.m_animSpeedPool.size())))];
+    animator->SetFloat(AnimatorSpeed, data.m_animSpeed);
 }
 
 void DropDownColliderHider::Start()
 {
-    if (!m_componentBall) m_componentBall = SceneBall();
+    if (!data.m_componentBall) data.m_componentBall = SceneBall();
     ColliderCheck();
 }
 
 void DropDownColliderHider::ColliderCheck()
 {
-    if (!m_collider) return;
-    const bool meteor = m_componentBall && m_componentBall->m_meteorModeOn;
-    if (meteor) m_collider->SetEnabled(false);
-    if (!m_collider->IsEnabled() && !meteor) m_collider->SetEnabled(true);
+    if (!data.m_collider) return;
+    const bool meteor = data.m_componentBall && data.m_componentBall->m_meteorModeOn;
+    if (meteor) data.m_collider->SetEnabled(false);
+    if (!data.m_collider->IsEnabled() && !meteor) data.m_collider->SetEnabled(true);
 }
 
 // ---- rotation control
 
 void DropDownPlayerController::Start()
 {
-    m_disabled = false;
+    run_.m_disabled = false;
     engine::TouchGestures::OnTouchDown()
         .Subscribe([self = engine::Ref<DropDownPlayerController>(this)](const engine::GestureTouch& touch) {
             if (!self || touch.deltaPosition.x == 0.f) return;
             const float width = float(std::max(1, engine::Screen::Width()));
-            self->RotateObj(touch.deltaPosition * (self->m_dragPerScreenWidth / width));
+            self->RotateObj(touch.deltaPosition * (self->data.m_dragPerScreenWidth / width));
         })
-        .AddTo(_touches);
+        .AddTo(run_.touches);
 }
 
 void DropDownPlayerController::RotateObj(const glm::vec2& delta)
 {
-    if (m_disabled) return;
-    const float x = std::clamp(delta.x, -m_clampRotation, m_clampRotation);
-    if (m_controlObj) m_controlObj->Rotate({0.f, -x * m_dampenRotation, 0.f}, engine::Space::Self);
+    if (run_.m_disabled) return;
+    const float x = std::clamp(delta.x, -data.m_clampRotation, data.m_clampRotation);
+    if (data.m_controlObj) data.m_controlObj->Rotate({0.f, -x * data.m_dampenRotation, 0.f}, engine::Space::Self);
 }
 
 } // namespace DropDownGame

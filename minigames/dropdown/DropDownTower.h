@@ -3,16 +3,18 @@
 // from those pools, the platform that watches the ball's height and reports when the ball has
 // fallen past it, its segments (safe, danger, gap) and hazards, and the player's rotation control.
 
-#include "engine/core/Fresh.h"
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/rx/Disposable.h"
+#include "minigames/framework/SettingsFile.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -133,12 +135,21 @@ public:
     // The state of the clear animation's end; entering it hides the platform.
     static constexpr std::string_view HiddenState = "Hidden";
 
-    engine::Ref<engine::Animator> m_platformAnimator;
-    bool m_cleared = false;
-    std::vector<engine::Ref<DropDownHazard>> _hazards;
-    float _sfxPlatBreakVolume = 0.4f;
-    bool m_isBonus = false;
-    float _yOffset = 0.1f;
+    struct Data {
+        engine::Ref<engine::Animator> m_platformAnimator;
+        float sfxPlatBreakVolume = 0.4f;
+        bool m_isBonus = false;
+        // How far below the platform the ball must be for it to count as passed.
+        float yOffset = 0.1f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("sfxPlatBreakVolume", &Data::sfxPlatBreakVolume),
+                                   JsonMember("isBonus", &Data::m_isBonus), JsonMember("yOffset", &Data::yOffset));
+        }
+    };
+    Data data;
 
     DropDownPlatform() = default;
     DropDownPlatform(const DropDownPlatform& other);
@@ -153,21 +164,33 @@ public:
     void HidePlatform();
     // The segments of the ring, in child order (found once).
     const std::vector<DropDownPlatformController*>& Segments();
+    bool Cleared() const { return run_.m_cleared; }
 
 private:
-    engine::Fresh<bool> _watchArmed;
-    engine::Fresh<std::uint32_t> _animationListener;
-    engine::Fresh<std::vector<DropDownPlatformController*>> _segments;
-    engine::Fresh<bool> _segmentsFound;
+    struct Run {
+        bool m_cleared = false;
+        // The hazards among the children, found at Start.
+        std::vector<engine::Ref<DropDownHazard>> hazards;
+        bool watchArmed = false;
+        std::uint32_t animationListener = 0;
+        std::vector<DropDownPlatformController*> segments;
+        bool segmentsFound = false;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class DropDownPlatformController : public engine::Component {
 public:
     enum class m_platformType { Safe = 0, Danger = 1, Empty = 2 };
 
-    m_platformType m_type = m_platformType::Safe;
-    engine::Ref<engine::GameObject> m_platformSafe, m_platformDanger;
-    engine::Ref<engine::Collider> m_collider;
+    struct Data {
+        m_platformType m_type = m_platformType::Safe;
+        engine::Ref<engine::GameObject> m_platformSafe, m_platformDanger;
+        engine::Ref<engine::Collider> m_collider;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data data;
 
     void OnEnable() override { InitTypes(); }
     void InitTypes();
@@ -175,15 +198,26 @@ public:
 
 class DropDownHazard : public engine::Component {
 public:
-    engine::Ref<engine::Animator> m_Animator;
-    bool m_cleared = false;
+    struct Data {
+        engine::Ref<engine::Animator> m_Animator;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data data;
 
     void Start() override { FirstFrame(); }
     void Clear();
     void UnClear();
+    bool Cleared() const { return run_.m_cleared; }
 
 protected:
     virtual void FirstFrame();
+
+private:
+    struct Run {
+        bool m_cleared = false;
+    };
+    engine::Fresh<Run> run_;
 };
 
 // A damaging part of a platform: no animator of its own to reset.
@@ -194,11 +228,23 @@ protected:
 
 class DropDownHazardController : public engine::Component {
 public:
-    float m_animSpeed = 1.f;
-    bool m_randomSpeed = true;
-    bool m_spinReverse = false;
-    engine::Ref<engine::Animator> m_animator;
-    std::vector<float> m_animSpeedPool{1.f, 0.5f, 1.25f, -1.f, -0.5f, -1.25f};
+    struct Data {
+        // With m_randomSpeed, drawn from the pool at Start.
+        float m_animSpeed = 1.f;
+        bool m_randomSpeed = true;
+        bool m_spinReverse = false;
+        engine::Ref<engine::Animator> m_animator;
+        std::vector<float> m_animSpeedPool{1.f, 0.5f, 1.25f, -1.f, -0.5f, -1.25f};
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(
+                JsonMember("animSpeed", &Data::m_animSpeed), JsonMember("randomSpeed", &Data::m_randomSpeed),
+                JsonMember("spinReverse", &Data::m_spinReverse), JsonMember("animSpeedPool", &Data::m_animSpeedPool));
+        }
+    };
+    Data data;
 
     void Start() override;
 };
@@ -206,8 +252,14 @@ public:
 // Keeps a collider off while the ball is in meteor mode.
 class DropDownColliderHider : public engine::Component {
 public:
-    engine::Ref<engine::Collider> m_collider;
-    engine::Ref<DropDownBall> m_componentBall;
+    struct Data {
+        engine::Ref<engine::Collider> m_collider;
+        // The scene's ball when the builder leaves it empty.
+        engine::Ref<DropDownBall> m_componentBall;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data data;
 
     void Start() override;
     void Update() override { ColliderCheck(); }
@@ -221,23 +273,38 @@ public:
     DropDownPlayerController() = default;
     DropDownPlayerController(const DropDownPlayerController&) = delete;
 
-    engine::Ref<engine::Transform> m_controlObj;
-    float m_dampenRotation = 1.f;
-    float m_clampRotation = 90.f;
-    bool m_disabled = true;
-    // Drag units per screen width: a drag across the whole screen is a delta of 360.
-    float m_dragPerScreenWidth = 360.f;
+    struct Data {
+        engine::Ref<engine::Transform> m_controlObj;
+        float m_dampenRotation = 1.f;
+        float m_clampRotation = 90.f;
+        // Drag units per screen width: a drag across the whole screen is a delta of 360.
+        float m_dragPerScreenWidth = 360.f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("dampenRotation", &Data::m_dampenRotation),
+                                   JsonMember("clampRotation", &Data::m_clampRotation),
+                                   JsonMember("dragPerScreenWidth", &Data::m_dragPerScreenWidth));
+        }
+    };
+    Data data;
 
     void Start() override;
-    void OnDestroy() override { _touches.Clear(); }
+    void OnDestroy() override { run_.touches.Clear(); }
 
     // delta: the drag's movement (x: the horizontal part, m_dragPerScreenWidth per screen width).
     void RotateObj(const glm::vec2& delta);
-    void DisableControl() { m_disabled = true; }
-    void EnableControl() { m_disabled = false; }
+    void DisableControl() { run_.m_disabled = true; }
+    void EnableControl() { run_.m_disabled = false; }
+    bool IsDisabled() const { return run_.m_disabled; }
 
 private:
-    rx::CompositeDisposable _touches;
+    struct Run {
+        bool m_disabled = true;
+        rx::CompositeDisposable touches;
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace DropDownGame

@@ -96,7 +96,7 @@ void GameController::OnDestroy()
 
 void GameController::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
-    _soundManager = container->GetService<Audio::SoundManager>();
+    _container = MinigameCommons::ContainerHandle(container, lifetime);
     _minigameInstance = container->GetService<DunkMasterMinigameInstance>();
     if (DunkMasterMinigameInstance* run = _minigameInstance.Get()) {
         run->MinigameState()
@@ -109,6 +109,12 @@ void GameController::DependencyInitialize(MinigameCommons::IDependencyContainer*
     }
 }
 
+Audio::SoundManager* GameController::SoundService() const
+{
+    if (_soundsFromManager) return _soundManagerSource ? _soundManagerSource->soundManager() : nullptr;
+    return _container.Get<Audio::SoundManager>();
+}
+
 void GameController::Start()
 {
     isGameStarted = _seenActive;
@@ -118,8 +124,10 @@ void GameController::Start()
     _shownSec = -1;
     UpdateCurTimeText();
     if (_audienceMaster) _audienceMaster->Clap();
-    if (auto* manager = engine::Object::FindObjectOfType<Minigames::Framework::MinigameManager>())
-        _soundManager = manager->soundManager();
+    if (auto* manager = engine::Object::FindObjectOfType<Minigames::Framework::MinigameManager>()) {
+        _soundManagerSource = manager;
+        _soundsFromManager = true;
+    }
     cannonPatterns = {&cannonPattern1, &cannonPattern2, &cannonPattern3, &cannonPattern4,
                       &cannonPattern5, &cannonPattern6, &cannonPattern7, &cannonPattern8};
     if (backboardTarget) _targetRestScale = backboardTarget->LocalScale();
@@ -331,13 +339,15 @@ void GameController::StopSoundEffect(const SoundRegistryBind& bind, Audio::PlayM
 
 void GameController::PlaySound(const SoundRegistryBind& bind, Audio::PlayModes playMode)
 {
-    if (_soundManager && !bind.IsEmpty())
-        _soundManager->PlaySound(bind.crumbs.back(), playMode, Audio::SoundOutputMixers::Effects, 1.f, 1.f);
+    Audio::SoundManager* sounds = SoundService();
+    if (sounds && !bind.IsEmpty())
+        sounds->PlaySound(bind.crumbs.back(), playMode, Audio::SoundOutputMixers::Effects, 1.f, 1.f);
 }
 
 void GameController::StopSound(const SoundRegistryBind& bind)
 {
-    if (_soundManager && !bind.IsEmpty()) _soundManager->StopSound(bind.crumbs.back());
+    Audio::SoundManager* sounds = SoundService();
+    if (sounds && !bind.IsEmpty()) sounds->StopSound(bind.crumbs.back());
 }
 
 void GameController::SetScreenColor(const engine::Color& color)

@@ -8,6 +8,7 @@
 #include "engine/core/Routine.h"
 #include "engine/render/Color.h"
 #include "engine/ui/Text.h"
+#include "frame/ContainerHandle.h"
 #include "frame/Dependency.h"
 #include "frame/Punch.h"
 #include "minigames/framework/Haptics.h"
@@ -194,7 +195,12 @@ private:
     int Multiplier() const;
 
     engine::Ref<DunkMasterMinigameInstance> _minigameInstance;
-    Audio::SoundManager* _soundManager = nullptr;
+    // Where the sounds come from, asked each time: the scene's manager once Start has found
+    // one, else the container that initialised this controller.
+    Audio::SoundManager* SoundService() const;
+    MinigameCommons::ContainerHandle _container;
+    engine::Ref<Minigames::Framework::MinigameManager> _soundManagerSource;
+    bool _soundsFromManager = false;
     std::array<const CannonPattern*, 8> cannonPatterns{};
     bool _seenActive = false;
     engine::Color _screenColor{32.f / 255.f, 32.f / 255.f, 32.f / 255.f, 1.f};

@@ -326,8 +326,8 @@ DunkMasterScene DunkMasterScene::Build(Transform* root, const DunkMasterSettings
                   {0.f, 45.f, 0.f});
         look->AddComponent<engine::Animator>(boardAnimation);
         auto* springboard = board->AddComponent<ThrowTriggerController>();
-        springboard->tweenAnimation = look->GetTransform();
-        springboard->springboardAnimator = look->GetComponent<engine::Animator>();
+        springboard->data.tweenAnimation = look->GetTransform();
+        springboard->data.springboardAnimator = look->GetComponent<engine::Animator>();
         scene.springboards.push_back(springboard);
     }
 
@@ -389,7 +389,6 @@ DunkMasterScene DunkMasterScene::Build(Transform* root, const DunkMasterSettings
     scene.marker->distance = settings.player.markerDistance;
 
     // Loose balls in the corners, clear of the runs to the springboards.
-    const float wallBounceForce = settings.balls.wallBounceForce;
     for (int i = 0; i < 4; ++i) {
         const glm::vec3 at{(i % 2 == 0 ? 1.f : -1.f) * 11.f, 0.5f, (i < 2 ? 1.f : -1.f) * 11.f};
         GameObject* ballObject = Child(root, "LooseBall" + std::to_string(i), at);
@@ -405,8 +404,8 @@ DunkMasterScene DunkMasterScene::Build(Transform* root, const DunkMasterSettings
                                          Color(0.9f, 0.42f + 0.06f * float(i), 0.12f, 1.f));
         BallSeams(ballLook->GetTransform());
         auto* ball = ballObject->AddComponent<BallController>();
-        ball->wallBounceForce = wallBounceForce;
-        ball->renderer = ballLook->GetComponent<engine::MeshRenderer>();
+        ball->data.settings = settings.balls;
+        ball->data.renderer = ballLook->GetComponent<engine::MeshRenderer>();
         scene.balls.push_back(ball);
     }
 
@@ -479,7 +478,7 @@ DunkMasterScene DunkMasterScene::Build(Transform* root, const DunkMasterSettings
     GameObject* managerObject = Child(root, "MinigameManager");
     scene.manager = managerObject->AddComponent<Minigames::Framework::MinigameManager>();
     scene.manager->managerData.sceneMainCamera = camera;
-    scene.crowd->_minigameManager = scene.manager;
+    scene.crowd->data.minigameManager = scene.manager;
     return scene;
 }
 

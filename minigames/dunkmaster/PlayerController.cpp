@@ -272,7 +272,7 @@ void PlayerController::OnTriggerEnter(engine::Collider* other)
     const int layer = go->Layer();
     if (layer == _layers.ball) {
         BallController* ball = go->GetComponentInParent<BallController>();
-        if (ball && ball->isValidForAffecting) {
+        if (ball && ball->IsValidForAffecting()) {
             if (engine::Rigidbody* body = ball->Body()) body->SetVelocity(moveDirection * moveSpeed);
             ball->PlayBounceAnimation(0.1f, 0.5f);
         }
@@ -322,7 +322,7 @@ void PlayerController::OnTriggerStay(engine::Collider* other)
     engine::GameObject* go = other->GetGameObject();
     if (go->Layer() != _layers.ball) return;
     BallController* ball = go->GetComponentInParent<BallController>();
-    if (!ball || !ball->isValidForAffecting) return;
+    if (!ball || !ball->IsValidForAffecting()) return;
     glm::vec3 toBall = go->GetTransform()->Position() - CachedTransform()->Position();
     toBall.y = 0.f;
     if (glm::dot(SafeNormalize(toBall), moveDirection) <= 0.f) return;
@@ -368,30 +368,31 @@ engine::Routine PlayerController::HideEmote()
 
 void ThrowTriggerController::Start()
 {
-    _layers = CourtLayers::Lookup();
-    if (tweenAnimation) _restScale = tweenAnimation->LocalScale();
+    run_.layers = CourtLayers::Lookup();
+    if (data.tweenAnimation) run_.restScale = data.tweenAnimation->LocalScale();
 }
 
 void ThrowTriggerController::Update()
 {
-    if (_bounce.running && tweenAnimation) tweenAnimation->SetLocalScale(_restScale + _bounce.Advance(engine::Time::DeltaTime()));
+    if (run_.bounce.running && data.tweenAnimation)
+        data.tweenAnimation->SetLocalScale(run_.restScale + run_.bounce.Advance(engine::Time::DeltaTime()));
 }
 
 void ThrowTriggerController::OnTriggerEnter(engine::Collider* other)
 {
     if (!other) return;
     engine::GameObject* go = other->GetGameObject();
-    if (go->Layer() == _layers.player) {
+    if (go->Layer() == run_.layers.player) {
         PlayerController* player = go->GetComponentInParent<PlayerController>();
         if (!player) return;
         player->OnJump();
-        ++_throws;
-        if (tweenAnimation) {
-            tweenAnimation->SetLocalScale(_restScale);
-            _bounce.Start({0.2f, -0.3f, 0.2f}, 0.4f, 6);
+        ++run_.throws;
+        if (data.tweenAnimation) {
+            data.tweenAnimation->SetLocalScale(run_.restScale);
+            run_.bounce.Start({0.2f, -0.3f, 0.2f}, 0.4f, 6);
         }
-        if (springboardAnimator) springboardAnimator->SetTrigger(BounceId);
-    } else if (go->Layer() == _layers.floor) {
+        if (data.springboardAnimator) data.springboardAnimator->SetTrigger(BounceId);
+    } else if (go->Layer() == run_.layers.floor) {
         if (engine::Rigidbody* body = go->GetComponentInParent<engine::Rigidbody>()) {
             const glm::vec3 v = body->Velocity();
             body->SetVelocity({v.x, 40.f, v.z});
@@ -403,36 +404,37 @@ void ThrowTriggerController::OnTriggerEnter(engine::Collider* other)
 
 void BallController::Start()
 {
-    _layers = CourtLayers::Lookup();
-    if (renderer) _restScale = renderer->GetTransform()->LocalScale();
+    run_.layers = CourtLayers::Lookup();
+    if (data.renderer) run_.restScale = data.renderer->GetTransform()->LocalScale();
 }
 
 engine::Rigidbody* BallController::Body() const { return GetComponent<engine::Rigidbody>(); }
 
 void BallController::Update()
 {
-    if (!bounceTween.running) return;
-    const glm::vec3 offset = bounceTween.Advance(engine::Time::DeltaTime());
-    if (renderer) renderer->GetTransform()->SetLocalScale(_restScale + offset);
-    if (!bounceTween.running) isValidForAffecting = true;
+    if (!run_.bounceTween.running) return;
+    const glm::vec3 offset = run_.bounceTween.Advance(engine::Time::DeltaTime());
+    if (data.renderer) data.renderer->GetTransform()->SetLocalScale(run_.restScale + offset);
+    if (!run_.bounceTween.running) run_.isValidForAffecting = true;
 }
 
 void BallController::OnCollisionEnter(const engine::Collision& collision)
 {
-    if (!isValidForAffecting || !collision.gameObject || collision.gameObject->Layer() != _layers.wall) return;
+    if (!run_.isValidForAffecting || !collision.gameObject || collision.gameObject->Layer() != run_.layers.wall) return;
     if (engine::Rigidbody* body = Body())
-        body->SetVelocity(SafeNormalize(collision.GetContact(0).normal + glm::vec3(0.f, 5.f, 0.f)) * wallBounceForce);
+        body->SetVelocity(SafeNormalize(collision.GetContact(0).normal + glm::vec3(0.f, 5.f, 0.f)) *
+                          data.settings.wallBounceForce);
     PlayBounceAnimation(0.3f, 0.3f);
 }
 
 void BallController::PlayBounceAnimation(float force, float duration)
 {
-    if (bounceTween.running) return;
-    isValidForAffecting = false;
-    if (renderer) renderer->GetTransform()->SetLocalScale(_restScale);
-    bounceTween.Start({force, force, force}, duration, 7);
+    if (run_.bounceTween.running) return;
+    run_.isValidForAffecting = false;
+    if (data.renderer) data.renderer->GetTransform()->SetLocalScale(run_.restScale);
+    run_.bounceTween.Start({force, force, force}, duration, 7);
     // A zero duration ends at once.
-    if (!bounceTween.running) isValidForAffecting = true;
+    if (!run_.bounceTween.running) run_.isValidForAffecting = true;
 }
 
 } // namespace DunkMaster

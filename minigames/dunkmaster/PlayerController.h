@@ -4,17 +4,20 @@
 // backboard; the springboard; and the loose balls that the character pushes and the walls bounce.
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Collision.h"
 #include "engine/rx/Disposable.h"
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
 #include "minigames/dunkmaster/DunkMasterRun.h"
+#include "minigames/dunkmaster/DunkMasterSettings.h"
 #include "services/SoundRegistry.h"
 
 #include <glm/glm.hpp>
 
 #include <array>
+#include <tuple>
 #include <vector>
 
 namespace engine {
@@ -145,20 +148,29 @@ private:
 class ThrowTriggerController : public engine::Component, public engine::ICollisionHandler {
 public:
     static constexpr bool CopyStartsFresh = true;
-    // The springboard's bounce, punched on each throw.
-    engine::Ref<engine::Transform> tweenAnimation;
-    engine::Ref<engine::Animator> springboardAnimator;
+    // Scene pieces only: nothing here is read from a file.
+    struct Data {
+        // The springboard's bounce, punched on each throw.
+        engine::Ref<engine::Transform> tweenAnimation;
+        engine::Ref<engine::Animator> springboardAnimator;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data data;
 
     void Start() override;
     void Update() override;
     void OnTriggerEnter(engine::Collider* other) override;
-    int Throws() const { return _throws; }
+    int Throws() const { return run_.throws; }
 
 private:
-    CourtLayers _layers;
-    Punch _bounce;
-    glm::vec3 _restScale{1.f};
-    int _throws = 0;
+    struct Run {
+        CourtLayers layers;
+        Punch bounce;
+        glm::vec3 restScale{1.f};
+        int throws = 0;
+    };
+    engine::Fresh<Run> run_;
     static const int BounceId;
 };
 
@@ -166,22 +178,36 @@ private:
 class BallController : public engine::Component, public engine::ICollisionHandler {
 public:
     static constexpr bool CopyStartsFresh = true;
-    float wallBounceForce = 100.f;
-    engine::Ref<engine::Renderer> renderer;
-    bool isValidForAffecting = true;
+    struct Data {
+        // The wall's bounce, as the game's settings give it.
+        DunkMasterSettings::Balls settings;
+        engine::Ref<engine::Renderer> renderer;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("settings", &Data::settings));
+        }
+    };
+    Data data;
 
     void Start() override;
     void Update() override;
     void OnCollisionEnter(const engine::Collision& collision) override;
     void PlayBounceAnimation(float force, float duration);
-    bool IsBouncing() const { return bounceTween.running; }
+    bool IsBouncing() const { return run_.bounceTween.running; }
+    // False while its bounce plays: the character cannot push it then.
+    bool IsValidForAffecting() const { return run_.isValidForAffecting; }
     engine::Rigidbody* Body() const;
 
-    Punch bounceTween;
-
 private:
-    CourtLayers _layers;
-    glm::vec3 _restScale{1.f};
+    struct Run {
+        bool isValidForAffecting = true;
+        Punch bounceTween;
+        CourtLayers layers;
+        glm::vec3 restScale{1.f};
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace DunkMaster

@@ -18,22 +18,22 @@ const glm::quat kNoRotation(1.f, 0.f, 0.f, 0.f);
 void CameraController::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                             rx::CompositeDisposable* lifetime)
 {
-    _container = MinigameCommons::ContainerHandle(container, lifetime);
-    _minigameInstance = container->GetService<RollJumpMinigameInstance>();
-    _ball = container->GetService<SnakeMovement>();
+    run_.container = MinigameCommons::ContainerHandle(container, lifetime);
+    run_.minigameInstance = container->GetService<RollJumpMinigameInstance>();
+    run_.ball = container->GetService<SnakeMovement>();
     instance = this;
 }
 
 void CameraController::Start()
 {
     instance = this;
-    distance = 0.f;
-    startY = followRoot ? followRoot->Position().y : 0.f;
+    run_.distance = 0.f;
+    run_.startY = data.followRoot ? data.followRoot->Position().y : 0.f;
     StartCoroutine([](CameraController* self) -> engine::Routine {
         co_await engine::WaitForEndOfFrame();
-        if (self->followRoot) self->curPos = self->targetPos = self->followRoot->Position();
-        if (self->_ball) self->startOffset = self->curPos - self->_ball->GetTransform()->Position();
-        self->isInitialized = true;
+        if (self->data.followRoot) self->run_.curPos = self->run_.targetPos = self->data.followRoot->Position();
+        if (self->run_.ball) self->run_.startOffset = self->run_.curPos - self->run_.ball->GetTransform()->Position();
+        self->run_.isInitialized = true;
     }(this));
 }
 
@@ -41,90 +41,94 @@ void CameraController::LateUpdate()
 {
     const float dt = engine::Time::DeltaTime();
     UpdateShakes(dt);
-    SnakeMovement* ball = _ball.Get();
-    if (!isInitialized || !ball || ball->State != BallStates::Alive || !followRoot || IsMoving()) return;
-    const glm::vec3 target = ball->GetTransform()->Position() + startOffset + followOffset;
-    const int raw = _minigameInstance ? _minigameInstance->curScore : 0;
-    const bool above = raw > scoreThreshold;
-    const float smooth = !above ? startFollowDamping : (ball->IsInLongJump() ? longJumpFollowDamping : followDamping);
-    const float previous = followRoot->Position().y;
-    curPos = SmoothDamp(curPos, target, followVelocity, smooth, dt);
-    if (above) curPos.y = std::max(curPos.y, previous);
-    followRoot->SetPosition({0.f, curPos.y, curPos.z});
-    curPos.x = 0.f;
-    distance = std::max(distance, followRoot->Position().y - startY);
+    SnakeMovement* ball = run_.ball.Get();
+    if (!run_.isInitialized || !ball || ball->State() != BallStates::Alive || !data.followRoot || IsMoving()) return;
+    const glm::vec3 target = ball->GetTransform()->Position() + run_.startOffset + run_.followOffset;
+    const int raw = run_.minigameInstance ? run_.minigameInstance->curScore : 0;
+    const bool above = raw > data.settings.scoreThreshold;
+    const float smooth =
+        !above ? data.startFollowDamping : (ball->IsInLongJump() ? data.longJumpFollowDamping : data.followDamping);
+    const float previous = data.followRoot->Position().y;
+    run_.curPos = SmoothDamp(run_.curPos, target, run_.followVelocity, smooth, dt);
+    if (above) run_.curPos.y = std::max(run_.curPos.y, previous);
+    data.followRoot->SetPosition({0.f, run_.curPos.y, run_.curPos.z});
+    run_.curPos.x = 0.f;
+    run_.distance = std::max(run_.distance, data.followRoot->Position().y - run_.startY);
 }
 
 void CameraController::UpdateShakes(float dt)
 {
-    if (!zoomRoot) return;
-    if (!_shake.running && !_shakeEnding.running && !_gameoverShake.running) return;
-    zoomRoot->SetLocalPosition(_shake.Advance(dt) + _shakeEnding.Advance(dt) + _gameoverShake.Advance(dt));
+    if (!data.zoomRoot) return;
+    if (!run_.shake.running && !run_.shakeEnding.running && !run_.gameoverShake.running) return;
+    data.zoomRoot->SetLocalPosition(run_.shake.Advance(dt) + run_.shakeEnding.Advance(dt) +
+                                    run_.gameoverShake.Advance(dt));
 }
 
 void CameraController::ApplyShake(bool isLong)
 {
-    _shake.running = _shakeEnding.running = _gameoverShake.running = false;
-    if (zoomRoot) zoomRoot->SetLocalPosition(glm::vec3(0.f));
+    run_.shake.running = run_.shakeEnding.running = run_.gameoverShake.running = false;
+    if (data.zoomRoot) data.zoomRoot->SetLocalPosition(glm::vec3(0.f));
     if (isLong) {
-        _shake.Start(longShakeForce, longShakeTime);
-        _shakeEnding.Start(longShakeEndingForce, longShakeEndingTime, longShakeEndingStartDelay);
-        if (isPrevLong && !textVFXs.empty() && textVFXOrigin && followRoot) {
-            const auto& effect = textVFXs[std::size_t(engine::Random::Range(0, int(textVFXs.size())))];
+        run_.shake.Start(data.settings.longShakeForce, data.longShakeTime);
+        run_.shakeEnding.Start(data.settings.longShakeEndingForce, data.longShakeEndingTime,
+                               data.longShakeEndingStartDelay);
+        if (run_.isPrevLong && !data.textVFXs.empty() && data.textVFXOrigin && data.followRoot) {
+            const auto& effect = data.textVFXs[std::size_t(engine::Random::Range(0, int(data.textVFXs.size())))];
             if (effect) {
                 engine::GameObject* copy =
-                    engine::Object::Instantiate(effect.Get(), textVFXOrigin->Position(), kNoRotation);
-                copy->GetTransform()->SetParent(followRoot.Get(), true);
+                    engine::Object::Instantiate(effect.Get(), data.textVFXOrigin->Position(), kNoRotation);
+                copy->GetTransform()->SetParent(data.followRoot.Get(), true);
                 copy->SetActive(true);
             }
         }
     } else {
-        _shake.Start(shakeForce, shakeTime);
+        run_.shake.Start(data.settings.shakeForce, data.shakeTime);
     }
-    isPrevLong = isLong;
+    run_.isPrevLong = isLong;
 }
 
 void CameraController::ApplyGameoverShake()
 {
-    _gameoverShake.Start(gameoverShakeForce, gameoverShakeTime);
-    if (fallVFX) fallVFX->Play();
+    run_.gameoverShake.Start(data.settings.gameoverShakeForce, data.gameoverShakeTime);
+    if (data.fallVFX) data.fallVFX->Play();
 }
 
 void CameraController::GoToPosition(const glm::vec3& targetPosition, std::function<void()> onComplete)
 {
-    _followCo.Stop();
-    _followCo = StartCoroutine(MoveRoutine(targetPosition, std::move(onComplete)));
+    run_.followCo.Stop();
+    run_.followCo = StartCoroutine(MoveRoutine(targetPosition, std::move(onComplete)));
 }
 
 void CameraController::OffsetPosition(const glm::vec3& deltaPosition, std::function<void()> onComplete)
 {
-    followVelocity = glm::vec3(0.f);
-    GoToPosition((followRoot ? followRoot->Position() : glm::vec3(0.f)) + deltaPosition, std::move(onComplete));
+    run_.followVelocity = glm::vec3(0.f);
+    GoToPosition((data.followRoot ? data.followRoot->Position() : glm::vec3(0.f)) + deltaPosition,
+                 std::move(onComplete));
 }
 
 engine::Routine CameraController::MoveRoutine(glm::vec3 target, std::function<void()> onComplete)
 {
-    if (!followRoot) co_return;
-    glm::vec3 pos(0.f, followRoot->Position().y, followRoot->Position().z);
-    targetPos = {target.x, target.y, pos.z};
+    if (!data.followRoot) co_return;
+    glm::vec3 pos(0.f, data.followRoot->Position().y, data.followRoot->Position().z);
+    run_.targetPos = {target.x, target.y, pos.z};
     for (float elapsed = 0.f; elapsed < MoveSmoothSeconds; elapsed += engine::Time::DeltaTime()) {
-        pos = SmoothDamp(pos, targetPos, followVelocity, MoveSmoothTime, engine::Time::DeltaTime());
-        if (followRoot) followRoot->SetPosition(pos);
+        pos = SmoothDamp(pos, run_.targetPos, run_.followVelocity, MoveSmoothTime, engine::Time::DeltaTime());
+        if (data.followRoot) data.followRoot->SetPosition(pos);
         co_await engine::WaitForNextFrame();
     }
     const glm::vec3 reached = pos;
-    for (float elapsed = 0.f; pos.y != targetPos.y;) {
+    for (float elapsed = 0.f; pos.y != run_.targetPos.y;) {
         elapsed += engine::Time::DeltaTime();
-        pos = glm::mix(reached, targetPos, std::min(1.f, 4.f * elapsed));
-        if (followRoot) followRoot->SetPosition(pos);
-        if (pos.y == targetPos.y) break;
+        pos = glm::mix(reached, run_.targetPos, std::min(1.f, 4.f * elapsed));
+        if (data.followRoot) data.followRoot->SetPosition(pos);
+        if (pos.y == run_.targetPos.y) break;
         co_await engine::WaitForNextFrame();
     }
     if (onComplete) onComplete();
-    distance = 0.f;
-    if (followRoot) {
-        curPos = followRoot->Position();
-        startY = curPos.y;
+    run_.distance = 0.f;
+    if (data.followRoot) {
+        run_.curPos = data.followRoot->Position();
+        run_.startY = run_.curPos.y;
     }
 }
 
@@ -133,7 +137,7 @@ engine::Routine CameraController::MoveRoutine(glm::vec3 target, std::function<vo
 void GradientBackgroundController::Update()
 {
     CameraController* camera = CameraController::instance.Get();
-    const float d = camera ? camera->distance : 0.f;
+    const float d = camera ? camera->Distance() : 0.f;
     const float v = gradientViewHeight, a = heightLimits.x, b = heightLimits.y;
     float top = d + v, bottom = d;
     if (d + v > b) {
@@ -152,67 +156,72 @@ void GradientBackgroundController::Update()
 void VerticalParallaxController::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                                       rx::CompositeDisposable*)
 {
-    _minigameInstance = container->GetService<RollJumpMinigameInstance>();
-    _ball = container->GetService<SnakeMovement>();
+    run_.minigameInstance = container->GetService<RollJumpMinigameInstance>();
+    run_.ball = container->GetService<SnakeMovement>();
 }
 
 void VerticalParallaxController::Update()
 {
-    if (!_minigameInstance || !_minigameInstance->IsPlaying() || !_ball) return;
-    const float span = distancesRange.y - distancesRange.x;
-    const float t = span != 0.f ? std::clamp((_ball->distance - distancesRange.x) / span, 0.f, 1.f) : 0.f;
+    if (!run_.minigameInstance || !run_.minigameInstance->IsPlaying() || !run_.ball) return;
+    const float span = data.distancesRange.y - data.distancesRange.x;
+    const float t = span != 0.f ? std::clamp((run_.ball->Distance() - data.distancesRange.x) / span, 0.f, 1.f) : 0.f;
     glm::vec3 p = GetTransform()->Position();
-    p.y = glm::mix(parallaxBounds.x, parallaxBounds.y, t);
+    p.y = glm::mix(data.parallaxBounds.x, data.parallaxBounds.y, t);
     GetTransform()->SetPosition(p);
 }
 
 void RollJumpFollowCameraDamp::Start()
 {
-    if (!mainCamera)
-        if (engine::Camera* camera = engine::Camera::Main()) mainCamera = camera->GetTransform();
-    cameraInitialY = mainCamera ? mainCamera->Position().y : 0.f;
-    initialPos = GetTransform()->Position();
+    if (!data.mainCamera)
+        if (engine::Camera* camera = engine::Camera::Main()) data.mainCamera = camera->GetTransform();
+    run_.cameraInitialY = data.mainCamera ? data.mainCamera->Position().y : 0.f;
+    run_.initialPos = GetTransform()->Position();
 }
 
 void RollJumpFollowCameraDamp::Update()
 {
-    if (!mainCamera) return;
-    GetTransform()->SetPosition(initialPos + glm::vec3(0.f, damp * (mainCamera->Position().y - cameraInitialY), 0.f));
+    if (!data.mainCamera) return;
+    GetTransform()->SetPosition(run_.initialPos +
+                                glm::vec3(0.f, data.damp * (data.mainCamera->Position().y - run_.cameraInitialY), 0.f));
 }
 
-void RollJumpBGColorOverHeight::Start() { cam = GetComponent<engine::Camera>(); }
+void RollJumpBGColorOverHeight::Start()
+{
+    run_.cam = GetComponent<engine::Camera>();
+}
 
 void RollJumpBGColorOverHeight::Update()
 {
-    if (!cam) return;
-    const float span = finalHeight - startHeight;
-    const float t = span != 0.f ? (GetTransform()->Position().y - startHeight) / span : 1.f;
-    cam->SetBackgroundColor(engine::Color::Lerp(startColor, finalColor, t));
+    if (!run_.cam) return;
+    const float span = data.finalHeight - data.startHeight;
+    const float t = span != 0.f ? (GetTransform()->Position().y - data.startHeight) / span : 1.f;
+    run_.cam->SetBackgroundColor(engine::Color::Lerp(data.startColor, data.finalColor, t));
 }
 
 void EnvironmentController::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                                  rx::CompositeDisposable* lifetime)
 {
-    _container = MinigameCommons::ContainerHandle(container, lifetime);
-    _minigameInstance = container->GetService<RollJumpMinigameInstance>();
+    run_.container = MinigameCommons::ContainerHandle(container, lifetime);
+    run_.minigameInstance = container->GetService<RollJumpMinigameInstance>();
     instance = this;
 }
 
 void EnvironmentController::SetEnv(int envID)
 {
-    if (curEnvGO) {
-        if (envID == curEnv) return;
-        engine::Object::Destroy(curEnvGO.Get());
-    } else if (envID == curEnv) {
+    if (run_.curEnvGO) {
+        if (envID == run_.curEnv) return;
+        engine::Object::Destroy(run_.curEnvGO.Get());
+    } else if (envID == run_.curEnv) {
         return;
     }
-    curEnv = envID;
-    if (envID < 0 || std::size_t(envID) >= envPrefabs.size() || !envPrefabs[std::size_t(envID)]) return;
-    engine::GameObject* copy = engine::Object::Instantiate(envPrefabs[std::size_t(envID)].Get(), glm::vec3(0.f), kNoRotation);
+    run_.curEnv = envID;
+    if (envID < 0 || std::size_t(envID) >= data.envPrefabs.size() || !data.envPrefabs[std::size_t(envID)]) return;
+    engine::GameObject* copy =
+        engine::Object::Instantiate(data.envPrefabs[std::size_t(envID)].Get(), glm::vec3(0.f), kNoRotation);
     copy->SetActive(true);
-    curEnvGO = copy;
-    if (_minigameInstance) {
-        _minigameInstance->gradientToSpace = copy->GetTransform()->Find("MoveWithCamera");
+    run_.curEnvGO = copy;
+    if (run_.minigameInstance) {
+        run_.minigameInstance->gradientToSpace = copy->GetTransform()->Find("MoveWithCamera");
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/anim/Gradient.h"
 #include "engine/anim/ParticleSystem.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/render/Camera.h"
@@ -13,10 +14,12 @@
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
 #include "minigames/rolljump/RollJumpMotion.h"
+#include "minigames/rolljump/RollJumpSettings.h"
 
 #include <glm/glm.hpp>
 
 #include <functional>
+#include <tuple>
 #include <vector>
 
 namespace RollJumpGame {
@@ -31,23 +34,33 @@ public:
     static constexpr float MoveSmoothSeconds = 1.f;
     static inline const glm::vec3 RocketFollowOffset{0.f, 5.f, 0.f};
 
-    engine::Ref<engine::Camera> _rollJumpCamera;
-    engine::Ref<engine::Transform> followRoot;
-    engine::Ref<engine::Transform> zoomRoot;
-    int scoreThreshold = 0;
-    float startFollowDamping = 0.8f, followDamping = 0.1f, longJumpFollowDamping = 0.05f;
-    glm::vec3 shakeForce{0.f}, longShakeForce{0.f}, longShakeEndingForce{0.f}, gameoverShakeForce{0.f};
-    float shakeTime = 0.3f, longShakeTime = 0.7f, longShakeEndingStartDelay = 1.4f, longShakeEndingTime = 0.3f,
-          gameoverShakeTime = 0.7f;
-    engine::Ref<engine::Transform> textVFXOrigin;
-    std::vector<engine::Ref<engine::GameObject>> textVFXs;
-    engine::Ref<engine::ParticleSystem> fallVFX;
-    float distance = 0.f;
-    float startY = 0.f;
-    glm::vec3 startOffset{0.f};
-    glm::vec3 curPos{0.f}, targetPos{0.f}, followVelocity{0.f};
-    glm::vec3 followOffset{0.f};
-    bool isInitialized = false, isPrevLong = false;
+    struct Data {
+        engine::Ref<engine::Camera> rollJumpCamera;
+        engine::Ref<engine::Transform> followRoot;
+        engine::Ref<engine::Transform> zoomRoot;
+        // The follow's score threshold and the shakes' forces, as the game's settings give them.
+        RollJumpSettings::Camera settings;
+        float startFollowDamping = 0.8f, followDamping = 0.1f, longJumpFollowDamping = 0.05f;
+        float shakeTime = 0.3f, longShakeTime = 0.7f, longShakeEndingStartDelay = 1.4f, longShakeEndingTime = 0.3f,
+              gameoverShakeTime = 0.7f;
+        engine::Ref<engine::Transform> textVFXOrigin;
+        std::vector<engine::Ref<engine::GameObject>> textVFXs;
+        engine::Ref<engine::ParticleSystem> fallVFX;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(
+                JsonMember("settings", &Data::settings), JsonMember("startFollowDamping", &Data::startFollowDamping),
+                JsonMember("followDamping", &Data::followDamping),
+                JsonMember("longJumpFollowDamping", &Data::longJumpFollowDamping),
+                JsonMember("shakeTime", &Data::shakeTime), JsonMember("longShakeTime", &Data::longShakeTime),
+                JsonMember("longShakeEndingStartDelay", &Data::longShakeEndingStartDelay),
+                JsonMember("longShakeEndingTime", &Data::longShakeEndingTime),
+                JsonMember("gameoverShakeTime", &Data::gameoverShakeTime));
+        }
+    };
+    Data data;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
@@ -61,19 +74,30 @@ public:
     void GoToPosition(const glm::vec3& targetPosition, std::function<void()> onComplete);
     void GoBackToOrigin(std::function<void()> onComplete) { GoToPosition(glm::vec3(0.f), std::move(onComplete)); }
     void OffsetPosition(const glm::vec3& deltaPosition, std::function<void()> onComplete);
-    void OffsetTargetPosition(const glm::vec3& offset) { followOffset = offset; }
-    void FollowCoSafelyStop() { _followCo.Stop(); }
-    bool IsMoving() const { return _followCo.IsRunning(); }
+    void OffsetTargetPosition(const glm::vec3& offset) { run_.followOffset = offset; }
+    void FollowCoSafelyStop() { run_.followCo.Stop(); }
+    bool IsMoving() const { return run_.followCo.IsRunning(); }
+    // How far the follow root has risen since the run (or the last move back) began.
+    float Distance() const { return run_.distance; }
 
 private:
     engine::Routine MoveRoutine(glm::vec3 target, std::function<void()> onComplete);
     void UpdateShakes(float dt);
 
-    engine::Fresh<MinigameCommons::ContainerHandle> _container;
-    engine::Ref<RollJumpMinigameInstance> _minigameInstance;
-    engine::Ref<SnakeMovement> _ball;
-    engine::RoutineHandle _followCo;
-    Shake _shake, _shakeEnding, _gameoverShake;
+    struct Run {
+        float distance = 0.f;
+        float startY = 0.f;
+        glm::vec3 startOffset{0.f};
+        glm::vec3 curPos{0.f}, targetPos{0.f}, followVelocity{0.f};
+        glm::vec3 followOffset{0.f};
+        bool isInitialized = false, isPrevLong = false;
+        MinigameCommons::ContainerHandle container;
+        engine::Ref<RollJumpMinigameInstance> minigameInstance;
+        engine::Ref<SnakeMovement> ball;
+        engine::RoutineHandle followCo;
+        Shake shake, shakeEnding, gameoverShake;
+    };
+    engine::Fresh<Run> run_;
 };
 
 // The sky: two colours of a gradient picked by the height the camera has reached.
@@ -93,53 +117,110 @@ public:
 
 class VerticalParallaxController : public engine::Component, public MinigameCommons::IDependency {
 public:
-    glm::vec2 parallaxBounds{0.f, 2.f};
-    glm::vec2 distancesRange{0.f, 5.f};
+    struct Data {
+        glm::vec2 parallaxBounds{0.f, 2.f};
+        glm::vec2 distancesRange{0.f, 5.f};
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("parallaxBounds", &Data::parallaxBounds),
+                                   JsonMember("distancesRange", &Data::distancesRange));
+        }
+    };
+    Data data;
+
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
     void Dispose() override {}
     void Update() override;
 
 private:
-    engine::Ref<RollJumpMinigameInstance> _minigameInstance;
-    engine::Ref<SnakeMovement> _ball;
+    struct Run {
+        engine::Ref<RollJumpMinigameInstance> minigameInstance;
+        engine::Ref<SnakeMovement> ball;
+    };
+    engine::Fresh<Run> run_;
 };
 
 // A layer that rises at a fraction of the camera's rise.
 class RollJumpFollowCameraDamp : public engine::Component {
 public:
-    float damp = 0.1f;
-    engine::Ref<engine::Transform> mainCamera;
-    float cameraInitialY = 0.f;
-    glm::vec3 initialPos{0.f};
+    struct Data {
+        float damp = 0.1f;
+        // The main camera's when the builder leaves it empty.
+        engine::Ref<engine::Transform> mainCamera;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("damp", &Data::damp));
+        }
+    };
+    Data data;
+
     void Start() override;
     void Update() override;
+
+private:
+    struct Run {
+        float cameraInitialY = 0.f;
+        glm::vec3 initialPos{0.f};
+    };
+    engine::Fresh<Run> run_;
 };
 
 class RollJumpBGColorOverHeight : public engine::Component {
 public:
-    engine::Color startColor, finalColor;
-    float startHeight = 0.f, finalHeight = 1.f;
-    engine::Ref<engine::Camera> cam;
+    struct Data {
+        engine::Color startColor, finalColor;
+        float startHeight = 0.f, finalHeight = 1.f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("startHeight", &Data::startHeight),
+                                   JsonMember("finalHeight", &Data::finalHeight));
+        }
+    };
+    Data data;
+
     void Start() override;
     void Update() override;
+
+private:
+    struct Run {
+        engine::Ref<engine::Camera> cam;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class EnvironmentController : public engine::Component, public MinigameCommons::IDependency {
 public:
     static inline engine::Ref<EnvironmentController> instance;
-    std::vector<engine::Ref<engine::GameObject>> envPrefabs;
-    engine::Ref<engine::GameObject> curEnvGO;
-    int curEnv = -1;
+    // The backgrounds the shop offers, by item index.
+    struct Data {
+        std::vector<engine::Ref<engine::GameObject>> envPrefabs;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data data;
+
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
     void Dispose() override {}
     void Awake() override { instance = this; }
     void SetEnv(int envID);
+    int CurrentEnv() const { return run_.curEnv; }
 
 private:
-    engine::Fresh<MinigameCommons::ContainerHandle> _container;
-    engine::Ref<RollJumpMinigameInstance> _minigameInstance;
+    struct Run {
+        engine::Ref<engine::GameObject> curEnvGO;
+        int curEnv = -1;
+        MinigameCommons::ContainerHandle container;
+        engine::Ref<RollJumpMinigameInstance> minigameInstance;
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace RollJumpGame

@@ -71,26 +71,27 @@ void PlatformController::OnDisable()
 
 void PlatformController::Start()
 {
-    if (!balloonAnimator) balloonAnimator = GetComponentInChildren<engine::Animator>(true);
-    if (_ball && _ball->IsInLongJump()) {
-        if (boostBGVFX) boostBGVFX->Play();
-    } else if (bgVFX) {
-        bgVFX->Play();
+    if (!data.balloonAnimator) data.balloonAnimator = GetComponentInChildren<engine::Animator>(true);
+    if (run_.ball && run_.ball->IsInLongJump()) {
+        if (data.boostBGVFX) data.boostBGVFX->Play();
+    } else if (data.bgVFX) {
+        data.bgVFX->Play();
     }
-    if (moveTween) {
-        moveTween->onMoveLeft = [animator = balloonAnimator] {
+    if (data.moveTween) {
+        data.moveTween->data.onMoveLeft = [animator = data.balloonAnimator] {
             if (animator) animator->SetTrigger(kStartMovingLeft);
         };
-        moveTween->onMoveRight = [animator = balloonAnimator] {
+        data.moveTween->data.onMoveRight = [animator = data.balloonAnimator] {
             if (animator) animator->SetTrigger(kStartMovingRight);
         };
     }
-    if (graphics) _graphicsRest = graphics->LocalPosition();
+    if (data.graphics) run_.graphicsRest = data.graphics->LocalPosition();
 }
 
 void PlatformController::Update()
 {
-    if (_graphicsPunch.running && graphics) graphics->SetLocalPosition(_graphicsRest + _graphicsPunch.Advance(engine::Time::DeltaTime()));
+    if (run_.graphicsPunch.running && data.graphics)
+        data.graphics->SetLocalPosition(run_.graphicsRest + run_.graphicsPunch.Advance(engine::Time::DeltaTime()));
 }
 
 void PlatformController::OnTriggerEnter(engine::Collider* other)
@@ -102,49 +103,49 @@ glm::vec3 PlatformController::GetEmitWorldPosition() const { return GetTransform
 
 void PlatformController::CreateBounceVFX()
 {
-    if (bounceVFX) engine::Object::Instantiate(bounceVFX.Get(), GetTransform(), false);
+    if (data.bounceVFX) engine::Object::Instantiate(data.bounceVFX.Get(), GetTransform(), false);
 }
 
 void PlatformController::CheckCollision(engine::GameObject* other)
 {
     if (!other || other->Layer() != PlayerLayer()) return;
-    SnakeMovement* ball = _ball.Get();
-    if (!collideFromBottom && !(ball && ball->Velocity().y <= 0.f)) return;
-    RollJumpMinigameInstance* run = _minigameInstance.Get();
-    if (!isTriggered && score > 0) {
-        if (run) run->OnAddScore(score, this);
-        isTriggered = true;
+    SnakeMovement* ball = run_.ball.Get();
+    if (!data.collideFromBottom && !(ball && ball->Velocity().y <= 0.f)) return;
+    RollJumpMinigameInstance* run = run_.minigameInstance.Get();
+    if (!run_.isTriggered && data.score > 0) {
+        if (run) run->OnAddScore(data.score, this);
+        run_.isTriggered = true;
         if (ball && std::abs(ball->GetTransform()->Position().x - GetTransform()->Position().x) < multiplyScorethreshold) {
-            if (run) run->OnAddScore(score, this);
+            if (run) run->OnAddScore(data.score, this);
             P().scoreMultiplied = true;
         } else {
             P().scoreMultiplied = false;
         }
     }
-    if (graphics) {
-        if (!_graphicsPunch.running) _graphicsRest = graphics->LocalPosition();
-        _graphicsPunch.Start(punchValues, punchTime, 10);
+    if (data.graphics) {
+        if (!run_.graphicsPunch.running) run_.graphicsRest = data.graphics->LocalPosition();
+        run_.graphicsPunch.Start(data.punchValues, data.punchTime, 10);
     }
-    if (ball) ball->OnBounce(isLongJump, false);
-    if (MoveTween* tween = moveTween.Get()) tween->holdStill = false;
-    if (balloonAnimator) balloonAnimator->SetTrigger(kBounce);
-    if (CameraController* camera = CameraController::instance.Get()) camera->ApplyShake(isLongJump);
-    if (isLongJump)
-        if (PresetsController* presets = PresetsController::instance.Get()) presets->waitForLongJump = false;
-    while (spawnPlatformsCount > 0) {
+    if (ball) ball->OnBounce(data.isLongJump, false);
+    if (MoveTween* tween = data.moveTween.Get()) tween->SetHoldStill(false);
+    if (data.balloonAnimator) data.balloonAnimator->SetTrigger(kBounce);
+    if (CameraController* camera = CameraController::instance.Get()) camera->ApplyShake(data.isLongJump);
+    if (data.isLongJump)
+        if (PresetsController* presets = PresetsController::instance.Get()) presets->OnLongJump();
+    while (data.spawnPlatformsCount > 0) {
         if (PlatformGenerator* generator = PlatformGenerator::instance.Get()) generator->SpawnPlatform(false);
-        --spawnPlatformsCount;
+        --data.spawnPlatformsCount;
     }
     if (P().scoreMultiplied) CreateBounceVFX();
 }
 
 void PlatformController::OnScore(bool destroy)
 {
-    if (isTriggered || score <= 0) return;
-    if (RollJumpMinigameInstance* run = _minigameInstance.Get()) run->OnAddScore(score, this);
-    isTriggered = true;
+    if (run_.isTriggered || data.score <= 0) return;
+    if (RollJumpMinigameInstance* run = run_.minigameInstance.Get()) run->OnAddScore(data.score, this);
+    run_.isTriggered = true;
     CreateBounceVFX();
-    if (destroy && score != 0) {
+    if (destroy && data.score != 0) {
         engine::Transform* parent = GetTransform()->Parent();
         engine::Object::Destroy(parent ? static_cast<engine::Object*>(parent->GetGameObject()) : GetGameObject(), 2.f);
     }
@@ -153,11 +154,11 @@ void PlatformController::OnScore(bool destroy)
 void PlatformController::ApplyFade(bool isApply)
 {
     if (isApply) {
-        if (boostBGVFX) boostBGVFX->Play();
-        if (bgVFX) bgVFX->Stop();
+        if (data.boostBGVFX) data.boostBGVFX->Play();
+        if (data.bgVFX) data.bgVFX->Stop();
     } else {
-        if (boostBGVFX) boostBGVFX->Stop();
-        if (bgVFX) bgVFX->Play();
+        if (data.boostBGVFX) data.boostBGVFX->Stop();
+        if (data.bgVFX) data.bgVFX->Play();
     }
 }
 
@@ -166,17 +167,17 @@ void PlatformController::ApplyFade(bool isApply)
 void PlatformGenerator::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                              rx::CompositeDisposable* lifetime)
 {
-    _container = MinigameCommons::ContainerHandle(container, lifetime);
-    _minigameInstance = container->GetService<RollJumpMinigameInstance>();
-    _ball = container->GetService<SnakeMovement>();
-    if (basePlatform) basePlatform->SetBallReference(_ball.Get());
-    if (basePlatform) basePlatform->SetMinigameInstanceReference(_minigameInstance.Get());
+    run_.container = MinigameCommons::ContainerHandle(container, lifetime);
+    run_.minigameInstance = container->GetService<RollJumpMinigameInstance>();
+    run_.ball = container->GetService<SnakeMovement>();
+    if (data.basePlatform) data.basePlatform->SetBallReference(run_.ball.Get());
+    if (data.basePlatform) data.basePlatform->SetMinigameInstanceReference(run_.minigameInstance.Get());
     instance = this;
 }
 
 void PlatformGenerator::Dispose()
 {
-    _container = MinigameCommons::ContainerHandle();
+    run_.container = MinigameCommons::ContainerHandle();
 }
 
 std::vector<MinigameCommons::ServiceRef> PlatformGenerator::GetTypes()
@@ -187,32 +188,33 @@ std::vector<MinigameCommons::ServiceRef> PlatformGenerator::GetTypes()
 void PlatformGenerator::Start()
 {
     instance = this;
-    curTime = 0.f;
-    platformsCount = 0;
+    run_.curTime = 0.f;
+    run_.platformsCount = 0;
     // Generations reach far above the ball: room for them, so steady play does not grow lists.
-    _instantiatedObjects.reserve(64);
+    run_.instantiatedObjects.reserve(64);
 }
 
 void PlatformGenerator::Update()
 {
-    RollJumpMinigameInstance* run = _minigameInstance.Get();
+    RollJumpMinigameInstance* run = run_.minigameInstance.Get();
     if (run && !run->IsPlaying()) return;
     SpawnPlatform(false);
-    curTime += engine::Time::DeltaTime();
+    run_.curTime += engine::Time::DeltaTime();
 }
 
 void PlatformGenerator::StartGeneration()
 {
-    lastPlatform = nullptr;
-    curPlatform = cloudsRate;
-    curSpawnOrigin = (spawnOrigin ? spawnOrigin->Position() : glm::vec3(0.f)) + glm::vec3(0.f, PLATFORM_START_HEIGHT, 0.f);
-    for (int i = 0; i < startCount; ++i) SpawnPlatform(true);
+    run_.lastPlatform = nullptr;
+    run_.curPlatform = data.cloudsRate;
+    run_.curSpawnOrigin =
+        (data.spawnOrigin ? data.spawnOrigin->Position() : glm::vec3(0.f)) + glm::vec3(0.f, PLATFORM_START_HEIGHT, 0.f);
+    for (int i = 0; i < data.startCount; ++i) SpawnPlatform(true);
 }
 
 int PlatformGenerator::EligibleWeight(float height) const
 {
     int total = 0;
-    for (const PlatformInfo& info : platforms)
+    for (const PlatformInfo& info : data.platforms)
         if (info.generationThreshold.x < height && height < info.generationThreshold.y) total += std::max(0, info.weight);
     return total;
 }
@@ -223,7 +225,7 @@ const PlatformInfo* PlatformGenerator::ChooseEntry(float height, int r) const
     // each entry is picked in proportion to its weight.
     int start = 0;
     const PlatformInfo* lastEligible = nullptr;
-    for (const PlatformInfo& info : platforms) {
+    for (const PlatformInfo& info : data.platforms) {
         if (!(info.generationThreshold.x < height && height < info.generationThreshold.y)) continue;
         const int weight = std::max(0, info.weight);
         lastEligible = &info;
@@ -235,68 +237,68 @@ const PlatformInfo* PlatformGenerator::ChooseEntry(float height, int r) const
 
 void PlatformGenerator::SpawnPlatform(bool onStart)
 {
-    SnakeMovement* ball = _ball.Get();
-    if (!ball || curSpawnOrigin.y - ball->GetTransform()->Position().y > spawnThreshold) return;
+    SnakeMovement* ball = run_.ball.Get();
+    if (!ball || run_.curSpawnOrigin.y - ball->GetTransform()->Position().y > data.spawnThreshold) return;
 
-    float x = curSpawnOrigin.x + engine::Random::Range(spawnHorOffsets.x, spawnHorOffsets.y);
-    PlatformController* last = lastPlatform.Get();
+    float x = run_.curSpawnOrigin.x + engine::Random::Range(data.spawnHorOffsets.x, data.spawnHorOffsets.y);
+    PlatformController* last = run_.lastPlatform.Get();
     if (last) {
         const float lastX = last->GetTransform()->Position().x;
-        if (std::abs(lastX - x) < platformDistanceLimit) {
-            x = lastX + platformDistanceLimit;
-            if (x > curSpawnOrigin.x + spawnHorOffsets.y) x = lastX - platformDistanceLimit;
+        if (std::abs(lastX - x) < data.platformDistanceLimit) {
+            x = lastX + data.platformDistanceLimit;
+            if (x > run_.curSpawnOrigin.x + data.spawnHorOffsets.y) x = lastX - data.platformDistanceLimit;
         }
-        last->_minigameInstance = _minigameInstance;
-        last->_ball = _ball;
+        last->run_.minigameInstance = run_.minigameInstance;
+        last->run_.ball = run_.ball;
     }
 
-    for (const TimeScaleInfo& info : timeScales)
-        if (info.generationThreshold.x < curTime && curTime < info.generationThreshold.y)
+    for (const TimeScaleInfo& info : data.timeScales)
+        if (info.generationThreshold.x < run_.curTime && run_.curTime < info.generationThreshold.y)
             engine::Time::SetTimeScale(info.timeScale);
 
-    const int total = EligibleWeight(curSpawnOrigin.y);
+    const int total = EligibleWeight(run_.curSpawnOrigin.y);
     const int r = total > 0 ? engine::Random::Range(0, total) : 0;
-    const PlatformInfo* chosen = ChooseEntry(curSpawnOrigin.y, r);
-    engine::GameObject* prefab = onStart ? platformPrefab.Get() : (chosen ? chosen->platform.Get() : nullptr);
+    const PlatformInfo* chosen = ChooseEntry(run_.curSpawnOrigin.y, r);
+    engine::GameObject* prefab = onStart ? data.platformPrefab.Get() : (chosen ? chosen->platform.Get() : nullptr);
     // No entry covers this height: the start template keeps the column going.
-    if (!prefab) prefab = platformPrefab.Get();
+    if (!prefab) prefab = data.platformPrefab.Get();
     if (!prefab) return;
 
-    const glm::vec3 at(x, curSpawnOrigin.y, curSpawnOrigin.z);
+    const glm::vec3 at(x, run_.curSpawnOrigin.y, run_.curSpawnOrigin.z);
     engine::GameObject* copy = engine::Object::Instantiate(prefab, at, kNoRotation);
     copy->SetActive(true);
 
-    ++platformsCount;
-    if (_minigameInstance && platformsCount == _minigameInstance->bestScore && bestRecordGO) {
-        bestRecordGO->GetTransform()->SetPosition({0.f, at.y, at.z});
-        if (bestRecordText) bestRecordText->SetText(std::to_string(platformsCount));
+    ++run_.platformsCount;
+    if (run_.minigameInstance && run_.platformsCount == run_.minigameInstance->bestScore && data.bestRecordGO) {
+        data.bestRecordGO->GetTransform()->SetPosition({0.f, at.y, at.z});
+        if (data.bestRecordText) data.bestRecordText->SetText(std::to_string(run_.platformsCount));
     }
-    curSpawnOrigin.y += spawnOffset;
+    run_.curSpawnOrigin.y += data.spawnOffset;
 
     PlatformController* platform = copy->GetComponent<PlatformController>();
     if (!platform) platform = copy->GetComponentInChildren<PlatformController>(true);
     if (platform && ball->IsInLongJump()) platform->ApplyFade(true);
-    lastPlatform = platform;
-    --curPlatform;
-    if (curPlatform <= 0 && cloudsVFX) {
-        glm::vec3 cloudAt = at + cloudsVFX->GetTransform()->Position();
+    run_.lastPlatform = platform;
+    --run_.curPlatform;
+    if (run_.curPlatform <= 0 && data.cloudsVFX) {
+        glm::vec3 cloudAt = at + data.cloudsVFX->GetTransform()->Position();
         cloudAt.x = 0.f;
-        engine::GameObject* cloud = engine::Object::Instantiate(cloudsVFX.Get(), cloudAt, kNoRotation);
+        engine::GameObject* cloud = engine::Object::Instantiate(data.cloudsVFX.Get(), cloudAt, kNoRotation);
         cloud->SetActive(true);
-        curPlatform = cloudsRate;
+        run_.curPlatform = data.cloudsRate;
         // Objects the camera left behind are gone already; their slots are reused.
-        std::erase_if(_instantiatedObjects, [](const engine::Ref<engine::GameObject>& o) { return !o; });
-        _instantiatedObjects.push_back(cloud);
+        std::erase_if(run_.instantiatedObjects, [](const engine::Ref<engine::GameObject>& o) { return !o; });
+        run_.instantiatedObjects.push_back(cloud);
     }
-    std::erase_if(_instantiatedObjects, [](const engine::Ref<engine::GameObject>& o) { return !o; });
-    _instantiatedObjects.push_back(copy);
+    std::erase_if(run_.instantiatedObjects, [](const engine::Ref<engine::GameObject>& o) { return !o; });
+    run_.instantiatedObjects.push_back(copy);
 }
 
 void PlatformGenerator::ClearInstances()
 {
-    for (auto& object : _instantiatedObjects)
+    for (auto& object : run_.instantiatedObjects)
         if (object) engine::Object::Destroy(object.Get());
-    _instantiatedObjects.clear();
+    run_.instantiatedObjects.clear();
 }
 
 float PlatformGenerator::GetLowestBalloonHeight(float bottomLimit) const
@@ -314,46 +316,46 @@ float PlatformGenerator::GetLowestBalloonHeight(float bottomLimit) const
 
 void MoveTween::Start()
 {
-    speed = engine::Random::Range(moveSpeedMin, moveSpeed);
+    run_.speed = engine::Random::Range(data.moveSpeedMin, data.moveSpeed);
     const glm::vec3 p = GetTransform()->Position();
-    fromPos = {horBounds.x, p.y, p.z};
-    toPos = {horBounds.y, p.y, p.z};
+    run_.fromPos = {data.horBounds.x, p.y, p.z};
+    run_.toPos = {data.horBounds.y, p.y, p.z};
     if (engine::Random::Value() > 0.5f) {
-        reversed = true;
-        std::swap(fromPos, toPos);
+        run_.reversed = true;
+        std::swap(run_.fromPos, run_.toPos);
     }
-    timeDelay = speed * 0.2f / 3.f;
-    duration = glm::distance(fromPos, toPos) / speed;
-    _towardTo = true;
-    _legTime = 0.f;
-    _legDuration = std::abs(toPos.x - p.x) / speed;
-    _hookCalled = false;
+    run_.timeDelay = run_.speed * 0.2f / 3.f;
+    run_.duration = glm::distance(run_.fromPos, run_.toPos) / run_.speed;
+    run_.towardTo = true;
+    run_.legTime = 0.f;
+    run_.legDuration = std::abs(run_.toPos.x - p.x) / run_.speed;
+    run_.hookCalled = false;
 }
 
 void MoveTween::Update()
 {
-    if (speed <= 0.f || holdStill) return;
+    if (run_.speed <= 0.f || run_.holdStill) return;
     const float dt = engine::Time::DeltaTime();
-    _legTime += dt;
-    const glm::vec3 goal = _towardTo ? toPos : fromPos;
-    if (!_hookCalled && _legTime >= _legDuration - timeDelay) {
-        _hookCalled = true;
+    run_.legTime += dt;
+    const glm::vec3 goal = run_.towardTo ? run_.toPos : run_.fromPos;
+    if (!run_.hookCalled && run_.legTime >= run_.legDuration - run_.timeDelay) {
+        run_.hookCalled = true;
         // Arriving at the right bound turns it left, and the other way round.
-        if (goal.x >= std::max(fromPos.x, toPos.x)) {
-            if (onMoveLeft) onMoveLeft();
-        } else if (onMoveRight) {
-            onMoveRight();
+        if (goal.x >= std::max(run_.fromPos.x, run_.toPos.x)) {
+            if (data.onMoveLeft) data.onMoveLeft();
+        } else if (data.onMoveRight) {
+            data.onMoveRight();
         }
     }
     // Only x moves, so a respawn that places the balloon at another height keeps it there.
     glm::vec3 p = GetTransform()->Position();
-    const float step = speed * dt;
+    const float step = run_.speed * dt;
     if (std::abs(goal.x - p.x) <= step) {
         p.x = goal.x;
-        _towardTo = !_towardTo;
-        _legTime = 0.f;
-        _legDuration = duration;
-        _hookCalled = false;
+        run_.towardTo = !run_.towardTo;
+        run_.legTime = 0.f;
+        run_.legDuration = run_.duration;
+        run_.hookCalled = false;
     } else {
         p.x += goal.x > p.x ? step : -step;
     }
@@ -365,70 +367,75 @@ void MoveTween::Update()
 void BoostGenerator::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                           rx::CompositeDisposable* lifetime)
 {
-    _container = MinigameCommons::ContainerHandle(container, lifetime);
-    _minigameInstance = container->GetService<RollJumpMinigameInstance>();
-    _ball = container->GetService<SnakeMovement>();
+    run_.container = MinigameCommons::ContainerHandle(container, lifetime);
+    run_.minigameInstance = container->GetService<RollJumpMinigameInstance>();
+    run_.ball = container->GetService<SnakeMovement>();
 }
 
 void BoostGenerator::Update()
 {
-    RollJumpMinigameInstance* run = _minigameInstance.Get();
+    RollJumpMinigameInstance* run = run_.minigameInstance.Get();
     if (run && !run->IsPlaying()) return;
-    if (_ball && std::abs(_ball->GetTransform()->Position().y - curSpawnOrigin.y) < spawnThreshold) SpawnBoost(false);
+    if (run_.ball && std::abs(run_.ball->GetTransform()->Position().y - run_.curSpawnOrigin.y) < data.spawnThreshold)
+        SpawnBoost(false);
 }
 
 void BoostGenerator::StartGeneration()
 {
-    curSpawnOrigin = spawnOrigin ? spawnOrigin->Position() : glm::vec3(0.f);
-    for (int i = 0; i < startCount; ++i) SpawnBoost(true);
+    run_.curSpawnOrigin = data.spawnOrigin ? data.spawnOrigin->Position() : glm::vec3(0.f);
+    for (int i = 0; i < data.startCount; ++i) SpawnBoost(true);
 }
 
 void BoostGenerator::SpawnBoost(bool)
 {
-    if (!boostPrefab) return;
-    const glm::vec3 at = curSpawnOrigin + glm::vec3(engine::Random::Range(spawnHorOffsets.x, spawnHorOffsets.y), 0.f, 0.f);
-    engine::Object::Instantiate(boostPrefab.Get(), at, kNoRotation)->SetActive(true);
-    curSpawnOrigin.y += spawnOffset;
+    if (!data.boostPrefab) return;
+    const glm::vec3 at = run_.curSpawnOrigin +
+                         glm::vec3(engine::Random::Range(data.spawnHorOffsets.x, data.spawnHorOffsets.y), 0.f, 0.f);
+    engine::Object::Instantiate(data.boostPrefab.Get(), at, kNoRotation)->SetActive(true);
+    run_.curSpawnOrigin.y += data.spawnOffset;
 }
 
-// ---- colour presets
+// ---- colour data.presets
 
 void PresetsController::Start()
 {
     instance = this;
-    curTime = -1.f;
+    run_.curTime = -1.f;
 }
 
 void PresetsController::Update()
 {
     const float dt = engine::Time::DeltaTime();
-    if (curTime > 0.f && !waitForLongJump) {
-        curTime -= dt;
-        if (curTime < 0.001f) {
-            waitForLongJump = true;
-            curTime = changeTime;
+    if (run_.curTime > 0.f && !run_.waitForLongJump) {
+        run_.curTime -= dt;
+        if (run_.curTime < 0.001f) {
+            run_.waitForLongJump = true;
+            run_.curTime = data.changeTime;
         }
     }
-    if (_transitionElapsed >= 0.f) {
-        _transitionElapsed += dt;
-        const float t = transitionTime > 0.f ? std::clamp((_transitionElapsed - transitionDelay) / transitionTime, 0.f, 1.f) : 1.f;
+    if (run_.transitionElapsed >= 0.f) {
+        run_.transitionElapsed += dt;
+        const float t =
+            data.transitionTime > 0.f
+                ? std::clamp((run_.transitionElapsed - data.transitionDelay) / data.transitionTime, 0.f, 1.f)
+                : 1.f;
         if (engine::Camera* camera = engine::Camera::Main())
-            camera->SetBackgroundColor(engine::Color::Lerp(_fromBackground, _toBackground, t));
-        gradientColor = engine::Color::Lerp(_fromGradient, _toGradient, t);
-        if (t >= 1.f) _transitionElapsed = -1.f;
+            camera->SetBackgroundColor(engine::Color::Lerp(run_.fromBackground, run_.toBackground, t));
+        run_.gradientColor = engine::Color::Lerp(run_.fromGradient, run_.toGradient, t);
+        if (t >= 1.f) run_.transitionElapsed = -1.f;
     }
 }
 
 void PresetsController::ApplyPreset()
 {
-    if (presets.empty()) return;
-    curID = engine::Random::Range(0, int(presets.size()));
+    if (data.presets.empty()) return;
+    run_.curID = engine::Random::Range(0, int(data.presets.size()));
     engine::Camera* camera = engine::Camera::Main();
-    _fromBackground = camera ? camera->BackgroundColor() : engine::Color::White();
-    _toBackground = presets[std::size_t(curID)].backGroundColor;
-    _fromGradient = gradientColor;
-    _toGradient = presets[std::size_t(curID)].gradientColor;
-    _transitionElapsed = 0.f;
+    run_.fromBackground = camera ? camera->BackgroundColor() : engine::Color::White();
+    run_.toBackground = data.presets[std::size_t(run_.curID)].backGroundColor;
+    run_.fromGradient = run_.gradientColor;
+    run_.toGradient = data.presets[std::size_t(run_.curID)].gradientColor;
+    run_.transitionElapsed = 0.f;
 }
 
 // ---- clean-up
@@ -436,8 +443,8 @@ void PresetsController::ApplyPreset()
 void CameraDestroyer::Update()
 {
     CameraController* camera = CameraController::instance.Get();
-    if (camera && camera->followRoot &&
-        camera->followRoot->Position().y - GetTransform()->Position().y > destroyDistance)
+    if (camera && camera->data.followRoot &&
+        camera->data.followRoot->Position().y - GetTransform()->Position().y > data.destroyDistance)
         engine::Object::Destroy(GetGameObject());
 }
 

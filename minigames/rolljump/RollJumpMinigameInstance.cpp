@@ -74,7 +74,7 @@ void RollJumpMinigameInstance::OnMinigameStateHasChanged(MinigameStates state)
         OnPauseGame();
         break;
     case MinigameStates::PlayerDeath:
-        if (_ball) _ball->State = BallStates::Dead;
+        if (_ball) _ball->SetBallDeadState();
         break;
     case MinigameStates::Countdown:
         if (MinigameManagerRef() && MinigameManagerRef()->PreviousMinigameState() == MinigameStates::Pause) break;
@@ -101,7 +101,7 @@ void RollJumpMinigameInstance::OnContinueGame()
 void RollJumpMinigameInstance::StartBall(bool useRocket)
 {
     if (!_ball) return;
-    _ball->State = BallStates::Alive;
+    _ball->SetBallAliveState();
     _ball->StartGame(useRocket);
     _ball->EnableBall();
 }
@@ -118,7 +118,7 @@ void RollJumpMinigameInstance::OnPlayStart()
     isFirstTouchOccured = true;
     if (gameHUD) gameHUD->SetActive(true);
     if (titleHUD) titleHUD->SetActive(false);
-    if (PresetsController* presets = PresetsController::instance.Get()) presets->curTime = presets->changeTime;
+    if (PresetsController* presets = PresetsController::instance.Get()) presets->StartGeneration();
     if (CameraLow()) {
         if (PlatformGenerator* generator = PlatformGenerator::instance.Get()) generator->StartGeneration();
         StartBall(false);
@@ -182,7 +182,7 @@ engine::Routine RollJumpMinigameInstance::RespawnRoutine(float pTimer, bool chan
         // No platform above the limit would put the ball out of the world: it comes back where
         // the camera stands instead.
         if (!(spawnPosition < std::numeric_limits<float>::max()))
-            spawnPosition = camera && camera->followRoot ? camera->followRoot->Position().y : 0.f;
+            spawnPosition = camera && camera->data.followRoot ? camera->data.followRoot->Position().y : 0.f;
         if (_ball) _ball->RespawnBall(spawnPosition);
         if (camera) camera->OffsetPosition(glm::vec3(0.f), complete);
         else complete();
@@ -205,8 +205,8 @@ void RollJumpMinigameInstance::OnAddScore(int amount, Minigames::Framework::IMin
     curScore += amount;
     if (curScore > gradientToSpaceScoreThreshold && gradientToSpace) {
         CameraController* camera = CameraController::instance.Get();
-        if (camera && camera->followRoot && gradientToSpace->Parent() != camera->followRoot.Get())
-            gradientToSpace->SetParent(camera->followRoot.Get(), true);
+        if (camera && camera->data.followRoot && gradientToSpace->Parent() != camera->data.followRoot.Get())
+            gradientToSpace->SetParent(camera->data.followRoot.Get(), true);
     }
 }
 
@@ -220,7 +220,7 @@ void RollJumpMinigameInstance::OnInvulnerabilityToggle(bool isOn, float duration
 void RollJumpMinigameInstance::RocketMode(bool state)
 {
     if (CameraController* camera = CameraController::instance.Get())
-        camera->followOffset = state ? CameraController::RocketFollowOffset : glm::vec3(0.f);
+        camera->OffsetTargetPosition(state ? CameraController::RocketFollowOffset : glm::vec3(0.f));
 }
 
 void RollJumpMinigameInstance::PlaySoundEffect(const SoundRegistryBind& bind, Audio::PlayModes mode, float volume, float pitch)

@@ -96,9 +96,9 @@ GameObject* PlatformTemplate(Transform* templates, const std::string& name, bool
         Look(g, "Arrow", {0.f, 0.8f, -0.2f}, {0.35f, 0.35f, 0.1f}, Color(1.f, 0.95f, 0.3f, 1.f), PrimitiveType::Cube, {0.f, 0.f, 45.f});
     }
     auto* platform = go->AddComponent<PlatformController>();
-    platform->graphics = g;
-    platform->isLongJump = longJump;
-    if (moving) platform->moveTween = go->AddComponent<MoveTween>();
+    platform->data.graphics = g;
+    platform->data.isLongJump = longJump;
+    if (moving) platform->data.moveTween = go->AddComponent<MoveTween>();
     go->AddComponent<CameraDestroyer>();
     return go;
 }
@@ -183,17 +183,11 @@ std::string ApplySettings(const RollJumpScene& scene, const std::map<std::string
         info.generationThreshold = platform.generationThreshold;
         info.weight = platform.weight;
         if (GameObject* found = Named(platformTemplates, platform.templateName)) info.platform = found;
-        scene.generator->platforms.push_back(info);
+        scene.generator->data.platforms.push_back(info);
     }
-    for (const auto& timeScale : settings->timeScales) {
-        scene.generator->timeScales.push_back({timeScale.generationThreshold, timeScale.timeScale});
-    }
+    scene.generator->data.timeScales = settings->timeScales;
     CameraController& camera = *scene.camera;
-    camera.scoreThreshold = settings->camera.scoreThreshold;
-    camera.shakeForce = settings->camera.shakeForce;
-    camera.longShakeForce = settings->camera.longShakeForce;
-    camera.longShakeEndingForce = settings->camera.longShakeEndingForce;
-    camera.gameoverShakeForce = settings->camera.gameoverShakeForce;
+    camera.data.settings = settings->camera;
     ApplyItems(settings->items, scene.shop->items, looks);
     ApplyItems(settings->envItems, scene.shop->envItems, looks);
     ApplyUnlocks(settings->ballsUnlocks, scene.unlocks->ballsUnlocks);
@@ -311,9 +305,9 @@ RollJumpScene RollJumpScene::Build(Transform* root)
     // A bounce clears the next platform 5 above with room to fall back into its trigger: the
     // ball must leave the trigger it rose through (its radius twice, the trigger's thickness and
     // a frame's travel) before it can enter it again from above.
-    scene.ball->bounceForce = 11.5f;
-    scene.ball->playerPrefab = looks["BirdBlue"];
-    for (const char* name : {"BirdBlue", "BirdRed", "BirdGold"}) scene.ball->skinPrefabs.push_back(looks[name]);
+    scene.ball->data.bounceForce = 11.5f;
+    scene.ball->data.playerPrefab = looks["BirdBlue"];
+    for (const char* name : {"BirdBlue", "BirdRed", "BirdGold"}) scene.ball->data.skinPrefabs.push_back(looks[name]);
     // The look comes from the shop's stored choice (SetSkin) at the end of the first frame.
 
     // The respawn pad, also the platform under the ball's start: it drifts from side to side, and
@@ -323,33 +317,33 @@ RollJumpScene RollJumpScene::Build(Transform* root)
     pad->GetTransform()->SetPosition({0.f, -2.f, 0.f});
     if (auto* destroyer = pad->GetComponent<CameraDestroyer>()) engine::Object::DestroyImmediate(destroyer);
     auto* padPlatform = pad->GetComponent<PlatformController>();
-    padPlatform->score = 0;
-    scene.ball->flyingPlatform = pad->GetTransform();
+    padPlatform->data.score = 0;
+    scene.ball->data.flyingPlatform = pad->GetTransform();
 
     // The camera rig: the controller sits on the follow root, so its height is the camera's.
     GameObject* rig = Child(root, "CameraRig", {0.f, 3.f, 0.f});
     scene.camera = rig->AddComponent<CameraController>();
-    scene.camera->followRoot = rig->GetTransform();
+    scene.camera->data.followRoot = rig->GetTransform();
     GameObject* zoom = Child(rig->GetTransform(), "ZoomRoot");
-    scene.camera->zoomRoot = zoom->GetTransform();
+    scene.camera->data.zoomRoot = zoom->GetTransform();
     GameObject* cameraObject = Child(zoom->GetTransform(), "Main Camera", {0.f, 0.f, -20.f});
     cameraObject->SetTag("MainCamera");
     auto* camera = cameraObject->AddComponent<engine::Camera>();
     camera->SetFieldOfView(50.f);
     camera->SetBackgroundColor(Color(0.55f, 0.8f, 1.f, 1.f));
-    scene.camera->_rollJumpCamera = camera;
+    scene.camera->data.rollJumpCamera = camera;
     GameObject* sun = Child(root, "Sun");
     sun->GetTransform()->SetLocalRotation(engine::QuatFromEuler({40.f, -25.f, 0.f}));
     sun->AddComponent<engine::Light>();
 
     GameObject* generatorObject = Child(root, "PlatformGenerator");
     scene.generator = generatorObject->AddComponent<PlatformGenerator>();
-    scene.generator->spawnOrigin = generatorObject->GetTransform();
-    scene.generator->platformPrefab = platformTemplates["Balloon"];
-    scene.generator->cloudsVFX = cloud;
-    scene.generator->basePlatform = padPlatform;
+    scene.generator->data.spawnOrigin = generatorObject->GetTransform();
+    scene.generator->data.platformPrefab = platformTemplates["Balloon"];
+    scene.generator->data.cloudsVFX = cloud;
+    scene.generator->data.basePlatform = padPlatform;
     GameObject* marker = Child(root, "BestRecord", {0.f, -100.f, 0.f});
-    scene.generator->bestRecordGO = marker;
+    scene.generator->data.bestRecordGO = marker;
 
     Child(root, "Presets")->AddComponent<PresetsController>();
     GameObject* backdrop = Child(root, "Backdrop");
@@ -373,7 +367,7 @@ RollJumpScene RollJumpScene::Build(Transform* root)
     }
     Child(backdrop->GetTransform(), "Parallax")->AddComponent<VerticalParallaxController>();
     auto* environment = Child(root, "Environment")->AddComponent<EnvironmentController>();
-    environment->envPrefabs = {looks["EnvMeadow"], looks["EnvSpace"]};
+    environment->data.envPrefabs = {looks["EnvMeadow"], looks["EnvSpace"]};
 
     GameObject* shopObject = Child(root, "Shop");
     scene.shop = shopObject->AddComponent<ShopController>();
@@ -392,7 +386,7 @@ RollJumpScene RollJumpScene::Build(Transform* root)
     GameObject* managerObject = Child(root, "MinigameManager");
     scene.manager = managerObject->AddComponent<Minigames::Framework::MinigameManager>();
     scene.manager->managerData.sceneMainCamera = camera;
-    scene.crowd->_minigameManager = scene.manager;
+    scene.crowd->data.minigameManager = scene.manager;
 
     scene.settingsError = ApplySettings(scene, platformTemplates, looks);
 

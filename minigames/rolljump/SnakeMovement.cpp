@@ -33,10 +33,13 @@ SnakeMovement::SnakeMovement(const SnakeMovement& other) = default;
 
 void SnakeMovement::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable*)
 {
-    _minigameInstance = container->GetService<RollJumpMinigameInstance>();
+    run_.minigameInstance = container->GetService<RollJumpMinigameInstance>();
 }
 
-void SnakeMovement::Dispose() { _touches->Clear(); }
+void SnakeMovement::Dispose()
+{
+    run_.touches.Clear();
+}
 
 std::vector<MinigameCommons::ServiceRef> SnakeMovement::GetTypes()
 {
@@ -45,120 +48,125 @@ std::vector<MinigameCommons::ServiceRef> SnakeMovement::GetTypes()
 
 void SnakeMovement::Start()
 {
-    _mainCameraRef = engine::Camera::Main();
-    State = BallStates::Alive;
+    run_.mainCameraRef = engine::Camera::Main();
+    run_.state = BallStates::Alive;
     engine::Application::SetTargetFrameRate(60);
-    isInGravity = true;
-    bounceTween.running = false;
-    curLongJumpTime = -1.f;
-    curVelocity = glm::vec3(0.f);
-    curPos = targetPos = CachedTransform()->Position();
-    targetPosVel = glm::vec3(0.f);
-    scaledGravity = gravity;
+    run_.isInGravity = true;
+    run_.bounceTween.running = false;
+    run_.curLongJumpTime = -1.f;
+    run_.curVelocity = glm::vec3(0.f);
+    run_.curPos = run_.targetPos = CachedTransform()->Position();
+    run_.targetPosVel = glm::vec3(0.f);
+    run_.scaledGravity = data.gravity;
     engine::TouchGestures::OnTouchStart()
         .Subscribe([self = engine::Ref<SnakeMovement>(this)](const engine::GestureTouch& touch) {
             if (self) self->OnTouchStart(touch.position);
         })
-        .AddTo(_touches);
+        .AddTo(run_.touches);
     engine::TouchGestures::OnTouchDown()
         .Subscribe([self = engine::Ref<SnakeMovement>(this)](const engine::GestureTouch& touch) {
             if (self) self->OnTouchHeld(touch.position, touch.deltaPosition);
         })
-        .AddTo(_touches);
-    if (flyingPlatform)
-        if (auto* pad = flyingPlatform->GetGameObject()->GetComponent<PlatformController>()) pad->SetBallReference(this);
+        .AddTo(run_.touches);
+    if (data.flyingPlatform)
+        if (auto* pad = data.flyingPlatform->GetGameObject()->GetComponent<PlatformController>())
+            pad->SetBallReference(this);
 }
 
 void SnakeMovement::OnTouchStart(glm::vec2 screenPosition)
 {
-    _touchEndPosition = _normalizedPos.Held();
-    _touchStartPosition = NormalizedToScreen(screenPosition);
+    run_.touchEndPosition = run_.normalizedPos;
+    run_.touchStartPosition = NormalizedToScreen(screenPosition);
 }
 
 void SnakeMovement::OnTouchHeld(glm::vec2 screenPosition, glm::vec2 deltaPosition)
 {
     if (std::abs(NormalizedToScreen(deltaPosition).x) < 0.001f) return;
-    if (!_mainCameraRef) _mainCameraRef = engine::Camera::Main();
-    if (!_mainCameraRef) {
+    if (!run_.mainCameraRef) run_.mainCameraRef = engine::Camera::Main();
+    if (!run_.mainCameraRef) {
         engine::Log::Error("Main Camera is null.");
         return;
     }
-    const glm::vec2 n = _touchEndPosition + 1.2f * (NormalizedToScreen(screenPosition) - _touchStartPosition);
-    _normalizedPos = n;
+    const glm::vec2 n = run_.touchEndPosition + 1.2f * (NormalizedToScreen(screenPosition) - run_.touchStartPosition);
+    run_.normalizedPos = n;
     // The anchor follows the finger past the edges, so that moving back acts at once.
-    if (n.x > 0.98f) _touchEndPosition.x -= n.x - 0.95f;
-    else if (n.x < 0.02f) _touchEndPosition.x -= n.x - 0.05f;
-    const float depth = -_mainCameraRef->GetTransform()->Position().z;
-    targetPos.x = _mainCameraRef->ViewportToWorldPoint({n.x, n.y, depth}).x;
+    if (n.x > 0.98f)
+        run_.touchEndPosition.x -= n.x - 0.95f;
+    else if (n.x < 0.02f)
+        run_.touchEndPosition.x -= n.x - 0.05f;
+    const float depth = -run_.mainCameraRef->GetTransform()->Position().z;
+    run_.targetPos.x = run_.mainCameraRef->ViewportToWorldPoint({n.x, n.y, depth}).x;
 }
 
 void SnakeMovement::Update()
 {
-    RollJumpMinigameInstance* run = _minigameInstance.Get();
+    RollJumpMinigameInstance* run = run_.minigameInstance.Get();
     if (!run || !run->IsPlaying()) return;
     const float dt = engine::Time::DeltaTime();
     engine::Transform* transform = CachedTransform();
     const glm::vec3 position = transform->Position();
 
-    if (_playerAnimator) _playerAnimator->SetFloat(kYVelocity, curVelocity.y);
-    if (playerTransform) {
+    if (run_.playerAnimator) run_.playerAnimator->SetFloat(kYVelocity, run_.curVelocity.y);
+    if (run_.playerTransform) {
         const float unscaled = engine::Time::UnscaledDeltaTime();
-        const float yaw = unscaled > 0.f ? -0.7f * (targetPos.x - position.x) / unscaled : 0.f;
-        playerTransform->SetLocalRotation(engine::QuatFromEuler({0.f, yaw, 0.f}));
+        const float yaw = unscaled > 0.f ? -0.7f * (run_.targetPos.x - position.x) / unscaled : 0.f;
+        run_.playerTransform->SetLocalRotation(engine::QuatFromEuler({0.f, yaw, 0.f}));
     }
     CameraController* camera = CameraController::instance.Get();
-    if (!_atStart && State == BallStates::Alive && curVelocity.y < 1.f && camera && camera->followRoot &&
-        camera->followRoot->Position().y - position.y > FallOutDistance) {
-        State = BallStates::Dead;
+    if (!run_.atStart && run_.state == BallStates::Alive && run_.curVelocity.y < 1.f && camera &&
+        camera->data.followRoot && camera->data.followRoot->Position().y - position.y > FallOutDistance) {
+        run_.state = BallStates::Dead;
         run->OnGameOver();
         return;
     }
 
-    curVelocity += scaledGravity * dt;
-    if (!isInGravity && curVelocity.y < 0.f) {
-        lowGravityTime = engine::Time::TimeSinceStart();
-        scaledGravity = glm::vec3(0.f);
-        isInGravity = true;
-    } else if (engine::Time::TimeSinceStart() - lowGravityTime > ApexHangSeconds) {
-        scaledGravity = gravity;
+    run_.curVelocity += run_.scaledGravity * dt;
+    if (!run_.isInGravity && run_.curVelocity.y < 0.f) {
+        run_.lowGravityTime = engine::Time::TimeSinceStart();
+        run_.scaledGravity = glm::vec3(0.f);
+        run_.isInGravity = true;
+    } else if (engine::Time::TimeSinceStart() - run_.lowGravityTime > ApexHangSeconds) {
+        run_.scaledGravity = data.gravity;
     }
 
-    if (curLongJumpTime > 0.f) {
-        curVelocity.y = longJumpForce;
-        curLongJumpTime -= dt;
-        if (curLongJumpTime < 0.001f) {
-            isInGravity = false;
-            curLongJumpTime = -1.f;
-            curVelocity.y = bounceForce;
-            if (scalePart) {
-                _scaleBackFrom = _restScale.Held();
-                _scaleBackLeft = longJumpScaleTransition;
+    if (run_.curLongJumpTime > 0.f) {
+        run_.curVelocity.y = data.longJumpForce;
+        run_.curLongJumpTime -= dt;
+        if (run_.curLongJumpTime < 0.001f) {
+            run_.isInGravity = false;
+            run_.curLongJumpTime = -1.f;
+            run_.curVelocity.y = data.bounceForce;
+            if (data.scalePart) {
+                run_.scaleBackFrom = run_.restScale;
+                run_.scaleBackLeft = data.longJumpScaleTransition;
             }
             run->RocketMode(false);
             for (PlatformController* platform : PlatformController::All()) platform->ApplyFade(false);
-            if (longJumpTrail) longJumpTrail->Stop();
-            if (longJumpEndingVFX) engine::Object::Instantiate(longJumpEndingVFX.Get(), position, glm::quat(1.f, 0.f, 0.f, 0.f));
+            if (data.longJumpTrail) data.longJumpTrail->Stop();
+            if (data.longJumpEndingVFX)
+                engine::Object::Instantiate(data.longJumpEndingVFX.Get(), position, glm::quat(1.f, 0.f, 0.f, 0.f));
         } else {
             // Scoring may create platforms (their successors): the list is walked by index.
             const auto& all = PlatformController::All();
             for (std::size_t i = 0; i < all.size(); ++i) {
                 PlatformController* platform = all[i];
-                if (platform->GetTransform()->Position().y - longJumpScoreThreshold < position.y) platform->OnScore(false);
+                if (platform->GetTransform()->Position().y - data.longJumpScoreThreshold < position.y)
+                    platform->OnScore(false);
             }
         }
     }
 
-    if (useHyroscope) {
-        targetPos.x += engine::Input::Acceleration().x * dt * hyroscopeSensitive;
-        targetPos.x = std::clamp(targetPos.x, hyroscopeBounds.x, hyroscopeBounds.y);
+    if (data.useHyroscope) {
+        run_.targetPos.x += engine::Input::Acceleration().x * dt * data.hyroscopeSensitive;
+        run_.targetPos.x = std::clamp(run_.targetPos.x, data.hyroscopeBounds.x, data.hyroscopeBounds.y);
     }
-    distance = std::max({0.f, distance.Held(), position.y - startYPos});
+    run_.distance = std::max({0.f, run_.distance, position.y - run_.startYPos});
 
-    targetPos.y += curVelocity.y * dt;
-    curPos.x = SmoothDamp(position.x, targetPos.x, targetPosVel.x, posDamping, dt);
-    curPos.z = SmoothDamp(position.z, targetPos.z, targetPosVel.z, posDamping, dt);
-    curPos.y = targetPos.y;
-    transform->SetPosition(curPos);
+    run_.targetPos.y += run_.curVelocity.y * dt;
+    run_.curPos.x = SmoothDamp(position.x, run_.targetPos.x, run_.targetPosVel.x, data.posDamping, dt);
+    run_.curPos.z = SmoothDamp(position.z, run_.targetPos.z, run_.targetPosVel.z, data.posDamping, dt);
+    run_.curPos.y = run_.targetPos.y;
+    transform->SetPosition(run_.curPos);
 
     UpdateLookScale(dt);
     UpdateFades(dt);
@@ -166,17 +174,19 @@ void SnakeMovement::Update()
 
 void SnakeMovement::UpdateLookScale(float dt)
 {
-    if (!scalePart) return;
-    if (_scaleBackLeft > 0.f) {
-        _scaleBackLeft -= dt;
-        const float t = longJumpScaleTransition > 0.f ? 1.f - std::max(0.f, _scaleBackLeft.Held()) / longJumpScaleTransition : 1.f;
-        _restScale = glm::mix(_scaleBackFrom.Held(), glm::vec3(1.f), t);
+    if (!data.scalePart) return;
+    if (run_.scaleBackLeft > 0.f) {
+        run_.scaleBackLeft -= dt;
+        const float t = data.longJumpScaleTransition > 0.f
+                            ? 1.f - std::max(0.f, run_.scaleBackLeft) / data.longJumpScaleTransition
+                            : 1.f;
+        run_.restScale = glm::mix(run_.scaleBackFrom, glm::vec3(1.f), t);
     } else if (!IsInLongJump()) {
-        _restScale = glm::vec3(1.f);
+        run_.restScale = glm::vec3(1.f);
     }
-    glm::vec3 scale = _restScale;
-    if (bounceTween.running) scale += bounceTween.Advance(dt);
-    scalePart->SetLocalScale(scale);
+    glm::vec3 scale = run_.restScale;
+    if (run_.bounceTween.running) scale += run_.bounceTween.Advance(dt);
+    data.scalePart->SetLocalScale(scale);
 }
 
 float SnakeMovement::Fade::Advance(float dt)
@@ -194,24 +204,24 @@ float SnakeMovement::Fade::Advance(float dt)
 
 void SnakeMovement::UpdateFades(float dt)
 {
-    glowRenderAlpha = _glowFade.Advance(dt);
-    highlightRenderAlpha = _highlightFade.Advance(dt);
-    startEndhlRenderAlpha = std::max(_startEndFade1.Advance(dt), _startEndFade2.Advance(dt));
+    run_.glowRenderAlpha = run_.glowFade.Advance(dt);
+    run_.highlightRenderAlpha = run_.highlightFade.Advance(dt);
+    run_.startEndhlRenderAlpha = std::max(run_.startEndFade1.Advance(dt), run_.startEndFade2.Advance(dt));
 }
 
 void SnakeMovement::OnBounce(bool pIsLong, bool pRevive)
 {
-    BounceTween(pIsLong, _longBounceDuration);
-    RollJumpMinigameInstance* run = _minigameInstance.Get();
-    if (curVelocity.y < 0.f || pRevive) {
-        curVelocity.y = bounceForce;
-        if (_playerAnimator) _playerAnimator->SetTrigger(kJump);
+    BounceTween(pIsLong, data.longBounceDuration);
+    RollJumpMinigameInstance* run = run_.minigameInstance.Get();
+    if (run_.curVelocity.y < 0.f || pRevive) {
+        run_.curVelocity.y = data.bounceForce;
+        if (run_.playerAnimator) run_.playerAnimator->SetTrigger(kJump);
         if (run) {
-            run->PlaySoundEffect(run->_normalBounce, Audio::PlayModes::Single, _sfxVolumeAdjust,
-                                 engine::Random::Range(_minPitch, _maxPitch));
-            if (engine::Random::Value() <= _chirpFrequency && !run->_soundBirdJump.empty()) {
+            run->PlaySoundEffect(run->_normalBounce, Audio::PlayModes::Single, data.sfxVolumeAdjust,
+                                 engine::Random::Range(data.minPitch, data.maxPitch));
+            if (engine::Random::Value() <= data.chirpFrequency && !run->_soundBirdJump.empty()) {
                 const auto& chirp = run->_soundBirdJump[std::size_t(engine::Random::Range(0, int(run->_soundBirdJump.size())))];
-                run->PlaySoundEffect(chirp, Audio::PlayModes::Single, _sfxBirdJumpVolume, 0.1f);
+                run->PlaySoundEffect(chirp, Audio::PlayModes::Single, data.sfxBirdJumpVolume, 0.1f);
             }
         }
     }
@@ -221,10 +231,10 @@ void SnakeMovement::OnBounce(bool pIsLong, bool pRevive)
     }
     if (pRevive) {
         CameraController* camera = CameraController::instance.Get();
-        if (camera && camera->followRoot) {
-            targetPos.y = camera->followRoot->Position().y;
+        if (camera && camera->data.followRoot) {
+            run_.targetPos.y = camera->data.followRoot->Position().y;
             glm::vec3 p = CachedTransform()->Position();
-            p.y = targetPos.y;
+            p.y = run_.targetPos.y;
             CachedTransform()->SetPosition(p);
         }
     }
@@ -232,74 +242,74 @@ void SnakeMovement::OnBounce(bool pIsLong, bool pRevive)
 
 void SnakeMovement::BounceTween(bool pIsLong, float longJumpDuration)
 {
-    if (bounceTween.running) return;
-    bounceTween.Start(pIsLong ? _longPunchForce.Held() : _normalPunchForce.Held(), pIsLong ? longJumpDuration : _bounceDuration.Held(),
-                      pIsLong ? 10 : 7);
+    if (run_.bounceTween.running) return;
+    run_.bounceTween.Start(pIsLong ? data.longPunchForce : data.normalPunchForce,
+                           pIsLong ? longJumpDuration : data.bounceDuration, pIsLong ? 10 : 7);
 }
 
 void SnakeMovement::RocketSkill(bool)
 {
-    curLongJumpTime = longJumpTime;
-    _scaleBackLeft = 0.f;
-    _restScale = longJumpScale;
-    if (scalePart) scalePart->SetLocalScale(longJumpScale);
-    RollJumpMinigameInstance* run = _minigameInstance.Get();
+    run_.curLongJumpTime = data.longJumpTime;
+    run_.scaleBackLeft = 0.f;
+    run_.restScale = data.longJumpScale;
+    if (data.scalePart) data.scalePart->SetLocalScale(data.longJumpScale);
+    RollJumpMinigameInstance* run = run_.minigameInstance.Get();
     if (run) run->RocketMode(true);
-    if (_playerAnimator) _playerAnimator->SetTrigger(kBoostedJump);
+    if (run_.playerAnimator) run_.playerAnimator->SetTrigger(kBoostedJump);
     if (run) run->PlaySoundEffect(run->_blaster, Audio::PlayModes::Single, 1.f, 1.f);
-    if (longJumpTrail) longJumpTrail->Play();
-    if (run) run->PlaySoundEffect(run->_soundBirdBoost, Audio::PlayModes::Single, _sfxBirdJumpVolume, 1.f);
-    _glowFade = {0.f, glowAlpha, glowTime, 0.f, true};
-    _highlightFade = {0.f, highlightAlpha, highlightTime, 0.f, true};
-    if (hasStartEndHighlight) {
-        _startEndFade1 = {startEndhlDelay1, startEndhlAlpha1, startEndhlTime1, 0.f, true};
-        _startEndFade2 = {startEndhlDelay2, startEndhlAlpha2, startEndhlTime2, 0.f, true};
+    if (data.longJumpTrail) data.longJumpTrail->Play();
+    if (run) run->PlaySoundEffect(run->_soundBirdBoost, Audio::PlayModes::Single, data.sfxBirdJumpVolume, 1.f);
+    run_.glowFade = {0.f, data.glowAlpha, data.glowTime, 0.f, true};
+    run_.highlightFade = {0.f, data.highlightAlpha, data.highlightTime, 0.f, true};
+    if (data.hasStartEndHighlight) {
+        run_.startEndFade1 = {data.startEndhlDelay1, data.startEndhlAlpha1, data.startEndhlTime1, 0.f, true};
+        run_.startEndFade2 = {data.startEndhlDelay2, data.startEndhlAlpha2, data.startEndhlTime2, 0.f, true};
     }
 }
 
 void SnakeMovement::StartGame(bool useRocket)
 {
     engine::Time::SetTimeScale(1.f);
-    if (curVelocity.y <= 0.f) curVelocity.y = bounceOnStart;
-    startYPos = CachedTransform()->Position().y;
+    if (run_.curVelocity.y <= 0.f) run_.curVelocity.y = data.bounceOnStart;
+    run_.startYPos = CachedTransform()->Position().y;
     if (useRocket) RocketSkill(false);
-    _atStart = false;
+    run_.atStart = false;
 }
 
 void SnakeMovement::RespawnBall(float lowestBalloonHeight)
 {
-    State = BallStates::Respawning;
+    run_.state = BallStates::Respawning;
     DisableBall();
-    _atStart = true;
+    run_.atStart = true;
     const glm::vec3 position(0.f, lowestBalloonHeight, 0.f);
     CachedTransform()->SetPosition(position);
-    if (flyingPlatform) {
-        glm::vec3 pad = flyingPlatform->Position();
+    if (data.flyingPlatform) {
+        glm::vec3 pad = data.flyingPlatform->Position();
         pad.y = lowestBalloonHeight - 2.f;
         pad.x = 0.f;
-        flyingPlatform->SetPosition(pad);
-        if (auto* platform = flyingPlatform->GetGameObject()->GetComponent<PlatformController>())
-            if (MoveTween* tween = platform->moveTween.Get()) tween->holdStill = true;
+        data.flyingPlatform->SetPosition(pad);
+        if (auto* platform = data.flyingPlatform->GetGameObject()->GetComponent<PlatformController>())
+            if (MoveTween* tween = platform->data.moveTween.Get()) tween->SetHoldStill(true);
     }
-    _normalizedPos = {0.5f, 0.f};
-    curPos = targetPos = position;
+    run_.normalizedPos = {0.5f, 0.f};
+    run_.curPos = run_.targetPos = position;
 }
 
 void SnakeMovement::EnableBall()
 {
-    if (scalePart) scalePart->GetGameObject()->SetActive(true);
-    if (RollJumpMinigameInstance* run = _minigameInstance.Get())
+    if (data.scalePart) data.scalePart->GetGameObject()->SetActive(true);
+    if (RollJumpMinigameInstance* run = run_.minigameInstance.Get())
         if (run->MinigameManagerRef()) run->MinigameManagerRef()->ToggleIsBoosterInteractable(true);
 }
 
 void SnakeMovement::DisableBall()
 {
-    if (scalePart) scalePart->GetGameObject()->SetActive(false);
+    if (data.scalePart) data.scalePart->GetGameObject()->SetActive(false);
 }
 
 void SnakeMovement::ReviveBall(bool useRocket)
 {
-    State = BallStates::Alive;
+    run_.state = BallStates::Alive;
     StartGame(useRocket);
     EnableBall();
 }
@@ -312,20 +322,20 @@ void SnakeMovement::UseRocketFromInvulnerabilityBooster(bool, float boostDuratio
 
 void SnakeMovement::SetSkin(int pId, bool pOnStart)
 {
-    engine::GameObject* prefab = playerPrefab.Get();
-    if (pId >= 0 && std::size_t(pId) < skinPrefabs.size() && skinPrefabs[std::size_t(pId)])
-        prefab = skinPrefabs[std::size_t(pId)].Get();
+    engine::GameObject* prefab = data.playerPrefab.Get();
+    if (pId >= 0 && std::size_t(pId) < data.skinPrefabs.size() && data.skinPrefabs[std::size_t(pId)])
+        prefab = data.skinPrefabs[std::size_t(pId)].Get();
     if (!prefab) return;
-    if (curSkin) engine::Object::Destroy(curSkin.Get());
+    if (run_.curSkin) engine::Object::Destroy(run_.curSkin.Get());
     engine::GameObject* look = engine::Object::Instantiate(prefab, CachedTransform(), false);
     look->SetActive(true);
     look->GetTransform()->SetLocalPositionAndRotation(glm::vec3(0.f), glm::quat(1.f, 0.f, 0.f, 0.f));
-    curSkin = look;
-    playerTransform = look->GetTransform();
-    scalePart = look->GetTransform();
-    _playerAnimator = look->GetComponentInChildren<engine::Animator>(true);
+    run_.curSkin = look;
+    run_.playerTransform = look->GetTransform();
+    data.scalePart = look->GetTransform();
+    run_.playerAnimator = look->GetComponentInChildren<engine::Animator>(true);
     look->SetActive(false);
-    if (!bounceTween.running && !pOnStart) bounceTween.Start(_normalPunchForce, 0.5f, 7);
+    if (!run_.bounceTween.running && !pOnStart) run_.bounceTween.Start(data.normalPunchForce, 0.5f, 7);
 }
 
 void SnakeBody::Start()
@@ -334,13 +344,13 @@ void SnakeBody::Start()
         _head = player->GetTransform();
         index = 0;
         if (auto* ball = player->GetComponent<SnakeMovement>())
-            for (std::size_t i = 0; i < ball->bodyParts.size(); ++i)
-                if (ball->bodyParts[i].Get() == this) index = int(i);
+            for (std::size_t i = 0; i < ball->BodyParts().size(); ++i)
+                if (ball->BodyParts()[i].Get() == this) index = int(i);
     }
     GetTransform()->SetLocalScale(glm::vec3(0.f));
     _growDelay = 0.2f;
     _growLeft = 0.3f;
-    _smoothTime = overTime;
+    _smoothTime = data.overTime;
 }
 
 void SnakeBody::Update()
@@ -362,7 +372,7 @@ void SnakeBody::Update()
         const float angle = glm::degrees(std::atan2(-toward.x, toward.y));
         GetTransform()->SetEulerAngles({0.f, 0.f, angle});
     }
-    if (glm::length(toward) <= maxDistance) _smoothTime = overTime;
+    if (glm::length(toward) <= data.maxDistance) _smoothTime = data.overTime;
     if (_bounceDelay > 0.f) {
         _bounceDelay -= dt;
     } else if (_bounce.running) {
@@ -373,7 +383,8 @@ void SnakeBody::Update()
 void SnakeBody::DestroyPart(const std::function<void()>& endCallback)
 {
     if (endCallback) endCallback();
-    if (destroyVFX) engine::Object::Instantiate(destroyVFX.Get(), GetTransform()->Position(), glm::quat(1.f, 0.f, 0.f, 0.f));
+    if (data.destroyVFX)
+        engine::Object::Instantiate(data.destroyVFX.Get(), GetTransform()->Position(), glm::quat(1.f, 0.f, 0.f, 0.f));
     engine::Object::Destroy(GetGameObject());
 }
 

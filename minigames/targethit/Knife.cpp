@@ -44,39 +44,42 @@ void Show(const engine::Ref<engine::GameObject>& object, bool on)
 
 } // namespace
 
-void ThrowObjectController::Awake() { _rb = GetComponent<engine::Rigidbody>(); }
+void ThrowObjectController::Awake()
+{
+    data.rb = GetComponent<engine::Rigidbody>();
+}
 
 void ThrowObjectController::Start()
 {
     // A rare knife keeps the special pierce sound it was given at the throw.
-    if (!isRare) {
-        _soundKnifePierce = Pick(_soundKnifePierces, _soundKnifePierce);
-        _soundKnifeWoosh = Pick(_soundKnifeWooshes, _soundKnifeWoosh);
+    if (!run_.isRare) {
+        data.soundKnifePierce = Pick(data.soundKnifePierces, data.soundKnifePierce);
+        data.soundKnifeWoosh = Pick(data.soundKnifeWooshes, data.soundKnifeWoosh);
     }
-    if (auto* renderer = GetComponentInChildren<engine::MeshRenderer>(true)) render = renderer->GetTransform();
-    curSpeed = engine::Random::Range(spinSpeed.x, spinSpeed.y);
-    if (!isRare) Show(baseTrailVFX, true);
+    if (auto* renderer = GetComponentInChildren<engine::MeshRenderer>(true)) run_.render = renderer->GetTransform();
+    run_.curSpeed = engine::Random::Range(data.spinSpeed.x, data.spinSpeed.y);
+    if (!run_.isRare) Show(data.baseTrailVFX, true);
 }
 
 void ThrowObjectController::Update()
 {
     const float dt = engine::Time::DeltaTime();
-    if (!isInTarget && render) render->Rotate({0.f, curSpeed * dt, 0.f}, engine::Space::Self);
-    if (_isPulled && !isInTarget) PulledStep(dt);
-    if (GetTransform()->Position().y < killY && !isKilled && !isInTarget) MissBelowKillHeight();
+    if (!run_.isInTarget && run_.render) run_.render->Rotate({0.f, run_.curSpeed * dt, 0.f}, engine::Space::Self);
+    if (run_.isPulled && !run_.isInTarget) PulledStep(dt);
+    if (GetTransform()->Position().y < data.killY && !run_.isKilled && !run_.isInTarget) MissBelowKillHeight();
 }
 
 void ThrowObjectController::MissBelowKillHeight()
 {
-    isKilled = true;
+    run_.isKilled = true;
     engine::Object::Destroy(GetGameObject(), KillDestroyDelay);
     GameController* run = GameController::instance.Get();
     if (GameController::Run().isGameOver || (run && run->IsInvulnerable())) return;
     // Set before the part is lost, so that no other knife counts while the last one goes.
     if (GameModel* model = GameModel::Instance(); model && model->ActiveParts() <= 1)
         GameController::Run().isGameOver = true;
-    if (engine::GameObject* effect = engine::Object::Instantiate(failVFX.Get(), GetTransform()->Position(),
-                                                                 glm::quat(1.f, 0.f, 0.f, 0.f)))
+    if (engine::GameObject* effect =
+            engine::Object::Instantiate(data.failVFX.Get(), GetTransform()->Position(), glm::quat(1.f, 0.f, 0.f, 0.f)))
         effect->SetActive(true);
     Haptics::Play(HapticType::Failure);
     if (engine::Camera* camera = engine::Camera::Main())
@@ -86,43 +89,46 @@ void ThrowObjectController::MissBelowKillHeight()
 
 void ThrowObjectController::SetRare()
 {
-    if (isRare) return;
-    isRare = true;
-    Show(baseTrailVFX, false);
-    Show(specialTrailVFX, true);
-    _soundKnifeWoosh = _soundKnifeWooshSpecial;
-    _soundKnifePierce = _soundKnifePierceSpecial;
+    if (run_.isRare) return;
+    run_.isRare = true;
+    Show(data.baseTrailVFX, false);
+    Show(data.specialTrailVFX, true);
+    data.soundKnifeWoosh = data.soundKnifeWooshSpecial;
+    data.soundKnifePierce = data.soundKnifePierceSpecial;
 }
 
-void ThrowObjectController::PlayThrowSFX() { PlaySound(_soundKnifeWoosh, 1.f); }
+void ThrowObjectController::PlayThrowSFX()
+{
+    PlaySound(data.soundKnifeWoosh, 1.f);
+}
 
 void ThrowObjectController::OnTargetZoneEnter(engine::Transform* parent)
 {
-    if (isTrigerred) return;
-    isInTarget = true;
-    if (_rb) _rb->SetIsKinematic(true);
-    if (hitCollider) hitCollider->SetIsTrigger(true);
-    isTrigerred = true;
+    if (run_.isTrigerred) return;
+    run_.isInTarget = true;
+    if (data.rb) data.rb->SetIsKinematic(true);
+    if (data.hitCollider) data.hitCollider->SetIsTrigger(true);
+    run_.isTrigerred = true;
     engine::Transform* t = GetTransform();
-    t->SetPosition(t->Position() + glm::vec3(0.f, verticalOffset, 0.f));
+    t->SetPosition(t->Position() + glm::vec3(0.f, data.verticalOffset, 0.f));
     if (parent) t->SetParent(parent, true);
-    if (caughtLayer >= 0) SetLayerOfTree(t, caughtLayer);
-    if (!isRare) Show(baseTrailVFX, false);
+    if (data.caughtLayer >= 0) SetLayerOfTree(t, data.caughtLayer);
+    if (!run_.isRare) Show(data.baseTrailVFX, false);
     GameController* run = GameController::instance.Get();
-    if (run && run->_audienceMaster) run->_audienceMaster->CheerBoost(isRare);
-    PlaySound(_soundKnifePierce, 1.f);
+    if (run && run->_audienceMaster) run->_audienceMaster->CheerBoost(run_.isRare);
+    PlaySound(data.soundKnifePierce, 1.f);
 }
 
 void ThrowObjectController::OnFall()
 {
-    if (isKilled) return;
-    isKilled = true;
-    isFallen = true;
-    if (fallCollider) fallCollider->SetIsTrigger(false);
+    if (run_.isKilled) return;
+    run_.isKilled = true;
+    run_.isFallen = true;
+    if (data.fallCollider) data.fallCollider->SetIsTrigger(false);
     engine::Transform* t = GetTransform();
-    if (_rb) {
-        _rb->SetIsKinematic(false);
-        _rb->AddForce(-60.f * t->Up(), engine::ForceMode::Impulse);
+    if (data.rb) {
+        data.rb->SetIsKinematic(false);
+        data.rb->AddForce(-60.f * t->Up(), engine::ForceMode::Impulse);
     }
     t->SetParent(nullptr, true);
     engine::Object::Destroy(GetGameObject(), FallDestroyDelay);
@@ -130,79 +136,79 @@ void ThrowObjectController::OnFall()
 
 void ThrowObjectController::OnCollisionEnter(const engine::Collision& collision)
 {
-    if (isFallen) StickInto(collision);
+    if (run_.isFallen) StickInto(collision);
 }
 
 void ThrowObjectController::StickInto(const engine::Collision& collision)
 {
-    isFallen = false;
+    run_.isFallen = false;
     GameController* run = GameController::instance.Get();
     if (!run || run->maxFallenCount <= 0) {
         engine::Object::Destroy(GetGameObject());
         return;
     }
     --run->maxFallenCount;
-    if (_rb) {
-        _rb->SetIsKinematic(true);
-        engine::Object::Destroy(_rb.Get());
+    if (data.rb) {
+        data.rb->SetIsKinematic(true);
+        engine::Object::Destroy(data.rb.Get());
     }
-    if (fallCollider) {
-        fallCollider->SetIsTrigger(true);
-        fallCollider->GetGameObject()->SetActive(false);
+    if (data.fallCollider) {
+        data.fallCollider->SetIsTrigger(true);
+        data.fallCollider->GetGameObject()->SetActive(false);
     }
-    if (hitCollider) hitCollider->GetGameObject()->SetActive(false);
+    if (data.hitCollider) data.hitCollider->GetGameObject()->SetActive(false);
     engine::Transform* t = GetTransform();
     glm::vec3 scale = t->LocalScale();
     scale.y = -scale.y;
     t->SetLocalScale(scale);
-    if (fallPoint) {
-        t->SetPosition(t->Position() + fallPoint->LocalPosition());
-        t->SetPosition(t->Position() + (collision.GetContact(0).point - fallPoint->Position()));
+    if (data.fallPoint) {
+        t->SetPosition(t->Position() + data.fallPoint->LocalPosition());
+        t->SetPosition(t->Position() + (collision.GetContact(0).point - data.fallPoint->Position()));
     }
     t->SetEulerAngles({180.f, 0.f, 0.f});
     const float turn = engine::Random::Range(0.f, 360.f);
     const float tilt = engine::Random::Range(-25.f, 25.f);
-    if (render) render->SetEulerAngles({tilt, turn, 0.f});
+    if (run_.render) run_.render->SetEulerAngles({tilt, turn, 0.f});
     if (collision.transform) t->SetParent(collision.transform, true);
-    Show(specialTrailVFX, false);
-    Show(baseTrailVFX, false);
-    PlaySound(_soundKnifePierce, 1.f);
+    Show(data.specialTrailVFX, false);
+    Show(data.baseTrailVFX, false);
+    PlaySound(data.soundKnifePierce, 1.f);
 }
 
 void ThrowObjectController::OnPauseContinueVelocityToggle(bool isResumed)
 {
-    engine::Rigidbody* body = _rb.Get();
+    engine::Rigidbody* body = data.rb.Get();
     if (!body) return;
     if (isResumed) {
         body->SetUseGravity(true);
-        body->SetVelocity(_currentVelocity);
+        body->SetVelocity(run_.currentVelocity);
         return;
     }
     body->SetUseGravity(false);
     const glm::vec3 v = body->Velocity();
     if (v != glm::vec3(0.f)) {
-        _currentVelocity = v;
+        run_.currentVelocity = v;
         body->SetVelocity(glm::vec3(0.f));
     }
 }
 
 void ThrowObjectController::OnPull(float pullForce, engine::Transform* magnetTransform)
 {
-    PlaySound(_soundKnifeMagnetAttract, 0.6f);
-    if (_rb) _rb->SetVelocity(glm::vec3(0.f));
-    _pullForce = pullForce;
-    _isPulled = true;
-    _pullTransform = magnetTransform;
+    PlaySound(data.soundKnifeMagnetAttract, 0.6f);
+    if (data.rb) data.rb->SetVelocity(glm::vec3(0.f));
+    run_.pullForce = pullForce;
+    run_.isPulled = true;
+    run_.pullTransform = magnetTransform;
 }
 
 void ThrowObjectController::PulledStep(float dt)
 {
-    engine::Transform* magnet = _pullTransform.Get();
-    engine::Rigidbody* body = _rb.Get();
+    engine::Transform* magnet = run_.pullTransform.Get();
+    engine::Rigidbody* body = data.rb.Get();
     if (!magnet || !body) return;
     const glm::vec3 target = magnet->Position();
     const glm::vec3 at = GetTransform()->Position();
-    body->AddForce((target - at) * _pullForce * dt, engine::ForceMode::Impulse);
+    body->AddForce((target - at) * run_.pullForce * dt, engine::ForceMode::Impulse);
     if (at.y < target.y) {
         body->SetVelocity(glm::vec3(0.f));
         body->SetPosition(target);
@@ -220,8 +226,8 @@ void MagnetController::Update()
         ThrowObjectController* knife = ref.Get();
         if (!knife || knife->IsInTarget() || knife->IsPulled()) continue;
         const glm::vec3 p = knife->GetTransform()->Position();
-        if (p.y <= at.y || glm::distance(p, at) > _magnetRange) continue;
-        knife->OnPull(_pullForce, GetTransform());
+        if (p.y <= at.y || glm::distance(p, at) > data.magnetRange) continue;
+        knife->OnPull(data.pullForce, GetTransform());
     }
 }
 
@@ -229,35 +235,35 @@ void MagnetController::Update()
 
 void CameraShake::Shake(float duration, const glm::vec3& strength, int vibrato, float randomness)
 {
-    if (!IsShaking()) _rest = GetTransform()->LocalPosition();
-    _duration = duration;
-    _time = 0.f;
-    _nextTurn = 0.f;
-    _strength = strength;
-    _vibrato = vibrato > 0 ? vibrato : 1;
-    _randomness = randomness;
+    if (!IsShaking()) run_.rest = GetTransform()->LocalPosition();
+    run_.duration = duration;
+    run_.time = 0.f;
+    run_.nextTurn = 0.f;
+    run_.strength = strength;
+    run_.vibrato = vibrato > 0 ? vibrato : 1;
+    run_.randomness = randomness;
 }
 
 void CameraShake::LateUpdate()
 {
     if (!IsShaking()) return;
-    _time += engine::Time::DeltaTime();
+    run_.time += engine::Time::DeltaTime();
     engine::Transform* t = GetTransform();
     if (!IsShaking()) {
-        t->SetLocalPosition(_rest);
+        t->SetLocalPosition(run_.rest);
         return;
     }
-    if (_time >= _nextTurn) {
+    if (run_.time >= run_.nextTurn) {
         // The next direction turns from the last by up to `randomness` degrees, and back.
-        const float turn = engine::Random::Range(-_randomness, _randomness) * DegToRad;
-        _direction = glm::vec3(-_direction.x * std::cos(turn) + _direction.y * std::sin(turn),
-                               -_direction.x * std::sin(turn) - _direction.y * std::cos(turn), 0.f);
-        if (glm::dot(_direction, _direction) < 1e-6f) _direction = {1.f, 0.f, 0.f};
-        _direction = glm::normalize(_direction);
-        _nextTurn += 1.f / float(_vibrato);
+        const float turn = engine::Random::Range(-run_.randomness, run_.randomness) * DegToRad;
+        run_.direction = glm::vec3(-run_.direction.x * std::cos(turn) + run_.direction.y * std::sin(turn),
+                                   -run_.direction.x * std::sin(turn) - run_.direction.y * std::cos(turn), 0.f);
+        if (glm::dot(run_.direction, run_.direction) < 1e-6f) run_.direction = {1.f, 0.f, 0.f};
+        run_.direction = glm::normalize(run_.direction);
+        run_.nextTurn += 1.f / float(run_.vibrato);
     }
-    const float fade = 1.f - _time / _duration;
-    t->SetLocalPosition(_rest + _direction * _strength * fade);
+    const float fade = 1.f - run_.time / run_.duration;
+    t->SetLocalPosition(run_.rest + run_.direction * run_.strength * fade);
 }
 
 } // namespace TargetHit

@@ -101,7 +101,7 @@ void ThrowController::Update()
     curDifficultyTime += dt;
     curAutoThrowDelay -= dt;
     Flipping* flipping = Flipping::instance.Get();
-    if (curAutoThrowDelay > 0.f || !flipping || flipping->isFlipPreparing || !currentWave) return;
+    if (curAutoThrowDelay > 0.f || !flipping || flipping->IsFlipPreparing() || !currentWave) return;
     SpawnKnife();
     ThrowKnife();
 }
@@ -170,7 +170,7 @@ void ThrowController::ThrowKnife()
     if (!(airTime > 0.f)) airTime = 1.f;
     const glm::vec3 from = knife->GetTransform()->Position();
     const glm::vec3 velocity = (aim - from) / airTime - engine::Physics::Gravity() * 0.5f * airTime;
-    knife->verticalOffset = velocity.y / 55.25f;
+    knife->data.verticalOffset = velocity.y / 55.25f;
     if (engine::Rigidbody* body = knife->Rb()) {
         body->SetIsKinematic(false);
         body->SetVelocity(velocity);
@@ -227,7 +227,7 @@ void ThrowController::SetEnabled(bool value)
 bool ThrowController::IsAllTriggered() const
 {
     for (const auto& knife : _throwedList)
-        if (knife && !knife->isTrigerred) return false;
+        if (knife && !knife->IsTriggered()) return false;
     return true;
 }
 
@@ -235,8 +235,10 @@ void ThrowController::DestroyAllThrowed(bool isTrigerred, float delay)
 {
     for (const auto& knife : _throwedList) {
         if (!knife) continue;
-        if (knife->isTrigerred && isTrigerred) StartCoroutine(FallAfter(knife, delay));
-        else if (!knife->isTrigerred && !isTrigerred) StartCoroutine(PuffAfter(knife, engine::Random::Range(0.f, 0.15f)));
+        if (knife->IsTriggered() && isTrigerred)
+            StartCoroutine(FallAfter(knife, delay));
+        else if (!knife->IsTriggered() && !isTrigerred)
+            StartCoroutine(PuffAfter(knife, engine::Random::Range(0.f, 0.15f)));
     }
 }
 

@@ -97,9 +97,9 @@ void TargetGenerator::GenerateHitZones()
                                                                glm::quat(1.f, 0.f, 0.f, 0.f), collidersRoot.Get());
         if (!copy) continue;
         if (auto* zone = copy->GetComponentInChildren<TargetZoneController>(true)) {
-            zone->renderPart = tubeVisuals[i];
-            zone->perfectSpawnPoint = tubeVisuals[i]->GetTransform();
-            zone->setting = hitZones[i].tubeColliderSettings;
+            zone->data.renderPart = tubeVisuals[i];
+            zone->data.perfectSpawnPoint = tubeVisuals[i]->GetTransform();
+            zone->data.setting = hitZones[i].tubeColliderSettings;
         }
         if (auto* collider = copy->GetComponentInChildren<engine::MeshCollider>(true)) collider->SetSharedMesh(meshes[i]);
         if (auto* zone = copy->GetComponentInChildren<TargetZoneController>(true)) zone->MeasureRadius();

@@ -34,7 +34,7 @@ public:
             return;
         }
         // A press the drag control did not see (play was disabled) is made again.
-        if (_down && !movement->drag && _heldFrames > 1) {
+        if (_down && !movement->IsDragging() && _heldFrames > 1) {
             Lift(out);
             return;
         }
@@ -70,7 +70,7 @@ public:
         float best = std::numeric_limits<float>::max(), x = fallback;
         for (const auto& ref : throws->ThrowedList()) {
             const ThrowObjectController* knife = ref.Get();
-            if (!knife || knife->isInTarget || knife->isKilled || !knife->Rb()) continue;
+            if (!knife || knife->IsInTarget() || knife->IsKilled() || !knife->Rb()) continue;
             const glm::vec3 p = knife->GetTransform()->Position();
             const glm::vec3 v = knife->Rb()->Velocity();
             if (!(v.z < -1e-3f) || p.z < z) continue;

@@ -132,7 +132,7 @@ void GameController::SetPlayEnabled(bool on)
     if (Target::Movement* movement = _targetMovementObject.Get()) movement->SetEnabled(on);
     if (GameModel* model = GameModel::Instance()) model->SetEnabled(on);
     if (ThrowController* throws = ThrowController::instance.Get()) throws->SetEnabled(on);
-    if (TargetHitContestantController* goose = _contestantController.Get()) goose->_gameEnd = !on;
+    if (TargetHitContestantController* goose = _contestantController.Get()) goose->SetGameEnd(!on);
 }
 
 void GameController::EnablePlay() { SetPlayEnabled(true); }
@@ -148,7 +148,7 @@ void GameController::InitializeGame()
     engine::Time::SetTimeScale(1.f);
     multiplyMode = 0;
     curTime = 0.f;
-    if (_contestantController) _contestantController->_gameEnd = false;
+    if (_contestantController) _contestantController->SetGameEnd(false);
     if (_audienceMaster) _audienceMaster->Clap();
 }
 
@@ -246,7 +246,7 @@ void GameController::OnMiss()
         engine::PlayerPrefs::SetInt(CoinsKey, curCoins);
         Run().isGameOver = true;
         if (_chefController) _chefController->Throw(false, false, 1.f);
-        if (_contestantController) _contestantController->_gameEnd = true;
+        if (_contestantController) _contestantController->SetGameEnd(true);
         DisablePlay();
     }
     if (visual) {

@@ -171,25 +171,26 @@ GameObject* KnifeTemplate(Transform* templates, const std::string& name, int lay
     auto* fallCollider = fall->AddComponent<engine::BoxCollider>();
     fallCollider->SetSize({0.1f, length * 0.3f, 0.1f});
     fallCollider->SetIsTrigger(true);
-    knife->hitCollider = hitCollider;
-    knife->fallCollider = fallCollider;
-    knife->fallPoint = Child(go->GetTransform(), "FallPoint", {0.f, -length * 0.5f, 0.f})->GetTransform();
+    knife->data.hitCollider = hitCollider;
+    knife->data.fallCollider = fallCollider;
+    knife->data.fallPoint = Child(go->GetTransform(), "FallPoint", {0.f, -length * 0.5f, 0.f})->GetTransform();
     // A streak behind the handle while it flies: pale for an ordinary knife, gold for a rare one.
-    knife->baseTrailVFX = Look(go->GetTransform(), PrimitiveType::Capsule, "BaseTrail", {0.f, 0.9f * drawn, 0.f},
-                               {0.06f, 0.4f * drawn, 0.06f}, Color(0.85f, 0.92f, 1.f, 1.f));
-    knife->specialTrailVFX = Look(go->GetTransform(), PrimitiveType::Capsule, "SpecialTrail", {0.f, 0.9f * drawn, 0.f},
-                                  {0.12f, 0.5f * drawn, 0.12f}, Color(1.f, 0.8f, 0.15f, 1.f));
-    knife->baseTrailVFX->SetActive(false);
-    knife->specialTrailVFX->SetActive(false);
-    knife->failVFX = failVFX;
-    knife->caughtLayer = caughtLayer;
-    knife->_soundKnifePierces = Sounds({"throwhit_knife_knifePierce01", "throwhit_knife_knifePierce02"});
-    knife->_soundKnifeWooshes = Sounds({"throwhit_knife_knifeWoosh01", "throwhit_knife_knifeWoosh02"});
-    knife->_soundKnifePierce = knife->_soundKnifePierces[0];
-    knife->_soundKnifeWoosh = knife->_soundKnifeWooshes[0];
-    knife->_soundKnifePierceSpecial = Sound("throwhit_knife_KnifePierceSpecial");
-    knife->_soundKnifeWooshSpecial = Sound("throwhit_knife_knifeWooshSpecial");
-    knife->_soundKnifeMagnetAttract = Sound("throwhit_knife_KnifeMagnetPull");
+    knife->data.baseTrailVFX = Look(go->GetTransform(), PrimitiveType::Capsule, "BaseTrail", {0.f, 0.9f * drawn, 0.f},
+                                    {0.06f, 0.4f * drawn, 0.06f}, Color(0.85f, 0.92f, 1.f, 1.f));
+    knife->data.specialTrailVFX =
+        Look(go->GetTransform(), PrimitiveType::Capsule, "SpecialTrail", {0.f, 0.9f * drawn, 0.f},
+             {0.12f, 0.5f * drawn, 0.12f}, Color(1.f, 0.8f, 0.15f, 1.f));
+    knife->data.baseTrailVFX->SetActive(false);
+    knife->data.specialTrailVFX->SetActive(false);
+    knife->data.failVFX = failVFX;
+    knife->data.caughtLayer = caughtLayer;
+    knife->data.soundKnifePierces = Sounds({"throwhit_knife_knifePierce01", "throwhit_knife_knifePierce02"});
+    knife->data.soundKnifeWooshes = Sounds({"throwhit_knife_knifeWoosh01", "throwhit_knife_knifeWoosh02"});
+    knife->data.soundKnifePierce = knife->data.soundKnifePierces[0];
+    knife->data.soundKnifeWoosh = knife->data.soundKnifeWooshes[0];
+    knife->data.soundKnifePierceSpecial = Sound("throwhit_knife_KnifePierceSpecial");
+    knife->data.soundKnifeWooshSpecial = Sound("throwhit_knife_knifeWooshSpecial");
+    knife->data.soundKnifeMagnetAttract = Sound("throwhit_knife_KnifeMagnetPull");
     ScenePhysicsSettings::ApplyToChildren(layer, go->GetTransform());
     return go;
 }
@@ -243,14 +244,14 @@ std::string TargetHitScene::ApplySettings(std::string_view text, TargetHitScene&
     }
     if (scene.model) {
         GameModel& m = *scene.model;
-        Assign(m.verticalFov, settings.model.verticalFov);
-        Assign(m.lookPoint, settings.model.lookPoint);
-        Assign(m.rotatingVelocity, settings.model.rotatingVelocity);
-        Assign(m._railMargin, settings.model.railMargin);
-        Assign(m.velocityBuffer, settings.model.velocityBuffer);
-        Assign(m.baseVelocity, settings.model.baseVelocity);
-        Assign(m.knivesOrigin, settings.model.knivesOrigin);
-        Assign(m.knivesRailMargin, settings.model.knivesRailMargin);
+        Assign(m.data.verticalFov, settings.model.verticalFov);
+        Assign(m.data.lookPoint, settings.model.lookPoint);
+        Assign(m.data.rotatingVelocity, settings.model.rotatingVelocity);
+        Assign(m.data.railMargin, settings.model.railMargin);
+        Assign(m.data.velocityBuffer, settings.model.velocityBuffer);
+        Assign(m.data.baseVelocity, settings.model.baseVelocity);
+        Assign(m.data.knivesOrigin, settings.model.knivesOrigin);
+        Assign(m.data.knivesRailMargin, settings.model.knivesRailMargin);
     }
     if (scene.controller) {
         GameController& c = *scene.controller;
@@ -358,20 +359,20 @@ TargetHitScene TargetHitScene::Build(Transform* root)
     GameObject* gooseObject = Child(archer->GetTransform(), "Goose", {0.f, -1.f, 0.f});
     auto* gooseAnimator = gooseObject->AddComponent<engine::Animator>(Animation({"Blend", "Speed"}, {}, {"Flip"}));
     scene.goose = gooseObject->AddComponent<TargetHitContestantController>();
-    scene.goose->_contestantAnimator = gooseAnimator;
-    scene.goose->_movementScript = scene.movement;
+    scene.goose->data.contestantAnimator = gooseAnimator;
+    scene.goose->data.movementScript = scene.movement;
     GooseLook(gooseObject->GetTransform());
     GameObject* umbrella = Child(archer->GetTransform(), "Umbrella", {0.f, 0.5f, 0.f});
     umbrella->AddComponent<CollisionCoordinator>();
     scene.flipping = umbrella->AddComponent<Flipping>();
-    scene.flipping->_umbrellaAnimator = umbrella->AddComponent<engine::Animator>(Animation({}, {}, {"Flip"}));
-    scene.flipping->_gooseAnimator = gooseAnimator;
-    scene.flipping->_flipClip = std::make_shared<engine::AnimationClip>("Flip", 1.f);
+    scene.flipping->data.umbrellaAnimator = umbrella->AddComponent<engine::Animator>(Animation({}, {}, {"Flip"}));
+    scene.flipping->data.gooseAnimator = gooseAnimator;
+    scene.flipping->data.flipClip = std::make_shared<engine::AnimationClip>("Flip", 1.f);
     // The handle from the canopy down to the goose's beak, and the knob on top.
     Look(umbrella->GetTransform(), PrimitiveType::Cylinder, "Handle", {0.f, -0.6f, 0.f}, {0.07f, 0.6f, 0.07f}, Wood);
     Look(umbrella->GetTransform(), PrimitiveType::Sphere, "Knob", {0.f, 0.3f, 0.f}, glm::vec3(0.16f), Wood);
     GameObject* rotateRoot = Child(umbrella->GetTransform(), "RotateRoot");
-    scene.flipping->rotateRoot = rotateRoot->GetTransform();
+    scene.flipping->data.rotateRoot = rotateRoot->GetTransform();
     scene.generator = umbrella->AddComponent<TargetGenerator>();
     scene.generator->visualsRoot = Child(rotateRoot->GetTransform(), "Visuals")->GetTransform();
     scene.generator->collidersRoot = Child(rotateRoot->GetTransform(), "Colliders")->GetTransform();
@@ -389,8 +390,8 @@ TargetHitScene TargetHitScene::Build(Transform* root)
 
     GameObject* modelObject = Child(w, "GameModel");
     scene.model = modelObject->AddComponent<GameModel>();
-    scene.model->_camera = camera;
-    scene.model->_target = umbrella;
+    scene.model->data.camera = camera;
+    scene.model->data.target = umbrella;
 
     GameObject* chefObject = Child(w, "Chef", {0.f, 5.f, 10.f});
     scene.chef = chefObject->AddComponent<ChefController>();
@@ -443,7 +444,7 @@ TargetHitScene TargetHitScene::Build(Transform* root)
     GameObject* managerObject = Child(w, "MinigameManager");
     scene.manager = managerObject->AddComponent<TargetHitMinigameManager>();
     scene.manager->managerData.sceneMainCamera = camera;
-    scene.crowd->_minigameManager = scene.manager;
+    scene.crowd->data.minigameManager = scene.manager;
 
     if (const auto text = engine::Resources::LoadText(SettingsPath)) {
         scene.settingsError = ApplySettings(*text, scene);

@@ -54,31 +54,32 @@ void GameModel::OnDestroy()
 
 void GameModel::Measure()
 {
-    _parts.clear();
-    if (engine::GameObject* target = _target.Get()) {
-        _cachedTarget = target->GetTransform()->Position();
-        for (TargetZoneController* zone : target->GetComponentsInChildren<TargetZoneController>(true)) _parts.push_back(zone);
+    run_.parts.clear();
+    if (engine::GameObject* target = data.target.Get()) {
+        run_.cachedTarget = target->GetTransform()->Position();
+        for (TargetZoneController* zone : target->GetComponentsInChildren<TargetZoneController>(true))
+            run_.parts.push_back(zone);
     }
-    _activeParts = int(_parts.size());
-    engine::Camera* camera = _camera.Get();
+    run_.activeParts = int(run_.parts.size());
+    engine::Camera* camera = data.camera.Get();
     if (!camera) return;
-    camera->SetFieldOfView(verticalFov);
-    const float h = std::atan(std::tan(verticalFov / 2.f * DegToRad) * camera->Aspect());
+    camera->SetFieldOfView(data.verticalFov);
+    const float h = std::atan(std::tan(data.verticalFov / 2.f * DegToRad) * camera->Aspect());
     const glm::vec3 cameraAt = camera->GetTransform()->Position();
-    _boom = _cachedTarget.z - cameraAt.z;
-    _fullRailLength = VisibleWidth(_boom, h);
-    _railLength = _fullRailLength - 2.f * _railMargin;
-    const glm::vec3 toLook = lookPoint - cameraAt;
+    run_.boom = run_.cachedTarget.z - cameraAt.z;
+    run_.fullRailLength = VisibleWidth(run_.boom, h);
+    run_.railLength = run_.fullRailLength - 2.f * data.railMargin;
+    const glm::vec3 toLook = data.lookPoint - cameraAt;
     if (glm::dot(toLook, toLook) > 0.f)
         camera->GetTransform()->SetRotation(glm::quatLookAtLH(glm::normalize(toLook), glm::vec3(0.f, 1.f, 0.f)));
-    _fullKnivesRailLength = VisibleWidth(knivesOrigin.z - cameraAt.z, h);
-    _knivesRailLength = _fullKnivesRailLength - 2.f * knivesRailMargin;
+    run_.fullKnivesRailLength = VisibleWidth(data.knivesOrigin.z - cameraAt.z, h);
+    run_.knivesRailLength = run_.fullKnivesRailLength - 2.f * data.knivesRailMargin;
 }
 
 void GameModel::ResetTubesAndColliders()
 {
-    _activeParts = int(_parts.size());
-    for (const auto& part : _parts) {
+    run_.activeParts = int(run_.parts.size());
+    for (const auto& part : run_.parts) {
         TargetZoneController* zone = part.Get();
         if (!zone) continue;
         if (engine::Transform* parent = zone->GetTransform()->Parent()) parent->GetGameObject()->SetActive(true);
@@ -91,43 +92,49 @@ void GameModel::ResetTubesAndColliders()
 
 } // namespace TargetHit
 
-// ---- the drag control
+// ---- the run_.drag control
 
 namespace Target {
 
 void Movement::Awake()
 {
-    velocities.reserve(16);
+    run_.velocities.reserve(16);
     SetEnabled(false);
+}
+
+void Movement::BeginDrag(glm::vec2 at)
+{
+    run_.drag = true;
+    run_.prevPointerPos = at;
 }
 
 void Movement::EndDrag()
 {
-    drag = false;
-    prevPointerPos = glm::vec2(std::numeric_limits<float>::quiet_NaN());
+    run_.drag = false;
+    run_.prevPointerPos = glm::vec2(std::numeric_limits<float>::quiet_NaN());
 }
 
 void Movement::Update()
 {
     TargetHit::GameModel* model = TargetHit::GameModel::Instance();
-    if (!drag && averageVelocity != 0.f) {
-        if (model && int(velocities.size()) > model->VelocityBuffer()) velocities.erase(velocities.begin());
-        averageVelocity = 0.f;
+    if (!run_.drag && run_.averageVelocity != 0.f) {
+        if (model && int(run_.velocities.size()) > model->VelocityBuffer())
+            run_.velocities.erase(run_.velocities.begin());
+        run_.averageVelocity = 0.f;
     }
     if (engine::Input::TouchCount() > 0) {
         const engine::Touch& touch = engine::Input::GetTouch(0);
         switch (touch.phase) {
         case engine::TouchPhase::Began:
-            drag = true;
-            prevPointerPos = touch.position;
+            BeginDrag(touch.position);
             break;
         case engine::TouchPhase::Moved:
-            if (drag) Step(touch.position.x, touch.position.y, engine::Time::DeltaTime());
+            if (run_.drag) Step(touch.position.x, touch.position.y, engine::Time::DeltaTime());
             break;
         case engine::TouchPhase::Ended: EndDrag(); break;
         default: break;
         }
-    } else if (drag) {
+    } else if (run_.drag) {
         EndDrag();
     }
 }
@@ -137,21 +144,22 @@ void Movement::Step(float x, float y, float dt)
     TargetHit::GameModel* model = TargetHit::GameModel::Instance();
     const int width = engine::Screen::Width();
     if (!model || width <= 0) return;
-    const float dxn = (x - prevPointerPos.x) / float(width);
-    prevPointerPos = {x, y};
+    const float dxn = (x - run_.prevPointerPos.x) / float(width);
+    run_.prevPointerPos = {x, y};
     // A frame of no scaled time (time scale 0) moves the goose but gives no speed sample.
     if (dt > 0.f) {
-        velocities.push_back(dxn / dt);
-        averageVelocity = std::accumulate(velocities.begin(), velocities.end(), 0.f) / float(velocities.size());
-        if (int(velocities.size()) > model->VelocityBuffer()) velocities.erase(velocities.begin());
+        run_.velocities.push_back(dxn / dt);
+        run_.averageVelocity =
+            std::accumulate(run_.velocities.begin(), run_.velocities.end(), 0.f) / float(run_.velocities.size());
+        if (int(run_.velocities.size()) > model->VelocityBuffer()) run_.velocities.erase(run_.velocities.begin());
     }
-    computedVelocityFactor = model->BaseVelocity();
+    run_.computedVelocityFactor = model->BaseVelocity();
     engine::Transform* t = GetTransform();
     glm::vec3 at = t->Position();
     float lo = model->MinTargetPos(), hi = model->MaxTargetPos();
     // Margins wider than the view leave no rail: the goose stays at its middle.
     if (lo > hi) lo = hi = (lo + hi) / 2.f;
-    at.x = std::clamp(at.x + dxn * model->RailLength() * computedVelocityFactor, lo, hi);
+    at.x = std::clamp(at.x + dxn * model->RailLength() * run_.computedVelocityFactor, lo, hi);
     t->SetPosition(at);
 }
 
@@ -164,41 +172,42 @@ namespace TargetHit {
 void TargetHitContestantController::Update()
 {
     const float dt = engine::Time::DeltaTime();
-    const float v = _movementScript ? _movementScript->averageVelocity : 0.f;
-    _avgVel = v;
+    const float v = data.movementScript ? data.movementScript->AverageVelocity() : 0.f;
+    run_.avgVel = v;
     GameController* run = GameController::instance.Get();
-    engine::Animator* animator = _contestantAnimator.Get();
-    if (!_gameEnd) {
-        if (-_animThreshold <= v && v <= _animThreshold) {
-            if (_currentBlend != 0.f) _currentBlend = MoveTowards(_currentBlend, 0.f, _blendModOut * dt);
-            if (animator) animator->SetFloat(BlendId, _currentBlend);
+    engine::Animator* animator = data.contestantAnimator.Get();
+    if (!run_.gameEnd) {
+        if (-data.animThreshold <= v && v <= data.animThreshold) {
+            if (run_.currentBlend != 0.f)
+                run_.currentBlend = MoveTowards(run_.currentBlend, 0.f, data.blendModOut * dt);
+            if (animator) animator->SetFloat(BlendId, run_.currentBlend);
         } else {
-            _currentBlend = MoveTowards(_currentBlend, v < 0.f ? -1.f : 1.f, _blendModBetween * dt);
-            if (animator) animator->SetFloat(BlendId, _currentBlend);
-            if (!_isShuffle) {
-                _isShuffle = true;
+            run_.currentBlend = MoveTowards(run_.currentBlend, v < 0.f ? -1.f : 1.f, data.blendModBetween * dt);
+            if (animator) animator->SetFloat(BlendId, run_.currentBlend);
+            if (!run_.isShuffle) {
+                run_.isShuffle = true;
                 if (run && !run->_soundGooseShuffle.IsEmpty()) {
-                    if (!_shuffleStart) {
-                        _shuffleStart = std::make_shared<AudioEvent>();
-                        _shuffleStart->audioClipName = run->_soundGooseShuffle.GetValue();
-                        _shuffleStart->mode = Audio::PlayModes::Loop;
-                        _shuffleStart->pitch = 0.8f;
+                    if (!run_.shuffleStart) {
+                        run_.shuffleStart = std::make_shared<AudioEvent>();
+                        run_.shuffleStart->audioClipName = run->_soundGooseShuffle.GetValue();
+                        run_.shuffleStart->mode = Audio::PlayModes::Loop;
+                        run_.shuffleStart->pitch = 0.8f;
                     }
-                    MainEventHandler::AddToEventStream(_shuffleStart);
+                    MainEventHandler::AddToEventStream(run_.shuffleStart);
                 }
             }
         }
     }
-    if (animator) animator->SetFloat(SpeedId, std::abs(v) > _deltaThreshold ? std::abs(v) + 2.f : 1.f);
-    if (v == 0.f || _gameEnd) {
+    if (animator) animator->SetFloat(SpeedId, std::abs(v) > data.deltaThreshold ? std::abs(v) + 2.f : 1.f);
+    if (v == 0.f || run_.gameEnd) {
         if (run && !run->_soundGooseShuffle.IsEmpty()) {
-            if (!_shuffleStop) {
-                _shuffleStop = std::make_shared<AudioStopEvent>();
-                _shuffleStop->audioClipName = run->_soundGooseShuffle.GetValue();
+            if (!run_.shuffleStop) {
+                run_.shuffleStop = std::make_shared<AudioStopEvent>();
+                run_.shuffleStop->audioClipName = run->_soundGooseShuffle.GetValue();
             }
-            MainEventHandler::AddToEventStream(_shuffleStop);
+            MainEventHandler::AddToEventStream(run_.shuffleStop);
         }
-        _isShuffle = false;
+        run_.isShuffle = false;
     }
 }
 
@@ -207,7 +216,7 @@ void TargetHitContestantController::Update()
 void Flipping::Start()
 {
     instance = this;
-    if (_flipClip) _clipLength = _flipClip->Length();
+    if (data.flipClip) run_.clipLength = data.flipClip->Length();
 }
 
 void Flipping::OnDestroy()
@@ -217,55 +226,55 @@ void Flipping::OnDestroy()
 
 void Flipping::StartFlip()
 {
-    isFlipPreparing = false;
-    isFlipping = true;
+    run_.isFlipPreparing = false;
+    run_.isFlipping = true;
     if (GameController* run = GameController::instance.Get()) run->GooseHonk(0.f);
-    _stage = Stage::Honked;
-    _stageTime = 0.f;
+    run_.stage = Stage::Honked;
+    run_.stageTime = 0.f;
 }
 
 void Flipping::Update()
 {
     const float dt = engine::Time::DeltaTime();
-    if (isFlipPreparing && !isFlipping) {
+    if (run_.isFlipPreparing && !run_.isFlipping) {
         ThrowController* throws = ThrowController::instance.Get();
         if (!throws || throws->IsAllTriggered()) StartFlip();
     }
-    if (_stage != Stage::None) {
+    if (run_.stage != Stage::None) {
         // Each stage is checked from the frame after the one that began it.
-        const float third = _clipLength / 3.f;
-        switch (_stage) {
+        const float third = run_.clipLength / 3.f;
+        switch (run_.stage) {
         case Stage::Honked:
-            if (_stageTime >= 0.5f) {
-                if (_umbrellaAnimator) _umbrellaAnimator->SetTrigger(FlipId);
-                if (_gooseAnimator) _gooseAnimator->SetTrigger(FlipId);
+            if (run_.stageTime >= 0.5f) {
+                if (data.umbrellaAnimator) data.umbrellaAnimator->SetTrigger(FlipId);
+                if (data.gooseAnimator) data.gooseAnimator->SetTrigger(FlipId);
                 if (ThrowController* throws = ThrowController::instance.Get()) throws->DestroyAllThrowed(true, third);
-                _stage = Stage::Falling;
-                _stageTime = 0.f;
+                run_.stage = Stage::Falling;
+                run_.stageTime = 0.f;
                 return;
             }
             break;
         case Stage::Falling:
-            if (_stageTime >= third) {
+            if (run_.stageTime >= third) {
                 if (GameController* run = GameController::instance.Get())
                     run->PlaySoundEffect(run->_soundUmbrellaShake, Audio::PlayModes::Single, 1.f, 1.f);
-                _stage = Stage::Settling;
-                _stageTime = 0.f;
+                run_.stage = Stage::Settling;
+                run_.stageTime = 0.f;
                 return;
             }
             break;
         case Stage::Settling:
-            if (_stageTime >= 2.f * third) {
-                isFlipping = false;
-                _stage = Stage::None;
+            if (run_.stageTime >= 2.f * third) {
+                run_.isFlipping = false;
+                run_.stage = Stage::None;
             }
             break;
         case Stage::None: break;
         }
-        _stageTime += dt;
+        run_.stageTime += dt;
     }
-    if (!isFlipping) {
-        if (engine::Transform* root = rotateRoot.Get()) {
+    if (!run_.isFlipping) {
+        if (engine::Transform* root = data.rotateRoot.Get()) {
             const float speed = GameModel::Instance() ? GameModel::Instance()->RotatingVelocity() : 0.f;
             root->Rotate({0.f, speed * dt, 0.f}, engine::Space::Self);
         }
@@ -276,8 +285,8 @@ void Flipping::Update()
 
 void TargetZoneController::Awake()
 {
-    owner = GetComponentInParent<CollisionCoordinator>(true);
-    flipper = GetComponentInParent<Flipping>(true);
+    run_.owner = GetComponentInParent<CollisionCoordinator>(true);
+    run_.flipper = GetComponentInParent<Flipping>(true);
     MeasureRadius();
 }
 
@@ -285,57 +294,58 @@ void TargetZoneController::MeasureRadius()
 {
     if (auto* collider = GetComponentInChildren<engine::MeshCollider>(true)) {
         if (engine::Mesh* mesh = collider->SharedMesh())
-            radius = mesh->GetBounds().extents.x * collider->GetTransform()->LossyScale().x;
+            data.radius = mesh->GetBounds().extents.x * collider->GetTransform()->LossyScale().x;
     }
 }
 
 void TargetZoneController::Start()
 {
-    if (engine::GameObject* visual = renderPart.Get())
-        _initialRenderPartPosition = {0.f, visual->GetTransform()->Position().y, 0.f};
+    if (engine::GameObject* visual = data.renderPart.Get())
+        run_.initialRenderPartPosition = {0.f, visual->GetTransform()->Position().y, 0.f};
 }
 
 void TargetZoneController::Update()
 {
-    if (!isBouncing) return;
-    engine::GameObject* visual = renderPart.Get();
-    _bounceTime += engine::Time::DeltaTime();
-    if (_bounceTime >= BounceTime || !visual) {
-        isBouncing = false;
+    if (!run_.isBouncing) return;
+    engine::GameObject* visual = data.renderPart.Get();
+    run_.bounceTime += engine::Time::DeltaTime();
+    if (run_.bounceTime >= BounceTime || !visual) {
+        run_.isBouncing = false;
         if (visual) visual->GetTransform()->SetLocalScale(glm::vec3(1.f));
         return;
     }
     // A punch of 0.1 with 7 swings and full elasticity, dying out over the bounce.
-    const float t = _bounceTime / BounceTime;
+    const float t = run_.bounceTime / BounceTime;
     const float swing = 0.1f * (1.f - t) * std::sin(t * 7.f * 3.14159265f);
     visual->GetTransform()->SetLocalScale(glm::vec3(1.f + swing));
 }
 
 void TargetZoneController::OnTriggerEnter(engine::Collider* other)
 {
-    CollisionCoordinator* coordinator = owner.Get();
+    CollisionCoordinator* coordinator = run_.owner.Get();
     if (!coordinator || !other) return;
     coordinator->RegisterCollision(other->GetComponentInParent<ThrowObjectController>(true), this);
 }
 
 void TargetZoneController::OnHit(const glm::vec3& hitPos, bool isRare)
 {
-    const bool flipping = flipper && flipper->IsFlipping();
-    if (!flipping && !isBouncing && renderPart) {
-        isBouncing = true;
-        _bounceTime = 0.f;
+    const bool flipping = run_.flipper && run_.flipper->IsFlipping();
+    if (!flipping && !run_.isBouncing && data.renderPart) {
+        run_.isBouncing = true;
+        run_.bounceTime = 0.f;
     }
     GameController* run = GameController::instance.Get();
     if (GameController::Run().isGameOver || !run) return;
-    if (setting.starsVFX && isRare) {
+    if (data.setting.starsVFX && isRare) {
         ++run->multiplyMode;
         Haptics::Play(HapticType::HeavyImpact);
-        setting.starsVFX->Play();
-        if (!setting.perfectsVFX.empty()) {
-            const int pick = engine::Random::Range(0, int(setting.perfectsVFX.size()));
-            const glm::vec3 at = perfectSpawnPoint ? perfectSpawnPoint->Position() : GetTransform()->Position();
-            if (engine::GameObject* effect = engine::Object::Instantiate(setting.perfectsVFX[std::size_t(pick)].Get(), at,
-                                                                         glm::quat(1.f, 0.f, 0.f, 0.f))) {
+        data.setting.starsVFX->Play();
+        if (!data.setting.perfectsVFX.empty()) {
+            const int pick = engine::Random::Range(0, int(data.setting.perfectsVFX.size()));
+            const glm::vec3 at =
+                data.perfectSpawnPoint ? data.perfectSpawnPoint->Position() : GetTransform()->Position();
+            if (engine::GameObject* effect = engine::Object::Instantiate(
+                    data.setting.perfectsVFX[std::size_t(pick)].Get(), at, glm::quat(1.f, 0.f, 0.f, 0.f))) {
                 effect->SetActive(true);
                 engine::Object::Destroy(effect, 1.f);
             }
@@ -347,30 +357,30 @@ void TargetZoneController::OnHit(const glm::vec3& hitPos, bool isRare)
         if (isRare) run->multiplyMode = 0;
         Haptics::Play(HapticType::LightImpact);
     }
-    run->OnScore(setting.baseScore, hitPos);
+    run->OnScore(data.setting.baseScore, hitPos);
 }
 
 // ---- catches
 
 void CollisionCoordinator::RegisterCollision(ThrowObjectController* initiator, TargetZoneController* receiver)
 {
-    frameCollisions.push_back({initiator, receiver});
+    run_.frameCollisions.push_back({initiator, receiver});
 }
 
 void CollisionCoordinator::FixedUpdate()
 {
     // Every knife that touched a zone is caught once; later pairs of a caught knife drop out.
-    for (std::size_t i = 0; i < frameCollisions.size(); ++i) {
-        TargetZoneController* zone = frameCollisions[i].receiver.Get();
-        ThrowObjectController* knife = frameCollisions[i].initiator.Get();
+    for (std::size_t i = 0; i < run_.frameCollisions.size(); ++i) {
+        TargetZoneController* zone = run_.frameCollisions[i].receiver.Get();
+        ThrowObjectController* knife = run_.frameCollisions[i].initiator.Get();
         if (!zone || zone->Radius() >= 100.f || !knife || knife->IsInTarget()) continue;
         engine::GameObject* visual = zone->RenderPart();
         knife->OnTargetZoneEnter(visual ? visual->GetTransform() : zone->GetTransform());
-        const glm::vec3 hitPos = knife->fallCollider ? knife->fallCollider->GetTransform()->Position()
-                                                     : knife->GetTransform()->Position();
-        zone->OnHit(hitPos, knife->isRare);
+        const glm::vec3 hitPos = knife->data.fallCollider ? knife->data.fallCollider->GetTransform()->Position()
+                                                          : knife->GetTransform()->Position();
+        zone->OnHit(hitPos, knife->IsRare());
     }
-    frameCollisions.clear();
+    run_.frameCollisions.clear();
 }
 
 } // namespace TargetHit

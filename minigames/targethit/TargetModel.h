@@ -8,17 +8,20 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/NameHash.h"
 #include "engine/anim/ParticleSystem.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Collision.h"
 #include "engine/render/Camera.h"
-#include "services/AudioEvents.h"
+#include "minigames/framework/SettingsFile.h"
 #include "minigames/targethit/Knife.h"
+#include "services/AudioEvents.h"
 
 #include <glm/glm.hpp>
 
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace TargetHit {
@@ -32,53 +35,70 @@ class GameModel : public engine::Component {
 public:
     static inline engine::Ref<GameModel> instance;
 
-    engine::Ref<engine::Camera> _camera;
-    float verticalFov = 60.f;
-    glm::vec3 lookPoint{0.f};
-    engine::Ref<engine::GameObject> _target;
-    float rotatingVelocity = 180.f;
-    float _railMargin = 0.f;
-    int velocityBuffer = 4;
-    float baseVelocity = 1.1f;
-    glm::vec3 knivesOrigin{0.f};
-    float knivesRailMargin = 1.f;
+    struct Data {
+        engine::Ref<engine::Camera> camera;
+        float verticalFov = 60.f;
+        glm::vec3 lookPoint{0.f};
+        engine::Ref<engine::GameObject> target;
+        float rotatingVelocity = 180.f;
+        float railMargin = 0.f;
+        int velocityBuffer = 4;
+        float baseVelocity = 1.1f;
+        glm::vec3 knivesOrigin{0.f};
+        float knivesRailMargin = 1.f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(
+                JsonMember("verticalFov", &Data::verticalFov), JsonMember("lookPoint", &Data::lookPoint),
+                JsonMember("rotatingVelocity", &Data::rotatingVelocity), JsonMember("railMargin", &Data::railMargin),
+                JsonMember("velocityBuffer", &Data::velocityBuffer), JsonMember("baseVelocity", &Data::baseVelocity),
+                JsonMember("knivesOrigin", &Data::knivesOrigin),
+                JsonMember("knivesRailMargin", &Data::knivesRailMargin));
+        }
+    };
+    Data data;
 
     void Awake() override;
     void OnDestroy() override;
 
     static GameModel* Instance() { return instance.Get(); }
-    engine::Camera* Camera() const { return _camera.Get(); }
-    float VerticalFov() const { return verticalFov; }
-    engine::GameObject* Target() const { return _target.Get(); }
-    const std::vector<engine::Ref<TargetZoneController>>& Parts() const { return _parts; }
-    int ActiveParts() const { return _activeParts; }
-    float RotatingVelocity() const { return rotatingVelocity; }
-    float RailLength() const { return _railLength; }
-    float FullRailLength() const { return _fullRailLength; }
-    int VelocityBuffer() const { return velocityBuffer; }
-    float BaseVelocity() const { return baseVelocity; }
-    const glm::vec3& KnivesOrigin() const { return knivesOrigin; }
-    float KnivesRailLength() const { return _knivesRailLength; }
-    float MinTargetPos() const { return _cachedTarget.x - _railLength / 2.f; }
-    float MaxTargetPos() const { return _cachedTarget.x + _railLength / 2.f; }
-    float MinKnifeStartPos() const { return knivesOrigin.x - _knivesRailLength / 2.f; }
-    float MaxKnifeStartPos() const { return knivesOrigin.x + _knivesRailLength / 2.f; }
+    engine::Camera* Camera() const { return data.camera.Get(); }
+    float VerticalFov() const { return data.verticalFov; }
+    engine::GameObject* Target() const { return data.target.Get(); }
+    const std::vector<engine::Ref<TargetZoneController>>& Parts() const { return run_.parts; }
+    int ActiveParts() const { return run_.activeParts; }
+    float RotatingVelocity() const { return data.rotatingVelocity; }
+    float RailLength() const { return run_.railLength; }
+    float FullRailLength() const { return run_.fullRailLength; }
+    int VelocityBuffer() const { return data.velocityBuffer; }
+    float BaseVelocity() const { return data.baseVelocity; }
+    const glm::vec3& KnivesOrigin() const { return data.knivesOrigin; }
+    float KnivesRailLength() const { return run_.knivesRailLength; }
+    float MinTargetPos() const { return run_.cachedTarget.x - run_.railLength / 2.f; }
+    float MaxTargetPos() const { return run_.cachedTarget.x + run_.railLength / 2.f; }
+    float MinKnifeStartPos() const { return data.knivesOrigin.x - run_.knivesRailLength / 2.f; }
+    float MaxKnifeStartPos() const { return data.knivesOrigin.x + run_.knivesRailLength / 2.f; }
 
     // The rails from the camera and the umbrella as they stand now, the ring parts and the
     // camera's turn toward the look point.
     void Measure();
-    void RemovePart() { --_activeParts; }
+    void RemovePart() { --run_.activeParts; }
     void SetEnabled(bool on) { Component::SetEnabled(on); }
     // Every ring part back: its visual and zone active, the visual at (0, its first height, 0).
     void ResetTubesAndColliders();
 
 private:
-    glm::vec3 _cachedTarget{0.f};
-    std::vector<engine::Ref<TargetZoneController>> _parts;
-    int _activeParts = 0;
-    float _boom = 0.f;
-    float _railLength = 0.f, _fullRailLength = 0.f;
-    float _knivesRailLength = 0.f, _fullKnivesRailLength = 0.f;
+    struct Run {
+        glm::vec3 cachedTarget{0.f};
+        std::vector<engine::Ref<TargetZoneController>> parts;
+        int activeParts = 0;
+        float boom = 0.f;
+        float railLength = 0.f, fullRailLength = 0.f;
+        float knivesRailLength = 0.f, fullKnivesRailLength = 0.f;
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace TargetHit
@@ -89,19 +109,28 @@ namespace Target {
 // rail with the first finger's horizontal movement.
 class Movement : public engine::Component {
 public:
-    bool drag = false;
-    // Newest last; at most VelocityBuffer + 1 samples.
-    std::vector<float> velocities;
-    float averageVelocity = 0.f;
-    float computedVelocityFactor = 0.f;
-    glm::vec2 prevPointerPos{std::numeric_limits<float>::quiet_NaN()};
-
     void Awake() override;
     void Update() override;
     void SetEnabled(bool on) { Component::SetEnabled(on); }
+    // A finger down at `at`: the drag's first sample is taken from there.
+    void BeginDrag(glm::vec2 at);
     // One drag sample: the finger at (x, y) after dt seconds of scaled time.
     void Step(float x, float y, float dt);
     void EndDrag();
+
+    bool IsDragging() const { return run_.drag; }
+    float AverageVelocity() const { return run_.averageVelocity; }
+
+private:
+    struct Run {
+        bool drag = false;
+        // Newest last; at most VelocityBuffer + 1 samples.
+        std::vector<float> velocities;
+        float averageVelocity = 0.f;
+        float computedVelocityFactor = 0.f;
+        glm::vec2 prevPointerPos{std::numeric_limits<float>::quiet_NaN()};
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace Target
@@ -114,23 +143,42 @@ public:
     static constexpr int BlendId = int(engine::NameHash("Blend"));
     static constexpr int SpeedId = int(engine::NameHash("Speed"));
 
-    engine::Ref<engine::Animator> _contestantAnimator;
-    float _animThreshold = 0.01f;
-    float _currentBlend = 0.f;
-    float _blendModOut = 5.f;
-    float _blendModBetween = 10.f;
-    float _deltaThreshold = 0.2f;
-    engine::Ref<Target::Movement> _movementScript;
-    float _avgVel = 0.f;
-    bool _isShuffle = false;
-    bool _gameEnd = false;
+    struct Data {
+        engine::Ref<engine::Animator> contestantAnimator;
+        float animThreshold = 0.01f;
+        float blendModOut = 5.f;
+        float blendModBetween = 10.f;
+        float deltaThreshold = 0.2f;
+        engine::Ref<Target::Movement> movementScript;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("animThreshold", &Data::animThreshold),
+                                   JsonMember("blendModOut", &Data::blendModOut),
+                                   JsonMember("blendModBetween", &Data::blendModBetween),
+                                   JsonMember("deltaThreshold", &Data::deltaThreshold));
+        }
+    };
+    Data data;
 
     void Update() override;
+    // At the end of play the goose stops walking and its shuffle sound stops.
+    void SetGameEnd(bool ended) { run_.gameEnd = ended; }
+    float CurrentBlend() const { return run_.currentBlend; }
+    bool IsShuffling() const { return run_.isShuffle; }
 
 private:
-    // The shuffle's start and stop requests are the same each time: made once, posted again.
-    std::shared_ptr<AudioEvent> _shuffleStart;
-    std::shared_ptr<AudioStopEvent> _shuffleStop;
+    struct Run {
+        float currentBlend = 0.f;
+        float avgVel = 0.f;
+        bool isShuffle = false;
+        bool gameEnd = false;
+        // The shuffle's start and stop requests are the same each time: made once, posted again.
+        std::shared_ptr<AudioEvent> shuffleStart;
+        std::shared_ptr<AudioStopEvent> shuffleStop;
+    };
+    engine::Fresh<Run> run_;
 };
 
 // One ring's settings.
@@ -148,54 +196,75 @@ public:
     static inline engine::Ref<Flipping> instance;
     static constexpr int FlipId = int(engine::NameHash("Flip"));
 
-    engine::Ref<engine::Transform> rotateRoot;
-    engine::Ref<engine::Animator> _umbrellaAnimator, _gooseAnimator;
-    bool isFlipPreparing = false;
-    bool isFlipping = false;
-    std::shared_ptr<engine::AnimationClip> _flipClip;
-    float _clipLength = 0.f;
+    // Scene pieces only: nothing here is read from a file.
+    struct Data {
+        engine::Ref<engine::Transform> rotateRoot;
+        engine::Ref<engine::Animator> umbrellaAnimator, gooseAnimator;
+        std::shared_ptr<engine::AnimationClip> flipClip;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data data;
 
     void Start() override;
     void Update() override;
     void OnDestroy() override;
 
-    bool IsFlipping() const { return isFlipping; }
+    bool IsFlipping() const { return run_.isFlipping; }
+    // Waiting for the knives in flight to land before it flips.
+    bool IsFlipPreparing() const { return run_.isFlipPreparing; }
     void PrepareForFlip()
     {
-        isFlipPreparing = true;
-        isFlipping = false;
+        run_.isFlipPreparing = true;
+        run_.isFlipping = false;
     }
-    void FlipReset() { isFlipping = false; }
+    void FlipReset() { run_.isFlipping = false; }
 
 private:
     enum class Stage { None, Honked, Falling, Settling };
     void StartFlip();
-    Stage _stage = Stage::None;
-    float _stageTime = 0.f;
+    struct Run {
+        bool isFlipPreparing = false;
+        bool isFlipping = false;
+        float clipLength = 0.f;
+        Stage stage = Stage::None;
+        float stageTime = 0.f;
+    };
+    engine::Fresh<Run> run_;
 };
 
 // A ring part: catches knives that enter its trigger and scores them.
 class TargetZoneController : public engine::Component, public engine::ICollisionHandler {
 public:
-    engine::Ref<engine::GameObject> renderPart;
-    engine::Ref<engine::Transform> perfectSpawnPoint;
-    TubeColliderSettings setting;
-    float radius = 0.f;
-    engine::Ref<CollisionCoordinator> owner;
-    engine::Ref<Flipping> flipper;
-    bool isBouncing = false;
+    struct Data {
+        engine::Ref<engine::GameObject> renderPart;
+        engine::Ref<engine::Transform> perfectSpawnPoint;
+        TubeColliderSettings setting;
+        // Measured from the zone's mesh (MeasureRadius); a copy keeps it until it measures again.
+        float radius = 0.f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("radius", &Data::radius));
+        }
+    };
+    Data data;
 
     void Awake() override;
     void Start() override;
     void Update() override;
     void OnTriggerEnter(engine::Collider* other) override;
 
-    float Radius() const { return radius; }
-    engine::GameObject* RenderPart() const { return renderPart.Get(); }
-    void SetRenderPart(engine::GameObject* part) { renderPart = part; }
-    engine::Transform* PerfectSpawnPoint() const { return perfectSpawnPoint.Get(); }
-    void SetPerfectSpawnPoint(engine::Transform* point) { perfectSpawnPoint = point; }
-    const glm::vec3& InitialRenderPartPosition() const { return _initialRenderPartPosition; }
+    float Radius() const { return data.radius; }
+    engine::GameObject* RenderPart() const { return data.renderPart.Get(); }
+    void SetRenderPart(engine::GameObject* part) { data.renderPart = part; }
+    engine::Transform* PerfectSpawnPoint() const { return data.perfectSpawnPoint.Get(); }
+    void SetPerfectSpawnPoint(engine::Transform* point) { data.perfectSpawnPoint = point; }
+    const glm::vec3& InitialRenderPartPosition() const { return run_.initialRenderPartPosition; }
+    // The coordinator above it that resolves its catches, found at Awake.
+    CollisionCoordinator* Owner() const { return run_.owner.Get(); }
+    bool IsBouncing() const { return run_.isBouncing; }
 
     // Half the x extent of the zone's mesh; again after the builder gives the collider its mesh.
     void MeasureRadius();
@@ -205,8 +274,14 @@ public:
     static constexpr float BounceTime = 0.3f;
 
 private:
-    glm::vec3 _initialRenderPartPosition{0.f};
-    float _bounceTime = 0.f;
+    struct Run {
+        engine::Ref<CollisionCoordinator> owner;
+        engine::Ref<Flipping> flipper;
+        bool isBouncing = false;
+        glm::vec3 initialRenderPartPosition{0.f};
+        float bounceTime = 0.f;
+    };
+    engine::Fresh<Run> run_;
 };
 
 // On the umbrella: the zone contacts of a physics step, resolved at the next.
@@ -216,11 +291,17 @@ public:
         engine::Ref<ThrowObjectController> initiator;
         engine::Ref<TargetZoneController> receiver;
     };
-    std::vector<CollidePair> frameCollisions;
-
-    void Awake() override { frameCollisions.reserve(16); }
+    void Awake() override { run_.frameCollisions.reserve(16); }
     void FixedUpdate() override;
     void RegisterCollision(ThrowObjectController* initiator, TargetZoneController* receiver);
+    // The contacts of the last step, waiting for the next.
+    const std::vector<CollidePair>& FrameCollisions() const { return run_.frameCollisions; }
+
+private:
+    struct Run {
+        std::vector<CollidePair> frameCollisions;
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace TargetHit

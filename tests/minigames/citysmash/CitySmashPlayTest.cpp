@@ -113,8 +113,8 @@ TEST_F(CitySmashTest, EveryKindTheSceneBuildsDrawsInItsOwnColours)
     }
     EXPECT_GE(kinds.size(), 6u);
     for (const char* name : {"Player", "DeathZone", "Ground", "Park"}) kinds.push_back(root->Find(name)->GetGameObject());
-    for (const auto& stand : scene.crowd->_audienceControllers)
-        for (const auto& spectator : stand->_audienceMembers) kinds.push_back(spectator->GetGameObject());
+    for (const auto& stand : scene.crowd->data.audienceControllers)
+        for (const auto& spectator : stand->data.audienceMembers) kinds.push_back(spectator->GetGameObject());
     wnx::test::ExpectOwnColours(kinds);
 }
 

@@ -83,7 +83,7 @@ TEST_F(CitySmashTest, UnderInvulnerabilityTheDeathZoneTakesTheFireworkAndNothing
     EXPECT_FALSE(Run().IsStruck());
     EXPECT_FALSE(Run().IsRicochetRunning());
     EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 1.f);
-    EXPECT_FALSE(scene.goose->_gooseAnimator->IsTriggerSet(PlayerController::HitId)) << "no hit pose";
+    EXPECT_FALSE(scene.goose->data.gooseAnimator->IsTriggerSet(PlayerController::HitId)) << "no hit pose";
     EXPECT_TRUE(Player().CanSpawnBalls());
 }
 
@@ -100,14 +100,14 @@ TEST_F(CitySmashTest, TheLastAttemptWithTimeLeftOpensTheContinueAndClearsTheFire
         }
     }
     EXPECT_EQ(manager->AttemptsLeft().Value(), 0);
-    EXPECT_TRUE(scene.goose->_gooseAnimator->GetBool(PlayerController::GameOverId));
+    EXPECT_TRUE(scene.goose->data.gooseAnimator->GetBool(PlayerController::GameOverId));
     for (int i = 0; i < 10 && State() != MinigameStates::PlayerDeath; ++i) Step(1);
     ASSERT_EQ(State(), MinigameStates::PlayerDeath);
     EXPECT_TRUE(flying->HasBurst() || !flying->Exists()) << "PlayerDeath clears the fireworks";
     EXPECT_TRUE(Run().Balls().empty());
     // Accepted: the goose's pose is reset and the run counts down again.
     manager->OnContinueGameAccepted();
-    EXPECT_FALSE(scene.goose->_gooseAnimator->GetBool(PlayerController::GameOverId));
+    EXPECT_FALSE(scene.goose->data.gooseAnimator->GetBool(PlayerController::GameOverId));
     EXPECT_EQ(manager->AttemptsLeft().Value(), 3);
     EXPECT_EQ(State(), MinigameStates::Countdown);
 }
@@ -211,7 +211,7 @@ TEST_F(FireworkRulesTest, AGrazingBounceDeflectsToOneSideOnlyAndAHeadOnOneToBoth
         {"straight off the far wall", {0.f, 0.f, -1.f}, {0.f, 0.f, -Speed}, false},
     };
     BallBehaviour* ball = Launch({0.f, 0.3f, 0.f}, {0.f, 0.f, Speed});
-    ball->_autoAimAtBuildings = false;
+    ball->data.autoAimAtBuildings = false;
     for (const Case& c : cases) {
         float lowest = 1e9f, highest = -1e9f;
         for (int draw = 0; draw < 200; ++draw) {
@@ -228,7 +228,7 @@ TEST_F(FireworkRulesTest, AGrazingBounceDeflectsToOneSideOnlyAndAHeadOnOneToBoth
                 EXPECT_GE(glm::dot(v, c.normal), -1e-3f) << c.name << ": turns away from the wall";
             }
         }
-        const float a = ball->_additionalAngleOnBounce;
+        const float a = ball->data.additionalAngleOnBounce;
         EXPECT_GE(lowest, -a - 1e-3f) << c.name;
         EXPECT_LE(highest, a + 1e-3f) << c.name;
         if (c.grazing) {
@@ -242,7 +242,7 @@ TEST_F(FireworkRulesTest, AGrazingBounceDeflectsToOneSideOnlyAndAHeadOnOneToBoth
 TEST_F(FireworkRulesTest, EveryFourthWallBounceHomesAndOtherContactsRestartTheCount)
 {
     BallBehaviour* ball = Launch({0.f, 0.3f, -2.f}, {Speed, 0.f, 0.f});
-    ball->_maxNumberOfBounces = 100;
+    ball->data.maxNumberOfBounces = 100;
     ASSERT_FALSE(Run().Buildings.empty());
     // The nearest building to the firework, measured at ground height.
     const engine::GameObject* nearest = nullptr;
@@ -286,7 +286,7 @@ TEST_F(FireworkRulesTest, ABurstLayerBurstsAtOnceAndTheBounceLimitBurstsTheLast)
     EXPECT_FALSE(ball->Exists()) << "removed a second after the burst";
 
     BallBehaviour* bouncer = Launch({0.f, 0.3f, 0.f}, {Speed, 0.f, 0.f});
-    for (int i = 1; i < bouncer->_maxNumberOfBounces; ++i) {
+    for (int i = 1; i < bouncer->data.maxNumberOfBounces; ++i) {
         WallContact(*bouncer, {-1.f, 0.f, 0.f}, {-Speed, 0.f, 0.f});
         ASSERT_FALSE(bouncer->HasBurst()) << "bounce " << i;
     }
@@ -593,7 +593,7 @@ TEST_F(CitySmashTest, TheParkSetsTheTransitionWaitsAndGrowsOnePlantEveryStep)
     Step(2);
     EXPECT_NEAR(Run().PlatformClearedDelayTotal(), 2.8f, 1e-5f);
     EXPECT_NEAR(Run().LevelCompleteDelayTotal(), 2.8f, 1e-5f);
-    engine::GameObject* tile = scene.forest->_parkFloorTiles[0].Get();
+    engine::GameObject* tile = scene.forest->data.parkFloorTiles[0].Get();
     EXPECT_FLOAT_EQ(tile->GetTransform()->LocalPosition().y, -1.f);
     std::vector<engine::Animator*> plants = tile->GetComponentsInChildren<engine::Animator>();
     ASSERT_EQ(plants.size(), 4u);
@@ -626,16 +626,16 @@ TEST_F(CitySmashTest, TheProgressImageColouredIsPunchedAndEndsAtItsRestScale)
 {
     BuildCitySmash();
     auto* display = engine::GameObject::Create("Progress")->AddComponent<LevelProgressionController>();
-    display->_color = engine::Color(1.f, 0.5f, 0.f, 1.f);
+    display->data.color = engine::Color(1.f, 0.5f, 0.f, 1.f);
     std::vector<engine::Image*> images;
     for (int i = 0; i < 2; ++i) {
         engine::Image* image = engine::GameObject::Create("Image" + std::to_string(i))->AddComponent<engine::Image>();
         image->GetTransform()->SetLocalScale(glm::vec3(2.f));
         images.push_back(image);
-        display->_images.emplace_back(image);
+        display->data.images.emplace_back(image);
     }
     display->ChangeColor(0);
-    EXPECT_EQ(images[0]->GetColor(), display->_color);
+    EXPECT_EQ(images[0]->GetColor(), display->data.color);
     EXPECT_EQ(display->PunchedImage(), 0);
     float widest = 0.f, narrowest = 10.f;
     for (int frame = 0; frame < 30 && display->PunchedImage() == 0; ++frame) {

@@ -40,10 +40,10 @@ protected:
         auto* stand = go->AddComponent<AudienceController>();
         for (int i = 0; i < spectators; ++i) {
             auto* member = engine::GameObject::Create("Spectator", go->GetTransform())->AddComponent<engine::Animator>(controller);
-            stand->_audienceMembers.push_back(member);
+            stand->data.audienceMembers.push_back(member);
             members.push_back(member);
         }
-        for (int i = 0; i < emptySlots; ++i) stand->_audienceMembers.push_back(nullptr);
+        for (int i = 0; i < emptySlots; ++i) stand->data.audienceMembers.push_back(nullptr);
         return stand;
     }
 
@@ -84,12 +84,12 @@ TEST_F(AudienceTest, EachCheerLetsMoreSpectatorsCheerUpToAllButOne)
     for (const Case& c : cases) {
         members.clear();
         AudienceController* stand = Stand(c.spectators);
-        stand->_interestMax = c.interestMax;
+        stand->data.interestMax = c.interestMax;
         Frames(1);
         for (std::size_t i = 0; i < c.cheeringAfterEachCheer.size(); ++i) {
             ClearTriggers();
             stand->AudienceInterestIncrease();
-            EXPECT_EQ(stand->_interested, c.cheeringAfterEachCheer[i])
+            EXPECT_EQ(stand->Interested(), c.cheeringAfterEachCheer[i])
                 << c.spectators << " spectators, max " << c.interestMax << ", cheer " << i + 1;
             EXPECT_EQ(Cheering(), c.cheeringAfterEachCheer[i]);
         }
@@ -104,36 +104,36 @@ TEST_F(AudienceTest, EmptySlotsAreSkippedAndSurviveTheShuffle)
     Frames(1);
     for (int i = 0; i < 3; ++i) stand->AudienceInterestIncrease();
     // 10 slots / 5 = 2 per interest: 6 slots of the order cheer, the empty ones among them skipped.
-    EXPECT_EQ(stand->_interested, 6);
+    EXPECT_EQ(stand->Interested(), 6);
     EXPECT_LE(Cheering(), 6);
     int present = 0;
-    for (auto& m : stand->_audienceMembers) present += m ? 1 : 0;
+    for (auto& m : stand->data.audienceMembers) present += m ? 1 : 0;
     EXPECT_EQ(present, 6);
-    EXPECT_EQ(stand->_audienceMembers.size(), 10u);
+    EXPECT_EQ(stand->data.audienceMembers.size(), 10u);
 }
 
 TEST_F(AudienceTest, AClapResetsTheInterestAfterItsDelayAndASadReactionAtOnce)
 {
     auto* master = engine::GameObject::Create("Crowd")->AddComponent<AudienceMasterController>();
     AudienceController* stand = Stand(10);
-    master->_audienceControllers = {stand};
+    master->data.audienceControllers = {stand};
     Frames(2);
 
     master->Clap();
     master->CheerBoost(true);
-    EXPECT_EQ(stand->_interestLevel, 1);
+    EXPECT_EQ(stand->InterestLevel(), 1);
     EXPECT_TRUE(members.front()->IsTriggerSet(kClap));
     // A frame either side of the stand's clap delay.
-    const int clapFrames = wnx::test::FramesIn(stand->_clapDelay);
+    const int clapFrames = wnx::test::FramesIn(stand->data.clapDelay);
     Frames(clapFrames - 1, wnx::test::kFrameTime);
-    EXPECT_EQ(stand->_interestLevel, 1);
+    EXPECT_EQ(stand->InterestLevel(), 1);
     Frames(2, wnx::test::kFrameTime);
-    EXPECT_EQ(stand->_interestLevel, 0);
+    EXPECT_EQ(stand->InterestLevel(), 0);
 
     for (int i = 0; i < 3; ++i) master->CheerBoost(false);
-    EXPECT_EQ(stand->_interestLevel, 3);
+    EXPECT_EQ(stand->InterestLevel(), 3);
     master->Sad();
-    EXPECT_EQ(stand->_interestLevel, 0);
+    EXPECT_EQ(stand->InterestLevel(), 0);
 }
 
 TEST_F(AudienceTest, MissingStandsMembersAndSoundsAreSkipped)
@@ -144,11 +144,11 @@ TEST_F(AudienceTest, MissingStandsMembersAndSoundsAreSkipped)
     master->CheerBoost(true);
     master->Sad();
     AudienceController* empty = Stand(0);
-    master->_audienceControllers = {empty, nullptr};
+    master->data.audienceControllers = {empty, nullptr};
     master->Clap();
     master->CheerBoost(true);
     master->Sad();
-    EXPECT_EQ(empty->_interestLevel, 1);
+    EXPECT_EQ(empty->InterestLevel(), 1);
     EXPECT_EQ(master->SoundService(), nullptr);
 }
 
@@ -161,17 +161,18 @@ TEST_F(AudienceTest, TheBuiltCrowdHasTwoFullStandsAndSoundsTheRegistryKnows)
     ASSERT_NE(master, nullptr);
     EXPECT_EQ(master->GetGameObject()->Name(), "Audience");
     EXPECT_FLOAT_EQ(master->GetGameObject()->GetTransform()->LocalPosition().z, 6.f);
-    ASSERT_EQ(master->_audienceControllers.size(), 2u);
-    EXPECT_FLOAT_EQ(master->_audienceControllers[0]->GetGameObject()->GetTransform()->LocalPosition().z, -4.f);
-    EXPECT_FLOAT_EQ(master->_audienceControllers[1]->GetGameObject()->GetTransform()->LocalPosition().z, 4.f);
-    for (const auto& stand : master->_audienceControllers) {
-        ASSERT_EQ(stand->_audienceMembers.size(), 10u);
-        for (const auto& member : stand->_audienceMembers) EXPECT_TRUE(member);
+    ASSERT_EQ(master->data.audienceControllers.size(), 2u);
+    EXPECT_FLOAT_EQ(master->data.audienceControllers[0]->GetGameObject()->GetTransform()->LocalPosition().z, -4.f);
+    EXPECT_FLOAT_EQ(master->data.audienceControllers[1]->GetGameObject()->GetTransform()->LocalPosition().z, 4.f);
+    for (const auto& stand : master->data.audienceControllers) {
+        ASSERT_EQ(stand->data.audienceMembers.size(), 10u);
+        for (const auto& member : stand->data.audienceMembers) EXPECT_TRUE(member);
     }
 
-    std::vector<const SoundRegistryBind*> binds = {&master->_soundAudienceClap, &master->_soundAudienceCheerAmbient};
-    for (const auto& bind : master->_soundAudienceCheers) binds.push_back(&bind);
-    for (const auto& bind : master->_soundAudienceSad) binds.push_back(&bind);
+    std::vector<const SoundRegistryBind*> binds = {&master->data.soundAudienceClap,
+                                                   &master->data.soundAudienceCheerAmbient};
+    for (const auto& bind : master->data.soundAudienceCheers) binds.push_back(&bind);
+    for (const auto& bind : master->data.soundAudienceSad) binds.push_back(&bind);
     EXPECT_EQ(binds.size(), 5u);
     for (const SoundRegistryBind* bind : binds) EXPECT_NE(SoundRegistry::i()->FindClip(bind->GetValue()), nullptr) << bind->GetValue();
 }

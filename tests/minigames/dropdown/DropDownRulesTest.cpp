@@ -37,7 +37,7 @@ DropDownPlatform* LonePlatform(bool bonus = false)
     auto* go = engine::GameObject::Create("LonePlatform");
     go->GetTransform()->SetPosition({0.f, -5000.f, 0.f});
     auto* platform = go->AddComponent<DropDownPlatform>();
-    platform->m_isBonus = bonus;
+    platform->data.m_isBonus = bonus;
     return platform;
 }
 
@@ -135,7 +135,7 @@ TEST_F(DropDownTest, ThreePlatformsWithoutABounceSmashTheNextOneTouchedEvenADang
         for (const auto& copy : pool->List())
             if (copy->ActiveInHierarchy())
                 for (DropDownPlatformController* s : copy->GetComponent<DropDownPlatform>()->Segments())
-                    if (!danger && s->m_type == DropDownPlatformController::m_platformType::Danger) danger = s;
+                    if (!danger && s->data.m_type == DropDownPlatformController::m_platformType::Danger) danger = s;
     ASSERT_NE(danger, nullptr);
     auto* platform = danger->GetGameObject()->GetComponentInParent<DropDownPlatform>();
     engine::Collision contact;
@@ -143,7 +143,7 @@ TEST_F(DropDownTest, ThreePlatformsWithoutABounceSmashTheNextOneTouchedEvenADang
     contact.transform = danger->GetTransform();
     const int attempts = manager->AttemptsLeft().Value();
     Ball().OnCollisionEnter(contact);
-    EXPECT_TRUE(platform->m_cleared);
+    EXPECT_TRUE(platform->Cleared());
     EXPECT_EQ(Count("dropdownPlatCrash"), 1);
     EXPECT_EQ(Scoring().m_currentScore, 30);
     EXPECT_FALSE(Ball().m_smashModeOn);
@@ -242,13 +242,13 @@ TEST_F(DropDownTest, PlayerDeathDestroysTheBallAndAContinueRespawnsItInvincible)
     ASSERT_EQ(State(), MinigameStates::PlayerDeath);
     EXPECT_FALSE(Ball().GetGameObject()->ActiveSelf());
     EXPECT_EQ(Count("dropdownExplode"), 1);
-    EXPECT_TRUE(scene.control->m_disabled);
+    EXPECT_TRUE(scene.control->IsDisabled());
     const glm::vec3 where = Ball()._positionBeforeDeath;
     manager->OnContinueGameAccepted();
     CountdownToActive();
     EXPECT_TRUE(Ball().GetGameObject()->ActiveSelf());
     EXPECT_TRUE(Ball().m_invincibilityOn);
-    EXPECT_FALSE(scene.control->m_disabled);
+    EXPECT_FALSE(scene.control->IsDisabled());
     EXPECT_NEAR(Ball().GetTransform()->Position().y, where.y, 0.5f) << "respawned where it was destroyed";
 }
 
@@ -445,14 +445,14 @@ TEST_F(DropDownTest, ASegmentTakesTheLookLayerAndColliderOfItsType)
         auto* go = engine::GameObject::Create("Segment");
         go->SetActive(false);
         auto* segment = go->AddComponent<DropDownPlatformController>();
-        segment->m_type = c.type;
-        segment->m_platformSafe = engine::GameObject::Create("Safe", go->GetTransform());
-        segment->m_platformDanger = engine::GameObject::Create("Danger", go->GetTransform());
-        segment->m_collider = go->AddComponent<engine::BoxCollider>();
+        segment->data.m_type = c.type;
+        segment->data.m_platformSafe = engine::GameObject::Create("Safe", go->GetTransform());
+        segment->data.m_platformDanger = engine::GameObject::Create("Danger", go->GetTransform());
+        segment->data.m_collider = go->AddComponent<engine::BoxCollider>();
         go->SetActive(true);
-        EXPECT_EQ(segment->m_platformSafe->ActiveSelf(), c.safeShown);
-        EXPECT_EQ(segment->m_platformDanger->ActiveSelf(), c.dangerShown);
-        EXPECT_EQ(segment->m_collider->IsEnabled(), c.colliderOn);
+        EXPECT_EQ(segment->data.m_platformSafe->ActiveSelf(), c.safeShown);
+        EXPECT_EQ(segment->data.m_platformDanger->ActiveSelf(), c.dangerShown);
+        EXPECT_EQ(segment->data.m_collider->IsEnabled(), c.colliderOn);
         EXPECT_EQ(go->Layer(), c.layer);
     }
 }

@@ -44,8 +44,8 @@ TEST_F(DunkMasterTest, EveryKindTheSceneBuildsDrawsInItsOwnColours)
     for (int i = 0; i < 4; ++i)
         for (const std::string name : {"Springboard", "LooseBall", "Cannon"})
             kinds.push_back(root->Find(name + std::to_string(i))->GetGameObject());
-    for (const auto& stand : scene.crowd->_audienceControllers)
-        for (const auto& spectator : stand->_audienceMembers) kinds.push_back(spectator->GetGameObject());
+    for (const auto& stand : scene.crowd->data.audienceControllers)
+        for (const auto& spectator : stand->data.audienceMembers) kinds.push_back(spectator->GetGameObject());
     wnx::test::ExpectOwnColours(kinds);
 }
 

@@ -73,9 +73,9 @@ void HashRun(RollJumpTest& t, engine::StateHash& hash)
 {
     hash.Add(t.Ball().GetTransform()->Position());
     hash.Add(t.Ball().Velocity());
-    hash.Add(t.Camera().followRoot->Position());
+    hash.Add(t.Camera().data.followRoot->Position());
     hash.Add(t.Run().curScore);
-    hash.Add(int(t.scene.generator->platformsCount));
+    hash.Add(int(t.scene.generator->PlatformsCount()));
 }
 
 // The scene built, the countdown left to the harness, and a finger's script played.

@@ -27,8 +27,8 @@ TEST_F(RollJumpTest, AFreshRunStartsPlayFromTheCountdown)
     EXPECT_LE(Ball().Velocity().y, 5.f);
     EXPECT_GT(Ball().Velocity().y, 5.f - 9.87f * 0.1f);
     // The crowd clapped and cheered once: interest 1, back to 0 after the clap's 1.6 s.
-    const auto& stand = *scene.crowd->_audienceControllers.front();
-    EXPECT_EQ(stand._interestLevel, 1);
+    const auto& stand = *scene.crowd->data.audienceControllers.front();
+    EXPECT_EQ(stand.InterestLevel(), 1);
     EXPECT_EQ(engine::Time::TimeScale(), 1.f);
     EXPECT_TRUE(manager->IsBoosterInteractable().Value());
 }
@@ -42,19 +42,19 @@ TEST_F(RollJumpTest, AFallWithAttemptsLeftRespawnsAndStartsAgain)
     Ball().GetTransform()->SetPosition({0.f, -20.f, 0.f});
     Ball().SetVelocity({0.f, -3.f, 0.f});
     Step(1);
-    EXPECT_EQ(Ball().State, BallStates::Dead);
+    EXPECT_EQ(Ball().State(), BallStates::Dead);
     EXPECT_EQ(manager->AttemptsLeft().Value(), 2);
     EXPECT_EQ(Count("minigame_life_lost"), 2);
     EXPECT_FALSE(Run().gameHUD->ActiveSelf());
     EXPECT_FALSE(manager->IsBoosterInteractable().Value());
-    EXPECT_EQ(scene.crowd->_audienceControllers.front()->_interestLevel, 0);
+    EXPECT_EQ(scene.crowd->data.audienceControllers.front()->InterestLevel(), 0);
     EXPECT_TRUE(Run().restartWithBooster);
 
     Seconds(1.1);
-    EXPECT_EQ(Ball().State, BallStates::Respawning);
+    EXPECT_EQ(Ball().State(), BallStates::Respawning);
     EXPECT_TRUE(Camera().IsMoving());
     ASSERT_TRUE(wnx::test::RunUntil([&] { return Run().gameHUD->ActiveSelf(); }, 120, "the new start"));
-    EXPECT_EQ(Ball().State, BallStates::Alive);
+    EXPECT_EQ(Ball().State(), BallStates::Alive);
     EXPECT_TRUE(manager->IsBoosterInteractable().Value());
     EXPECT_FALSE(Ball().IsInLongJump()) << "a low start has no rocket";
 }
@@ -64,16 +64,16 @@ TEST_F(RollJumpTest, TheLastFallEndsInTheContinuePromptAndAContinuePlaysOn)
     BuildRollJump();
     StartPlay();
     for (int fall = 0; fall < 3; ++fall) {
-        ASSERT_TRUE(wnx::test::RunUntil([&] { return Run().gameHUD->ActiveSelf() && Ball().State == BallStates::Alive; },
-                                        400, "play"));
-        Ball().GetTransform()->SetPosition({0.f, Camera().followRoot->Position().y - 20.f, 0.f});
+        ASSERT_TRUE(wnx::test::RunUntil(
+            [&] { return Run().gameHUD->ActiveSelf() && Ball().State() == BallStates::Alive; }, 400, "play"));
+        Ball().GetTransform()->SetPosition({0.f, Camera().data.followRoot->Position().y - 20.f, 0.f});
         Ball().SetVelocity({0.f, -3.f, 0.f});
         Step(1);
     }
     EXPECT_EQ(Count("rolljump_gameover"), 1);
     EXPECT_TRUE(Run()._attemptsOver);
     ASSERT_TRUE(wnx::test::RunUntil([&] { return State() == MinigameStates::PlayerDeath; }, 120, "the continue prompt"));
-    EXPECT_EQ(Ball().State, BallStates::Dead);
+    EXPECT_EQ(Ball().State(), BallStates::Dead);
 
     manager->OnContinueTicketSuccess(true);
     EXPECT_EQ(State(), MinigameStates::Countdown);
@@ -81,7 +81,7 @@ TEST_F(RollJumpTest, TheLastFallEndsInTheContinuePromptAndAContinuePlaysOn)
     CountdownToActive();
     // The respawn asked by the countdown ends in a play start, so the HUD shows and play goes on.
     ASSERT_TRUE(wnx::test::RunUntil([&] { return Run().gameHUD->ActiveSelf(); }, 240, "play after the continue"));
-    EXPECT_EQ(Ball().State, BallStates::Alive);
+    EXPECT_EQ(Ball().State(), BallStates::Alive);
     EXPECT_EQ(manager->AttemptsLeft().Value(), 3);
     EXPECT_EQ(engine::Time::TimeScale(), 1.f);
 }
@@ -109,8 +109,8 @@ TEST_F(RollJumpTest, ACentreHitScoresTwiceAndAnOffCentreOneOnce)
     };
     const Case cases[] = {{0.f, 4, true}, {0.19f, 4, true}, {0.25f, 2, false}, {-0.9f, 2, false}};
     for (const Case& c : cases) {
-        engine::GameObject* copy = engine::Object::Instantiate(scene.generator->platformPrefab.Get(),
-                                                               glm::vec3(1.f, 40.f, 0.f), glm::quat(1.f, 0.f, 0.f, 0.f));
+        engine::GameObject* copy = engine::Object::Instantiate(
+            scene.generator->data.platformPrefab.Get(), glm::vec3(1.f, 40.f, 0.f), glm::quat(1.f, 0.f, 0.f, 0.f));
         copy->SetActive(true);
         auto* platform = copy->GetComponent<PlatformController>();
         platform->SetBallReference(&Ball());
@@ -121,7 +121,7 @@ TEST_F(RollJumpTest, ACentreHitScoresTwiceAndAnOffCentreOneOnce)
         platform->CheckCollision(Ball().GetGameObject());
         EXPECT_EQ(Run().curScore - before, c.score) << "offset " << c.offset;
         EXPECT_EQ(PlatformController::IsScoreMultiplied(), c.multiplied);
-        EXPECT_FLOAT_EQ(Ball().Velocity().y, Ball().bounceForce) << "the bounce";
+        EXPECT_FLOAT_EQ(Ball().Velocity().y, Ball().data.bounceForce) << "the bounce";
         // A second landing scores nothing more.
         Ball().SetVelocity({0.f, -2.f, 0.f});
         platform->CheckCollision(Ball().GetGameObject());
@@ -135,18 +135,18 @@ TEST_F(RollJumpTest, ARisingBallPassesThroughAndOtherLayersAreIgnored)
 {
     BuildRollJump();
     StartPlay();
-    engine::GameObject* copy = engine::Object::Instantiate(scene.generator->platformPrefab.Get(), glm::vec3(0.f, 40.f, 0.f),
-                                                           glm::quat(1.f, 0.f, 0.f, 0.f));
+    engine::GameObject* copy = engine::Object::Instantiate(scene.generator->data.platformPrefab.Get(),
+                                                           glm::vec3(0.f, 40.f, 0.f), glm::quat(1.f, 0.f, 0.f, 0.f));
     copy->SetActive(true);
     auto* platform = copy->GetComponent<PlatformController>();
     platform->SetBallReference(&Ball());
     platform->SetMinigameInstanceReference(&Run());
     Ball().SetVelocity({0.f, 3.f, 0.f});
     platform->CheckCollision(Ball().GetGameObject());
-    EXPECT_FALSE(platform->isTriggered);
+    EXPECT_FALSE(platform->IsTriggered());
     Ball().SetVelocity({0.f, -3.f, 0.f});
     platform->CheckCollision(scene.camera->GetGameObject());
-    EXPECT_FALSE(platform->isTriggered);
+    EXPECT_FALSE(platform->IsTriggered());
     EXPECT_FLOAT_EQ(Ball().Velocity().y, -3.f);
 }
 
@@ -154,9 +154,9 @@ TEST_F(RollJumpTest, WeightedDrawsCoverTheWholeRangeAndFallBackWithoutAnEntry)
 {
     BuildRollJump();
     PlatformGenerator& g = *scene.generator;
-    auto* a = scene.generator->platformPrefab.Get();
+    auto* a = scene.generator->data.platformPrefab.Get();
     auto* b = engine::GameObject::Create("Other");
-    g.platforms = {{{0.f, 100.f}, a, 10}, {{0.f, 100.f}, b, 10}, {{100.f, 200.f}, b, 5}};
+    g.data.platforms = {{{0.f, 100.f}, a, 10}, {{0.f, 100.f}, b, 10}, {{100.f, 200.f}, b, 5}};
     EXPECT_EQ(g.EligibleWeight(50.f), 20);
     int first = 0, second = 0;
     for (int r = 0; r < g.EligibleWeight(50.f); ++r) (g.ChooseEntry(50.f, r)->platform.Get() == a ? first : second)++;
@@ -167,10 +167,10 @@ TEST_F(RollJumpTest, WeightedDrawsCoverTheWholeRangeAndFallBackWithoutAnEntry)
     EXPECT_EQ(g.ChooseEntry(100.f, 0), nullptr);
 
     // No eligible entry: the start template keeps the column going.
-    g.platforms.clear();
+    g.data.platforms.clear();
     StartPlay();
     const std::size_t before = g.InstantiatedCount();
-    g.curSpawnOrigin.y = Ball().GetTransform()->Position().y;
+    g.SetNextSpawnOrigin({0.f, Ball().GetTransform()->Position().y, 0.f});
     g.SpawnPlatform(false);
     EXPECT_GT(g.InstantiatedCount(), before);
 }
@@ -182,20 +182,21 @@ TEST_F(RollJumpTest, ANewPlatformTooCloseToTheLastIsPushedAside)
     PlatformGenerator& g = *scene.generator;
     auto spawnAfter = [&](float lastX, std::uint32_t drawSeed) {
         engine::Random::InitState(drawSeed);
-        const float drawn = engine::Random::Range(g.spawnHorOffsets.x, g.spawnHorOffsets.y);
-        engine::GameObject* last = engine::Object::Instantiate(g.platformPrefab.Get(), glm::vec3(drawn + lastX, 0.f, 0.f),
-                                                               glm::quat(1.f, 0.f, 0.f, 0.f));
+        const float drawn = engine::Random::Range(g.data.spawnHorOffsets.x, g.data.spawnHorOffsets.y);
+        engine::GameObject* last = engine::Object::Instantiate(
+            g.data.platformPrefab.Get(), glm::vec3(drawn + lastX, 0.f, 0.f), glm::quat(1.f, 0.f, 0.f, 0.f));
         last->SetActive(true);
-        g.lastPlatform = last->GetComponent<PlatformController>();
-        g.curSpawnOrigin = {0.f, Ball().GetTransform()->Position().y + 1.f, 0.f};
+        g.SetLastPlatform(last->GetComponent<PlatformController>());
+        g.SetNextSpawnOrigin({0.f, Ball().GetTransform()->Position().y + 1.f, 0.f});
         engine::Random::InitState(drawSeed);
         g.SpawnPlatform(false);
-        return std::pair{drawn, g.lastPlatform->GetTransform()->Position().x - (drawn + lastX)};
+        return std::pair{drawn, g.LastPlatform()->GetTransform()->Position().x - (drawn + lastX)};
     };
     for (std::uint32_t s = 1; s < 40; ++s) {
         const auto [drawn, pushed] = spawnAfter(-0.4f, s);
         // Pushed to 1 right of the last one, or 1 left of it past the range's right edge.
-        if (drawn - 0.4f + 1.f <= g.spawnHorOffsets.y) EXPECT_NEAR(pushed, 1.f, 1e-4f) << drawn;
+        if (drawn - 0.4f + 1.f <= g.data.spawnHorOffsets.y)
+            EXPECT_NEAR(pushed, 1.f, 1e-4f) << drawn;
         else EXPECT_NEAR(pushed, -1.f, 1e-4f) << drawn;
     }
     const auto [drawn, pushed] = spawnAfter(-2.f, 3);
@@ -237,26 +238,27 @@ TEST_F(RollJumpTest, TheCameraGoesOnlyUpOnceTheScorePassesItsThreshold)
     // The ball stands still while the game HUD is hidden; the camera still follows it.
     Run().gameHUD->SetActive(false);
     auto placeBall = [&](float y) { Ball().GetTransform()->SetPosition({0.f, y, 0.f}); };
-    Run().curScore = camera.scoreThreshold;
-    placeBall(camera.followRoot->Position().y - 3.f);
+    Run().curScore = camera.data.settings.scoreThreshold;
+    placeBall(camera.data.followRoot->Position().y - 3.f);
     Step(30);
-    const float atThreshold = camera.followRoot->Position().y;
+    const float atThreshold = camera.data.followRoot->Position().y;
     placeBall(atThreshold - 3.f - 4.f);
     Step(90);
-    EXPECT_LT(camera.followRoot->Position().y, atThreshold - 2.f) << "at the threshold it still follows down, slowly";
+    EXPECT_LT(camera.data.followRoot->Position().y, atThreshold - 2.f)
+        << "at the threshold it still follows down, slowly";
 
-    Run().curScore = camera.scoreThreshold + 1;
-    float previous = camera.followRoot->Position().y;
+    Run().curScore = camera.data.settings.scoreThreshold + 1;
+    float previous = camera.data.followRoot->Position().y;
     for (int i = 0; i < 30; ++i) {
         placeBall(previous - 3.f - 2.f);
         Step(1);
-        EXPECT_GE(camera.followRoot->Position().y, previous);
-        previous = camera.followRoot->Position().y;
+        EXPECT_GE(camera.data.followRoot->Position().y, previous);
+        previous = camera.data.followRoot->Position().y;
     }
     placeBall(previous - 3.f + 4.f);
     Step(20);
-    EXPECT_GT(camera.followRoot->Position().y, previous + 3.f) << "and up it follows, quickly";
-    EXPECT_EQ(camera.followRoot->Position().x, 0.f);
+    EXPECT_GT(camera.data.followRoot->Position().y, previous + 3.f) << "and up it follows, quickly";
+    EXPECT_EQ(camera.data.followRoot->Position().x, 0.f);
 }
 
 TEST_F(RollJumpTest, TheShopCreatesItsKeysOnTheFirstRun)
@@ -269,7 +271,7 @@ TEST_F(RollJumpTest, TheShopCreatesItsKeysOnTheFirstRun)
     EXPECT_EQ(engine::PlayerPrefs::GetInt("BirdBlue", 0), 1);
     EXPECT_EQ(engine::PlayerPrefs::GetInt("EnvMeadow", 0), 1);
     EXPECT_FALSE(engine::PlayerPrefs::HasKey("BirdGold"));
-    EXPECT_EQ(EnvironmentController::instance->curEnv, 0);
+    EXPECT_EQ(EnvironmentController::instance->CurrentEnv(), 0);
     EXPECT_TRUE(scene.shop->items.front().isShowed);
     // The gold bird is unlocked by its settings and not seen yet.
     EXPECT_TRUE(scene.shop->alertRoot->ActiveSelf());
@@ -357,7 +359,7 @@ TEST_P(RollJumpPunchTest, ThePunchSwingsAboutTheRestScaleAndEndsOnIt)
     glm::vec3 widest(0.f);
     ASSERT_TRUE(wnx::test::RunUntil(
         [&] {
-            widest = glm::max(widest, glm::abs(Ball().scalePart->LocalScale() - glm::vec3(1.f)));
+            widest = glm::max(widest, glm::abs(Ball().data.scalePart->LocalScale() - glm::vec3(1.f)));
             // Held rising outside the rocket, so that no fall freezes the look mid-punch.
             if (!Ball().IsInLongJump()) Ball().SetVelocity({0.f, 2.f, 0.f});
             return !Ball().IsPunching() && !Ball().IsInLongJump();
@@ -371,7 +373,7 @@ TEST_P(RollJumpPunchTest, ThePunchSwingsAboutTheRestScaleAndEndsOnIt)
     ASSERT_TRUE(wnx::test::RunUntil(
         [&] {
             Ball().SetVelocity({0.f, 2.f, 0.f});
-            return glm::all(glm::epsilonEqual(Ball().scalePart->LocalScale(), glm::vec3(1.f), 1e-5f));
+            return glm::all(glm::epsilonEqual(Ball().data.scalePart->LocalScale(), glm::vec3(1.f), 1e-5f));
         },
         wnx::test::FramesIn(1.0), "the look back at its rest scale"));
 }
@@ -391,9 +393,9 @@ TEST_F(RollJumpTest, TheRespawnPadHoldsStillUnderTheRespawningBallUntilItLandsOn
     StartPlay();
     Ball().GetTransform()->SetPosition({0.f, -20.f, 0.f});
     Ball().SetVelocity({0.f, -3.f, 0.f});
-    ASSERT_TRUE(wnx::test::RunUntil([&] { return Ball().State == BallStates::Respawning; }, wnx::test::FramesIn(3.0),
+    ASSERT_TRUE(wnx::test::RunUntil([&] { return Ball().State() == BallStates::Respawning; }, wnx::test::FramesIn(3.0),
                                     "the respawn"));
-    engine::Transform* pad = Ball().flyingPlatform.Get();
+    engine::Transform* pad = Ball().data.flyingPlatform.Get();
     ASSERT_NE(pad, nullptr);
     const glm::vec3 placed = pad->Position();
     EXPECT_NEAR(placed.x, 0.f, 1e-5f);
@@ -402,15 +404,15 @@ TEST_F(RollJumpTest, TheRespawnPadHoldsStillUnderTheRespawningBallUntilItLandsOn
     bool rose = false;
     ASSERT_TRUE(wnx::test::RunUntil(
         [&] {
-            if (Ball().State == BallStates::Alive && Ball().Velocity().y > 0.f) rose = true;
+            if (Ball().State() == BallStates::Alive && Ball().Velocity().y > 0.f) rose = true;
             // Once the ball has landed the pad drifts on.
-            if (rose && Ball().Velocity().y > Ball().bounceOnStart + 1.f) return true;
+            if (rose && Ball().Velocity().y > Ball().data.bounceOnStart + 1.f) return true;
             EXPECT_NEAR(pad->Position().x, placed.x, 1e-5f);
             EXPECT_NEAR(pad->Position().y, placed.y, 1e-5f);
             return false;
         },
         wnx::test::FramesIn(6.0), "the ball bounced off the pad"));
-    EXPECT_EQ(Ball().State, BallStates::Alive);
+    EXPECT_EQ(Ball().State(), BallStates::Alive);
     EXPECT_EQ(manager->AttemptsLeft().Value(), 2) << "only the first fall cost an attempt";
 }
 
@@ -427,9 +429,9 @@ TEST_F(RollJumpTest, EveryKindTheSceneBuildsDrawsInItsOwnColours)
         ASSERT_NE(kind, nullptr) << name;
         kinds.push_back(kind->GetGameObject());
     }
-    kinds.push_back(Ball().flyingPlatform->GetGameObject());
-    for (const auto& stand : scene.crowd->_audienceControllers)
-        for (const auto& spectator : stand->_audienceMembers) kinds.push_back(spectator->GetGameObject());
+    kinds.push_back(Ball().data.flyingPlatform->GetGameObject());
+    for (const auto& stand : scene.crowd->data.audienceControllers)
+        for (const auto& spectator : stand->data.audienceMembers) kinds.push_back(spectator->GetGameObject());
     for (const engine::GameObject* kind : kinds) EXPECT_THAT(wnx::test::LookFaults(kind), ::testing::IsEmpty()) << kind->Name();
 }
 

@@ -32,12 +32,12 @@ TEST_F(TargetHitTest, ReachingTheTargetScoreRefillsTheTimeAndShakesTheKnivesOff)
     for (int i = 0; i < 2; ++i) GameController::Run().OnScored.Invoke(4);
     EXPECT_EQ(timer->curTarget, 2);
     EXPECT_FLOAT_EQ(timer->curTime, before);
-    EXPECT_FALSE(knife->isFallen);
+    EXPECT_FALSE(knife->IsFallen());
     GameController::Run().OnScored.Invoke(4);
     EXPECT_EQ(timer->curTarget, 10);
     EXPECT_FLOAT_EQ(timer->curTime, 45.f);
     Step(2);
-    EXPECT_TRUE(knife->isFallen || knife->isKilled) << "every caught knife falls";
+    EXPECT_TRUE(knife->IsFallen() || knife->IsKilled()) << "every caught knife falls";
     engine::Object::Destroy(timer->GetGameObject());
     Step(1);
 }

@@ -71,8 +71,8 @@ TEST_F(TargetHitTest, EveryKindTheSceneBuildsDrawsInItsOwnColours)
     kinds.push_back(scene.flipping->GetGameObject());
     kinds.push_back(scene.chef->GetGameObject());
     kinds.push_back(world->Find("Yard")->GetGameObject());
-    for (const auto& stand : scene.crowd->_audienceControllers)
-        for (const auto& spectator : stand->_audienceMembers) kinds.push_back(spectator->GetGameObject());
+    for (const auto& stand : scene.crowd->data.audienceControllers)
+        for (const auto& spectator : stand->data.audienceMembers) kinds.push_back(spectator->GetGameObject());
     wnx::test::ExpectOwnColours(kinds);
     // Each ring in the colour its settings give it.
     ASSERT_EQ(scene.generator->tubeVisuals.size(), 3u);

@@ -110,8 +110,8 @@ TEST_F(TargetHitBuilder, EachRingSpansFromThePreviousRadiusAndItsZoneIsWiredToIt
         EXPECT_NEAR(zones[i]->Radius(), float(i + 1), 1e-5f);
         EXPECT_EQ(zones[i]->RenderPart(), generator->tubeVisuals[i].Get());
         EXPECT_EQ(zones[i]->PerfectSpawnPoint(), generator->tubeVisuals[i]->GetTransform());
-        EXPECT_EQ(zones[i]->setting.baseScore, 3 - int(i));
-        EXPECT_EQ(zones[i]->owner.Get(), umbrella->GetComponent<CollisionCoordinator>());
+        EXPECT_EQ(zones[i]->data.setting.baseScore, 3 - int(i));
+        EXPECT_EQ(zones[i]->Owner(), umbrella->GetComponent<CollisionCoordinator>());
         EXPECT_EQ(generator->tubeVisuals[i]->GetComponent<engine::MeshFilter>()->SharedMesh(), generator->meshes[i]);
         EXPECT_EQ(zones[i]->GetTransform()->Parent()->LocalPosition(), generator->ringsLocalPosition);
     }
@@ -148,14 +148,14 @@ TEST_F(TargetHitTest, TheGooseNeverLeavesItsRailHoweverFastTheDrag)
     };
     for (const Case& c : cases) {
         scene.archerTarget->SetPosition({0.f, 0.f, 0.f});
-        drag.prevPointerPos = {c.from, 500.f};
+        drag.BeginDrag({c.from, 500.f});
         drag.Step(c.to, 500.f, 1.f / 60.f);
         EXPECT_NEAR(GooseX(), c.expected, 1e-4f) << c.to;
     }
     // A frame without scaled time moves the goose but adds no endless speed.
-    drag.prevPointerPos = {540.f, 500.f};
+    drag.BeginDrag({540.f, 500.f});
     drag.Step(560.f, 500.f, 0.f);
-    EXPECT_TRUE(std::isfinite(drag.averageVelocity));
+    EXPECT_TRUE(std::isfinite(drag.AverageVelocity()));
 }
 
 TEST_F(TargetHitTest, ReleasingTheFingerStopsTheShuffleAndTheBlendReturns)
@@ -169,15 +169,15 @@ TEST_F(TargetHitTest, ReleasingTheFingerStopsTheShuffleAndTheBlendReturns)
     const auto swipe = engine::Input::PlayScript(input.Build());
     ASSERT_TRUE(
         wnx::test::RunUntil([&] { return swipe->Finished(); }, wnx::test::FramesIn(1.0), "the swipe's release"));
-    EXPECT_GT(scene.movement->averageVelocity, 0.f);
-    EXPECT_GT(scene.goose->_currentBlend, 0.5f);
+    EXPECT_GT(scene.movement->AverageVelocity(), 0.f);
+    EXPECT_GT(scene.goose->CurrentBlend(), 0.5f);
     EXPECT_EQ(Count("shared_goose_gooseShuffle"), 1);
     Step(3);
-    EXPECT_EQ(scene.movement->averageVelocity, 0.f);
-    EXPECT_FALSE(scene.goose->_isShuffle);
-    const float blend = scene.goose->_currentBlend;
+    EXPECT_EQ(scene.movement->AverageVelocity(), 0.f);
+    EXPECT_FALSE(scene.goose->IsShuffling());
+    const float blend = scene.goose->CurrentBlend();
     Step(6);
-    EXPECT_NEAR(scene.goose->_currentBlend, std::max(0.f, blend - 5.f * 6.f / 60.f), 1e-4f);
+    EXPECT_NEAR(scene.goose->CurrentBlend(), std::max(0.f, blend - 5.f * 6.f / 60.f), 1e-4f);
 }
 
 // ---- scoring
@@ -238,7 +238,7 @@ TEST_F(TargetHitTest, ARareKnifeInTheStarZoneRaisesTheBonusAndElsewhereResetsIt)
         EXPECT_EQ(Haptics::Count(HapticType::HeavyImpact), c.heavy);
         EXPECT_EQ(Haptics::Count(HapticType::LightImpact), 1 - c.heavy);
         EXPECT_EQ(Count("throwhit_knife_knifeHitSpecialBullseye"), c.heavy);
-        EXPECT_TRUE(Model().Parts()[c.zone]->isBouncing);
+        EXPECT_TRUE(Model().Parts()[c.zone]->IsBouncing());
     }
 }
 
@@ -248,10 +248,10 @@ TEST_F(TargetHitTest, ACatchAfterTheLastPartBouncesTheRingButScoresNothing)
     StartPlay();
     GameController::Run().isGameOver = true;
     Model().Parts()[1]->OnHit({0.f, 0.6f, 0.f}, false);
-    EXPECT_TRUE(Model().Parts()[1]->isBouncing);
+    EXPECT_TRUE(Model().Parts()[1]->IsBouncing());
     EXPECT_EQ(manager->Score().Value(), 0);
     Seconds(0.35);
-    EXPECT_FALSE(Model().Parts()[1]->isBouncing);
+    EXPECT_FALSE(Model().Parts()[1]->IsBouncing());
     EXPECT_EQ(Model().Parts()[1]->RenderPart()->GetTransform()->LocalScale(), glm::vec3(1.f));
 }
 
@@ -277,10 +277,10 @@ TEST_F(TargetHitTest, EveryKnifeThatTouchedAZoneInAStepIsCaughtOnce)
     EXPECT_TRUE(second->IsInTarget());
     EXPECT_EQ(first->GetTransform()->Parent(), inner->RenderPart()->GetTransform());
     EXPECT_EQ(second->GetTransform()->Parent(), outer->RenderPart()->GetTransform());
-    EXPECT_EQ(manager->Score().Value(), inner->setting.baseScore + outer->setting.baseScore);
-    EXPECT_TRUE(coordinator.frameCollisions.empty());
+    EXPECT_EQ(manager->Score().Value(), inner->data.setting.baseScore + outer->data.setting.baseScore);
+    EXPECT_TRUE(coordinator.FrameCollisions().empty());
     EXPECT_TRUE(first->Rb()->IsKinematic());
-    EXPECT_TRUE(first->hitCollider->IsTrigger());
+    EXPECT_TRUE(first->data.hitCollider->IsTrigger());
 }
 
 TEST_F(TargetHitTest, AKnifeAimedAtTheGooseIsCaughtByTheUmbrella)
@@ -310,13 +310,13 @@ TEST_F(TargetHitTest, AMissBreaksTheOuterPartOffAndSpendsAnAttempt)
     ASSERT_TRUE(knife);
     engine::Ref<ThrowObjectController> ref = knife;
     ASSERT_TRUE(wnx::test::RunUntil([&] { return manager->AttemptsLeft().Value() == 2; }, 600, "the miss"));
-    EXPECT_TRUE(ref && ref->isKilled);
+    EXPECT_TRUE(ref && ref->IsKilled());
     EXPECT_EQ(Model().ActiveParts(), 2);
     EXPECT_EQ(engine::Time::TimeScale(), 1.f) << "two parts left end the slow motion";
     EXPECT_EQ(Count("throwhit_umbrella_umbrellaBreak"), 1);
     EXPECT_EQ(Count("shared_goose_gooseHit"), 1);
     EXPECT_EQ(Haptics::Count(HapticType::Failure), 1);
-    EXPECT_EQ(scene.crowd->_audienceControllers.front()->_interestLevel, 0);
+    EXPECT_EQ(scene.crowd->data.audienceControllers.front()->InterestLevel(), 0);
     // The outer part drops and goes; the chef chuckles a second after the miss.
     engine::GameObject* outer = Model().Parts()[2]->RenderPart();
     Seconds(0.4);
@@ -456,7 +456,7 @@ TEST_F(TargetHitTest, APauseFreezesKnivesInTheAirAndAResumeGivesBackTheirVelocit
     EXPECT_EQ(knife->GetTransform()->Position(), at);
     EXPECT_EQ(knife->Rb()->Velocity(), glm::vec3(0.f));
     EXPECT_FALSE(knife->Rb()->UseGravity());
-    EXPECT_EQ(knife->_currentVelocity, velocity);
+    EXPECT_EQ(knife->PausedVelocity(), velocity);
 
     manager->OnUnpauseGame();
     ASSERT_EQ(State(), MinigameStates::Countdown);
@@ -686,8 +686,8 @@ TEST_F(TargetHitTest, RareKnivesComeAtGapsDrawnFromTheRange)
         EXPECT_LE(expectedRare, c.maxGap + 1);
         for (int n = 1; n <= 200; ++n) {
             ThrowObjectController* knife = ThrowAt(0.5f);
-            ASSERT_EQ(knife->isRare, n == expectedRare) << "throw " << n;
-            if (knife->isRare) {
+            ASSERT_EQ(knife->IsRare(), n == expectedRare) << "throw " << n;
+            if (knife->IsRare()) {
                 const int gap = Throws().curRareCounter + 1;
                 EXPECT_GE(gap, c.minGap);
                 EXPECT_LE(gap, c.maxGap);
@@ -712,12 +712,12 @@ TEST_F(TargetHitTest, ARareKnifeKeepsItsSpecialSoundsAndAnOrdinaryOneDrawsFromTh
     engine::Ref<ThrowObjectController> plain = ThrowAt(0.5f);
     EXPECT_EQ(Count("throwhit_knife_knifeWooshSpecial"), 1);
     Step(1);
-    ASSERT_TRUE(rare->isRare);
-    EXPECT_EQ(rare->_soundKnifePierce.GetValue(), "throwhit_knife_KnifePierceSpecial");
-    EXPECT_TRUE(rare->specialTrailVFX->ActiveSelf());
-    EXPECT_FALSE(plain->isRare);
-    EXPECT_NE(plain->_soundKnifePierce.GetValue().find("knifePierce0"), std::string::npos);
-    EXPECT_TRUE(plain->baseTrailVFX->ActiveSelf());
+    ASSERT_TRUE(rare->IsRare());
+    EXPECT_EQ(rare->data.soundKnifePierce.GetValue(), "throwhit_knife_KnifePierceSpecial");
+    EXPECT_TRUE(rare->data.specialTrailVFX->ActiveSelf());
+    EXPECT_FALSE(plain->IsRare());
+    EXPECT_NE(plain->data.soundKnifePierce.GetValue().find("knifePierce0"), std::string::npos);
+    EXPECT_TRUE(plain->data.baseTrailVFX->ActiveSelf());
 }
 
 // ---- the flip
@@ -734,7 +734,7 @@ TEST_F(TargetHitTest, AFlipWaitsForEveryKnifeAndShakesTheCaughtOnesOff)
     ASSERT_TRUE(wnx::test::RunUntil([&] { return scene.flipping->IsFlipping(); }, 120, "the flip"));
     ASSERT_TRUE(knife && knife->IsInTarget());
     Seconds(0.5 + 1.0 / 3.0 + 0.05);
-    EXPECT_TRUE(knife->isFallen || knife->isKilled);
+    EXPECT_TRUE(knife->IsFallen() || knife->IsKilled());
     EXPECT_EQ(Count("throwhit_umbrella_umbrellaShake"), 1);
     ASSERT_TRUE(wnx::test::RunUntil([&] { return !scene.flipping->IsFlipping(); }, 120, "the spin again"));
     Seconds(1.6);
