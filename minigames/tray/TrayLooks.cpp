@@ -35,7 +35,7 @@ void PlayerItemVisualSwitcher::DependencyInitialize(MinigameCommons::IDependency
     _playerItem = GetComponentInParent<PlayerItem>(true);
     if (PlayerItem* item = _playerItem.Get()) {
         _isDead = item->IsDead();
-        _positionIndex = item->PositionIndex;
+        _positionIndex = item->PositionIndex();
     }
     if (_gameManager) {
         _gameManager->Modificators().ObserveAdd().Subscribe([this](const auto&) { UpdateVisual(); }).AddTo(*lifetime);
@@ -95,13 +95,17 @@ std::vector<MinigameCommons::ServiceRef> ScoreLabel::GetTypes() { return {Miniga
 void ScoreLabel::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
     IntMovingPointsReceptacle::DependencyInitialize(container, lifetime);
-    _gameManager = container->GetService<GameManager>();
-    if (!_gameManager) return;
-    _gameManager->OnScoreEmitted()
+    run_._gameManager = container->GetService<GameManager>();
+    if (!run_._gameManager) return;
+    run_._gameManager->OnScoreEmitted()
         .Subscribe([this](const Minigames::Framework::MinigameScoreData& d) { OnScoreEmitted(d); })
         .AddTo(*lifetime);
-    _gameManager->Score().AsObservable().Subscribe([this](int score) { _score.SetValue(score); }).AddTo(*lifetime);
-    _gameManager->PlayerControllerProperty().AsObservable()
+    run_._gameManager->Score()
+        .AsObservable()
+        .Subscribe([this](int score) { run_._score.SetValue(score); })
+        .AddTo(*lifetime);
+    run_._gameManager->PlayerControllerProperty()
+        .AsObservable()
         .Subscribe([this](PlayerController* train) { OnPlayerControllerChanged(train); })
         .AddTo(*lifetime);
 }
@@ -109,24 +113,25 @@ void ScoreLabel::DependencyInitialize(MinigameCommons::IDependencyContainer* con
 void ScoreLabel::Dispose()
 {
     IntMovingPointsReceptacle::Dispose();
-    _playerDisposable->Clear();
+    run_._playerDisposable.Clear();
 }
 
 void ScoreLabel::OnPlayerControllerChanged(PlayerController* playerController)
 {
-    _playerDisposable->Clear();
+    run_._playerDisposable.Clear();
     if (!playerController) return;
-    playerController->PlayerItemsCount().AsObservable()
+    playerController->PlayerItemsCount()
+        .AsObservable()
         .Subscribe([this](int count) {
-            if (TrayMultiplierCounter* m = _multipler.Get()) m->UpdateCounter(std::max(1, count));
+            if (TrayMultiplierCounter* m = labelData._multipler.Get()) m->UpdateCounter(std::max(1, count));
         })
-        .AddTo(_playerDisposable);
+        .AddTo(run_._playerDisposable);
 }
 
 void ScoreLabel::OnScoreEmitted(const Minigames::Framework::MinigameScoreData& data)
 {
     if (!data.Emitter || data.Emitter->GetEmitterType() != ScoreItem::EmitterType) return;
-    engine::GameObject* prefab = _scoreMovingPointPrefab.Get();
+    engine::GameObject* prefab = labelData._scoreMovingPointPrefab.Get();
     if (!prefab || !Container) return;
     const glm::vec3 target = MovingRectTransform() ? MovingRectTransform()->Position() : GetTransform()->Position();
     glm::vec3 start = data.Emitter->GetEmitWorldPosition();
@@ -143,7 +148,8 @@ void ScoreLabel::OnScoreEmitted(const Minigames::Framework::MinigameScoreData& d
     if (!point) return;
     point->GetTransform()->SetPosition(start);
     const auto handle = [this, &start](std::size_t i) {
-        const engine::RectTransform* h = i < _bezierHandlePoints.size() ? _bezierHandlePoints[i].Get() : nullptr;
+        const engine::RectTransform* h =
+            i < labelData._bezierHandlePoints.size() ? labelData._bezierHandlePoints[i].Get() : nullptr;
         return h ? glm::vec2(h->Position()) : glm::vec2(start);
     };
     point->Init(data.ScoreAmount, BezierLine2D(glm::vec2(start), handle(0), handle(1), glm::vec2(target)));
@@ -155,7 +161,7 @@ void ScoreLabel::OnScoreEmitted(const Minigames::Framework::MinigameScoreData& d
             ScoreItemMovingPoint* p = ref.Get();
             if (!label || !p || !label->GetGameObject()->ActiveInHierarchy() || !label->Container) return;
             label->Container->DisposeObject(p->GetGameObject());
-            engine::Object::Destroy(p->GetGameObject(), label->_movingPointsDisposeDelay);
+            engine::Object::Destroy(p->GetGameObject(), label->labelData._movingPointsDisposeDelay);
         })
         .AddTo(*SubscriptionsOf(point));
     Submit(point);
@@ -221,31 +227,40 @@ void CameraController::LateUpdate()
 
 void TrayGameDebugInfo::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
-    gameManager = container->GetService<GameManager>();
-    if (engine::GameObject* root = debugInfoRoot.Get()) root->SetActive(GameManager::DrawChunkDebugInfo);
-    if (!gameManager) return;
-    gameManager->GameTimeSecondsElapsed().AsObservable()
+    run_.gameManager = container->GetService<GameManager>();
+    if (engine::GameObject* root = data.debugInfoRoot.Get()) root->SetActive(GameManager::DrawChunkDebugInfo);
+    if (!run_.gameManager) return;
+    run_.gameManager->GameTimeSecondsElapsed()
+        .AsObservable()
         .Subscribe([this](int seconds) {
-            if (engine::Text* label = playTimeLabel.Get()) label->SetText("PlayTime: " + std::to_string(seconds));
+            if (engine::Text* label = data.playTimeLabel.Get()) label->SetText("PlayTime: " + std::to_string(seconds));
         })
         .AddTo(*lifetime);
-    gameManager->Modificators().ObserveAdd().Subscribe([this](const auto&) { ShowModificators(); }).AddTo(*lifetime);
-    gameManager->Modificators().ObserveRemove().Subscribe([this](const auto&) { ShowModificators(); }).AddTo(*lifetime);
-    if (ChunkGenerator* generator = gameManager->Generator()) {
+    run_.gameManager->Modificators()
+        .ObserveAdd()
+        .Subscribe([this](const auto&) { ShowModificators(); })
+        .AddTo(*lifetime);
+    run_.gameManager->Modificators()
+        .ObserveRemove()
+        .Subscribe([this](const auto&) { ShowModificators(); })
+        .AddTo(*lifetime);
+    if (ChunkGenerator* generator = run_.gameManager->Generator()) {
         const auto showMilestone = [this] {
-            if (engine::Text* label = milestoneInfoLabel.Get())
-                label->SetText("Milestone: " + std::to_string(_milestone) + ": " +
-                               std::to_string(static_cast<int>(std::ceil(_progress * 100.f))) + "%");
+            if (engine::Text* label = data.milestoneInfoLabel.Get())
+                label->SetText("Milestone: " + std::to_string(run_._milestone) + ": " +
+                               std::to_string(static_cast<int>(std::ceil(run_._progress * 100.f))) + "%");
         };
-        generator->MilestoneIndex().AsObservable()
+        generator->MilestoneIndex()
+            .AsObservable()
             .Subscribe([this, showMilestone](int index) {
-                _milestone = index;
+                run_._milestone = index;
                 showMilestone();
             })
             .AddTo(*lifetime);
-        generator->CurrentMilestoneProgress().AsObservable()
+        generator->CurrentMilestoneProgress()
+            .AsObservable()
             .Subscribe([this, showMilestone](float progress) {
-                _progress = progress;
+                run_._progress = progress;
                 showMilestone();
             })
             .AddTo(*lifetime);
@@ -253,19 +268,22 @@ void TrayGameDebugInfo::DependencyInitialize(MinigameCommons::IDependencyContain
             .Subscribe([this](float m) {
                 char text[32];
                 std::snprintf(text, sizeof text, "ScoreMult: %.1f", static_cast<double>(m));
-                if (engine::Text* label = scoreMultipler.Get()) label->SetText(text);
+                if (engine::Text* label = data.scoreMultipler.Get()) label->SetText(text);
             })
             .AddTo(*lifetime);
     }
-    gameManager->PlayerControllerProperty().AsObservable()
+    run_.gameManager->PlayerControllerProperty()
+        .AsObservable()
         .Subscribe([this](PlayerController* train) {
-            playerDisposable->Clear();
+            run_.playerDisposable.Clear();
             if (!train) return;
-            train->MovementSpeedCurrentInt.AsObservable()
+            train->MovementSpeedCurrentInt()
+                .AsObservable()
                 .Subscribe([this](int speed) {
-                    if (engine::Text* label = playerSpeedLabel.Get()) label->SetText("Speed: " + std::to_string(speed));
+                    if (engine::Text* label = data.playerSpeedLabel.Get())
+                        label->SetText("Speed: " + std::to_string(speed));
                 })
-                .AddTo(playerDisposable);
+                .AddTo(run_.playerDisposable);
         })
         .AddTo(*lifetime);
 }
@@ -275,11 +293,11 @@ void TrayGameDebugInfo::ShowModificators()
     static constexpr const char* Names[] = {"Immortality", "Shield", "TimeSlow", "GoldVision", "ForceWave",
                                             "ItemsAdd", "ForceUp", "Shield2", "GoldVision2"};
     std::string text;
-    for (const auto& entry : gameManager->Modificators()) {
+    for (const auto& entry : run_.gameManager->Modificators()) {
         const int k = static_cast<int>(entry.Key);
         text += "[" + std::string(k >= 0 && k < 9 ? Names[k] : "?") + "]";
     }
-    if (engine::Text* label = modificatorsLabel.Get()) label->SetText(std::move(text));
+    if (engine::Text* label = data.modificatorsLabel.Get()) label->SetText(std::move(text));
 }
 
 void MainMenu::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)

@@ -7,9 +7,10 @@
 #include "engine/core/Object.h"
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
-#include "ui/MovingPoint.h"
 #include "minigames/framework/MinigameContract.h"
 #include "minigames/framework/MinigameViews.h"
+#include "server/model/JsonValue.h"
+#include "ui/MovingPoint.h"
 
 #include <vector>
 
@@ -69,10 +70,19 @@ private:
 
 class ScoreLabel : public IntMovingPointsReceptacle, public MinigameCommons::ITypeProvider {
 public:
-    engine::Ref<TrayMultiplierCounter> _multipler;
-    engine::Ref<engine::GameObject> _scoreMovingPointPrefab;
-    std::vector<engine::Ref<engine::RectTransform>> _bezierHandlePoints;
-    float _movingPointsDisposeDelay = 3.f;
+    struct Data {
+        engine::Ref<TrayMultiplierCounter> _multipler;
+        engine::Ref<engine::GameObject> _scoreMovingPointPrefab;
+        std::vector<engine::Ref<engine::RectTransform>> _bezierHandlePoints;
+        float _movingPointsDisposeDelay = 3.f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("movingPointsDisposeDelay", &Data::_movingPointsDisposeDelay));
+        }
+    };
+    Data labelData;
 
     ScoreLabel() = default;
     ScoreLabel(const ScoreLabel& other) = default;
@@ -82,15 +92,17 @@ public:
     std::vector<MinigameCommons::ServiceRef> GetTypes() override;
 
 protected:
-    rx::IReadOnlyReactiveProperty<int> GetProperty() override { return _score; }
+    rx::IReadOnlyReactiveProperty<int> GetProperty() override { return run_._score; }
 
 private:
     void OnScoreEmitted(const Minigames::Framework::MinigameScoreData& data);
     void OnPlayerControllerChanged(class PlayerController* playerController);
-
-    engine::Fresh<GameManager*> _gameManager;
-    engine::Fresh<rx::CompositeDisposable> _playerDisposable;
-    engine::Fresh<rx::ReactiveProperty<int>> _score;
+    struct Run {
+        GameManager* _gameManager{};
+        rx::CompositeDisposable _playerDisposable{};
+        rx::ReactiveProperty<int> _score{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 class TrayDamageFrame : public engine::Component, public MinigameCommons::IDependency {
@@ -137,22 +149,29 @@ private:
 
 class TrayGameDebugInfo : public engine::Component, public MinigameCommons::IDependency {
 public:
-    engine::Ref<engine::GameObject> debugInfoRoot;
-    engine::Ref<engine::Text> playTimeLabel, milestoneInfoLabel, playerSpeedLabel, scoreMultipler, modificatorsLabel;
+    struct Data {
+        engine::Ref<engine::GameObject> debugInfoRoot;
+        engine::Ref<engine::Text> playTimeLabel, milestoneInfoLabel, playerSpeedLabel, scoreMultipler,
+            modificatorsLabel;
+    };
+    Data data;
 
     TrayGameDebugInfo() = default;
     TrayGameDebugInfo(const TrayGameDebugInfo& other) = default;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
-    void Dispose() override { playerDisposable->Clear(); }
+    void Dispose() override { run_.playerDisposable.Clear(); }
 
 private:
     void ShowModificators();
-    engine::Fresh<GameManager*> gameManager;
-    engine::Fresh<rx::CompositeDisposable> playerDisposable;
-    engine::Fresh<int> _milestone;
-    engine::Fresh<float> _progress;
+    struct Run {
+        GameManager* gameManager{};
+        rx::CompositeDisposable playerDisposable{};
+        int _milestone{};
+        float _progress{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 class MainMenu : public engine::Component, public MinigameCommons::IDependency {

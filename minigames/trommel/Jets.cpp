@@ -40,7 +40,7 @@ void JetAligned::DependencyInitialize(MinigameCommons::IDependencyContainer* c, 
     auto* pool = poolObject->AddComponent<SimpleTemplatesPool>();
     pool->Template = waterDropPoolPrefab.Get();
     _pool = pool;
-    if (container) container->Appropriate(poolObject);
+    if (run_.container) run_.container->Appropriate(poolObject);
 }
 
 namespace {
@@ -110,18 +110,18 @@ SplineData JetAligned::GetPosByLen(float len) const
 
 void JetAlignedDrop::DependencyInitialize(MinigameCommons::IDependencyContainer* c, rx::CompositeDisposable* lifetime)
 {
-    container = MinigameCommons::ContainerHandle(c, lifetime);
+    run_.container = MinigameCommons::ContainerHandle(c, lifetime);
 }
 
 void JetAlignedDrop::OnCreateFromPool()
 {
-    pathMoved = timeElpased = 0.f;
+    run_.pathMoved = run_.timeElpased = 0.f;
     PoolableObject::OnCreateFromPool();
 }
 
 void JetAlignedDrop::OnReturnToPool()
 {
-    pathMoved = timeElpased = 0.f;
+    run_.pathMoved = run_.timeElpased = 0.f;
     PoolableObject::OnReturnToPool();
 }
 
@@ -130,15 +130,15 @@ void JetAlignedDrop::Update()
     const JetAligned* jet = Driving().jet.Get();
     if (!jet) return;
     const float step = Driving().dropSpeed * engine::Time::DeltaTime();
-    const SplineData data = jet->GetPosByLen(pathMoved);
-    GetTransform()->SetPositionAndRotation({data.pos.x, data.pos.y, pathMoved + step}, LookAlong(data.dir));
-    pathMoved += step;
+    const SplineData data = jet->GetPosByLen(run_.pathMoved);
+    GetTransform()->SetPositionAndRotation({data.pos.x, data.pos.y, run_.pathMoved + step}, LookAlong(data.dir));
+    run_.pathMoved += step;
 }
 
 void JetAlignedDrop::LateUpdate()
 {
-    timeElpased += engine::Time::DeltaTime();
-    if (timeElpased >= lifeTime) ReturnToPool();
+    run_.timeElpased += engine::Time::DeltaTime();
+    if (run_.timeElpased >= data.lifeTime) ReturnToPool();
 }
 
 void JetAlignedDrop::OnTriggerEnter(engine::Collider* other)
@@ -147,10 +147,10 @@ void JetAlignedDrop::OnTriggerEnter(engine::Collider* other)
     engine::GameObject* go = other->GetGameObject();
     const bool stone = go->GetComponent<StoneBase>() != nullptr;
     if (!stone && go->Layer() != ScenePhysicsSettings::NameToLayer(GameManager::SceneName, "BackWall")) return;
-    if (engine::Random::Value() < particleSpawnChance && collisionParticlePrefab) {
-        ++_splashes;
+    if (engine::Random::Value() < data.particleSpawnChance && data.collisionParticlePrefab) {
+        ++run_._splashes;
         // The splash outlives the drop, which goes back to its pool at once.
-        engine::GameObject* splash = engine::Object::Instantiate(collisionParticlePrefab.Get(), nullptr, false);
+        engine::GameObject* splash = engine::Object::Instantiate(data.collisionParticlePrefab.Get(), nullptr, false);
         splash->GetTransform()->SetPosition(GetTransform()->Position());
         engine::Object::Destroy(splash, 3.f);
     }
@@ -164,9 +164,9 @@ void JetDefault::Spawn()
     const glm::vec3 start = GetTransform()->Position();
     forcePoint = start + Forward * farDistance;
     const float now = static_cast<float>(engine::Time::TimeSinceStart());
-    if (now <= nextSpawnTime || spawnObjects.empty() || !container) return;
+    if (now <= nextSpawnTime || spawnObjects.empty() || !run_.container) return;
     nextSpawnTime = now + spawnDelay;
-    ThrowWater(container, spawnObjects, start, forcePoint, flyTime, _thrown);
+    ThrowWater(run_.container, spawnObjects, start, forcePoint, flyTime, _thrown);
 }
 
 engine::GameObject* ThrowWater(MinigameCommons::DependancyContainer* container,

@@ -10,7 +10,9 @@
 #include "frame/ObjectPools.h"
 #include "minigames/trommel/Nozzle.h"
 #include "minigames/trommel/TimedEffects.h"
+#include "server/model/JsonValue.h"
 
+#include <tuple>
 #include <vector>
 
 namespace TrommelGame {
@@ -50,10 +52,20 @@ private:
 
 class JetAlignedDrop : public PoolableObject, public MinigameCommons::IDependency, public engine::ICollisionHandler {
 public:
-    float damage = 2.f;
-    float lifeTime = 3.f;
-    float particleSpawnChance = 1.f;
-    engine::Ref<engine::GameObject> collisionParticlePrefab;
+    struct Data {
+        float damage = 2.f;
+        float lifeTime = 3.f;
+        float particleSpawnChance = 1.f;
+        engine::Ref<engine::GameObject> collisionParticlePrefab;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("damage", &Data::damage), JsonMember("lifeTime", &Data::lifeTime),
+                                   JsonMember("particleSpawnChance", &Data::particleSpawnChance));
+        }
+    };
+    Data data;
 
     JetAlignedDrop() = default;
     JetAlignedDrop(const JetAlignedDrop& other) = default;
@@ -67,14 +79,17 @@ public:
     void StopAllRoutines() override { StopAllCoroutines(); }
     void Dispose() override {}
 
-    float PathMoved() const { return pathMoved; }
-    int Splashes() const { return _splashes; }
+    float PathMoved() const { return run_.pathMoved; }
+    int Splashes() const { return run_._splashes; }
 
 private:
-    engine::Fresh<MinigameCommons::ContainerHandle> container;
-    engine::Fresh<float> pathMoved;
-    engine::Fresh<float> timeElpased;
-    engine::Fresh<int> _splashes;
+    struct Run {
+        MinigameCommons::ContainerHandle container{};
+        float pathMoved{};
+        float timeElpased{};
+        int _splashes{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 // A water object, one of `spawnObjects` drawn at random, made through the container at `start` and

@@ -44,12 +44,12 @@ void TrommelUI2SidedControls::Update()
     NozzleBase* nozzle = _nozzle;
     if (!nozzle) return;
     if (leftPressed != rightPressed) {
-        nozzle->moveTargetSpeed = nozzle->moveMaxSpeed;
+        nozzle->data.moveTargetSpeed = nozzle->data.moveMaxSpeed;
         nozzle->OnTouchMove(rightPressed);
     }
     if (anyUnpressed) {
-        nozzle->smoothedMoveSpeed = nozzle->moveTargetSpeed = nozzle->moveMinSpeed;
-        nozzle->moveAccel = 0.f;
+        nozzle->data.smoothedMoveSpeed = nozzle->data.moveTargetSpeed = nozzle->data.moveMinSpeed;
+        nozzle->data.moveAccel = 0.f;
         anyUnpressed = false;
     }
 }

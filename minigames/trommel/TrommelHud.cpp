@@ -21,69 +21,78 @@ using Minigames::Framework::MinigameStates;
 
 void TrommelUIOSDMessages::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
-    _soundManager = container->GetService<Audio::SoundManager>();
-    generator = container->GetService<ChunkGenerator>();
-    gameManager = container->GetService<GameManager>();
-    if (generator) generator->CurrentChunk().AsObservable().Subscribe([this](StoneChunk* c) { BossCheck(c); }).AddTo(*lifetime);
-    if (gameManager) gameManager->ProgressLevel.AsObservable().Subscribe([this](int level) { LevelCheck(level); }).AddTo(*lifetime);
-    if (MBTweenAnimation* animation = showAnimation.Get()) animation->SetBeginStateImmediately();
+    run_._soundManager = container->GetService<Audio::SoundManager>();
+    run_.generator = container->GetService<ChunkGenerator>();
+    run_.gameManager = container->GetService<GameManager>();
+    if (run_.generator)
+        run_.generator->CurrentChunk()
+            .AsObservable()
+            .Subscribe([this](StoneChunk* c) { BossCheck(c); })
+            .AddTo(*lifetime);
+    if (run_.gameManager)
+        run_.gameManager->ProgressLevel.AsObservable()
+            .Subscribe([this](int level) { LevelCheck(level); })
+            .AddTo(*lifetime);
+    if (MBTweenAnimation* animation = data.showAnimation.Get()) animation->SetBeginStateImmediately();
 }
 
 bool TrommelUIOSDMessages::IsActive() const
 {
-    return gameManager && gameManager->MinigameState().Value() == MinigameStates::Active;
+    return run_.gameManager && run_.gameManager->MinigameState().Value() == MinigameStates::Active;
 }
 
 void TrommelUIOSDMessages::BossCheck(StoneChunk* chunk)
 {
     if (!chunk || !chunk->IsBoss() || !IsActive()) return;
-    if (_soundManager)
-        _soundManager->PlaySound("trommel_boss_fight_begin", Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects, 1.f, 1.f);
+    if (run_._soundManager)
+        run_._soundManager->PlaySound("trommel_boss_fight_begin", Audio::PlayModes::Single,
+                                      Audio::SoundOutputMixers::Effects, 1.f, 1.f);
     ShowMessage(TextProvider::GetTrommelGameWarning("001"), BossWarningTime);
 }
 
 void TrommelUIOSDMessages::LevelCheck(int level)
 {
     if (level <= 1 || !IsActive()) return;
-    if (_soundManager)
-        _soundManager->PlaySound("trommel_boss_fight_end", Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects, 1.f, 1.f);
+    if (run_._soundManager)
+        run_._soundManager->PlaySound("trommel_boss_fight_end", Audio::PlayModes::Single,
+                                      Audio::SoundOutputMixers::Effects, 1.f, 1.f);
     ShowMessage(TextProvider::GetPlayerSuccess(1), LevelUpTime);
 }
 
 void TrommelUIOSDMessages::ShowMessage(std::string text, float time)
 {
-    mesageQueue.push_back({std::move(text), time});
+    run_.mesageQueue.push_back({std::move(text), time});
     ShowNextMessage();
 }
 
 void TrommelUIOSDMessages::ShowNextMessage()
 {
-    if (_showing || mesageQueue.empty()) return;
-    Message message = std::move(mesageQueue.front());
-    mesageQueue.pop_front();
-    _shownText = message.Text;
-    if (engine::Text* text = mainText.Get()) text->SetText(message.Text);
-    MBTweenAnimation* animation = showAnimation.Get();
-    _animation = animation ? animation->TotalDuration() : 0.f;
+    if (run_._showing || run_.mesageQueue.empty()) return;
+    Message message = std::move(run_.mesageQueue.front());
+    run_.mesageQueue.pop_front();
+    run_._shownText = message.Text;
+    if (engine::Text* text = data.mainText.Get()) text->SetText(message.Text);
+    MBTweenAnimation* animation = data.showAnimation.Get();
+    run_._animation = animation ? animation->TotalDuration() : 0.f;
     if (animation) animation->SetEndState(0.f);
-    _showing = true;
-    _hiding = false;
-    _left = message.Time + _animation;
+    run_._showing = true;
+    run_._hiding = false;
+    run_._left = message.Time + run_._animation;
 }
 
 void TrommelUIOSDMessages::Update()
 {
-    if (!_showing) return;
-    _left -= engine::Time::DeltaTime();
-    if (_left > 0.f) return;
-    if (!_hiding) {
-        if (MBTweenAnimation* animation = showAnimation.Get()) animation->SetBeginState(0.f);
-        _hiding = true;
-        _left += _animation;
-        if (_left > 0.f) return;
+    if (!run_._showing) return;
+    run_._left -= engine::Time::DeltaTime();
+    if (run_._left > 0.f) return;
+    if (!run_._hiding) {
+        if (MBTweenAnimation* animation = data.showAnimation.Get()) animation->SetBeginState(0.f);
+        run_._hiding = true;
+        run_._left += run_._animation;
+        if (run_._left > 0.f) return;
     }
-    _showing = false;
-    _hiding = false;
+    run_._showing = false;
+    run_._hiding = false;
     ShowNextMessage();
 }
 

@@ -32,6 +32,12 @@ class StoneChunk;
 
 class TrommelUIOSDMessages : public ExtendedComponent, public MinigameCommons::IDependency, public MinigameCommons::ITypeProvider {
 public:
+    struct Data {
+        engine::Ref<engine::Text> mainText;
+        engine::Ref<MBTweenAnimation> showAnimation;
+    };
+    Data data;
+
     struct Message {
         std::string Text;
         float Time = 0.f;
@@ -39,15 +45,12 @@ public:
     static constexpr float BossWarningTime = 3.f;
     static constexpr float LevelUpTime = 1.f;
 
-    engine::Ref<engine::Text> mainText;
-    engine::Ref<MBTweenAnimation> showAnimation;
-
     TrommelUIOSDMessages() = default;
     TrommelUIOSDMessages(const TrommelUIOSDMessages& other) = default;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
-    void Dispose() override { mesageQueue.clear(); }
+    void Dispose() override { run_.mesageQueue.clear(); }
     std::vector<MinigameCommons::ServiceRef> GetTypes() override
     {
         return {MinigameCommons::ServiceRef::Of<TrommelUIOSDMessages>(this)};
@@ -56,26 +59,28 @@ public:
 
     void ShowMessage(std::string text, float time);
     void ShowNextMessage();
-    bool IsShowing() const { return _showing; }
-    std::size_t Waiting() const { return mesageQueue.size(); }
-    const std::string& ShownText() const { return _shownText; }
+    bool IsShowing() const { return run_._showing; }
+    std::size_t Waiting() const { return run_.mesageQueue.size(); }
+    const std::string& ShownText() const { return run_._shownText; }
 
 private:
     void BossCheck(StoneChunk* chunk);
     void LevelCheck(int level);
     bool IsActive() const;
-
-    engine::Fresh<ChunkGenerator*> generator;
-    engine::Fresh<Audio::SoundManager*> _soundManager;
-    engine::Fresh<GameManager*> gameManager;
-    engine::Fresh<std::deque<Message>> mesageQueue;
-    // The show routine, kept in place: shown for the message's time plus one animation, then
-    // hidden for one more.
-    engine::Fresh<bool> _showing;
-    engine::Fresh<bool> _hiding;
-    engine::Fresh<float> _left;
-    engine::Fresh<float> _animation;
-    engine::Fresh<std::string> _shownText;
+    struct Run {
+        ChunkGenerator* generator{};
+        Audio::SoundManager* _soundManager{};
+        GameManager* gameManager{};
+        std::deque<Message> mesageQueue{};
+        // The show routine, kept in place: shown for the message's time plus one animation, then
+        // hidden for one more.
+        bool _showing{};
+        bool _hiding{};
+        float _left{};
+        float _animation{};
+        std::string _shownText{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 class TrommelHUD : public Minigames::Framework::MinigameHUD {};

@@ -145,17 +145,17 @@ TEST_F(TrayChunkGeometryTest, LaneDataClampsAtTheEndsAndLanesFollowTheLimits)
 {
     auto* chunk = engine::GameObject::Create("Chunk")->AddComponent<Chunk>();
     chunk->GetTransform()->SetPosition({100.f, 0.f, 0.f});
-    chunk->endLocalPosition = {200.f, 10.f, 0.f};
+    chunk->data.endLocalPosition = {200.f, 10.f, 0.f};
     glm::vec3 p, d;
 
-    chunk->_linesCount = 1;
+    chunk->data._linesCount = 1;
     chunk->GetSplineData(0, 50.f, p, d);
     EXPECT_EQ(p, glm::vec3(100.f, 0.f, 0.f)) << "before the origin: the start";
     chunk->GetSplineData(0, 900.f, p, d);
     EXPECT_EQ(p, glm::vec3(300.f, 10.f, 0.f)) << "past the end: the end";
     EXPECT_EQ(chunk->LaneOf(40.f), 0) << "one lane: always lane 0";
 
-    chunk->_linesCount = 2;
+    chunk->data._linesCount = 2;
     chunk->GetSplineData(-1, 200.f, p, d);
     EXPECT_NEAR(p.z, -20.f, 1e-5f) << "index -1 on two lanes without splines";
     chunk->GetSplineData(1, 200.f, p, d);
@@ -163,9 +163,9 @@ TEST_F(TrayChunkGeometryTest, LaneDataClampsAtTheEndsAndLanesFollowTheLimits)
     EXPECT_EQ(chunk->LaneOf(20.f), 1);
     EXPECT_EQ(chunk->LaneOf(15.f), 0) << "15 itself is lane 0";
 
-    chunk->_linesCount = 1;
-    chunk->_splines = {BezierSpline({{0, 0, -16}, {60, 0, -16}, {120, 0, -16}, {200, 0, -16}}),
-                       BezierSpline({{0, 0, 16}, {60, 0, 16}, {120, 0, 16}, {200, 0, 16}})};
+    chunk->data._linesCount = 1;
+    chunk->data._splines = {BezierSpline({{0, 0, -16}, {60, 0, -16}, {120, 0, -16}, {200, 0, -16}}),
+                            BezierSpline({{0, 0, 16}, {60, 0, 16}, {120, 0, 16}, {200, 0, 16}})};
     EXPECT_EQ(chunk->LinesCount(), 2) << "two splines are two lanes whatever the count says";
     chunk->GetSplineData(1, -50.f, p, d);
     EXPECT_EQ(p, glm::vec3(100.f, 0.f, 16.f)) << "a spline clamps to its start";

@@ -57,8 +57,8 @@ protected:
         pointRect->GetGameObject()->AddComponent<ScoreItemMovingPoint>();
         auto* label = rect->GetGameObject()->AddComponent<ScoreLabel>();
         label->_countLabel = labelText;
-        label->_multipler = counter;
-        label->_scoreMovingPointPrefab = pointRect->GetGameObject();
+        label->labelData._multipler = counter;
+        label->labelData._scoreMovingPointPrefab = pointRect->GetGameObject();
         scene.container->Appropriate(canvas);
         return label;
     }
@@ -179,7 +179,7 @@ TEST_F(TrayViewsTest, TheHighlightFollowsTheFadeDuringImmortality)
 {
     Settings().ItemsInitialCount = 2;
     BuildAndPlay();
-    Train()->_collisionFadeCurve = engine::AnimationCurve::Linear(0.f, 0.f, 1.f, 1.f);
+    Train()->data._collisionFadeCurve = engine::AnimationCurve::Linear(0.f, 0.f, 1.f, 1.f);
     Manager()->KillPlayerItem(Item(0, 0), nullptr);
     Step(2);
     EXPECT_GT(Item(0, 0)->HighliteAnim(), 0.5f) << "early in the window: strongly highlit";
@@ -192,25 +192,25 @@ TEST_F(TrayViewsTest, TheOverlayStaysHiddenAndKeepsItsLabels)
     Build();
     auto* overlayObject = engine::GameObject::Create("DebugInfo");
     auto* overlay = overlayObject->AddComponent<TrayGameDebugInfo>();
-    overlay->debugInfoRoot = engine::GameObject::Create("Root");
+    overlay->data.debugInfoRoot = engine::GameObject::Create("Root");
     engine::GameObject* canvas = engine::UiFactory::CreateCanvas("OverlayCanvas")->GetGameObject();
-    overlay->playTimeLabel = engine::UiFactory::CreateText(canvas->GetTransform(), "Play", "");
-    overlay->modificatorsLabel = engine::UiFactory::CreateText(canvas->GetTransform(), "Mods", "");
-    overlay->scoreMultipler = engine::UiFactory::CreateText(canvas->GetTransform(), "Mult", "");
-    overlay->milestoneInfoLabel = engine::UiFactory::CreateText(canvas->GetTransform(), "Milestone", "");
-    overlay->playerSpeedLabel = engine::UiFactory::CreateText(canvas->GetTransform(), "Speed", "");
+    overlay->data.playTimeLabel = engine::UiFactory::CreateText(canvas->GetTransform(), "Play", "");
+    overlay->data.modificatorsLabel = engine::UiFactory::CreateText(canvas->GetTransform(), "Mods", "");
+    overlay->data.scoreMultipler = engine::UiFactory::CreateText(canvas->GetTransform(), "Mult", "");
+    overlay->data.milestoneInfoLabel = engine::UiFactory::CreateText(canvas->GetTransform(), "Milestone", "");
+    overlay->data.playerSpeedLabel = engine::UiFactory::CreateText(canvas->GetTransform(), "Speed", "");
     scene.container->Appropriate(overlayObject);
-    EXPECT_FALSE(overlay->debugInfoRoot->ActiveSelf());
+    EXPECT_FALSE(overlay->data.debugInfoRoot->ActiveSelf());
     ToActive();
     Seconds(1.1);
-    EXPECT_EQ(overlay->playTimeLabel->GetText(), "PlayTime: 1");
-    EXPECT_EQ(overlay->scoreMultipler->GetText(), "ScoreMult: 1.0");
-    EXPECT_EQ(overlay->milestoneInfoLabel->GetText(), "Milestone: 0: 4%");
-    EXPECT_EQ(overlay->playerSpeedLabel->GetText(), "Speed: 50");
+    EXPECT_EQ(overlay->data.playTimeLabel->GetText(), "PlayTime: 1");
+    EXPECT_EQ(overlay->data.scoreMultipler->GetText(), "ScoreMult: 1.0");
+    EXPECT_EQ(overlay->data.milestoneInfoLabel->GetText(), "Milestone: 0: 4%");
+    EXPECT_EQ(overlay->data.playerSpeedLabel->GetText(), "Speed: 50");
     int a = 0;
     Manager()->AddModificator(MinigameModificators::GoldVision, static_cast<const void*>(&a));
     Manager()->AddModificator(MinigameModificators::Shield, static_cast<const void*>(&a));
-    EXPECT_EQ(overlay->modificatorsLabel->GetText(), "[GoldVision][Shield]");
+    EXPECT_EQ(overlay->data.modificatorsLabel->GetText(), "[GoldVision][Shield]");
 }
 
 // Every kind of object the scene builds for play draws in colours of its own: each level object,
@@ -221,9 +221,9 @@ TEST_F(TrayLooksTest, EveryKindTheSceneBuildsDrawsInItsOwnColours)
 {
     scene = BuildTrayScene(assets);
     std::vector<const engine::GameObject*> kinds;
-    for (const auto& t : scene.generator->levelObjectsPool->templates) kinds.push_back(t->GetGameObject());
-    for (const auto& t : scene.generator->chunkTemplates) kinds.push_back(t->GetGameObject());
-    for (const auto& t : scene.generator->environmentPool->templates) kinds.push_back(t->GetGameObject());
+    for (const auto& t : scene.generator->data.levelObjectsPool->data.templates) kinds.push_back(t->GetGameObject());
+    for (const auto& t : scene.generator->data.chunkTemplates) kinds.push_back(t->GetGameObject());
+    for (const auto& t : scene.generator->data.environmentPool->data.templates) kinds.push_back(t->GetGameObject());
     auto* items = engine::Object::FindObjectOfType<PlayerItemsPool>(true);
     ASSERT_NE(items, nullptr);
     kinds.push_back(items->Template->GetGameObject());

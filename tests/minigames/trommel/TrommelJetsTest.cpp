@@ -61,7 +61,7 @@ TEST_F(TrommelJetsTest, AnAlignedDropEndsAtAStoneWithASplashAndLeavesItWhole)
     dropTemplate->AddComponent<engine::SphereCollider>()->SetRadius(0.2f);
     dropTemplate->GetComponent<engine::SphereCollider>()->SetIsTrigger(true);
     dropTemplate->AddComponent<engine::Rigidbody>()->SetUseGravity(false);
-    drop->collisionParticlePrefab = Template("Splash");
+    drop->data.collisionParticlePrefab = Template("Splash");
     auto* jet = MakeJet<JetAligned>({0.f, -5.f, 0.f});
     jet->waterDropPoolPrefab = drop;
     container->Appropriate(jet->GetGameObject());

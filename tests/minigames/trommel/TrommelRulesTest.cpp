@@ -300,7 +300,7 @@ TEST_F(TrommelRulesTest, AStoneLeftAloneBreaksAfterTwiceItsFlightTime)
     ASSERT_TRUE(stone);
     EXPECT_FLOAT_EQ(stone->MoveTime(), 15.f);
     EXPECT_FLOAT_EQ(stone->Body()->Drag(), settingsData.FindStone("Common")->drag * 0.25f);
-    EXPECT_FLOAT_EQ(stone->maxForceAmount, 4.f);
+    EXPECT_FLOAT_EQ(stone->data.maxForceAmount, 4.f);
     engine::Ref<StoneBase> ref = stone;
     // Held away from the bottom, it flies until its time is twice up.
     for (int i = 0; i < 60 * 29 && ref; ++i) {

@@ -17,7 +17,7 @@ TEST_F(TrommelViewsTest, MessagesShowOneAtATimeForTheirTimeAndTwoAnimations)
     BuildTrommel();
     StartPlay();
     TrommelUIOSDMessages& messages = *scene.messages;
-    const float d = messages.showAnimation->TotalDuration();
+    const float d = messages.data.showAnimation->TotalDuration();
     ASSERT_GT(d, 0.f);
     messages.ShowMessage("first", 3.f);
     messages.ShowMessage("second", 1.f);
@@ -98,8 +98,8 @@ TEST_F(TrommelViewsTest, ADebrisViewShedsItsHullAsTheConditionFallsThenReleasesI
     auto* corePiece = engine::GameObject::Create("CorePiece", core->GetTransform());
     corePiece->SetActive(false);
     auto* view = viewObject->AddComponent<StoneDebrisView>();
-    view->hullRoot = hull;
-    view->deathDebrisRoot = core;
+    view->data.hullRoot = hull;
+    view->data.deathDebrisRoot = core;
     view->AfterAwake();
     container->Appropriate(stone);
     struct Case {
@@ -121,8 +121,8 @@ TEST_F(TrommelViewsTest, AScalableViewShrinksItsHullWithTheCondition)
     auto* hull = engine::GameObject::Create("Hull", viewObject->GetTransform());
     engine::GameObject::Create("Shell", hull->GetTransform());
     auto* view = viewObject->AddComponent<StoneScalableView>();
-    view->hullRoot = hull;
-    view->deltaScale = 0.5f;
+    view->data.hullRoot = hull;
+    view->scalableData.deltaScale = 0.5f;
     view->AfterAwake();
     view->SetCondition(0.5f);
     EXPECT_FLOAT_EQ(view->HullScale(), 0.75f);
@@ -151,9 +151,10 @@ TEST_F(TrommelViewsTest, EveryKindTheSceneBuildsDrawsInItsOwnColours)
     // Each core piece, hidden until the stone breaks, has its own look too.
     for (const StoneData& stone : settingsData.stones)
         for (const auto* view : find(stone.name)->GetComponentsInChildren<StoneView>(true))
-            for (int i = 0; i < view->deathDebrisRoot->GetTransform()->ChildCount(); ++i)
-                EXPECT_THAT(wnx::test::LookFaults(view->deathDebrisRoot->GetTransform()->GetChild(i)->GetGameObject()),
-                            ::testing::IsEmpty());
+            for (int i = 0; i < view->data.deathDebrisRoot->GetTransform()->ChildCount(); ++i)
+                EXPECT_THAT(
+                    wnx::test::LookFaults(view->data.deathDebrisRoot->GetTransform()->GetChild(i)->GetGameObject()),
+                    ::testing::IsEmpty());
 }
 
 } // namespace
