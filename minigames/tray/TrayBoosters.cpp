@@ -50,7 +50,7 @@ void LongTaleBoosterActor::DependencyInitialize(MinigameCommons::IDependencyCont
 void LongTaleBoosterActor::StateActive()
 {
     MinigameBoosterActor::StateActive();
-    if (_gameManager) _gameManager->AddPlayerItems(_addAmount);
+    if (_gameManager) _gameManager->AddPlayerItems(longTaleData._addAmount);
     PlayOnce(Sound(), "shared_powerup_powerupScoreIn");
 }
 
@@ -73,8 +73,10 @@ void InvulnerabilityBoosterActor::StateCooldown()
     PlayerController* train = _gameManager ? _gameManager->Player() : nullptr;
     if (train && _gameManager->MinigameState().Value() == MinigameStates::Active) {
         const glm::vec3 at = train->GetTransform()->Position();
-        BreakLevelObjects(_chunkGenerator, [this, at](float x) { return std::abs(x - at.x) <= _endBreakObjectDistance; });
-        if (engine::ParticleSystem* particles = _breakParticles.Get()) {
+        BreakLevelObjects(_chunkGenerator, [this, at](float x) {
+            return std::abs(x - at.x) <= invulnerabilityData._endBreakObjectDistance;
+        });
+        if (engine::ParticleSystem* particles = invulnerabilityData._breakParticles.Get()) {
             particles->GetTransform()->SetPosition(at);
             particles->Play(true);
         }
@@ -188,9 +190,9 @@ void SuperJumpBooster::StateActive()
     if (!train || !chunkGenerator) return;
     const float x = train->PositionX();
     const Chunk* chunk = chunkGenerator->GetChunkOnPositionX(x);
-    if (chunk && chunk->EndWorldPosition().x - x < minJumpDist) chunk = chunk->NextChunk();
+    if (chunk && chunk->EndWorldPosition().x - x < superJumpData.minJumpDist) chunk = chunk->NextChunk();
     if (!chunk) return;
-    train->TryToSuperJump(chunk->EndWorldPosition(), jumpHeight);
+    train->TryToSuperJump(chunk->EndWorldPosition(), superJumpData.jumpHeight);
 }
 
 } // namespace TrayGame

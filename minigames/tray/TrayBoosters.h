@@ -22,7 +22,17 @@ class ChunkGenerator;
 
 class LongTaleBoosterActor : public Minigames::Framework::MinigameBoosterActor {
 public:
-    int _addAmount = 3;
+    struct Data {
+        int _addAmount = 3;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("addAmount", &Data::_addAmount));
+        }
+    };
+    Data longTaleData;
+
     void StateActive() override;
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
 
@@ -32,8 +42,18 @@ private:
 
 class InvulnerabilityBoosterActor : public Minigames::Framework::MinigameBoosterActor {
 public:
-    float _endBreakObjectDistance = 16.f;
-    engine::Ref<engine::ParticleSystem> _breakParticles;
+    struct Data {
+        float _endBreakObjectDistance = 16.f;
+        engine::Ref<engine::ParticleSystem> _breakParticles;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("endBreakObjectDistance", &Data::_endBreakObjectDistance));
+        }
+    };
+    Data invulnerabilityData;
+
     void StateActive() override;
     void StateCooldown() override;
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
@@ -97,8 +117,19 @@ private:
 
 class SuperJumpBooster : public Minigames::Framework::MinigameBoosterActor {
 public:
-    float jumpHeight = 50.f;
-    float minJumpDist = 64.f;
+    struct Data {
+        float jumpHeight = 50.f;
+        float minJumpDist = 64.f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("jumpHeight", &Data::jumpHeight),
+                                   JsonMember("minJumpDist", &Data::minJumpDist));
+        }
+    };
+    Data superJumpData;
+
     void StateActive() override;
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
 

@@ -47,7 +47,8 @@ void PlayerItemVisualSwitcher::DependencyInitialize(MinigameCommons::IDependency
 void PlayerItemVisualSwitcher::OnPlayerItemDeath(bool isDead)
 {
     _isDead = isDead;
-    if (!isDead && !tailNormal.empty()) _tailRandomIndex = engine::Random::Range(0, static_cast<int>(tailNormal.size()));
+    if (!isDead && !data.tailNormal.empty())
+        _tailRandomIndex = engine::Random::Range(0, static_cast<int>(data.tailNormal.size()));
     UpdateVisual();
 }
 
@@ -63,7 +64,7 @@ void PlayerItemVisualSwitcher::UpdateVisual()
     const bool noShield = !has || !_gameManager->IsPlayerHasShield();
     const bool head = _positionIndex == 0;
     bool shown = false;
-    for (const ModificatorsConfigs& config : _modificatorsConfigs) {
+    for (const ModificatorsConfigs& config : data._modificatorsConfigs) {
         const bool show = has && _gameManager->HasModificator(config.Modificator) && config.IsHead == head;
         if (engine::GameObject* root = config.ModelRoot.Get()) root->SetActive(show);
         if (show) {
@@ -71,9 +72,9 @@ void PlayerItemVisualSwitcher::UpdateVisual()
             break;
         }
     }
-    if (engine::GameObject* headModel = _headDefault.Get()) headModel->SetActive(!shown && head && !_isDead);
-    for (std::size_t j = 0; j < tailNormal.size(); ++j)
-        if (engine::GameObject* tail = tailNormal[j].Get())
+    if (engine::GameObject* headModel = data._headDefault.Get()) headModel->SetActive(!shown && head && !_isDead);
+    for (std::size_t j = 0; j < data.tailNormal.size(); ++j)
+        if (engine::GameObject* tail = data.tailNormal[j].Get())
             tail->SetActive(!head && static_cast<int>(j) == _tailRandomIndex && noShield && !_isDead);
 }
 
@@ -82,11 +83,11 @@ void PlayerItemVisualSwitcher::UpdateVisual()
 void TrayMultiplierCounter::UpdateCounter(int value)
 {
     if (value > prevValue)
-        if (auto* a = greenAnimation.Get()) a->SetEndState(0.f);
+        if (auto* a = data.greenAnimation.Get()) a->SetEndState(0.f);
     if (value < prevValue)
-        if (auto* a = redAnimation.Get()) a->SetEndState(0.f);
-    if (auto* a = scaleAnimation.Get()) a->SetEndState(0.f);
-    if (engine::Text* text = counter.Get()) text->SetText("x" + std::to_string(value));
+        if (auto* a = data.redAnimation.Get()) a->SetEndState(0.f);
+    if (auto* a = data.scaleAnimation.Get()) a->SetEndState(0.f);
+    if (engine::Text* text = data.counter.Get()) text->SetText("x" + std::to_string(value));
     prevValue = value;
 }
 
@@ -183,7 +184,7 @@ void TrayDamageFrame::DependencyInitialize(MinigameCommons::IDependencyContainer
 void TrayDamageFrame::OnAttemptFailed()
 {
     ++_flashes;
-    MBTweenAnimation* animation = showHideAnimation.Get();
+    MBTweenAnimation* animation = data.showHideAnimation.Get();
     if (!animation) return;
     animation->SetEndStateImmediately();
     animation->SetBeginState(0.f);
@@ -218,8 +219,8 @@ void CameraController::LateUpdate()
     engine::Transform* transform = GetTransform();
     const glm::vec3 current = transform->Position();
     const float dt = engine::Time::DeltaTime();
-    targetPosX = SmoothDamp(current.x, groundPos.x, velocityX, smoothTimeX, dt);
-    targetPosY = SmoothDamp(current.y, groundPos.y, velocityY, smoothTimeY, dt);
+    targetPosX = SmoothDamp(current.x, groundPos.x, velocityX, data.smoothTimeX, dt);
+    targetPosY = SmoothDamp(current.y, groundPos.y, velocityY, data.smoothTimeY, dt);
     transform->SetPosition({targetPosX, targetPosY, 0.f});
 }
 
@@ -304,17 +305,17 @@ void MainMenu::DependencyInitialize(MinigameCommons::IDependencyContainer* conta
 {
     gameManager = container->GetService<GameManager>();
     if (gameManager) gameManager->Score().AsObservable().Subscribe([this](int s) { cachedScore = s; }).AddTo(*lifetime);
-    if (engine::Button* button = startButton.Get()) button->OnClick().AddListener([] {});
+    if (engine::Button* button = data.startButton.Get()) button->OnClick().AddListener([] {});
 }
 
 void MainMenu::OnEnable()
 {
-    if (engine::Text* text = scoresText.Get()) text->SetText(std::to_string(cachedScore));
+    if (engine::Text* text = data.scoresText.Get()) text->SetText(std::to_string(cachedScore));
 }
 
 void MainMenu::Dispose()
 {
-    if (engine::Button* button = startButton.Get()) button->OnClick().RemoveAllListeners();
+    if (engine::Button* button = data.startButton.Get()) button->OnClick().RemoveAllListeners();
 }
 
 std::vector<MinigameCommons::ServiceRef> UIManager::GetTypes() { return {MinigameCommons::ServiceRef::Of<UIManager>(this)}; }

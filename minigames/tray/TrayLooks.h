@@ -34,9 +34,12 @@ public:
         bool IsHead = false;
         engine::Ref<engine::GameObject> ModelRoot;
     };
-    engine::Ref<engine::GameObject> _headDefault;
-    std::vector<engine::Ref<engine::GameObject>> tailNormal;
-    std::vector<ModificatorsConfigs> _modificatorsConfigs;
+    struct Data {
+        engine::Ref<engine::GameObject> _headDefault;
+        std::vector<engine::Ref<engine::GameObject>> tailNormal;
+        std::vector<ModificatorsConfigs> _modificatorsConfigs;
+    };
+    Data data;
 
     void OnPlayerItemDeath(bool isDead);
     void OnPositionIndexChanged(int index);
@@ -57,10 +60,14 @@ private:
 
 class TrayMultiplierCounter : public engine::Component {
 public:
-    engine::Ref<MBTweenAnimationAbstract> redAnimation;
-    engine::Ref<MBTweenAnimationAbstract> greenAnimation;
-    engine::Ref<MBTweenAnimationAbstract> scaleAnimation;
-    engine::Ref<engine::Text> counter;
+    struct Data {
+        engine::Ref<MBTweenAnimationAbstract> redAnimation;
+        engine::Ref<MBTweenAnimationAbstract> greenAnimation;
+        engine::Ref<MBTweenAnimationAbstract> scaleAnimation;
+        engine::Ref<engine::Text> counter;
+    };
+    Data data;
+
     void UpdateCounter(int value);
     int PrevValue() const { return prevValue; }
 
@@ -107,7 +114,11 @@ private:
 
 class TrayDamageFrame : public engine::Component, public MinigameCommons::IDependency {
 public:
-    engine::Ref<MBTweenAnimation> showHideAnimation;
+    struct Data {
+        engine::Ref<MBTweenAnimation> showHideAnimation;
+    };
+    Data data;
+
     int Flashes() const { return _flashes; }
     void OnAttemptFailed();
 
@@ -128,8 +139,18 @@ public:
 
 class CameraController : public engine::Component, public MinigameCommons::IDependency, public MinigameCommons::ITypeProvider {
 public:
-    float smoothTimeX = 0.1f;
-    float smoothTimeY = 1.f;
+    struct Data {
+        float smoothTimeX = 0.1f;
+        float smoothTimeY = 1.f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("smoothTimeX", &Data::smoothTimeX),
+                                   JsonMember("smoothTimeY", &Data::smoothTimeY));
+        }
+    };
+    Data data;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
@@ -176,8 +197,12 @@ private:
 
 class MainMenu : public engine::Component, public MinigameCommons::IDependency {
 public:
-    engine::Ref<engine::Button> startButton;
-    engine::Ref<engine::Text> scoresText;
+    struct Data {
+        engine::Ref<engine::Button> startButton;
+        engine::Ref<engine::Text> scoresText;
+    };
+    Data data;
+
     void OnEnable() override;
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
@@ -190,7 +215,11 @@ private:
 
 class UIManager : public engine::Component, public MinigameCommons::IDependency, public MinigameCommons::ITypeProvider {
 public:
-    std::vector<engine::Ref<engine::GameObject>> statesUI;
+    struct Data {
+        std::vector<engine::Ref<engine::GameObject>> statesUI;
+    };
+    Data data;
+
     void DependencyInitialize(MinigameCommons::IDependencyContainer*, rx::CompositeDisposable*) override {}
     void StopAllRoutines() override { StopAllCoroutines(); }
     void Dispose() override {}

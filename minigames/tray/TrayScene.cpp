@@ -384,16 +384,19 @@ PlayerItem* MakeItem(engine::Transform* templates)
     item->data.floorDetectionDist = ItemRadius + 0.5f;
     engine::GameObject* model = Child(go->GetTransform(), "Model");
     auto* looks = model->AddComponent<PlayerItemVisualSwitcher>();
-    looks->_headDefault = NuggetLook(model->GetTransform(), "Head", ItemRadius, Paint::Nugget, true);
-    looks->tailNormal.emplace_back(NuggetLook(model->GetTransform(), "Tail0", 0.9f * ItemRadius, Paint::NuggetDark, false));
-    looks->tailNormal.emplace_back(NuggetLook(model->GetTransform(), "Tail1", 0.85f * ItemRadius, Color(0.95f, 0.68f, 0.22f, 1.f), false));
+    looks->data._headDefault = NuggetLook(model->GetTransform(), "Head", ItemRadius, Paint::Nugget, true);
+    looks->data.tailNormal.emplace_back(
+        NuggetLook(model->GetTransform(), "Tail0", 0.9f * ItemRadius, Paint::NuggetDark, false));
+    looks->data.tailNormal.emplace_back(
+        NuggetLook(model->GetTransform(), "Tail1", 0.85f * ItemRadius, Color(0.95f, 0.68f, 0.22f, 1.f), false));
     // Under the shield every nugget turns blue and the head wears a halo.
     engine::GameObject* shieldHead = NuggetLook(model->GetTransform(), "ShieldHead", ItemRadius, Paint::Shield, true);
     Look(shieldHead->GetTransform(), "Halo", {0.f, 1.3f * ItemRadius, 0.f}, {1.6f * ItemRadius, 0.15f, 1.6f * ItemRadius},
          Color(0.7f, 0.9f, 1.f, 1.f), PrimitiveType::Cylinder);
-    looks->_modificatorsConfigs.push_back({MinigameModificators::Shield, true, shieldHead});
-    looks->_modificatorsConfigs.push_back(
-        {MinigameModificators::Shield, false, NuggetLook(model->GetTransform(), "ShieldTail", 0.9f * ItemRadius, Paint::Shield, false)});
+    looks->data._modificatorsConfigs.push_back({MinigameModificators::Shield, true, shieldHead});
+    looks->data._modificatorsConfigs.push_back(
+        {MinigameModificators::Shield, false,
+         NuggetLook(model->GetTransform(), "ShieldTail", 0.9f * ItemRadius, Paint::Shield, false)});
     return item;
 }
 
@@ -547,10 +550,10 @@ void BuildScreen(engine::Transform* root, engine::Transform* templates)
     engine::RectTransform* multiplierRect = engine::UiFactory::CreateRect(scoreRect, "Multiplier", Hud::BesideScore.size);
     Hud::Place(multiplierRect, Hud::BesideScore.at - Hud::Score.at, Hud::BesideScore.size);
     auto* multiplier = multiplierRect->GetGameObject()->AddComponent<TrayMultiplierCounter>();
-    multiplier->counter = engine::UiFactory::CreateText(multiplierRect, "Text", "x1", 44, Hud::BesideScore.size);
-    multiplier->counter->SetAlignment(engine::TextAnchor::MiddleCenter);
-    multiplier->counter->SetColor(engine::Color(1.f, 0.85f, 0.3f, 1.f));
-    multiplier->counter->SetRaycastTarget(false);
+    multiplier->data.counter = engine::UiFactory::CreateText(multiplierRect, "Text", "x1", 44, Hud::BesideScore.size);
+    multiplier->data.counter->SetAlignment(engine::TextAnchor::MiddleCenter);
+    multiplier->data.counter->SetColor(engine::Color(1.f, 0.85f, 0.3f, 1.f));
+    multiplier->data.counter->SetRaycastTarget(false);
     engine::RectTransform* point = engine::UiFactory::CreateRect(templates, "ScorePoint", {60.f, 60.f});
     point->GetGameObject()->AddComponent<ScoreItemMovingPoint>();
     engine::UiFactory::CreateText(point, "Amount", "+", 36)->SetRaycastTarget(false);
@@ -567,7 +570,7 @@ void BuildScreen(engine::Transform* root, engine::Transform* templates)
     engine::Image* frameImage = engine::UiFactory::CreateImage(c, "DamageFrame", {1080.f, 1920.f}, engine::Color(1.f, 0.f, 0.f, 0.35f));
     frameImage->SetRaycastTarget(false);
     auto* frame = frameImage->GetGameObject()->AddComponent<TrayDamageFrame>();
-    frame->showHideAnimation = Fade(frameImage->GetGameObject(), 0.4f, false);
+    frame->data.showHideAnimation = Fade(frameImage->GetGameObject(), 0.4f, false);
 
     engine::RectTransform* debugRect = engine::UiFactory::CreateRect(c, "TrayGameDebugInfo", {600.f, 400.f});
     auto* overlay = debugRect->GetGameObject()->AddComponent<TrayGameDebugInfo>();

@@ -46,11 +46,11 @@ protected:
         labelText = engine::UiFactory::CreateText(rect, "Label", "");
         auto* counterObject = engine::UiFactory::CreateRect(rect, "Multiplier")->GetGameObject();
         counter = counterObject->AddComponent<TrayMultiplierCounter>();
-        counter->counter = engine::UiFactory::CreateText(counterObject->GetTransform(), "Text", "");
+        counter->data.counter = engine::UiFactory::CreateText(counterObject->GetTransform(), "Text", "");
         for (CountingAnimation** a : {&red, &green, &scale}) *a = counterObject->AddComponent<CountingAnimation>();
-        counter->redAnimation = red;
-        counter->greenAnimation = green;
-        counter->scaleAnimation = scale;
+        counter->data.redAnimation = red;
+        counter->data.greenAnimation = green;
+        counter->data.scaleAnimation = scale;
         engine::GameObject* templates = engine::GameObject::Create("PointTemplates");
         templates->SetActive(false);
         auto* pointRect = engine::UiFactory::CreateRect(templates->GetTransform(), "ScorePoint");
@@ -106,7 +106,7 @@ TEST_F(TrayViewsTest, TheMultiplierCounterShowsTheTrainLengthAtLeastOne)
     Settings().ItemsInitialCount = 3;
     Build();
     AddLabel();
-    EXPECT_EQ(counter->counter->GetText(), "x3");
+    EXPECT_EQ(counter->data.counter->GetText(), "x3");
     EXPECT_EQ(green->ends, 1);
     struct Step {
         int value;
@@ -116,7 +116,7 @@ TEST_F(TrayViewsTest, TheMultiplierCounterShowsTheTrainLengthAtLeastOne)
     for (const Step& s : steps) {
         const int r = red->ends, g = green->ends, sc = scale->ends;
         counter->UpdateCounter(std::max(1, s.value));
-        EXPECT_EQ(counter->counter->GetText(), s.text);
+        EXPECT_EQ(counter->data.counter->GetText(), s.text);
         EXPECT_EQ(red->ends - r, s.red) << s.value;
         EXPECT_EQ(green->ends - g, s.green) << s.value;
         EXPECT_EQ(scale->ends - sc, s.scale) << s.value;
@@ -161,18 +161,19 @@ TEST_F(TrayViewsTest, ItemModelsFollowTheirPlaceAndTheShield)
     auto* headLooks = Item(0, 0)->GetComponentInChildren<PlayerItemVisualSwitcher>(true);
     auto* tailLooks = Item(0, 1)->GetComponentInChildren<PlayerItemVisualSwitcher>(true);
     ASSERT_TRUE(headLooks && tailLooks);
-    EXPECT_TRUE(headLooks->_headDefault->ActiveSelf());
-    EXPECT_FALSE(tailLooks->_headDefault->ActiveSelf());
-    EXPECT_TRUE(tailLooks->tailNormal[static_cast<std::size_t>(tailLooks->TailRandomIndex())]->ActiveSelf());
+    EXPECT_TRUE(headLooks->data._headDefault->ActiveSelf());
+    EXPECT_FALSE(tailLooks->data._headDefault->ActiveSelf());
+    EXPECT_TRUE(tailLooks->data.tailNormal[static_cast<std::size_t>(tailLooks->TailRandomIndex())]->ActiveSelf());
     int shield = 0;
     Manager()->AddModificator(MinigameModificators::Shield, static_cast<const void*>(&shield));
-    EXPECT_TRUE(headLooks->_modificatorsConfigs[0].ModelRoot->ActiveSelf()) << "the head's shield model";
-    EXPECT_FALSE(headLooks->_headDefault->ActiveSelf());
-    for (const auto& tail : tailLooks->tailNormal) EXPECT_FALSE(tail->ActiveSelf()) << "a tail under a shield shows nothing";
+    EXPECT_TRUE(headLooks->data._modificatorsConfigs[0].ModelRoot->ActiveSelf()) << "the head's shield model";
+    EXPECT_FALSE(headLooks->data._headDefault->ActiveSelf());
+    for (const auto& tail : tailLooks->data.tailNormal)
+        EXPECT_FALSE(tail->ActiveSelf()) << "a tail under a shield shows nothing";
     Manager()->KillPlayerItem(Item(0, 1), nullptr);
     Manager()->RemoveModificator(MinigameModificators::Shield, &shield);
     Manager()->KillPlayerItem(Item(0, 1), nullptr);
-    for (const auto& tail : tailLooks->tailNormal) EXPECT_FALSE(tail->ActiveSelf()) << "a dead item shows nothing";
+    for (const auto& tail : tailLooks->data.tailNormal) EXPECT_FALSE(tail->ActiveSelf()) << "a dead item shows nothing";
 }
 
 TEST_F(TrayViewsTest, TheHighlightFollowsTheFadeDuringImmortality)
