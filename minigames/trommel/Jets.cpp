@@ -38,7 +38,7 @@ void JetAligned::DependencyInitialize(MinigameCommons::IDependencyContainer* c, 
     JetBase::DependencyInitialize(c, lifetime);
     engine::GameObject* poolObject = engine::GameObject::Create("JetPool");
     auto* pool = poolObject->AddComponent<SimpleTemplatesPool>();
-    pool->Template = waterDropPoolPrefab.Get();
+    pool->Template = data.waterDropPoolPrefab.Get();
     _pool = pool;
     if (run_.container) run_.container->Appropriate(poolObject);
 }
@@ -57,8 +57,8 @@ DrivingJet& Driving()
 
 void JetAligned::Start()
 {
-    _tail.Setup(pointCount, lenght, speed);
-    Driving().dropSpeed = dropSpeed;
+    _tail.Setup(data.pointCount, data.lenght, data.speed);
+    Driving().dropSpeed = data.dropSpeed;
     Driving().jet = this;
 }
 
@@ -84,7 +84,7 @@ void JetAligned::LateUpdate()
 int JetAligned::SpawnDrop(float dt)
 {
     timeBuffer += dt;
-    const float interval = dropSpeed > 0.f ? dropLen / dropSpeed : 0.f;
+    const float interval = data.dropSpeed > 0.f ? data.dropLen / data.dropSpeed : 0.f;
     if (interval <= 0.f) return 0;
     int spawned = 0;
     while (timeBuffer > interval) {
@@ -93,7 +93,8 @@ int JetAligned::SpawnDrop(float dt)
         SimpleTemplatesPool* pool = _pool.Get();
         if (!pool || !pool->Template) continue;
         const JetAlignedDrop* last = lastSpawned.Get();
-        const glm::vec3 at = last ? last->GetTransform()->Position() - Forward * dropLen : GetTransform()->Position();
+        const glm::vec3 at =
+            last ? last->GetTransform()->Position() - Forward * data.dropLen : GetTransform()->Position();
         if (auto* drop = dynamic_cast<JetAlignedDrop*>(pool->SpawnObject(at, true))) lastSpawned = drop;
     }
     return spawned;
@@ -101,9 +102,9 @@ int JetAligned::SpawnDrop(float dt)
 
 SplineData JetAligned::GetPosByLen(float len) const
 {
-    SplineData data{glm::vec3(0.f), Forward};
-    if (!_tail.GetPosByLen(len, data)) return {glm::vec3(0.f), Forward};
-    return data;
+    SplineData at{glm::vec3(0.f), Forward};
+    if (!_tail.GetPosByLen(len, at)) return {glm::vec3(0.f), Forward};
+    return at;
 }
 
 // ---- JetAlignedDrop
@@ -130,8 +131,8 @@ void JetAlignedDrop::Update()
     const JetAligned* jet = Driving().jet.Get();
     if (!jet) return;
     const float step = Driving().dropSpeed * engine::Time::DeltaTime();
-    const SplineData data = jet->GetPosByLen(run_.pathMoved);
-    GetTransform()->SetPositionAndRotation({data.pos.x, data.pos.y, run_.pathMoved + step}, LookAlong(data.dir));
+    const SplineData at = jet->GetPosByLen(run_.pathMoved);
+    GetTransform()->SetPositionAndRotation({at.pos.x, at.pos.y, run_.pathMoved + step}, LookAlong(at.dir));
     run_.pathMoved += step;
 }
 
@@ -162,11 +163,11 @@ void JetAlignedDrop::OnTriggerEnter(engine::Collider* other)
 void JetDefault::Spawn()
 {
     const glm::vec3 start = GetTransform()->Position();
-    forcePoint = start + Forward * farDistance;
+    data.forcePoint = start + Forward * data.farDistance;
     const float now = static_cast<float>(engine::Time::TimeSinceStart());
-    if (now <= nextSpawnTime || spawnObjects.empty() || !run_.container) return;
-    nextSpawnTime = now + spawnDelay;
-    ThrowWater(run_.container, spawnObjects, start, forcePoint, flyTime, _thrown);
+    if (now <= data.nextSpawnTime || data.spawnObjects.empty() || !run_.container) return;
+    data.nextSpawnTime = now + data.spawnDelay;
+    ThrowWater(run_.container, data.spawnObjects, start, data.forcePoint, data.flyTime, _thrown);
 }
 
 engine::GameObject* ThrowWater(MinigameCommons::DependancyContainer* container,

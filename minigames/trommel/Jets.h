@@ -21,12 +21,23 @@ class JetAlignedDrop;
 
 class JetAligned : public JetBase {
 public:
-    float lenght = 40.f;
-    int pointCount = 40;
-    float dropLen = 1.f;
-    float speed = 20.f;
-    float dropSpeed = 20.f;
-    engine::Ref<JetAlignedDrop> waterDropPoolPrefab;
+    struct Data {
+        float lenght = 40.f;
+        int pointCount = 40;
+        float dropLen = 1.f;
+        float speed = 20.f;
+        float dropSpeed = 20.f;
+        engine::Ref<JetAlignedDrop> waterDropPoolPrefab;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("lenght", &Data::lenght), JsonMember("pointCount", &Data::pointCount),
+                                   JsonMember("dropLen", &Data::dropLen), JsonMember("speed", &Data::speed),
+                                   JsonMember("dropSpeed", &Data::dropSpeed));
+        }
+    };
+    Data data;
 
     void Start() override;
     void LateUpdate() override;
@@ -103,12 +114,24 @@ engine::GameObject* ThrowWater(MinigameCommons::DependancyContainer* container,
 // +z after `flyTime`, and removes it after twice that.
 class JetDefault : public JetBase {
 public:
-    glm::vec3 forcePoint{0.f};
-    float farDistance = 20.f;
-    float nextSpawnTime = 0.f;
-    float spawnDelay = 0.05f;
-    float flyTime = 0.3f;
-    std::vector<engine::Ref<engine::GameObject>> spawnObjects;
+    struct Data {
+        glm::vec3 forcePoint{0.f};
+        float farDistance = 20.f;
+        float nextSpawnTime = 0.f;
+        float spawnDelay = 0.05f;
+        float flyTime = 0.3f;
+        std::vector<engine::Ref<engine::GameObject>> spawnObjects;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("forcePoint", &Data::forcePoint),
+                                   JsonMember("farDistance", &Data::farDistance),
+                                   JsonMember("nextSpawnTime", &Data::nextSpawnTime),
+                                   JsonMember("spawnDelay", &Data::spawnDelay), JsonMember("flyTime", &Data::flyTime));
+        }
+    };
+    Data data;
 
     void Spawn() override;
     void LateUpdate() override { _thrown.Advance(engine::Time::DeltaTime()); }

@@ -267,7 +267,7 @@ void JetParticleBased::Awake()
 {
     const int layer = ScenePhysicsSettings::NameToLayer(GameManager::SceneName, "Stone");
     stonesLayerMask = layer >= 0 ? 1 << layer : 0;
-    _tail.Setup(pointCount, lenght, speed);
+    _tail.Setup(data.pointCount, data.lenght, data.speed);
     const glm::vec3 at = GetTransform()->Position();
     for (glm::vec3& p : _tail.points) p = at;
     if (engine::Camera* camera = engine::Camera::Main()) screenUp = camera->ViewportToWorldPoint({0.f, 1.f, 0.f});
@@ -337,7 +337,7 @@ void JetParticleBased::FireRay(float step)
     const std::vector<glm::vec3>& points = _tail.points;
     if (points.size() >= 2) {
         const float jetZ = GetTransform()->Position().z;
-        float cut = lenght;
+        float cut = data.lenght;
         for (std::size_t i = 0; i + 1 < points.size(); ++i) {
             const glm::vec3& from = points[i];
             const glm::vec3& to = points[i + 1];
@@ -353,8 +353,8 @@ void JetParticleBased::FireRay(float step)
             const float ls = glm::length(side);
             side = ls > 0.f ? side / ls : glm::vec3(1.f, 0.f, 0.f);
             glm::vec3 hitPoint{0.f};
-            StoneBase* stone = RayStone(from + side * width * 0.5f, d, len, hitPoint);
-            if (!stone) stone = RayStone(from - side * width * 0.5f, d, len, hitPoint);
+            StoneBase* stone = RayStone(from + side * data.width * 0.5f, d, len, hitPoint);
+            if (!stone) stone = RayStone(from - side * data.width * 0.5f, d, len, hitPoint);
             if (!stone) continue;
             AffectDamage(stone, from + d * len, step);
             cut = hitPoint.z - jetZ;
@@ -362,7 +362,7 @@ void JetParticleBased::FireRay(float step)
         }
         tailCutPosZ = std::min(tailCutPosZ, cut);
     }
-    tailCutPosZ += speed * step;
+    tailCutPosZ += data.speed * step;
 }
 
 void JetParticleBased::AffectDamage(StoneBase* stone, const glm::vec3& contactPoint, float step)
@@ -370,8 +370,8 @@ void JetParticleBased::AffectDamage(StoneBase* stone, const glm::vec3& contactPo
     glm::vec3 dir = stone->GetTransform()->Position() - contactPoint;
     const float l = glm::length(dir);
     dir = l > 0.f ? dir / l : Forward;
-    stone->DropAffection(dir, sideInfluenceForce, backInfluenceForce);
-    stone->Destruction(damagePerSecond * step, true);
+    stone->DropAffection(dir, data.sideInfluenceForce, data.backInfluenceForce);
+    stone->Destruction(data.damagePerSecond * step, true);
 }
 
 } // namespace TrommelGame

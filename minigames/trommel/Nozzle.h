@@ -183,13 +183,26 @@ struct JetTail {
 
 class JetParticleBased : public JetBase {
 public:
-    int pointCount = 40;
-    float lenght = 40.f;
-    float speed = 65.f;
-    float width = 1.f;
-    float damagePerSecond = 150.f;
-    float sideInfluenceForce = 20.f;
-    float backInfluenceForce = 5.f;
+    struct Data {
+        int pointCount = 40;
+        float lenght = 40.f;
+        float speed = 65.f;
+        float width = 1.f;
+        float damagePerSecond = 150.f;
+        float sideInfluenceForce = 20.f;
+        float backInfluenceForce = 5.f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("pointCount", &Data::pointCount), JsonMember("lenght", &Data::lenght),
+                                   JsonMember("speed", &Data::speed), JsonMember("width", &Data::width),
+                                   JsonMember("damagePerSecond", &Data::damagePerSecond),
+                                   JsonMember("sideInfluenceForce", &Data::sideInfluenceForce),
+                                   JsonMember("backInfluenceForce", &Data::backInfluenceForce));
+        }
+    };
+    Data data;
 
     void Awake() override;
     void LateUpdate() override;
@@ -198,8 +211,8 @@ public:
     void OnJetEnabled(bool state) override;
     void OnNozzleChanged(NozzleBase* nozzle) override;
 
-    float Damage() const { return damagePerSecond; }
-    void SetDamage(float damage) { damagePerSecond = damage; }
+    float Damage() const { return data.damagePerSecond; }
+    void SetDamage(float damage) { data.damagePerSecond = damage; }
     const std::vector<glm::vec3>& Points() const { return _tail.points; }
     float TailCutPosZ() const { return tailCutPosZ; }
     bool GetPosByLen(float len, SplineData& data) const { return _tail.GetPosByLen(len, data); }

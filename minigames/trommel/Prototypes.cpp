@@ -115,13 +115,14 @@ void WaterJetController::BlockJet(bool block, float time)
 
 void QZRTrommelBlocker::FixedUpdate()
 {
-    if (engine::Rigidbody* body = GetComponent<engine::Rigidbody>()) body->SetVelocity(-Forward * speed);
+    if (engine::Rigidbody* body = GetComponent<engine::Rigidbody>()) body->SetVelocity(-Forward * data.speed);
 }
 
 void QZRTrommelBlocker::OnTriggerEnter(engine::Collider* other)
 {
     if (!other) return;
-    if (auto* jet = other->GetGameObject()->GetComponentInParent<WaterJetController>()) jet->BlockJet(true, blockTime);
+    if (auto* jet = other->GetGameObject()->GetComponentInParent<WaterJetController>())
+        jet->BlockJet(true, data.blockTime);
 }
 
 // ---- DirtSpawner
@@ -149,7 +150,7 @@ std::vector<engine::GameObject*> DirtSpawner::GetInRadius(const glm::vec3& point
 
 void DirtSpawner::Update()
 {
-    currentCount = -1;
+    data.currentCount = -1;
     auto& spawned = Spawned();
     spawned.erase(std::remove_if(spawned.begin(), spawned.end(), [](const auto& ref) { return !ref.Get(); }), spawned.end());
 }

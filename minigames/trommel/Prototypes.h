@@ -132,8 +132,17 @@ class WaterJetsManager : public engine::Component {};
 // Moves toward the nozzle end of the drum and blocks a prototype water jet that runs into it.
 class QZRTrommelBlocker : public ExtendedComponent, public engine::ICollisionHandler {
 public:
-    float speed = 5.f;
-    float blockTime = 1.f;
+    struct Data {
+        float speed = 5.f;
+        float blockTime = 1.f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("speed", &Data::speed), JsonMember("blockTime", &Data::blockTime));
+        }
+    };
+    Data data;
 
     void FixedUpdate() override;
     void OnTriggerEnter(engine::Collider* other) override;
@@ -149,13 +158,24 @@ public:
         std::vector<glm::vec2> scales;
         float inBurstDelay = 0.f;
     };
-    engine::Ref<engine::Transform> spawnPoint;
-    std::vector<GameplayCase> cases;
-    float startSpeed = 0.f;
-    float delay = 0.f;
-    int maxDirtCount = 0;
-    std::vector<engine::Ref<engine::Transform>> spawnPoints;
-    int currentCount = 0;
+    struct Data {
+        engine::Ref<engine::Transform> spawnPoint;
+        std::vector<GameplayCase> cases;
+        float startSpeed = 0.f;
+        float delay = 0.f;
+        int maxDirtCount = 0;
+        std::vector<engine::Ref<engine::Transform>> spawnPoints;
+        int currentCount = 0;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("startSpeed", &Data::startSpeed), JsonMember("delay", &Data::delay),
+                                   JsonMember("maxDirtCount", &Data::maxDirtCount),
+                                   JsonMember("currentCount", &Data::currentCount));
+        }
+    };
+    Data data;
 
     static std::vector<engine::Ref<engine::GameObject>>& Spawned();
     static bool hasDirt() { return !Spawned().empty(); }
@@ -171,8 +191,17 @@ class TrommelUIWaterBar : public engine::Component {
 public:
     engine::Ref<engine::GameObject> waterBar, waterBarMask, waterBar2, waterBarMask2;
     engine::Ref<engine::Image> mask1, mask2;
-    float speed1 = 10.f;
-    float speed2 = -10.f;
+    struct Data {
+        float speed1 = 10.f;
+        float speed2 = -10.f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("speed1", &Data::speed1), JsonMember("speed2", &Data::speed2));
+        }
+    };
+    Data data;
 
     void Update() override { UpdateWaterBar(); }
     void UpdateWaterBar() {}

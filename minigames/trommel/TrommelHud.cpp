@@ -102,7 +102,7 @@ void TrommelUIBonusIndicator::SetTimerText(const std::string& text)
 {
     if (text == timerText) return;
     timerText = text;
-    if (engine::Text* label = timerTextObj.Get()) label->SetText(text);
+    if (engine::Text* label = data.timerTextObj.Get()) label->SetText(text);
 }
 
 // ---- level indicator
@@ -127,26 +127,26 @@ void TrommelVellcourtLevelingIndicator::OnProgressLevelTokensChanged(int tokens,
 
 void TrommelVellcourtLevelingIndicator::OnLevel(int level)
 {
-    if (engine::Text* t = curLevelText.Get()) t->SetText(std::to_string(level));
-    if (engine::Text* t = nextLevelText.Get()) t->SetText(std::to_string(level + 1));
+    if (engine::Text* t = data.curLevelText.Get()) t->SetText(std::to_string(level));
+    if (engine::Text* t = data.nextLevelText.Get()) t->SetText(std::to_string(level + 1));
     targetScore = curScore = 0.f;
     maxScore = 1.f;
     dampingVelocity = 0.f;
-    if (ProgressBar* bar = progressBar.Get()) bar->SetValue(0.f);
+    if (ProgressBar* bar = data.progressBar.Get()) bar->SetValue(0.f);
     isTrigerred = false;
-    if (MBTweenAnimation* animation = scaleAnimation.Get()) animation->SetBeginStateImmediately();
+    if (MBTweenAnimation* animation = data.scaleAnimation.Get()) animation->SetBeginStateImmediately();
 }
 
 float TrommelVellcourtLevelingIndicator::BarValue() const { return maxScore > 0.f ? std::clamp(curScore / maxScore, 0.f, 1.f) : 0.f; }
 
 void TrommelVellcourtLevelingIndicator::Update()
 {
-    curScore = engine::SmoothDamp(curScore, targetScore, dampingVelocity, scoreDamping, engine::Time::DeltaTime());
+    curScore = engine::SmoothDamp(curScore, targetScore, dampingVelocity, data.scoreDamping, engine::Time::DeltaTime());
     const float value = BarValue();
-    if (ProgressBar* bar = progressBar.Get()) bar->SetValue(value);
+    if (ProgressBar* bar = data.progressBar.Get()) bar->SetValue(value);
     if (value > 0.999f && !isTrigerred) {
         isTrigerred = true;
-        if (MBTweenAnimation* animation = scaleAnimation.Get()) animation->SetEndState(0.f);
+        if (MBTweenAnimation* animation = data.scaleAnimation.Get()) animation->SetEndState(0.f);
     }
 }
 
@@ -156,9 +156,10 @@ void MinigameScoresLabel::DependencyInitialize(MinigameCommons::IDependencyConta
 {
     auto* manager = container->GetService<GameManager>();
     if (!manager) return;
-    manager->Score().AsObservable()
+    manager->Score()
+        .AsObservable()
         .Subscribe([this](int score) {
-            if (engine::Text* label = scoresLabel.Get()) label->SetText(std::to_string(score));
+            if (engine::Text* label = data.scoresLabel.Get()) label->SetText(std::to_string(score));
         })
         .AddTo(*lifetime);
 }
@@ -167,11 +168,11 @@ void MinigameScoresLabel::DependencyInitialize(MinigameCommons::IDependencyConta
 
 void TutorialArrow::ChangeArrow()
 {
-    timeRemaining = chngeTime;
-    const int count = static_cast<int>(arrowsObjects.size());
+    timeRemaining = data.chngeTime;
+    const int count = static_cast<int>(data.arrowsObjects.size());
     curArrowIndex = count > 0 ? (curArrowIndex + 1) % count : -1;
     for (int i = 0; i < count; ++i)
-        if (engine::GameObject* arrow = arrowsObjects[std::size_t(i)].Get()) arrow->SetActive(i == curArrowIndex);
+        if (engine::GameObject* arrow = data.arrowsObjects[std::size_t(i)].Get()) arrow->SetActive(i == curArrowIndex);
 }
 
 void TutorialArrow::Update()
@@ -189,8 +190,8 @@ void TrommelUIDebugInfo::DependencyInitialize(MinigameCommons::IDependencyContai
 
 void TrommelController::Update()
 {
-    angle += rotationSpeed * engine::Time::DeltaTime();
-    if (engine::Transform* part = rotationPart.Get())
+    angle += data.rotationSpeed * engine::Time::DeltaTime();
+    if (engine::Transform* part = data.rotationPart.Get())
         part->SetRotation(glm::angleAxis(glm::radians(angle), glm::vec3(0.f, 0.f, 1.f)));
 }
 
@@ -202,7 +203,7 @@ void TrommelController::OnCollisionStay(const engine::Collision& collision)
         const engine::ContactPoint& contact = collision.contacts[std::size_t(i)];
         const glm::vec3 along = glm::cross(contact.normal, glm::vec3(0.f, 0.f, -1.f));
         const float l = glm::length(along);
-        if (l > 0.f) body->AddForceAtPosition(along / l * rotationSpeedFactor, contact.point);
+        if (l > 0.f) body->AddForceAtPosition(along / l * data.rotationSpeedFactor, contact.point);
     }
 }
 

@@ -12,9 +12,11 @@
 #include "frame/MBTweenAnimation.h"
 #include "frame/SmallWidgets.h"
 #include "minigames/framework/MinigameViews.h"
+#include "server/model/JsonValue.h"
 
 #include <deque>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace engine {
@@ -88,7 +90,11 @@ class TrommelHUD : public Minigames::Framework::MinigameHUD {};
 // A timer label for an active bonus; it shows a text only when it differs from the last one.
 class TrommelUIBonusIndicator : public ExtendedComponent {
 public:
-    engine::Ref<engine::Text> timerTextObj;
+    struct Data {
+        engine::Ref<engine::Text> timerTextObj;
+    };
+    Data data;
+
     const std::string& TimerText() const { return timerText; }
     void SetTimerText(const std::string& text);
 
@@ -98,11 +104,20 @@ private:
 
 class TrommelVellcourtLevelingIndicator : public ExtendedComponent, public MinigameCommons::IDependency {
 public:
-    engine::Ref<MBTweenAnimation> scaleAnimation;
-    engine::Ref<ProgressBar> progressBar;
-    engine::Ref<engine::Text> curLevelText;
-    engine::Ref<engine::Text> nextLevelText;
-    float scoreDamping = 0.3f;
+    struct Data {
+        engine::Ref<MBTweenAnimation> scaleAnimation;
+        engine::Ref<ProgressBar> progressBar;
+        engine::Ref<engine::Text> curLevelText;
+        engine::Ref<engine::Text> nextLevelText;
+        float scoreDamping = 0.3f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("scoreDamping", &Data::scoreDamping));
+        }
+    };
+    Data data;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
@@ -125,7 +140,11 @@ private:
 
 class MinigameScoresLabel : public ExtendedComponent, public MinigameCommons::IDependency {
 public:
-    engine::Ref<engine::Text> scoresLabel;
+    struct Data {
+        engine::Ref<engine::Text> scoresLabel;
+    };
+    Data data;
+
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override {}
     void Dispose() override {}
@@ -134,8 +153,17 @@ public:
 // Each arrow lit in turn for `chngeTime` seconds.
 class TutorialArrow : public ExtendedComponent {
 public:
-    std::vector<engine::Ref<engine::GameObject>> arrowsObjects;
-    float chngeTime = 0.2f;
+    struct Data {
+        std::vector<engine::Ref<engine::GameObject>> arrowsObjects;
+        float chngeTime = 0.2f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("chngeTime", &Data::chngeTime));
+        }
+    };
+    Data data;
 
     void Start() override { ChangeArrow(); }
     void Update() override;
@@ -158,9 +186,19 @@ public:
 // The drum: turns its visible part and drags the bodies touching it along its surface.
 class TrommelController : public ExtendedComponent, public engine::ICollisionHandler {
 public:
-    float rotationSpeed = 20.f;
-    float rotationSpeedFactor = 2.f;
-    engine::Ref<engine::Transform> rotationPart;
+    struct Data {
+        float rotationSpeed = 20.f;
+        float rotationSpeedFactor = 2.f;
+        engine::Ref<engine::Transform> rotationPart;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("rotationSpeed", &Data::rotationSpeed),
+                                   JsonMember("rotationSpeedFactor", &Data::rotationSpeedFactor));
+        }
+    };
+    Data data;
 
     void Update() override;
     void OnCollisionStay(const engine::Collision& collision) override;

@@ -254,13 +254,13 @@ GameObject* MakeJet(Transform* templates, const JetData& data)
     Look(go->GetTransform(), "Stream", {0.f, 0.f, data.lenght * 0.25f}, {data.width * 0.5f, data.lenght * 0.25f, data.width * 0.5f},
          Color(0.55f, 0.85f, 1.f, 1.f), PrimitiveType::Cylinder, engine::QuatFromEuler({90.f, 0.f, 0.f}));
     auto* jet = go->AddComponent<JetParticleBased>();
-    jet->pointCount = data.pointCount;
-    jet->lenght = data.lenght;
-    jet->speed = data.speed;
-    jet->width = data.width;
-    jet->damagePerSecond = data.damagePerSecond;
-    jet->sideInfluenceForce = data.sideInfluenceForce;
-    jet->backInfluenceForce = data.backInfluenceForce;
+    jet->data = {.pointCount = data.pointCount,
+                 .lenght = data.lenght,
+                 .speed = data.speed,
+                 .width = data.width,
+                 .damagePerSecond = data.damagePerSecond,
+                 .sideInfluenceForce = data.sideInfluenceForce,
+                 .backInfluenceForce = data.backInfluenceForce};
     return go;
 }
 
@@ -304,11 +304,11 @@ TrommelController* MakeDrum(Transform* root, const DrumData& data)
              i % 2 ? Color(0.42f, 0.45f, 0.5f, 1.f) : Color(0.5f, 0.53f, 0.58f, 1.f), PrimitiveType::Cube);
     }
     auto* drum = go->AddComponent<TrommelController>();
-    drum->rotationSpeed = data.rotationSpeed;
-    drum->rotationSpeedFactor = data.rotationSpeedFactor;
-    drum->rotationPart = Child(go->GetTransform(), "RotationPart")->GetTransform();
+    drum->data = {.rotationSpeed = data.rotationSpeed,
+                  .rotationSpeedFactor = data.rotationSpeedFactor,
+                  .rotationPart = Child(go->GetTransform(), "RotationPart")->GetTransform()};
     // What turns with the drum: lifter ribs along the wall and hoops around it.
-    Transform* turning = drum->rotationPart.Get();
+    Transform* turning = drum->data.rotationPart.Get();
     for (int i = 0; i < 6; ++i) {
         const float a = 2.f * 3.14159265f * float(i) / 6.f;
         Look(turning, "Rib" + std::to_string(i), {std::sin(a) * (data.radius - 0.35f), -std::cos(a) * (data.radius - 0.35f), data.length * 0.5f - 2.f},
@@ -362,16 +362,17 @@ void BuildScreen(TrommelScene& scene, Transform* root)
     engine::RectTransform* scoreRect = engine::UiFactory::CreateRect(hudRect, "ScoreLabel", Hud::Score.size);
     Hud::Place(scoreRect, Hud::Score);
     scene.scoreLabel = scoreRect->GetGameObject()->AddComponent<MinigameScoresLabel>();
-    scene.scoreLabel->scoresLabel = Hud::BuildScoreText(scoreRect, "Count");
-    Hud::Place(scene.scoreLabel->scoresLabel->GetTransform(), {0.f, 0.f}, Hud::Score.size);
+    scene.scoreLabel->data.scoresLabel = Hud::BuildScoreText(scoreRect, "Count");
+    Hud::Place(scene.scoreLabel->data.scoresLabel->GetTransform(), {0.f, 0.f}, Hud::Score.size);
 
     // The level bar along the second row: the level reached at its left, the next at its right.
     engine::RectTransform* levelRect = engine::UiFactory::CreateRect(hudRect, "LevelIndicator", Hud::SecondRow.size);
     Hud::Place(levelRect, Hud::SecondRow);
     scene.levelIndicator = levelRect->GetGameObject()->AddComponent<TrommelVellcourtLevelingIndicator>();
-    scene.levelIndicator->curLevelText = Label(levelRect, "CurLevel", "1", {-240.f, 0.f}, 44);
-    scene.levelIndicator->nextLevelText = Label(levelRect, "NextLevel", "2", {240.f, 0.f}, 44);
-    for (engine::Text* level : {scene.levelIndicator->curLevelText.Get(), scene.levelIndicator->nextLevelText.Get()}) {
+    scene.levelIndicator->data.curLevelText = Label(levelRect, "CurLevel", "1", {-240.f, 0.f}, 44);
+    scene.levelIndicator->data.nextLevelText = Label(levelRect, "NextLevel", "2", {240.f, 0.f}, 44);
+    for (engine::Text* level :
+         {scene.levelIndicator->data.curLevelText.Get(), scene.levelIndicator->data.nextLevelText.Get()}) {
         Hud::Place(level->GetTransform(), level->GetRectTransform()->AnchoredPosition(), {80.f, 70.f});
         level->SetAlignment(engine::TextAnchor::MiddleCenter);
         level->SetColor(engine::Color::White());
@@ -381,8 +382,8 @@ void BuildScreen(TrommelScene& scene, Transform* root)
     bar->parent = barRect;
     engine::Image* value = engine::UiFactory::CreateImage(barRect, "Value", {380.f, 36.f}, engine::Color(0.3f, 0.6f, 1.f, 1.f));
     bar->value = static_cast<engine::RectTransform*>(value->GetTransform());
-    scene.levelIndicator->progressBar = bar;
-    scene.levelIndicator->scaleAnimation = Fade(Child(levelRect, "Pulse"), 0.2f, false);
+    scene.levelIndicator->data.progressBar = bar;
+    scene.levelIndicator->data.scaleAnimation = Fade(Child(levelRect, "Pulse"), 0.2f, false);
 
     engine::RectTransform* messageRect = engine::UiFactory::CreateRect(c, "OSDMessages", {900.f, 200.f});
     messageRect->SetAnchoredPosition({0.f, 300.f});

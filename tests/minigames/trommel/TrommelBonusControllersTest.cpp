@@ -284,8 +284,8 @@ TEST_F(TrommelBonusControllersTest, ThePrototypeJetThrowsWaterUntilABlockerStops
     auto* blockerBody = blockerObject->AddComponent<engine::Rigidbody>();
     blockerBody->SetUseGravity(false);
     auto* blocker = blockerObject->AddComponent<QZRTrommelBlocker>();
-    blocker->speed = 10.f;
-    blocker->blockTime = 0.5f;
+    blocker->data.speed = 10.f;
+    blocker->data.blockTime = 0.5f;
     ASSERT_TRUE(wnx::test::RunUntil([&] { return jet->IsBlocked(); }, wnx::test::FramesIn(1.0), "the jet blocked"));
     EXPECT_LT(blockerObject->GetTransform()->Position().z, 3.f) << "the blocker moves toward the nozzle's end";
     EXPECT_TRUE(jet->data.blockObject->ActiveSelf());
@@ -305,9 +305,9 @@ TEST_F(TrommelBonusControllersTest, TheDirtSpawnerSpawnsNothing)
 {
     BuildTrommel();
     auto* spawner = engine::GameObject::Create("Dirt")->AddComponent<DirtSpawner>();
-    spawner->maxDirtCount = 10;
+    spawner->data.maxDirtCount = 10;
     Step(3);
-    EXPECT_EQ(spawner->currentCount, -1);
+    EXPECT_EQ(spawner->data.currentCount, -1);
     EXPECT_FALSE(DirtSpawner::hasDirt());
     EXPECT_TRUE(DirtSpawner::GetInRadius(glm::vec3(0.f), 100.f).empty());
 }

@@ -64,8 +64,8 @@ TEST_F(TrommelViewsTest, TheLevelIndicatorFillsWithTokensAndResetsAtTheNextLevel
     BuildTrommel();
     StartPlay();
     TrommelVellcourtLevelingIndicator& indicator = *scene.levelIndicator;
-    EXPECT_EQ(indicator.curLevelText->GetText(), "1");
-    EXPECT_EQ(indicator.nextLevelText->GetText(), "2");
+    EXPECT_EQ(indicator.data.curLevelText->GetText(), "1");
+    EXPECT_EQ(indicator.data.nextLevelText->GetText(), "2");
     EXPECT_FLOAT_EQ(indicator.BarValue(), 0.f);
     Game()->ProgressLevelTokens.SetValue(50);
     Seconds(3.0);
@@ -74,8 +74,8 @@ TEST_F(TrommelViewsTest, TheLevelIndicatorFillsWithTokensAndResetsAtTheNextLevel
     Game()->ProgressLevelUp();
     EXPECT_FLOAT_EQ(indicator.BarValue(), 0.f);
     EXPECT_FALSE(indicator.IsTriggered());
-    EXPECT_EQ(indicator.curLevelText->GetText(), "2");
-    EXPECT_EQ(indicator.nextLevelText->GetText(), "3");
+    EXPECT_EQ(indicator.data.curLevelText->GetText(), "2");
+    EXPECT_EQ(indicator.data.nextLevelText->GetText(), "3");
 }
 
 TEST_F(TrommelViewsTest, TheScoreLabelShowsEveryScoreMultipliedPointsIncluded)
@@ -84,7 +84,7 @@ TEST_F(TrommelViewsTest, TheScoreLabelShowsEveryScoreMultipliedPointsIncluded)
     StartPlay();
     manager->SetScoreMultiplier(3);
     manager->AddScores(2, nullptr);
-    EXPECT_EQ(scene.scoreLabel->scoresLabel->GetText(), "6");
+    EXPECT_EQ(scene.scoreLabel->data.scoresLabel->GetText(), "6");
 }
 
 TEST_F(TrommelViewsTest, ADebrisViewShedsItsHullAsTheConditionFallsThenReleasesItsCore)
