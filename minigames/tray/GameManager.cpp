@@ -119,7 +119,8 @@ PlayerController* GameManager::SpawnPlayer(const glm::vec3& spawnPosition)
     PlayerController* train = copy ? copy->GetComponent<PlayerController>() : nullptr;
     if (!train) return nullptr;
     _playerDisposable.Clear();
-    train->IsDead.AsObservable()
+    train->IsDead()
+        .AsObservable()
         .Subscribe([this](bool dead) {
             if (dead) OnPlayerDeath();
         })
@@ -127,8 +128,8 @@ PlayerController* GameManager::SpawnPlayer(const glm::vec3& spawnPosition)
     train->PlayerItemsCount().AsObservable()
         .Subscribe([this](int count) { SetScoreMultiplier(count); })
         .AddTo(_playerDisposable);
-    train->IsDead.SetValue(false);
-    train->IsPaused.SetValue(false);
+    train->IsDead().SetValue(false);
+    train->IsPaused().SetValue(false);
     _playerController.SetValue(train);
     return train;
 }
@@ -155,16 +156,17 @@ void GameManager::PauseGame(bool isPaused)
     PlayerController* train = _playerController.Value();
     if (!train) return;
     if (isPaused) {
-        train->IsPaused.SetValue(true);
+        train->IsPaused().SetValue(true);
         return;
     }
     if (SceneContainer().LifetimeEnded()) return;
     _unpauseWait.Clear();
-    MinigameState().AsObservable()
+    MinigameState()
+        .AsObservable()
         .Where([](MinigameStates s) { return s == MinigameStates::Active; })
         .Take(1)
         .Subscribe([this](MinigameStates) {
-            if (PlayerController* t = _playerController.Value()) t->IsPaused.SetValue(false);
+            if (PlayerController* t = _playerController.Value()) t->IsPaused().SetValue(false);
         })
         .AddTo(_unpauseWait);
 }
@@ -179,7 +181,7 @@ void GameManager::OnContinueGameAccepted()
 void GameManager::FinishGame()
 {
     if (MinigameState().Value() == MinigameStates::Results) return;
-    if (PlayerController* train = _playerController.Value(); train && !train->IsDead.Value()) {
+    if (PlayerController* train = _playerController.Value(); train && !train->IsDead().Value()) {
         _playerPosition = train->GetTransform()->Position();
         train->RemoveAllItems();
     }

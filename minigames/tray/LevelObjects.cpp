@@ -30,13 +30,13 @@ PlayerItem* PlayerItemOf(engine::Collider* other, bool requireTag)
 
 void ObstacleDestructionPart::DependencyInitialize(MinigameCommons::IDependencyContainer*, rx::CompositeDisposable*)
 {
-    defaultLocalPos = GetTransform()->LocalPosition();
+    run_.defaultLocalPos = GetTransform()->LocalPosition();
 }
 
 void ObstacleDestructionPart::DestroyInDirection(const glm::vec3& playerPos, const glm::vec3& dir)
 {
-    isDestroying = true;
-    const glm::vec3 toPart = GetTransform()->Position() + centerOfMass - playerPos;
+    run_.isDestroying = true;
+    const glm::vec3 toPart = GetTransform()->Position() + data.centerOfMass - playerPos;
     const glm::vec3 a = glm::length(toPart) > 1e-6f ? glm::normalize(toPart) : glm::vec3(1.f, 0.f, 0.f);
     glm::vec3 v = a + dir;
     v = glm::length(v) > 1e-6f ? glm::normalize(v) : glm::vec3(1.f, 0.f, 0.f);
@@ -44,55 +44,58 @@ void ObstacleDestructionPart::DestroyInDirection(const glm::vec3& playerPos, con
         v.y = 0.f;
         v = glm::length(v) > 1e-6f ? glm::normalize(v) : glm::vec3(1.f, 0.f, 0.f);
     }
-    destrInitVec = v;
-    destrTimeElpased = 0.f;
-    _forceBonus = engine::Random::Range(-30.f, 30.f);
-    _spin = engine::Random::Range(0.9f, 1.5f);
+    run_.destrInitVec = v;
+    run_.destrTimeElpased = 0.f;
+    run_._forceBonus = engine::Random::Range(-30.f, 30.f);
+    run_._spin = engine::Random::Range(0.9f, 1.5f);
 }
 
 void ObstacleDestructionPart::Update()
 {
-    if (!isDestroying) return;
+    if (!run_.isDestroying) return;
     const float dt = engine::Time::DeltaTime();
-    const float t = destrTimeElpased;
+    const float t = run_.destrTimeElpased;
     engine::Transform* transform = GetTransform();
-    const glm::vec3 move = destrInitVec * (destrForce + _forceBonus) * dt + glm::vec3(0.f, -1.f, 0.f) * (0.5f * 200.f * t * t) * dt;
+    const glm::vec3 move = run_.destrInitVec * (data.destrForce + run_._forceBonus) * dt +
+                           glm::vec3(0.f, -1.f, 0.f) * (0.5f * 200.f * t * t) * dt;
     transform->SetPosition(transform->Position() + move);
-    const float angle = engine::Random::Range(-60.f, -30.f) * dt * centerOfMass.z * _spin;
-    const glm::vec3 pivot = transform->Position() + centerOfMass;
+    const float angle = engine::Random::Range(-60.f, -30.f) * dt * data.centerOfMass.z * run_._spin;
+    const glm::vec3 pivot = transform->Position() + data.centerOfMass;
     const glm::quat turn = glm::angleAxis(glm::radians(angle), glm::vec3(0.f, 1.f, 0.f));
     transform->SetPosition(pivot + turn * (transform->Position() - pivot));
     transform->SetRotation(turn * transform->Rotation());
-    destrTimeElpased += dt;
+    run_.destrTimeElpased += dt;
 }
 
 void ObstacleDestructionPart::Restore()
 {
-    destrTimeElpased = 0.f;
-    isDestroying = false;
-    GetTransform()->SetLocalPosition(defaultLocalPos);
+    run_.destrTimeElpased = 0.f;
+    run_.isDestroying = false;
+    GetTransform()->SetLocalPosition(run_.defaultLocalPos);
     GetTransform()->SetLocalRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
 }
 
 void ObstacleDestruction::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable*)
 {
-    _effectsPool = container->GetService<EffectsPool>();
-    obstacleParts.clear();
-    for (ObstacleDestructionPart* part : GetComponentsInChildren<ObstacleDestructionPart>(true)) obstacleParts.emplace_back(part);
+    run_._effectsPool = container->GetService<EffectsPool>();
+    run_.obstacleParts.clear();
+    for (ObstacleDestructionPart* part : GetComponentsInChildren<ObstacleDestructionPart>(true))
+        run_.obstacleParts.emplace_back(part);
 }
 
 void ObstacleDestruction::DestroyObstacle(const glm::vec3& playerPos, const glm::vec3& forceVec)
 {
-    ++_destroyCount;
-    if (_effectsPool && _destructionEffect) _effectsPool->CreateAndPlayEffect(_destructionEffect.Get(), playerPos);
-    for (const auto& ref : obstacleParts)
+    ++run_._destroyCount;
+    if (run_._effectsPool && data._destructionEffect)
+        run_._effectsPool->CreateAndPlayEffect(data._destructionEffect.Get(), playerPos);
+    for (const auto& ref : run_.obstacleParts)
         if (ObstacleDestructionPart* part = ref.Get(); part && part->IsActiveAndEnabled())
             part->DestroyInDirection(playerPos, forceVec);
 }
 
 void ObstacleDestruction::Restore()
 {
-    for (const auto& ref : obstacleParts)
+    for (const auto& ref : run_.obstacleParts)
         if (ObstacleDestructionPart* part = ref.Get()) part->Restore();
 }
 
@@ -100,107 +103,112 @@ void ObstacleDestruction::Restore()
 
 void Obstacle::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable*)
 {
-    destruction = GetComponent<ObstacleDestruction>();
-    gameManager = container->GetService<GameManager>();
+    run_.destruction = GetComponent<ObstacleDestruction>();
+    run_.gameManager = container->GetService<GameManager>();
 }
 
 void Obstacle::Destruction(const glm::vec3& origin, const glm::vec3& velocity)
 {
-    if (ObstacleDestruction* d = destruction.Get())
+    if (ObstacleDestruction* d = run_.destruction.Get())
         d->DestroyObstacle(origin, glm::length(velocity) > 1e-6f ? glm::normalize(velocity) : glm::vec3(1.f, 0.f, 0.f));
 }
 
 void Obstacle::OnTriggerEnter(engine::Collider* other)
 {
-    if (isTriggered) return;
+    if (run_.isTriggered) return;
     PlayerItem* item = PlayerItemOf(other, true);
-    if (!item || item->IsDead() || !gameManager) return;
-    if (gameManager->ShouldBreakObstacle(item)) {
+    if (!item || item->IsDead() || !run_.gameManager) return;
+    if (run_.gameManager->ShouldBreakObstacle(item)) {
         engine::Rigidbody* body = item->ItemRigidBody();
         Destruction(body ? body->Position() : item->GetTransform()->Position(), body ? body->Velocity() : glm::vec3(1.f, 0.f, 0.f));
     }
-    LevelObjectBase* owner = levelObjectOwner.Get();
-    if (!owner || !owner->IsBrokenByPlayer()) gameManager->KillPlayerItem(item, this);
-    isTriggered = true;
+    LevelObjectBase* owner = run_.levelObjectOwner.Get();
+    if (!owner || !owner->IsBrokenByPlayer()) run_.gameManager->KillPlayerItem(item, this);
+    run_.isTriggered = true;
 }
 
 void Obstacle::Break()
 {
-    if (ObstacleDestruction* d = destruction.Get())
+    if (ObstacleDestruction* d = run_.destruction.Get())
         d->DestroyObstacle(GetTransform()->Position() - glm::vec3(1.f, 0.f, 0.f), {1.f, 0.f, 0.f});
-    isTriggered = true;
+    run_.isTriggered = true;
 }
 
 void Obstacle::Restore()
 {
-    if (ObstacleDestruction* d = destruction.Get()) d->Restore();
-    isTriggered = false;
+    if (ObstacleDestruction* d = run_.destruction.Get()) d->Restore();
+    run_.isTriggered = false;
 }
 
 // ---- LevelObjectBase
 
 void LevelObjectBase::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable*)
 {
-    SoundManager = container->GetService<Audio::SoundManager>();
-    _visualSwitcher = GetComponentInChildren<LevelObjectVisualSwitcher>(true);
-    if (LevelObjectVisualSwitcher* switcher = _visualSwitcher.Get()) switcher->LevelObjectOwner = this;
-    _obstacles.clear();
+    run_.SoundManager = container->GetService<Audio::SoundManager>();
+    run_._visualSwitcher = GetComponentInChildren<LevelObjectVisualSwitcher>(true);
+    if (LevelObjectVisualSwitcher* switcher = run_._visualSwitcher.Get()) switcher->data.LevelObjectOwner = this;
+    run_._obstacles.clear();
     for (Obstacle* obstacle : GetComponentsInChildren<Obstacle>(true)) {
         obstacle->SetOwner(this);
-        _obstacles.emplace_back(obstacle);
+        run_._obstacles.emplace_back(obstacle);
     }
 }
 
 void LevelObjectBase::OnCreateFromPool()
 {
     PoolableObject::OnCreateFromPool();
-    for (const auto& ref : _obstacles)
+    for (const auto& ref : run_._obstacles)
         if (Obstacle* obstacle = ref.Get()) obstacle->Restore();
-    IsPassedByPlayer = false;
-    _triggerDelayLeft = -1.f;
+    run_.IsPassedByPlayer = false;
+    run_._triggerDelayLeft = -1.f;
 }
 
 void LevelObjectBase::TriggerActivity()
 {
-    if (std::abs(triggerDelayTime) < 1e-5f) {
-        _triggerDelayLeft = -1.f;
+    if (std::abs(data.triggerDelayTime) < 1e-5f) {
+        run_._triggerDelayLeft = -1.f;
         StartActivity();
         return;
     }
-    _triggerDelayLeft = triggerDelayTime;
+    run_._triggerDelayLeft = data.triggerDelayTime;
 }
 
 void LevelObjectBase::Update()
 {
-    if (_triggerDelayLeft < 0.f) return;
-    _triggerDelayLeft -= engine::Time::DeltaTime();
-    if (_triggerDelayLeft > 0.f) return;
-    _triggerDelayLeft = -1.f;
+    if (run_._triggerDelayLeft < 0.f) return;
+    run_._triggerDelayLeft -= engine::Time::DeltaTime();
+    if (run_._triggerDelayLeft > 0.f) return;
+    run_._triggerDelayLeft = -1.f;
     StartActivity();
 }
 
-void LevelObjectBase::Stop() { soundAudioSourceEnabled = false; }
+void LevelObjectBase::Stop()
+{
+    run_.soundAudioSourceEnabled = false;
+}
 
 void LevelObjectBase::SwitchVisual()
 {
-    if (LevelObjectVisualSwitcher* switcher = _visualSwitcher.Get()) switcher->Switch();
+    if (LevelObjectVisualSwitcher* switcher = run_._visualSwitcher.Get()) switcher->Switch();
 }
 
 bool LevelObjectBase::IsBrokenByPlayer() const
 {
-    return std::any_of(_obstacles.begin(), _obstacles.end(), [](const auto& o) { return o && o->IsTriggered(); });
+    return std::any_of(run_._obstacles.begin(), run_._obstacles.end(),
+                       [](const auto& o) { return o && o->IsTriggered(); });
 }
 
 void LevelObjectBase::BreakObstacles()
 {
-    for (const auto& ref : _obstacles)
+    for (const auto& ref : run_._obstacles)
         if (Obstacle* obstacle = ref.Get()) obstacle->Break();
 }
 
 void LevelObjectBase::PlayOnce(const SoundRegistryBind& sound) const
 {
-    if (SoundManager && !sound.IsEmpty())
-        SoundManager->PlaySound(sound.GetValue(), Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects, 1.f, 1.f);
+    if (run_.SoundManager && !sound.IsEmpty())
+        run_.SoundManager->PlaySound(sound.GetValue(), Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects, 1.f,
+                                     1.f);
 }
 
 // ---- pickups
@@ -208,48 +216,49 @@ void LevelObjectBase::PlayOnce(const SoundRegistryBind& sound) const
 void Bonus::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
     LevelObjectBase::DependencyInitialize(container, lifetime);
-    gameManager = container->GetService<GameManager>();
-    chunkGenerator = container->GetService<ChunkGenerator>();
-    _effectsPool = container->GetService<EffectsPool>();
+    run_.gameManager = container->GetService<GameManager>();
+    run_.chunkGenerator = container->GetService<ChunkGenerator>();
+    run_._effectsPool = container->GetService<EffectsPool>();
 }
 
 void Bonus::OnCreateFromPool()
 {
     LevelObjectBase::OnCreateFromPool();
-    const bool allowed = chunkGenerator && chunkGenerator->AllowBonusSpawn();
-    if (engine::GameObject* visual = visualPart.Get()) visual->SetActive(allowed);
-    isTriggered = !allowed;
+    const bool allowed = run_.chunkGenerator && run_.chunkGenerator->AllowBonusSpawn();
+    if (engine::GameObject* visual = bonusData.visualPart.Get()) visual->SetActive(allowed);
+    run_.isTriggered = !allowed;
 }
 
 void Bonus::OnTriggerEnter(engine::Collider* other)
 {
-    if (isTriggered) return;
+    if (run_.isTriggered) return;
     PlayerItem* item = PlayerItemOf(other, false);
-    if (!item || !gameManager) return;
+    if (!item || !run_.gameManager) return;
     PlayerController* train = item->PlayerControllerOwner();
     PlayerLine* line = train ? train->GetPlayerLineWithItem(item) : nullptr;
-    if (!line || item->PositionIndex != 0) return;
-    isTriggered = true;
-    gameManager->AddItemToPlayer(line);
-    engine::GameObject* visual = visualPart.Get();
+    if (!line || item->PositionIndex() != 0) return;
+    run_.isTriggered = true;
+    run_.gameManager->AddItemToPlayer(line);
+    engine::GameObject* visual = bonusData.visualPart.Get();
     if (visual) visual->SetActive(false);
-    if (_effectsPool && _collectEffect)
-        _effectsPool->CreateAndPlayEffect(_collectEffect.Get(), visual ? visual->GetTransform()->Position() : GetTransform()->Position());
-    PlayOnce(collectSound);
+    if (run_._effectsPool && bonusData._collectEffect)
+        run_._effectsPool->CreateAndPlayEffect(
+            bonusData._collectEffect.Get(), visual ? visual->GetTransform()->Position() : GetTransform()->Position());
+    PlayOnce(bonusData.collectSound);
 }
 
 void TrainSwitch::OnCreateFromPool()
 {
     LevelObjectBase::OnCreateFromPool();
-    isTriggered = false;
+    run_.isTriggered = false;
 }
 
 void TrainSwitch::OnTriggerEnter(engine::Collider* other)
 {
-    if (isTriggered) return;
+    if (run_.isTriggered) return;
     PlayerItem* item = PlayerItemOf(other, false);
     if (!item || !item->PlayerControllerOwner()) return;
-    isTriggered = true;
+    run_.isTriggered = true;
     Act(item);
 }
 
@@ -259,12 +268,16 @@ void Combiner::Act(PlayerItem* item) { item->PlayerControllerOwner()->Combine();
 void ScoreItem::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
     LevelObjectBase::DependencyInitialize(container, lifetime);
-    _gameManager = container->GetService<GameManager>();
-    _effectsPool = container->GetService<EffectsPool>();
-    if (!_gameManager) return;
-    _gameManager->Modificators().ObserveAdd().Subscribe([this](const auto&) { OnModificatorAdded(); }).AddTo(*lifetime);
-    _gameManager->Modificators().ObserveRemove()
-        .Subscribe([this](const auto&) { SetIsVisible(!_isTriggered && IsModificatorsMatched()); })
+    run_._gameManager = container->GetService<GameManager>();
+    run_._effectsPool = container->GetService<EffectsPool>();
+    if (!run_._gameManager) return;
+    run_._gameManager->Modificators()
+        .ObserveAdd()
+        .Subscribe([this](const auto&) { OnModificatorAdded(); })
+        .AddTo(*lifetime);
+    run_._gameManager->Modificators()
+        .ObserveRemove()
+        .Subscribe([this](const auto&) { SetIsVisible(!run_._isTriggered && IsModificatorsMatched()); })
         .AddTo(*lifetime);
 }
 
@@ -272,34 +285,35 @@ void ScoreItem::OnModificatorAdded()
 {
     SwitchVisual();
     // A taken item stays hidden until its next use.
-    SetIsVisible(!_isTriggered && IsModificatorsMatched());
+    SetIsVisible(!run_._isTriggered && IsModificatorsMatched());
 }
 
 void ScoreItem::OnCreateFromPool()
 {
     LevelObjectBase::OnCreateFromPool();
-    _isTriggered = false;
+    run_._isTriggered = false;
     SetIsVisible(IsModificatorsMatched());
 }
 
 bool ScoreItem::IsModificatorsMatched() const
 {
-    if (!_gameManager) return false;
-    return std::any_of(_modificatorsConfigs.begin(), _modificatorsConfigs.end(),
-                       [this](const ModificatorsConfig& c) { return _gameManager->HasModificator(c.Modificator); });
+    if (!run_._gameManager) return false;
+    return std::any_of(
+        scoreItemData._modificatorsConfigs.begin(), scoreItemData._modificatorsConfigs.end(),
+        [this](const ModificatorsConfig& c) { return run_._gameManager->HasModificator(c.Modificator); });
 }
 
 int ScoreItem::ScoreAmount() const
 {
-    if (!_gameManager) return 0;
-    for (const ModificatorsConfig& c : _modificatorsConfigs)
-        if (_gameManager->HasModificator(c.Modificator)) return c.ScoresToAdd;
+    if (!run_._gameManager) return 0;
+    for (const ModificatorsConfig& c : scoreItemData._modificatorsConfigs)
+        if (run_._gameManager->HasModificator(c.Modificator)) return c.ScoresToAdd;
     return 0;
 }
 
 void ScoreItem::SetIsVisible(bool visible)
 {
-    _isVisible = visible;
+    run_._isVisible = visible;
     if (LevelObjectVisualSwitcher* switcher = VisualSwitcher()) switcher->SetVisible(visible);
 }
 
@@ -307,39 +321,42 @@ glm::vec3 ScoreItem::GetEmitWorldPosition() const { return GetTransform()->Posit
 
 void ScoreItem::OnTriggerEnter(engine::Collider* other)
 {
-    if (_isTriggered || !_isVisible || !_gameManager) return;
+    if (run_._isTriggered || !run_._isVisible || !run_._gameManager) return;
     PlayerItem* item = PlayerItemOf(other, false);
-    if (!item || item->PositionIndex != 0) return;
-    _gameManager->AddScores(ScoreAmount(), this);
-    _isVisible = false;
-    _isTriggered = true;
+    if (!item || item->PositionIndex() != 0) return;
+    run_._gameManager->AddScores(ScoreAmount(), this);
+    run_._isVisible = false;
+    run_._isTriggered = true;
     LevelObjectVisualSwitcher* switcher = VisualSwitcher();
     if (switcher) switcher->SetVisible(false);
-    if (_effectsPool && _collectEffect)
-        _effectsPool->CreateAndPlayEffect(_collectEffect.Get(), switcher ? switcher->GetTransform()->Position() : GetTransform()->Position());
-    PlayOnce(collectClipName);
+    if (run_._effectsPool && scoreItemData._collectEffect)
+        run_._effectsPool->CreateAndPlayEffect(scoreItemData._collectEffect.Get(),
+                                               switcher ? switcher->GetTransform()->Position()
+                                                        : GetTransform()->Position());
+    PlayOnce(scoreItemData.collectClipName);
 }
 
 // ---- Roller
 
 void Roller::Apply()
 {
-    if (engine::Transform* moving = movingObject.Get())
-        moving->SetLocalRotation(engine::QuatFromEuler({0.f, 0.f, -fallAngle * std::clamp(_time / fallDuration, 0.f, 1.f)}));
+    if (engine::Transform* moving = rollerData.movingObject.Get())
+        moving->SetLocalRotation(engine::QuatFromEuler(
+            {0.f, 0.f, -rollerData.fallAngle * std::clamp(run_._time / rollerData.fallDuration, 0.f, 1.f)}));
 }
 
 void Roller::OnCreateFromPool()
 {
     LevelObjectBase::OnCreateFromPool();
-    _time = 0.f;
-    _speed = 0.f;
+    run_._time = 0.f;
+    run_._speed = 0.f;
     Apply();
 }
 
 void Roller::OnReturnToPool()
 {
-    _time = 0.f;
-    _speed = 0.f;
+    run_._time = 0.f;
+    run_._speed = 0.f;
     Apply();
     LevelObjectBase::OnReturnToPool();
 }
@@ -347,8 +364,8 @@ void Roller::OnReturnToPool()
 void Roller::Update()
 {
     LevelObjectBase::Update();
-    if (_speed <= 0.f || _time >= fallDuration) return;
-    _time = std::min(fallDuration, _time + engine::Time::DeltaTime() * _speed);
+    if (run_._speed <= 0.f || run_._time >= rollerData.fallDuration) return;
+    run_._time = std::min(rollerData.fallDuration, run_._time + engine::Time::DeltaTime() * run_._speed);
     Apply();
 }
 
@@ -356,117 +373,120 @@ void Roller::Update()
 
 void MovingThingBase::SetPosition(int index)
 {
-    const int count = static_cast<int>(positions.size());
+    const int count = static_cast<int>(movingData.positions.size());
     if (index < 0 || index >= count) return;
-    curPositionIndex = index;
-    targetPositionIndex = index == count - 1 ? index - 1 : index + 1;
-    if (index == 0) movingForward = true;
-    else if (index == count - 1) movingForward = false;
+    run_.curPositionIndex = index;
+    run_.targetPositionIndex = index == count - 1 ? index - 1 : index + 1;
+    if (index == 0)
+        run_.movingForward = true;
+    else if (index == count - 1)
+        run_.movingForward = false;
     // Through the kind's own placement: a cutter's stations are angles, not positions.
-    UpdatePosition(positions[static_cast<std::size_t>(index)]);
+    UpdatePosition(movingData.positions[static_cast<std::size_t>(index)]);
 }
 
 void MovingThingBase::UpdateParams(int startPosIndex, float moveTimeValue, float holdTime, float triggerTime)
 {
-    defaultPositionIndex = startPosIndex;
+    movingData.defaultPositionIndex = startPosIndex;
     SetPosition(startPosIndex);
-    delayTime = holdTime;
-    moveTime = moveTimeValue;
-    triggerDelayTime = triggerTime;
-    moveTimeElpased = 0.f;
+    movingData.delayTime = holdTime;
+    movingData.moveTime = moveTimeValue;
+    data.triggerDelayTime = triggerTime;
+    run_.moveTimeElpased = 0.f;
 }
 
 void MovingThingBase::OnCreateFromPool()
 {
     LevelObjectBase::OnCreateFromPool();
-    movingForward = true;
-    SetPosition(defaultPositionIndex);
-    moveTimeElpased = 0.f;
-    moveTime = engine::Random::Range(moveTimeRange.x, moveTimeRange.y);
-    delayTime = engine::Random::Range(delayTimeRange.x, delayTimeRange.y);
-    if (curPositionIndex >= 0 && curPositionIndex < static_cast<int>(positions.size()))
-        UpdatePosition(positions[static_cast<std::size_t>(curPositionIndex)]);
+    run_.movingForward = true;
+    SetPosition(movingData.defaultPositionIndex);
+    run_.moveTimeElpased = 0.f;
+    movingData.moveTime = engine::Random::Range(movingData.moveTimeRange.x, movingData.moveTimeRange.y);
+    movingData.delayTime = engine::Random::Range(movingData.delayTimeRange.x, movingData.delayTimeRange.y);
+    if (run_.curPositionIndex >= 0 && run_.curPositionIndex < static_cast<int>(movingData.positions.size()))
+        UpdatePosition(movingData.positions[static_cast<std::size_t>(run_.curPositionIndex)]);
 }
 
 void MovingThingBase::StartActivity()
 {
     Stop();
-    moveTimeElpased = 0.f;
-    _phase = positions.empty() ? Phase::Idle : Phase::Moving;
+    run_.moveTimeElpased = 0.f;
+    run_._phase = movingData.positions.empty() ? Phase::Idle : Phase::Moving;
 }
 
 void MovingThingBase::Stop()
 {
     LevelObjectBase::Stop();
-    _phase = Phase::Idle;
+    run_._phase = Phase::Idle;
 }
 
 void MovingThingBase::OnReturnToPool()
 {
     Stop();
-    moveTimeElpased = 0.f;
+    run_.moveTimeElpased = 0.f;
     LevelObjectBase::OnReturnToPool();
 }
 
 void MovingThingBase::SwitchPosition()
 {
-    const int count = static_cast<int>(positions.size());
-    int step = movingForward ? 1 : -1;
-    if (curPositionIndex == 0) {
-        movingForward = true;
+    const int count = static_cast<int>(movingData.positions.size());
+    int step = run_.movingForward ? 1 : -1;
+    if (run_.curPositionIndex == 0) {
+        run_.movingForward = true;
         step = 1;
     }
-    if (curPositionIndex == count - 1) {
-        movingForward = false;
+    if (run_.curPositionIndex == count - 1) {
+        run_.movingForward = false;
         step = -1;
     }
-    targetPositionIndex = ((curPositionIndex + step) % count + count) % count;
+    run_.targetPositionIndex = ((run_.curPositionIndex + step) % count + count) % count;
 }
 
 void MovingThingBase::Update()
 {
     LevelObjectBase::Update();
-    if (_phase == Phase::Idle || positions.empty()) return;
+    if (run_._phase == Phase::Idle || movingData.positions.empty()) return;
     const float dt = engine::Time::DeltaTime();
-    if (_phase == Phase::Holding) {
-        _holdLeft -= dt;
-        if (_holdLeft > 0.f) return;
-        _phase = Phase::Moving;
+    if (run_._phase == Phase::Holding) {
+        run_._holdLeft -= dt;
+        if (run_._holdLeft > 0.f) return;
+        run_._phase = Phase::Moving;
     }
-    const int count = static_cast<int>(positions.size());
-    const int from = std::clamp(curPositionIndex.Held(), 0, count - 1);
-    const int to = std::clamp(targetPositionIndex.Held(), 0, count - 1);
-    const float s = moveTime > 0.f ? std::clamp(moveTimeElpased / moveTime, 0.f, 1.f) : 1.f;
-    UpdatePosition(glm::mix(positions[static_cast<std::size_t>(from)], positions[static_cast<std::size_t>(to)], s));
-    moveTimeElpased += dt;
-    if (moveTimeElpased < moveTime) return;
-    curPositionIndex = targetPositionIndex.Held();
+    const int count = static_cast<int>(movingData.positions.size());
+    const int from = std::clamp(run_.curPositionIndex, 0, count - 1);
+    const int to = std::clamp(run_.targetPositionIndex, 0, count - 1);
+    const float s = movingData.moveTime > 0.f ? std::clamp(run_.moveTimeElpased / movingData.moveTime, 0.f, 1.f) : 1.f;
+    UpdatePosition(glm::mix(movingData.positions[static_cast<std::size_t>(from)],
+                            movingData.positions[static_cast<std::size_t>(to)], s));
+    run_.moveTimeElpased += dt;
+    if (run_.moveTimeElpased < movingData.moveTime) return;
+    run_.curPositionIndex = run_.targetPositionIndex;
     SwitchPosition();
-    moveTimeElpased = 0.f;
-    _holdLeft = delayTime;
-    _phase = Phase::Holding;
+    run_.moveTimeElpased = 0.f;
+    run_._holdLeft = movingData.delayTime;
+    run_._phase = Phase::Holding;
 }
 
 void MovingThing::UpdatePosition(const glm::vec3& pos)
 {
-    if (engine::Transform* target = movingTarget.Get()) target->SetLocalPosition(pos);
+    if (engine::Transform* target = movingData.movingTarget.Get()) target->SetLocalPosition(pos);
 }
 
 void SimpleCutter::UpdatePosition(const glm::vec3& pos)
 {
-    if (engine::Transform* target = movingTarget.Get()) target->SetRotation(engine::QuatFromEuler(pos));
+    if (engine::Transform* target = movingData.movingTarget.Get()) target->SetRotation(engine::QuatFromEuler(pos));
 }
 
 // ---- TripleBalk
 
 void TripleBalk::SetState(States value)
 {
-    state = value;
+    run_.state = value;
     static constexpr bool Shown[StatesCount][3] = {
         {true, false, false}, {true, true, false}, {false, true, true}, {true, false, true}, {false, true, false}};
     const int s = std::clamp(static_cast<int>(value), 0, StatesCount - 1);
-    for (std::size_t i = 0; i < balks.size() && i < 3; ++i)
-        if (engine::GameObject* balk = balks[i].Get()) balk->SetActive(Shown[s][i]);
+    for (std::size_t i = 0; i < balkData.balks.size() && i < 3; ++i)
+        if (engine::GameObject* balk = balkData.balks[i].Get()) balk->SetActive(Shown[s][i]);
 }
 
 void TripleBalk::RandomizeType() { SetState(static_cast<States>(engine::Random::Range(0, StatesCount))); }
@@ -481,53 +501,55 @@ void TripleBalk::OnCreateFromPool()
 
 void SpawnPointBase::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable*)
 {
-    _chunkGenerator = container->GetService<ChunkGenerator>();
+    run_._chunkGenerator = container->GetService<ChunkGenerator>();
 }
 
 LevelObjectBase* SpawnPointBase::TryToSpawnLevelObject()
 {
     const float r = engine::Random::Value();
-    if (r <= spawnChance) SpawnLevelObject(LineIndex);
-    return levelObject.Get();
+    if (r <= data.spawnChance) SpawnLevelObject(run_.LineIndex);
+    return run_.levelObject.Get();
 }
 
 void SpawnPointBase::SpawnLevelObject(int lineIndex)
 {
-    if (!_chunkGenerator) return;
+    if (!run_._chunkGenerator) return;
     engine::Transform* transform = GetTransform();
-    LevelObjectBase* object = _chunkGenerator->SpawnLevelObject(ToName(LevelObjectType()), transform->Position());
-    levelObject = object;
+    LevelObjectBase* object = run_._chunkGenerator->SpawnLevelObject(ToName(LevelObjectType()), transform->Position());
+    run_.levelObject = object;
     if (!object) return;
     object->GetTransform()->SetPosition(transform->Position());
     object->GetTransform()->SetLocalRotation(transform->LocalRotation());
-    object->triggerDelayTime = triggerDelayTime;
+    object->data.triggerDelayTime = data.triggerDelayTime;
     object->SetLineIndex(lineIndex);
 }
 
 void SpawnPointBase::DeSpawnLevelObjects()
 {
-    if (LevelObjectBase* object = levelObject.Get()) object->ReturnToPool();
-    levelObject = nullptr;
+    if (LevelObjectBase* object = run_.levelObject.Get()) object->ReturnToPool();
+    run_.levelObject = nullptr;
 }
 
 void UniversalSpawnPoint::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
     SpawnPointBase::DependencyInitialize(container, lifetime);
-    levelObjectType = spawnLevelObjectType;
+    data.levelObjectType = universalData.spawnLevelObjectType;
 }
 
 void MovingThingSpawnPoint::SpawnLevelObject(int lineIndex)
 {
     SpawnPointBase::SpawnLevelObject(lineIndex);
-    if (auto* mover = dynamic_cast<MovingThing*>(levelObject.Get()))
-        mover->UpdateParams(startPosIndex, moveTime, holdTime, triggerDelayTime);
+    if (auto* mover = dynamic_cast<MovingThing*>(run_.levelObject.Get()))
+        mover->UpdateParams(movingPointData.startPosIndex, movingPointData.moveTime, movingPointData.holdTime,
+                            data.triggerDelayTime);
 }
 
 void TripleMovingThingSpawnPoint::SpawnLevelObject(int lineIndex)
 {
     SpawnPointBase::SpawnLevelObject(lineIndex);
-    if (auto* mover = dynamic_cast<TripleMovingThing*>(levelObject.Get()))
-        mover->UpdateParams(startPosIndex, moveTime, holdTime, triggerDelayTime);
+    if (auto* mover = dynamic_cast<TripleMovingThing*>(run_.levelObject.Get()))
+        mover->UpdateParams(movingPointData.startPosIndex, movingPointData.moveTime, movingPointData.holdTime,
+                            data.triggerDelayTime);
 }
 
 TripleBalk::States TripleBalkSpawnPoint::StateForDraw(const std::vector<StatesWeight>& weights, int r)
@@ -543,14 +565,14 @@ TripleBalk::States TripleBalkSpawnPoint::StateForDraw(const std::vector<StatesWe
 TripleBalk::States TripleBalkSpawnPoint::GetRandomState() const
 {
     int w = 0;
-    for (const StatesWeight& s : statesWeights) w += std::max(0, s.Weight);
-    return StateForDraw(statesWeights, w > 0 ? engine::Random::Range(0, w) : 0);
+    for (const StatesWeight& s : balkPointData.statesWeights) w += std::max(0, s.Weight);
+    return StateForDraw(balkPointData.statesWeights, w > 0 ? engine::Random::Range(0, w) : 0);
 }
 
 void TripleBalkSpawnPoint::SpawnLevelObject(int lineIndex)
 {
     SpawnPointBase::SpawnLevelObject(lineIndex);
-    if (auto* balk = dynamic_cast<TripleBalk*>(levelObject.Get())) balk->SetState(GetRandomState());
+    if (auto* balk = dynamic_cast<TripleBalk*>(run_.levelObject.Get())) balk->SetState(GetRandomState());
 }
 
 // ---- speed zone and spinner
@@ -569,27 +591,29 @@ void AccelerationZone::OnEnable()
 void AccelerationZone::Update()
 {
     if (!influenceEnabled) return;
-    if (influenceTime < time) influenceTime += engine::Time::DeltaTime();
-    else influenceTime = time;
+    if (influenceTime < data.time)
+        influenceTime += engine::Time::DeltaTime();
+    else
+        influenceTime = data.time;
 }
 
 void AccelerationZone::OnTriggerEnter(engine::Collider* other)
 {
     PlayerItem* item = PlayerItemOf(other, false);
-    if (!item || item->PositionIndex != 0) return;
+    if (!item || item->PositionIndex() != 0) return;
     PlayerController* train = item->PlayerControllerOwner();
     if (!train) return;
     influenceEnabled = true;
     // Each pass measures its own speeding up; a pooled zone stays enabled between passes.
     influenceTime = 0.f;
-    train->SetTargetMovementSpeed(targetSpeed);
-    train->SetCurrentMovementSmoothTime(time);
+    train->SetTargetMovementSpeed(data.targetSpeed);
+    train->SetCurrentMovementSmoothTime(data.time);
 }
 
 void AccelerationZone::OnTriggerExit(engine::Collider* other)
 {
     PlayerItem* item = PlayerItemOf(other, false);
-    if (!item || item->PositionIndex != 0) return;
+    if (!item || item->PositionIndex() != 0) return;
     PlayerController* train = item->PlayerControllerOwner();
     influenceEnabled = false;
     if (!train) return;
@@ -599,9 +623,9 @@ void AccelerationZone::OnTriggerExit(engine::Collider* other)
 
 void RotateObject::Update()
 {
-    if (paused) return;
+    if (data.paused) return;
     engine::Transform* t = GetTransform();
-    t->SetLocalRotation(t->LocalRotation() * engine::QuatFromEuler(rotationSpeed * engine::Time::DeltaTime()));
+    t->SetLocalRotation(t->LocalRotation() * engine::QuatFromEuler(data.rotationSpeed * engine::Time::DeltaTime()));
 }
 
 } // namespace TrayGame

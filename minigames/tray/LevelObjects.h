@@ -11,6 +11,7 @@
 #include "frame/ObjectPools.h"
 #include "minigames/framework/MinigameContract.h"
 #include "minigames/tray/TraySettings.h"
+#include "server/model/JsonValue.h"
 #include "services/SoundRegistry.h"
 
 #include <glm/glm.hpp>
@@ -35,50 +36,69 @@ PlayerItem* PlayerItemOf(engine::Collider* other, bool requireTag);
 
 class ObstacleDestructionPart : public ExtendedComponent, public MinigameCommons::IDependency {
 public:
-    glm::vec3 centerOfMass{0.f};
-    float destrForce = 60.f;
+    struct Data {
+        glm::vec3 centerOfMass{0.f};
+        float destrForce = 60.f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("centerOfMass", &Data::centerOfMass),
+                                   JsonMember("destrForce", &Data::destrForce));
+        }
+    };
+    Data data;
 
     ObstacleDestructionPart() = default;
     ObstacleDestructionPart(const ObstacleDestructionPart& other) = default;
 
-    bool IsDestroying() const { return isDestroying; }
-    glm::vec3 DestrInitVec() const { return destrInitVec; }
+    bool IsDestroying() const { return run_.isDestroying; }
+    glm::vec3 DestrInitVec() const { return run_.destrInitVec; }
     void DestroyInDirection(const glm::vec3& playerPos, const glm::vec3& dir);
     void Restore();
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
-    void Dispose() override { isDestroying = false; }
+    void Dispose() override { run_.isDestroying = false; }
     void Update() override;
 
 private:
-    engine::Fresh<glm::vec3> defaultLocalPos;
-    engine::Fresh<bool> isDestroying;
-    engine::Fresh<glm::vec3, engine::Real(1.f), engine::Real(0.f), engine::Real(0.f)> destrInitVec;
-    engine::Fresh<float> destrTimeElpased;
-    engine::Fresh<float> _forceBonus;
-    engine::Fresh<float, engine::Real(1.f)> _spin;
+    struct Run {
+        glm::vec3 defaultLocalPos{};
+        bool isDestroying{};
+        glm::vec3 destrInitVec{1.f, 0.f, 0.f};
+        float destrTimeElpased{};
+        float _forceBonus{};
+        float _spin{1.f};
+    };
+    engine::Fresh<Run> run_;
 };
 
 class ObstacleDestruction : public engine::Component, public MinigameCommons::IDependency {
 public:
-    engine::Ref<PoolableEffect> _destructionEffect;
+    struct Data {
+        engine::Ref<PoolableEffect> _destructionEffect;
+    };
+    Data data;
 
     ObstacleDestruction() = default;
     ObstacleDestruction(const ObstacleDestruction& other) = default;
 
     void DestroyObstacle(const glm::vec3& playerPos, const glm::vec3& forceVec);
     void Restore();
-    int DestroyCount() const { return _destroyCount; }
+    int DestroyCount() const { return run_._destroyCount; }
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
     void Dispose() override {}
 
 private:
-    engine::Fresh<std::vector<engine::Ref<ObstacleDestructionPart>>> obstacleParts;
-    engine::Fresh<EffectsPool*> _effectsPool;
-    engine::Fresh<int> _destroyCount;
+    struct Run {
+        std::vector<engine::Ref<ObstacleDestructionPart>> obstacleParts{};
+        EffectsPool* _effectsPool{};
+        int _destroyCount{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 class Obstacle : public engine::Component, public MinigameCommons::IDependency, public engine::ICollisionHandler {
@@ -86,12 +106,12 @@ public:
     Obstacle() = default;
     Obstacle(const Obstacle& other) = default;
 
-    bool IsTriggered() const { return isTriggered; }
-    void SetOwner(LevelObjectBase* owner) { levelObjectOwner = owner; }
+    bool IsTriggered() const { return run_.isTriggered; }
+    void SetOwner(LevelObjectBase* owner) { run_.levelObjectOwner = owner; }
     void Break();
     void Restore();
     void Destruction(const glm::vec3& origin, const glm::vec3& velocity);
-    ObstacleDestruction* Destruction() const { return destruction.Get(); }
+    ObstacleDestruction* Destruction() const { return run_.destruction.Get(); }
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
@@ -99,17 +119,27 @@ public:
     void OnTriggerEnter(engine::Collider* other) override;
 
 private:
-    engine::Fresh<engine::Ref<ObstacleDestruction>> destruction;
-    engine::Fresh<engine::Ref<LevelObjectBase>> levelObjectOwner;
-    engine::Fresh<GameManager*> gameManager;
-    engine::Fresh<bool> isTriggered;
+    struct Run {
+        engine::Ref<ObstacleDestruction> destruction{};
+        engine::Ref<LevelObjectBase> levelObjectOwner{};
+        GameManager* gameManager{};
+        bool isTriggered{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 class LevelObjectBase : public PoolableObject, public MinigameCommons::IDependency {
 public:
-    float triggerDelayTime = 0.f;
-    // The object's own sound source; nothing enables it (see Stop).
-    engine::Fresh<bool> soundAudioSourceEnabled;
+    struct Data {
+        float triggerDelayTime = 0.f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("triggerDelayTime", &Data::triggerDelayTime));
+        }
+    };
+    Data data;
 
     LevelObjectBase() = default;
     LevelObjectBase(const LevelObjectBase& other) = default;
@@ -120,36 +150,46 @@ public:
 
     void TriggerActivity();
     void SwitchVisual();
-    bool HasObstacles() const { return !_obstacles.empty(); }
-    engine::Fresh<bool> IsPassedByPlayer;
+    bool HasObstacles() const { return !run_._obstacles.empty(); }
+    bool IsPassedByPlayer() const { return run_.IsPassedByPlayer; }
+    void MarkPassedByPlayer() { run_.IsPassedByPlayer = true; }
+    // Where the object stands along its chunk, in whole units.
+    int LocalPositionX() const { return run_.LocalPositionX; }
+    void SetLocalPositionX(int x) { run_.LocalPositionX = x; }
     bool IsBrokenByPlayer() const;
     void BreakObstacles();
-    engine::Fresh<int> LocalPositionX;
-    Chunk* ChunkOwner() const { return chunkOwner.Get(); }
-    void SetChunkOwner(Chunk* chunk) { chunkOwner = chunk; }
-    int LineIndex() const { return _lineIndex; }
-    void SetLineIndex(int line) { _lineIndex = line; }
-    const std::vector<engine::Ref<Obstacle>>& Obstacles() const { return _obstacles; }
-    LevelObjectVisualSwitcher* VisualSwitcher() const { return _visualSwitcher.Get(); }
-    bool IsActivityPending() const { return _triggerDelayLeft >= 0.f; }
+    Chunk* ChunkOwner() const { return run_.chunkOwner.Get(); }
+    void SetChunkOwner(Chunk* chunk) { run_.chunkOwner = chunk; }
+    int LineIndex() const { return run_._lineIndex; }
+    void SetLineIndex(int line) { run_._lineIndex = line; }
+    const std::vector<engine::Ref<Obstacle>>& Obstacles() const { return run_._obstacles; }
+    LevelObjectVisualSwitcher* VisualSwitcher() const { return run_._visualSwitcher.Get(); }
+    bool IsActivityPending() const { return run_._triggerDelayLeft >= 0.f; }
 
     void OnCreateFromPool() override;
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
-    void Dispose() override { _triggerDelayLeft = -1.f; }
+    void Dispose() override { run_._triggerDelayLeft = -1.f; }
     void Update() override;
 
 protected:
-    engine::Fresh<Audio::SoundManager*> SoundManager;
     void PlayOnce(const SoundRegistryBind& sound) const;
 
 private:
-    engine::Fresh<std::vector<engine::Ref<Obstacle>>> _obstacles;
-    engine::Fresh<engine::Ref<LevelObjectVisualSwitcher>> _visualSwitcher;
-    engine::Fresh<engine::Ref<Chunk>> chunkOwner;
-    engine::Fresh<int> _lineIndex;
-    // The delayed activation counted down in game time; below 0 while none waits.
-    engine::Fresh<float, engine::Real(-1.f)> _triggerDelayLeft;
+    struct Run {
+        // The object's own sound source; nothing enables it (see Stop).
+        bool soundAudioSourceEnabled{};
+        bool IsPassedByPlayer{};
+        int LocalPositionX{};
+        Audio::SoundManager* SoundManager{};
+        std::vector<engine::Ref<Obstacle>> _obstacles{};
+        engine::Ref<LevelObjectVisualSwitcher> _visualSwitcher{};
+        engine::Ref<Chunk> chunkOwner{};
+        int _lineIndex{};
+        // The delayed activation counted down in game time; below 0 while none waits.
+        float _triggerDelayLeft{-1.f};
+    };
+    engine::Fresh<Run> run_;
 };
 
 // An obstacle of a type only: what it does comes from the obstacles of its template.
@@ -169,24 +209,30 @@ using Net = TypedLevelObject<LevelObjectTypes::Net>;
 
 class Bonus : public LevelObjectBase, public engine::ICollisionHandler {
 public:
-    engine::Ref<engine::GameObject> visualPart;
-    engine::Ref<PoolableEffect> _collectEffect;
-    SoundRegistryBind collectSound;
+    struct Data {
+        engine::Ref<engine::GameObject> visualPart;
+        engine::Ref<PoolableEffect> _collectEffect;
+        SoundRegistryBind collectSound;
+    };
+    Data bonusData;
 
     Bonus() = default;
     Bonus(const Bonus& other) = default;
 
     LevelObjectTypes LevelObjectType() const override { return LevelObjectTypes::Bonus; }
-    bool IsTriggered() const { return isTriggered; }
+    bool IsTriggered() const { return run_.isTriggered; }
     void OnCreateFromPool() override;
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void OnTriggerEnter(engine::Collider* other) override;
 
 private:
-    engine::Fresh<EffectsPool*> _effectsPool;
-    engine::Fresh<GameManager*> gameManager;
-    engine::Fresh<ChunkGenerator*> chunkGenerator;
-    engine::Fresh<bool> isTriggered;
+    struct Run {
+        EffectsPool* _effectsPool{};
+        GameManager* gameManager{};
+        ChunkGenerator* chunkGenerator{};
+        bool isTriggered{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 // Separator and Combiner: any item of the train sets them off, once per use.
@@ -194,7 +240,7 @@ class TrainSwitch : public LevelObjectBase, public engine::ICollisionHandler {
 public:
     TrainSwitch() = default;
     TrainSwitch(const TrainSwitch& other) = default;
-    bool IsTriggered() const { return isTriggered; }
+    bool IsTriggered() const { return run_.isTriggered; }
     void OnCreateFromPool() override;
     void OnTriggerEnter(engine::Collider* other) override;
 
@@ -202,7 +248,10 @@ protected:
     virtual void Act(PlayerItem* item) = 0;
 
 private:
-    engine::Fresh<bool> isTriggered;
+    struct Run {
+        bool isTriggered{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 class Separator : public TrainSwitch {
@@ -227,19 +276,21 @@ public:
         Minigames::Framework::MinigameModificators Modificator = Minigames::Framework::MinigameModificators::GoldVision;
         int ScoresToAdd = 0;
     };
+    struct Data {
+        engine::Ref<PoolableEffect> _collectEffect;
+        SoundRegistryBind collectClipName;
+        std::vector<ModificatorsConfig> _modificatorsConfigs;
+    };
+    Data scoreItemData;
     static constexpr std::string_view EmitterType = "scoreItem";
-
-    engine::Ref<PoolableEffect> _collectEffect;
-    SoundRegistryBind collectClipName;
-    std::vector<ModificatorsConfig> _modificatorsConfigs;
 
     ScoreItem() = default;
     ScoreItem(const ScoreItem& other) = default;
 
     LevelObjectTypes LevelObjectType() const override { return LevelObjectTypes::ScoreItem; }
-    bool IsVisible() const { return _isVisible; }
+    bool IsVisible() const { return run_._isVisible; }
     void SetIsVisible(bool visible);
-    bool IsTriggered() const { return _isTriggered; }
+    bool IsTriggered() const { return run_._isTriggered; }
     bool IsModificatorsMatched() const;
     int ScoreAmount() const;
 
@@ -253,46 +304,76 @@ public:
 
 private:
     void OnModificatorAdded();
-    engine::Fresh<EffectsPool*> _effectsPool;
-    engine::Fresh<GameManager*> _gameManager;
-    engine::Fresh<bool> _isVisible;
-    engine::Fresh<bool> _isTriggered;
+    struct Run {
+        EffectsPool* _effectsPool{};
+        GameManager* _gameManager{};
+        bool _isVisible{};
+        bool _isTriggered{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 // Stands at the first frame of its fall until it is activated, then falls.
 class Roller : public LevelObjectBase {
 public:
+    struct Data {
+        engine::Ref<engine::Transform> movingObject;
+        float fallDuration = 0.6f;
+        float fallAngle = 90.f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("fallDuration", &Data::fallDuration),
+                                   JsonMember("fallAngle", &Data::fallAngle));
+        }
+    };
+    Data rollerData;
+
     static constexpr std::string_view FallClip = "RollerFallAnim";
-    engine::Ref<engine::Transform> movingObject;
-    float fallDuration = 0.6f;
-    float fallAngle = 90.f;
 
     Roller() = default;
     Roller(const Roller& other) = default;
 
     LevelObjectTypes LevelObjectType() const override { return LevelObjectTypes::Roller; }
-    void StartActivity() override { _speed = 1.f; }
-    float AnimationTime() const { return _time; }
-    float AnimationSpeed() const { return _speed; }
+    void StartActivity() override { run_._speed = 1.f; }
+    float AnimationTime() const { return run_._time; }
+    float AnimationSpeed() const { return run_._speed; }
     void OnCreateFromPool() override;
     void OnReturnToPool() override;
     void Update() override;
 
 private:
     void Apply();
-    engine::Fresh<float> _time;
-    engine::Fresh<float> _speed;
+    struct Run {
+        float _time{};
+        float _speed{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 class MovingThingBase : public LevelObjectBase {
 public:
-    engine::Ref<engine::Transform> movingTarget;
-    int defaultPositionIndex = 0;
-    glm::vec2 moveTimeRange{0.5f, 1.f};
-    glm::vec2 delayTimeRange{0.f, 1.f};
-    std::vector<glm::vec3> positions;
-    float delayTime = 1.f;
-    float moveTime = 1.f;
+    struct Data {
+        engine::Ref<engine::Transform> movingTarget;
+        int defaultPositionIndex = 0;
+        glm::vec2 moveTimeRange{0.5f, 1.f};
+        glm::vec2 delayTimeRange{0.f, 1.f};
+        std::vector<glm::vec3> positions;
+        float delayTime = 1.f;
+        float moveTime = 1.f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("defaultPositionIndex", &Data::defaultPositionIndex),
+                                   JsonMember("moveTimeRange", &Data::moveTimeRange),
+                                   JsonMember("delayTimeRange", &Data::delayTimeRange),
+                                   JsonMember("positions", &Data::positions), JsonMember("delayTime", &Data::delayTime),
+                                   JsonMember("moveTime", &Data::moveTime));
+        }
+    };
+    Data movingData;
 
     MovingThingBase() = default;
     MovingThingBase(const MovingThingBase& other) = default;
@@ -300,10 +381,10 @@ public:
     virtual void UpdatePosition(const glm::vec3& /*pos*/) {}
     void SetPosition(int index);
     void UpdateParams(int startPosIndex, float moveTimeValue, float holdTime, float triggerTime);
-    int CurPositionIndex() const { return curPositionIndex; }
-    int TargetPositionIndex() const { return targetPositionIndex; }
-    bool IsMoving() const { return _phase != Phase::Idle; }
-    bool IsHolding() const { return _phase == Phase::Holding; }
+    int CurPositionIndex() const { return run_.curPositionIndex; }
+    int TargetPositionIndex() const { return run_.targetPositionIndex; }
+    bool IsMoving() const { return run_._phase != Phase::Idle; }
+    bool IsHolding() const { return run_._phase == Phase::Holding; }
 
     void StartActivity() override;
     void Stop() override;
@@ -314,13 +395,15 @@ public:
 private:
     enum class Phase { Idle, Moving, Holding };
     void SwitchPosition();
-
-    engine::Fresh<int> curPositionIndex;
-    engine::Fresh<int, 1> targetPositionIndex;
-    engine::Fresh<bool, true> movingForward;
-    engine::Fresh<float> moveTimeElpased;
-    engine::Fresh<Phase, Phase::Idle> _phase;
-    engine::Fresh<float> _holdLeft;
+    struct Run {
+        int curPositionIndex{};
+        int targetPositionIndex{1};
+        bool movingForward{true};
+        float moveTimeElpased{};
+        Phase _phase{Phase::Idle};
+        float _holdLeft{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 class MovingThing : public MovingThingBase {
@@ -343,40 +426,58 @@ public:
 
 class TripleBalk : public LevelObjectBase {
 public:
+    struct Data {
+        // Lower, middle, upper.
+        std::vector<engine::Ref<engine::GameObject>> balks;
+    };
+    Data balkData;
+
     enum class States : int { Down = 0, DownCenter = 1, CenterUp = 2, DownUp = 3, Center = 4 };
     static constexpr int StatesCount = 5;
-    // Lower, middle, upper.
-    std::vector<engine::Ref<engine::GameObject>> balks;
 
     TripleBalk() = default;
     TripleBalk(const TripleBalk& other) = default;
 
     LevelObjectTypes LevelObjectType() const override { return LevelObjectTypes::TripleBalk; }
-    States State() const { return state; }
+    States State() const { return run_.state; }
     void SetState(States value);
     void RandomizeType();
     void OnCreateFromPool() override;
 
 private:
-    engine::Fresh<States, States::Down> state;
+    struct Run {
+        States state{States::Down};
+    };
+    engine::Fresh<Run> run_;
 };
 
 // ---- spawn points
 
 class SpawnPointBase : public ExtendedComponent, public MinigameCommons::IDependency {
 public:
-    float spawnChance = 1.f;
-    float triggerDelayTime = 0.f;
-    LevelObjectTypes levelObjectType = LevelObjectTypes::Bonus;
-    engine::Fresh<int> LineIndex;
+    struct Data {
+        float spawnChance = 1.f;
+        float triggerDelayTime = 0.f;
+        LevelObjectTypes levelObjectType = LevelObjectTypes::Bonus;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("spawnChance", &Data::spawnChance),
+                                   JsonMember("triggerDelayTime", &Data::triggerDelayTime));
+        }
+    };
+    Data data;
 
     SpawnPointBase() = default;
     SpawnPointBase(const SpawnPointBase& other) = default;
 
-    virtual LevelObjectTypes LevelObjectType() const { return levelObjectType; }
+    virtual LevelObjectTypes LevelObjectType() const { return data.levelObjectType; }
     LevelObjectBase* TryToSpawnLevelObject();
     void DeSpawnLevelObjects();
-    LevelObjectBase* PlacedObject() const { return levelObject.Get(); }
+    LevelObjectBase* PlacedObject() const { return run_.levelObject.Get(); }
+    int LineIndex() const { return run_.LineIndex; }
+    void SetLineIndex(int line) { run_.LineIndex = line; }
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
@@ -384,22 +485,41 @@ public:
 
 protected:
     virtual void SpawnLevelObject(int lineIndex);
-    engine::Fresh<ChunkGenerator*> _chunkGenerator;
-    engine::Fresh<engine::Ref<LevelObjectBase>> levelObject;
+    struct Run {
+        int LineIndex{};
+        ChunkGenerator* _chunkGenerator{};
+        engine::Ref<LevelObjectBase> levelObject{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 class UniversalSpawnPoint : public SpawnPointBase {
 public:
-    LevelObjectTypes spawnLevelObjectType = LevelObjectTypes::Bonus;
-    LevelObjectTypes LevelObjectType() const override { return spawnLevelObjectType; }
+    struct Data {
+        LevelObjectTypes spawnLevelObjectType = LevelObjectTypes::Bonus;
+    };
+    Data universalData;
+
+    LevelObjectTypes LevelObjectType() const override { return universalData.spawnLevelObjectType; }
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
 };
 
 class MovingThingSpawnPoint : public SpawnPointBase {
 public:
-    int startPosIndex = 0;
-    float moveTime = 1.f;
-    float holdTime = 1.f;
+    struct Data {
+        int startPosIndex = 0;
+        float moveTime = 1.f;
+        float holdTime = 1.f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("startPosIndex", &Data::startPosIndex),
+                                   JsonMember("moveTime", &Data::moveTime), JsonMember("holdTime", &Data::holdTime));
+        }
+    };
+    Data movingPointData;
+
     LevelObjectTypes LevelObjectType() const override { return LevelObjectTypes::MovingThing; }
 
 protected:
@@ -420,11 +540,14 @@ public:
         TripleBalk::States State = TripleBalk::States::Down;
         int Weight = 1;
     };
-    std::vector<StatesWeight> statesWeights = {{TripleBalk::States::Down, 1},
-                                               {TripleBalk::States::DownCenter, 1},
-                                               {TripleBalk::States::CenterUp, 1},
-                                               {TripleBalk::States::DownUp, 1},
-                                               {TripleBalk::States::Center, 1}};
+    struct Data {
+        std::vector<StatesWeight> statesWeights = {{TripleBalk::States::Down, 1},
+                                                   {TripleBalk::States::DownCenter, 1},
+                                                   {TripleBalk::States::CenterUp, 1},
+                                                   {TripleBalk::States::DownUp, 1},
+                                                   {TripleBalk::States::Center, 1}};
+    };
+    Data balkPointData;
 
     LevelObjectTypes LevelObjectType() const override { return LevelObjectTypes::TripleBalk; }
     TripleBalk::States GetRandomState() const;
@@ -438,8 +561,17 @@ protected:
 
 class AccelerationZone : public engine::Component, public engine::ICollisionHandler {
 public:
-    float time = 0.5f;
-    float targetSpeed = 100.f;
+    struct Data {
+        float time = 0.5f;
+        float targetSpeed = 100.f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("time", &Data::time), JsonMember("targetSpeed", &Data::targetSpeed));
+        }
+    };
+    Data data;
 
     void Awake() override;
     void OnEnable() override;
@@ -456,8 +588,19 @@ private:
 
 class RotateObject : public engine::Component {
 public:
-    glm::vec3 rotationSpeed{0.f};
-    bool paused = false;
+    struct Data {
+        glm::vec3 rotationSpeed{0.f};
+        bool paused = false;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("rotationSpeed", &Data::rotationSpeed),
+                                   JsonMember("paused", &Data::paused));
+        }
+    };
+    Data data;
+
     void Update() override;
 };
 

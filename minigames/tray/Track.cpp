@@ -55,69 +55,77 @@ glm::vec3 Chunk::Position() const { return GetTransform()->Position(); }
 
 void Chunk::DependencyInitialize(MinigameCommons::IDependencyContainer*, rx::CompositeDisposable*)
 {
-    for (SpawnPointBase* point : GetComponentsInChildren<SpawnPointBase>(false)) _levelObjectSpawnPoints.emplace_back(point);
-    for (const auto& ref : _levelObjectSpawnPoints)
-        if (SpawnPointBase* point = ref.Get()) point->LineIndex = LaneOf(point->GetTransform()->Position().z);
-    std::stable_sort(_levelObjectSpawnPoints.begin(), _levelObjectSpawnPoints.end(), [](const auto& a, const auto& b) {
-        return a->GetTransform()->Position().x < b->GetTransform()->Position().x;
-    });
-    _spawnedLevelObjects.reserve(_levelObjectSpawnPoints.size());
+    for (SpawnPointBase* point : GetComponentsInChildren<SpawnPointBase>(false))
+        run_._levelObjectSpawnPoints.emplace_back(point);
+    for (const auto& ref : run_._levelObjectSpawnPoints)
+        if (SpawnPointBase* point = ref.Get()) point->SetLineIndex(LaneOf(point->GetTransform()->Position().z));
+    std::stable_sort(
+        run_._levelObjectSpawnPoints.begin(), run_._levelObjectSpawnPoints.end(),
+        [](const auto& a, const auto& b) { return a->GetTransform()->Position().x < b->GetTransform()->Position().x; });
+    run_._spawnedLevelObjects.reserve(run_._levelObjectSpawnPoints.size());
 }
 
 void Chunk::OnCreateFromPool()
 {
     PoolableObject::OnCreateFromPool();
-    triggeredByPlayer = false;
+    run_.triggeredByPlayer = false;
 }
 
 void Chunk::SpawnLevelObjects()
 {
-    for (const auto& ref : _levelObjectSpawnPoints) {
+    for (const auto& ref : run_._levelObjectSpawnPoints) {
         SpawnPointBase* point = ref.Get();
         if (!point) continue;
         LevelObjectBase* object = point->TryToSpawnLevelObject();
         if (!object) continue;
         object->SetChunkOwner(this);
-        object->LocalPositionX = static_cast<int>(std::floor(point->GetTransform()->LocalPosition().x));
+        object->SetLocalPositionX(static_cast<int>(std::floor(point->GetTransform()->LocalPosition().x)));
         object->SwitchVisual();
-        _spawnedLevelObjects.emplace_back(object);
+        run_._spawnedLevelObjects.emplace_back(object);
     }
 }
 
 void Chunk::TryToTrigger(const glm::vec3& playerPos)
 {
-    if (triggeredByPlayer || playerPos.x - Position().x < -playerTriggerDistance) return;
-    triggeredByPlayer = true;
-    for (const auto& ref : _spawnedLevelObjects)
+    if (run_.triggeredByPlayer || playerPos.x - Position().x < -data.playerTriggerDistance) return;
+    run_.triggeredByPlayer = true;
+    for (const auto& ref : run_._spawnedLevelObjects)
         if (LevelObjectBase* object = ref.Get()) object->TriggerActivity();
 }
 
 void Chunk::StopLevelObjects()
 {
-    for (const auto& ref : _spawnedLevelObjects)
+    for (const auto& ref : run_._spawnedLevelObjects)
         if (LevelObjectBase* object = ref.Get()) object->Stop();
 }
 
 void Chunk::OnReturnToPool()
 {
-    _spawnedLevelObjects.clear();
-    for (const auto& ref : _levelObjectSpawnPoints)
+    run_._spawnedLevelObjects.clear();
+    for (const auto& ref : run_._levelObjectSpawnPoints)
         if (SpawnPointBase* point = ref.Get()) point->DeSpawnLevelObjects();
-    if (Environment* env = environment.Get()) env->ReturnToPool();
-    environment = nullptr;
-    if (Chunk* next = NextChunk.Get()) next->PrevChunk = nullptr;
-    NextChunk = nullptr;
-    PrevChunk = nullptr;
-    triggeredByPlayer = false;
+    if (Environment* env = run_.environment.Get()) env->ReturnToPool();
+    run_.environment = nullptr;
+    if (Chunk* next = run_.NextChunk.Get()) next->run_.PrevChunk = nullptr;
+    run_.NextChunk = nullptr;
+    run_.PrevChunk = nullptr;
+    run_.triggeredByPlayer = false;
     PoolableObject::OnReturnToPool();
+}
+
+void Chunk::FollowOn(Chunk* previous)
+{
+    run_.PrevChunk = previous;
+    if (previous) previous->run_.NextChunk = this;
 }
 
 void Chunk::GetSplineData(int splineIndex, float positionX, glm::vec3& position, glm::vec3& lookDir) const
 {
     const glm::vec3 origin = Position();
-    const float t = endLocalPosition.x != 0.f ? std::clamp((positionX - origin.x) / endLocalPosition.x, 0.f, 1.f) : 0.f;
-    if (splineIndex >= 0 && splineIndex < static_cast<int>(_splines.size())) {
-        const BezierSpline& spline = _splines[static_cast<std::size_t>(splineIndex)];
+    const float t =
+        data.endLocalPosition.x != 0.f ? std::clamp((positionX - origin.x) / data.endLocalPosition.x, 0.f, 1.f) : 0.f;
+    if (splineIndex >= 0 && splineIndex < static_cast<int>(data._splines.size())) {
+        const BezierSpline& spline = data._splines[static_cast<std::size_t>(splineIndex)];
         position = origin + spline.GetPoint(t);
         lookDir = spline.GetDirection(t);
         return;
@@ -149,9 +157,9 @@ SimpleTemplatesPool* TemplatePools::MakePool(engine::Transform* under, MinigameC
 void ChunkPool::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                      rx::CompositeDisposable* lifetime)
 {
-    _container = MinigameCommons::ContainerHandle(container, lifetime);
-    _chunkGenerator = container->GetService<ChunkGenerator>();
-    IsInitialized = true;
+    run_._container = MinigameCommons::ContainerHandle(container, lifetime);
+    run_._chunkGenerator = container->GetService<ChunkGenerator>();
+    run_.IsInitialized = true;
 }
 
 std::vector<MinigameCommons::ServiceRef> ChunkPool::GetTypes() { return {MinigameCommons::ServiceRef::Of<ChunkPool>(this)}; }
@@ -162,13 +170,14 @@ Chunk* ChunkPool::SpawnChunk(std::string_view chunkName, const glm::vec3& spawnP
     if (auto it = _pools.find(chunkName); it != _pools.end()) pool = it->second.Get();
     if (!pool) {
         Chunk* found = nullptr;
-        for (const auto& t : _templates)
+        for (const auto& t : run_._templates)
             if (t && t->GetGameObject()->Name() == chunkName) {
                 found = t.Get();
                 break;
             }
         if (!found) return nullptr;
-        pool = MakePool(GetTransform(), _container.Container(), "Chunk_" + std::string(chunkName) + "_Pool", found);
+        pool =
+            MakePool(GetTransform(), run_._container.Container(), "Chunk_" + std::string(chunkName) + "_Pool", found);
         _pools[std::string(chunkName)] = pool;
     }
     return dynamic_cast<Chunk*>(pool->SpawnObject(spawnPos, true));
@@ -176,15 +185,15 @@ Chunk* ChunkPool::SpawnChunk(std::string_view chunkName, const glm::vec3& spawnP
 
 void EnvironmentPool::DependencyInitialize(MinigameCommons::IDependencyContainer* c, rx::CompositeDisposable* lifetime)
 {
-    container = MinigameCommons::ContainerHandle(c, lifetime);
-    for (const auto& t : templates) {
+    run_.container = MinigameCommons::ContainerHandle(c, lifetime);
+    for (const auto& t : data.templates) {
         if (!t) continue;
         const std::string& name = t->GetGameObject()->Name();
         if (_pools.contains(name)) continue;
-        _pools[name] = MakePool(GetTransform(), container.Container(), name + "_Pool", t.Get());
-        _types[name] = t->environmentType;
+        _pools[name] = MakePool(GetTransform(), run_.container.Container(), name + "_Pool", t.Get());
+        run_._types[name] = t->data.environmentType;
     }
-    _matches.reserve(8);
+    run_._matches.reserve(8);
 }
 
 std::vector<MinigameCommons::ServiceRef> EnvironmentPool::GetTypes()
@@ -194,19 +203,20 @@ std::vector<MinigameCommons::ServiceRef> EnvironmentPool::GetTypes()
 
 EnvironmentTypes EnvironmentPool::GetEnvironmentType(std::string_view envName) const
 {
-    auto it = _types.find(envName);
-    return it == _types.end() ? EnvironmentTypes::Green : it->second;
+    auto it = run_._types.find(envName);
+    return it == run_._types.end() ? EnvironmentTypes::Green : it->second;
 }
 
 Environment* EnvironmentPool::SpanwEnvironment(EnvironmentTypes envTypeToSpawn, const std::vector<std::string>& envNames,
                                                const glm::vec3& spawnPos)
 {
     if (envNames.empty()) return nullptr;
-    _matches.clear();
+    run_._matches.clear();
     for (std::size_t i = 0; i < envNames.size(); ++i)
-        if (GetEnvironmentType(envNames[i]) == envTypeToSpawn) _matches.push_back(static_cast<int>(i));
-    if (_matches.empty()) return nullptr;
-    const int pick = _matches[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(_matches.size())))];
+        if (GetEnvironmentType(envNames[i]) == envTypeToSpawn) run_._matches.push_back(static_cast<int>(i));
+    if (run_._matches.empty()) return nullptr;
+    const int pick =
+        run_._matches[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(run_._matches.size())))];
     return SpanwEnvironment(envNames[static_cast<std::size_t>(pick)], spawnPos);
 }
 
@@ -220,19 +230,20 @@ Environment* EnvironmentPool::SpanwEnvironment(std::string_view envName, const g
 void EnvironmentPool::Dispose()
 {
     for (auto& [name, ref] : _pools)
-        if (SimpleTemplatesPool* pool = ref.Get(); pool && container) container->Destroy(pool->GetGameObject());
+        if (SimpleTemplatesPool* pool = ref.Get(); pool && run_.container)
+            run_.container->Destroy(pool->GetGameObject());
     _pools.clear();
 }
 
 void LevelObjectsPool::DependencyInitialize(MinigameCommons::IDependencyContainer* c, rx::CompositeDisposable* lifetime)
 {
-    container = MinigameCommons::ContainerHandle(c, lifetime);
-    for (const auto& t : templates) {
+    run_.container = MinigameCommons::ContainerHandle(c, lifetime);
+    for (const auto& t : data.templates) {
         if (!t) continue;
         const std::string& name = t->GetGameObject()->Name();
         // Names are unique; a repeated one is refused.
         if (_pools.contains(name)) continue;
-        _pools[name] = MakePool(GetTransform(), container.Container(), "LevelObject_" + name + "_Pool", t.Get());
+        _pools[name] = MakePool(GetTransform(), run_.container.Container(), "LevelObject_" + name + "_Pool", t.Get());
     }
 }
 
@@ -258,53 +269,55 @@ void VisualParts::SetActive(bool active) const
 
 void RandomVisualSwitcher::Switch()
 {
-    if (_visualVariants.empty()) return;
-    const int k = engine::Random::Range(0, static_cast<int>(_visualVariants.size()));
-    for (std::size_t i = 0; i < _visualVariants.size(); ++i) _visualVariants[i].SetActive(static_cast<int>(i) == k);
+    if (randomData._visualVariants.empty()) return;
+    const int k = engine::Random::Range(0, static_cast<int>(randomData._visualVariants.size()));
+    for (std::size_t i = 0; i < randomData._visualVariants.size(); ++i)
+        randomData._visualVariants[i].SetActive(static_cast<int>(i) == k);
 }
 
 void ChunkLineVisualSwitcher::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable*)
 {
-    _chunkGenerator = container->GetService<ChunkGenerator>();
-    _matchedVariants.reserve(_visualVariants.size());
+    run_._chunkGenerator = container->GetService<ChunkGenerator>();
+    run_._matchedVariants.reserve(chunkLineData._visualVariants.size());
 }
 
 void ChunkLineVisualSwitcher::Switch()
 {
-    _matchedVariants.clear();
+    run_._matchedVariants.clear();
     const glm::vec3 position = GetTransform()->Position();
     // The owner's chunk is the one being laid; the track does not list it yet.
-    const Chunk* chunk = LevelObjectOwner ? LevelObjectOwner->ChunkOwner() : nullptr;
-    if (!chunk && _chunkGenerator) chunk = _chunkGenerator->GetChunkOnPositionX(position.x);
+    const Chunk* chunk = data.LevelObjectOwner ? data.LevelObjectOwner->ChunkOwner() : nullptr;
+    if (!chunk && run_._chunkGenerator) chunk = run_._chunkGenerator->GetChunkOnPositionX(position.x);
     const int lanes = chunk ? chunk->LinesCount() : 1;
     const int lane = chunk && lanes > 1 && position.z > 15.f ? 1 : 0;
-    for (std::size_t i = 0; i < _visualVariants.size(); ++i) {
-        const auto& v = _visualVariants[i];
+    for (std::size_t i = 0; i < chunkLineData._visualVariants.size(); ++i) {
+        const auto& v = chunkLineData._visualVariants[i];
         if (v.ChunkLinesCount == lanes && std::find(v.ValidOnLines.begin(), v.ValidOnLines.end(), lane) != v.ValidOnLines.end())
-            _matchedVariants.push_back(static_cast<int>(i));
+            run_._matchedVariants.push_back(static_cast<int>(i));
     }
-    for (const auto& v : _visualVariants) v.SetActive(false);
-    if (_matchedVariants.empty()) {
-        if (!_visualVariants.empty()) _visualVariants.front().SetActive(true);
+    for (const auto& v : chunkLineData._visualVariants) v.SetActive(false);
+    if (run_._matchedVariants.empty()) {
+        if (!chunkLineData._visualVariants.empty()) chunkLineData._visualVariants.front().SetActive(true);
         return;
     }
-    const int pick = _matchedVariants[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(_matchedVariants.size())))];
-    _visualVariants[static_cast<std::size_t>(pick)].SetActive(true);
+    const int pick = run_._matchedVariants[static_cast<std::size_t>(
+        engine::Random::Range(0, static_cast<int>(run_._matchedVariants.size())))];
+    chunkLineData._visualVariants[static_cast<std::size_t>(pick)].SetActive(true);
 }
 
 void ModificatorsBasedVisualSwitcher::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                                            rx::CompositeDisposable*)
 {
-    _gameManager = container->GetService<GameManager>();
+    run_._gameManager = container->GetService<GameManager>();
 }
 
 void ModificatorsBasedVisualSwitcher::Switch()
 {
-    _switchIndex = -1;
-    for (std::size_t i = 0; i < _visualPartsModificators.size() && _gameManager; ++i)
-        for (auto m : _visualPartsModificators[i].Modificators)
-            if (_gameManager->HasModificator(m)) {
-                _switchIndex = static_cast<int>(i);
+    run_._switchIndex = -1;
+    for (std::size_t i = 0; i < modificatorsData._visualPartsModificators.size() && run_._gameManager; ++i)
+        for (auto m : modificatorsData._visualPartsModificators[i].Modificators)
+            if (run_._gameManager->HasModificator(m)) {
+                run_._switchIndex = static_cast<int>(i);
                 break;
             }
     UpdateVisual();
@@ -312,14 +325,15 @@ void ModificatorsBasedVisualSwitcher::Switch()
 
 void ModificatorsBasedVisualSwitcher::SetVisible(bool isVisible)
 {
-    _isVisible = isVisible;
+    run_._isVisible = isVisible;
     UpdateVisual();
 }
 
 void ModificatorsBasedVisualSwitcher::UpdateVisual()
 {
-    for (std::size_t i = 0; i < _visualPartsModificators.size(); ++i)
-        _visualPartsModificators[i].SetActive(_isVisible && static_cast<int>(i) == _switchIndex);
+    for (std::size_t i = 0; i < modificatorsData._visualPartsModificators.size(); ++i)
+        modificatorsData._visualPartsModificators[i].SetActive(run_._isVisible &&
+                                                               static_cast<int>(i) == run_._switchIndex);
 }
 
 // ---- ChunkGenerator
@@ -378,106 +392,108 @@ std::vector<MinigameCommons::ServiceRef> ChunkGenerator::GetTypes()
 
 void ChunkGenerator::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
-    _container = MinigameCommons::ContainerHandle(container, lifetime);
-    gameManager = container->GetService<GameManager>();
-    if (ChunkPool* pool = chunkPool.Get()) pool->SetTemplates(chunkTemplates);
-    _randomChunkGenData.reserve(80);
-    _chunkDifficultyDatas.reserve(10);
-    _chunkGenData.reserve(20);
-    spawnedChunks.reserve(32);
-    if (gameManager)
-        gameManager->GameTimeSecondsElapsed().AsObservable()
+    run_._container = MinigameCommons::ContainerHandle(container, lifetime);
+    run_.gameManager = container->GetService<GameManager>();
+    if (ChunkPool* pool = data.chunkPool.Get()) pool->SetTemplates(data.chunkTemplates);
+    run_._randomChunkGenData.reserve(80);
+    run_._chunkDifficultyDatas.reserve(10);
+    run_._chunkGenData.reserve(20);
+    run_.spawnedChunks.reserve(32);
+    if (run_.gameManager)
+        run_.gameManager->GameTimeSecondsElapsed()
+            .AsObservable()
             .Subscribe([this](int t) { OnGameTimeElpasedUpdated(t); })
             .AddTo(*lifetime);
-    currentMilestone.AsObservable()
+    run_.currentMilestone.AsObservable()
         .Subscribe([this](const ChunkGeneratorMilestone* m) { OnMilestoneChanged(m); })
         .AddTo(*lifetime);
-    for (const auto& t : chunkTemplates) {
-        ChunkGenData data;
-        data.Template = t;
+    for (const auto& t : data.chunkTemplates) {
+        ChunkGenData gen;
+        gen.Template = t;
         if (t) {
-            data.ChunkType = t->ChunkType();
-            data.Difficulty = t->Difficulty();
-            data.ChunkName = t->GetGameObject()->Name();
+            gen.ChunkType = t->ChunkType();
+            gen.Difficulty = t->Difficulty();
+            gen.ChunkName = t->GetGameObject()->Name();
         }
-        _chunkGenData.push_back(std::move(data));
+        run_._chunkGenData.push_back(std::move(gen));
     }
-    if (gameManager) ApplyGameConfig(gameManager->LocalGameConfig());
-    IsInitialized = true;
+    if (run_.gameManager) ApplyGameConfig(run_.gameManager->LocalGameConfig());
+    run_.IsInitialized = true;
 }
 
 void ChunkGenerator::ApplyGameConfig(const TrayGameConfig& cfg)
 {
-    generatorMilestones = cfg.ChunkGeneratorSettings.GeneratorMilestones;
-    spawnRules = cfg.ChunkGeneratorSettings.SpawnRules;
-    for (std::size_t i = 0; i < spawnRules.size(); ++i)
-        if (gameManager && !_container.LifetimeEnded())
-            gameManager->GameTimeSecondsElapsed()
+    run_.generatorMilestones = cfg.ChunkGeneratorSettings.GeneratorMilestones;
+    run_.spawnRules = cfg.ChunkGeneratorSettings.SpawnRules;
+    for (std::size_t i = 0; i < run_.spawnRules.size(); ++i)
+        if (run_.gameManager && !run_._container.LifetimeEnded())
+            run_.gameManager->GameTimeSecondsElapsed()
                 .AsObservable()
-                .Subscribe([this, i](int t) { spawnRules[i].condition.OnGameTimeChanged(t); })
-                .AddTo(_container.Subscriptions());
-    _configured = true;
+                .Subscribe([this, i](int t) { run_.spawnRules[i].condition.OnGameTimeChanged(t); })
+                .AddTo(run_._container.Subscriptions());
+    run_._configured = true;
     UpdateParams(0);
-    spawnDist = cfg.ChunkGeneratorSettings.ChunkSpawnDistance;
-    clearDist = cfg.ChunkGeneratorSettings.ChunkClearDistance;
+    run_.spawnDist = cfg.ChunkGeneratorSettings.ChunkSpawnDistance;
+    run_.clearDist = cfg.ChunkGeneratorSettings.ChunkClearDistance;
 }
 
 void ChunkGenerator::OnGameTimeElpasedUpdated(int gameTimeSeconds)
 {
-    if (_configured) UpdateParams(gameTimeSeconds);
+    if (run_._configured) UpdateParams(gameTimeSeconds);
 }
 
 void ChunkGenerator::UpdateParams(int t)
 {
-    milestonesDurationSum = 0;
-    for (const auto& m : generatorMilestones) milestonesDurationSum += m.DurationSeconds;
+    run_.milestonesDurationSum = 0;
+    for (const auto& m : run_.generatorMilestones) run_.milestonesDurationSum += m.DurationSeconds;
     UpdateMilestoneParams(t);
     ProcessBonusSpawnChanceSpeed();
-    if (environmentTypeChangePeriodSec > 0 && t % environmentTypeChangePeriodSec == 0) ChangeEnvironmentType();
+    if (data.environmentTypeChangePeriodSec > 0 && t % data.environmentTypeChangePeriodSec == 0)
+        ChangeEnvironmentType();
 }
 
 void ChunkGenerator::UpdateMilestoneParams(int t)
 {
-    const MilestoneAt at = CalculateMilestone(generatorMilestones, t);
+    const MilestoneAt at = CalculateMilestone(run_.generatorMilestones, t);
     if (at.milestone < 0) return;
-    currentMilestone.SetValue(&generatorMilestones[static_cast<std::size_t>(at.milestone)]);
-    milestoneIndex.SetValue(at.index);
-    currentMilestoneProgress.SetValue(at.progress);
+    run_.currentMilestone.SetValue(&run_.generatorMilestones[static_cast<std::size_t>(at.milestone)]);
+    run_.milestoneIndex.SetValue(at.index);
+    run_.currentMilestoneProgress.SetValue(at.progress);
 }
 
 void ChunkGenerator::OnMilestoneChanged(const ChunkGeneratorMilestone* milestone)
 {
-    if (milestone) _scoreMultipler.SetValue(milestone->ScoreMultipler);
+    if (milestone) run_._scoreMultipler.SetValue(milestone->ScoreMultipler);
 }
 
 void ChunkGenerator::ProcessBonusSpawnChanceSpeed()
 {
-    const ChunkGeneratorMilestone* m = currentMilestone.Value();
+    const ChunkGeneratorMilestone* m = run_.currentMilestone.Value();
     if (!m || m->DurationSeconds <= 0) return;
-    auto it = bousSpawned.find(milestoneIndex.Value());
-    const int k = it == bousSpawned.end() ? 0 : it->second;
-    bonusSpawnChanceSpeed = static_cast<float>(m->BonusesCount - k) / static_cast<float>(m->DurationSeconds);
+    auto it = run_.bousSpawned.find(run_.milestoneIndex.Value());
+    const int k = it == run_.bousSpawned.end() ? 0 : it->second;
+    run_.bonusSpawnChanceSpeed = static_cast<float>(m->BonusesCount - k) / static_cast<float>(m->DurationSeconds);
 }
 
 void ChunkGenerator::ProcessBonusSpawnChance()
 {
-    if (!gameManager || gameManager->MinigameState().Value() != MinigameStates::Active) return;
+    if (!run_.gameManager || run_.gameManager->MinigameState().Value() != MinigameStates::Active) return;
     const float dt = engine::Time::DeltaTime();
-    bonusSpawnPauseTimeElpased += dt;
-    bonusSpawnChance = std::clamp(bonusSpawnChance + bonusSpawnChanceSpeed * dt, 0.f, 1.f);
+    run_.bonusSpawnPauseTimeElpased += dt;
+    run_.bonusSpawnChance = std::clamp(run_.bonusSpawnChance + run_.bonusSpawnChanceSpeed * dt, 0.f, 1.f);
 }
 
 void ChunkGenerator::ResetBonusSpawnChance()
 {
-    bonusSpawnChance = 0.f;
-    ++bousSpawned[milestoneIndex.Value()];
+    run_.bonusSpawnChance = 0.f;
+    ++run_.bousSpawned[run_.milestoneIndex.Value()];
 }
 
 bool ChunkGenerator::AllowBonusSpawn()
 {
     const float r = engine::Random::Value();
-    if (bonusSpawnPauseTimeElpased < bonusSpawnPauseTime || bonusSpawnChance <= r) return false;
-    bonusSpawnPauseTimeElpased = 0.f;
+    if (run_.bonusSpawnPauseTimeElpased < data.bonusSpawnPauseTime || run_.bonusSpawnChance <= r) return false;
+    run_.bonusSpawnPauseTimeElpased = 0.f;
     ResetBonusSpawnChance();
     return true;
 }
@@ -485,16 +501,17 @@ bool ChunkGenerator::AllowBonusSpawn()
 void ChunkGenerator::ChangeEnvironmentType()
 {
     const auto drawn = static_cast<EnvironmentTypes>(engine::Random::Range(0, 3));
-    if (drawn == environmentType.Value()) return;
-    if (!spawnedChunks.empty()) SpawnEnvironmentTransitionChunk(TransitionEnvitomentType(environmentType.Value(), drawn));
-    environmentType.SetValue(drawn);
+    if (drawn == run_.environmentType.Value()) return;
+    if (!run_.spawnedChunks.empty())
+        SpawnEnvironmentTransitionChunk(TransitionEnvitomentType(run_.environmentType.Value(), drawn));
+    run_.environmentType.SetValue(drawn);
 }
 
 void ChunkGenerator::SpawnEnvironmentTransitionChunk(EnvironmentTypes envType)
 {
     ChunkTypes type = ChunkTypes::EnviromentSingleTransition;
-    if (!spawnedChunks.empty())
-        if (const Chunk* last = spawnedChunks.back().Get()) {
+    if (!run_.spawnedChunks.empty())
+        if (const Chunk* last = run_.spawnedChunks.back().Get()) {
             const ChunkTypes p = last->ChunkType();
             if (p == ChunkTypes::SingleToDouble || p == ChunkTypes::Double || p == ChunkTypes::EnviromentDoubleTransition)
                 type = ChunkTypes::EnviromentDoubleTransition;
@@ -506,62 +523,72 @@ void ChunkGenerator::SpawnEnvironmentTransitionChunk(EnvironmentTypes envType)
 
 void ChunkGenerator::SpawnEnvironment(Chunk* chunk, EnvironmentTypes envType)
 {
-    EnvironmentPool* pool = environmentPool.Get();
+    EnvironmentPool* pool = data.environmentPool.Get();
     if (!chunk || !pool) return;
     chunk->SetEnvironment(pool->SpanwEnvironment(envType, chunk->EnvironmentsNames(), chunk->Position()));
 }
 
 void ChunkGenerator::SetAllowSpawn(bool allow)
 {
-    _allowSpawn = allow;
-    _spawnIterationDisposables->Clear();
+    run_._allowSpawn = allow;
+    run_._spawnIterationDisposables.Clear();
     if (!allow) return;
     SpawnChunksIteration();
-    rx::Interval(SpawnPeriod).Subscribe([this](std::int64_t) { SpawnChunksIteration(); }).AddTo(_spawnIterationDisposables);
-    rx::Interval(ClearPeriod).Subscribe([this](std::int64_t) { ClearIteration(); }).AddTo(_spawnIterationDisposables);
-    rx::Interval(RulePeriod).Subscribe([this](std::int64_t) { SpawnByRuleIteration(); }).AddTo(_spawnIterationDisposables);
+    rx::Interval(SpawnPeriod)
+        .Subscribe([this](std::int64_t) { SpawnChunksIteration(); })
+        .AddTo(run_._spawnIterationDisposables);
+    rx::Interval(ClearPeriod)
+        .Subscribe([this](std::int64_t) { ClearIteration(); })
+        .AddTo(run_._spawnIterationDisposables);
+    rx::Interval(RulePeriod)
+        .Subscribe([this](std::int64_t) { SpawnByRuleIteration(); })
+        .AddTo(run_._spawnIterationDisposables);
 }
 
 glm::vec3 ChunkGenerator::SpawnPosition() const
 {
-    if (spawnedChunks.empty()) return glm::vec3(0.f);
-    const Chunk* last = spawnedChunks.back().Get();
+    if (run_.spawnedChunks.empty()) return glm::vec3(0.f);
+    const Chunk* last = run_.spawnedChunks.back().Get();
     return last ? last->EndWorldPosition() : glm::vec3(0.f);
 }
 
 void ChunkGenerator::SpawnChunksIteration()
 {
-    const float trainX = gameManager ? gameManager->PlayerPosition().x : 0.f;
-    if (SpawnPosition().x - trainX <= spawnDist) SpawnChunk();
+    const float trainX = run_.gameManager ? run_.gameManager->PlayerPosition().x : 0.f;
+    if (SpawnPosition().x - trainX <= run_.spawnDist) SpawnChunk();
 }
 
 const ChunkGenerator::ChunkGenData* ChunkGenerator::GetRandomChunkName(ChunkDifficulty difficulty,
                                                                        std::initializer_list<ChunkTypes> alowedChunkTypes)
 {
-    _randomChunkGenData.clear();
-    for (const ChunkGenData& data : _chunkGenData) {
-        const bool allowed = std::find(alowedChunkTypes.begin(), alowedChunkTypes.end(), data.ChunkType) != alowedChunkTypes.end();
-        if (allowed && (data.Difficulty == difficulty || data.ChunkType == ChunkTypes::GameStart))
-            _randomChunkGenData.push_back(&data);
+    run_._randomChunkGenData.clear();
+    for (const ChunkGenData& gen : run_._chunkGenData) {
+        const bool allowed =
+            std::find(alowedChunkTypes.begin(), alowedChunkTypes.end(), gen.ChunkType) != alowedChunkTypes.end();
+        if (allowed && (gen.Difficulty == difficulty || gen.ChunkType == ChunkTypes::GameStart))
+            run_._randomChunkGenData.push_back(&gen);
     }
-    if (_randomChunkGenData.empty() && !_chunkGenData.empty()) _randomChunkGenData.push_back(&_chunkGenData.back());
-    if (_randomChunkGenData.empty()) return nullptr;
-    return _randomChunkGenData[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(_randomChunkGenData.size())))];
+    if (run_._randomChunkGenData.empty() && !run_._chunkGenData.empty())
+        run_._randomChunkGenData.push_back(&run_._chunkGenData.back());
+    if (run_._randomChunkGenData.empty()) return nullptr;
+    return run_._randomChunkGenData[static_cast<std::size_t>(
+        engine::Random::Range(0, static_cast<int>(run_._randomChunkGenData.size())))];
 }
 
 void ChunkGenerator::SpawnChunk()
 {
-    const bool first = spawnedChunksTotalCount == 0;
-    _chunkDifficultyDatas.clear();
-    if (const ChunkGeneratorMilestone* m = currentMilestone.Value())
-        _chunkDifficultyDatas.insert(_chunkDifficultyDatas.end(), m->DifficultyData.begin(), m->DifficultyData.end());
-    const ChunkDifficulty difficulty = GetRandomDifficultyFromChunkDifficultyDatas(_chunkDifficultyDatas);
+    const bool first = run_.spawnedChunksTotalCount == 0;
+    run_._chunkDifficultyDatas.clear();
+    if (const ChunkGeneratorMilestone* m = run_.currentMilestone.Value())
+        run_._chunkDifficultyDatas.insert(run_._chunkDifficultyDatas.end(), m->DifficultyData.begin(),
+                                          m->DifficultyData.end());
+    const ChunkDifficulty difficulty = GetRandomDifficultyFromChunkDifficultyDatas(run_._chunkDifficultyDatas);
     const ChunkGenData* c = first ? GetRandomChunkName(difficulty, {ChunkTypes::GameStart})
                                   : GetRandomChunkName(difficulty, {ChunkTypes::Single, ChunkTypes::Double});
     if (!c) return;
     ChunkTypes p = ChunkTypes::Single;
-    if (!spawnedChunks.empty())
-        if (const Chunk* last = spawnedChunks.back().Get()) p = last->ChunkType();
+    if (!run_.spawnedChunks.empty())
+        if (const Chunk* last = run_.spawnedChunks.back().Get()) p = last->ChunkType();
     if (!first) {
         const ChunkTypes ct = c->ChunkType;
         if ((p == ChunkTypes::Single || p == ChunkTypes::EnviromentSingleTransition) && ct == ChunkTypes::Double) {
@@ -577,31 +604,30 @@ void ChunkGenerator::SpawnChunk()
 
 Chunk* ChunkGenerator::SpawnChunk(std::string_view name)
 {
-    ChunkPool* pool = chunkPool.Get();
+    ChunkPool* pool = data.chunkPool.Get();
     if (!pool || name.empty()) return nullptr;
     Chunk* chunk = pool->SpawnChunk(name, SpawnPosition());
     if (!chunk) return nullptr;
     const ChunkTypes type = chunk->ChunkType();
     if (type != ChunkTypes::EnviromentSingleTransition && type != ChunkTypes::EnviromentDoubleTransition)
-        SpawnEnvironment(chunk, environmentType.Value());
+        SpawnEnvironment(chunk, run_.environmentType.Value());
     chunk->SpawnLevelObjects();
-    spawnedChunks.emplace_back(chunk);
+    run_.spawnedChunks.emplace_back(chunk);
     OnSpawnedChunkAdded(chunk);
     return chunk;
 }
 
 void ChunkGenerator::OnSpawnedChunkAdded(Chunk* chunk)
 {
-    ++spawnedChunksTotalCount;
-    if (spawnedChunks.size() < 2) return;
-    Chunk* previous = spawnedChunks[spawnedChunks.size() - 2].Get();
-    chunk->PrevChunk = previous;
-    if (previous) previous->NextChunk = chunk;
+    ++run_.spawnedChunksTotalCount;
+    if (run_.spawnedChunks.size() < 2) return;
+    Chunk* previous = run_.spawnedChunks[run_.spawnedChunks.size() - 2].Get();
+    chunk->FollowOn(previous);
 }
 
 void ChunkGenerator::SpawnByRuleIteration()
 {
-    for (ChunkSpawnRule& rule : spawnRules) {
+    for (ChunkSpawnRule& rule : run_.spawnRules) {
         if (!rule.condition.CanBeConsumed()) continue;
         const ChunkDifficulty difficulty = GetRandomDifficultyFromChunkDifficultyDatas(rule.difficultyData);
         const ChunkGenData* data = GetRandomChunkName(difficulty, {ChunkTypes::Single});
@@ -612,30 +638,30 @@ void ChunkGenerator::SpawnByRuleIteration()
 
 void ChunkGenerator::ClearIteration()
 {
-    if (spawnedChunks.empty()) return;
-    Chunk* oldest = spawnedChunks.front().Get();
-    const float trainX = gameManager ? gameManager->PlayerPosition().x : 0.f;
-    if (oldest && trainX - oldest->Position().x - oldest->EndLocalPosition().x < clearDist) return;
-    spawnedChunks.erase(spawnedChunks.begin());
+    if (run_.spawnedChunks.empty()) return;
+    Chunk* oldest = run_.spawnedChunks.front().Get();
+    const float trainX = run_.gameManager ? run_.gameManager->PlayerPosition().x : 0.f;
+    if (oldest && trainX - oldest->Position().x - oldest->EndLocalPosition().x < run_.clearDist) return;
+    run_.spawnedChunks.erase(run_.spawnedChunks.begin());
     if (oldest) oldest->ReturnToPool();
 }
 
 LevelObjectBase* ChunkGenerator::SpawnLevelObject(std::string_view levelObjectName, const glm::vec3& worldPos)
 {
-    LevelObjectsPool* pool = levelObjectsPool.Get();
+    LevelObjectsPool* pool = data.levelObjectsPool.Get();
     return pool ? pool->SpawnLevelObject(levelObjectName, worldPos) : nullptr;
 }
 
 void ChunkGenerator::StopLevelObjects()
 {
-    for (const auto& ref : spawnedChunks)
+    for (const auto& ref : run_.spawnedChunks)
         if (Chunk* chunk = ref.Get()) chunk->StopLevelObjects();
 }
 
 Chunk* ChunkGenerator::GetChunkOnPositionX(float positionX) const
 {
     Chunk* found = nullptr;
-    for (const auto& ref : spawnedChunks) {
+    for (const auto& ref : run_.spawnedChunks) {
         Chunk* chunk = ref.Get();
         if (!chunk) continue;
         if (chunk->Position().x > positionX) break;
@@ -646,31 +672,31 @@ Chunk* ChunkGenerator::GetChunkOnPositionX(float positionX) const
 
 void ChunkGenerator::Update()
 {
-    ChunkPool* pool = chunkPool.Get();
-    if (!IsInitialized || !_allowSpawn || !pool || !pool->IsInitialized) return;
+    ChunkPool* pool = data.chunkPool.Get();
+    if (!run_.IsInitialized || !run_._allowSpawn || !pool || !pool->Initialized()) return;
     ProcessBonusSpawnChance();
     Trigger();
 }
 
 void ChunkGenerator::Trigger()
 {
-    const glm::vec3 playerPos = gameManager ? gameManager->PlayerPosition() : glm::vec3(0.f);
-    for (const auto& ref : spawnedChunks)
+    const glm::vec3 playerPos = run_.gameManager ? run_.gameManager->PlayerPosition() : glm::vec3(0.f);
+    for (const auto& ref : run_.spawnedChunks)
         if (Chunk* chunk = ref.Get()) chunk->TryToTrigger(playerPos);
     TryToPassLevelObjects(playerPos);
 }
 
 void ChunkGenerator::TryToPassLevelObjects(const glm::vec3& playerPos)
 {
-    for (const auto& ref : spawnedChunks) {
+    for (const auto& ref : run_.spawnedChunks) {
         const Chunk* chunk = ref.Get();
         if (!chunk) continue;
         for (const auto& objectRef : chunk->SpawnedLevelObjects()) {
             LevelObjectBase* object = objectRef.Get();
-            if (!object || !object->HasObstacles() || object->IsPassedByPlayer) continue;
+            if (!object || !object->HasObstacles() || object->IsPassedByPlayer()) continue;
             if (playerPos.x > object->GetTransform()->Position().x) {
-                object->IsPassedByPlayer = true;
-                if (gameManager) gameManager->IncreaseGameDataParam("OBSTACLECOUNT", 1);
+                object->MarkPassedByPlayer();
+                if (run_.gameManager) run_.gameManager->IncreaseGameDataParam("OBSTACLECOUNT", 1);
             }
         }
     }

@@ -15,6 +15,7 @@
 #include "minigames/framework/MinigameContract.h"
 #include "minigames/tray/LevelObjects.h"
 #include "minigames/tray/TraySettings.h"
+#include "server/model/JsonValue.h"
 
 #include <glm/glm.hpp>
 
@@ -51,7 +52,10 @@ private:
 
 class Environment : public PoolableObject, public MinigameCommons::IDependency {
 public:
-    EnvironmentTypes environmentType = EnvironmentTypes::Green;
+    struct Data {
+        EnvironmentTypes environmentType = EnvironmentTypes::Green;
+    };
+    Data data;
 
     Environment() = default;
     Environment(const Environment& other) = default;
@@ -62,34 +66,48 @@ public:
 
 class Chunk : public PoolableObject, public MinigameCommons::IDependency {
 public:
-    ChunkTypes chunkType = ChunkTypes::Single;
-    ChunkDifficulty difficulty = ChunkDifficulty::Easy;
-    glm::vec3 endLocalPosition{0.f};
-    float playerTriggerDistance = 64.f;
-    std::vector<std::string> environmentsNames;
-    std::vector<BezierSpline> _splines;
-    int _linesCount = 1;
+    struct Data {
+        ChunkTypes chunkType = ChunkTypes::Single;
+        ChunkDifficulty difficulty = ChunkDifficulty::Easy;
+        glm::vec3 endLocalPosition{0.f};
+        float playerTriggerDistance = 64.f;
+        std::vector<std::string> environmentsNames;
+        std::vector<BezierSpline> _splines;
+        int _linesCount = 1;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("endLocalPosition", &Data::endLocalPosition),
+                                   JsonMember("playerTriggerDistance", &Data::playerTriggerDistance),
+                                   JsonMember("environmentsNames", &Data::environmentsNames),
+                                   JsonMember("linesCount", &Data::_linesCount));
+        }
+    };
+    Data data;
 
     Chunk() = default;
     Chunk(const Chunk& other);
 
-    ChunkTypes ChunkType() const { return chunkType; }
-    ChunkDifficulty Difficulty() const { return difficulty; }
-    const std::vector<std::string>& EnvironmentsNames() const { return environmentsNames; }
-    glm::vec3 EndLocalPosition() const { return endLocalPosition; }
-    float Size() const { return endLocalPosition.x; }
+    ChunkTypes ChunkType() const { return data.chunkType; }
+    ChunkDifficulty Difficulty() const { return data.difficulty; }
+    const std::vector<std::string>& EnvironmentsNames() const { return data.environmentsNames; }
+    glm::vec3 EndLocalPosition() const { return data.endLocalPosition; }
+    float Size() const { return data.endLocalPosition.x; }
     glm::vec3 Position() const;
-    glm::vec3 EndWorldPosition() const { return Position() + endLocalPosition; }
-    int LinesCount() const { return _splines.empty() ? _linesCount : static_cast<int>(_splines.size()); }
+    glm::vec3 EndWorldPosition() const { return Position() + data.endLocalPosition; }
+    int LinesCount() const { return data._splines.empty() ? data._linesCount : static_cast<int>(data._splines.size()); }
     // The lane of a world z in this chunk.
     int LaneOf(float worldZ) const { return LinesCount() > 1 && worldZ > 15.f ? 1 : 0; }
-    engine::Fresh<engine::Ref<Chunk>> NextChunk;
-    engine::Fresh<engine::Ref<Chunk>> PrevChunk;
-    const std::vector<engine::Ref<LevelObjectBase>>& SpawnedLevelObjects() const { return _spawnedLevelObjects; }
-    const std::vector<engine::Ref<SpawnPointBase>>& SpawnPoints() const { return _levelObjectSpawnPoints; }
-    Environment* GetEnvironment() const { return environment.Get(); }
-    void SetEnvironment(Environment* env) { environment = env; }
-    bool TriggeredByPlayer() const { return triggeredByPlayer; }
+    Chunk* NextChunk() const { return run_.NextChunk.Get(); }
+    Chunk* PrevChunk() const { return run_.PrevChunk.Get(); }
+    // Lays this chunk on the track right after `previous` (null: the first).
+    void FollowOn(Chunk* previous);
+    const std::vector<engine::Ref<LevelObjectBase>>& SpawnedLevelObjects() const { return run_._spawnedLevelObjects; }
+    const std::vector<engine::Ref<SpawnPointBase>>& SpawnPoints() const { return run_._levelObjectSpawnPoints; }
+    Environment* GetEnvironment() const { return run_.environment.Get(); }
+    void SetEnvironment(Environment* env) { run_.environment = env; }
+    bool TriggeredByPlayer() const { return run_.triggeredByPlayer; }
 
     void TryToTrigger(const glm::vec3& playerPos);
     void SpawnLevelObjects();
@@ -103,10 +121,15 @@ public:
     void Dispose() override {}
 
 private:
-    engine::Fresh<std::vector<engine::Ref<SpawnPointBase>>> _levelObjectSpawnPoints;
-    engine::Fresh<std::vector<engine::Ref<LevelObjectBase>>> _spawnedLevelObjects;
-    engine::Fresh<bool> triggeredByPlayer;
-    engine::Fresh<engine::Ref<Environment>> environment;
+    struct Run {
+        engine::Ref<Chunk> NextChunk{};
+        engine::Ref<Chunk> PrevChunk{};
+        std::vector<engine::Ref<SpawnPointBase>> _levelObjectSpawnPoints{};
+        std::vector<engine::Ref<LevelObjectBase>> _spawnedLevelObjects{};
+        bool triggeredByPlayer{};
+        engine::Ref<Environment> environment{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 // Pools keyed by template name, each a pool object of its own under this component.
@@ -123,9 +146,9 @@ public:
     ChunkPool() = default;
     ChunkPool(const ChunkPool& other) = default;
 
-    engine::Fresh<bool> IsInitialized;
-    void SetTemplates(std::vector<engine::Ref<Chunk>> templates) { _templates = std::move(templates); }
+    void SetTemplates(std::vector<engine::Ref<Chunk>> templates) { run_._templates = std::move(templates); }
     Chunk* SpawnChunk(std::string_view chunkName, const glm::vec3& spawnPos);
+    bool Initialized() const { return run_.IsInitialized; }
     int PoolCount() const { return static_cast<int>(_pools.size()); }
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
@@ -134,15 +157,22 @@ public:
     std::vector<MinigameCommons::ServiceRef> GetTypes() override;
 
 private:
-    engine::Fresh<std::vector<engine::Ref<Chunk>>> _templates;
-    engine::Fresh<MinigameCommons::ContainerHandle> _container;
-    engine::Fresh<ChunkGenerator*> _chunkGenerator;
+    struct Run {
+        bool IsInitialized{};
+        std::vector<engine::Ref<Chunk>> _templates{};
+        MinigameCommons::ContainerHandle _container{};
+        ChunkGenerator* _chunkGenerator{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 class EnvironmentPool : public ExtendedComponent, public MinigameCommons::IDependency, public MinigameCommons::ITypeProvider,
                         private TemplatePools {
 public:
-    std::vector<engine::Ref<Environment>> templates;
+    struct Data {
+        std::vector<engine::Ref<Environment>> templates;
+    };
+    Data data;
 
     EnvironmentPool() = default;
     EnvironmentPool(const EnvironmentPool& other) = default;
@@ -158,15 +188,21 @@ public:
     std::vector<MinigameCommons::ServiceRef> GetTypes() override;
 
 private:
-    engine::Fresh<MinigameCommons::ContainerHandle> container;
-    engine::Fresh<std::map<std::string, EnvironmentTypes, std::less<>>> _types;
-    engine::Fresh<std::vector<int>> _matches;
+    struct Run {
+        MinigameCommons::ContainerHandle container{};
+        std::map<std::string, EnvironmentTypes, std::less<>> _types{};
+        std::vector<int> _matches{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 class LevelObjectsPool : public ExtendedComponent, public MinigameCommons::IDependency, public MinigameCommons::ITypeProvider,
                          private TemplatePools {
 public:
-    std::vector<engine::Ref<LevelObjectBase>> templates;
+    struct Data {
+        std::vector<engine::Ref<LevelObjectBase>> templates;
+    };
+    Data data;
 
     LevelObjectsPool() = default;
     LevelObjectsPool(const LevelObjectsPool& other) = default;
@@ -179,7 +215,10 @@ public:
     std::vector<MinigameCommons::ServiceRef> GetTypes() override;
 
 private:
-    engine::Fresh<MinigameCommons::ContainerHandle> container;
+    struct Run {
+        MinigameCommons::ContainerHandle container{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 // ---- the looks of a placed level object
@@ -198,7 +237,10 @@ struct VisualPartsModificators : VisualParts {
 
 class LevelObjectVisualSwitcher : public engine::Component, public MinigameCommons::IDependency {
 public:
-    engine::Ref<LevelObjectBase> LevelObjectOwner;
+    struct Data {
+        engine::Ref<LevelObjectBase> LevelObjectOwner;
+    };
+    Data data;
 
     virtual void Switch() {}
     virtual void SetVisible(bool /*isVisible*/) {}
@@ -209,13 +251,20 @@ public:
 
 class RandomVisualSwitcher : public LevelObjectVisualSwitcher {
 public:
-    std::vector<VisualParts> _visualVariants;
+    struct Data {
+        std::vector<VisualParts> _visualVariants;
+    };
+    Data randomData;
+
     void Switch() override;
 };
 
 class ChunkLineVisualSwitcher : public LevelObjectVisualSwitcher {
 public:
-    std::vector<VisualPartsChunkLine> _visualVariants;
+    struct Data {
+        std::vector<VisualPartsChunkLine> _visualVariants;
+    };
+    Data chunkLineData;
 
     ChunkLineVisualSwitcher() = default;
     ChunkLineVisualSwitcher(const ChunkLineVisualSwitcher& other) = default;
@@ -223,32 +272,58 @@ public:
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
 
 private:
-    engine::Fresh<std::vector<int>> _matchedVariants;
-    engine::Fresh<ChunkGenerator*> _chunkGenerator;
+    struct Run {
+        std::vector<int> _matchedVariants{};
+        ChunkGenerator* _chunkGenerator{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 class ModificatorsBasedVisualSwitcher : public LevelObjectVisualSwitcher {
 public:
-    std::vector<VisualPartsModificators> _visualPartsModificators;
+    struct Data {
+        std::vector<VisualPartsModificators> _visualPartsModificators;
+    };
+    Data modificatorsData;
 
     ModificatorsBasedVisualSwitcher() = default;
     ModificatorsBasedVisualSwitcher(const ModificatorsBasedVisualSwitcher& other) = default;
     void Switch() override;
     void SetVisible(bool isVisible) override;
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
-    int SwitchIndex() const { return _switchIndex; }
+    int SwitchIndex() const { return run_._switchIndex; }
 
 private:
     void UpdateVisual();
-    engine::Fresh<bool> _isVisible;
-    engine::Fresh<int, -1> _switchIndex;
-    engine::Fresh<GameManager*> _gameManager;
+    struct Run {
+        bool _isVisible{};
+        int _switchIndex{-1};
+        GameManager* _gameManager{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 // ---- the generator
 
 class ChunkGenerator : public ExtendedComponent, public MinigameCommons::IDependency, public MinigameCommons::ITypeProvider {
 public:
+    struct Data {
+        std::vector<engine::Ref<Chunk>> chunkTemplates;
+        engine::Ref<ChunkPool> chunkPool;
+        engine::Ref<EnvironmentPool> environmentPool;
+        engine::Ref<LevelObjectsPool> levelObjectsPool;
+        float bonusSpawnPauseTime = 3.f;
+        int environmentTypeChangePeriodSec = 10;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("bonusSpawnPauseTime", &Data::bonusSpawnPauseTime),
+                                   JsonMember("environmentTypeChangePeriodSec", &Data::environmentTypeChangePeriodSec));
+        }
+    };
+    Data data;
+
     struct ChunkGenData {
         engine::Ref<Chunk> Template;
         ChunkTypes ChunkType = ChunkTypes::Single;
@@ -259,11 +334,6 @@ public:
     static constexpr double SpawnPeriod = 0.6;
     static constexpr double ClearPeriod = 0.91;
     static constexpr double RulePeriod = 1.0;
-
-    std::vector<engine::Ref<Chunk>> chunkTemplates;
-    engine::Ref<ChunkPool> chunkPool;
-    engine::Ref<EnvironmentPool> environmentPool;
-    engine::Ref<LevelObjectsPool> levelObjectsPool;
 
     ChunkGenerator() = default;
     ChunkGenerator(const ChunkGenerator& other) = default;
@@ -280,20 +350,19 @@ public:
     // t = the sum of all durations leaves the values unchanged (milestone -1).
     static MilestoneAt CalculateMilestone(const std::vector<ChunkGeneratorMilestone>& milestones, int t);
 
-    bool AllowSpawn() const { return _allowSpawn; }
+    bool AllowSpawn() const { return run_._allowSpawn; }
     void SetAllowSpawn(bool allow);
-    engine::Fresh<bool> IsInitialized;
-    const std::vector<engine::Ref<Chunk>>& SpawnedChunks() const { return spawnedChunks; }
-    rx::ReadOnlyReactiveProperty<float> ScoreMultipler() const { return _scoreMultipler; }
-    rx::ReadOnlyReactiveProperty<int> MilestoneIndex() const { return milestoneIndex; }
-    rx::ReadOnlyReactiveProperty<float> CurrentMilestoneProgress() const { return currentMilestoneProgress; }
-    const ChunkGeneratorMilestone* CurrentMilestone() const { return currentMilestone.Value(); }
-    EnvironmentTypes CurrentEnvironmentType() const { return environmentType.Value(); }
-    float BonusSpawnChance() const { return bonusSpawnChance; }
-    float BonusSpawnChanceSpeed() const { return bonusSpawnChanceSpeed; }
-    int SpawnedChunksTotalCount() const { return spawnedChunksTotalCount; }
-    const std::vector<ChunkSpawnRule>& SpawnRules() const { return spawnRules; }
-    const std::vector<ChunkGenData>& GenData() const { return _chunkGenData; }
+    const std::vector<engine::Ref<Chunk>>& SpawnedChunks() const { return run_.spawnedChunks; }
+    rx::ReadOnlyReactiveProperty<float> ScoreMultipler() const { return run_._scoreMultipler; }
+    rx::ReadOnlyReactiveProperty<int> MilestoneIndex() const { return run_.milestoneIndex; }
+    rx::ReadOnlyReactiveProperty<float> CurrentMilestoneProgress() const { return run_.currentMilestoneProgress; }
+    const ChunkGeneratorMilestone* CurrentMilestone() const { return run_.currentMilestone.Value(); }
+    EnvironmentTypes CurrentEnvironmentType() const { return run_.environmentType.Value(); }
+    float BonusSpawnChance() const { return run_.bonusSpawnChance; }
+    float BonusSpawnChanceSpeed() const { return run_.bonusSpawnChanceSpeed; }
+    int SpawnedChunksTotalCount() const { return run_.spawnedChunksTotalCount; }
+    const std::vector<ChunkSpawnRule>& SpawnRules() const { return run_.spawnRules; }
+    const std::vector<ChunkGenData>& GenData() const { return run_._chunkGenData; }
 
     bool AllowBonusSpawn();
     LevelObjectBase* SpawnLevelObject(std::string_view levelObjectName, const glm::vec3& worldPos);
@@ -311,7 +380,7 @@ public:
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
-    void Dispose() override { _spawnIterationDisposables->Clear(); }
+    void Dispose() override { run_._spawnIterationDisposables.Clear(); }
     std::vector<MinigameCommons::ServiceRef> GetTypes() override;
     void Update() override;
 
@@ -330,33 +399,34 @@ private:
     glm::vec3 SpawnPosition() const;
     void Trigger();
     void TryToPassLevelObjects(const glm::vec3& playerPos);
-
-    engine::Fresh<std::vector<ChunkGeneratorMilestone>> generatorMilestones;
-    engine::Fresh<std::vector<ChunkSpawnRule>> spawnRules;
-    engine::Fresh<MinigameCommons::ContainerHandle> _container;
-    engine::Fresh<rx::CompositeDisposable> _spawnIterationDisposables;
-    engine::Fresh<std::vector<const ChunkGenData*>> _randomChunkGenData;
-    engine::Fresh<std::vector<ChunkDifficultyData>> _chunkDifficultyDatas;
-    engine::Fresh<std::vector<ChunkGenData>> _chunkGenData;
-    engine::Fresh<std::vector<engine::Ref<Chunk>>> spawnedChunks;
-    engine::Fresh<rx::ReactiveProperty<float>, engine::Real(1.f)> _scoreMultipler;
-    engine::Fresh<int> spawnedChunksTotalCount;
-    engine::Fresh<rx::ReactiveProperty<const ChunkGeneratorMilestone*>> currentMilestone;
-    engine::Fresh<rx::ReactiveProperty<int>> milestoneIndex;
-    engine::Fresh<rx::ReactiveProperty<float>> currentMilestoneProgress;
-    engine::Fresh<rx::ReactiveProperty<EnvironmentTypes>, EnvironmentTypes::Green> environmentType;
-    engine::Fresh<GameManager*> gameManager;
-    engine::Fresh<bool> _allowSpawn;
-    engine::Fresh<float, engine::Real(500.f)> spawnDist;
-    engine::Fresh<float, engine::Real(90.f)> clearDist;
-    engine::Fresh<float> bonusSpawnChance;
-    engine::Fresh<float> bonusSpawnChanceSpeed;
-    engine::Fresh<int> milestonesDurationSum;
-    engine::Fresh<float, engine::Real(3.f)> bonusSpawnPauseTime;
-    engine::Fresh<float> bonusSpawnPauseTimeElpased;
-    engine::Fresh<std::map<int, int>> bousSpawned;
-    engine::Fresh<int, 10> environmentTypeChangePeriodSec;
-    engine::Fresh<bool> _configured;
+    struct Run {
+        bool IsInitialized{};
+        std::vector<ChunkGeneratorMilestone> generatorMilestones{};
+        std::vector<ChunkSpawnRule> spawnRules{};
+        MinigameCommons::ContainerHandle _container{};
+        rx::CompositeDisposable _spawnIterationDisposables{};
+        std::vector<const ChunkGenData*> _randomChunkGenData{};
+        std::vector<ChunkDifficultyData> _chunkDifficultyDatas{};
+        std::vector<ChunkGenData> _chunkGenData{};
+        std::vector<engine::Ref<Chunk>> spawnedChunks{};
+        rx::ReactiveProperty<float> _scoreMultipler{1.f};
+        int spawnedChunksTotalCount{};
+        rx::ReactiveProperty<const ChunkGeneratorMilestone*> currentMilestone{};
+        rx::ReactiveProperty<int> milestoneIndex{};
+        rx::ReactiveProperty<float> currentMilestoneProgress{};
+        rx::ReactiveProperty<EnvironmentTypes> environmentType{EnvironmentTypes::Green};
+        GameManager* gameManager{};
+        bool _allowSpawn{};
+        float spawnDist{500.f};
+        float clearDist{90.f};
+        float bonusSpawnChance{};
+        float bonusSpawnChanceSpeed{};
+        int milestonesDurationSum{};
+        float bonusSpawnPauseTimeElpased{};
+        std::map<int, int> bousSpawned{};
+        bool _configured{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace TrayGame

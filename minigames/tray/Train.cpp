@@ -53,120 +53,132 @@ void JumpQueue::Dequeue()
 
 void PlayerItem::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable*)
 {
-    _effectsPool = container->GetService<EffectsPool>();
-    groundLayerMask = GroundLayerMask;
-    _itemRigidBody = GetComponent<engine::Rigidbody>();
-    _meshRenderers.clear();
+    run_._effectsPool = container->GetService<EffectsPool>();
+    run_.groundLayerMask = GroundLayerMask;
+    run_._itemRigidBody = GetComponent<engine::Rigidbody>();
+    run_._meshRenderers.clear();
     for (engine::MeshRenderer* renderer : GetComponentsInChildren<engine::MeshRenderer>(true))
-        _meshRenderers.emplace_back(renderer);
-    _visualSwitcher = GetComponentInChildren<PlayerItemVisualSwitcher>(true);
+        run_._meshRenderers.emplace_back(renderer);
+    run_._visualSwitcher = GetComponentInChildren<PlayerItemVisualSwitcher>(true);
 }
 
 void PlayerItem::Setup(PlayerController* owner)
 {
-    _playerControllerOwner = owner;
-    if (engine::Rigidbody* body = _itemRigidBody.Get()) {
+    run_._playerControllerOwner = owner;
+    if (engine::Rigidbody* body = run_._itemRigidBody.Get()) {
         body->SetIsKinematic(false);
         body->SetVelocity(glm::vec3(0.f));
     }
 }
 
+void PlayerItem::FollowOn(PlayerItem* ahead)
+{
+    run_.NextPlayerItem = ahead;
+    if (ahead) ahead->run_.PreviousPlayerItem = this;
+}
+
 void PlayerItem::SetPositionIndex(int index)
 {
-    if (PositionIndex == index) return;
-    PositionIndex = index;
-    if (PlayerItemVisualSwitcher* looks = _visualSwitcher.Get()) looks->OnPositionIndexChanged(index);
+    if (run_.PositionIndex == index) return;
+    run_.PositionIndex = index;
+    if (PlayerItemVisualSwitcher* looks = run_._visualSwitcher.Get()) looks->OnPositionIndexChanged(index);
 }
 
 void PlayerItem::Jump(float force, float delay)
 {
-    jumpDatas.Enqueue({static_cast<float>(engine::Time::TimeSinceStart()) + delay, force});
+    run_.jumpDatas.Enqueue({static_cast<float>(engine::Time::TimeSinceStart()) + delay, force});
 }
 
 void PlayerItem::OnCreateFromPool()
 {
     PoolableObject::OnCreateFromPool();
-    jumpDatas.Clear();
-    groundTimeElpased = jumpTimeElpased = 0.f;
-    isOnTheGround = false;
-    isDead = false;
-    if (PlayerItemVisualSwitcher* looks = _visualSwitcher.Get()) looks->OnPlayerItemDeath(false);
+    run_.jumpDatas.Clear();
+    run_.groundTimeElpased = run_.jumpTimeElpased = 0.f;
+    run_.isOnTheGround = false;
+    run_.isDead = false;
+    if (PlayerItemVisualSwitcher* looks = run_._visualSwitcher.Get()) looks->OnPlayerItemDeath(false);
 }
 
 void PlayerItem::Kill()
 {
-    isDead = true;
-    if (PlayerItemVisualSwitcher* looks = _visualSwitcher.Get()) looks->OnPlayerItemDeath(true);
-    PlayEffect(_deathEffectPrefab.Get(), GetTransform()->Position());
+    run_.isDead = true;
+    if (PlayerItemVisualSwitcher* looks = run_._visualSwitcher.Get()) looks->OnPlayerItemDeath(true);
+    PlayEffect(data._deathEffectPrefab.Get(), GetTransform()->Position());
     ReturnToPool();
 }
 
 void PlayerItem::OnReturnToPool()
 {
-    jumpDatas.Clear();
-    if (engine::Rigidbody* body = _itemRigidBody.Get()) {
+    run_.jumpDatas.Clear();
+    if (engine::Rigidbody* body = run_._itemRigidBody.Get()) {
         body->SetVelocity(glm::vec3(0.f));
         body->SetIsKinematic(true);
     }
-    NextPlayerItem = nullptr;
-    PreviousPlayerItem = nullptr;
-    lineOwner = nullptr;
+    run_.NextPlayerItem = nullptr;
+    run_.PreviousPlayerItem = nullptr;
+    run_.lineOwner = nullptr;
     PoolableObject::OnReturnToPool();
 }
 
 void PlayerItem::SetTransparency(float transparency)
 {
     static const int highliteId = engine::Shader::PropertyToID("_HighliteAnim");
-    _highliteAnim = 1.f - transparency;
-    for (const auto& ref : _meshRenderers)
+    run_._highliteAnim = 1.f - transparency;
+    for (const auto& ref : run_._meshRenderers)
         if (engine::MeshRenderer* renderer = ref.Get())
-            if (engine::Material* material = renderer->GetMaterial()) material->SetFloat(highliteId, _highliteAnim);
+            if (engine::Material* material = renderer->GetMaterial())
+                material->SetFloat(highliteId, run_._highliteAnim);
 }
 
 void PlayerItem::PlayEffect(PoolableEffect* effect, const glm::vec3& at)
 {
-    if (effect && _effectsPool) _effectsPool->CreateAndPlayEffect(effect, at);
+    if (effect && run_._effectsPool) run_._effectsPool->CreateAndPlayEffect(effect, at);
 }
 
 void PlayerItem::SetOnTheGround(bool onGround)
 {
-    if (onGround == isOnTheGround) return;
-    isOnTheGround = onGround;
-    const glm::vec3 at = GetTransform()->Position() + glm::vec3(0.f, -floorDetectionDist, 0.f);
+    if (onGround == run_.isOnTheGround) return;
+    run_.isOnTheGround = onGround;
+    const glm::vec3 at = GetTransform()->Position() + glm::vec3(0.f, -data.floorDetectionDist, 0.f);
     if (onGround) {
-        if (groundTimeElpased > 0.3f) PlayEffect(_landingEffectPrefab.Get(), at);
-        groundTimeElpased = 0.f;
+        if (run_.groundTimeElpased > 0.3f) PlayEffect(data._landingEffectPrefab.Get(), at);
+        run_.groundTimeElpased = 0.f;
     } else {
-        if (jumpTimeElpased > 0.3f) PlayEffect(_jumpEffectPrefab.Get(), at);
-        jumpTimeElpased = 0.f;
+        if (run_.jumpTimeElpased > 0.3f) PlayEffect(data._jumpEffectPrefab.Get(), at);
+        run_.jumpTimeElpased = 0.f;
     }
 }
 
 void PlayerItem::FixedUpdate()
 {
-    PlayerController* owner = _playerControllerOwner.Get();
-    engine::Rigidbody* body = _itemRigidBody.Get();
-    if (isDead || !owner || !owner->IsMovementEnabled || !body) return;
+    PlayerController* owner = run_._playerControllerOwner.Get();
+    engine::Rigidbody* body = run_._itemRigidBody.Get();
+    if (run_.isDead || !owner || !owner->IsMovementEnabled() || !body) return;
     const float dt = engine::Time::DeltaTime();
-    groundTimeElpased += dt;
-    jumpTimeElpased += dt;
+    run_.groundTimeElpased += dt;
+    run_.jumpTimeElpased += dt;
 
     const glm::vec3 origin = GetTransform()->Position();
-    const float reach = floorDetectionDist * 1.3f;
+    const float reach = data.floorDetectionDist * 1.3f;
     engine::RaycastHit hit;
-    bool grounded = engine::Physics::Raycast(origin, {0.f, -1.f, 0.f}, hit, reach, groundLayerMask);
-    if (!grounded) grounded = engine::Physics::Raycast(origin, glm::normalize(glm::vec3(1.f, -1.f, 0.f)), hit, reach, groundLayerMask);
-    if (!grounded) grounded = engine::Physics::Raycast(origin, glm::normalize(glm::vec3(-1.f, -1.f, 0.f)), hit, reach, groundLayerMask);
-    if (grounded) _groundNormal = hit.normal;
+    bool grounded = engine::Physics::Raycast(origin, {0.f, -1.f, 0.f}, hit, reach, run_.groundLayerMask);
+    if (!grounded)
+        grounded = engine::Physics::Raycast(origin, glm::normalize(glm::vec3(1.f, -1.f, 0.f)), hit, reach,
+                                            run_.groundLayerMask);
+    if (!grounded)
+        grounded = engine::Physics::Raycast(origin, glm::normalize(glm::vec3(-1.f, -1.f, 0.f)), hit, reach,
+                                            run_.groundLayerMask);
+    if (grounded) run_._groundNormal = hit.normal;
     SetOnTheGround(grounded);
 
     glm::vec3 velocity = body->Velocity();
-    if (!jumpDatas.Empty() && jumpDatas.Front().JumpTime <= static_cast<float>(engine::Time::TimeSinceStart())) {
-        velocity = {velocity.x, jumpDatas.Front().JumpForce, 0.f};
-        jumpDatas.Dequeue();
+    if (!run_.jumpDatas.Empty() &&
+        run_.jumpDatas.Front().JumpTime <= static_cast<float>(engine::Time::TimeSinceStart())) {
+        velocity = {velocity.x, run_.jumpDatas.Front().JumpForce, 0.f};
+        run_.jumpDatas.Dequeue();
     }
-    const PlayerLine* line = lineOwner.Get();
-    velocity.y += (line ? line->GravityCurrent() : owner->GravityDefault) * dt;
+    const PlayerLine* line = run_.lineOwner.Get();
+    velocity.y += (line ? line->GravityCurrent() : owner->GravityDefault()) * dt;
     body->SetVelocity(velocity);
 }
 
@@ -213,7 +225,7 @@ void PlayerLine::DependencyInitialize(MinigameCommons::IDependencyContainer* con
     linesOffet = settings.LinesXOffset;
     jumpForcePercentReduction = settings.JumpForcePercentReduction;
     _positionChangeSpeedMultipler = settings.PositionChangeSpeedMultipler;
-    _gravityCurrent = _playerController->GravityDefault;
+    _gravityCurrent = _playerController->GravityDefault();
     playerItems.reserve(16);
 }
 
@@ -236,7 +248,7 @@ engine::Routine PlayerLine::FadeRoutine()
     for (;;) {
         const float window = _gameManager ? _gameManager->CollisionInvulnerabilityTimer() : 0.f;
         const float at = window > 0.f ? _fadeTimeElapsed / window : 1.f;
-        SetItemsTransparency(_playerController ? _playerController->_collisionFadeCurve.Evaluate(at) : 1.f);
+        SetItemsTransparency(_playerController ? _playerController->data._collisionFadeCurve.Evaluate(at) : 1.f);
         _fadeTimeElapsed += engine::Time::DeltaTime();
         co_await engine::WaitForNextFrame{};
     }
@@ -326,7 +338,7 @@ void PlayerLine::AddPlayerItem(PlayerItem* playerItem, bool combined)
     if (!playerItem) return;
     playerItems.emplace_back(playerItem);
     OnPlayerItemsCountChanged();
-    PlayerItem* ahead = playerItem->NextPlayerItem.Get();
+    PlayerItem* ahead = playerItem->NextPlayerItem();
     if (combined || !ahead) return;
     engine::Rigidbody* mine = playerItem->ItemRigidBody();
     engine::Rigidbody* theirs = ahead->ItemRigidBody();
@@ -370,17 +382,16 @@ void PlayerLine::OnPlayerItemsCountChanged()
         item->SetLine(this);
         item->SetPositionIndex(static_cast<int>(i));
         PlayerItem* ahead = i > 0 ? playerItems[i - 1].Get() : nullptr;
-        item->NextPlayerItem = ahead;
-        if (ahead) ahead->PreviousPlayerItem = item;
+        item->FollowOn(ahead);
     }
     if (!playerItems.empty())
-        if (PlayerItem* last = playerItems.back().Get()) last->PreviousPlayerItem = nullptr;
+        if (PlayerItem* last = playerItems.back().Get()) last->ClearPreviousPlayerItem();
 }
 
 void PlayerLine::OnGroundStateChanged(bool onGround)
 {
     if (onGround) {
-        _gravityCurrent = _playerController ? _playerController->GravityDefault : _gravityCurrent;
+        _gravityCurrent = _playerController ? _playerController->GravityDefault() : _gravityCurrent;
         _jumpState = JumpStates::Ground;
         if (scheduleJump && timeSinceClick < preJumpTime) Jump("buffered");
         scheduleJump = false;
@@ -432,16 +443,19 @@ void PlayerController::GroundEffects::SetEnabled(bool value)
 
 void PlayerController::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
-    _container = MinigameCommons::ContainerHandle(container, lifetime);
-    itemsPool = container->GetService<PlayerItemsPool>();
-    gameManager = container->GetService<GameManager>();
-    _soundManager = container->GetService<Audio::SoundManager>();
-    if (gameManager) playerSettings = gameManager->LocalGameConfig().PlayerSettings;
-    playerLines.reserve(4);
-    groundEffects.reserve(4);
-    if (gameManager)
-        gameManager->MinigameState().AsObservable().Subscribe([this](MinigameStates s) { StateChanged(s); }).AddTo(*lifetime);
-    IsPaused.AsObservable().Subscribe([this](bool pause) { Paused(pause); }).AddTo(*lifetime);
+    run_._container = MinigameCommons::ContainerHandle(container, lifetime);
+    run_.itemsPool = container->GetService<PlayerItemsPool>();
+    run_.gameManager = container->GetService<GameManager>();
+    run_._soundManager = container->GetService<Audio::SoundManager>();
+    if (run_.gameManager) run_.playerSettings = run_.gameManager->LocalGameConfig().PlayerSettings;
+    run_.playerLines.reserve(4);
+    run_.groundEffects.reserve(4);
+    if (run_.gameManager)
+        run_.gameManager->MinigameState()
+            .AsObservable()
+            .Subscribe([this](MinigameStates s) { StateChanged(s); })
+            .AddTo(*lifetime);
+    run_.IsPaused.AsObservable().Subscribe([this](bool pause) { Paused(pause); }).AddTo(*lifetime);
     RecalculateParams();
 }
 
@@ -452,24 +466,24 @@ std::vector<MinigameCommons::ServiceRef> PlayerController::GetTypes()
 
 void PlayerController::RecalculateParams()
 {
-    movementSpeed = playerSettings.MovementSpeed;
-    itemsInitialCount = playerSettings.ItemsInitialCount;
-    GravityDefault = playerSettings.Gravity;
-    movementSpeedCurrent = movementSpeed.Held();
-    MovementSpeedCurrentInt.SetValue(static_cast<int>(std::ceil(movementSpeedCurrent)));
-    targetMovementSpeed = movementSpeed.Held();
-    currentMovementSmoothTime = movementSpeedSmoothTime.Held();
+    run_.movementSpeed = run_.playerSettings.MovementSpeed;
+    run_.itemsInitialCount = run_.playerSettings.ItemsInitialCount;
+    run_.GravityDefault = run_.playerSettings.Gravity;
+    run_.movementSpeedCurrent = run_.movementSpeed;
+    run_.MovementSpeedCurrentInt.SetValue(static_cast<int>(std::ceil(run_.movementSpeedCurrent)));
+    run_.targetMovementSpeed = run_.movementSpeed;
+    run_.currentMovementSmoothTime = data.movementSpeedSmoothTime;
 }
 
 void PlayerController::StateChanged(MinigameStates state)
 {
-    IsMovementEnabled = state == MinigameStates::Active;
+    run_.IsMovementEnabled = state == MinigameStates::Active;
     if (state == MinigameStates::Active) Paused(false);
 }
 
 void PlayerController::Paused(bool pause)
 {
-    if (IsPaused.Value() != pause) IsPaused.SetValue(pause);
+    if (run_.IsPaused.Value() != pause) run_.IsPaused.SetValue(pause);
     engine::Time::SetTimeScale(pause ? 0.f : 1.f);
 }
 
@@ -477,55 +491,55 @@ PlayerLine* PlayerController::CreatePlayerLine()
 {
     engine::GameObject* go = engine::GameObject::Create("PlayerLine");
     auto* line = go->AddComponent<PlayerLine>();
-    if (_container) _container->Appropriate(go);
+    if (run_._container) run_._container->Appropriate(go);
     GroundEffects effects;
     engine::GameObject* proxy = engine::GameObject::Create("PlayerEffectsProxyTransform");
     effects.ProxyTransform = proxy->GetTransform();
-    if (engine::GameObject* prefab = groundIdleParticlePrefab.Get()) {
+    if (engine::GameObject* prefab = data.groundIdleParticlePrefab.Get()) {
         engine::GameObject* particles = engine::Object::Instantiate(prefab);
         particles->GetTransform()->SetParent(proxy->GetTransform(), false);
         for (engine::ParticleSystem* ps : particles->GetComponentsInChildren<engine::ParticleSystem>(true))
             effects.GroundParticles.emplace_back(ps);
     }
-    groundEffects.push_back(std::move(effects));
+    run_.groundEffects.push_back(std::move(effects));
     return line;
 }
 
 void PlayerController::OnPlayerLinesCountChanged()
 {
-    const int count = static_cast<int>(playerLines.size());
+    const int count = static_cast<int>(run_.playerLines.size());
     for (int i = 0; i < count; ++i) {
-        PlayerLine* line = playerLines[static_cast<std::size_t>(i)].Get();
+        PlayerLine* line = run_.playerLines[static_cast<std::size_t>(i)].Get();
         if (!line) continue;
         line->LineIndex = i;
         line->PositionZ = count == 1 ? 0.f : (i == 0 ? -LaneZ : LaneZ);
     }
-    while (static_cast<int>(groundEffects.size()) > count) {
-        if (engine::Transform* proxy = groundEffects.back().ProxyTransform.Get())
+    while (static_cast<int>(run_.groundEffects.size()) > count) {
+        if (engine::Transform* proxy = run_.groundEffects.back().ProxyTransform.Get())
             engine::Object::Destroy(proxy->GetGameObject());
-        groundEffects.pop_back();
+        run_.groundEffects.pop_back();
     }
 }
 
 void PlayerController::CreateInitialItems()
 {
-    const int lines = std::max(1, playerSettings.LinesInitialCount);
-    for (int i = 0; i < lines; ++i) playerLines.emplace_back(CreatePlayerLine());
+    const int lines = std::max(1, run_.playerSettings.LinesInitialCount);
+    for (int i = 0; i < lines; ++i) run_.playerLines.emplace_back(CreatePlayerLine());
     OnPlayerLinesCountChanged();
-    AddPlayerItems(itemsInitialCount);
+    AddPlayerItems(run_.itemsInitialCount);
 }
 
 void PlayerController::AddPlayerItems(int count)
 {
-    if (playerLines.empty()) return;
+    if (run_.playerLines.empty()) return;
     for (int i = 0; i < count; ++i) {
-        PlayerLine* line = playerLines[static_cast<std::size_t>(i) % playerLines.size()].Get();
+        PlayerLine* line = run_.playerLines[static_cast<std::size_t>(i) % run_.playerLines.size()].Get();
         PlayerItem* item = nullptr;
-        if (line && itemsPool) {
+        if (line && run_.itemsPool) {
             const PlayerItem* last = line->Count() ? line->PlayerItems().back().Get() : nullptr;
             glm::vec3 at = last && last->ItemRigidBody() ? last->ItemRigidBody()->Position() : GetTransform()->Position();
             at.z = line->PositionZ;
-            item = dynamic_cast<PlayerItem*>(itemsPool->SpawnObject(at, true));
+            item = dynamic_cast<PlayerItem*>(run_.itemsPool->SpawnObject(at, true));
         }
         if (item) {
             item->Setup(this);
@@ -537,11 +551,11 @@ void PlayerController::AddPlayerItems(int count)
 
 PlayerItem* PlayerController::CreatePlayerItem(PlayerLine* line)
 {
-    if (!line || !itemsPool) return nullptr;
+    if (!line || !run_.itemsPool) return nullptr;
     const PlayerItem* last = line->Count() ? line->PlayerItems().back().Get() : nullptr;
     glm::vec3 at = last && last->ItemRigidBody() ? last->ItemRigidBody()->Position() : GetTransform()->Position();
     at.z = line->PositionZ;
-    auto* item = dynamic_cast<PlayerItem*>(itemsPool->SpawnObject(at, true));
+    auto* item = dynamic_cast<PlayerItem*>(run_.itemsPool->SpawnObject(at, true));
     if (!item) return nullptr;
     item->Setup(this);
     line->AddPlayerItem(item, false);
@@ -552,15 +566,15 @@ PlayerItem* PlayerController::CreatePlayerItem(PlayerLine* line)
 void PlayerController::RecalculatePlayerItems()
 {
     int sum = 0;
-    for (const auto& ref : playerLines)
+    for (const auto& ref : run_.playerLines)
         if (const PlayerLine* line = ref.Get()) sum += line->Count();
-    playerItemsCount.SetValue(sum);
-    if (sum == 0) IsDead.SetValue(true);
+    run_.playerItemsCount.SetValue(sum);
+    if (sum == 0) run_.IsDead.SetValue(true);
 }
 
 void PlayerController::ClearDead()
 {
-    for (const auto& ref : playerLines)
+    for (const auto& ref : run_.playerLines)
         if (PlayerLine* line = ref.Get()) line->ClearDead();
     RecalculatePlayerItems();
 }
@@ -577,8 +591,8 @@ void PlayerController::RemovePlayerItem(PlayerItem* playerItem)
 {
     if (!playerItem) return;
     PlayerLine* line = GetPlayerLineWithItem(playerItem);
-    bool everyLineFull = playerLines.size() >= 2;
-    for (const auto& ref : playerLines)
+    bool everyLineFull = run_.playerLines.size() >= 2;
+    for (const auto& ref : run_.playerLines)
         if (const PlayerLine* l = ref.Get(); !l || l->Count() == 0) everyLineFull = false;
     const bool head = line && playerItem->IsHead();
     if (head) {
@@ -591,13 +605,14 @@ void PlayerController::RemovePlayerItem(PlayerItem* playerItem)
         playerItem->Kill();
     }
     ClearDead();
-    if (_soundManager) _soundManager->PlaySound(RockSound, Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects, 1.f, 1.f);
-    if (head && gameManager) gameManager->AttemptFailed();
+    if (run_._soundManager)
+        run_._soundManager->PlaySound(RockSound, Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects, 1.f, 1.f);
+    if (head && run_.gameManager) run_.gameManager->AttemptFailed();
 }
 
 void PlayerController::RemoveAllItems()
 {
-    for (const auto& ref : playerLines) {
+    for (const auto& ref : run_.playerLines) {
         PlayerLine* line = ref.Get();
         if (!line) continue;
         const auto& items = line->PlayerItems();
@@ -609,11 +624,11 @@ void PlayerController::RemoveAllItems()
 
 void PlayerController::Split()
 {
-    if (playerLines.size() != 1) return;
-    PlayerLine* first = playerLines[0].Get();
+    if (run_.playerLines.size() != 1) return;
+    PlayerLine* first = run_.playerLines[0].Get();
     if (!first) return;
     PlayerLine* second = CreatePlayerLine();
-    playerLines.emplace_back(second);
+    run_.playerLines.emplace_back(second);
     OnPlayerLinesCountChanged();
     for (int i = first->Count() - 1; i >= 0; --i) {
         if (i % 2 == 0) continue;
@@ -626,19 +641,20 @@ void PlayerController::Split()
 
 void PlayerController::Combine()
 {
-    if (playerLines.size() < 2) return;
-    PlayerLine* first = playerLines[0].Get();
-    PlayerLine* second = playerLines[1].Get();
+    if (run_.playerLines.size() < 2) return;
+    PlayerLine* first = run_.playerLines[0].Get();
+    PlayerLine* second = run_.playerLines[1].Get();
     if (first && second)
         for (int i = second->Count() - 1; i >= 0; --i) {
             PlayerItem* item = second->PlayerItems()[static_cast<std::size_t>(i)].Get();
             second->RemovePlayerItem(item);
             first->AddPlayerItem(item, true);
         }
-    playerLines.erase(playerLines.begin() + 1);
+    run_.playerLines.erase(run_.playerLines.begin() + 1);
     OnPlayerLinesCountChanged();
     if (second) {
-        if (_container) _container->Destroy(second->GetGameObject());
+        if (run_._container)
+            run_._container->Destroy(second->GetGameObject());
         else engine::Object::Destroy(second->GetGameObject());
     }
     RecalculatePlayerItems();
@@ -646,7 +662,7 @@ void PlayerController::Combine()
 
 PlayerLine* PlayerController::GetPlayerLineWithItem(const PlayerItem* playerItem) const
 {
-    for (const auto& ref : playerLines)
+    for (const auto& ref : run_.playerLines)
         if (PlayerLine* line = ref.Get())
             for (const auto& item : line->PlayerItems())
                 if (item.Get() == playerItem) return line;
@@ -656,36 +672,38 @@ PlayerLine* PlayerController::GetPlayerLineWithItem(const PlayerItem* playerItem
 void PlayerController::TryToJump()
 {
     bool jumped = false;
-    for (const auto& ref : playerLines)
+    for (const auto& ref : run_.playerLines)
         if (PlayerLine* line = ref.Get()) jumped = line->TryToJump() || jumped;
     if (!jumped) return;
-    if (_soundManager && !jumpSet.IsEmpty())
-        _soundManager->PlaySound(jumpSet.GetValue(), Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects, 1.f, 1.f);
-    if (gameManager) gameManager->IncreaseGameDataParam("JUMPCOUNT", 1);
+    if (run_._soundManager && !data.jumpSet.IsEmpty())
+        run_._soundManager->PlaySound(data.jumpSet.GetValue(), Audio::PlayModes::Single,
+                                      Audio::SoundOutputMixers::Effects, 1.f, 1.f);
+    if (run_.gameManager) run_.gameManager->IncreaseGameDataParam("JUMPCOUNT", 1);
 }
 
 void PlayerController::TryToSuperJump(const glm::vec3& targetPos, float jumpHeight)
 {
-    for (const auto& ref : playerLines)
+    for (const auto& ref : run_.playerLines)
         if (PlayerLine* line = ref.Get()) line->JumpToPosition(targetPos, jumpHeight);
 }
 
 void PlayerController::OnLineLanded()
 {
-    if (elpasedTimeFromPrevLandingSound <= minLandingSoundPeriod) return;
-    elpasedTimeFromPrevLandingSound = 0.f;
-    if (_soundManager && !landSet.IsEmpty())
-        _soundManager->PlaySound(landSet.GetValue(), Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects, 1.f, 1.f);
+    if (run_.elpasedTimeFromPrevLandingSound <= data.minLandingSoundPeriod) return;
+    run_.elpasedTimeFromPrevLandingSound = 0.f;
+    if (run_._soundManager && !data.landSet.IsEmpty())
+        run_._soundManager->PlaySound(data.landSet.GetValue(), Audio::PlayModes::Single,
+                                      Audio::SoundOutputMixers::Effects, 1.f, 1.f);
 }
 
 void PlayerController::FixedUpdate()
 {
-    if (IsPaused.Value() || IsDead.Value() || !IsMovementEnabled) return;
+    if (run_.IsPaused.Value() || run_.IsDead.Value() || !run_.IsMovementEnabled) return;
     const float dt = engine::Time::DeltaTime();
-    movementSpeedCurrent = SmoothDamp(movementSpeedCurrent, targetMovementSpeed, movementSpeedVelocity,
-                                      currentMovementSmoothTime, dt);
-    const int ceiling = static_cast<int>(std::ceil(movementSpeedCurrent));
-    if (ceiling != MovementSpeedCurrentInt.Value()) MovementSpeedCurrentInt.SetValue(ceiling);
+    run_.movementSpeedCurrent = SmoothDamp(run_.movementSpeedCurrent, run_.targetMovementSpeed,
+                                           run_.movementSpeedVelocity, run_.currentMovementSmoothTime, dt);
+    const int ceiling = static_cast<int>(std::ceil(run_.movementSpeedCurrent));
+    if (ceiling != run_.MovementSpeedCurrentInt.Value()) run_.MovementSpeedCurrentInt.SetValue(ceiling);
 
     engine::Transform* transform = GetTransform();
     const glm::vec3 position = transform->Position();
@@ -693,36 +711,36 @@ void PlayerController::FixedUpdate()
     glm::vec3 direction{1.f, 0.f, 0.f};
     glm::vec3 base = position;
     if (engine::Physics::Raycast(position + glm::vec3(0.f, 50.f, 0.f), {0.f, -1.f, 0.f}, hit, 1000.f, GroundLayerMask)) {
-        groundPos = {hit.point.x, hit.point.y, 0.f};
-        groundNormal = hit.normal;
-        direction = glm::cross(groundNormal, glm::vec3(0.f, 0.f, 1.f));
-        base = groundPos;
+        run_.groundPos = {hit.point.x, hit.point.y, 0.f};
+        run_.groundNormal = hit.normal;
+        direction = glm::cross(run_.groundNormal, glm::vec3(0.f, 0.f, 1.f));
+        base = run_.groundPos;
     }
-    moveSpeedVec = movementSpeedCurrent.Held() * direction;
-    transform->SetPosition(base + moveSpeedVec * dt);
-    positionX = groundPos.x;
-    for (const auto& ref : playerLines)
+    run_.moveSpeedVec = run_.movementSpeedCurrent * direction;
+    transform->SetPosition(base + run_.moveSpeedVec * dt);
+    run_.positionX = run_.groundPos.x;
+    for (const auto& ref : run_.playerLines)
         if (PlayerLine* line = ref.Get()) line->Step(dt);
 }
 
 void PlayerController::Update()
 {
-    if (IsPaused.Value() || IsDead.Value() || !IsMovementEnabled) return;
+    if (run_.IsPaused.Value() || run_.IsDead.Value() || !run_.IsMovementEnabled) return;
     const float dt = engine::Time::DeltaTime();
-    elpasedTimeFromPrevLandingSound += dt;
-    for (const auto& ref : playerLines)
+    run_.elpasedTimeFromPrevLandingSound += dt;
+    for (const auto& ref : run_.playerLines)
         if (PlayerLine* line = ref.Get()) line->AddClickTime(dt);
     UpdateGroundEffects();
 }
 
 void PlayerController::UpdateGroundEffects()
 {
-    if (groundEffects.size() != playerLines.size() || playerLines.empty()) return;
-    for (std::size_t i = 0; i < playerLines.size(); ++i) {
-        PlayerLine* line = playerLines[i].Get();
+    if (run_.groundEffects.size() != run_.playerLines.size() || run_.playerLines.empty()) return;
+    for (std::size_t i = 0; i < run_.playerLines.size(); ++i) {
+        PlayerLine* line = run_.playerLines[i].Get();
         PlayerItem* head = line ? line->Head() : nullptr;
         if (!head || !head->ItemRigidBody()) continue;
-        GroundEffects& effect = groundEffects[i];
+        GroundEffects& effect = run_.groundEffects[i];
         if (engine::Transform* proxy = effect.ProxyTransform.Get()) {
             proxy->SetPosition(head->ItemRigidBody()->Position() + glm::vec3(0.f, 0.3f, 0.f));
             const glm::vec3 v = head->ItemRigidBody()->Velocity();
@@ -734,43 +752,47 @@ void PlayerController::UpdateGroundEffects()
 
 void PlayerController::Dispose()
 {
-    if (_disposed) return;
-    _disposed = true;
-    for (const auto& ref : playerLines)
+    if (run_._disposed) return;
+    run_._disposed = true;
+    for (const auto& ref : run_.playerLines)
         if (PlayerLine* line = ref.Get())
             for (const auto& item : line->PlayerItems())
                 if (PlayerItem* i = item.Get(); i && !i->IsDead()) i->Kill();
-    for (GroundEffects& effect : groundEffects)
+    for (GroundEffects& effect : run_.groundEffects)
         if (engine::Transform* proxy = effect.ProxyTransform.Get()) engine::Object::Destroy(proxy->GetGameObject());
-    groundEffects.clear();
-    for (const auto& ref : playerLines)
+    run_.groundEffects.clear();
+    for (const auto& ref : run_.playerLines)
         if (PlayerLine* line = ref.Get()) {
-            if (_container) _container->Destroy(line->GetGameObject());
+            if (run_._container)
+                run_._container->Destroy(line->GetGameObject());
             else engine::Object::Destroy(line->GetGameObject());
         }
-    playerLines.clear();
-    IsDead.Dispose();
-    IsPaused.Dispose();
-    playerItemsCount.Dispose();
+    run_.playerLines.clear();
+    run_.IsDead.Dispose();
+    run_.IsPaused.Dispose();
+    run_.playerItemsCount.Dispose();
 }
 
 // ---- PlayerInput
 
 void PlayerInput::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable*)
 {
-    gameManager = container->GetService<GameManager>();
+    run_.gameManager = container->GetService<GameManager>();
 }
 
 void PlayerInput::OnEnable()
 {
-    _touch->Clear();
+    run_._touch.Clear();
     engine::TouchGestures::OnTouchStart()
         .Subscribe([this](const engine::GestureTouch&) {
-            if (gameManager) gameManager->PlayerJump();
+            if (run_.gameManager) run_.gameManager->PlayerJump();
         })
-        .AddTo(_touch);
+        .AddTo(run_._touch);
 }
 
-void PlayerInput::OnDisable() { _touch->Clear(); }
+void PlayerInput::OnDisable()
+{
+    run_._touch.Clear();
+}
 
 } // namespace TrayGame

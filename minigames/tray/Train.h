@@ -18,6 +18,7 @@
 #include "frame/ObjectPools.h"
 #include "minigames/framework/MinigameContract.h"
 #include "minigames/tray/TraySettings.h"
+#include "server/model/JsonValue.h"
 #include "services/SoundRegistry.h"
 
 #include <glm/glm.hpp>
@@ -83,34 +84,46 @@ private:
 
 class PlayerItem : public PoolableObject, public MinigameCommons::IDependency {
 public:
-    float floorDetectionDist = 2.5f;
-    engine::Ref<PoolableEffect> _jumpEffectPrefab;
-    engine::Ref<PoolableEffect> _landingEffectPrefab;
-    engine::Ref<PoolableEffect> _deathEffectPrefab;
+    struct Data {
+        float floorDetectionDist = 2.5f;
+        engine::Ref<PoolableEffect> _jumpEffectPrefab;
+        engine::Ref<PoolableEffect> _landingEffectPrefab;
+        engine::Ref<PoolableEffect> _deathEffectPrefab;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("floorDetectionDist", &Data::floorDetectionDist));
+        }
+    };
+    Data data;
 
     PlayerItem() = default;
     PlayerItem(const PlayerItem& other) = default;
 
-    bool IsDead() const { return isDead; }
-    bool IsOnTheGround() const { return isOnTheGround; }
-    bool IsHead() const { return PositionIndex == 0; }
-    engine::Fresh<int> PositionIndex;
-    engine::Fresh<engine::Ref<PlayerItem>> NextPlayerItem;
-    engine::Fresh<engine::Ref<PlayerItem>> PreviousPlayerItem;
-    const JumpQueue& JumpDatas() const { return jumpDatas; }
-    glm::vec3 GroundNormal() const { return _groundNormal; }
-    PlayerController* PlayerControllerOwner() const { return _playerControllerOwner.Get(); }
-    PlayerLine* LineOwner() const { return lineOwner.Get(); }
-    engine::Rigidbody* ItemRigidBody() const { return _itemRigidBody.Get(); }
+    bool IsDead() const { return run_.isDead; }
+    bool IsOnTheGround() const { return run_.isOnTheGround; }
+    bool IsHead() const { return run_.PositionIndex == 0; }
+    int PositionIndex() const { return run_.PositionIndex; }
+    PlayerItem* NextPlayerItem() const { return run_.NextPlayerItem.Get(); }
+    PlayerItem* PreviousPlayerItem() const { return run_.PreviousPlayerItem.Get(); }
+    // Stands this item right behind `ahead` in its line (null: the head, or none).
+    void FollowOn(PlayerItem* ahead);
+    void ClearPreviousPlayerItem() { run_.PreviousPlayerItem = nullptr; }
+    const JumpQueue& JumpDatas() const { return run_.jumpDatas; }
+    glm::vec3 GroundNormal() const { return run_._groundNormal; }
+    PlayerController* PlayerControllerOwner() const { return run_._playerControllerOwner.Get(); }
+    PlayerLine* LineOwner() const { return run_.lineOwner.Get(); }
+    engine::Rigidbody* ItemRigidBody() const { return run_._itemRigidBody.Get(); }
 
     void Setup(PlayerController* owner);
-    void SetLine(PlayerLine* line) { lineOwner = line; }
+    void SetLine(PlayerLine* line) { run_.lineOwner = line; }
     void SetPositionIndex(int index);
     // Queues a jump of `force` due `delay` seconds of game time from now.
     void Jump(float force, float delay);
     void Kill();
     void SetTransparency(float transparency);
-    float HighliteAnim() const { return _highliteAnim; }
+    float HighliteAnim() const { return run_._highliteAnim; }
 
     void OnCreateFromPool() override;
     void OnReturnToPool() override;
@@ -122,21 +135,26 @@ public:
 private:
     void SetOnTheGround(bool onGround);
     void PlayEffect(PoolableEffect* effect, const glm::vec3& at);
-
-    engine::Fresh<engine::Ref<engine::Rigidbody>> _itemRigidBody;
-    engine::Fresh<bool, true> isDead;
-    engine::Fresh<bool> isOnTheGround;
-    engine::Fresh<JumpQueue> jumpDatas;
-    engine::Fresh<EffectsPool*> _effectsPool;
-    engine::Fresh<engine::Ref<PlayerController>> _playerControllerOwner;
-    engine::Fresh<engine::Ref<PlayerLine>> lineOwner;
-    engine::Fresh<glm::vec3, engine::Real(0.f), engine::Real(1.f), engine::Real(0.f)> _groundNormal;
-    engine::Fresh<int, GroundLayerMask> groundLayerMask;
-    engine::Fresh<std::vector<engine::Ref<engine::MeshRenderer>>> _meshRenderers;
-    engine::Fresh<engine::Ref<PlayerItemVisualSwitcher>> _visualSwitcher;
-    engine::Fresh<float> _highliteAnim;
-    engine::Fresh<float> groundTimeElpased;
-    engine::Fresh<float> jumpTimeElpased;
+    struct Run {
+        int PositionIndex{};
+        engine::Ref<PlayerItem> NextPlayerItem{};
+        engine::Ref<PlayerItem> PreviousPlayerItem{};
+        engine::Ref<engine::Rigidbody> _itemRigidBody{};
+        bool isDead{true};
+        bool isOnTheGround{};
+        JumpQueue jumpDatas{};
+        EffectsPool* _effectsPool{};
+        engine::Ref<PlayerController> _playerControllerOwner{};
+        engine::Ref<PlayerLine> lineOwner{};
+        glm::vec3 _groundNormal{0.f, 1.f, 0.f};
+        int groundLayerMask{GroundLayerMask};
+        std::vector<engine::Ref<engine::MeshRenderer>> _meshRenderers{};
+        engine::Ref<PlayerItemVisualSwitcher> _visualSwitcher{};
+        float _highliteAnim{};
+        float groundTimeElpased{};
+        float jumpTimeElpased{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 class PlayerItemsPool : public SimpleTemplatesPool, public MinigameCommons::ITypeProvider {
@@ -219,6 +237,23 @@ private:
 
 class PlayerController : public ExtendedComponent, public MinigameCommons::IDependency, public MinigameCommons::ITypeProvider {
 public:
+    struct Data {
+        SoundRegistryBind jumpSet;
+        SoundRegistryBind landSet;
+        engine::Ref<engine::GameObject> groundIdleParticlePrefab;
+        engine::AnimationCurve _collisionFadeCurve = engine::AnimationCurve::Constant(0.f, 1.f, 0.5f);
+        float minLandingSoundPeriod = 0.3f;
+        float movementSpeedSmoothTime = DefaultMovementSmoothTime;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("minLandingSoundPeriod", &Data::minLandingSoundPeriod),
+                                   JsonMember("movementSpeedSmoothTime", &Data::movementSpeedSmoothTime));
+        }
+    };
+    Data data;
+
     // One per line: the particles under the line's head (looks only).
     struct GroundEffects {
         std::vector<engine::Ref<engine::ParticleSystem>> GroundParticles;
@@ -232,36 +267,32 @@ public:
 
     static constexpr float DefaultMovementSmoothTime = 1.f;
 
-    SoundRegistryBind jumpSet;
-    SoundRegistryBind landSet;
-    engine::Ref<engine::GameObject> groundIdleParticlePrefab;
-    engine::AnimationCurve _collisionFadeCurve = engine::AnimationCurve::Constant(0.f, 1.f, 0.5f);
-    float minLandingSoundPeriod = 0.3f;
-
     PlayerController() = default;
     // The template's data; each copy runs a train of its own.
     PlayerController(const PlayerController& other) = default;
 
-    engine::Fresh<bool> IsMovementEnabled;
-    engine::Fresh<float, engine::Real(-400.f)> GravityDefault;
-    engine::Fresh<rx::ReactiveProperty<bool>> IsDead;
-    engine::Fresh<rx::ReactiveProperty<bool>> IsPaused;
-    engine::Fresh<rx::ReactiveProperty<int>> MovementSpeedCurrentInt;
-    rx::ReadOnlyReactiveProperty<int> PlayerItemsCount() const { return playerItemsCount; }
-    const std::vector<engine::Ref<PlayerLine>>& PlayerLines() const { return playerLines; }
-    const std::vector<GroundEffects>& GroundEffectsList() const { return groundEffects; }
+    bool IsMovementEnabled() const { return run_.IsMovementEnabled; }
+    float GravityDefault() const { return run_.GravityDefault; }
+    rx::ReactiveProperty<bool>& IsDead() { return run_.IsDead; }
+    const rx::ReactiveProperty<bool>& IsDead() const { return run_.IsDead; }
+    rx::ReactiveProperty<bool>& IsPaused() { return run_.IsPaused; }
+    const rx::ReactiveProperty<bool>& IsPaused() const { return run_.IsPaused; }
+    rx::ReactiveProperty<int>& MovementSpeedCurrentInt() { return run_.MovementSpeedCurrentInt; }
+    rx::ReadOnlyReactiveProperty<int> PlayerItemsCount() const { return run_.playerItemsCount; }
+    const std::vector<engine::Ref<PlayerLine>>& PlayerLines() const { return run_.playerLines; }
+    const std::vector<GroundEffects>& GroundEffectsList() const { return run_.groundEffects; }
 
-    float PositionX() const { return positionX; }
-    glm::vec3 GroundPosition() const { return groundPos; }
-    float MovementSpeed() const { return movementSpeed; }
-    void SetMovementSpeed(float speed) { movementSpeed = speed; }
-    float TargetMovementSpeed() const { return targetMovementSpeed; }
-    void SetTargetMovementSpeed(float speed) { targetMovementSpeed = speed; }
-    float CurrentMovementSmoothTime() const { return currentMovementSmoothTime; }
-    void SetCurrentMovementSmoothTime(float time) { currentMovementSmoothTime = time; }
-    float MovementSpeedCurrent() const { return movementSpeedCurrent; }
-    const PlayerSettings& Settings() const { return playerSettings; }
-    GameManager* Manager() const { return gameManager; }
+    float PositionX() const { return run_.positionX; }
+    glm::vec3 GroundPosition() const { return run_.groundPos; }
+    float MovementSpeed() const { return run_.movementSpeed; }
+    void SetMovementSpeed(float speed) { run_.movementSpeed = speed; }
+    float TargetMovementSpeed() const { return run_.targetMovementSpeed; }
+    void SetTargetMovementSpeed(float speed) { run_.targetMovementSpeed = speed; }
+    float CurrentMovementSmoothTime() const { return run_.currentMovementSmoothTime; }
+    void SetCurrentMovementSmoothTime(float time) { run_.currentMovementSmoothTime = time; }
+    float MovementSpeedCurrent() const { return run_.movementSpeedCurrent; }
+    const PlayerSettings& Settings() const { return run_.playerSettings; }
+    GameManager* Manager() const { return run_.gameManager; }
 
     void CreateInitialItems();
     void TryToJump();
@@ -293,28 +324,34 @@ private:
     void RemoveTail(PlayerLine* line);
     void StateChanged(Minigames::Framework::MinigameStates state);
     void UpdateGroundEffects();
-
-    engine::Fresh<float, engine::Real(50.f)> movementSpeed;
-    engine::Fresh<int, 1> itemsInitialCount;
-    engine::Fresh<glm::vec3> moveSpeedVec;
-    engine::Fresh<glm::vec3> groundPos;
-    engine::Fresh<glm::vec3, engine::Real(0.f), engine::Real(1.f), engine::Real(0.f)> groundNormal;
-    engine::Fresh<std::vector<GroundEffects>> groundEffects;
-    engine::Fresh<float> movementSpeedCurrent;
-    engine::Fresh<float> targetMovementSpeed;
-    engine::Fresh<float> movementSpeedVelocity;
-    engine::Fresh<float, engine::Real(DefaultMovementSmoothTime)> movementSpeedSmoothTime;
-    engine::Fresh<float, engine::Real(DefaultMovementSmoothTime)> currentMovementSmoothTime;
-    engine::Fresh<float> positionX;
-    engine::Fresh<std::vector<engine::Ref<PlayerLine>>> playerLines;
-    engine::Fresh<rx::ReactiveProperty<int>> playerItemsCount;
-    engine::Fresh<PlayerItemsPool*> itemsPool;
-    engine::Fresh<GameManager*> gameManager;
-    engine::Fresh<Audio::SoundManager*> _soundManager;
-    engine::Fresh<MinigameCommons::ContainerHandle> _container;
-    engine::Fresh<float> elpasedTimeFromPrevLandingSound;
-    engine::Fresh<PlayerSettings> playerSettings;
-    engine::Fresh<bool> _disposed;
+    struct Run {
+        bool IsMovementEnabled{};
+        float GravityDefault{-400.f};
+        rx::ReactiveProperty<bool> IsDead{};
+        rx::ReactiveProperty<bool> IsPaused{};
+        rx::ReactiveProperty<int> MovementSpeedCurrentInt{};
+        float movementSpeed{50.f};
+        int itemsInitialCount{1};
+        glm::vec3 moveSpeedVec{};
+        glm::vec3 groundPos{};
+        glm::vec3 groundNormal{0.f, 1.f, 0.f};
+        std::vector<GroundEffects> groundEffects{};
+        float movementSpeedCurrent{};
+        float targetMovementSpeed{};
+        float movementSpeedVelocity{};
+        float currentMovementSmoothTime{DefaultMovementSmoothTime};
+        float positionX{};
+        std::vector<engine::Ref<PlayerLine>> playerLines{};
+        rx::ReactiveProperty<int> playerItemsCount{};
+        PlayerItemsPool* itemsPool{};
+        GameManager* gameManager{};
+        Audio::SoundManager* _soundManager{};
+        MinigameCommons::ContainerHandle _container{};
+        float elpasedTimeFromPrevLandingSound{};
+        PlayerSettings playerSettings{};
+        bool _disposed{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 // Every touch start, by any finger anywhere, is a tap.
@@ -325,13 +362,16 @@ public:
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
-    void Dispose() override { _touch->Clear(); }
+    void Dispose() override { run_._touch.Clear(); }
     void OnEnable() override;
     void OnDisable() override;
 
 private:
-    engine::Fresh<GameManager*> gameManager;
-    engine::Fresh<rx::CompositeDisposable> _touch;
+    struct Run {
+        GameManager* gameManager{};
+        rx::CompositeDisposable _touch{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace TrayGame

@@ -50,7 +50,7 @@ void LongTaleBoosterActor::DependencyInitialize(MinigameCommons::IDependencyCont
 void LongTaleBoosterActor::StateActive()
 {
     MinigameBoosterActor::StateActive();
-    if (_gameManager) _gameManager->AddPlayerItems(_addAmount);
+    if (_gameManager) _gameManager->AddPlayerItems(longTaleData._addAmount);
     PlayOnce(Sound(), "shared_powerup_powerupScoreIn");
 }
 
@@ -73,8 +73,10 @@ void InvulnerabilityBoosterActor::StateCooldown()
     PlayerController* train = _gameManager ? _gameManager->Player() : nullptr;
     if (train && _gameManager->MinigameState().Value() == MinigameStates::Active) {
         const glm::vec3 at = train->GetTransform()->Position();
-        BreakLevelObjects(_chunkGenerator, [this, at](float x) { return std::abs(x - at.x) <= _endBreakObjectDistance; });
-        if (engine::ParticleSystem* particles = _breakParticles.Get()) {
+        BreakLevelObjects(_chunkGenerator, [this, at](float x) {
+            return std::abs(x - at.x) <= invulnerabilityData._endBreakObjectDistance;
+        });
+        if (engine::ParticleSystem* particles = invulnerabilityData._breakParticles.Get()) {
             particles->GetTransform()->SetPosition(at);
             particles->Play(true);
         }
@@ -85,13 +87,13 @@ void InvulnerabilityBoosterActor::StateCooldown()
 void PowerWaveBoosterActor::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
     MinigameBoosterActor::DependencyInitialize(container, lifetime);
-    _gameManager = container->GetService<GameManager>();
-    _chunkGenerator = container->GetService<ChunkGenerator>();
-    for (auto& wave : _particleInstances) {
-        engine::GameObject* prototype = _waveParticlesPrototype.Get();
+    run_._gameManager = container->GetService<GameManager>();
+    run_._chunkGenerator = container->GetService<ChunkGenerator>();
+    for (auto& wave : run_._particleInstances) {
+        engine::GameObject* prototype = waveData._waveParticlesPrototype.Get();
         engine::GameObject* copy = prototype ? engine::Object::Instantiate(prototype) : engine::GameObject::Create("Wave");
         copy->GetTransform()->SetParent(GetTransform(), false);
-        copy->GetTransform()->SetPosition(_playerWorldPos);
+        copy->GetTransform()->SetPosition(run_._playerWorldPos);
         copy->SetActive(true);
         wave = copy;
     }
@@ -99,18 +101,19 @@ void PowerWaveBoosterActor::DependencyInitialize(MinigameCommons::IDependencyCon
 
 void PowerWaveBoosterActor::UpdateWave(float reach)
 {
-    if (PlayerController* train = _gameManager ? _gameManager->Player() : nullptr)
-        _playerWorldPos = train->GetTransform()->Position();
-    _wavePosX = SmoothDamp(_wavePosX, _playerWorldPos.x + reach, _smoothVelocity, _smoothTime, engine::Time::DeltaTime());
+    if (PlayerController* train = run_._gameManager ? run_._gameManager->Player() : nullptr)
+        run_._playerWorldPos = train->GetTransform()->Position();
+    run_._wavePosX = SmoothDamp(run_._wavePosX, run_._playerWorldPos.x + reach, run_._smoothVelocity,
+                                waveData._smoothTime, engine::Time::DeltaTime());
 }
 
 void PowerWaveBoosterActor::StateActive()
 {
     MinigameBoosterActor::StateActive();
-    if (PlayerController* train = _gameManager ? _gameManager->Player() : nullptr)
-        _playerWorldPos = train->GetTransform()->Position();
-    _wavePosX = _playerWorldPos.x + _levelObjectsBreakDistance;
-    for (const auto& wave : _particleInstances)
+    if (PlayerController* train = run_._gameManager ? run_._gameManager->Player() : nullptr)
+        run_._playerWorldPos = train->GetTransform()->Position();
+    run_._wavePosX = run_._playerWorldPos.x + waveData._levelObjectsBreakDistance;
+    for (const auto& wave : run_._particleInstances)
         if (engine::GameObject* go = wave.Get()) {
             go->SetActive(false);
             go->SetActive(true);
@@ -120,54 +123,55 @@ void PowerWaveBoosterActor::StateActive()
 
 void PowerWaveBoosterActor::ActiveStateUpdate()
 {
-    _finalRunElapsed = -1.f;
-    UpdateWave(_levelObjectsBreakDistance);
+    run_._finalRunElapsed = -1.f;
+    UpdateWave(waveData._levelObjectsBreakDistance);
     PlaceWaves();
-    BreakAhead(_playerWorldPos.x, _levelObjectsBreakDistance);
+    BreakAhead(run_._playerWorldPos.x, waveData._levelObjectsBreakDistance);
 }
 
 void PowerWaveBoosterActor::StateCooldown()
 {
-    _finalRunElapsed = 0.f;
-    _finalFirstFrame = true;
+    run_._finalRunElapsed = 0.f;
+    run_._finalFirstFrame = true;
     MinigameBoosterActor::StateCooldown();
 }
 
 void PowerWaveBoosterActor::Update()
 {
     MinigameBoosterActor::Update();
-    if (_finalRunElapsed < 0.f) return;
-    if (!_finalFirstFrame) _finalRunElapsed += engine::Time::DeltaTime();
-    _finalFirstFrame = false;
-    if (_finalRunElapsed >= _finalRunTime) {
-        for (const auto& wave : _particleInstances)
+    if (run_._finalRunElapsed < 0.f) return;
+    if (!run_._finalFirstFrame) run_._finalRunElapsed += engine::Time::DeltaTime();
+    run_._finalFirstFrame = false;
+    if (run_._finalRunElapsed >= waveData._finalRunTime) {
+        for (const auto& wave : run_._particleInstances)
             if (engine::GameObject* go = wave.Get()) go->SetActive(false);
-        _finalRunElapsed = -1.f;
+        run_._finalRunElapsed = -1.f;
         return;
     }
-    const float reach = _levelObjectsBreakDistance + _finalRunVelocity * _finalRunElapsed;
+    const float reach = waveData._levelObjectsBreakDistance + waveData._finalRunVelocity * run_._finalRunElapsed;
     UpdateWave(reach);
-    BreakAhead(_playerWorldPos.x, reach);
+    BreakAhead(run_._playerWorldPos.x, reach);
     PlaceWaves();
 }
 
 void PowerWaveBoosterActor::BreakAhead(float originX, float distance)
 {
-    BreakLevelObjects(_chunkGenerator, [originX, distance](float x) { return x >= originX && x <= originX + distance; });
+    BreakLevelObjects(run_._chunkGenerator,
+                      [originX, distance](float x) { return x >= originX && x <= originX + distance; });
 }
 
 void PowerWaveBoosterActor::PlaceWaves()
 {
-    const Chunk* chunk = _chunkGenerator ? _chunkGenerator->GetChunkOnPositionX(_wavePosX) : nullptr;
+    const Chunk* chunk = run_._chunkGenerator ? run_._chunkGenerator->GetChunkOnPositionX(run_._wavePosX) : nullptr;
     if (!chunk) return;
     for (int i = 0; i < 2; ++i) {
-        engine::GameObject* wave = _particleInstances[static_cast<std::size_t>(i)].Get();
+        engine::GameObject* wave = run_._particleInstances[static_cast<std::size_t>(i)].Get();
         if (!wave) continue;
-        chunk->GetSplineData(i, _wavePosX, _splinePosShared, _splineLookDirShared);
-        glm::vec3 dir{_splineLookDirShared.x, _splineLookDirShared.y, 0.f};
+        chunk->GetSplineData(i, run_._wavePosX, run_._splinePosShared, run_._splineLookDirShared);
+        glm::vec3 dir{run_._splineLookDirShared.x, run_._splineLookDirShared.y, 0.f};
         dir = glm::length(dir) > 1e-6f ? glm::normalize(dir) : glm::vec3(1.f, 0.f, 0.f);
-        if (i >= chunk->LinesCount()) _splinePosShared.y += 200.f;
-        wave->GetTransform()->SetPosition(_splinePosShared);
+        if (i >= chunk->LinesCount()) run_._splinePosShared.y += 200.f;
+        wave->GetTransform()->SetPosition(run_._splinePosShared);
         wave->GetTransform()->SetRotation(glm::quatLookAt(dir, glm::vec3(0.f, 1.f, 0.f)));
     }
 }
@@ -186,9 +190,9 @@ void SuperJumpBooster::StateActive()
     if (!train || !chunkGenerator) return;
     const float x = train->PositionX();
     const Chunk* chunk = chunkGenerator->GetChunkOnPositionX(x);
-    if (chunk && chunk->EndWorldPosition().x - x < minJumpDist) chunk = chunk->NextChunk.Get();
+    if (chunk && chunk->EndWorldPosition().x - x < superJumpData.minJumpDist) chunk = chunk->NextChunk();
     if (!chunk) return;
-    train->TryToSuperJump(chunk->EndWorldPosition(), jumpHeight);
+    train->TryToSuperJump(chunk->EndWorldPosition(), superJumpData.jumpHeight);
 }
 
 } // namespace TrayGame

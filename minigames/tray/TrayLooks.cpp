@@ -35,7 +35,7 @@ void PlayerItemVisualSwitcher::DependencyInitialize(MinigameCommons::IDependency
     _playerItem = GetComponentInParent<PlayerItem>(true);
     if (PlayerItem* item = _playerItem.Get()) {
         _isDead = item->IsDead();
-        _positionIndex = item->PositionIndex;
+        _positionIndex = item->PositionIndex();
     }
     if (_gameManager) {
         _gameManager->Modificators().ObserveAdd().Subscribe([this](const auto&) { UpdateVisual(); }).AddTo(*lifetime);
@@ -47,7 +47,8 @@ void PlayerItemVisualSwitcher::DependencyInitialize(MinigameCommons::IDependency
 void PlayerItemVisualSwitcher::OnPlayerItemDeath(bool isDead)
 {
     _isDead = isDead;
-    if (!isDead && !tailNormal.empty()) _tailRandomIndex = engine::Random::Range(0, static_cast<int>(tailNormal.size()));
+    if (!isDead && !data.tailNormal.empty())
+        _tailRandomIndex = engine::Random::Range(0, static_cast<int>(data.tailNormal.size()));
     UpdateVisual();
 }
 
@@ -63,7 +64,7 @@ void PlayerItemVisualSwitcher::UpdateVisual()
     const bool noShield = !has || !_gameManager->IsPlayerHasShield();
     const bool head = _positionIndex == 0;
     bool shown = false;
-    for (const ModificatorsConfigs& config : _modificatorsConfigs) {
+    for (const ModificatorsConfigs& config : data._modificatorsConfigs) {
         const bool show = has && _gameManager->HasModificator(config.Modificator) && config.IsHead == head;
         if (engine::GameObject* root = config.ModelRoot.Get()) root->SetActive(show);
         if (show) {
@@ -71,9 +72,9 @@ void PlayerItemVisualSwitcher::UpdateVisual()
             break;
         }
     }
-    if (engine::GameObject* headModel = _headDefault.Get()) headModel->SetActive(!shown && head && !_isDead);
-    for (std::size_t j = 0; j < tailNormal.size(); ++j)
-        if (engine::GameObject* tail = tailNormal[j].Get())
+    if (engine::GameObject* headModel = data._headDefault.Get()) headModel->SetActive(!shown && head && !_isDead);
+    for (std::size_t j = 0; j < data.tailNormal.size(); ++j)
+        if (engine::GameObject* tail = data.tailNormal[j].Get())
             tail->SetActive(!head && static_cast<int>(j) == _tailRandomIndex && noShield && !_isDead);
 }
 
@@ -82,11 +83,11 @@ void PlayerItemVisualSwitcher::UpdateVisual()
 void TrayMultiplierCounter::UpdateCounter(int value)
 {
     if (value > prevValue)
-        if (auto* a = greenAnimation.Get()) a->SetEndState(0.f);
+        if (auto* a = data.greenAnimation.Get()) a->SetEndState(0.f);
     if (value < prevValue)
-        if (auto* a = redAnimation.Get()) a->SetEndState(0.f);
-    if (auto* a = scaleAnimation.Get()) a->SetEndState(0.f);
-    if (engine::Text* text = counter.Get()) text->SetText("x" + std::to_string(value));
+        if (auto* a = data.redAnimation.Get()) a->SetEndState(0.f);
+    if (auto* a = data.scaleAnimation.Get()) a->SetEndState(0.f);
+    if (engine::Text* text = data.counter.Get()) text->SetText("x" + std::to_string(value));
     prevValue = value;
 }
 
@@ -95,13 +96,17 @@ std::vector<MinigameCommons::ServiceRef> ScoreLabel::GetTypes() { return {Miniga
 void ScoreLabel::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
     IntMovingPointsReceptacle::DependencyInitialize(container, lifetime);
-    _gameManager = container->GetService<GameManager>();
-    if (!_gameManager) return;
-    _gameManager->OnScoreEmitted()
+    run_._gameManager = container->GetService<GameManager>();
+    if (!run_._gameManager) return;
+    run_._gameManager->OnScoreEmitted()
         .Subscribe([this](const Minigames::Framework::MinigameScoreData& d) { OnScoreEmitted(d); })
         .AddTo(*lifetime);
-    _gameManager->Score().AsObservable().Subscribe([this](int score) { _score.SetValue(score); }).AddTo(*lifetime);
-    _gameManager->PlayerControllerProperty().AsObservable()
+    run_._gameManager->Score()
+        .AsObservable()
+        .Subscribe([this](int score) { run_._score.SetValue(score); })
+        .AddTo(*lifetime);
+    run_._gameManager->PlayerControllerProperty()
+        .AsObservable()
         .Subscribe([this](PlayerController* train) { OnPlayerControllerChanged(train); })
         .AddTo(*lifetime);
 }
@@ -109,24 +114,25 @@ void ScoreLabel::DependencyInitialize(MinigameCommons::IDependencyContainer* con
 void ScoreLabel::Dispose()
 {
     IntMovingPointsReceptacle::Dispose();
-    _playerDisposable->Clear();
+    run_._playerDisposable.Clear();
 }
 
 void ScoreLabel::OnPlayerControllerChanged(PlayerController* playerController)
 {
-    _playerDisposable->Clear();
+    run_._playerDisposable.Clear();
     if (!playerController) return;
-    playerController->PlayerItemsCount().AsObservable()
+    playerController->PlayerItemsCount()
+        .AsObservable()
         .Subscribe([this](int count) {
-            if (TrayMultiplierCounter* m = _multipler.Get()) m->UpdateCounter(std::max(1, count));
+            if (TrayMultiplierCounter* m = labelData._multipler.Get()) m->UpdateCounter(std::max(1, count));
         })
-        .AddTo(_playerDisposable);
+        .AddTo(run_._playerDisposable);
 }
 
 void ScoreLabel::OnScoreEmitted(const Minigames::Framework::MinigameScoreData& data)
 {
     if (!data.Emitter || data.Emitter->GetEmitterType() != ScoreItem::EmitterType) return;
-    engine::GameObject* prefab = _scoreMovingPointPrefab.Get();
+    engine::GameObject* prefab = labelData._scoreMovingPointPrefab.Get();
     if (!prefab || !Container()) return;
     const glm::vec3 target = MovingRectTransform() ? MovingRectTransform()->Position() : GetTransform()->Position();
     glm::vec3 start = data.Emitter->GetEmitWorldPosition();
@@ -143,7 +149,8 @@ void ScoreLabel::OnScoreEmitted(const Minigames::Framework::MinigameScoreData& d
     if (!point) return;
     point->GetTransform()->SetPosition(start);
     const auto handle = [this, &start](std::size_t i) {
-        const engine::RectTransform* h = i < _bezierHandlePoints.size() ? _bezierHandlePoints[i].Get() : nullptr;
+        const engine::RectTransform* h =
+            i < labelData._bezierHandlePoints.size() ? labelData._bezierHandlePoints[i].Get() : nullptr;
         return h ? glm::vec2(h->Position()) : glm::vec2(start);
     };
     point->Init(data.ScoreAmount, BezierLine2D(glm::vec2(start), handle(0), handle(1), glm::vec2(target)));
@@ -155,7 +162,7 @@ void ScoreLabel::OnScoreEmitted(const Minigames::Framework::MinigameScoreData& d
             ScoreItemMovingPoint* p = ref.Get();
             if (!label || !p || !label->GetGameObject()->ActiveInHierarchy() || !label->Container()) return;
             label->Container()->DisposeObject(p->GetGameObject());
-            engine::Object::Destroy(p->GetGameObject(), label->_movingPointsDisposeDelay);
+            engine::Object::Destroy(p->GetGameObject(), label->labelData._movingPointsDisposeDelay);
         })
         .AddTo(*SubscriptionsOf(point));
     Submit(point);
@@ -177,7 +184,7 @@ void TrayDamageFrame::DependencyInitialize(MinigameCommons::IDependencyContainer
 void TrayDamageFrame::OnAttemptFailed()
 {
     ++_flashes;
-    MBTweenAnimation* animation = showHideAnimation.Get();
+    MBTweenAnimation* animation = data.showHideAnimation.Get();
     if (!animation) return;
     animation->SetEndStateImmediately();
     animation->SetBeginState(0.f);
@@ -212,8 +219,8 @@ void CameraController::LateUpdate()
     engine::Transform* transform = GetTransform();
     const glm::vec3 current = transform->Position();
     const float dt = engine::Time::DeltaTime();
-    targetPosX = SmoothDamp(current.x, groundPos.x, velocityX, smoothTimeX, dt);
-    targetPosY = SmoothDamp(current.y, groundPos.y, velocityY, smoothTimeY, dt);
+    targetPosX = SmoothDamp(current.x, groundPos.x, velocityX, data.smoothTimeX, dt);
+    targetPosY = SmoothDamp(current.y, groundPos.y, velocityY, data.smoothTimeY, dt);
     transform->SetPosition({targetPosX, targetPosY, 0.f});
 }
 
@@ -221,31 +228,40 @@ void CameraController::LateUpdate()
 
 void TrayGameDebugInfo::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
-    gameManager = container->GetService<GameManager>();
-    if (engine::GameObject* root = debugInfoRoot.Get()) root->SetActive(GameManager::DrawChunkDebugInfo);
-    if (!gameManager) return;
-    gameManager->GameTimeSecondsElapsed().AsObservable()
+    run_.gameManager = container->GetService<GameManager>();
+    if (engine::GameObject* root = data.debugInfoRoot.Get()) root->SetActive(GameManager::DrawChunkDebugInfo);
+    if (!run_.gameManager) return;
+    run_.gameManager->GameTimeSecondsElapsed()
+        .AsObservable()
         .Subscribe([this](int seconds) {
-            if (engine::Text* label = playTimeLabel.Get()) label->SetText("PlayTime: " + std::to_string(seconds));
+            if (engine::Text* label = data.playTimeLabel.Get()) label->SetText("PlayTime: " + std::to_string(seconds));
         })
         .AddTo(*lifetime);
-    gameManager->Modificators().ObserveAdd().Subscribe([this](const auto&) { ShowModificators(); }).AddTo(*lifetime);
-    gameManager->Modificators().ObserveRemove().Subscribe([this](const auto&) { ShowModificators(); }).AddTo(*lifetime);
-    if (ChunkGenerator* generator = gameManager->Generator()) {
+    run_.gameManager->Modificators()
+        .ObserveAdd()
+        .Subscribe([this](const auto&) { ShowModificators(); })
+        .AddTo(*lifetime);
+    run_.gameManager->Modificators()
+        .ObserveRemove()
+        .Subscribe([this](const auto&) { ShowModificators(); })
+        .AddTo(*lifetime);
+    if (ChunkGenerator* generator = run_.gameManager->Generator()) {
         const auto showMilestone = [this] {
-            if (engine::Text* label = milestoneInfoLabel.Get())
-                label->SetText("Milestone: " + std::to_string(_milestone) + ": " +
-                               std::to_string(static_cast<int>(std::ceil(_progress * 100.f))) + "%");
+            if (engine::Text* label = data.milestoneInfoLabel.Get())
+                label->SetText("Milestone: " + std::to_string(run_._milestone) + ": " +
+                               std::to_string(static_cast<int>(std::ceil(run_._progress * 100.f))) + "%");
         };
-        generator->MilestoneIndex().AsObservable()
+        generator->MilestoneIndex()
+            .AsObservable()
             .Subscribe([this, showMilestone](int index) {
-                _milestone = index;
+                run_._milestone = index;
                 showMilestone();
             })
             .AddTo(*lifetime);
-        generator->CurrentMilestoneProgress().AsObservable()
+        generator->CurrentMilestoneProgress()
+            .AsObservable()
             .Subscribe([this, showMilestone](float progress) {
-                _progress = progress;
+                run_._progress = progress;
                 showMilestone();
             })
             .AddTo(*lifetime);
@@ -253,19 +269,22 @@ void TrayGameDebugInfo::DependencyInitialize(MinigameCommons::IDependencyContain
             .Subscribe([this](float m) {
                 char text[32];
                 std::snprintf(text, sizeof text, "ScoreMult: %.1f", static_cast<double>(m));
-                if (engine::Text* label = scoreMultipler.Get()) label->SetText(text);
+                if (engine::Text* label = data.scoreMultipler.Get()) label->SetText(text);
             })
             .AddTo(*lifetime);
     }
-    gameManager->PlayerControllerProperty().AsObservable()
+    run_.gameManager->PlayerControllerProperty()
+        .AsObservable()
         .Subscribe([this](PlayerController* train) {
-            playerDisposable->Clear();
+            run_.playerDisposable.Clear();
             if (!train) return;
-            train->MovementSpeedCurrentInt.AsObservable()
+            train->MovementSpeedCurrentInt()
+                .AsObservable()
                 .Subscribe([this](int speed) {
-                    if (engine::Text* label = playerSpeedLabel.Get()) label->SetText("Speed: " + std::to_string(speed));
+                    if (engine::Text* label = data.playerSpeedLabel.Get())
+                        label->SetText("Speed: " + std::to_string(speed));
                 })
-                .AddTo(playerDisposable);
+                .AddTo(run_.playerDisposable);
         })
         .AddTo(*lifetime);
 }
@@ -275,28 +294,28 @@ void TrayGameDebugInfo::ShowModificators()
     static constexpr const char* Names[] = {"Immortality", "Shield", "TimeSlow", "GoldVision", "ForceWave",
                                             "ItemsAdd", "ForceUp", "Shield2", "GoldVision2"};
     std::string text;
-    for (const auto& entry : gameManager->Modificators()) {
+    for (const auto& entry : run_.gameManager->Modificators()) {
         const int k = static_cast<int>(entry.Key);
         text += "[" + std::string(k >= 0 && k < 9 ? Names[k] : "?") + "]";
     }
-    if (engine::Text* label = modificatorsLabel.Get()) label->SetText(std::move(text));
+    if (engine::Text* label = data.modificatorsLabel.Get()) label->SetText(std::move(text));
 }
 
 void MainMenu::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
     gameManager = container->GetService<GameManager>();
     if (gameManager) gameManager->Score().AsObservable().Subscribe([this](int s) { cachedScore = s; }).AddTo(*lifetime);
-    if (engine::Button* button = startButton.Get()) button->OnClick().AddListener([] {});
+    if (engine::Button* button = data.startButton.Get()) button->OnClick().AddListener([] {});
 }
 
 void MainMenu::OnEnable()
 {
-    if (engine::Text* text = scoresText.Get()) text->SetText(std::to_string(cachedScore));
+    if (engine::Text* text = data.scoresText.Get()) text->SetText(std::to_string(cachedScore));
 }
 
 void MainMenu::Dispose()
 {
-    if (engine::Button* button = startButton.Get()) button->OnClick().RemoveAllListeners();
+    if (engine::Button* button = data.startButton.Get()) button->OnClick().RemoveAllListeners();
 }
 
 std::vector<MinigameCommons::ServiceRef> UIManager::GetTypes() { return {MinigameCommons::ServiceRef::Of<UIManager>(this)}; }

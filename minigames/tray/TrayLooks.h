@@ -7,9 +7,10 @@
 #include "engine/core/Object.h"
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
-#include "ui/MovingPoint.h"
 #include "minigames/framework/MinigameContract.h"
 #include "minigames/framework/MinigameViews.h"
+#include "server/model/JsonValue.h"
+#include "ui/MovingPoint.h"
 
 #include <vector>
 
@@ -33,9 +34,12 @@ public:
         bool IsHead = false;
         engine::Ref<engine::GameObject> ModelRoot;
     };
-    engine::Ref<engine::GameObject> _headDefault;
-    std::vector<engine::Ref<engine::GameObject>> tailNormal;
-    std::vector<ModificatorsConfigs> _modificatorsConfigs;
+    struct Data {
+        engine::Ref<engine::GameObject> _headDefault;
+        std::vector<engine::Ref<engine::GameObject>> tailNormal;
+        std::vector<ModificatorsConfigs> _modificatorsConfigs;
+    };
+    Data data;
 
     void OnPlayerItemDeath(bool isDead);
     void OnPositionIndexChanged(int index);
@@ -56,10 +60,14 @@ private:
 
 class TrayMultiplierCounter : public engine::Component {
 public:
-    engine::Ref<MBTweenAnimationAbstract> redAnimation;
-    engine::Ref<MBTweenAnimationAbstract> greenAnimation;
-    engine::Ref<MBTweenAnimationAbstract> scaleAnimation;
-    engine::Ref<engine::Text> counter;
+    struct Data {
+        engine::Ref<MBTweenAnimationAbstract> redAnimation;
+        engine::Ref<MBTweenAnimationAbstract> greenAnimation;
+        engine::Ref<MBTweenAnimationAbstract> scaleAnimation;
+        engine::Ref<engine::Text> counter;
+    };
+    Data data;
+
     void UpdateCounter(int value);
     int PrevValue() const { return prevValue; }
 
@@ -69,10 +77,19 @@ private:
 
 class ScoreLabel : public IntMovingPointsReceptacle, public MinigameCommons::ITypeProvider {
 public:
-    engine::Ref<TrayMultiplierCounter> _multipler;
-    engine::Ref<engine::GameObject> _scoreMovingPointPrefab;
-    std::vector<engine::Ref<engine::RectTransform>> _bezierHandlePoints;
-    float _movingPointsDisposeDelay = 3.f;
+    struct Data {
+        engine::Ref<TrayMultiplierCounter> _multipler;
+        engine::Ref<engine::GameObject> _scoreMovingPointPrefab;
+        std::vector<engine::Ref<engine::RectTransform>> _bezierHandlePoints;
+        float _movingPointsDisposeDelay = 3.f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("movingPointsDisposeDelay", &Data::_movingPointsDisposeDelay));
+        }
+    };
+    Data labelData;
 
     ScoreLabel() = default;
     ScoreLabel(const ScoreLabel& other) = default;
@@ -82,20 +99,26 @@ public:
     std::vector<MinigameCommons::ServiceRef> GetTypes() override;
 
 protected:
-    rx::IReadOnlyReactiveProperty<int> GetProperty() override { return _score; }
+    rx::IReadOnlyReactiveProperty<int> GetProperty() override { return run_._score; }
 
 private:
     void OnScoreEmitted(const Minigames::Framework::MinigameScoreData& data);
     void OnPlayerControllerChanged(class PlayerController* playerController);
-
-    engine::Fresh<GameManager*> _gameManager;
-    engine::Fresh<rx::CompositeDisposable> _playerDisposable;
-    engine::Fresh<rx::ReactiveProperty<int>> _score;
+    struct Run {
+        GameManager* _gameManager{};
+        rx::CompositeDisposable _playerDisposable{};
+        rx::ReactiveProperty<int> _score{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 class TrayDamageFrame : public engine::Component, public MinigameCommons::IDependency {
 public:
-    engine::Ref<MBTweenAnimation> showHideAnimation;
+    struct Data {
+        engine::Ref<MBTweenAnimation> showHideAnimation;
+    };
+    Data data;
+
     int Flashes() const { return _flashes; }
     void OnAttemptFailed();
 
@@ -116,8 +139,18 @@ public:
 
 class CameraController : public engine::Component, public MinigameCommons::IDependency, public MinigameCommons::ITypeProvider {
 public:
-    float smoothTimeX = 0.1f;
-    float smoothTimeY = 1.f;
+    struct Data {
+        float smoothTimeX = 0.1f;
+        float smoothTimeY = 1.f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("smoothTimeX", &Data::smoothTimeX),
+                                   JsonMember("smoothTimeY", &Data::smoothTimeY));
+        }
+    };
+    Data data;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
@@ -137,28 +170,39 @@ private:
 
 class TrayGameDebugInfo : public engine::Component, public MinigameCommons::IDependency {
 public:
-    engine::Ref<engine::GameObject> debugInfoRoot;
-    engine::Ref<engine::Text> playTimeLabel, milestoneInfoLabel, playerSpeedLabel, scoreMultipler, modificatorsLabel;
+    struct Data {
+        engine::Ref<engine::GameObject> debugInfoRoot;
+        engine::Ref<engine::Text> playTimeLabel, milestoneInfoLabel, playerSpeedLabel, scoreMultipler,
+            modificatorsLabel;
+    };
+    Data data;
 
     TrayGameDebugInfo() = default;
     TrayGameDebugInfo(const TrayGameDebugInfo& other) = default;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
-    void Dispose() override { playerDisposable->Clear(); }
+    void Dispose() override { run_.playerDisposable.Clear(); }
 
 private:
     void ShowModificators();
-    engine::Fresh<GameManager*> gameManager;
-    engine::Fresh<rx::CompositeDisposable> playerDisposable;
-    engine::Fresh<int> _milestone;
-    engine::Fresh<float> _progress;
+    struct Run {
+        GameManager* gameManager{};
+        rx::CompositeDisposable playerDisposable{};
+        int _milestone{};
+        float _progress{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 class MainMenu : public engine::Component, public MinigameCommons::IDependency {
 public:
-    engine::Ref<engine::Button> startButton;
-    engine::Ref<engine::Text> scoresText;
+    struct Data {
+        engine::Ref<engine::Button> startButton;
+        engine::Ref<engine::Text> scoresText;
+    };
+    Data data;
+
     void OnEnable() override;
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
@@ -171,7 +215,11 @@ private:
 
 class UIManager : public engine::Component, public MinigameCommons::IDependency, public MinigameCommons::ITypeProvider {
 public:
-    std::vector<engine::Ref<engine::GameObject>> statesUI;
+    struct Data {
+        std::vector<engine::Ref<engine::GameObject>> statesUI;
+    };
+    Data data;
+
     void DependencyInitialize(MinigameCommons::IDependencyContainer*, rx::CompositeDisposable*) override {}
     void StopAllRoutines() override { StopAllCoroutines(); }
     void Dispose() override {}

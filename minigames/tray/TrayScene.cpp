@@ -189,7 +189,7 @@ void AddObstacle(engine::Transform* parent, const BoxData& box, int index, Level
     go->AddComponent<ObstacleDestruction>();
     engine::GameObject* part = Look(go->GetTransform(), "Part", box.center, box.size, ObstacleColor(type));
     DressObstacle(part->GetTransform(), type, box.size);
-    part->AddComponent<ObstacleDestructionPart>()->centerOfMass = {0.f, 0.f, box.size.z * 0.25f};
+    part->AddComponent<ObstacleDestructionPart>()->data.centerOfMass = {0.f, 0.f, box.size.z * 0.25f};
 }
 
 // A signpost beside the lane: what a gate does to the train (split, join).
@@ -224,8 +224,8 @@ LevelObjectBase* MakeLevelObject(engine::GameObject* go, const LevelObjectTempla
         Look(visual->GetTransform(), "RibbonX", glm::vec3(0.f), {1.05f, 0.25f, 1.05f}, Paint::Ribbon);
         Look(visual->GetTransform(), "RibbonY", glm::vec3(0.f), {0.25f, 1.05f, 1.05f}, Paint::Ribbon);
         Look(visual->GetTransform(), "Bow", {0.f, 0.6f, 0.f}, {0.5f, 0.3f, 0.5f}, Paint::Ribbon, PrimitiveType::Sphere);
-        bonus->visualPart = visual;
-        bonus->collectSound.crumbs = {"traygame", "traygame_pick_element"};
+        bonus->bonusData.visualPart = visual;
+        bonus->bonusData.collectSound.crumbs = {"traygame", "traygame_pick_element"};
         return bonus;
     }
     case T::Separator:
@@ -238,12 +238,13 @@ LevelObjectBase* MakeLevelObject(engine::GameObject* go, const LevelObjectTempla
         return go->AddComponent<Combiner>();
     case T::ScoreItem: {
         auto* item = go->AddComponent<ScoreItem>();
-        item->collectClipName.crumbs = {"traygame", "traygame_pick_element"};
+        item->scoreItemData.collectClipName.crumbs = {"traygame", "traygame_pick_element"};
         trigger();
         engine::GameObject* visual = Child(t, "Visual");
         auto* switcher = visual->AddComponent<ModificatorsBasedVisualSwitcher>();
         for (const auto& [modificator, points] : d.scoreConfigs) {
-            item->_modificatorsConfigs.push_back({static_cast<MinigameModificators>(modificator), points});
+            item->scoreItemData._modificatorsConfigs.push_back(
+                {static_cast<MinigameModificators>(modificator), points});
             VisualPartsModificators parts;
             parts.Modificators = {static_cast<MinigameModificators>(modificator)};
             // A coin facing the camera; the richer effect's coin is larger and redder.
@@ -254,7 +255,7 @@ LevelObjectBase* MakeLevelObject(engine::GameObject* go, const LevelObjectTempla
                                             PrimitiveType::Cylinder, {90.f, 0.f, 0.f});
             Look(coin->GetTransform(), "Face", {0.f, 0.55f, 0.f}, {0.6f, 0.1f, 0.6f}, Paint::NuggetPale, PrimitiveType::Cylinder);
             parts.Parts.emplace_back(coin);
-            switcher->_visualPartsModificators.push_back(std::move(parts));
+            switcher->modificatorsData._visualPartsModificators.push_back(std::move(parts));
         }
         return item;
     }
@@ -263,7 +264,7 @@ LevelObjectBase* MakeLevelObject(engine::GameObject* go, const LevelObjectTempla
         for (std::size_t i = 0; i < d.obstacles.size() && i < 3; ++i) {
             engine::GameObject* holder = Child(t, "Balk" + std::to_string(i));
             AddObstacle(holder->GetTransform(), d.obstacles[i], static_cast<int>(i), d.type);
-            balk->balks.emplace_back(holder);
+            balk->balkData.balks.emplace_back(holder);
         }
         return balk;
     }
@@ -276,18 +277,19 @@ LevelObjectBase* MakeLevelObject(engine::GameObject* go, const LevelObjectTempla
         else mover = go->AddComponent<SimpleCutter>();
         engine::GameObject* moving = Child(t, "Moving");
         obstacles(moving->GetTransform());
-        mover->movingTarget = moving->GetTransform();
-        mover->positions = d.positions;
-        mover->defaultPositionIndex = d.defaultPositionIndex;
-        mover->moveTimeRange = d.moveTimeRange;
-        mover->delayTimeRange = d.delayTimeRange;
+        MovingThingBase::Data& moves = mover->movingData;
+        moves.movingTarget = moving->GetTransform();
+        moves.positions = d.positions;
+        moves.defaultPositionIndex = d.defaultPositionIndex;
+        moves.moveTimeRange = d.moveTimeRange;
+        moves.delayTimeRange = d.delayTimeRange;
         return mover;
     }
     case T::Roller: {
         auto* roller = go->AddComponent<Roller>();
         engine::GameObject* moving = Child(t, "Moving");
         obstacles(moving->GetTransform());
-        roller->movingObject = moving->GetTransform();
+        roller->rollerData.movingObject = moving->GetTransform();
         return roller;
     }
     case T::BottomBalk: obstacles(t); return go->AddComponent<BottomBalk>();
@@ -309,41 +311,41 @@ void AddSpawnPoint(engine::Transform* chunk, const SpawnPointData& s, int index)
     if (s.kind == "MovingThing" || s.kind == "TripleMovingThing") {
         MovingThingSpawnPoint* mover = s.kind == "MovingThing" ? go->AddComponent<MovingThingSpawnPoint>()
                                                                : go->AddComponent<TripleMovingThingSpawnPoint>();
-        mover->startPosIndex = s.startPosIndex;
-        mover->moveTime = s.moveTime;
-        mover->holdTime = s.holdTime;
+        mover->movingPointData = {.startPosIndex = s.startPosIndex, .moveTime = s.moveTime, .holdTime = s.holdTime};
         point = mover;
     } else if (s.kind == "TripleBalk") {
         auto* balk = go->AddComponent<TripleBalkSpawnPoint>();
         if (!s.statesWeights.empty()) {
-            balk->statesWeights.clear();
+            balk->balkPointData.statesWeights.clear();
             static constexpr std::string_view Names[] = {"Down", "DownCenter", "CenterUp", "DownUp", "Center"};
             for (const auto& [name, weight] : s.statesWeights)
                 for (int k = 0; k < TripleBalk::StatesCount; ++k)
-                    if (Names[k] == name) balk->statesWeights.push_back({static_cast<TripleBalk::States>(k), weight});
+                    if (Names[k] == name)
+                        balk->balkPointData.statesWeights.push_back({static_cast<TripleBalk::States>(k), weight});
         }
         point = balk;
     } else {
         auto* universal = go->AddComponent<UniversalSpawnPoint>();
-        universal->spawnLevelObjectType = s.type;
+        universal->universalData.spawnLevelObjectType = s.type;
         point = universal;
     }
-    point->levelObjectType = s.type;
-    point->spawnChance = s.spawnChance;
-    point->triggerDelayTime = s.triggerDelayTime;
+    point->data = {.spawnChance = s.spawnChance, .triggerDelayTime = s.triggerDelayTime, .levelObjectType = s.type};
 }
 
 Chunk* MakeChunk(engine::Transform* templates, const ChunkTemplateData& d)
 {
     engine::GameObject* go = Child(templates, d.name);
     auto* chunk = go->AddComponent<Chunk>();
-    chunk->chunkType = d.chunkType;
-    chunk->difficulty = d.difficulty;
-    chunk->endLocalPosition = d.endLocalPosition;
-    chunk->playerTriggerDistance = d.playerTriggerDistance;
-    for (const ChunkEnvironmentData& environment : d.environments) chunk->environmentsNames.push_back(environment.name);
-    chunk->_linesCount = d.linesCount;
-    for (const auto& points : d.splines) chunk->_splines.emplace_back(points);
+    std::vector<std::string> environments;
+    for (const ChunkEnvironmentData& environment : d.environments) environments.push_back(environment.name);
+    std::vector<BezierSpline> splines(d.splines.begin(), d.splines.end());
+    chunk->data = {.chunkType = d.chunkType,
+                   .difficulty = d.difficulty,
+                   .endLocalPosition = d.endLocalPosition,
+                   .playerTriggerDistance = d.playerTriggerDistance,
+                   .environmentsNames = std::move(environments),
+                   ._splines = std::move(splines),
+                   ._linesCount = d.linesCount};
     for (std::size_t i = 0; i < d.ground.size(); ++i) {
         const GroundSegment& g = d.ground[i];
         const float length = g.toX - g.fromX;
@@ -379,19 +381,22 @@ PlayerItem* MakeItem(engine::Transform* templates)
     body->SetConstraints(engine::RigidbodyConstraints::FreezeRotation);
     body->SetIsKinematic(true);
     auto* item = go->AddComponent<PlayerItem>();
-    item->floorDetectionDist = ItemRadius + 0.5f;
+    item->data.floorDetectionDist = ItemRadius + 0.5f;
     engine::GameObject* model = Child(go->GetTransform(), "Model");
     auto* looks = model->AddComponent<PlayerItemVisualSwitcher>();
-    looks->_headDefault = NuggetLook(model->GetTransform(), "Head", ItemRadius, Paint::Nugget, true);
-    looks->tailNormal.emplace_back(NuggetLook(model->GetTransform(), "Tail0", 0.9f * ItemRadius, Paint::NuggetDark, false));
-    looks->tailNormal.emplace_back(NuggetLook(model->GetTransform(), "Tail1", 0.85f * ItemRadius, Color(0.95f, 0.68f, 0.22f, 1.f), false));
+    looks->data._headDefault = NuggetLook(model->GetTransform(), "Head", ItemRadius, Paint::Nugget, true);
+    looks->data.tailNormal.emplace_back(
+        NuggetLook(model->GetTransform(), "Tail0", 0.9f * ItemRadius, Paint::NuggetDark, false));
+    looks->data.tailNormal.emplace_back(
+        NuggetLook(model->GetTransform(), "Tail1", 0.85f * ItemRadius, Color(0.95f, 0.68f, 0.22f, 1.f), false));
     // Under the shield every nugget turns blue and the head wears a halo.
     engine::GameObject* shieldHead = NuggetLook(model->GetTransform(), "ShieldHead", ItemRadius, Paint::Shield, true);
     Look(shieldHead->GetTransform(), "Halo", {0.f, 1.3f * ItemRadius, 0.f}, {1.6f * ItemRadius, 0.15f, 1.6f * ItemRadius},
          Color(0.7f, 0.9f, 1.f, 1.f), PrimitiveType::Cylinder);
-    looks->_modificatorsConfigs.push_back({MinigameModificators::Shield, true, shieldHead});
-    looks->_modificatorsConfigs.push_back(
-        {MinigameModificators::Shield, false, NuggetLook(model->GetTransform(), "ShieldTail", 0.9f * ItemRadius, Paint::Shield, false)});
+    looks->data._modificatorsConfigs.push_back({MinigameModificators::Shield, true, shieldHead});
+    looks->data._modificatorsConfigs.push_back(
+        {MinigameModificators::Shield, false,
+         NuggetLook(model->GetTransform(), "ShieldTail", 0.9f * ItemRadius, Paint::Shield, false)});
     return item;
 }
 
@@ -545,33 +550,34 @@ void BuildScreen(engine::Transform* root, engine::Transform* templates)
     engine::RectTransform* multiplierRect = engine::UiFactory::CreateRect(scoreRect, "Multiplier", Hud::BesideScore.size);
     Hud::Place(multiplierRect, Hud::BesideScore.at - Hud::Score.at, Hud::BesideScore.size);
     auto* multiplier = multiplierRect->GetGameObject()->AddComponent<TrayMultiplierCounter>();
-    multiplier->counter = engine::UiFactory::CreateText(multiplierRect, "Text", "x1", 44, Hud::BesideScore.size);
-    multiplier->counter->SetAlignment(engine::TextAnchor::MiddleCenter);
-    multiplier->counter->SetColor(engine::Color(1.f, 0.85f, 0.3f, 1.f));
-    multiplier->counter->SetRaycastTarget(false);
+    multiplier->data.counter = engine::UiFactory::CreateText(multiplierRect, "Text", "x1", 44, Hud::BesideScore.size);
+    multiplier->data.counter->SetAlignment(engine::TextAnchor::MiddleCenter);
+    multiplier->data.counter->SetColor(engine::Color(1.f, 0.85f, 0.3f, 1.f));
+    multiplier->data.counter->SetRaycastTarget(false);
     engine::RectTransform* point = engine::UiFactory::CreateRect(templates, "ScorePoint", {60.f, 60.f});
     point->GetGameObject()->AddComponent<ScoreItemMovingPoint>();
     engine::UiFactory::CreateText(point, "Amount", "+", 36)->SetRaycastTarget(false);
     auto* label = scoreRect->GetGameObject()->AddComponent<ScoreLabel>();
     label->data._countLabel = scoreText;
-    label->_multipler = multiplier;
-    label->_scoreMovingPointPrefab = point->GetGameObject();
+    label->labelData._multipler = multiplier;
+    label->labelData._scoreMovingPointPrefab = point->GetGameObject();
     for (int i = 0; i < 2; ++i) {
         engine::RectTransform* handle = engine::UiFactory::CreateRect(c, "BezierHandle" + std::to_string(i), {10.f, 10.f});
         handle->SetAnchoredPosition({i == 0 ? -300.f : 300.f, i == 0 ? 0.f : 500.f});
-        label->_bezierHandlePoints.emplace_back(handle);
+        label->labelData._bezierHandlePoints.emplace_back(handle);
     }
 
     engine::Image* frameImage = engine::UiFactory::CreateImage(c, "DamageFrame", {1080.f, 1920.f}, engine::Color(1.f, 0.f, 0.f, 0.35f));
     frameImage->SetRaycastTarget(false);
     auto* frame = frameImage->GetGameObject()->AddComponent<TrayDamageFrame>();
-    frame->showHideAnimation = Fade(frameImage->GetGameObject(), 0.4f, false);
+    frame->data.showHideAnimation = Fade(frameImage->GetGameObject(), 0.4f, false);
 
     engine::RectTransform* debugRect = engine::UiFactory::CreateRect(c, "TrayGameDebugInfo", {600.f, 400.f});
     auto* overlay = debugRect->GetGameObject()->AddComponent<TrayGameDebugInfo>();
-    overlay->debugInfoRoot = debugRect->GetGameObject();
-    engine::Ref<engine::Text>* labels[] = {&overlay->playTimeLabel, &overlay->milestoneInfoLabel, &overlay->playerSpeedLabel,
-                                           &overlay->scoreMultipler, &overlay->modificatorsLabel};
+    overlay->data.debugInfoRoot = debugRect->GetGameObject();
+    engine::Ref<engine::Text>* labels[] = {&overlay->data.playTimeLabel, &overlay->data.milestoneInfoLabel,
+                                           &overlay->data.playerSpeedLabel, &overlay->data.scoreMultipler,
+                                           &overlay->data.modificatorsLabel};
     for (std::size_t i = 0; i < std::size(labels); ++i) {
         engine::Text* text = engine::UiFactory::CreateText(debugRect, "Line" + std::to_string(i), "", 24);
         static_cast<engine::RectTransform*>(text->GetTransform())->SetAnchoredPosition({0.f, 150.f - 40.f * static_cast<float>(i)});
@@ -651,24 +657,25 @@ TrayScene BuildTrayScene(const TrayAssets& assets)
     auto* envPool = Child(root, "EnvironmentPool")->AddComponent<EnvironmentPool>();
     for (const EnvironmentTemplateData& e : assets.templates.environments) {
         auto* env = Child(tt, e.name)->AddComponent<Environment>();
-        env->environmentType = e.environmentType;
-        BuildEnvironment(env->GetTransform(), e.environmentType, static_cast<int>(envPool->templates.size()));
-        envPool->templates.emplace_back(env);
+        env->data.environmentType = e.environmentType;
+        BuildEnvironment(env->GetTransform(), e.environmentType, static_cast<int>(envPool->data.templates.size()));
+        envPool->data.templates.emplace_back(env);
     }
     auto* objectsPool = Child(root, "LevelObjectsPool")->AddComponent<LevelObjectsPool>();
     for (const LevelObjectTemplateData& d : assets.templates.levelObjects)
         if (LevelObjectBase* object = MakeLevelObject(Child(tt, std::string(ToName(d.type))), d))
-            objectsPool->templates.emplace_back(object);
+            objectsPool->data.templates.emplace_back(object);
 
     scene.generator = Child(root, "ChunkGenerator")->AddComponent<ChunkGenerator>();
-    scene.generator->chunkPool = chunkPool;
-    scene.generator->environmentPool = envPool;
-    scene.generator->levelObjectsPool = objectsPool;
-    for (const ChunkTemplateData& d : assets.templates.chunks) scene.generator->chunkTemplates.emplace_back(MakeChunk(tt, d));
+    ChunkGenerator::Data& generator = scene.generator->data;
+    generator.chunkPool = chunkPool;
+    generator.environmentPool = envPool;
+    generator.levelObjectsPool = objectsPool;
+    for (const ChunkTemplateData& d : assets.templates.chunks) generator.chunkTemplates.emplace_back(MakeChunk(tt, d));
 
     auto* player = Child(tt, "Player")->AddComponent<PlayerController>();
-    player->jumpSet.crumbs = {"traygame", "traygame_jump"};
-    player->landSet.crumbs = {"traygame", "traygame_landing"};
+    player->data.jumpSet.crumbs = {"traygame", "traygame_jump"};
+    player->data.landSet.crumbs = {"traygame", "traygame_landing"};
 
     Child(root, "PlayerInput")->AddComponent<PlayerInput>();
     BuildScreen(root, tt);

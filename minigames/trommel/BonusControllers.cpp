@@ -23,29 +23,30 @@ constexpr float EffectLifeTime = 5.f;
 
 void BonusController::DependencyInitialize(MinigameCommons::IDependencyContainer* c, rx::CompositeDisposable* lifetime)
 {
-    container = MinigameCommons::ContainerHandle(c, lifetime);
-    gameManager = c->GetService<GameManager>();
-    soundManager = c->GetService<Audio::SoundManager>();
+    run_.container = MinigameCommons::ContainerHandle(c, lifetime);
+    run_.gameManager = c->GetService<GameManager>();
+    run_.soundManager = c->GetService<Audio::SoundManager>();
 }
 
 void BonusController::PlayOnce(std::string_view clip) const
 {
-    if (soundManager) soundManager.Held()->PlaySound(clip, Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects, 1.f, 1.f);
+    if (run_.soundManager)
+        run_.soundManager->PlaySound(clip, Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects, 1.f, 1.f);
 }
 
 void BonusController::Start()
 {
-    activated = true;
+    run_.activated = true;
     ActivateStart();
 }
 
 void BonusController::Update()
 {
-    if (!activated) return;
-    realTimeElpased += engine::Time::UnscaledDeltaTime();
-    _timeLeft = std::max(duration - realTimeElpased, 0.f);
-    if (realTimeElpased >= duration) {
-        activated = false;
+    if (!run_.activated) return;
+    run_.realTimeElpased += engine::Time::UnscaledDeltaTime();
+    run_._timeLeft = std::max(data.duration - run_.realTimeElpased, 0.f);
+    if (run_.realTimeElpased >= data.duration) {
+        run_.activated = false;
         ActivateEnd();
     } else {
         ActivateUpdate();
@@ -54,20 +55,23 @@ void BonusController::Update()
 
 void BonusController::Deactivate()
 {
-    if (!activated) return;
-    activated = false;
+    if (!run_.activated) return;
+    run_.activated = false;
     ActivateEnd();
 }
 
 // ---- BonusControllerBomb
 
-void BonusControllerBomb::ActivateStart() { camCtrl = engine::Object::FindObjectOfType<CameraController>(); }
+void BonusControllerBomb::ActivateStart()
+{
+    bombRun_.camCtrl = engine::Object::FindObjectOfType<CameraController>();
+}
 
 void BonusControllerBomb::ActivateEnd()
 {
     Explode();
-    if (container)
-        container.Container()->Destroy(GetGameObject());
+    if (run_.container)
+        run_.container.Container()->Destroy(GetGameObject());
     else engine::Object::Destroy(GetGameObject());
 }
 
@@ -78,33 +82,36 @@ void BonusControllerBomb::Explode()
     const std::vector<StoneBase*> stones(StoneBase::All().begin(), StoneBase::All().end());
     for (StoneBase* stone : stones) {
         const float d = glm::distance(stone->GetTransform()->Position(), at);
-        if (d > explosionRadius) continue;
-        const float damage = explosionRadius > 0.f ? float(healthDamage) * d / explosionRadius : 0.f;
+        if (d > bombData.explosionRadius) continue;
+        const float damage =
+            bombData.explosionRadius > 0.f ? float(bombData.healthDamage) * d / bombData.explosionRadius : 0.f;
         if (engine::Rigidbody* body = stone->GetComponent<engine::Rigidbody>())
-            body->AddExplosionForce(explosionForce, at, explosionRadius, 0.f, engine::ForceMode::Impulse);
+            body->AddExplosionForce(bombData.explosionForce, at, bombData.explosionRadius, 0.f,
+                                    engine::ForceMode::Impulse);
         stone->Destruction(damage, true);
     }
-    if (const engine::GameObject* prefab = explosionParticlesPrefab.Get()) {
-        engine::GameObject* particles = container ? container.Container()->Instantiate(prefab, nullptr, at, Identity)
-                                                  : engine::Object::Instantiate(prefab, at, Identity);
+    if (const engine::GameObject* prefab = bombData.explosionParticlesPrefab.Get()) {
+        engine::GameObject* particles = run_.container
+                                            ? run_.container.Container()->Instantiate(prefab, nullptr, at, Identity)
+                                            : engine::Object::Instantiate(prefab, at, Identity);
         // Removed by the scene's clock: the bomb that made them is gone the same frame.
         if (particles) engine::Object::Destroy(particles, EffectLifeTime);
     }
-    if (camCtrl) camCtrl.Held()->Shake(explosionCameraShakeDist, explosionCameraShakeTime);
+    if (bombRun_.camCtrl) bombRun_.camCtrl->Shake(bombData.explosionCameraShakeDist, bombData.explosionCameraShakeTime);
 }
 
 // ---- BonusControllerDoubleScore
 
 void BonusControllerDoubleScore::ActivateStart()
 {
-    duration = durationTime;
-    if (gameManager) gameManager.Held()->SetScoreMultiplier(multipler);
+    data.duration = scoreData.durationTime;
+    if (run_.gameManager) run_.gameManager->SetScoreMultiplier(scoreData.multipler);
     PlayOnce("trommel_bonus_doublescore");
 }
 
 void BonusControllerDoubleScore::ActivateEnd()
 {
-    if (gameManager) gameManager.Held()->SetScoreMultiplier(1);
+    if (run_.gameManager) run_.gameManager->SetScoreMultiplier(1);
 }
 
 // ---- BonusControllerDoubleSteram
@@ -112,24 +119,28 @@ void BonusControllerDoubleScore::ActivateEnd()
 void BonusControllerDoubleSteram::DependencyInitialize(MinigameCommons::IDependencyContainer* c, rx::CompositeDisposable* lifetime)
 {
     BonusController::DependencyInitialize(c, lifetime);
-    duration = durationTime;
+    data.duration = streamData.durationTime;
 }
 
 void BonusControllerDoubleSteram::ActivateStart()
 {
     PlayOnce("trommel_bonus_doublenozzle");
-    _swap.Start(gameManager, NozzleType::Double, waterTurnOffTime);
+    streamRun_._swap.Start(run_.gameManager, NozzleType::Double, streamData.waterTurnOffTime);
 }
 
-void BonusControllerDoubleSteram::ActivateEnd() { _swap.Start(gameManager, NozzleType::Default, waterTurnOffTime); }
+void BonusControllerDoubleSteram::ActivateEnd()
+{
+    streamRun_._swap.Start(run_.gameManager, NozzleType::Default, streamData.waterTurnOffTime);
+}
 
 void BonusControllerDoubleSteram::Update()
 {
     BonusController::Update();
     const float dt = engine::Time::DeltaTime();
-    _effects.Advance(dt);
-    if (_disposed) return;
-    _swap.Advance(dt, gameManager, particleSpawnOffsetTime, nozzleChngingParticlePrefab.Get(), container, _effects);
+    streamRun_._effects.Advance(dt);
+    if (streamRun_._disposed) return;
+    streamRun_._swap.Advance(dt, run_.gameManager, streamData.particleSpawnOffsetTime,
+                             streamData.nozzleChngingParticlePrefab.Get(), run_.container, streamRun_._effects);
 }
 
 // ---- BonusControllerForceWave
@@ -137,47 +148,48 @@ void BonusControllerDoubleSteram::Update()
 void BonusControllerForceWave::DependencyInitialize(MinigameCommons::IDependencyContainer* c, rx::CompositeDisposable* lifetime)
 {
     BonusController::DependencyInitialize(c, lifetime);
-    generator = c->GetService<ChunkGenerator>();
+    waveRun_.generator = c->GetService<ChunkGenerator>();
 }
 
 void BonusControllerForceWave::ActivateStart()
 {
-    duration = durationTime;
-    if (const engine::GameObject* prefab = waveParticles.Get())
+    data.duration = waveData.durationTime;
+    if (const engine::GameObject* prefab = waveData.waveParticles.Get())
         if (engine::GameObject* wave = engine::Object::Instantiate(prefab, glm::vec3(0.f), Identity))
-            _effects.Add(wave, duration + 1.f, nullptr);
-    stonesToDamage.clear();
-    if (StoneChunk* chunk = generator ? generator.Held()->CurrentChunk().Value() : nullptr)
-        for (StoneBase* stone : chunk->GetAliveStones()) stonesToDamage.push_back({stone, stone->GetTransform()->Position().z, false});
-    distancePassed = 0.f;
-    _waveRunning = true;
+            waveRun_._effects.Add(wave, data.duration + 1.f, nullptr);
+    waveRun_.stonesToDamage.clear();
+    if (StoneChunk* chunk = waveRun_.generator ? waveRun_.generator->CurrentChunk().Value() : nullptr)
+        for (StoneBase* stone : chunk->GetAliveStones())
+            waveRun_.stonesToDamage.push_back({stone, stone->GetTransform()->Position().z, false});
+    waveRun_.distancePassed = 0.f;
+    waveRun_._waveRunning = true;
     PlayOnce("trommel_water_forcewave");
-    if (generator) generator.Held()->PauseGeneration();
+    if (waveRun_.generator) waveRun_.generator->PauseGeneration();
 }
 
 void BonusControllerForceWave::Update()
 {
     BonusController::Update();
     const float dt = engine::Time::DeltaTime();
-    _effects.Advance(dt);
-    if (!_waveRunning) return;
-    if (distancePassed < dastance) {
-        const float speed = durationTime > 0.f ? dastance / durationTime : dastance;
-        distancePassed += speed * dt;
+    waveRun_._effects.Advance(dt);
+    if (!waveRun_._waveRunning) return;
+    if (waveRun_.distancePassed < waveData.dastance) {
+        const float speed = waveData.durationTime > 0.f ? waveData.dastance / waveData.durationTime : waveData.dastance;
+        waveRun_.distancePassed += speed * dt;
         Check();
-        if (distancePassed < dastance) return;
+        if (waveRun_.distancePassed < waveData.dastance) return;
     }
-    _waveRunning = false;
-    distancePassed = dastance;
+    waveRun_._waveRunning = false;
+    waveRun_.distancePassed = waveData.dastance;
     Check();
 }
 
 void BonusControllerForceWave::Check()
 {
-    for (StoneCheck& check : stonesToDamage) {
+    for (StoneCheck& check : waveRun_.stonesToDamage) {
         StoneBase* stone = check.Stone.Get();
-        if (!stone || check.Cleared || check.Dist > distancePassed) continue;
-        ForceWaveHit(*stone, damage, crackVFX.Get(), _effects);
+        if (!stone || check.Cleared || check.Dist > waveRun_.distancePassed) continue;
+        ForceWaveHit(*stone, waveData.damage, waveData.crackVFX.Get(), waveRun_._effects);
         check.Cleared = true;
     }
 }
@@ -186,17 +198,18 @@ void BonusControllerForceWave::Check()
 
 void BonusTimeSlow::ActivateStart()
 {
-    if (NozzleBase* nozzle = gameManager ? gameManager.Held()->CurrentNozzle() : nullptr) {
-        savedDamage = nozzle->JetsDamage();
-        _saved = true;
-        nozzle->SetJetsDamage(savedDamage * damageMultipler);
+    if (NozzleBase* nozzle = run_.gameManager ? run_.gameManager->CurrentNozzle() : nullptr) {
+        slowRun_.savedDamage = nozzle->JetsDamage();
+        slowRun_._saved = true;
+        nozzle->SetJetsDamage(slowRun_.savedDamage * slowData.damageMultipler);
     }
     PlayOnce("trommel_bonus_slow_time");
 }
 
 void BonusTimeSlow::ActivateUpdate()
 {
-    const float scale = slowAffection.Evaluate(std::clamp(duration > 0.f ? realTimeElpased / duration : 1.f, 0.f, 1.f));
+    const float scale = slowData.slowAffection.Evaluate(
+        std::clamp(data.duration > 0.f ? run_.realTimeElpased / data.duration : 1.f, 0.f, 1.f));
     engine::Time::SetTimeScale(scale);
     engine::Time::SetFixedDeltaTime(scale * defaultFixedTimeStep);
 }
@@ -209,9 +222,10 @@ void BonusTimeSlow::Restore()
 {
     engine::Time::SetTimeScale(1.f);
     engine::Time::SetFixedDeltaTime(defaultFixedTimeStep);
-    if (!_saved) return;
-    _saved = false;
-    if (NozzleBase* nozzle = gameManager ? gameManager.Held()->CurrentNozzle() : nullptr) nozzle->SetJetsDamage(savedDamage);
+    if (!slowRun_._saved) return;
+    slowRun_._saved = false;
+    if (NozzleBase* nozzle = run_.gameManager ? run_.gameManager->CurrentNozzle() : nullptr)
+        nozzle->SetJetsDamage(slowRun_.savedDamage);
 }
 
 } // namespace TrommelGame

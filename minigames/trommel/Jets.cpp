@@ -38,9 +38,9 @@ void JetAligned::DependencyInitialize(MinigameCommons::IDependencyContainer* c, 
     JetBase::DependencyInitialize(c, lifetime);
     engine::GameObject* poolObject = engine::GameObject::Create("JetPool");
     auto* pool = poolObject->AddComponent<SimpleTemplatesPool>();
-    pool->data.Template = waterDropPoolPrefab.Get();
+    pool->data.Template = data.waterDropPoolPrefab.Get();
     _pool = pool;
-    if (container) container->Appropriate(poolObject);
+    if (run_.container) run_.container->Appropriate(poolObject);
 }
 
 namespace {
@@ -57,8 +57,8 @@ DrivingJet& Driving()
 
 void JetAligned::Start()
 {
-    _tail.Setup(pointCount, lenght, speed);
-    Driving().dropSpeed = dropSpeed;
+    _tail.Setup(data.pointCount, data.lenght, data.speed);
+    Driving().dropSpeed = data.dropSpeed;
     Driving().jet = this;
 }
 
@@ -84,7 +84,7 @@ void JetAligned::LateUpdate()
 int JetAligned::SpawnDrop(float dt)
 {
     timeBuffer += dt;
-    const float interval = dropSpeed > 0.f ? dropLen / dropSpeed : 0.f;
+    const float interval = data.dropSpeed > 0.f ? data.dropLen / data.dropSpeed : 0.f;
     if (interval <= 0.f) return 0;
     int spawned = 0;
     while (timeBuffer > interval) {
@@ -93,7 +93,8 @@ int JetAligned::SpawnDrop(float dt)
         SimpleTemplatesPool* pool = _pool.Get();
         if (!pool || !pool->data.Template) continue;
         const JetAlignedDrop* last = lastSpawned.Get();
-        const glm::vec3 at = last ? last->GetTransform()->Position() - Forward * dropLen : GetTransform()->Position();
+        const glm::vec3 at =
+            last ? last->GetTransform()->Position() - Forward * data.dropLen : GetTransform()->Position();
         if (auto* drop = dynamic_cast<JetAlignedDrop*>(pool->SpawnObject(at, true))) lastSpawned = drop;
     }
     return spawned;
@@ -101,27 +102,27 @@ int JetAligned::SpawnDrop(float dt)
 
 SplineData JetAligned::GetPosByLen(float len) const
 {
-    SplineData data{glm::vec3(0.f), Forward};
-    if (!_tail.GetPosByLen(len, data)) return {glm::vec3(0.f), Forward};
-    return data;
+    SplineData at{glm::vec3(0.f), Forward};
+    if (!_tail.GetPosByLen(len, at)) return {glm::vec3(0.f), Forward};
+    return at;
 }
 
 // ---- JetAlignedDrop
 
 void JetAlignedDrop::DependencyInitialize(MinigameCommons::IDependencyContainer* c, rx::CompositeDisposable* lifetime)
 {
-    container = MinigameCommons::ContainerHandle(c, lifetime);
+    run_.container = MinigameCommons::ContainerHandle(c, lifetime);
 }
 
 void JetAlignedDrop::OnCreateFromPool()
 {
-    pathMoved = timeElpased = 0.f;
+    run_.pathMoved = run_.timeElpased = 0.f;
     PoolableObject::OnCreateFromPool();
 }
 
 void JetAlignedDrop::OnReturnToPool()
 {
-    pathMoved = timeElpased = 0.f;
+    run_.pathMoved = run_.timeElpased = 0.f;
     PoolableObject::OnReturnToPool();
 }
 
@@ -130,15 +131,15 @@ void JetAlignedDrop::Update()
     const JetAligned* jet = Driving().jet.Get();
     if (!jet) return;
     const float step = Driving().dropSpeed * engine::Time::DeltaTime();
-    const SplineData data = jet->GetPosByLen(pathMoved);
-    GetTransform()->SetPositionAndRotation({data.pos.x, data.pos.y, pathMoved + step}, LookAlong(data.dir));
-    pathMoved += step;
+    const SplineData at = jet->GetPosByLen(run_.pathMoved);
+    GetTransform()->SetPositionAndRotation({at.pos.x, at.pos.y, run_.pathMoved + step}, LookAlong(at.dir));
+    run_.pathMoved += step;
 }
 
 void JetAlignedDrop::LateUpdate()
 {
-    timeElpased += engine::Time::DeltaTime();
-    if (timeElpased >= lifeTime) ReturnToPool();
+    run_.timeElpased += engine::Time::DeltaTime();
+    if (run_.timeElpased >= data.lifeTime) ReturnToPool();
 }
 
 void JetAlignedDrop::OnTriggerEnter(engine::Collider* other)
@@ -147,10 +148,10 @@ void JetAlignedDrop::OnTriggerEnter(engine::Collider* other)
     engine::GameObject* go = other->GetGameObject();
     const bool stone = go->GetComponent<StoneBase>() != nullptr;
     if (!stone && go->Layer() != ScenePhysicsSettings::NameToLayer(GameManager::SceneName, "BackWall")) return;
-    if (engine::Random::Value() < particleSpawnChance && collisionParticlePrefab) {
-        ++_splashes;
+    if (engine::Random::Value() < data.particleSpawnChance && data.collisionParticlePrefab) {
+        ++run_._splashes;
         // The splash outlives the drop, which goes back to its pool at once.
-        engine::GameObject* splash = engine::Object::Instantiate(collisionParticlePrefab.Get(), nullptr, false);
+        engine::GameObject* splash = engine::Object::Instantiate(data.collisionParticlePrefab.Get(), nullptr, false);
         splash->GetTransform()->SetPosition(GetTransform()->Position());
         engine::Object::Destroy(splash, 3.f);
     }
@@ -162,11 +163,11 @@ void JetAlignedDrop::OnTriggerEnter(engine::Collider* other)
 void JetDefault::Spawn()
 {
     const glm::vec3 start = GetTransform()->Position();
-    forcePoint = start + Forward * farDistance;
+    data.forcePoint = start + Forward * data.farDistance;
     const float now = static_cast<float>(engine::Time::TimeSinceStart());
-    if (now <= nextSpawnTime || spawnObjects.empty() || !container) return;
-    nextSpawnTime = now + spawnDelay;
-    ThrowWater(container, spawnObjects, start, forcePoint, flyTime, _thrown);
+    if (now <= data.nextSpawnTime || data.spawnObjects.empty() || !run_.container) return;
+    data.nextSpawnTime = now + data.spawnDelay;
+    ThrowWater(run_.container, data.spawnObjects, start, data.forcePoint, data.flyTime, _thrown);
 }
 
 engine::GameObject* ThrowWater(MinigameCommons::DependancyContainer* container,

@@ -10,7 +10,9 @@
 #include "frame/ObjectPools.h"
 #include "minigames/trommel/Nozzle.h"
 #include "minigames/trommel/TimedEffects.h"
+#include "server/model/JsonValue.h"
 
+#include <tuple>
 #include <vector>
 
 namespace TrommelGame {
@@ -19,12 +21,23 @@ class JetAlignedDrop;
 
 class JetAligned : public JetBase {
 public:
-    float lenght = 40.f;
-    int pointCount = 40;
-    float dropLen = 1.f;
-    float speed = 20.f;
-    float dropSpeed = 20.f;
-    engine::Ref<JetAlignedDrop> waterDropPoolPrefab;
+    struct Data {
+        float lenght = 40.f;
+        int pointCount = 40;
+        float dropLen = 1.f;
+        float speed = 20.f;
+        float dropSpeed = 20.f;
+        engine::Ref<JetAlignedDrop> waterDropPoolPrefab;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("lenght", &Data::lenght), JsonMember("pointCount", &Data::pointCount),
+                                   JsonMember("dropLen", &Data::dropLen), JsonMember("speed", &Data::speed),
+                                   JsonMember("dropSpeed", &Data::dropSpeed));
+        }
+    };
+    Data data;
 
     void Start() override;
     void LateUpdate() override;
@@ -50,10 +63,20 @@ private:
 
 class JetAlignedDrop : public PoolableObject, public MinigameCommons::IDependency, public engine::ICollisionHandler {
 public:
-    float damage = 2.f;
-    float lifeTime = 3.f;
-    float particleSpawnChance = 1.f;
-    engine::Ref<engine::GameObject> collisionParticlePrefab;
+    struct Data {
+        float damage = 2.f;
+        float lifeTime = 3.f;
+        float particleSpawnChance = 1.f;
+        engine::Ref<engine::GameObject> collisionParticlePrefab;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("damage", &Data::damage), JsonMember("lifeTime", &Data::lifeTime),
+                                   JsonMember("particleSpawnChance", &Data::particleSpawnChance));
+        }
+    };
+    Data data;
 
     JetAlignedDrop() = default;
     JetAlignedDrop(const JetAlignedDrop& other) = default;
@@ -67,14 +90,17 @@ public:
     void StopAllRoutines() override { StopAllCoroutines(); }
     void Dispose() override {}
 
-    float PathMoved() const { return pathMoved; }
-    int Splashes() const { return _splashes; }
+    float PathMoved() const { return run_.pathMoved; }
+    int Splashes() const { return run_._splashes; }
 
 private:
-    engine::Fresh<MinigameCommons::ContainerHandle> container;
-    engine::Fresh<float> pathMoved;
-    engine::Fresh<float> timeElpased;
-    engine::Fresh<int> _splashes;
+    struct Run {
+        MinigameCommons::ContainerHandle container{};
+        float pathMoved{};
+        float timeElpased{};
+        int _splashes{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 // A water object, one of `spawnObjects` drawn at random, made through the container at `start` and
@@ -88,12 +114,24 @@ engine::GameObject* ThrowWater(MinigameCommons::DependancyContainer* container,
 // +z after `flyTime`, and removes it after twice that.
 class JetDefault : public JetBase {
 public:
-    glm::vec3 forcePoint{0.f};
-    float farDistance = 20.f;
-    float nextSpawnTime = 0.f;
-    float spawnDelay = 0.05f;
-    float flyTime = 0.3f;
-    std::vector<engine::Ref<engine::GameObject>> spawnObjects;
+    struct Data {
+        glm::vec3 forcePoint{0.f};
+        float farDistance = 20.f;
+        float nextSpawnTime = 0.f;
+        float spawnDelay = 0.05f;
+        float flyTime = 0.3f;
+        std::vector<engine::Ref<engine::GameObject>> spawnObjects;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("forcePoint", &Data::forcePoint),
+                                   JsonMember("farDistance", &Data::farDistance),
+                                   JsonMember("nextSpawnTime", &Data::nextSpawnTime),
+                                   JsonMember("spawnDelay", &Data::spawnDelay), JsonMember("flyTime", &Data::flyTime));
+        }
+    };
+    Data data;
 
     void Spawn() override;
     void LateUpdate() override { _thrown.Advance(engine::Time::DeltaTime()); }

@@ -49,7 +49,7 @@ glm::vec3 SmoothDamp3(const glm::vec3& current, const glm::vec3& target, glm::ve
 
 void NozzleBase::Awake()
 {
-    controlArcDegRange = controlRange;
+    data.controlArcDegRange = data.controlRange;
     if (!_jetsRoot) _jetsRoot = GetTransform()->Find("JetsRoot");
     jetSpawnPoints.clear();
     if (engine::Transform* root = _jetsRoot.Get())
@@ -58,18 +58,19 @@ void NozzleBase::Awake()
 
 void NozzleBase::DependencyInitialize(MinigameCommons::IDependencyContainer* c, rx::CompositeDisposable* lifetime)
 {
-    container = MinigameCommons::ContainerHandle(c, lifetime);
+    run_.container = MinigameCommons::ContainerHandle(c, lifetime);
 }
 
 void NozzleBase::Start() { CreateJets(); }
 
 void NozzleBase::CreateJets()
 {
-    if (_jetsCreated || !jetPrefab || !container) return;
+    if (_jetsCreated || !data.jetPrefab || !run_.container) return;
     _jetsCreated = true;
     for (const auto& mark : jetSpawnPoints) {
         if (!mark) continue;
-        engine::GameObject* jet = container->Instantiate(jetPrefab.Get(), GetTransform(), glm::vec3(0.f), Identity);
+        engine::GameObject* jet =
+            run_.container->Instantiate(data.jetPrefab.Get(), GetTransform(), glm::vec3(0.f), Identity);
         if (!jet) continue;
         jet->GetTransform()->SetPositionAndRotation(mark->Position(), Identity);
         if (JetBase* base = jet->GetComponent<JetBase>()) {
@@ -81,7 +82,8 @@ void NozzleBase::CreateJets()
 
 void NozzleBase::Update()
 {
-    smoothedMoveSpeed = engine::SmoothDamp(smoothedMoveSpeed, moveTargetSpeed, moveAccel, moveSmoothTime, engine::Time::DeltaTime());
+    data.smoothedMoveSpeed = engine::SmoothDamp(data.smoothedMoveSpeed, data.moveTargetSpeed, data.moveAccel,
+                                                data.moveSmoothTime, engine::Time::DeltaTime());
 }
 
 float Aim::AngleOf(const glm::quat& rotation)
@@ -137,7 +139,7 @@ float NozzleBase::GetPosPercent()
 void NozzleBase::PosPercent(float percent)
 {
     Aimed().posPercent = percent;
-    RotateDir(Aim::AtPercent(percent, controlDefaultPosDir, controlArcDegRange));
+    RotateDir(Aim::AtPercent(percent, data.controlDefaultPosDir, data.controlArcDegRange));
 }
 
 void NozzleBase::RotateDir(const glm::vec3& dir)
@@ -149,27 +151,28 @@ float NozzleBase::AimAngle() const { return Aim::AngleOf(GetTransform()->Rotatio
 
 void NozzleBase::OnTouchMove(bool rightDir)
 {
-    const float angle = Aim::Turned(AimAngle(), rightDir, blocked ? blockedRoatedSpeed : rotatedSpeed, smoothedMoveSpeed,
-                                    blocked ? blockedLimits : rotatedLimits, engine::Time::DeltaTime());
+    const float angle = Aim::Turned(AimAngle(), rightDir, data.blocked ? data.blockedRoatedSpeed : data.rotatedSpeed,
+                                    data.smoothedMoveSpeed, data.blocked ? data.blockedLimits : data.rotatedLimits,
+                                    engine::Time::DeltaTime());
     GetTransform()->SetRotation(glm::angleAxis(glm::radians(angle), Forward));
 }
 
 void NozzleBase::MoveRight()
 {
-    moveTargetSpeed = moveMaxSpeed;
+    data.moveTargetSpeed = data.moveMaxSpeed;
     OnTouchMove(true);
 }
 
 void NozzleBase::MoveLeft()
 {
-    moveTargetSpeed = moveMaxSpeed;
+    data.moveTargetSpeed = data.moveMaxSpeed;
     OnTouchMove(false);
 }
 
 void NozzleBase::MoveEnd()
 {
-    smoothedMoveSpeed = moveTargetSpeed = moveMinSpeed;
-    moveAccel = 0.f;
+    data.smoothedMoveSpeed = data.moveTargetSpeed = data.moveMinSpeed;
+    data.moveAccel = 0.f;
 }
 
 bool NozzleBase::JetEnabled() const
@@ -211,7 +214,7 @@ float NozzleBase::ControlRadius() const
 
 void JetBase::DependencyInitialize(MinigameCommons::IDependencyContainer* c, rx::CompositeDisposable* lifetime)
 {
-    container = MinigameCommons::ContainerHandle(c, lifetime);
+    run_.container = MinigameCommons::ContainerHandle(c, lifetime);
     gameManager = c->GetService<GameManager>();
     if (gameManager) gameManager->Nozzle().AsObservable().Subscribe([this](NozzleBase* n) { OnNozzleChanged(n); }).AddTo(*lifetime);
 }
@@ -264,7 +267,7 @@ void JetParticleBased::Awake()
 {
     const int layer = ScenePhysicsSettings::NameToLayer(GameManager::SceneName, "Stone");
     stonesLayerMask = layer >= 0 ? 1 << layer : 0;
-    _tail.Setup(pointCount, lenght, speed);
+    _tail.Setup(data.pointCount, data.lenght, data.speed);
     const glm::vec3 at = GetTransform()->Position();
     for (glm::vec3& p : _tail.points) p = at;
     if (engine::Camera* camera = engine::Camera::Main()) screenUp = camera->ViewportToWorldPoint({0.f, 1.f, 0.f});
@@ -334,7 +337,7 @@ void JetParticleBased::FireRay(float step)
     const std::vector<glm::vec3>& points = _tail.points;
     if (points.size() >= 2) {
         const float jetZ = GetTransform()->Position().z;
-        float cut = lenght;
+        float cut = data.lenght;
         for (std::size_t i = 0; i + 1 < points.size(); ++i) {
             const glm::vec3& from = points[i];
             const glm::vec3& to = points[i + 1];
@@ -350,8 +353,8 @@ void JetParticleBased::FireRay(float step)
             const float ls = glm::length(side);
             side = ls > 0.f ? side / ls : glm::vec3(1.f, 0.f, 0.f);
             glm::vec3 hitPoint{0.f};
-            StoneBase* stone = RayStone(from + side * width * 0.5f, d, len, hitPoint);
-            if (!stone) stone = RayStone(from - side * width * 0.5f, d, len, hitPoint);
+            StoneBase* stone = RayStone(from + side * data.width * 0.5f, d, len, hitPoint);
+            if (!stone) stone = RayStone(from - side * data.width * 0.5f, d, len, hitPoint);
             if (!stone) continue;
             AffectDamage(stone, from + d * len, step);
             cut = hitPoint.z - jetZ;
@@ -359,7 +362,7 @@ void JetParticleBased::FireRay(float step)
         }
         tailCutPosZ = std::min(tailCutPosZ, cut);
     }
-    tailCutPosZ += speed * step;
+    tailCutPosZ += data.speed * step;
 }
 
 void JetParticleBased::AffectDamage(StoneBase* stone, const glm::vec3& contactPoint, float step)
@@ -367,8 +370,8 @@ void JetParticleBased::AffectDamage(StoneBase* stone, const glm::vec3& contactPo
     glm::vec3 dir = stone->GetTransform()->Position() - contactPoint;
     const float l = glm::length(dir);
     dir = l > 0.f ? dir / l : Forward;
-    stone->DropAffection(dir, sideInfluenceForce, backInfluenceForce);
-    stone->Destruction(damagePerSecond * step, true);
+    stone->DropAffection(dir, data.sideInfluenceForce, data.backInfluenceForce);
+    stone->Destruction(data.damagePerSecond * step, true);
 }
 
 } // namespace TrommelGame

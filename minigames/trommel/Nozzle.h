@@ -7,11 +7,13 @@
 #include "frame/ContainerHandle.h"
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
+#include "server/model/JsonValue.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace engine {
@@ -46,21 +48,39 @@ float Turned(float angle, bool rightDir, float speed, float smoothedSpeed, const
 
 class NozzleBase : public ExtendedComponent, public MinigameCommons::IDependency {
 public:
-    engine::Ref<engine::GameObject> jetPrefab;
-    float controlRange = 270.f;
-    float moveMaxSpeed = 25.f;
-    float moveMinSpeed = 7.f;
-    float moveSmoothTime = 0.2f;
-    float moveTargetSpeed = 0.f;
-    float moveAccel = 0.f;
-    bool blocked = false;
-    glm::vec2 blockedLimits{0.f, 0.f};
-    float blockedRoatedSpeed = 0.1f;
-    float rotatedSpeed = 10.f;
-    glm::vec2 rotatedLimits{-120.f, 120.f};
-    float controlArcDegRange = 270.f;
-    glm::vec3 controlDefaultPosDir{0.f, -1.f, 0.f};
-    float smoothedMoveSpeed = 0.f;
+    struct Data {
+        engine::Ref<engine::GameObject> jetPrefab;
+        float controlRange = 270.f;
+        float moveMaxSpeed = 25.f;
+        float moveMinSpeed = 7.f;
+        float moveSmoothTime = 0.2f;
+        float moveTargetSpeed = 0.f;
+        float moveAccel = 0.f;
+        bool blocked = false;
+        glm::vec2 blockedLimits{0.f, 0.f};
+        float blockedRoatedSpeed = 0.1f;
+        float rotatedSpeed = 10.f;
+        glm::vec2 rotatedLimits{-120.f, 120.f};
+        float controlArcDegRange = 270.f;
+        glm::vec3 controlDefaultPosDir{0.f, -1.f, 0.f};
+        float smoothedMoveSpeed = 0.f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(
+                JsonMember("controlRange", &Data::controlRange), JsonMember("moveMaxSpeed", &Data::moveMaxSpeed),
+                JsonMember("moveMinSpeed", &Data::moveMinSpeed), JsonMember("moveSmoothTime", &Data::moveSmoothTime),
+                JsonMember("moveTargetSpeed", &Data::moveTargetSpeed), JsonMember("moveAccel", &Data::moveAccel),
+                JsonMember("blocked", &Data::blocked), JsonMember("blockedLimits", &Data::blockedLimits),
+                JsonMember("blockedRoatedSpeed", &Data::blockedRoatedSpeed),
+                JsonMember("rotatedSpeed", &Data::rotatedSpeed), JsonMember("rotatedLimits", &Data::rotatedLimits),
+                JsonMember("controlArcDegRange", &Data::controlArcDegRange),
+                JsonMember("controlDefaultPosDir", &Data::controlDefaultPosDir),
+                JsonMember("smoothedMoveSpeed", &Data::smoothedMoveSpeed));
+        }
+    };
+    Data data;
 
     void Awake() override;
     void Start() override;
@@ -97,8 +117,11 @@ private:
     engine::Ref<engine::Transform> _jetsRoot;
     std::vector<engine::Ref<engine::Transform>> jetSpawnPoints;
     std::vector<engine::Ref<JetBase>> jetsList;
-    engine::Fresh<MinigameCommons::ContainerHandle> container;
     bool _jetsCreated = false;
+    struct Run {
+        MinigameCommons::ContainerHandle container{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 class NozzleDefault : public NozzleBase {};
@@ -129,8 +152,11 @@ public:
 
 protected:
     GameManager* gameManager = nullptr;
-    engine::Fresh<MinigameCommons::ContainerHandle> container;
     bool jetEnabled = false;
+    struct Run {
+        MinigameCommons::ContainerHandle container{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 // The position and unit direction at a distance along a stream.
@@ -157,13 +183,26 @@ struct JetTail {
 
 class JetParticleBased : public JetBase {
 public:
-    int pointCount = 40;
-    float lenght = 40.f;
-    float speed = 65.f;
-    float width = 1.f;
-    float damagePerSecond = 150.f;
-    float sideInfluenceForce = 20.f;
-    float backInfluenceForce = 5.f;
+    struct Data {
+        int pointCount = 40;
+        float lenght = 40.f;
+        float speed = 65.f;
+        float width = 1.f;
+        float damagePerSecond = 150.f;
+        float sideInfluenceForce = 20.f;
+        float backInfluenceForce = 5.f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("pointCount", &Data::pointCount), JsonMember("lenght", &Data::lenght),
+                                   JsonMember("speed", &Data::speed), JsonMember("width", &Data::width),
+                                   JsonMember("damagePerSecond", &Data::damagePerSecond),
+                                   JsonMember("sideInfluenceForce", &Data::sideInfluenceForce),
+                                   JsonMember("backInfluenceForce", &Data::backInfluenceForce));
+        }
+    };
+    Data data;
 
     void Awake() override;
     void LateUpdate() override;
@@ -172,8 +211,8 @@ public:
     void OnJetEnabled(bool state) override;
     void OnNozzleChanged(NozzleBase* nozzle) override;
 
-    float Damage() const { return damagePerSecond; }
-    void SetDamage(float damage) { damagePerSecond = damage; }
+    float Damage() const { return data.damagePerSecond; }
+    void SetDamage(float damage) { data.damagePerSecond = damage; }
     const std::vector<glm::vec3>& Points() const { return _tail.points; }
     float TailCutPosZ() const { return tailCutPosZ; }
     bool GetPosByLen(float len, SplineData& data) const { return _tail.GetPosByLen(len, data); }

@@ -24,69 +24,72 @@ constexpr glm::vec3 Forward{0.f, 0.f, 1.f};
 void WaterJetController::DependencyInitialize(MinigameCommons::IDependencyContainer* c,
                                               rx::CompositeDisposable* lifetime)
 {
-    container = MinigameCommons::ContainerHandle(c, lifetime);
+    run_.container = MinigameCommons::ContainerHandle(c, lifetime);
 }
 
 void WaterJetController::Start()
 {
-    enabledCleaning = true;
-    isActive = false;
-    curAngle = rotatedStartAngle;
-    if (rotatedController) {
-        GetTransform()->SetRotation(glm::angleAxis(glm::radians(rotatedStartAngle), Forward) * GetTransform()->Rotation());
-    } else if (engine::Transform* crane = craneObject.Get()) {
-        crane->SetPosition(GetTransform()->Position() + glm::vec3(jetsOffset, 0.f, 0.f));
+    data.enabledCleaning = true;
+    data.isActive = false;
+    run_.curAngle = data.rotatedStartAngle;
+    if (data.rotatedController) {
+        GetTransform()->SetRotation(glm::angleAxis(glm::radians(data.rotatedStartAngle), Forward) *
+                                    GetTransform()->Rotation());
+    } else if (engine::Transform* crane = data.craneObject.Get()) {
+        crane->SetPosition(GetTransform()->Position() + glm::vec3(data.jetsOffset, 0.f, 0.f));
     }
 }
 
 void WaterJetController::Update()
 {
     const float dt = engine::Time::DeltaTime();
-    _thrown.Advance(dt);
-    if (blocked) {
-        curBlockTime -= dt;
-        if (curBlockTime < 0.f) {
-            curBlockTime = -1.f;
-            blocked = false;
-            if (engine::GameObject* block = blockObject.Get()) block->SetActive(false);
+    run_._thrown.Advance(dt);
+    if (run_.blocked) {
+        run_.curBlockTime -= dt;
+        if (run_.curBlockTime < 0.f) {
+            run_.curBlockTime = -1.f;
+            run_.blocked = false;
+            if (engine::GameObject* block = data.blockObject.Get()) block->SetActive(false);
         }
-    } else if (engine::Transform* from = spawnPoint.Get()) {
+    } else if (engine::Transform* from = data.spawnPoint.Get()) {
         const glm::vec3 start = from->Position();
-        forcePoint = start + Forward * farDistance;
+        data.forcePoint = start + Forward * data.farDistance;
         const float now = static_cast<float>(engine::Time::TimeSinceStart());
-        if (!lockWaterJet && now > nextSpawnTime) {
-            nextSpawnTime = now + spawnDelay;
-            ThrowWater(container, spawnObjects, start, forcePoint, flyTime, _thrown);
+        if (!data.lockWaterJet && now > run_.nextSpawnTime) {
+            run_.nextSpawnTime = now + data.spawnDelay;
+            ThrowWater(run_.container, data.spawnObjects, start, data.forcePoint, data.flyTime, run_._thrown);
         }
-        if (engine::Transform* aim = aimObject.Get()) aim->SetPosition(forcePoint);
+        if (engine::Transform* aim = data.aimObject.Get()) aim->SetPosition(data.forcePoint);
     }
-    smoothedMoveSpeed = engine::SmoothDamp(smoothedMoveSpeed, moveTargetSpeed, moveAccel, moveSmoothTime, dt);
+    run_.smoothedMoveSpeed =
+        engine::SmoothDamp(run_.smoothedMoveSpeed, run_.moveTargetSpeed, run_.moveAccel, data.moveSmoothTime, dt);
 }
 
 void WaterJetController::OnTouchMove(bool rightDir)
 {
-    if (!rotatedController) return;
-    const float angle = Aim::Turned(Aim::AngleOf(GetTransform()->Rotation()), rightDir, blocked ? blockedRoatedSpeed : rotatedSpeed,
-                                    smoothedMoveSpeed, blocked ? blockedLimits.Held() : rotatedLimits, engine::Time::DeltaTime());
+    if (!data.rotatedController) return;
+    const float angle = Aim::Turned(Aim::AngleOf(GetTransform()->Rotation()), rightDir,
+                                    run_.blocked ? data.blockedRoatedSpeed : data.rotatedSpeed, run_.smoothedMoveSpeed,
+                                    run_.blocked ? run_.blockedLimits : data.rotatedLimits, engine::Time::DeltaTime());
     GetTransform()->SetRotation(glm::angleAxis(glm::radians(angle), Forward));
 }
 
 void WaterJetController::MoveRight()
 {
-    moveTargetSpeed = moveMaxSpeed;
+    run_.moveTargetSpeed = data.moveMaxSpeed;
     OnTouchMove(true);
 }
 
 void WaterJetController::MoveLeft()
 {
-    moveTargetSpeed = moveMaxSpeed;
+    run_.moveTargetSpeed = data.moveMaxSpeed;
     OnTouchMove(false);
 }
 
 void WaterJetController::MoveEnd()
 {
-    smoothedMoveSpeed = moveTargetSpeed = moveMinSpeed;
-    moveAccel = 0.f;
+    run_.smoothedMoveSpeed = run_.moveTargetSpeed = data.moveMinSpeed;
+    run_.moveAccel = 0.f;
 }
 
 void WaterJetController::RotateDir(const glm::vec3& dir)
@@ -94,28 +97,32 @@ void WaterJetController::RotateDir(const glm::vec3& dir)
     if (const auto rotation = Aim::Toward(dir)) GetTransform()->SetRotation(*rotation);
 }
 
-void WaterJetController::PosPercent(float percent) { RotateDir(Aim::AtPercent(percent, controlDefaultPosDir, controlArcDegRange)); }
+void WaterJetController::PosPercent(float percent)
+{
+    RotateDir(Aim::AtPercent(percent, data.controlDefaultPosDir, data.controlArcDegRange));
+}
 
 void WaterJetController::BlockJet(bool block, float time)
 {
-    blocked = block;
-    if (engine::GameObject* object = blockObject.Get()) object->SetActive(block);
-    curBlockTime = time;
-    curAngle = Aim::AngleOf(GetTransform()->Rotation());
-    blockedLimits = glm::vec2(curAngle + blockedOffsets.x, curAngle + blockedOffsets.y);
+    run_.blocked = block;
+    if (engine::GameObject* object = data.blockObject.Get()) object->SetActive(block);
+    run_.curBlockTime = time;
+    run_.curAngle = Aim::AngleOf(GetTransform()->Rotation());
+    run_.blockedLimits = glm::vec2(run_.curAngle + data.blockedOffsets.x, run_.curAngle + data.blockedOffsets.y);
 }
 
 // ---- QZRTrommelBlocker
 
 void QZRTrommelBlocker::FixedUpdate()
 {
-    if (engine::Rigidbody* body = GetComponent<engine::Rigidbody>()) body->SetVelocity(-Forward * speed);
+    if (engine::Rigidbody* body = GetComponent<engine::Rigidbody>()) body->SetVelocity(-Forward * data.speed);
 }
 
 void QZRTrommelBlocker::OnTriggerEnter(engine::Collider* other)
 {
     if (!other) return;
-    if (auto* jet = other->GetGameObject()->GetComponentInParent<WaterJetController>()) jet->BlockJet(true, blockTime);
+    if (auto* jet = other->GetGameObject()->GetComponentInParent<WaterJetController>())
+        jet->BlockJet(true, data.blockTime);
 }
 
 // ---- DirtSpawner
@@ -143,7 +150,7 @@ std::vector<engine::GameObject*> DirtSpawner::GetInRadius(const glm::vec3& point
 
 void DirtSpawner::Update()
 {
-    currentCount = -1;
+    data.currentCount = -1;
     auto& spawned = Spawned();
     spawned.erase(std::remove_if(spawned.begin(), spawned.end(), [](const auto& ref) { return !ref.Get(); }), spawned.end());
 }

@@ -11,9 +11,11 @@
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
 #include "minigames/trommel/TimedEffects.h"
+#include "server/model/JsonValue.h"
 
 #include <glm/glm.hpp>
 
+#include <tuple>
 #include <vector>
 
 namespace engine {
@@ -24,39 +26,67 @@ class Transform;
 
 class WaterJetController : public ExtendedComponent, public MinigameCommons::IDependency {
 public:
-    int jetID = -1;
-    bool isRight = true;
-    float jetsOffset = 0.f;
-    glm::vec3 pointOffset{0.f, 0.f, 2.f};
-    glm::vec3 pointOffsetFar{0.f, 0.f, 4.f};
-    float horOffset = 2.f;
-    float nearDistance = 10.f;
-    float farDistance = 20.f;
-    float cleaningSpeed = 50.f;
-    std::vector<engine::Ref<engine::GameObject>> spawnObjects;
-    float spawnDelay = 0.05f;
-    float flyTime = 0.3f;
-    glm::vec3 forcePoint{0.f};
-    bool enabledCleaning = false;
-    engine::Ref<engine::Transform> craneObject;
-    engine::Ref<engine::Transform> aimObject;
-    engine::Ref<engine::Transform> spawnPoint;
-    engine::Ref<engine::GameObject> blockObject;
-    bool rotatedController = true;
-    float rotatedStartAngle = 30.f;
-    float rotatedSpeed = 100.f;
-    float blockedRoatedSpeed = 10.f;
-    glm::vec2 rotatedLimits{-120.f, 120.f};
-    glm::vec2 blockedOffsets{-10.f, 10.f};
-    bool isActive = false;
-    float jetThrowMultiplier = 1.f;
-    float jetCleanMultiplier = 1.f;
-    bool lockWaterJet = false;
-    float controlArcDegRange = 270.f;
-    glm::vec3 controlDefaultPosDir{0.f, -1.f, 0.f};
-    float moveMaxSpeed = 40.f;
-    float moveMinSpeed = 10.f;
-    float moveSmoothTime = 0.2f;
+    struct Data {
+        int jetID = -1;
+        bool isRight = true;
+        float jetsOffset = 0.f;
+        glm::vec3 pointOffset{0.f, 0.f, 2.f};
+        glm::vec3 pointOffsetFar{0.f, 0.f, 4.f};
+        float horOffset = 2.f;
+        float nearDistance = 10.f;
+        float farDistance = 20.f;
+        float cleaningSpeed = 50.f;
+        std::vector<engine::Ref<engine::GameObject>> spawnObjects;
+        float spawnDelay = 0.05f;
+        float flyTime = 0.3f;
+        glm::vec3 forcePoint{0.f};
+        bool enabledCleaning = false;
+        engine::Ref<engine::Transform> craneObject;
+        engine::Ref<engine::Transform> aimObject;
+        engine::Ref<engine::Transform> spawnPoint;
+        engine::Ref<engine::GameObject> blockObject;
+        bool rotatedController = true;
+        float rotatedStartAngle = 30.f;
+        float rotatedSpeed = 100.f;
+        float blockedRoatedSpeed = 10.f;
+        glm::vec2 rotatedLimits{-120.f, 120.f};
+        glm::vec2 blockedOffsets{-10.f, 10.f};
+        bool isActive = false;
+        float jetThrowMultiplier = 1.f;
+        float jetCleanMultiplier = 1.f;
+        bool lockWaterJet = false;
+        float controlArcDegRange = 270.f;
+        glm::vec3 controlDefaultPosDir{0.f, -1.f, 0.f};
+        float moveMaxSpeed = 40.f;
+        float moveMinSpeed = 10.f;
+        float moveSmoothTime = 0.2f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(
+                JsonMember("jetID", &Data::jetID), JsonMember("isRight", &Data::isRight),
+                JsonMember("jetsOffset", &Data::jetsOffset), JsonMember("pointOffset", &Data::pointOffset),
+                JsonMember("pointOffsetFar", &Data::pointOffsetFar), JsonMember("horOffset", &Data::horOffset),
+                JsonMember("nearDistance", &Data::nearDistance), JsonMember("farDistance", &Data::farDistance),
+                JsonMember("cleaningSpeed", &Data::cleaningSpeed), JsonMember("spawnDelay", &Data::spawnDelay),
+                JsonMember("flyTime", &Data::flyTime), JsonMember("forcePoint", &Data::forcePoint),
+                JsonMember("enabledCleaning", &Data::enabledCleaning),
+                JsonMember("rotatedController", &Data::rotatedController),
+                JsonMember("rotatedStartAngle", &Data::rotatedStartAngle),
+                JsonMember("rotatedSpeed", &Data::rotatedSpeed),
+                JsonMember("blockedRoatedSpeed", &Data::blockedRoatedSpeed),
+                JsonMember("rotatedLimits", &Data::rotatedLimits), JsonMember("blockedOffsets", &Data::blockedOffsets),
+                JsonMember("isActive", &Data::isActive), JsonMember("jetThrowMultiplier", &Data::jetThrowMultiplier),
+                JsonMember("jetCleanMultiplier", &Data::jetCleanMultiplier),
+                JsonMember("lockWaterJet", &Data::lockWaterJet),
+                JsonMember("controlArcDegRange", &Data::controlArcDegRange),
+                JsonMember("controlDefaultPosDir", &Data::controlDefaultPosDir),
+                JsonMember("moveMaxSpeed", &Data::moveMaxSpeed), JsonMember("moveMinSpeed", &Data::moveMinSpeed),
+                JsonMember("moveSmoothTime", &Data::moveSmoothTime));
+        }
+    };
+    Data data;
 
     WaterJetController() = default;
     WaterJetController(const WaterJetController& other) = default;
@@ -75,23 +105,26 @@ public:
     void PosPercent(float percent);
     void BlockJet(bool block, float time);
 
-    bool IsBlocked() const { return blocked; }
-    float CurAngle() const { return curAngle; }
-    float CurBlockTime() const { return curBlockTime; }
-    const glm::vec2& BlockedLimits() const { return blockedLimits; }
-    int Thrown() const { return _thrown.Count(); }
+    bool IsBlocked() const { return run_.blocked; }
+    float CurAngle() const { return run_.curAngle; }
+    float CurBlockTime() const { return run_.curBlockTime; }
+    const glm::vec2& BlockedLimits() const { return run_.blockedLimits; }
+    int Thrown() const { return run_._thrown.Count(); }
 
 private:
-    engine::Fresh<MinigameCommons::ContainerHandle> container;
-    engine::Fresh<float> nextSpawnTime;
-    engine::Fresh<float> curAngle;
-    engine::Fresh<glm::vec2> blockedLimits;
-    engine::Fresh<bool> blocked;
-    engine::Fresh<float, engine::Real(-1.f)> curBlockTime;
-    engine::Fresh<float> moveTargetSpeed;
-    engine::Fresh<float> moveAccel;
-    engine::Fresh<float> smoothedMoveSpeed;
-    engine::Fresh<TrommelGame::TimedEffects> _thrown;
+    struct Run {
+        MinigameCommons::ContainerHandle container{};
+        float nextSpawnTime{};
+        float curAngle{};
+        glm::vec2 blockedLimits{};
+        bool blocked{};
+        float curBlockTime{-1.f};
+        float moveTargetSpeed{};
+        float moveAccel{};
+        float smoothedMoveSpeed{};
+        TrommelGame::TimedEffects _thrown{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 class WaterJetsManager : public engine::Component {};
@@ -99,8 +132,17 @@ class WaterJetsManager : public engine::Component {};
 // Moves toward the nozzle end of the drum and blocks a prototype water jet that runs into it.
 class QZRTrommelBlocker : public ExtendedComponent, public engine::ICollisionHandler {
 public:
-    float speed = 5.f;
-    float blockTime = 1.f;
+    struct Data {
+        float speed = 5.f;
+        float blockTime = 1.f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("speed", &Data::speed), JsonMember("blockTime", &Data::blockTime));
+        }
+    };
+    Data data;
 
     void FixedUpdate() override;
     void OnTriggerEnter(engine::Collider* other) override;
@@ -116,13 +158,24 @@ public:
         std::vector<glm::vec2> scales;
         float inBurstDelay = 0.f;
     };
-    engine::Ref<engine::Transform> spawnPoint;
-    std::vector<GameplayCase> cases;
-    float startSpeed = 0.f;
-    float delay = 0.f;
-    int maxDirtCount = 0;
-    std::vector<engine::Ref<engine::Transform>> spawnPoints;
-    int currentCount = 0;
+    struct Data {
+        engine::Ref<engine::Transform> spawnPoint;
+        std::vector<GameplayCase> cases;
+        float startSpeed = 0.f;
+        float delay = 0.f;
+        int maxDirtCount = 0;
+        std::vector<engine::Ref<engine::Transform>> spawnPoints;
+        int currentCount = 0;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("startSpeed", &Data::startSpeed), JsonMember("delay", &Data::delay),
+                                   JsonMember("maxDirtCount", &Data::maxDirtCount),
+                                   JsonMember("currentCount", &Data::currentCount));
+        }
+    };
+    Data data;
 
     static std::vector<engine::Ref<engine::GameObject>>& Spawned();
     static bool hasDirt() { return !Spawned().empty(); }
@@ -138,8 +191,17 @@ class TrommelUIWaterBar : public engine::Component {
 public:
     engine::Ref<engine::GameObject> waterBar, waterBarMask, waterBar2, waterBarMask2;
     engine::Ref<engine::Image> mask1, mask2;
-    float speed1 = 10.f;
-    float speed2 = -10.f;
+    struct Data {
+        float speed1 = 10.f;
+        float speed2 = -10.f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("speed1", &Data::speed1), JsonMember("speed2", &Data::speed2));
+        }
+    };
+    Data data;
 
     void Update() override { UpdateWaterBar(); }
     void UpdateWaterBar() {}

@@ -61,64 +61,65 @@ void StoneBase::OnDisable()
 
 void StoneBase::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
-    gameManager = container->GetService<GameManager>();
-    _soundManager = container->GetService<Audio::SoundManager>();
-    healthCurrent = float(healthMax);
-    rigidBody = GetComponent<engine::Rigidbody>();
-    sphereCollider = GetComponent<engine::SphereCollider>();
-    stoneViews.clear();
-    for (StoneView* view : GetGameObject()->GetComponentsInChildren<StoneView>(false)) stoneViews.emplace_back(view);
-    if (!stoneViews.empty()) {
-        stoneViewIndex = engine::Random::Range(0, static_cast<int>(stoneViews.size()));
-        for (std::size_t i = 0; i < stoneViews.size(); ++i)
-            stoneViews[i]->GetGameObject()->SetActive(static_cast<int>(i) == stoneViewIndex);
+    run_.gameManager = container->GetService<GameManager>();
+    run_._soundManager = container->GetService<Audio::SoundManager>();
+    run_.healthCurrent = float(data.healthMax);
+    run_.rigidBody = GetComponent<engine::Rigidbody>();
+    run_.sphereCollider = GetComponent<engine::SphereCollider>();
+    run_.stoneViews.clear();
+    for (StoneView* view : GetGameObject()->GetComponentsInChildren<StoneView>(false))
+        run_.stoneViews.emplace_back(view);
+    if (!run_.stoneViews.empty()) {
+        run_.stoneViewIndex = engine::Random::Range(0, static_cast<int>(run_.stoneViews.size()));
+        for (std::size_t i = 0; i < run_.stoneViews.size(); ++i)
+            run_.stoneViews[i]->GetGameObject()->SetActive(static_cast<int>(i) == run_.stoneViewIndex);
     }
-    _state.AsObservable().Subscribe([this](State s) { OnStateChanged(s); }).AddTo(*lifetime);
+    run_._state.AsObservable().Subscribe([this](State s) { OnStateChanged(s); }).AddTo(*lifetime);
 }
 
 StoneView* StoneBase::ActiveView() const
 {
-    if (stoneViews.empty()) return nullptr;
-    return stoneViews[std::size_t(stoneViewIndex)].Get();
+    if (run_.stoneViews.empty()) return nullptr;
+    return run_.stoneViews[std::size_t(run_.stoneViewIndex)].Get();
 }
 
 void StoneBase::Setup(StoneChunkItem* chunkOwner, float flightTime)
 {
-    _chunkOwner = chunkOwner;
-    _hasOwner = chunkOwner != nullptr;
-    moveTime = flightTime;
+    run_._chunkOwner = chunkOwner;
+    run_._hasOwner = chunkOwner != nullptr;
+    run_.moveTime = flightTime;
 }
 
 void StoneBase::TimingsScale(float scale)
 {
-    engine::Rigidbody* body = rigidBody.Get();
-    if (!body) body = rigidBody = GetComponent<engine::Rigidbody>();
+    engine::Rigidbody* body = run_.rigidBody.Get();
+    if (!body) body = run_.rigidBody = GetComponent<engine::Rigidbody>();
     if (!body) return;
     body->SetDrag(body->Drag() * scale * scale);
-    if (scale != 0.f) maxForceAmount /= scale;
+    if (scale != 0.f) data.maxForceAmount /= scale;
 }
 
 void StoneBase::FixedUpdate()
 {
     if (!IsSolid()) return;
     const float step = engine::Time::FixedDeltaTime();
-    lifeTimeElpased += step;
-    engine::Rigidbody* body = rigidBody.Get();
-    StoneChunkItem* owner = _chunkOwner.Get();
+    run_.lifeTimeElpased += step;
+    engine::Rigidbody* body = run_.rigidBody.Get();
+    StoneChunkItem* owner = run_._chunkOwner.Get();
     const glm::vec3 at = GetTransform()->Position();
     if (owner && body) {
         const glm::vec3 d = owner->MoveTargetPosition() - at;
         const float distance = glm::length(d);
-        float k = std::clamp(distance / maxForceDist, 0.f, 1.f);
-        k = std::clamp(k, -maxForceAmount, maxForceAmount);
+        float k = std::clamp(distance / data.maxForceDist, 0.f, 1.f);
+        k = std::clamp(k, -data.maxForceAmount, data.maxForceAmount);
         if (distance > 0.f) body->AddForce(d / distance * k, engine::ForceMode::VelocityChange);
     }
-    if (!owner || lifeTimeElpased > 2.f * moveTime) {
+    if (!owner || run_.lifeTimeElpased > 2.f * run_.moveTime) {
         BreakStone(false);
         return;
     }
     if (body) {
-        const glm::vec3 axis = gameManager ? gameManager->GetTransform()->Position() : glm::vec3(0.f);
+        const glm::vec3 axis = run_.gameManager ? run_.gameManager->GetTransform()->Position() : glm::vec3(0.f);
         const glm::vec3 out = at - glm::vec3(axis.x, axis.y, at.z);
         const float l = glm::length(out);
         if (l > 0.f) body->AddForce(out / l * OutwardForce);
@@ -127,21 +128,21 @@ void StoneBase::FixedUpdate()
 
 void StoneBase::Destruction(float damage, bool byPlayer)
 {
-    healthCurrent -= damage;
-    const float p = std::clamp(healthCurrent / float(healthMax), 0.f, 1.f);
+    run_.healthCurrent -= damage;
+    const float p = std::clamp(run_.healthCurrent / float(data.healthMax), 0.f, 1.f);
     if (StoneView* view = ActiveView(); view && p < view->GetCondition()) {
         view->StoreCondition(p);
         view->ConditionChanged(p);
     }
-    if (healthCurrent <= 0.f && IsSolid()) BreakStone(byPlayer);
+    if (run_.healthCurrent <= 0.f && IsSolid()) BreakStone(byPlayer);
 }
 
 void StoneBase::DropAffection(const glm::vec3& dir, float sideForce, float backForce)
 {
-    engine::Rigidbody* body = rigidBody.Get();
+    engine::Rigidbody* body = run_.rigidBody.Get();
     if (!body) return;
     const glm::vec3 at = GetTransform()->Position();
-    NozzleBase* nozzle = gameManager ? gameManager->CurrentNozzle() : nullptr;
+    NozzleBase* nozzle = run_.gameManager ? run_.gameManager->CurrentNozzle() : nullptr;
     const glm::vec3 axis = nozzle ? nozzle->GetTransform()->Position() : glm::vec3(0.f);
     glm::vec3 n = glm::vec3(axis.x, axis.y, at.z) - at;
     const float l = glm::length(n);
@@ -152,33 +153,33 @@ void StoneBase::DropAffection(const glm::vec3& dir, float sideForce, float backF
 void StoneBase::BreakStone(bool byPlayer)
 {
     // A stone ends once: a second end would count it again and complete its item twice.
-    if (_ended) return;
-    _ended = true;
-    _brokenByPlayer = byPlayer;
-    _state.SetValue(State::Cracked);
-    if (_discarded) return;
-    if (gameManager) {
-        gameManager->IncreaseGameDataParam("STONECOUNT", 1);
-        if (canFailGame) gameManager->IncreaseGameDataParam("REDSTONECOUNT", 1);
+    if (run_._ended) return;
+    run_._ended = true;
+    run_._brokenByPlayer = byPlayer;
+    run_._state.SetValue(State::Cracked);
+    if (run_._discarded) return;
+    if (run_.gameManager) {
+        run_.gameManager->IncreaseGameDataParam("STONECOUNT", 1);
+        if (data.canFailGame) run_.gameManager->IncreaseGameDataParam("REDSTONECOUNT", 1);
     }
 }
 
 void StoneBase::Discard()
 {
-    if (_ended) return;
-    _discarded = true;
+    if (run_._ended) return;
+    run_._discarded = true;
     BreakStone(false);
 }
 
 void StoneBase::OnStateChanged(State state)
 {
     if (state != State::Cracked) return;
-    if (engine::SphereCollider* collider = sphereCollider.Get()) collider->SetEnabled(false);
-    if (_discarded) return;
-    if (_soundManager)
-        _soundManager->PlaySound(randomBreakSound ? RockSound : RockBreakSound, Audio::PlayModes::Single,
-                                 Audio::SoundOutputMixers::Effects, 1.f, 1.f);
-    OnCleaned(_brokenByPlayer);
+    if (engine::SphereCollider* collider = run_.sphereCollider.Get()) collider->SetEnabled(false);
+    if (run_._discarded) return;
+    if (run_._soundManager)
+        run_._soundManager->PlaySound(data.randomBreakSound ? RockSound : RockBreakSound, Audio::PlayModes::Single,
+                                      Audio::SoundOutputMixers::Effects, 1.f, 1.f);
+    OnCleaned(run_._brokenByPlayer);
 }
 
 // ---- kinds
@@ -187,14 +188,14 @@ glm::vec3 StoneCommon::GetEmitWorldPosition() const { return GetTransform()->Pos
 
 void StoneCommon::OnCleaned(bool byPlayer)
 {
-    if (byPlayer && gameManager) gameManager->AddScores(scoreAmount, this);
+    if (byPlayer && run_.gameManager) run_.gameManager->AddScores(commonData.scoreAmount, this);
 }
 
 glm::vec3 StoneBossCommon::GetEmitWorldPosition() const { return GetTransform()->Position(); }
 
 void StoneBossCommon::OnCleaned(bool byPlayer)
 {
-    if (byPlayer && gameManager) gameManager->AddScores(scoresAmount, this);
+    if (byPlayer && run_.gameManager) run_.gameManager->AddScores(bossData.scoresAmount, this);
 }
 
 float BombDamageAt(float healthDamage, float r, float radius)
@@ -218,9 +219,10 @@ void StoneBomb::OnCleaned(bool)
         StoneBase* stone = refs[i].Get();
         if (!stone) continue;
         const float r = glm::length(stone->GetTransform()->Position() - at);
-        if (r > explosionRadius) continue;
-        if (engine::Rigidbody* body = stone->Body()) body->AddExplosionForce(explosionForce, at, explosionRadius, 0.f);
-        stone->Destruction(BombDamageAt(float(healthDamage), r, explosionRadius), true);
+        if (r > bombData.explosionRadius) continue;
+        if (engine::Rigidbody* body = stone->Body())
+            body->AddExplosionForce(bombData.explosionForce, at, bombData.explosionRadius, 0.f);
+        stone->Destruction(BombDamageAt(float(bombData.healthDamage), r, bombData.explosionRadius), true);
     }
 }
 
@@ -248,7 +250,7 @@ void MissedStoneDestroyer::OnTriggerEnter(engine::Collider* other)
 
 void StoneView::DependencyInitialize(MinigameCommons::IDependencyContainer* c, rx::CompositeDisposable* lifetime)
 {
-    container = MinigameCommons::ContainerHandle(c, lifetime);
+    run_.container = MinigameCommons::ContainerHandle(c, lifetime);
 }
 
 void StoneView::SetCondition(float percent)
@@ -258,7 +260,10 @@ void StoneView::SetCondition(float percent)
     ConditionChanged(percent);
 }
 
-void StoneView::DestroyDelay(engine::GameObject* object, float seconds) { _timed.Add(object, seconds, container); }
+void StoneView::DestroyDelay(engine::GameObject* object, float seconds)
+{
+    _timed.Add(object, seconds, run_.container);
+}
 
 void StoneView::Update() { _timed.Advance(engine::Time::DeltaTime()); }
 
@@ -281,10 +286,10 @@ void StoneDebrisView::AfterAwake()
 {
     hullDebris.clear();
     deathDebris.clear();
-    if (engine::GameObject* hull = hullRoot.Get())
+    if (engine::GameObject* hull = data.hullRoot.Get())
         for (int i = 0; i < hull->GetTransform()->ChildCount(); ++i) hullDebris.emplace_back(hull->GetTransform()->GetChild(i)->GetGameObject());
     hullDebrisTotal = static_cast<int>(hullDebris.size());
-    if (engine::GameObject* core = deathDebrisRoot.Get())
+    if (engine::GameObject* core = data.deathDebrisRoot.Get())
         for (int i = 0; i < core->GetTransform()->ChildCount(); ++i) deathDebris.emplace_back(core->GetTransform()->GetChild(i)->GetGameObject());
     deathDebrisTotal = static_cast<int>(deathDebris.size());
 }
@@ -293,8 +298,8 @@ void StoneDebrisView::MakeParticles(const engine::GameObject* prefab, const glm:
 {
     const glm::quat none(1.f, 0.f, 0.f, 0.f);
     engine::Transform* sceneRoot = GetTransform()->Root()->Parent();
-    engine::GameObject* copy = container ? container->Instantiate(prefab, sceneRoot, at, none)
-                                         : engine::Object::Instantiate(prefab, at, none);
+    engine::GameObject* copy = run_.container ? run_.container->Instantiate(prefab, sceneRoot, at, none)
+                                              : engine::Object::Instantiate(prefab, at, none);
     if (!copy) return;
     copy->SetActive(true);
     engine::Object::Destroy(copy, ParticlesLifeTime);
@@ -313,7 +318,7 @@ void StoneDebrisView::Shake(float dist, float time)
 
 void StoneDebrisView::ConditionChanged(float percent)
 {
-    const float c = std::clamp(solidityOverTime.Evaluate(curCondition), 0.f, 1.f);
+    const float c = std::clamp(data.solidityOverTime.Evaluate(curCondition), 0.f, 1.f);
     const int keep = static_cast<int>(std::ceil((1.f - c) * float(hullDebrisTotal) - 1e-4f));
     int shed = static_cast<int>(hullDebris.size()) - keep;
     engine::Transform* sceneRoot = GetTransform()->Root()->Parent();
@@ -326,36 +331,39 @@ void StoneDebrisView::ConditionChanged(float percent)
         auto* body = piece->AddComponent<engine::Rigidbody>();
         glm::vec3 v = RandomUnit();
         v.y = std::abs(v.y);
-        body->SetVelocity(v * destructionForce);
+        body->SetVelocity(v * debrisData.destructionForce);
         body->AddTorque(glm::vec3(engine::Random::Range(0.f, 360.f), engine::Random::Range(0.f, 360.f),
-                                  engine::Random::Range(0.f, 360.f)) * destructionTorque);
+                                  engine::Random::Range(0.f, 360.f)) *
+                        debrisData.destructionTorque);
         engine::Object::Destroy(piece, 1.f);
-        if (shakeOnDebris) Shake(debrisCamShakeDist, debrisCamShakeTime);
-        if (const engine::GameObject* particles = debrisParticlePrefab.Get()) MakeParticles(particles, piece->GetTransform()->Position());
+        if (debrisData.shakeOnDebris) Shake(debrisData.debrisCamShakeDist, debrisData.debrisCamShakeTime);
+        if (const engine::GameObject* particles = debrisData.debrisParticlePrefab.Get())
+            MakeParticles(particles, piece->GetTransform()->Position());
     }
     if (percent <= 0.f) {
-        ReleaseCore(deathDebris, coreExplosionForce);
+        ReleaseCore(deathDebris, debrisData.coreExplosionForce);
         deathDebris.clear();
-        if (engine::GameObject* particles = lifeTimeParticles.Get()) {
+        if (engine::GameObject* particles = debrisData.lifeTimeParticles.Get()) {
             particles->GetTransform()->SetParent(sceneRoot, true);
             engine::Object::Destroy(particles, ParticlesLifeTime);
-            lifeTimeParticles = nullptr;
+            debrisData.lifeTimeParticles = nullptr;
         }
-        if (const engine::GameObject* particles = deathParticlePrefab.Get())
-            MakeParticles(particles, deathDebrisRoot ? deathDebrisRoot->GetTransform()->Position() : GetTransform()->Position());
-        if (shakeOnDeath) Shake(deathCamShakeDist, deathCamShakeTime);
+        if (const engine::GameObject* particles = debrisData.deathParticlePrefab.Get())
+            MakeParticles(particles, data.deathDebrisRoot ? data.deathDebrisRoot->GetTransform()->Position()
+                                                          : GetTransform()->Position());
+        if (debrisData.shakeOnDeath) Shake(debrisData.deathCamShakeDist, debrisData.deathCamShakeTime);
     }
 }
 
 void StoneScalableView::AfterAwake()
 {
     deathDebris.clear();
-    if (engine::GameObject* hull = hullRoot.Get(); hull && hull->GetTransform()->ChildCount() > 0) {
+    if (engine::GameObject* hull = data.hullRoot.Get(); hull && hull->GetTransform()->ChildCount() > 0) {
         transformToScale = hull->GetTransform()->GetChild(0);
         initialScale = transformToScale->LocalScale().x;
-        targetScale = initialScale * deltaScale;
+        targetScale = initialScale * scalableData.deltaScale;
     }
-    if (engine::GameObject* core = deathDebrisRoot.Get())
+    if (engine::GameObject* core = data.deathDebrisRoot.Get())
         for (int i = 0; i < core->GetTransform()->ChildCount(); ++i) deathDebris.emplace_back(core->GetTransform()->GetChild(i)->GetGameObject());
 }
 
@@ -369,9 +377,10 @@ void StoneScalableView::ConditionChanged(float percent)
 {
     curCondition = percent;
     if (engine::Transform* t = transformToScale.Get())
-        t->SetLocalScale(glm::vec3(initialScale + (targetScale - initialScale) * std::clamp(solidityOverTime.Evaluate(percent), 0.f, 1.f)));
+        t->SetLocalScale(glm::vec3(initialScale + (targetScale - initialScale) *
+                                                      std::clamp(data.solidityOverTime.Evaluate(percent), 0.f, 1.f)));
     if (percent <= 0.f) {
-        ReleaseCore(deathDebris, coreExplosionForce);
+        ReleaseCore(deathDebris, scalableData.coreExplosionForce);
         deathDebris.clear();
     }
 }
@@ -386,7 +395,7 @@ void StoneBreakedCore::Awake()
 
 void StoneBreakedCore::DependencyInitialize(MinigameCommons::IDependencyContainer* c, rx::CompositeDisposable* lifetime)
 {
-    container = MinigameCommons::ContainerHandle(c, lifetime);
+    run_.container = MinigameCommons::ContainerHandle(c, lifetime);
 }
 
 void StoneBreakedCore::Start()
@@ -396,8 +405,8 @@ void StoneBreakedCore::Start()
         if (!body) continue;
         const glm::vec3 direction(engine::Random::Range(0.f, 1.f), engine::Random::Range(0.f, 1.f), engine::Random::Range(0.f, 1.f));
         const float length = glm::length(direction);
-        body->AddForce(length > 0.f ? direction / length * force : glm::vec3(0.f), engine::ForceMode::Impulse);
-        _timed.Add(body->GetGameObject(), engine::Random::Range(0.f, lifeTime), container);
+        body->AddForce(length > 0.f ? direction / length * data.force : glm::vec3(0.f), engine::ForceMode::Impulse);
+        _timed.Add(body->GetGameObject(), engine::Random::Range(0.f, data.lifeTime), run_.container);
     }
 }
 

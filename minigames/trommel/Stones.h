@@ -15,10 +15,12 @@
 #include "frame/ExtendedComponent.h"
 #include "minigames/framework/MinigameContract.h"
 #include "minigames/trommel/TimedEffects.h"
+#include "server/model/JsonValue.h"
 
 #include <glm/glm.hpp>
 
 #include <span>
+#include <tuple>
 #include <vector>
 
 namespace engine {
@@ -44,14 +46,26 @@ enum class BonusActivationType { Automatic = 0, Manual = 1 };
 
 class StoneBase : public ExtendedComponent, public MinigameCommons::IDependency {
 public:
+    struct Data {
+        bool randomBreakSound = true;
+        int healthMax = 100;
+        bool canFailGame = false;
+        float maxForceDist = 0.5f;
+        float maxForceAmount = 2.f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(
+                JsonMember("randomBreakSound", &Data::randomBreakSound), JsonMember("healthMax", &Data::healthMax),
+                JsonMember("canFailGame", &Data::canFailGame), JsonMember("maxForceDist", &Data::maxForceDist),
+                JsonMember("maxForceAmount", &Data::maxForceAmount));
+        }
+    };
+    Data data;
+
     enum class State { Solid = 0, Cracked = 1 };
     static constexpr float OutwardForce = 100.f;
-
-    bool randomBreakSound = true;
-    int healthMax = 100;
-    bool canFailGame = false;
-    float maxForceDist = 0.5f;
-    float maxForceAmount = 2.f;
 
     StoneBase() = default;
     // Copies the template's values; state, health and owner belong to each stone.
@@ -66,7 +80,7 @@ public:
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
-    void Dispose() override { _state.Dispose(); }
+    void Dispose() override { run_._state.Dispose(); }
 
     void Destruction(float damage, bool byPlayer);
     void DropAffection(const glm::vec3& dir, float sideForce, float backForce);
@@ -77,44 +91,57 @@ public:
     void TimingsScale(float scale);
     void Setup(StoneChunkItem* chunkOwner, float moveTime);
 
-    rx::ReadOnlyReactiveProperty<State> StoneState() const { return _state; }
-    bool IsSolid() const { return _state.Value() == State::Solid; }
-    bool CanFailGame() const { return canFailGame; }
-    float HealthCurrent() const { return healthCurrent; }
-    int HealthMax() const { return healthMax; }
-    float MoveTime() const { return moveTime; }
-    float LifeTimeElapsed() const { return lifeTimeElpased; }
-    bool BrokenByPlayer() const { return _brokenByPlayer; }
-    engine::Rigidbody* Body() const { return rigidBody.Get(); }
+    rx::ReadOnlyReactiveProperty<State> StoneState() const { return run_._state; }
+    bool IsSolid() const { return run_._state.Value() == State::Solid; }
+    bool CanFailGame() const { return data.canFailGame; }
+    float HealthCurrent() const { return run_.healthCurrent; }
+    int HealthMax() const { return data.healthMax; }
+    float MoveTime() const { return run_.moveTime; }
+    float LifeTimeElapsed() const { return run_.lifeTimeElpased; }
+    bool BrokenByPlayer() const { return run_._brokenByPlayer; }
+    engine::Rigidbody* Body() const { return run_.rigidBody.Get(); }
     StoneView* ActiveView() const;
 
 protected:
     virtual void OnCleaned(bool /*byPlayer*/) {}
 
-    engine::Fresh<GameManager*> gameManager;
-    engine::Fresh<Audio::SoundManager*> _soundManager;
-
 private:
     void OnStateChanged(State state);
 
-    engine::Fresh<engine::Ref<StoneChunkItem>> _chunkOwner;
-    engine::Fresh<bool> _hasOwner;
-    engine::Fresh<engine::Ref<engine::Rigidbody>> rigidBody;
-    engine::Fresh<engine::Ref<engine::SphereCollider>> sphereCollider;
-    engine::Fresh<std::vector<engine::Ref<StoneView>>> stoneViews;
-    engine::Fresh<int> stoneViewIndex;
-    engine::Fresh<rx::ReactiveProperty<State>, State::Solid> _state;
-    engine::Fresh<float, engine::Real(100.f)> healthCurrent;
-    engine::Fresh<float> moveTime;
-    engine::Fresh<float> lifeTimeElpased;
-    engine::Fresh<bool> _brokenByPlayer;
-    engine::Fresh<bool> _discarded;
-    engine::Fresh<bool> _ended;
+protected:
+    struct Run {
+        GameManager* gameManager{};
+        Audio::SoundManager* _soundManager{};
+        engine::Ref<StoneChunkItem> _chunkOwner{};
+        bool _hasOwner{};
+        engine::Ref<engine::Rigidbody> rigidBody{};
+        engine::Ref<engine::SphereCollider> sphereCollider{};
+        std::vector<engine::Ref<StoneView>> stoneViews{};
+        int stoneViewIndex{};
+        rx::ReactiveProperty<State> _state{State::Solid};
+        float healthCurrent{100.f};
+        float moveTime{};
+        float lifeTimeElpased{};
+        bool _brokenByPlayer{};
+        bool _discarded{};
+        bool _ended{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 class StoneCommon : public StoneBase, public Minigames::Framework::IMinigameScoresEmitter {
 public:
-    int scoreAmount = 1;
+    struct Data {
+        int scoreAmount = 1;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("scoreAmount", &Data::scoreAmount));
+        }
+    };
+    Data commonData;
+
     bool IsMultiplierNeeded() const override { return true; }
     glm::vec3 GetEmitWorldPosition() const override;
     std::string GetEmitterType() const override { return "stone"; }
@@ -125,7 +152,17 @@ protected:
 
 class StoneBossCommon : public StoneBase, public Minigames::Framework::IMinigameScoresEmitter {
 public:
-    int scoresAmount = 5;
+    struct Data {
+        int scoresAmount = 5;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("scoresAmount", &Data::scoresAmount));
+        }
+    };
+    Data bossData;
+
     bool IsMultiplierNeeded() const override { return true; }
     glm::vec3 GetEmitWorldPosition() const override;
     std::string GetEmitterType() const override { return "stone"; }
@@ -139,9 +176,20 @@ float BombDamageAt(float healthDamage, float r, float radius);
 
 class StoneBomb : public StoneBase {
 public:
-    int healthDamage = 300;
-    float explosionForce = 500.f;
-    float explosionRadius = 7.f;
+    struct Data {
+        int healthDamage = 300;
+        float explosionForce = 500.f;
+        float explosionRadius = 7.f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("healthDamage", &Data::healthDamage),
+                                   JsonMember("explosionForce", &Data::explosionForce),
+                                   JsonMember("explosionRadius", &Data::explosionRadius));
+        }
+    };
+    Data bombData;
 
 protected:
     void OnCleaned(bool byPlayer) override;
@@ -150,8 +198,11 @@ protected:
 // Grants nothing: it breaks, counts and sounds like any stone.
 class StoneBonus : public StoneBase {
 public:
-    BonusTypes bonusType = BonusTypes::None;
-    BonusActivationType bonusActivationType = BonusActivationType::Automatic;
+    struct Data {
+        BonusTypes bonusType = BonusTypes::None;
+        BonusActivationType bonusActivationType = BonusActivationType::Automatic;
+    };
+    Data bonusData;
 };
 
 // The trigger at the drum's bottom: a stone reaching it breaks, and a red one costs an attempt.
@@ -171,10 +222,13 @@ private:
 
 class StoneView : public ExtendedComponent, public MinigameCommons::IDependency {
 public:
-    engine::Ref<engine::GameObject> hullRoot;
-    engine::Ref<engine::GameObject> deathDebrisRoot;
-    // Destruction progress (0 ... 1) over the condition (1 full ... 0 broken).
-    engine::AnimationCurve solidityOverTime = engine::AnimationCurve::Linear(0.f, 1.f, 1.f, 0.f);
+    struct Data {
+        engine::Ref<engine::GameObject> hullRoot;
+        engine::Ref<engine::GameObject> deathDebrisRoot;
+        // Destruction progress (0 ... 1) over the condition (1 full ... 0 broken).
+        engine::AnimationCurve solidityOverTime = engine::AnimationCurve::Linear(0.f, 1.f, 1.f, 0.f);
+    };
+    Data data;
 
     void Awake() override { AfterAwake(); }
     void Update() override;
@@ -195,28 +249,49 @@ public:
 protected:
     void ReleaseCore(const std::vector<engine::Ref<engine::GameObject>>& core, float force);
 
-    engine::Fresh<MinigameCommons::ContainerHandle> container;
     float curCondition = 1.f;
     TimedEffects _timed;
+    struct Run {
+        MinigameCommons::ContainerHandle container{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 class StoneDebrisView : public StoneView {
 public:
-    float destructionForce = 2.f;
-    float destructionTorque = 1.f;
-    float coreExplosionForce = 100.f;
-    bool shakeOnDebris = false;
-    bool shakeOnDeath = false;
-    float debrisCamShakeDist = 0.5f;
-    float debrisCamShakeTime = 0.5f;
-    float deathCamShakeDist = 0.5f;
-    float deathCamShakeTime = 0.5f;
-    // Particles made at condition 0 and for each shed piece, and those that go with the stone and
-    // outlive it; each optional.
-    engine::Ref<engine::GameObject> deathParticlePrefab;
-    engine::Ref<engine::GameObject> debrisParticlePrefab;
-    engine::Ref<engine::GameObject> lifeTimeParticles;
-    engine::Ref<engine::GameObject> deathParticlesBonuses;
+    struct Data {
+        float destructionForce = 2.f;
+        float destructionTorque = 1.f;
+        float coreExplosionForce = 100.f;
+        bool shakeOnDebris = false;
+        bool shakeOnDeath = false;
+        float debrisCamShakeDist = 0.5f;
+        float debrisCamShakeTime = 0.5f;
+        float deathCamShakeDist = 0.5f;
+        float deathCamShakeTime = 0.5f;
+        // Particles made at condition 0 and for each shed piece, and those that go with the stone and
+        // outlive it; each optional.
+        engine::Ref<engine::GameObject> deathParticlePrefab;
+        engine::Ref<engine::GameObject> debrisParticlePrefab;
+        engine::Ref<engine::GameObject> lifeTimeParticles;
+        engine::Ref<engine::GameObject> deathParticlesBonuses;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("destructionForce", &Data::destructionForce),
+                                   JsonMember("destructionTorque", &Data::destructionTorque),
+                                   JsonMember("coreExplosionForce", &Data::coreExplosionForce),
+                                   JsonMember("shakeOnDebris", &Data::shakeOnDebris),
+                                   JsonMember("shakeOnDeath", &Data::shakeOnDeath),
+                                   JsonMember("debrisCamShakeDist", &Data::debrisCamShakeDist),
+                                   JsonMember("debrisCamShakeTime", &Data::debrisCamShakeTime),
+                                   JsonMember("deathCamShakeDist", &Data::deathCamShakeDist),
+                                   JsonMember("deathCamShakeTime", &Data::deathCamShakeTime));
+        }
+    };
+    Data debrisData;
+
     static constexpr float ParticlesLifeTime = 5.f;
 
     void AfterAwake() override;
@@ -241,8 +316,18 @@ private:
 
 class StoneScalableView : public StoneView {
 public:
-    float deltaScale = 0.5f;
-    float coreExplosionForce = 100.f;
+    struct Data {
+        float deltaScale = 0.5f;
+        float coreExplosionForce = 100.f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("deltaScale", &Data::deltaScale),
+                                   JsonMember("coreExplosionForce", &Data::coreExplosionForce));
+        }
+    };
+    Data scalableData;
 
     void AfterAwake() override;
     void ConditionChanged(float percent) override;
@@ -259,12 +344,21 @@ private:
 // one within its lifetime.
 class StoneBreakedCore : public ExtendedComponent, public MinigameCommons::IDependency {
 public:
-    float lifeTime = 2.f;
-    float force = 10.f;
+    struct Data {
+        float lifeTime = 2.f;
+        float force = 10.f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("lifeTime", &Data::lifeTime), JsonMember("force", &Data::force));
+        }
+    };
+    Data data;
 
     StoneBreakedCore() = default;
     // The copy finds its own pieces.
-    StoneBreakedCore(const StoneBreakedCore& other) : ExtendedComponent(other), lifeTime(other.lifeTime), force(other.force) {}
+    StoneBreakedCore(const StoneBreakedCore& other) : ExtendedComponent(other), data(other.data) {}
 
     void Awake() override;
     void Start() override;
@@ -277,8 +371,11 @@ public:
 
 private:
     std::vector<engine::Ref<engine::Rigidbody>> rigidBodies;
-    engine::Fresh<MinigameCommons::ContainerHandle> container;
     TimedEffects _timed;
+    struct Run {
+        MinigameCommons::ContainerHandle container{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 // ---- camera
@@ -286,13 +383,23 @@ private:
 // A punch of the camera's position that goes out and comes back with a decaying overshoot.
 class CameraController : public ExtendedComponent, public MinigameCommons::IDependency, public MinigameCommons::ITypeProvider {
 public:
-    float shakeDistDefault = 0.1f;
-    float shakeTimeDefault = 0.5f;
+    struct Data {
+        float shakeDistDefault = 0.1f;
+        float shakeTimeDefault = 0.5f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("shakeDistDefault", &Data::shakeDistDefault),
+                                   JsonMember("shakeTimeDefault", &Data::shakeTimeDefault));
+        }
+    };
+    Data data;
 
     void Start() override;
     void Update() override;
     void Shake(float dist, float time);
-    void Shake() { Shake(shakeDistDefault, shakeTimeDefault); }
+    void Shake() { Shake(data.shakeDistDefault, data.shakeTimeDefault); }
     bool IsShaking() const { return _elapsed < _duration; }
     int ShakeCount() const { return _shakes; }
 

@@ -40,49 +40,51 @@ engine::GameObject* MakeEffect(engine::GameObject* effect, const glm::vec3& at, 
 void DoubleScoreBoosterActor::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
     MinigameBoosterActor::DependencyInitialize(container, lifetime);
-    _gameManager = container->GetService<GameManager>();
-    _container = MinigameCommons::ContainerHandle(container, lifetime);
+    run_._gameManager = container->GetService<GameManager>();
+    run_._container = MinigameCommons::ContainerHandle(container, lifetime);
 }
 
 void DoubleScoreBoosterActor::StateActive()
 {
     MinigameBoosterActor::StateActive();
-    if (!_gameManager) return;
-    _gameManager->SetScoreMultiplier(multipler);
+    if (!run_._gameManager) return;
+    run_._gameManager->SetScoreMultiplier(scoreData.multipler);
     PlayOnce(Sound(), "shared_powerup_powerupScoreIn");
     // One subscription however often the activation repeats after a pause: a second one would
     // mark every stone twice.
-    _activeStateDisposable->Clear();
-    _gameManager->OnScoreEmitted()
+    run_._activeStateDisposable.Clear();
+    run_._gameManager->OnScoreEmitted()
         .Subscribe([this](const MinigameScoreData& score) {
-            if (score.Emitter && score.Emitter->GetEmitterType() == "stone") OnStoneCleanup(score.Emitter->GetEmitWorldPosition());
+            if (score.Emitter && score.Emitter->GetEmitterType() == "stone")
+                OnStoneCleanup(score.Emitter->GetEmitWorldPosition());
         })
-        .AddTo(_activeStateDisposable);
+        .AddTo(run_._activeStateDisposable);
 }
 
 void DoubleScoreBoosterActor::OnStoneCleanup(const glm::vec3& worldPos)
 {
-    if (engine::GameObject* effect = MakeEffect(_stoneCleanupParticlePrefab.Get(), worldPos, nullptr, _container))
-        _delayed.Add(effect, 5.f, _container);
+    if (engine::GameObject* effect =
+            MakeEffect(scoreData._stoneCleanupParticlePrefab.Get(), worldPos, nullptr, run_._container))
+        run_._delayed.Add(effect, 5.f, run_._container);
 }
 
 void DoubleScoreBoosterActor::StateCooldown()
 {
-    _activeStateDisposable->Clear();
-    if (_gameManager) _gameManager->SetScoreMultiplier(1);
+    run_._activeStateDisposable.Clear();
+    if (run_._gameManager) run_._gameManager->SetScoreMultiplier(1);
     MinigameBoosterActor::StateCooldown();
 }
 
 void DoubleScoreBoosterActor::Update()
 {
     MinigameBoosterActor::Update();
-    _delayed.Advance(engine::Time::DeltaTime());
+    run_._delayed.Advance(engine::Time::DeltaTime());
 }
 
 void DoubleScoreBoosterActor::Dispose()
 {
-    _activeStateDisposable->Dispose();
-    _delayed.Clear();
+    run_._activeStateDisposable.Dispose();
+    run_._delayed.Clear();
     MinigameBoosterActor::Dispose();
 }
 
@@ -91,32 +93,33 @@ void DoubleScoreBoosterActor::Dispose()
 void DoubleSteramBoosterActor::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
     MinigameBoosterActor::DependencyInitialize(container, lifetime);
-    gameManager = container->GetService<GameManager>();
-    _container = MinigameCommons::ContainerHandle(container, lifetime);
+    run_.gameManager = container->GetService<GameManager>();
+    run_._container = MinigameCommons::ContainerHandle(container, lifetime);
 }
 
 void DoubleSteramBoosterActor::StateActive()
 {
     MinigameBoosterActor::StateActive();
     PlayOnce(Sound(), "trommel_bonus_doublenozzle");
-    _swap.Start(gameManager, NozzleType::Double, waterTurnOffTime);
+    run_._swap.Start(run_.gameManager, NozzleType::Double, streamData.waterTurnOffTime);
 }
 
 void DoubleSteramBoosterActor::StateCooldown()
 {
     MinigameBoosterActor::StateCooldown();
-    _swap.Start(gameManager, NozzleType::Default, waterTurnOffTime);
+    run_._swap.Start(run_.gameManager, NozzleType::Default, streamData.waterTurnOffTime);
 }
 
 void DoubleSteramBoosterActor::Update()
 {
     MinigameBoosterActor::Update();
     const float dt = engine::Time::DeltaTime();
-    _effects.Advance(dt);
+    run_._effects.Advance(dt);
     // A swap still under way behind the loading screen would make its effect and the new nozzle
     // through the container that is gone.
-    if (_disposed) return;
-    _swap.Advance(dt, gameManager, particleSpawnOffsetTime, nozzleChngingParticlePrefab.Get(), _container, _effects);
+    if (run_._disposed) return;
+    run_._swap.Advance(dt, run_.gameManager, streamData.particleSpawnOffsetTime,
+                       streamData.nozzleChngingParticlePrefab.Get(), run_._container, run_._effects);
 }
 
 // ---- NozzleSwap
@@ -162,38 +165,39 @@ void ForceWaveHit(StoneBase& stone, float damage, engine::GameObject* crackVFX, 
 void ForceWaveBoosterActor::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
     MinigameBoosterActor::DependencyInitialize(container, lifetime);
-    _generator = container->GetService<ChunkGenerator>();
-    _container = MinigameCommons::ContainerHandle(container, lifetime);
+    run_._generator = container->GetService<ChunkGenerator>();
+    run_._container = MinigameCommons::ContainerHandle(container, lifetime);
 }
 
 void ForceWaveBoosterActor::StateActive()
 {
     MinigameBoosterActor::StateActive();
-    _effects.Add(MakeEffect(waveParticles.Get(), glm::vec3(0.f), nullptr, nullptr), Duration() + 1.f, nullptr);
-    if (StoneChunk* chunk = _generator ? _generator->CurrentChunk().Value() : nullptr) {
-        _stoneBases.clear();
-        for (StoneBase* stone : chunk->GetAliveStones()) _stoneBases.emplace_back(stone);
+    run_._effects.Add(MakeEffect(waveData.waveParticles.Get(), glm::vec3(0.f), nullptr, nullptr), Duration() + 1.f,
+                      nullptr);
+    if (StoneChunk* chunk = run_._generator ? run_._generator->CurrentChunk().Value() : nullptr) {
+        run_._stoneBases.clear();
+        for (StoneBase* stone : chunk->GetAliveStones()) run_._stoneBases.emplace_back(stone);
     }
     WaveCheck();
     PlayOnce(Sound(), "shared_powerup_powerupSpecialIn");
     PlayOnce(Sound(), "trommel_water_forcewave");
-    if (_generator) _generator->PauseGeneration();
+    if (run_._generator) run_._generator->PauseGeneration();
 }
 
 void ForceWaveBoosterActor::WaveCheck()
 {
-    for (const auto& ref : _stoneBases) {
+    for (const auto& ref : run_._stoneBases) {
         StoneBase* stone = ref.Get();
         if (!stone) continue;
-        if (stone->GetTransform()->Position().z > _distance) continue;
-        ForceWaveHit(*stone, damage, crackVFX.Get(), _effects);
+        if (stone->GetTransform()->Position().z > waveData._distance) continue;
+        ForceWaveHit(*stone, waveData.damage, waveData.crackVFX.Get(), run_._effects);
     }
 }
 
 void ForceWaveBoosterActor::Update()
 {
     MinigameBoosterActor::Update();
-    _effects.Advance(engine::Time::DeltaTime());
+    run_._effects.Advance(engine::Time::DeltaTime());
 }
 
 // ---- TimeSlowBoosterActor
@@ -201,7 +205,7 @@ void ForceWaveBoosterActor::Update()
 void TimeSlowBoosterActor::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
     MinigameTimeSlowBooster::DependencyInitialize(container, lifetime);
-    gameManager = container->GetService<GameManager>();
+    run_.gameManager = container->GetService<GameManager>();
 }
 
 void TimeSlowBoosterActor::StateActive()
@@ -220,20 +224,21 @@ void TimeSlowBoosterActor::ActiveStateUpdate()
 // while the slow runs gets the raised damage; repeating the activation never multiplies again.
 void TimeSlowBoosterActor::RaiseDamage()
 {
-    NozzleBase* nozzle = gameManager ? gameManager->CurrentNozzle() : nullptr;
+    NozzleBase* nozzle = run_.gameManager ? run_.gameManager->CurrentNozzle() : nullptr;
     if (!nozzle || nozzle->Jets().empty()) return;
-    if (!_saved) {
-        savedDamage = nozzle->JetsDamage();
-        _saved = true;
+    if (!run_._saved) {
+        run_.savedDamage = nozzle->JetsDamage();
+        run_._saved = true;
     }
-    const float raised = savedDamage * damageMultipler;
+    const float raised = run_.savedDamage * slowData.damageMultipler;
     if (nozzle->JetsDamage() != raised) nozzle->SetJetsDamage(raised);
 }
 
 void TimeSlowBoosterActor::StateCooldown()
 {
-    if (NozzleBase* nozzle = gameManager ? gameManager->CurrentNozzle() : nullptr; nozzle && _saved) nozzle->SetJetsDamage(savedDamage);
-    _saved = false;
+    if (NozzleBase* nozzle = run_.gameManager ? run_.gameManager->CurrentNozzle() : nullptr; nozzle && run_._saved)
+        nozzle->SetJetsDamage(run_.savedDamage);
+    run_._saved = false;
     MinigameTimeSlowBooster::StateCooldown();
 }
 

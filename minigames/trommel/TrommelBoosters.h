@@ -10,7 +10,9 @@
 #include "minigames/framework/MinigameBoosterContract.h"
 #include "minigames/trommel/GameManager.h"
 #include "minigames/trommel/TimedEffects.h"
+#include "server/model/JsonValue.h"
 
+#include <tuple>
 #include <vector>
 
 namespace TrommelGame {
@@ -41,8 +43,17 @@ void ForceWaveHit(StoneBase& stone, float damage, engine::GameObject* crackVFX, 
 
 class DoubleScoreBoosterActor : public Minigames::Framework::MinigameBoosterActor {
 public:
-    int multipler = 1;
-    engine::Ref<engine::GameObject> _stoneCleanupParticlePrefab;
+    struct Data {
+        int multipler = 1;
+        engine::Ref<engine::GameObject> _stoneCleanupParticlePrefab;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("multipler", &Data::multipler));
+        }
+    };
+    Data scoreData;
 
     DoubleScoreBoosterActor() = default;
     DoubleScoreBoosterActor(const DoubleScoreBoosterActor& other) = default;
@@ -53,20 +64,33 @@ public:
     void Dispose() override;
     void Update() override;
     void OnStoneCleanup(const glm::vec3& worldPos);
-    int EffectsAlive() const { return _delayed.Count(); }
+    int EffectsAlive() const { return run_._delayed.Count(); }
 
 private:
-    engine::Fresh<MinigameCommons::ContainerHandle> _container;
-    engine::Fresh<TimedEffects> _delayed;
-    engine::Fresh<rx::CompositeDisposable> _activeStateDisposable;
-    engine::Fresh<GameManager*> _gameManager;
+    struct Run {
+        MinigameCommons::ContainerHandle _container{};
+        TimedEffects _delayed{};
+        rx::CompositeDisposable _activeStateDisposable{};
+        GameManager* _gameManager{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 class DoubleSteramBoosterActor : public Minigames::Framework::MinigameBoosterActor {
 public:
-    float particleSpawnOffsetTime = 0.12f;
-    float waterTurnOffTime = 0.7f;
-    engine::Ref<engine::GameObject> nozzleChngingParticlePrefab;
+    struct Data {
+        float particleSpawnOffsetTime = 0.12f;
+        float waterTurnOffTime = 0.7f;
+        engine::Ref<engine::GameObject> nozzleChngingParticlePrefab;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("particleSpawnOffsetTime", &Data::particleSpawnOffsetTime),
+                                   JsonMember("waterTurnOffTime", &Data::waterTurnOffTime));
+        }
+    };
+    Data streamData;
 
     DoubleSteramBoosterActor() = default;
     DoubleSteramBoosterActor(const DoubleSteramBoosterActor& other) = default;
@@ -76,26 +100,38 @@ public:
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void Dispose() override
     {
-        _disposed = true;
+        run_._disposed = true;
         MinigameBoosterActor::Dispose();
     }
     void Update() override;
-    bool IsSwapping() const { return _swap.IsSwapping(); }
+    bool IsSwapping() const { return run_._swap.IsSwapping(); }
 
 private:
-    engine::Fresh<GameManager*> gameManager;
-    engine::Fresh<MinigameCommons::ContainerHandle> _container;
-    engine::Fresh<TimedEffects> _effects;
-    engine::Fresh<NozzleSwap> _swap;
-    engine::Fresh<bool> _disposed;
+    struct Run {
+        GameManager* gameManager{};
+        MinigameCommons::ContainerHandle _container{};
+        TimedEffects _effects{};
+        NozzleSwap _swap{};
+        bool _disposed{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 class ForceWaveBoosterActor : public Minigames::Framework::MinigameBoosterActor {
 public:
-    float damage = 500.f;
-    engine::Ref<engine::GameObject> crackVFX;
-    engine::Ref<engine::GameObject> waveParticles;
-    float _distance = 35.f;
+    struct Data {
+        float damage = 500.f;
+        engine::Ref<engine::GameObject> crackVFX;
+        engine::Ref<engine::GameObject> waveParticles;
+        float _distance = 35.f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("damage", &Data::damage), JsonMember("distance", &Data::_distance));
+        }
+    };
+    Data waveData;
 
     ForceWaveBoosterActor() = default;
     ForceWaveBoosterActor(const ForceWaveBoosterActor& other) = default;
@@ -104,20 +140,31 @@ public:
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void Dispose() override { MinigameBoosterActor::Dispose(); }
     void Update() override;
-    int StonesListed() const { return static_cast<int>(_stoneBases.size()); }
+    int StonesListed() const { return static_cast<int>(run_._stoneBases.size()); }
 
 private:
     void WaveCheck();
-
-    engine::Fresh<ChunkGenerator*> _generator;
-    engine::Fresh<MinigameCommons::ContainerHandle> _container;
-    engine::Fresh<std::vector<engine::Ref<StoneBase>>> _stoneBases;
-    engine::Fresh<TimedEffects> _effects;
+    struct Run {
+        ChunkGenerator* _generator{};
+        MinigameCommons::ContainerHandle _container{};
+        std::vector<engine::Ref<StoneBase>> _stoneBases{};
+        TimedEffects _effects{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 class TimeSlowBoosterActor : public Minigames::Framework::MinigameTimeSlowBooster {
 public:
-    float damageMultipler = 5.f;
+    struct Data {
+        float damageMultipler = 5.f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("damageMultipler", &Data::damageMultipler));
+        }
+    };
+    Data slowData;
 
     TimeSlowBoosterActor() = default;
     TimeSlowBoosterActor(const TimeSlowBoosterActor& other) = default;
@@ -128,14 +175,16 @@ public:
     // The framework's cut of active boosters at a lost attempt leaves the slow running.
     void ForceChangeActiveStateToCooldown() override {}
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
-    float SavedDamage() const { return savedDamage; }
+    float SavedDamage() const { return run_.savedDamage; }
 
 private:
     void RaiseDamage();
-
-    engine::Fresh<float> savedDamage;
-    engine::Fresh<bool> _saved;
-    engine::Fresh<GameManager*> gameManager;
+    struct Run {
+        float savedDamage{};
+        bool _saved{};
+        GameManager* gameManager{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace TrommelGame

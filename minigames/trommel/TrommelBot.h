@@ -80,7 +80,8 @@ public:
         }
         const float target = TargetPercent();
         if (target < 0.f || joystick->ActiveFinger() == -1) return;
-        const float r = TrommelUIFreeJoystickControl::ScreenPointsFromMillimeters(joystick->controlRadiusMillimeters);
+        const float r =
+            TrommelUIFreeJoystickControl::ScreenPointsFromMillimeters(joystick->data.controlRadiusMillimeters);
         const float x = std::clamp(joystick->TouchOrigin().x + (2.f * target - 1.f) * r, 0.f, float(engine::Screen::Width()));
         if (std::abs(x - _position.x) >= 1.f) {
             _position.x = x;

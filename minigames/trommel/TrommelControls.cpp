@@ -28,13 +28,13 @@ void NozzleFollower::DependencyInitialize(MinigameCommons::IDependencyContainer*
 
 void TrommelUI2SidedControls::Press(engine::Image* image, bool& flag)
 {
-    if (image) image->SetColor(pressedColor);
+    if (image) image->SetColor(data.pressedColor);
     flag = true;
 }
 
 void TrommelUI2SidedControls::Release(engine::Image* image, bool& flag)
 {
-    if (image) image->SetColor(defaultColor);
+    if (image) image->SetColor(data.defaultColor);
     if (flag) anyUnpressed = true;
     flag = false;
 }
@@ -44,12 +44,12 @@ void TrommelUI2SidedControls::Update()
     NozzleBase* nozzle = _nozzle;
     if (!nozzle) return;
     if (leftPressed != rightPressed) {
-        nozzle->moveTargetSpeed = nozzle->moveMaxSpeed;
+        nozzle->data.moveTargetSpeed = nozzle->data.moveMaxSpeed;
         nozzle->OnTouchMove(rightPressed);
     }
     if (anyUnpressed) {
-        nozzle->smoothedMoveSpeed = nozzle->moveTargetSpeed = nozzle->moveMinSpeed;
-        nozzle->moveAccel = 0.f;
+        nozzle->data.smoothedMoveSpeed = nozzle->data.moveTargetSpeed = nozzle->data.moveMinSpeed;
+        nozzle->data.moveAccel = 0.f;
         anyUnpressed = false;
     }
 }
@@ -61,13 +61,16 @@ void TrommelUIArcControlsOrigin::Awake() { originBaseDir = GetTransform()->Right
 void TrommelUIArcControlsOrigin::Start()
 {
     points.clear();
-    for (int i = 0; i <= segments; ++i) {
-        const float a = glm::radians(20.f + 360.f / float(std::max(segments, 1)) * float(i));
-        points.emplace_back(std::sin(a) * xradius, std::cos(a) * yradius, 0.f);
+    for (int i = 0; i <= data.segments; ++i) {
+        const float a = glm::radians(20.f + 360.f / float(std::max(data.segments, 1)) * float(i));
+        points.emplace_back(std::sin(a) * data.xradius, std::cos(a) * data.yradius, 0.f);
     }
 }
 
-float TrommelUIArcControlsOrigin::Radius() const { return GetTransform()->TransformVector({xradius, 0.f, 0.f}).x; }
+float TrommelUIArcControlsOrigin::Radius() const
+{
+    return GetTransform()->TransformVector({data.xradius, 0.f, 0.f}).x;
+}
 
 void TrommelUIArcControls::Awake()
 {
@@ -79,12 +82,12 @@ bool TrommelUIArcControls::Control(const glm::vec3& dir)
 {
     const glm::vec3 base = ctrlOrigin ? ctrlOrigin->originDir() : glm::vec3(1.f, 0.f, 0.f);
     const glm::vec3 forward = GetTransform()->Forward();
-    const glm::vec3 start = glm::angleAxis(glm::radians(-controlDegRange / 2.f), forward) * base;
+    const glm::vec3 start = glm::angleAxis(glm::radians(-data.controlDegRange / 2.f), forward) * base;
     const float angle = glm::degrees(std::acos(std::clamp(glm::dot(glm::normalize(start), glm::normalize(dir)), -1.f, 1.f)));
     const glm::vec3 cross = glm::cross(start, dir);
     const float side = glm::length(cross) > 0.f ? glm::normalize(cross).z : 0.f;
-    const bool beyond = angle > controlDegRange && side > 0.f;
-    const float percent = beyond ? 1.f : (side < 0.f ? 0.f : std::clamp(angle / controlDegRange, 0.f, 1.f));
+    const bool beyond = angle > data.controlDegRange && side > 0.f;
+    const float percent = beyond ? 1.f : (side < 0.f ? 0.f : std::clamp(angle / data.controlDegRange, 0.f, 1.f));
     if (_nozzle) _nozzle->PosPercent(percent);
     return side < 0.f || beyond;
 }
@@ -154,7 +157,7 @@ void TrommelUIFreeJoystickControl::Control(float turnAmount)
 void TrommelUIFreeJoystickControl::OnTouchStart(const engine::GestureTouch& touch)
 {
     if (!_nozzle || activeFinger != -1) return;
-    const float r = ScreenPointsFromMillimeters(controlRadiusMillimeters);
+    const float r = ScreenPointsFromMillimeters(data.controlRadiusMillimeters);
     const float a = NozzleBase::GetPosPercent();
     const float side = a >= 0.5f ? 1.f : -1.f;
     touchOrigin = touch.position - glm::vec2(side * r * std::abs(2.f * a - 1.f), 0.f);
@@ -164,7 +167,7 @@ void TrommelUIFreeJoystickControl::OnTouchStart(const engine::GestureTouch& touc
 void TrommelUIFreeJoystickControl::OnTouchDown(const engine::GestureTouch& touch)
 {
     if (touch.fingerIndex != activeFinger || activeFinger == -1) return;
-    const float r = ScreenPointsFromMillimeters(controlRadiusMillimeters);
+    const float r = ScreenPointsFromMillimeters(data.controlRadiusMillimeters);
     touchOrigin.y = touch.position.y;
     const float dx = touch.position.x - touchOrigin.x;
     if (std::abs(dx) > r) touchOrigin.x = touch.position.x - (dx > 0.f ? r : -r);
@@ -201,13 +204,15 @@ void TrommelVisualSwitcher::DependencyInitialize(MinigameCommons::IDependencyCon
 
 void TrommelVisualSwitcher::SetGameMode(Minigames::Framework::MinigameMode mode)
 {
-    auto it = std::find_if(modesSettings.begin(), modesSettings.end(), [&](const ModeSettings& s) { return s.Mode == mode; });
-    if (it == modesSettings.end()) return;
-    if (engine::MeshFilter* f = insideMeshFilter.Get()) f->SetSharedMesh(it->InsideMesh.Get());
-    if (engine::MeshRenderer* r = insideMeshRenderrer.Get()) r->SetSharedMaterial(it->Material.Get());
-    if (engine::MeshRenderer* r = outsideMeshRenderrer.Get()) r->SetSharedMaterial(it->Material.Get());
-    if (engine::MeshFilter* f = backgroundMeshFilter.Get()) f->SetSharedMesh(it->backgroundMesh.Get());
-    if (engine::MeshRenderer* r = backgroundMeshRenderrer.Get()) r->SetSharedMaterial(it->backgroundMaterial.Get());
+    auto it = std::find_if(data.modesSettings.begin(), data.modesSettings.end(),
+                           [&](const ModeSettings& s) { return s.Mode == mode; });
+    if (it == data.modesSettings.end()) return;
+    if (engine::MeshFilter* f = data.insideMeshFilter.Get()) f->SetSharedMesh(it->InsideMesh.Get());
+    if (engine::MeshRenderer* r = data.insideMeshRenderrer.Get()) r->SetSharedMaterial(it->Material.Get());
+    if (engine::MeshRenderer* r = data.outsideMeshRenderrer.Get()) r->SetSharedMaterial(it->Material.Get());
+    if (engine::MeshFilter* f = data.backgroundMeshFilter.Get()) f->SetSharedMesh(it->backgroundMesh.Get());
+    if (engine::MeshRenderer* r = data.backgroundMeshRenderrer.Get())
+        r->SetSharedMaterial(it->backgroundMaterial.Get());
 }
 
 } // namespace TrommelGame

@@ -11,9 +11,11 @@
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
 #include "minigames/framework/MinigameContract.h"
+#include "server/model/JsonValue.h"
 
 #include <glm/glm.hpp>
 
+#include <tuple>
 #include <vector>
 
 namespace engine {
@@ -46,15 +48,18 @@ protected:
 
 class TrommelUI2SidedControls : public NozzleFollower {
 public:
-    engine::Ref<engine::Image> leftButtonImage;
-    engine::Ref<engine::Image> rightButtonImage;
-    engine::Color pressedColor{0.7f, 0.7f, 0.7f, 1.f};
-    engine::Color defaultColor{1.f, 1.f, 1.f, 1.f};
+    struct Data {
+        engine::Ref<engine::Image> leftButtonImage;
+        engine::Ref<engine::Image> rightButtonImage;
+        engine::Color pressedColor{0.7f, 0.7f, 0.7f, 1.f};
+        engine::Color defaultColor{1.f, 1.f, 1.f, 1.f};
+    };
+    Data data;
 
-    void LeftButtonDown() { Press(leftButtonImage.Get(), leftPressed); }
-    void LeftButtonUp() { Release(leftButtonImage.Get(), leftPressed); }
-    void RightButtonDown() { Press(rightButtonImage.Get(), rightPressed); }
-    void RightButtonUp() { Release(rightButtonImage.Get(), rightPressed); }
+    void LeftButtonDown() { Press(data.leftButtonImage.Get(), leftPressed); }
+    void LeftButtonUp() { Release(data.leftButtonImage.Get(), leftPressed); }
+    void RightButtonDown() { Press(data.rightButtonImage.Get(), rightPressed); }
+    void RightButtonUp() { Release(data.rightButtonImage.Get(), rightPressed); }
     void Update() override;
 
 private:
@@ -69,9 +74,19 @@ private:
 // The arc's centre: its right axis is where the arc is centred.
 class TrommelUIArcControlsOrigin : public ExtendedComponent {
 public:
-    int segments = 20;
-    float xradius = 200.f;
-    float yradius = 200.f;
+    struct Data {
+        int segments = 20;
+        float xradius = 200.f;
+        float yradius = 200.f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("segments", &Data::segments), JsonMember("xradius", &Data::xradius),
+                                   JsonMember("yradius", &Data::yradius));
+        }
+    };
+    Data data;
 
     void Awake() override;
     void Start() override;
@@ -88,7 +103,16 @@ class TrommelUIArcControlCircle;
 
 class TrommelUIArcControls : public NozzleFollower {
 public:
-    float controlDegRange = 30.f;
+    struct Data {
+        float controlDegRange = 30.f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("controlDegRange", &Data::controlDegRange));
+        }
+    };
+    Data data;
 
     void Awake() override;
     void OnCircleDrag(TrommelUIArcControlCircle* circle, const glm::vec2& position);
@@ -121,7 +145,16 @@ private:
 class TrommelUIFreeJoystickControl : public NozzleFollower {
 public:
     static constexpr bool CopyStartsFresh = true;
-    float controlRadiusMillimeters = 10.f;
+    struct Data {
+        float controlRadiusMillimeters = 10.f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("controlRadiusMillimeters", &Data::controlRadiusMillimeters));
+        }
+    };
+    Data data;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -155,12 +188,15 @@ public:
         engine::Ref<engine::Material> backgroundMaterial;
     };
 
-    engine::Ref<engine::MeshFilter> insideMeshFilter;
-    engine::Ref<engine::MeshRenderer> insideMeshRenderrer;
-    engine::Ref<engine::MeshRenderer> outsideMeshRenderrer;
-    engine::Ref<engine::MeshFilter> backgroundMeshFilter;
-    engine::Ref<engine::MeshRenderer> backgroundMeshRenderrer;
-    std::vector<ModeSettings> modesSettings;
+    struct Data {
+        engine::Ref<engine::MeshFilter> insideMeshFilter;
+        engine::Ref<engine::MeshRenderer> insideMeshRenderrer;
+        engine::Ref<engine::MeshRenderer> outsideMeshRenderrer;
+        engine::Ref<engine::MeshFilter> backgroundMeshFilter;
+        engine::Ref<engine::MeshRenderer> backgroundMeshRenderrer;
+        std::vector<ModeSettings> modesSettings;
+    };
+    Data data;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override {}

@@ -21,69 +21,78 @@ using Minigames::Framework::MinigameStates;
 
 void TrommelUIOSDMessages::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
-    _soundManager = container->GetService<Audio::SoundManager>();
-    generator = container->GetService<ChunkGenerator>();
-    gameManager = container->GetService<GameManager>();
-    if (generator) generator->CurrentChunk().AsObservable().Subscribe([this](StoneChunk* c) { BossCheck(c); }).AddTo(*lifetime);
-    if (gameManager) gameManager->ProgressLevel.AsObservable().Subscribe([this](int level) { LevelCheck(level); }).AddTo(*lifetime);
-    if (MBTweenAnimation* animation = showAnimation.Get()) animation->SetBeginStateImmediately();
+    run_._soundManager = container->GetService<Audio::SoundManager>();
+    run_.generator = container->GetService<ChunkGenerator>();
+    run_.gameManager = container->GetService<GameManager>();
+    if (run_.generator)
+        run_.generator->CurrentChunk()
+            .AsObservable()
+            .Subscribe([this](StoneChunk* c) { BossCheck(c); })
+            .AddTo(*lifetime);
+    if (run_.gameManager)
+        run_.gameManager->ProgressLevel.AsObservable()
+            .Subscribe([this](int level) { LevelCheck(level); })
+            .AddTo(*lifetime);
+    if (MBTweenAnimation* animation = data.showAnimation.Get()) animation->SetBeginStateImmediately();
 }
 
 bool TrommelUIOSDMessages::IsActive() const
 {
-    return gameManager && gameManager->MinigameState().Value() == MinigameStates::Active;
+    return run_.gameManager && run_.gameManager->MinigameState().Value() == MinigameStates::Active;
 }
 
 void TrommelUIOSDMessages::BossCheck(StoneChunk* chunk)
 {
     if (!chunk || !chunk->IsBoss() || !IsActive()) return;
-    if (_soundManager)
-        _soundManager->PlaySound("trommel_boss_fight_begin", Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects, 1.f, 1.f);
+    if (run_._soundManager)
+        run_._soundManager->PlaySound("trommel_boss_fight_begin", Audio::PlayModes::Single,
+                                      Audio::SoundOutputMixers::Effects, 1.f, 1.f);
     ShowMessage(TextProvider::GetTrommelGameWarning("001"), BossWarningTime);
 }
 
 void TrommelUIOSDMessages::LevelCheck(int level)
 {
     if (level <= 1 || !IsActive()) return;
-    if (_soundManager)
-        _soundManager->PlaySound("trommel_boss_fight_end", Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects, 1.f, 1.f);
+    if (run_._soundManager)
+        run_._soundManager->PlaySound("trommel_boss_fight_end", Audio::PlayModes::Single,
+                                      Audio::SoundOutputMixers::Effects, 1.f, 1.f);
     ShowMessage(TextProvider::GetPlayerSuccess(1), LevelUpTime);
 }
 
 void TrommelUIOSDMessages::ShowMessage(std::string text, float time)
 {
-    mesageQueue.push_back({std::move(text), time});
+    run_.mesageQueue.push_back({std::move(text), time});
     ShowNextMessage();
 }
 
 void TrommelUIOSDMessages::ShowNextMessage()
 {
-    if (_showing || mesageQueue.empty()) return;
-    Message message = std::move(mesageQueue.front());
-    mesageQueue.pop_front();
-    _shownText = message.Text;
-    if (engine::Text* text = mainText.Get()) text->SetText(message.Text);
-    MBTweenAnimation* animation = showAnimation.Get();
-    _animation = animation ? animation->TotalDuration() : 0.f;
+    if (run_._showing || run_.mesageQueue.empty()) return;
+    Message message = std::move(run_.mesageQueue.front());
+    run_.mesageQueue.pop_front();
+    run_._shownText = message.Text;
+    if (engine::Text* text = data.mainText.Get()) text->SetText(message.Text);
+    MBTweenAnimation* animation = data.showAnimation.Get();
+    run_._animation = animation ? animation->TotalDuration() : 0.f;
     if (animation) animation->SetEndState(0.f);
-    _showing = true;
-    _hiding = false;
-    _left = message.Time + _animation;
+    run_._showing = true;
+    run_._hiding = false;
+    run_._left = message.Time + run_._animation;
 }
 
 void TrommelUIOSDMessages::Update()
 {
-    if (!_showing) return;
-    _left -= engine::Time::DeltaTime();
-    if (_left > 0.f) return;
-    if (!_hiding) {
-        if (MBTweenAnimation* animation = showAnimation.Get()) animation->SetBeginState(0.f);
-        _hiding = true;
-        _left += _animation;
-        if (_left > 0.f) return;
+    if (!run_._showing) return;
+    run_._left -= engine::Time::DeltaTime();
+    if (run_._left > 0.f) return;
+    if (!run_._hiding) {
+        if (MBTweenAnimation* animation = data.showAnimation.Get()) animation->SetBeginState(0.f);
+        run_._hiding = true;
+        run_._left += run_._animation;
+        if (run_._left > 0.f) return;
     }
-    _showing = false;
-    _hiding = false;
+    run_._showing = false;
+    run_._hiding = false;
     ShowNextMessage();
 }
 
@@ -93,7 +102,7 @@ void TrommelUIBonusIndicator::SetTimerText(const std::string& text)
 {
     if (text == timerText) return;
     timerText = text;
-    if (engine::Text* label = timerTextObj.Get()) label->SetText(text);
+    if (engine::Text* label = data.timerTextObj.Get()) label->SetText(text);
 }
 
 // ---- level indicator
@@ -118,26 +127,26 @@ void TrommelVellcourtLevelingIndicator::OnProgressLevelTokensChanged(int tokens,
 
 void TrommelVellcourtLevelingIndicator::OnLevel(int level)
 {
-    if (engine::Text* t = curLevelText.Get()) t->SetText(std::to_string(level));
-    if (engine::Text* t = nextLevelText.Get()) t->SetText(std::to_string(level + 1));
+    if (engine::Text* t = data.curLevelText.Get()) t->SetText(std::to_string(level));
+    if (engine::Text* t = data.nextLevelText.Get()) t->SetText(std::to_string(level + 1));
     targetScore = curScore = 0.f;
     maxScore = 1.f;
     dampingVelocity = 0.f;
-    if (ProgressBar* bar = progressBar.Get()) bar->SetValue(0.f);
+    if (ProgressBar* bar = data.progressBar.Get()) bar->SetValue(0.f);
     isTrigerred = false;
-    if (MBTweenAnimation* animation = scaleAnimation.Get()) animation->SetBeginStateImmediately();
+    if (MBTweenAnimation* animation = data.scaleAnimation.Get()) animation->SetBeginStateImmediately();
 }
 
 float TrommelVellcourtLevelingIndicator::BarValue() const { return maxScore > 0.f ? std::clamp(curScore / maxScore, 0.f, 1.f) : 0.f; }
 
 void TrommelVellcourtLevelingIndicator::Update()
 {
-    curScore = engine::SmoothDamp(curScore, targetScore, dampingVelocity, scoreDamping, engine::Time::DeltaTime());
+    curScore = engine::SmoothDamp(curScore, targetScore, dampingVelocity, data.scoreDamping, engine::Time::DeltaTime());
     const float value = BarValue();
-    if (ProgressBar* bar = progressBar.Get()) bar->SetValue(value);
+    if (ProgressBar* bar = data.progressBar.Get()) bar->SetValue(value);
     if (value > 0.999f && !isTrigerred) {
         isTrigerred = true;
-        if (MBTweenAnimation* animation = scaleAnimation.Get()) animation->SetEndState(0.f);
+        if (MBTweenAnimation* animation = data.scaleAnimation.Get()) animation->SetEndState(0.f);
     }
 }
 
@@ -147,9 +156,10 @@ void MinigameScoresLabel::DependencyInitialize(MinigameCommons::IDependencyConta
 {
     auto* manager = container->GetService<GameManager>();
     if (!manager) return;
-    manager->Score().AsObservable()
+    manager->Score()
+        .AsObservable()
         .Subscribe([this](int score) {
-            if (engine::Text* label = scoresLabel.Get()) label->SetText(std::to_string(score));
+            if (engine::Text* label = data.scoresLabel.Get()) label->SetText(std::to_string(score));
         })
         .AddTo(*lifetime);
 }
@@ -158,11 +168,11 @@ void MinigameScoresLabel::DependencyInitialize(MinigameCommons::IDependencyConta
 
 void TutorialArrow::ChangeArrow()
 {
-    timeRemaining = chngeTime;
-    const int count = static_cast<int>(arrowsObjects.size());
+    timeRemaining = data.chngeTime;
+    const int count = static_cast<int>(data.arrowsObjects.size());
     curArrowIndex = count > 0 ? (curArrowIndex + 1) % count : -1;
     for (int i = 0; i < count; ++i)
-        if (engine::GameObject* arrow = arrowsObjects[std::size_t(i)].Get()) arrow->SetActive(i == curArrowIndex);
+        if (engine::GameObject* arrow = data.arrowsObjects[std::size_t(i)].Get()) arrow->SetActive(i == curArrowIndex);
 }
 
 void TutorialArrow::Update()
@@ -180,8 +190,8 @@ void TrommelUIDebugInfo::DependencyInitialize(MinigameCommons::IDependencyContai
 
 void TrommelController::Update()
 {
-    angle += rotationSpeed * engine::Time::DeltaTime();
-    if (engine::Transform* part = rotationPart.Get())
+    angle += data.rotationSpeed * engine::Time::DeltaTime();
+    if (engine::Transform* part = data.rotationPart.Get())
         part->SetRotation(glm::angleAxis(glm::radians(angle), glm::vec3(0.f, 0.f, 1.f)));
 }
 
@@ -193,7 +203,7 @@ void TrommelController::OnCollisionStay(const engine::Collision& collision)
         const engine::ContactPoint& contact = collision.contacts[std::size_t(i)];
         const glm::vec3 along = glm::cross(contact.normal, glm::vec3(0.f, 0.f, -1.f));
         const float l = glm::length(along);
-        if (l > 0.f) body->AddForceAtPosition(along / l * rotationSpeedFactor, contact.point);
+        if (l > 0.f) body->AddForceAtPosition(along / l * data.rotationSpeedFactor, contact.point);
     }
 }
 

@@ -12,9 +12,11 @@
 #include "frame/MBTweenAnimation.h"
 #include "frame/SmallWidgets.h"
 #include "minigames/framework/MinigameViews.h"
+#include "server/model/JsonValue.h"
 
 #include <deque>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace engine {
@@ -32,6 +34,12 @@ class StoneChunk;
 
 class TrommelUIOSDMessages : public ExtendedComponent, public MinigameCommons::IDependency, public MinigameCommons::ITypeProvider {
 public:
+    struct Data {
+        engine::Ref<engine::Text> mainText;
+        engine::Ref<MBTweenAnimation> showAnimation;
+    };
+    Data data;
+
     struct Message {
         std::string Text;
         float Time = 0.f;
@@ -39,15 +47,12 @@ public:
     static constexpr float BossWarningTime = 3.f;
     static constexpr float LevelUpTime = 1.f;
 
-    engine::Ref<engine::Text> mainText;
-    engine::Ref<MBTweenAnimation> showAnimation;
-
     TrommelUIOSDMessages() = default;
     TrommelUIOSDMessages(const TrommelUIOSDMessages& other) = default;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
-    void Dispose() override { mesageQueue.clear(); }
+    void Dispose() override { run_.mesageQueue.clear(); }
     std::vector<MinigameCommons::ServiceRef> GetTypes() override
     {
         return {MinigameCommons::ServiceRef::Of<TrommelUIOSDMessages>(this)};
@@ -56,26 +61,28 @@ public:
 
     void ShowMessage(std::string text, float time);
     void ShowNextMessage();
-    bool IsShowing() const { return _showing; }
-    std::size_t Waiting() const { return mesageQueue.size(); }
-    const std::string& ShownText() const { return _shownText; }
+    bool IsShowing() const { return run_._showing; }
+    std::size_t Waiting() const { return run_.mesageQueue.size(); }
+    const std::string& ShownText() const { return run_._shownText; }
 
 private:
     void BossCheck(StoneChunk* chunk);
     void LevelCheck(int level);
     bool IsActive() const;
-
-    engine::Fresh<ChunkGenerator*> generator;
-    engine::Fresh<Audio::SoundManager*> _soundManager;
-    engine::Fresh<GameManager*> gameManager;
-    engine::Fresh<std::deque<Message>> mesageQueue;
-    // The show routine, kept in place: shown for the message's time plus one animation, then
-    // hidden for one more.
-    engine::Fresh<bool> _showing;
-    engine::Fresh<bool> _hiding;
-    engine::Fresh<float> _left;
-    engine::Fresh<float> _animation;
-    engine::Fresh<std::string> _shownText;
+    struct Run {
+        ChunkGenerator* generator{};
+        Audio::SoundManager* _soundManager{};
+        GameManager* gameManager{};
+        std::deque<Message> mesageQueue{};
+        // The show routine, kept in place: shown for the message's time plus one animation, then
+        // hidden for one more.
+        bool _showing{};
+        bool _hiding{};
+        float _left{};
+        float _animation{};
+        std::string _shownText{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 class TrommelHUD : public Minigames::Framework::MinigameHUD {};
@@ -83,7 +90,11 @@ class TrommelHUD : public Minigames::Framework::MinigameHUD {};
 // A timer label for an active bonus; it shows a text only when it differs from the last one.
 class TrommelUIBonusIndicator : public ExtendedComponent {
 public:
-    engine::Ref<engine::Text> timerTextObj;
+    struct Data {
+        engine::Ref<engine::Text> timerTextObj;
+    };
+    Data data;
+
     const std::string& TimerText() const { return timerText; }
     void SetTimerText(const std::string& text);
 
@@ -93,11 +104,20 @@ private:
 
 class TrommelVellcourtLevelingIndicator : public ExtendedComponent, public MinigameCommons::IDependency {
 public:
-    engine::Ref<MBTweenAnimation> scaleAnimation;
-    engine::Ref<ProgressBar> progressBar;
-    engine::Ref<engine::Text> curLevelText;
-    engine::Ref<engine::Text> nextLevelText;
-    float scoreDamping = 0.3f;
+    struct Data {
+        engine::Ref<MBTweenAnimation> scaleAnimation;
+        engine::Ref<ProgressBar> progressBar;
+        engine::Ref<engine::Text> curLevelText;
+        engine::Ref<engine::Text> nextLevelText;
+        float scoreDamping = 0.3f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("scoreDamping", &Data::scoreDamping));
+        }
+    };
+    Data data;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
@@ -120,7 +140,11 @@ private:
 
 class MinigameScoresLabel : public ExtendedComponent, public MinigameCommons::IDependency {
 public:
-    engine::Ref<engine::Text> scoresLabel;
+    struct Data {
+        engine::Ref<engine::Text> scoresLabel;
+    };
+    Data data;
+
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override {}
     void Dispose() override {}
@@ -129,8 +153,17 @@ public:
 // Each arrow lit in turn for `chngeTime` seconds.
 class TutorialArrow : public ExtendedComponent {
 public:
-    std::vector<engine::Ref<engine::GameObject>> arrowsObjects;
-    float chngeTime = 0.2f;
+    struct Data {
+        std::vector<engine::Ref<engine::GameObject>> arrowsObjects;
+        float chngeTime = 0.2f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("chngeTime", &Data::chngeTime));
+        }
+    };
+    Data data;
 
     void Start() override { ChangeArrow(); }
     void Update() override;
@@ -153,9 +186,19 @@ public:
 // The drum: turns its visible part and drags the bodies touching it along its surface.
 class TrommelController : public ExtendedComponent, public engine::ICollisionHandler {
 public:
-    float rotationSpeed = 20.f;
-    float rotationSpeedFactor = 2.f;
-    engine::Ref<engine::Transform> rotationPart;
+    struct Data {
+        float rotationSpeed = 20.f;
+        float rotationSpeedFactor = 2.f;
+        engine::Ref<engine::Transform> rotationPart;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("rotationSpeed", &Data::rotationSpeed),
+                                   JsonMember("rotationSpeedFactor", &Data::rotationSpeedFactor));
+        }
+    };
+    Data data;
 
     void Update() override;
     void OnCollisionStay(const engine::Collision& collision) override;

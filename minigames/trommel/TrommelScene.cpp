@@ -91,7 +91,7 @@ glm::vec3 SpreadDirection(int i, int count)
 GameObject* MakePath(Transform* templates, const PathData& data)
 {
     GameObject* go = Child(templates, data.name);
-    go->AddComponent<StonePath>()->points = data.points;
+    go->AddComponent<StonePath>()->data.points = data.points;
     return go;
 }
 
@@ -117,8 +117,8 @@ View* AddView(GameObject* stone, const std::string& name, int hullPieces, float 
         piece->SetActive(false);
     }
     auto* view = viewObject->AddComponent<View>();
-    view->hullRoot = hull;
-    view->deathDebrisRoot = core;
+    view->data.hullRoot = hull;
+    view->data.deathDebrisRoot = core;
     return view;
 }
 
@@ -165,17 +165,17 @@ GameObject* MakeStone(Transform* templates, const StoneData& data, int layer)
     switch (data.kind) {
     case StoneKind::Common:
         stone = go->AddComponent<StoneCommon>();
-        static_cast<StoneCommon*>(stone)->scoreAmount = data.scoreAmount;
+        static_cast<StoneCommon*>(stone)->commonData.scoreAmount = data.scoreAmount;
         break;
     case StoneKind::BossCommon:
         stone = go->AddComponent<StoneBossCommon>();
-        static_cast<StoneBossCommon*>(stone)->scoresAmount = data.scoreAmount;
+        static_cast<StoneBossCommon*>(stone)->bossData.scoresAmount = data.scoreAmount;
         break;
     case StoneKind::Bomb: {
         auto* bomb = go->AddComponent<StoneBomb>();
-        bomb->healthDamage = data.healthDamage;
-        bomb->explosionForce = data.explosionForce;
-        bomb->explosionRadius = data.explosionRadius;
+        bomb->bombData = {.healthDamage = data.healthDamage,
+                          .explosionForce = data.explosionForce,
+                          .explosionRadius = data.explosionRadius};
         stone = bomb;
         break;
     }
@@ -183,17 +183,17 @@ GameObject* MakeStone(Transform* templates, const StoneData& data, int layer)
         stone = go->AddComponent<StoneBonus>();
         break;
     }
-    stone->healthMax = data.healthMax;
-    stone->canFailGame = data.canFailGame;
-    stone->randomBreakSound = data.randomBreakSound;
+    stone->data.healthMax = data.healthMax;
+    stone->data.canFailGame = data.canFailGame;
+    stone->data.randomBreakSound = data.randomBreakSound;
     const StonePaint paint = PaintOf(data);
     GameObject* debrisBurst = MakeBurst(templates, data.name + "DebrisParticles", paint, 6, data.radius, false);
     GameObject* deathBurst = MakeBurst(templates, data.name + "DeathParticles", paint, 24, data.radius, true);
     for (int i = 0; i < data.debrisViews; ++i) {
         auto* view = AddView<StoneDebrisView>(go, "DebrisView" + std::to_string(i), data.hullPieces, data.radius, paint);
-        view->debrisParticlePrefab = debrisBurst;
-        view->deathParticlePrefab = deathBurst;
-        view->shakeOnDeath = data.kind == StoneKind::BossCommon || data.kind == StoneKind::Bomb;
+        view->debrisData.debrisParticlePrefab = debrisBurst;
+        view->debrisData.deathParticlePrefab = deathBurst;
+        view->debrisData.shakeOnDeath = data.kind == StoneKind::BossCommon || data.kind == StoneKind::Bomb;
         if (data.kind == StoneKind::Bonus) {
             // A bonus stone glitters while it flies; the glitter outlives it.
             GameObject* glitter = Child(view->GetTransform(), "Glitter");
@@ -204,7 +204,7 @@ GameObject* MakeStone(Transform* templates, const StoneData& data, int layer)
             ps->Main().startColor = paint.core.ToVec4();
             ps->Emission().rateOverTime = 20.f;
             ps->Shape().shapeType = engine::ParticleSystemShapeType::Sphere;
-            view->lifeTimeParticles = glitter;
+            view->debrisData.lifeTimeParticles = glitter;
         }
     }
     if (data.scalableView) AddView<StoneScalableView>(go, "ScalableView", 1, data.radius * 0.6f, paint);
@@ -221,19 +221,20 @@ GameObject* MakeChunk(Transform* templates, const ChunkData& data, const std::ma
 {
     GameObject* go = Child(templates, data.name);
     auto* chunk = go->AddComponent<StoneChunk>();
-    chunk->difficultyLevel = data.difficultyLevel;
-    chunk->inverseChance = data.inverseChance;
-    chunk->isBoss = data.isBoss;
+    chunk->data.difficultyLevel = data.difficultyLevel;
+    chunk->data.inverseChance = data.inverseChance;
+    chunk->data.isBoss = data.isBoss;
     for (std::size_t i = 0; i < data.items.size(); ++i) {
         const ItemData& d = data.items[i];
         auto* item = Child(go->GetTransform(), "Item" + std::to_string(i), d.position)->AddComponent<StoneChunkItem>();
-        item->triggerTime = d.triggerTime;
-        item->moveTime = d.moveTime;
-        if (auto it = paths.find(d.pathPrefab); it != paths.end()) item->pathPrefab = it->second;
+        StoneChunkItem::Data& wired = item->data;
+        wired.triggerTime = d.triggerTime;
+        wired.moveTime = d.moveTime;
+        if (auto it = paths.find(d.pathPrefab); it != paths.end()) wired.pathPrefab = it->second;
         for (const std::string& name : d.pathPrefabs)
-            if (auto it = paths.find(name); it != paths.end()) item->pathPrefabs.emplace_back(it->second);
-        if (auto it = stones.find(d.stone); it != stones.end()) item->modelPrefab = it->second;
-        item->randomSplineRotation = {d.left, d.right};
+            if (auto it = paths.find(name); it != paths.end()) wired.pathPrefabs.emplace_back(it->second);
+        if (auto it = stones.find(d.stone); it != stones.end()) wired.modelPrefab = it->second;
+        wired.randomSplineRotation = {d.left, d.right};
     }
     return go;
 }
@@ -253,13 +254,13 @@ GameObject* MakeJet(Transform* templates, const JetData& data)
     Look(go->GetTransform(), "Stream", {0.f, 0.f, data.lenght * 0.25f}, {data.width * 0.5f, data.lenght * 0.25f, data.width * 0.5f},
          Color(0.55f, 0.85f, 1.f, 1.f), PrimitiveType::Cylinder, engine::QuatFromEuler({90.f, 0.f, 0.f}));
     auto* jet = go->AddComponent<JetParticleBased>();
-    jet->pointCount = data.pointCount;
-    jet->lenght = data.lenght;
-    jet->speed = data.speed;
-    jet->width = data.width;
-    jet->damagePerSecond = data.damagePerSecond;
-    jet->sideInfluenceForce = data.sideInfluenceForce;
-    jet->backInfluenceForce = data.backInfluenceForce;
+    jet->data = {.pointCount = data.pointCount,
+                 .lenght = data.lenght,
+                 .speed = data.speed,
+                 .width = data.width,
+                 .damagePerSecond = data.damagePerSecond,
+                 .sideInfluenceForce = data.sideInfluenceForce,
+                 .backInfluenceForce = data.backInfluenceForce};
     return go;
 }
 
@@ -281,7 +282,7 @@ GameObject* MakeNozzle(Transform* templates, const NozzleData& data, GameObject*
          {1.4f + 0.9f * float(data.marks.size() - 1), 0.9f, 1.2f}, Color(0.25f, 0.4f, 0.7f, 1.f), PrimitiveType::Cube);
     Look(go->GetTransform(), "Hose", data.jetsRoot + glm::vec3(0.f, -1.3f, -1.8f), {0.5f, 1.f, 0.5f}, Color(0.2f, 0.25f, 0.3f, 1.f),
          PrimitiveType::Cylinder);
-    go->AddComponent<Kind>()->jetPrefab = jet;
+    go->AddComponent<Kind>()->data.jetPrefab = jet;
     return go;
 }
 
@@ -303,11 +304,11 @@ TrommelController* MakeDrum(Transform* root, const DrumData& data)
              i % 2 ? Color(0.42f, 0.45f, 0.5f, 1.f) : Color(0.5f, 0.53f, 0.58f, 1.f), PrimitiveType::Cube);
     }
     auto* drum = go->AddComponent<TrommelController>();
-    drum->rotationSpeed = data.rotationSpeed;
-    drum->rotationSpeedFactor = data.rotationSpeedFactor;
-    drum->rotationPart = Child(go->GetTransform(), "RotationPart")->GetTransform();
+    drum->data = {.rotationSpeed = data.rotationSpeed,
+                  .rotationSpeedFactor = data.rotationSpeedFactor,
+                  .rotationPart = Child(go->GetTransform(), "RotationPart")->GetTransform()};
     // What turns with the drum: lifter ribs along the wall and hoops around it.
-    Transform* turning = drum->rotationPart.Get();
+    Transform* turning = drum->data.rotationPart.Get();
     for (int i = 0; i < 6; ++i) {
         const float a = 2.f * 3.14159265f * float(i) / 6.f;
         Look(turning, "Rib" + std::to_string(i), {std::sin(a) * (data.radius - 0.35f), -std::cos(a) * (data.radius - 0.35f), data.length * 0.5f - 2.f},
@@ -361,16 +362,17 @@ void BuildScreen(TrommelScene& scene, Transform* root)
     engine::RectTransform* scoreRect = engine::UiFactory::CreateRect(hudRect, "ScoreLabel", Hud::Score.size);
     Hud::Place(scoreRect, Hud::Score);
     scene.scoreLabel = scoreRect->GetGameObject()->AddComponent<MinigameScoresLabel>();
-    scene.scoreLabel->scoresLabel = Hud::BuildScoreText(scoreRect, "Count");
-    Hud::Place(scene.scoreLabel->scoresLabel->GetTransform(), {0.f, 0.f}, Hud::Score.size);
+    scene.scoreLabel->data.scoresLabel = Hud::BuildScoreText(scoreRect, "Count");
+    Hud::Place(scene.scoreLabel->data.scoresLabel->GetTransform(), {0.f, 0.f}, Hud::Score.size);
 
     // The level bar along the second row: the level reached at its left, the next at its right.
     engine::RectTransform* levelRect = engine::UiFactory::CreateRect(hudRect, "LevelIndicator", Hud::SecondRow.size);
     Hud::Place(levelRect, Hud::SecondRow);
     scene.levelIndicator = levelRect->GetGameObject()->AddComponent<TrommelVellcourtLevelingIndicator>();
-    scene.levelIndicator->curLevelText = Label(levelRect, "CurLevel", "1", {-240.f, 0.f}, 44);
-    scene.levelIndicator->nextLevelText = Label(levelRect, "NextLevel", "2", {240.f, 0.f}, 44);
-    for (engine::Text* level : {scene.levelIndicator->curLevelText.Get(), scene.levelIndicator->nextLevelText.Get()}) {
+    scene.levelIndicator->data.curLevelText = Label(levelRect, "CurLevel", "1", {-240.f, 0.f}, 44);
+    scene.levelIndicator->data.nextLevelText = Label(levelRect, "NextLevel", "2", {240.f, 0.f}, 44);
+    for (engine::Text* level :
+         {scene.levelIndicator->data.curLevelText.Get(), scene.levelIndicator->data.nextLevelText.Get()}) {
         Hud::Place(level->GetTransform(), level->GetRectTransform()->AnchoredPosition(), {80.f, 70.f});
         level->SetAlignment(engine::TextAnchor::MiddleCenter);
         level->SetColor(engine::Color::White());
@@ -380,14 +382,14 @@ void BuildScreen(TrommelScene& scene, Transform* root)
     bar->parent = barRect;
     engine::Image* value = engine::UiFactory::CreateImage(barRect, "Value", {380.f, 36.f}, engine::Color(0.3f, 0.6f, 1.f, 1.f));
     bar->value = static_cast<engine::RectTransform*>(value->GetTransform());
-    scene.levelIndicator->progressBar = bar;
-    scene.levelIndicator->scaleAnimation = Fade(Child(levelRect, "Pulse"), 0.2f, false);
+    scene.levelIndicator->data.progressBar = bar;
+    scene.levelIndicator->data.scaleAnimation = Fade(Child(levelRect, "Pulse"), 0.2f, false);
 
     engine::RectTransform* messageRect = engine::UiFactory::CreateRect(c, "OSDMessages", {900.f, 200.f});
     messageRect->SetAnchoredPosition({0.f, 300.f});
     scene.messages = messageRect->GetGameObject()->AddComponent<TrommelUIOSDMessages>();
-    scene.messages->mainText = Label(messageRect, "Text", "", {0.f, 0.f}, 56);
-    scene.messages->showAnimation = Fade(messageRect->GetGameObject(), 0.25f, false);
+    scene.messages->data.mainText = Label(messageRect, "Text", "", {0.f, 0.f}, 56);
+    scene.messages->data.showAnimation = Fade(messageRect->GetGameObject(), 0.25f, false);
 
     engine::RectTransform* controls = engine::UiFactory::CreateRect(c, "Controls", {1080.f, 1920.f});
     scene.joystick = controls->GetGameObject()->AddComponent<TrommelUIFreeJoystickControl>();
@@ -402,21 +404,21 @@ FW::MinigameBoosterActor* MakeBooster(Transform* templates, const BoosterData& d
     switch (data.kind) {
     case BoosterKind::DoubleScore: {
         auto* a = go->AddComponent<DoubleScoreBoosterActor>();
-        a->multipler = data.multipler;
-        a->_stoneCleanupParticlePrefab = effect;
+        a->scoreData.multipler = data.multipler;
+        a->scoreData._stoneCleanupParticlePrefab = effect;
         actor = a;
         break;
     }
     case BoosterKind::DoubleStream: {
         auto* a = go->AddComponent<DoubleSteramBoosterActor>();
-        a->nozzleChngingParticlePrefab = effect;
+        a->streamData.nozzleChngingParticlePrefab = effect;
         actor = a;
         break;
     }
     case BoosterKind::ForceWave: {
         auto* a = go->AddComponent<ForceWaveBoosterActor>();
-        a->crackVFX = effect;
-        a->waveParticles = effect;
+        a->waveData.crackVFX = effect;
+        a->waveData.waveParticles = effect;
         actor = a;
         break;
     }
@@ -487,14 +489,12 @@ TrommelScene TrommelScene::Build(Transform* root, const TrommelSettings& setting
 
     GameObject* generatorObject = Child(root, "ChunkGenerator");
     scene.generator = generatorObject->AddComponent<ChunkGenerator>();
-    scene.generator->GeneratorMilestones = settings.generator.milestones;
-    scene.generator->endlessmovingTimeScaleCurve = settings.generator.endlessmovingTimeScaleCurve;
-    scene.generator->_pauseTime = settings.generator.pauseTime;
-    scene.generator->_restTime = settings.generator.restTime;
+    ChunkGenerator::Data& generator = scene.generator->data;
+    generator.settings = settings.generator;
     for (const std::string& name : settings.generator.chunkPool)
-        scene.generator->chunkPool.emplace_back(chunks[name]->GetComponent<StoneChunk>());
+        generator.chunkPool.emplace_back(chunks[name]->GetComponent<StoneChunk>());
     for (const std::string& name : settings.generator.bossesChunkPool)
-        scene.generator->bossesChunkPool.emplace_back(chunks[name]->GetComponent<StoneChunk>());
+        generator.bossesChunkPool.emplace_back(chunks[name]->GetComponent<StoneChunk>());
 
     BuildScreen(scene, root);
 

@@ -76,93 +76,99 @@ StoneChunkItem::StoneChunkItem(const StoneChunkItem& other) = default;
 void StoneChunkItem::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                           rx::CompositeDisposable* lifetime)
 {
-    _container = MinigameCommons::ContainerHandle(container, lifetime);
-    _soundManager = container->GetService<Audio::SoundManager>();
+    run_._container = MinigameCommons::ContainerHandle(container, lifetime);
+    run_._soundManager = container->GetService<Audio::SoundManager>();
 }
 
 void StoneChunkItem::Dispose()
 {
-    _disposed = true;
-    _moving = false;
-    _stoneDisposable->Dispose();
-    _itemState.Dispose();
+    run_._disposed = true;
+    run_._moving = false;
+    run_._stoneDisposable.Dispose();
+    run_._itemState.Dispose();
 }
 
 bool StoneChunkItem::TryToTrigger(float chunkTime)
 {
     // The wave's clock runs on behind the loading screen; a stone launched then would be made
     // through the container that is gone.
-    if (_disposed) return false;
-    if (_itemState.Value() != States::NotStarted || chunkTime < triggerTime * timingsScale) return false;
-    if (_soundManager)
-        _soundManager->PlaySound(FallingRocksSound, Audio::PlayModes::OnlyOne, Audio::SoundOutputMixers::Effects, 1.f, 1.f);
+    if (run_._disposed) return false;
+    if (run_._itemState.Value() != States::NotStarted || chunkTime < data.triggerTime * run_.timingsScale) return false;
+    if (run_._soundManager)
+        run_._soundManager->PlaySound(FallingRocksSound, Audio::PlayModes::OnlyOne, Audio::SoundOutputMixers::Effects,
+                                      1.f, 1.f);
     Run();
     return true;
 }
 
 engine::GameObject* StoneChunkItem::ChosePathPrefab() const
 {
-    if (UseSplineRandomSelection && !pathPrefabs.empty())
-        return pathPrefabs[std::size_t(engine::Random::Range(0, static_cast<int>(pathPrefabs.size())))].Get();
-    return pathPrefab.Get();
+    if (data.UseSplineRandomSelection && !data.pathPrefabs.empty())
+        return data.pathPrefabs[std::size_t(engine::Random::Range(0, static_cast<int>(data.pathPrefabs.size())))].Get();
+    return data.pathPrefab.Get();
 }
 
 void StoneChunkItem::Run()
 {
     engine::GameObject* pathTemplate = ChosePathPrefab();
     glm::quat turn = Identity;
-    if (UseSplineRandomRotation) {
-        const float angle = engine::Random::Range(-randomSplineRotation.Left, randomSplineRotation.Right);
+    if (data.UseSplineRandomRotation) {
+        const float angle = engine::Random::Range(-data.randomSplineRotation.Left, data.randomSplineRotation.Right);
         turn = glm::angleAxis(glm::radians(angle), glm::vec3(0.f, 0.f, 1.f));
     }
-    if (_container && pathTemplate) {
-        engine::GameObject* path = _container->Instantiate(pathTemplate, GetTransform(), glm::vec3(0.f), Identity);
+    if (run_._container && pathTemplate) {
+        engine::GameObject* path = run_._container->Instantiate(pathTemplate, GetTransform(), glm::vec3(0.f), Identity);
         if (path) {
             path->GetTransform()->SetPositionAndRotation(GetTransform()->Position(), turn);
-            pathObject = path;
+            run_.pathObject = path;
             std::vector<glm::vec3> points;
             if (const auto* shape = path->GetComponent<StonePath>()) {
-                points.reserve(shape->points.size());
-                for (const glm::vec3& p : shape->points) points.push_back(path->GetTransform()->TransformPoint(p));
+                points.reserve(shape->data.points.size());
+                for (const glm::vec3& p : shape->data.points) points.push_back(path->GetTransform()->TransformPoint(p));
             }
-            _bezierPath.Set(std::move(points));
+            run_._bezierPath.Set(std::move(points));
         }
     }
-    const glm::vec3 start = _bezierPath.Empty() ? GetTransform()->Position() : _bezierPath.PointAtFraction(0.f);
-    _moveTargetPosition = start;
-    engine::GameObject* stone = _container && modelPrefab ? _container->Instantiate(modelPrefab.Get(), nullptr, start, Identity) : nullptr;
-    stoneObject = stone;
-    _scaledMoveTime = moveTime * timingsScale;
-    _moveTimeElapsed = 0.f;
-    _moving = true;
+    const glm::vec3 start =
+        run_._bezierPath.Empty() ? GetTransform()->Position() : run_._bezierPath.PointAtFraction(0.f);
+    run_._moveTargetPosition = start;
+    engine::GameObject* stone = run_._container && data.modelPrefab
+                                    ? run_._container->Instantiate(data.modelPrefab.Get(), nullptr, start, Identity)
+                                    : nullptr;
+    run_.stoneObject = stone;
+    run_._scaledMoveTime = data.moveTime * run_.timingsScale;
+    run_._moveTimeElapsed = 0.f;
+    run_._moving = true;
     if (StoneBase* instance = stone ? stone->GetComponent<StoneBase>() : nullptr) {
-        stoneInstance = instance;
-        instance->TimingsScale(timingsScale);
-        instance->Setup(this, _scaledMoveTime);
-        instance->StoneState().AsObservable()
+        run_.stoneInstance = instance;
+        instance->TimingsScale(run_.timingsScale);
+        instance->Setup(this, run_._scaledMoveTime);
+        instance->StoneState()
+            .AsObservable()
             .Where([](StoneBase::State s) { return s == StoneBase::State::Cracked; })
             .Subscribe([this](StoneBase::State) { OnStoneCracked(); })
-            .AddTo(_stoneDisposable);
+            .AddTo(run_._stoneDisposable);
     }
-    _itemState.SetValue(States::Moving);
+    run_._itemState.SetValue(States::Moving);
 }
 
 void StoneChunkItem::Update()
 {
-    if (!_moving) return;
-    const float fraction = _scaledMoveTime > 0.f ? std::clamp(_moveTimeElapsed / _scaledMoveTime, 0.f, 1.f) : 1.f;
-    _moveTargetPosition = _bezierPath.PointAtFraction(fraction);
-    _moveTimeElapsed += engine::Time::DeltaTime();
+    if (!run_._moving) return;
+    const float fraction =
+        run_._scaledMoveTime > 0.f ? std::clamp(run_._moveTimeElapsed / run_._scaledMoveTime, 0.f, 1.f) : 1.f;
+    run_._moveTargetPosition = run_._bezierPath.PointAtFraction(fraction);
+    run_._moveTimeElapsed += engine::Time::DeltaTime();
 }
 
 void StoneChunkItem::OnStoneCracked()
 {
-    _moving = false;
-    if (_container) {
-        if (engine::GameObject* stone = stoneObject.Get()) _container->Destroy(stone);
-        if (engine::GameObject* path = pathObject.Get()) _container->Destroy(path);
+    run_._moving = false;
+    if (run_._container) {
+        if (engine::GameObject* stone = run_.stoneObject.Get()) run_._container->Destroy(stone);
+        if (engine::GameObject* path = run_.pathObject.Get()) run_._container->Destroy(path);
     }
-    _itemState.SetValue(States::Completed);
+    run_._itemState.SetValue(States::Completed);
 }
 
 // ---- StoneChunk
@@ -171,63 +177,71 @@ StoneChunk::StoneChunk(const StoneChunk& other) = default;
 
 void StoneChunk::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
-    gameManager = container->GetService<GameManager>();
-    generator = container->GetService<ChunkGenerator>();
-    items.clear();
-    for (StoneChunkItem* item : GetGameObject()->GetComponentsInChildren<StoneChunkItem>(true)) items.emplace_back(item);
-    aliveItemsCount = static_cast<int>(items.size());
-    const float scale = generator ? generator->ChunksTimeScale().Value() : 1.f;
-    durationTime = 0.f;
-    for (const auto& ref : items) {
+    run_.gameManager = container->GetService<GameManager>();
+    run_.generator = container->GetService<ChunkGenerator>();
+    run_.items.clear();
+    for (StoneChunkItem* item : GetGameObject()->GetComponentsInChildren<StoneChunkItem>(true))
+        run_.items.emplace_back(item);
+    run_.aliveItemsCount = static_cast<int>(run_.items.size());
+    const float scale = run_.generator ? run_.generator->ChunksTimeScale().Value() : 1.f;
+    run_.durationTime = 0.f;
+    for (const auto& ref : run_.items) {
         StoneChunkItem* item = ref.Get();
-        if (!isBoss) item->SetTimingsScale(scale);
+        if (!data.isBoss) item->SetTimingsScale(scale);
         // The launch window is measured on the clock the launches are: in scaled time, so a
         // factor above 1 cannot leave a stone unlaunched and its wave uncleared.
-        durationTime = std::max(durationTime.Held(), (item->triggerTime + item->moveTime) * item->TimingsScale());
-        item->UseSplineRandomRotation = true;
-        item->UseSplineRandomSelection = true;
+        run_.durationTime =
+            std::max(run_.durationTime, (item->data.triggerTime + item->data.moveTime) * item->TimingsScale());
+        item->data.UseSplineRandomRotation = true;
+        item->data.UseSplineRandomSelection = true;
     }
-    durationTime += DurationAdditionalTime;
+    run_.durationTime += DurationAdditionalTime;
     // A wave without stones has nothing to wait for.
-    if (items.empty()) {
-        _state.SetValue(States::Cleared);
+    if (run_.items.empty()) {
+        run_._state.SetValue(States::Cleared);
         return;
     }
-    for (const auto& ref : items) ref->ItemState().AsObservable().Skip(1).Subscribe([this](StoneChunkItem::States) { OnItemState(); }).AddTo(*lifetime);
-    if (apearParticlesPrefab) {
-        engine::GameObject* particles = engine::Object::Instantiate(apearParticlesPrefab.Get(), GetTransform(), false);
+    for (const auto& ref : run_.items)
+        ref->ItemState()
+            .AsObservable()
+            .Skip(1)
+            .Subscribe([this](StoneChunkItem::States) { OnItemState(); })
+            .AddTo(*lifetime);
+    if (data.apearParticlesPrefab) {
+        engine::GameObject* particles =
+            engine::Object::Instantiate(data.apearParticlesPrefab.Get(), GetTransform(), false);
         particles->GetTransform()->SetPositionAndRotation(glm::vec3(0.f), Identity);
     }
 }
 
 void StoneChunk::OnItemState()
 {
-    for (const auto& ref : items)
+    for (const auto& ref : run_.items)
         if (StoneChunkItem* item = ref.Get(); item && item->ItemState().Value() != StoneChunkItem::States::Completed) return;
-    _state.SetValue(States::Cleared);
+    run_._state.SetValue(States::Cleared);
 }
 
 void StoneChunk::Inverse()
 {
-    if (inverseChance <= 0.f || engine::Random::Value() > inverseChance) return;
+    if (data.inverseChance <= 0.f || engine::Random::Value() > data.inverseChance) return;
     float last = 0.f;
-    for (const auto& ref : items) last = std::max(last, ref->triggerTime);
-    for (const auto& ref : items) ref->triggerTime = std::abs(last - ref->triggerTime);
+    for (const auto& ref : run_.items) last = std::max(last, ref->data.triggerTime);
+    for (const auto& ref : run_.items) ref->data.triggerTime = std::abs(last - ref->data.triggerTime);
 }
 
 void StoneChunk::Update()
 {
-    if (!generator || generator->CurrentPauseTime() > 0.f) return;
-    timeElpased += engine::Time::DeltaTime();
-    if (durationTime <= timeElpased) return;
-    for (const auto& ref : items)
-        if (StoneChunkItem* item = ref.Get()) item->TryToTrigger(timeElpased);
+    if (!run_.generator || run_.generator->CurrentPauseTime() > 0.f) return;
+    run_.timeElpased += engine::Time::DeltaTime();
+    if (run_.durationTime <= run_.timeElpased) return;
+    for (const auto& ref : run_.items)
+        if (StoneChunkItem* item = ref.Get()) item->TryToTrigger(run_.timeElpased);
 }
 
 std::vector<StoneBase*> StoneChunk::GetAliveStones() const
 {
     std::vector<StoneBase*> stones;
-    for (const auto& ref : items) {
+    for (const auto& ref : run_.items) {
         const StoneChunkItem* item = ref.Get();
         if (!item || item->ItemState().Value() != StoneChunkItem::States::Moving) continue;
         StoneBase* stone = item->GetStoneInstance();
@@ -243,45 +257,46 @@ ChunkGenerator::ChunkGenerator(const ChunkGenerator& other) = default;
 void ChunkGenerator::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                           rx::CompositeDisposable* lifetime)
 {
-    _container = MinigameCommons::ContainerHandle(container, lifetime);
-    _gameManager = container->GetService<GameManager>();
-    _configuration = container->GetService<Lobby::Model::Generated::ConfigurationReactive>();
-    _userController = container->GetService<IUserBalanceSource>();
-    _analyticsAdapter = container->GetService<Analytics::AnalyticsAggregator>();
-    _generationTimeTotal = MinigameDifficultyMilestones::CalculateMilestonesDurationSum(GeneratorMilestones.Milestones);
+    run_._container = MinigameCommons::ContainerHandle(container, lifetime);
+    run_._gameManager = container->GetService<GameManager>();
+    run_._configuration = container->GetService<Lobby::Model::Generated::ConfigurationReactive>();
+    run_._userController = container->GetService<IUserBalanceSource>();
+    run_._analyticsAdapter = container->GetService<Analytics::AnalyticsAggregator>();
+    run_._generationTimeTotal =
+        MinigameDifficultyMilestones::CalculateMilestonesDurationSum(data.settings.milestones.Milestones);
     SetState(States::Init);
 }
 
 void ChunkGenerator::Dispose()
 {
-    if (_disposed) return;
-    _disposed = true;
-    _currentChunkDisposable->Dispose();
-    _currentChunk.Dispose();
-    _chunksTimeScale.Dispose();
-    _state.Dispose();
+    if (run_._disposed) return;
+    run_._disposed = true;
+    run_._currentChunkDisposable.Dispose();
+    run_._currentChunk.Dispose();
+    run_._chunksTimeScale.Dispose();
+    run_._state.Dispose();
 }
 
 void ChunkGenerator::BeginSpawn()
 {
-    if (_state.Value() == States::Init) SetState(States::Spawn);
+    if (run_._state.Value() == States::Init) SetState(States::Spawn);
 }
 
 void ChunkGenerator::SetState(States state)
 {
-    _state.SetValue(state);
+    run_._state.SetValue(state);
     switch (state) {
     case States::Spawn:
         SpawnNextChunk();
         // An empty wave clears while it is spawned and has already sent the generator to rest.
-        if (_state.Value() == States::Spawn) SetState(States::Game);
+        if (run_._state.Value() == States::Spawn) SetState(States::Game);
         break;
     case States::Despawn:
-        _currentChunkDisposable->Clear();
+        run_._currentChunkDisposable.Clear();
         SetState(States::Rest);
         break;
     case States::Rest:
-        _restLeft = _restTime;
+        run_._restLeft = data.settings.restTime;
         break;
     default:
         break;
@@ -292,13 +307,13 @@ void ChunkGenerator::Update()
 {
     // The scene outlives its container by the frames of the loading screen: a rest ending then
     // would spawn a wave from services that are gone.
-    if (_disposed) return;
+    if (run_._disposed) return;
     const float dt = engine::Time::DeltaTime();
-    _curPauseTime -= dt;
-    if (_state.Value() == States::Rest && _restLeft >= 0.f) {
-        _restLeft -= dt;
-        if (_restLeft <= 0.f) {
-            _restLeft = -1.f;
+    run_._curPauseTime -= dt;
+    if (run_._state.Value() == States::Rest && run_._restLeft >= 0.f) {
+        run_._restLeft -= dt;
+        if (run_._restLeft <= 0.f) {
+            run_._restLeft = -1.f;
             SetState(States::Spawn);
         }
     }
@@ -310,8 +325,8 @@ StoneChunk* ChunkGenerator::PickChunk(Difficulties rolled) const
     std::vector<StoneChunk*> level;
     for (int l = 0; l <= static_cast<int>(rolled); ++l) {
         level.clear();
-        for (const auto& ref : chunkPool)
-            if (StoneChunk* chunk = ref.Get(); chunk && chunk->difficultyLevel == l) level.push_back(chunk);
+        for (const auto& ref : data.chunkPool)
+            if (StoneChunk* chunk = ref.Get(); chunk && chunk->data.difficultyLevel == l) level.push_back(chunk);
         if (!level.empty()) pick = level[std::size_t(engine::Random::Range(0, static_cast<int>(level.size())))];
     }
     return pick;
@@ -320,59 +335,64 @@ StoneChunk* ChunkGenerator::PickChunk(Difficulties rolled) const
 void ChunkGenerator::SpawnNextChunk()
 {
     StoneChunk* chosen = nullptr;
-    if (!_predefinedSequence.empty()) {
-        chosen = _predefinedSequence.front();
-        _predefinedSequence.erase(_predefinedSequence.begin());
+    if (!run_._predefinedSequence.empty()) {
+        chosen = run_._predefinedSequence.front();
+        run_._predefinedSequence.erase(run_._predefinedSequence.begin());
     } else {
-        const int played = _gameManager ? _gameManager->GameTimeSecondsElapsed().Value() : 0;
-        const Difficulties rolled = MinigameDifficultyMilestones::RollDifficulty(GeneratorMilestones.Milestones, played, _currentMilestoneIndex);
+        const int played = run_._gameManager ? run_._gameManager->GameTimeSecondsElapsed().Value() : 0;
+        const Difficulties rolled = MinigameDifficultyMilestones::RollDifficulty(data.settings.milestones.Milestones,
+                                                                                 played, run_._currentMilestoneIndex);
         chosen = PickChunk(rolled);
     }
-    const int played = _gameManager ? _gameManager->GameTimeSecondsElapsed().Value() : 0;
-    const float progress = _generationTimeTotal > 0 ? std::clamp(float(played) / float(_generationTimeTotal), 0.f, 1.f) : 1.f;
-    _chunksTimeScale.SetValue(endlessmovingTimeScaleCurve.Evaluate(progress));
-    _currentChunkDisposable->Clear();
-    if (!chosen || !_container) return;
-    engine::GameObject* copy = _container->Instantiate(chosen->GetGameObject(), GetTransform(), glm::vec3(0.f), Identity);
+    const int played = run_._gameManager ? run_._gameManager->GameTimeSecondsElapsed().Value() : 0;
+    const float progress =
+        run_._generationTimeTotal > 0 ? std::clamp(float(played) / float(run_._generationTimeTotal), 0.f, 1.f) : 1.f;
+    run_._chunksTimeScale.SetValue(data.settings.endlessmovingTimeScaleCurve.Evaluate(progress));
+    run_._currentChunkDisposable.Clear();
+    if (!chosen || !run_._container) return;
+    engine::GameObject* copy =
+        run_._container->Instantiate(chosen->GetGameObject(), GetTransform(), glm::vec3(0.f), Identity);
     StoneChunk* chunk = copy ? copy->GetComponent<StoneChunk>() : nullptr;
     if (!chunk) return;
     chunk->Inverse();
-    _lastChunkName = copy->Name();
-    _currentChunk.SetValue(chunk);
-    chunk->State().AsObservable()
+    run_._lastChunkName = copy->Name();
+    run_._currentChunk.SetValue(chunk);
+    chunk->State()
+        .AsObservable()
         .Where([](StoneChunk::States s) { return s == StoneChunk::States::Cleared; })
         .Take(1)
         .Subscribe([this, chunk](StoneChunk::States) { OnChunkCleared(chunk); })
-        .AddTo(_currentChunkDisposable);
+        .AddTo(run_._currentChunkDisposable);
 }
 
 void ChunkGenerator::AddBossChunk()
 {
     std::vector<StoneChunk*> candidates;
-    for (const auto& ref : bossesChunkPool)
-        if (StoneChunk* c = ref.Get(); c && c->difficultyLevel == _nextBossDifficulty) candidates.push_back(c);
+    for (const auto& ref : data.bossesChunkPool)
+        if (StoneChunk* c = ref.Get(); c && c->data.difficultyLevel == run_._nextBossDifficulty)
+            candidates.push_back(c);
     if (candidates.empty()) {
         int highest = -1;
-        for (const auto& ref : bossesChunkPool)
-            if (const StoneChunk* c = ref.Get()) highest = std::max(highest, c->difficultyLevel);
-        for (const auto& ref : bossesChunkPool)
-            if (StoneChunk* c = ref.Get(); c && c->difficultyLevel == highest) candidates.push_back(c);
+        for (const auto& ref : data.bossesChunkPool)
+            if (const StoneChunk* c = ref.Get()) highest = std::max(highest, c->data.difficultyLevel);
+        for (const auto& ref : data.bossesChunkPool)
+            if (StoneChunk* c = ref.Get(); c && c->data.difficultyLevel == highest) candidates.push_back(c);
     }
     // Without boss waves the tokens stay full and play goes on with ordinary waves.
     if (candidates.empty()) return;
     StoneChunk* pick = candidates[std::size_t(engine::Random::Range(0, static_cast<int>(candidates.size())))];
-    ++_nextBossDifficulty;
-    _predefinedSequence.insert(_predefinedSequence.begin(), pick);
+    ++run_._nextBossDifficulty;
+    run_._predefinedSequence.insert(run_._predefinedSequence.begin(), pick);
 }
 
 int ChunkGenerator::BonusCount() const
 {
-    if (!_configuration || !_userController) return 0;
-    Lobby::Model::Generated::BalanceReactive* balance = _userController->UserBalance();
+    if (!run_._configuration || !run_._userController) return 0;
+    Lobby::Model::Generated::BalanceReactive* balance = run_._userController->UserBalance();
     if (!balance) return 0;
     int count = 0;
     const std::string_view game = Minigames::Framework::MinigameManager::MinigameName_TrommelGame;
-    for (const Lobby::Model::Generated::Booster& definition : _configuration->Boosters()) {
+    for (const Lobby::Model::Generated::Booster& definition : run_._configuration->Boosters()) {
         if (definition.Tier != 0 || definition.MinigameKey.value_or(std::string()) != game) continue;
         const std::string name = definition.BoosterName.value_or(std::string());
         // A booster the balance does not count adds nothing.
@@ -384,19 +404,20 @@ int ChunkGenerator::BonusCount() const
 void ChunkGenerator::OnChunkCleared(StoneChunk* chunk)
 {
     if (chunk->IsBoss()) {
-        if (_gameManager) _gameManager->ProgressLevelUp();
-        if (_analyticsAdapter)
-            _analyticsAdapter->GetEvent(BossDefeatEvent)
+        if (run_._gameManager) run_._gameManager->ProgressLevelUp();
+        if (run_._analyticsAdapter)
+            run_._analyticsAdapter->GetEvent(BossDefeatEvent)
                 .AddParam("boss_name", chunk->GetGameObject()->Name())
-                .AddParam("minigame_time", _gameManager ? _gameManager->MinigameTimeSinceStarted() : 0)
-                .AddParam("life_count", _gameManager ? _gameManager->AttemptsLeft().Value() : 0)
+                .AddParam("minigame_time", run_._gameManager ? run_._gameManager->MinigameTimeSinceStarted() : 0)
+                .AddParam("life_count", run_._gameManager ? run_._gameManager->AttemptsLeft().Value() : 0)
                 .AddParam("bonus_count", BonusCount())
                 .Send();
     }
-    if (_container) _container->Destroy(chunk->GetGameObject());
+    if (run_._container) run_._container->Destroy(chunk->GetGameObject());
     // Nothing may reach the wave once it is gone.
-    if (_currentChunk.Value() == chunk) _currentChunk.SetValue(nullptr);
-    if (!_gameManager || _gameManager->MinigameState().Value() != MinigameStates::Results) SetState(States::Despawn);
+    if (run_._currentChunk.Value() == chunk) run_._currentChunk.SetValue(nullptr);
+    if (!run_._gameManager || run_._gameManager->MinigameState().Value() != MinigameStates::Results)
+        SetState(States::Despawn);
 }
 
 } // namespace TrommelGame

@@ -13,6 +13,8 @@
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
 #include "minigames/framework/PlayerReinforcement.h"
+#include "minigames/trommel/TrommelSettings.h"
+#include "server/model/JsonValue.h"
 
 #include <glm/glm.hpp>
 
@@ -58,7 +60,16 @@ private:
 // A flight path object: its local points, four per segment.
 class StonePath : public engine::Component {
 public:
-    std::vector<glm::vec3> points;
+    struct Data {
+        std::vector<glm::vec3> points;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("points", &Data::points));
+        }
+    };
+    Data data;
 };
 
 struct SplineRotation {
@@ -68,17 +79,30 @@ struct SplineRotation {
 
 class StoneChunkItem : public ExtendedComponent, public MinigameCommons::IDependency {
 public:
-    enum class States { NotStarted = 0, Moving = 1, Completed = 2 };
+    struct Data {
+        engine::Ref<engine::GameObject> pathPrefab;
+        std::vector<engine::Ref<engine::GameObject>> pathPrefabs;
+        engine::Ref<engine::GameObject> modelPrefab;
+        float triggerTime = 0.f;
+        float moveTime = 6.f;
+        bool bonusReplacementDenided = false;
+        SplineRotation randomSplineRotation;
+        bool UseSplineRandomRotation = false;
+        bool UseSplineRandomSelection = false;
 
-    engine::Ref<engine::GameObject> pathPrefab;
-    std::vector<engine::Ref<engine::GameObject>> pathPrefabs;
-    engine::Ref<engine::GameObject> modelPrefab;
-    float triggerTime = 0.f;
-    float moveTime = 6.f;
-    bool bonusReplacementDenided = false;
-    SplineRotation randomSplineRotation;
-    bool UseSplineRandomRotation = false;
-    bool UseSplineRandomSelection = false;
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("triggerTime", &Data::triggerTime),
+                                   JsonMember("moveTime", &Data::moveTime),
+                                   JsonMember("bonusReplacementDenided", &Data::bonusReplacementDenided),
+                                   JsonMember("UseSplineRandomRotation", &Data::UseSplineRandomRotation),
+                                   JsonMember("UseSplineRandomSelection", &Data::UseSplineRandomSelection));
+        }
+    };
+    Data data;
+
+    enum class States { NotStarted = 0, Moving = 1, Completed = 2 };
 
     StoneChunkItem() = default;
     StoneChunkItem(const StoneChunkItem& other);
@@ -88,48 +112,62 @@ public:
     void StopAllRoutines() override { StopAllCoroutines(); }
     void Dispose() override;
 
-    rx::ReadOnlyReactiveProperty<States> ItemState() const { return _itemState; }
-    float TriggerTime() const { return triggerTime; }
-    float MoveTime() const { return moveTime; }
-    float TimingsScale() const { return timingsScale; }
-    void SetTimingsScale(float scale) { timingsScale = scale; }
-    const glm::vec3& MoveTargetPosition() const { return _moveTargetPosition; }
-    StoneBase* GetStoneInstance() const { return stoneInstance.Get(); }
+    rx::ReadOnlyReactiveProperty<States> ItemState() const { return run_._itemState; }
+    float TriggerTime() const { return data.triggerTime; }
+    float MoveTime() const { return data.moveTime; }
+    float TimingsScale() const { return run_.timingsScale; }
+    void SetTimingsScale(float scale) { run_.timingsScale = scale; }
+    const glm::vec3& MoveTargetPosition() const { return run_._moveTargetPosition; }
+    StoneBase* GetStoneInstance() const { return run_.stoneInstance.Get(); }
     bool TryToTrigger(float chunkTime);
     void Run();
     engine::GameObject* ChosePathPrefab() const;
-    bool IsObsoletePaths() const { return static_cast<bool>(pathPrefab); }
+    bool IsObsoletePaths() const { return static_cast<bool>(data.pathPrefab); }
 
 private:
     void OnStoneCracked();
-
-    engine::Fresh<rx::ReactiveProperty<States>, States::NotStarted> _itemState;
-    engine::Fresh<glm::vec3> _moveTargetPosition;
-    engine::Fresh<bool> _moving;
-    engine::Fresh<rx::CompositeDisposable> _stoneDisposable;
-    engine::Fresh<engine::Ref<engine::GameObject>> pathObject;
-    engine::Fresh<engine::Ref<engine::GameObject>> stoneObject;
-    engine::Fresh<engine::Ref<StoneBase>> stoneInstance;
-    engine::Fresh<MinigameCommons::ContainerHandle> _container;
-    engine::Fresh<Audio::SoundManager*> _soundManager;
-    engine::Fresh<float> _moveTimeElapsed;
-    engine::Fresh<float> _scaledMoveTime;
-    engine::Fresh<BezierPath> _bezierPath;
-    engine::Fresh<float, engine::Real(1.f)> timingsScale;
-    engine::Fresh<bool> _disposed;
+    // The running item's own (a copy starts afresh); named apart from Run(), which starts it.
+    struct RunState {
+        rx::ReactiveProperty<States> _itemState{States::NotStarted};
+        glm::vec3 _moveTargetPosition{};
+        bool _moving{};
+        rx::CompositeDisposable _stoneDisposable{};
+        engine::Ref<engine::GameObject> pathObject{};
+        engine::Ref<engine::GameObject> stoneObject{};
+        engine::Ref<StoneBase> stoneInstance{};
+        MinigameCommons::ContainerHandle _container{};
+        Audio::SoundManager* _soundManager{};
+        float _moveTimeElapsed{};
+        float _scaledMoveTime{};
+        BezierPath _bezierPath{};
+        float timingsScale{1.f};
+        bool _disposed{};
+    };
+    engine::Fresh<RunState> run_;
 };
 
 class ChunkGenerator;
 
 class StoneChunk : public ExtendedComponent, public MinigameCommons::IDependency {
 public:
+    struct Data {
+        int difficultyLevel = 0;
+        float inverseChance = 0.f;
+        bool isBoss = false;
+        engine::Ref<engine::GameObject> apearParticlesPrefab;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("difficultyLevel", &Data::difficultyLevel),
+                                   JsonMember("inverseChance", &Data::inverseChance),
+                                   JsonMember("isBoss", &Data::isBoss));
+        }
+    };
+    Data data;
+
     enum class States { Alive = 0, Cleared = 1 };
     static constexpr float DurationAdditionalTime = 0.2f;
-
-    int difficultyLevel = 0;
-    float inverseChance = 0.f;
-    bool isBoss = false;
-    engine::Ref<engine::GameObject> apearParticlesPrefab;
 
     StoneChunk() = default;
     StoneChunk(const StoneChunk& other);
@@ -137,43 +175,53 @@ public:
     void Update() override;
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
-    void Dispose() override { _state.Dispose(); }
+    void Dispose() override { run_._state.Dispose(); }
 
-    const std::vector<engine::Ref<StoneChunkItem>>& Items() const { return items; }
-    bool IsBoss() const { return isBoss; }
-    int DifficultyLevel() const { return difficultyLevel; }
-    float DurationTime() const { return durationTime; }
-    float TimeElapsed() const { return timeElpased; }
-    int AliveItemsCount() const { return aliveItemsCount; }
-    rx::ReadOnlyReactiveProperty<States> State() const { return _state; }
-    int StonesTotal() const { return static_cast<int>(items.size()); }
+    const std::vector<engine::Ref<StoneChunkItem>>& Items() const { return run_.items; }
+    bool IsBoss() const { return data.isBoss; }
+    int DifficultyLevel() const { return data.difficultyLevel; }
+    float DurationTime() const { return run_.durationTime; }
+    float TimeElapsed() const { return run_.timeElpased; }
+    int AliveItemsCount() const { return run_.aliveItemsCount; }
+    rx::ReadOnlyReactiveProperty<States> State() const { return run_._state; }
+    int StonesTotal() const { return static_cast<int>(run_.items.size()); }
     void Inverse();
     // The stones of Moving items that exist and are still solid, in item order.
     std::vector<StoneBase*> GetAliveStones() const;
 
 private:
     void OnItemState();
-
-    engine::Fresh<std::vector<engine::Ref<StoneChunkItem>>> items;
-    engine::Fresh<float> durationTime;
-    engine::Fresh<float, engine::Real(-0.2f)> timeElpased;
-    engine::Fresh<int> aliveItemsCount;
-    engine::Fresh<rx::ReactiveProperty<States>, States::Alive> _state;
-    engine::Fresh<GameManager*> gameManager;
-    engine::Fresh<ChunkGenerator*> generator;
+    struct Run {
+        std::vector<engine::Ref<StoneChunkItem>> items{};
+        float durationTime{};
+        float timeElpased{-0.2f};
+        int aliveItemsCount{};
+        rx::ReactiveProperty<States> _state{States::Alive};
+        GameManager* gameManager{};
+        ChunkGenerator* generator{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 class ChunkGenerator : public ExtendedComponent, public MinigameCommons::IDependency, public MinigameCommons::ITypeProvider {
 public:
+    struct Data {
+        // The settings' part as read: milestones, time-scale curve, pauses (its pools name the
+        // templates the builder wires below).
+        GeneratorData settings;
+        std::vector<engine::Ref<StoneChunk>> chunkPool;
+        std::vector<engine::Ref<StoneChunk>> bossesChunkPool;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("settings", &Data::settings));
+        }
+    };
+    Data data;
+
     enum class States { None = 0, Init = 1, Spawn = 2, Game = 3, Despawn = 4, Rest = 5 };
     static constexpr std::string_view BossDefeatEvent = "trommel_boss_defeat";
-
-    Minigames::Framework::MinigameDifficultyMilestones GeneratorMilestones;
-    engine::AnimationCurve endlessmovingTimeScaleCurve = engine::AnimationCurve::Constant(0.f, 1.f, 1.f);
-    std::vector<engine::Ref<StoneChunk>> chunkPool;
-    std::vector<engine::Ref<StoneChunk>> bossesChunkPool;
-    float _pauseTime = 2.f;
-    float _restTime = 1.f;
 
     ChunkGenerator() = default;
     ChunkGenerator(const ChunkGenerator& other);
@@ -189,21 +237,21 @@ public:
 
     void BeginSpawn();
     void AddBossChunk();
-    void PauseGeneration() { _curPauseTime = _pauseTime; }
-    bool IsPaused() const { return _curPauseTime > 0.f; }
-    float CurrentPauseTime() const { return _curPauseTime; }
+    void PauseGeneration() { run_._curPauseTime = data.settings.pauseTime; }
+    bool IsPaused() const { return run_._curPauseTime > 0.f; }
+    float CurrentPauseTime() const { return run_._curPauseTime; }
     void Rest() { SetState(States::Rest); }
 
     // The wave in play; empty from the moment a cleared wave is destroyed until the next spawns.
-    rx::ReadOnlyReactiveProperty<StoneChunk*> CurrentChunk() const { return _currentChunk; }
+    rx::ReadOnlyReactiveProperty<StoneChunk*> CurrentChunk() const { return run_._currentChunk; }
     // The name of the wave last spawned, empty before the first.
-    const std::string& LastChunkName() const { return _lastChunkName; }
-    rx::ReadOnlyReactiveProperty<float> ChunksTimeScale() const { return _chunksTimeScale; }
-    rx::ReadOnlyReactiveProperty<States> State() const { return _state; }
-    int CurrentMilestoneIndex() const { return _currentMilestoneIndex; }
-    int NextBossDifficulty() const { return _nextBossDifficulty; }
-    const std::vector<StoneChunk*>& PredefinedSequence() const { return _predefinedSequence; }
-    int GenerationTimeTotal() const { return _generationTimeTotal; }
+    const std::string& LastChunkName() const { return run_._lastChunkName; }
+    rx::ReadOnlyReactiveProperty<float> ChunksTimeScale() const { return run_._chunksTimeScale; }
+    rx::ReadOnlyReactiveProperty<States> State() const { return run_._state; }
+    int CurrentMilestoneIndex() const { return run_._currentMilestoneIndex; }
+    int NextBossDifficulty() const { return run_._nextBossDifficulty; }
+    const std::vector<StoneChunk*>& PredefinedSequence() const { return run_._predefinedSequence; }
+    int GenerationTimeTotal() const { return run_._generationTimeTotal; }
     // The template the pool gives for a rolled difficulty: a random one of the highest level at
     // or below it that has any; null when none has.
     StoneChunk* PickChunk(Minigames::Framework::Difficulties rolled) const;
@@ -213,24 +261,26 @@ private:
     void SpawnNextChunk();
     void OnChunkCleared(StoneChunk* chunk);
     int BonusCount() const;
-
-    engine::Fresh<rx::ReactiveProperty<StoneChunk*>> _currentChunk;
-    engine::Fresh<std::string> _lastChunkName;
-    engine::Fresh<std::vector<StoneChunk*>> _predefinedSequence;
-    engine::Fresh<rx::ReactiveProperty<float>> _chunksTimeScale;
-    engine::Fresh<rx::CompositeDisposable> _currentChunkDisposable;
-    engine::Fresh<int> _currentMilestoneIndex;
-    engine::Fresh<rx::ReactiveProperty<States>, States::None> _state;
-    engine::Fresh<MinigameCommons::ContainerHandle> _container;
-    engine::Fresh<GameManager*> _gameManager;
-    engine::Fresh<Lobby::Model::Generated::ConfigurationReactive*> _configuration;
-    engine::Fresh<IUserBalanceSource*> _userController;
-    engine::Fresh<Analytics::AnalyticsAggregator*> _analyticsAdapter;
-    engine::Fresh<int> _nextBossDifficulty;
-    engine::Fresh<int> _generationTimeTotal;
-    engine::Fresh<float, engine::Real(-1.f)> _curPauseTime;
-    engine::Fresh<float, engine::Real(-1.f)> _restLeft;
-    engine::Fresh<bool> _disposed;
+    struct Run {
+        rx::ReactiveProperty<StoneChunk*> _currentChunk{};
+        std::string _lastChunkName{};
+        std::vector<StoneChunk*> _predefinedSequence{};
+        rx::ReactiveProperty<float> _chunksTimeScale{};
+        rx::CompositeDisposable _currentChunkDisposable{};
+        int _currentMilestoneIndex{};
+        rx::ReactiveProperty<States> _state{States::None};
+        MinigameCommons::ContainerHandle _container{};
+        GameManager* _gameManager{};
+        Lobby::Model::Generated::ConfigurationReactive* _configuration{};
+        IUserBalanceSource* _userController{};
+        Analytics::AnalyticsAggregator* _analyticsAdapter{};
+        int _nextBossDifficulty{};
+        int _generationTimeTotal{};
+        float _curPauseTime{-1.f};
+        float _restLeft{-1.f};
+        bool _disposed{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace TrommelGame

@@ -110,12 +110,12 @@ TEST_F(TrayBoostersTest, SuperJumpFliesToTheEndOfTheNextChunkNearAnEnd)
     Chunk* first = Generator()->SpawnedChunks()[0].Get();
     ASSERT_TRUE(wnx::test::RunUntil([&] { return first->EndWorldPosition().x - Train()->PositionX() < 40.f; }, 600,
                                     "40 before the end"));
-    ASSERT_TRUE(first->NextChunk.Get());
+    ASSERT_TRUE(first->NextChunk());
     const float x = Item(0, 0)->ItemRigidBody()->Position().x;
     actor->Activate();
     Step();
     EXPECT_EQ(Line(0)->JumpState(), PlayerLine::JumpStates::Jump2);
-    const float t = (first->NextChunk->EndWorldPosition().x - x) / 50.f / 2.f;
+    const float t = (first->NextChunk()->EndWorldPosition().x - x) / 50.f / 2.f;
     EXPECT_NEAR(Line(0)->GravityCurrent(), -2.f * 50.f / (t * t), 1.f) << "a parabola to the next chunk's end";
     ASSERT_TRUE(wnx::test::RunUntil([&] { return !Line(0)->IsOnTheGround(); }, 30, "the take-off"));
     EXPECT_TRUE(wnx::test::RunUntil([&] { return Train()->PositionX() > first->EndWorldPosition().x + 100.f; }, 300,

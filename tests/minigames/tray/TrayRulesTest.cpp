@@ -4,6 +4,7 @@
 #include "tests/minigames/tray/TrayTestKit.h"
 
 #include "engine/core/Resources.h"
+#include "minigames/tray/TrayBoosters.h"
 
 namespace TrayGame::test {
 namespace {
@@ -145,17 +146,17 @@ TEST_F(TrayChunkGeometryTest, LaneDataClampsAtTheEndsAndLanesFollowTheLimits)
 {
     auto* chunk = engine::GameObject::Create("Chunk")->AddComponent<Chunk>();
     chunk->GetTransform()->SetPosition({100.f, 0.f, 0.f});
-    chunk->endLocalPosition = {200.f, 10.f, 0.f};
+    chunk->data.endLocalPosition = {200.f, 10.f, 0.f};
     glm::vec3 p, d;
 
-    chunk->_linesCount = 1;
+    chunk->data._linesCount = 1;
     chunk->GetSplineData(0, 50.f, p, d);
     EXPECT_EQ(p, glm::vec3(100.f, 0.f, 0.f)) << "before the origin: the start";
     chunk->GetSplineData(0, 900.f, p, d);
     EXPECT_EQ(p, glm::vec3(300.f, 10.f, 0.f)) << "past the end: the end";
     EXPECT_EQ(chunk->LaneOf(40.f), 0) << "one lane: always lane 0";
 
-    chunk->_linesCount = 2;
+    chunk->data._linesCount = 2;
     chunk->GetSplineData(-1, 200.f, p, d);
     EXPECT_NEAR(p.z, -20.f, 1e-5f) << "index -1 on two lanes without splines";
     chunk->GetSplineData(1, 200.f, p, d);
@@ -163,12 +164,53 @@ TEST_F(TrayChunkGeometryTest, LaneDataClampsAtTheEndsAndLanesFollowTheLimits)
     EXPECT_EQ(chunk->LaneOf(20.f), 1);
     EXPECT_EQ(chunk->LaneOf(15.f), 0) << "15 itself is lane 0";
 
-    chunk->_linesCount = 1;
-    chunk->_splines = {BezierSpline({{0, 0, -16}, {60, 0, -16}, {120, 0, -16}, {200, 0, -16}}),
-                       BezierSpline({{0, 0, 16}, {60, 0, 16}, {120, 0, 16}, {200, 0, 16}})};
+    chunk->data._linesCount = 1;
+    chunk->data._splines = {BezierSpline({{0, 0, -16}, {60, 0, -16}, {120, 0, -16}, {200, 0, -16}}),
+                            BezierSpline({{0, 0, 16}, {60, 0, 16}, {120, 0, 16}, {200, 0, 16}})};
     EXPECT_EQ(chunk->LinesCount(), 2) << "two splines are two lanes whatever the count says";
     chunk->GetSplineData(1, -50.f, p, d);
     EXPECT_EQ(p, glm::vec3(100.f, 0.f, 16.f)) << "a spline clamps to its start";
+}
+
+// A component's stored fields are read from a file by their names, as the settings are: the
+// values land, the scene references stay the builder's, and a wrong-typed member fails the read
+// with its path.
+template <class D>
+std::string FailedPath(std::string_view text)
+{
+    const auto read = Minigames::Framework::ReadSettings<D>(text);
+    return read ? "(read)" : read.Error().Path;
+}
+
+TEST(TrayComponentDataTest, StoredFieldsReadByNameAndAWrongTypeNamesItsMember)
+{
+    const auto generator = Minigames::Framework::ReadSettings<ChunkGenerator::Data>(
+        R"({"bonusSpawnPauseTime": 1.5, "environmentTypeChangePeriodSec": 4})");
+    ASSERT_TRUE(generator) << generator.Error().Message();
+    EXPECT_FLOAT_EQ(generator.Value().bonusSpawnPauseTime, 1.5f);
+    EXPECT_EQ(generator.Value().environmentTypeChangePeriodSec, 4);
+    EXPECT_FALSE(generator.Value().chunkPool) << "no file holds a scene reference";
+
+    const auto chunk = Minigames::Framework::ReadSettings<Chunk::Data>(
+        R"({"endLocalPosition": [120, 4, 0], "environmentsNames": ["Green1"], "linesCount": 2})");
+    ASSERT_TRUE(chunk) << chunk.Error().Message();
+    EXPECT_EQ(chunk.Value().endLocalPosition, glm::vec3(120.f, 4.f, 0.f));
+    EXPECT_EQ(chunk.Value().environmentsNames, std::vector<std::string>{"Green1"});
+    EXPECT_EQ(chunk.Value()._linesCount, 2);
+    EXPECT_FLOAT_EQ(chunk.Value().playerTriggerDistance, 64.f) << "an absent member keeps its default";
+
+    const struct {
+        std::string (*read)(std::string_view);
+        const char* text;
+        const char* path;
+    } wrong[] = {
+        {FailedPath<Chunk::Data>, R"({"playerTriggerDistance": "far"})", "playerTriggerDistance"},
+        {FailedPath<MovingThingBase::Data>, R"({"positions": [[0, 0, 0], "up"]})", "positions[1]"},
+        {FailedPath<PlayerController::Data>, R"({"minLandingSoundPeriod": true})", "minLandingSoundPeriod"},
+        {FailedPath<AccelerationZone::Data>, R"({"targetSpeed": [100]})", "targetSpeed"},
+        {FailedPath<PowerWaveBoosterActor::Data>, R"({"finalRunTime": "long"})", "finalRunTime"},
+    };
+    for (const auto& c : wrong) EXPECT_EQ(c.read(c.text), c.path) << c.text;
 }
 
 } // namespace

@@ -64,8 +64,8 @@ TEST_F(TrayTrackTest, TheFirstChunkIsAStartChunkAtTheOriginAndPositionsBeforeItH
     Chunk* second = Generator()->SpawnChunk("S");
     EXPECT_EQ(second->Position().x, 100.f) << "laid at the end of the newest";
     EXPECT_EQ(Generator()->GetChunkOnPositionX(100.f), second);
-    EXPECT_EQ(second->PrevChunk.Get(), first);
-    EXPECT_EQ(first->NextChunk.Get(), second);
+    EXPECT_EQ(second->PrevChunk(), first);
+    EXPECT_EQ(first->NextChunk(), second);
 }
 
 TEST_F(TrayTrackTest, LaneChangesAreInsertedBetweenOneAndTwoLanes)
@@ -114,8 +114,8 @@ TEST_F(TrayTrackTest, ARuleFiresOnceAndClearingTakesOneChunkFarBehind)
                                     "the first chunk cleared"));
     EXPECT_GE(Train()->PositionX() - 100.f, 150.f) << "only once the train is 150 past its end";
     EXPECT_EQ(Generator()->SpawnedChunks()[0].Get(), second) << "one chunk per tick";
-    EXPECT_EQ(oldest->NextChunk.Get(), nullptr) << "handed back without neighbours";
-    EXPECT_EQ(second->PrevChunk.Get(), nullptr);
+    EXPECT_EQ(oldest->NextChunk(), nullptr) << "handed back without neighbours";
+    EXPECT_EQ(second->PrevChunk(), nullptr);
     EXPECT_FALSE(oldest->TriggeredByPlayer());
 }
 
@@ -183,9 +183,10 @@ TEST_F(TrayTrackTest, MoversVisitTheirStationsBackAndForth)
         SCOPED_TRACE(c.start);
         auto* mover = dynamic_cast<MovingThing*>(Place("MovingThing"));
         ASSERT_TRUE(mover);
-        mover->positions = {{0.f, 0.f, -6.f}, {0.f, 0.f, 0.f}, {0.f, 0.f, 6.f}};
+        mover->movingData.positions = {{0.f, 0.f, -6.f}, {0.f, 0.f, 0.f}, {0.f, 0.f, 6.f}};
         mover->UpdateParams(c.start, 0.5f, 0.25f, 0.f);
-        EXPECT_EQ(mover->movingTarget->LocalPosition(), mover->positions[static_cast<std::size_t>(c.start)]);
+        EXPECT_EQ(mover->movingData.movingTarget->LocalPosition(),
+                  mover->movingData.positions[static_cast<std::size_t>(c.start)]);
         mover->TriggerActivity();
         std::vector<int> visits{mover->CurPositionIndex()};
         for (int frame = 0; frame < 600 && visits.size() < c.visits.size(); ++frame) {
@@ -204,8 +205,8 @@ TEST_F(TrayTrackTest, ACuttersStationsAreAnglesFromTheFirstPlacement)
     auto* cutter = dynamic_cast<SimpleCutter*>(Place("SimpleCutter"));
     ASSERT_TRUE(cutter);
     cutter->SetPosition(1);
-    EXPECT_EQ(cutter->movingTarget->LocalPosition(), glm::vec3(0.f)) << "an angle is not a position";
-    const glm::vec3 forward = cutter->movingTarget->Rotation() * glm::vec3(1.f, 0.f, 0.f);
+    EXPECT_EQ(cutter->movingData.movingTarget->LocalPosition(), glm::vec3(0.f)) << "an angle is not a position";
+    const glm::vec3 forward = cutter->movingData.movingTarget->Rotation() * glm::vec3(1.f, 0.f, 0.f);
     EXPECT_NEAR(forward.z, -1.f, 1e-4f) << "turned 90 degrees about y";
 }
 
@@ -248,7 +249,7 @@ TEST_F(TrayTrackTest, ABonusRefusedIsInvisibleAndAHeadTakesAShownOneOnce)
     auto* refused = dynamic_cast<Bonus*>(Place("Bonus"));
     ASSERT_TRUE(refused);
     EXPECT_TRUE(refused->IsTriggered()) << "nothing is shown in the first 3 s of play";
-    EXPECT_FALSE(refused->visualPart->ActiveSelf());
+    EXPECT_FALSE(refused->bonusData.visualPart->ActiveSelf());
     refused->OnTriggerEnter(ColliderOf(Item(0, 0)));
     EXPECT_EQ(Train()->PlayerItemsCount().Value(), 3);
 
@@ -302,17 +303,17 @@ TEST_F(TrayTrackTest, TheLaneSwitcherReadsTheChunkItIsLaidOn)
             v.ChunkLinesCount = lanes;
             v.ValidOnLines = {lane};
             v.Parts.emplace_back(engine::GameObject::Create("Part" + std::to_string(lanes) + std::to_string(lane)));
-            switcher->_visualVariants.push_back(std::move(v));
+            switcher->chunkLineData._visualVariants.push_back(std::move(v));
         }
     scene.container->Appropriate(look);
-    switcher->LevelObjectOwner = owner;
+    switcher->data.LevelObjectOwner = owner;
     // Being laid: the two-lane chunk is the owner's, not yet on the track.
     auto* pool = scene.root->GetComponentInChildren<ChunkPool>();
     Chunk* laying = pool->SpawnChunk("D", {100.f, 0.f, 0.f});
     owner->SetChunkOwner(laying);
     switcher->Switch();
-    EXPECT_FALSE(switcher->_visualVariants[0].Parts[0]->ActiveSelf());
-    EXPECT_TRUE(switcher->_visualVariants[2].Parts[0]->ActiveSelf()) << "two lanes, lane 1 (z 20)";
+    EXPECT_FALSE(switcher->chunkLineData._visualVariants[0].Parts[0]->ActiveSelf());
+    EXPECT_TRUE(switcher->chunkLineData._visualVariants[2].Parts[0]->ActiveSelf()) << "two lanes, lane 1 (z 20)";
 }
 
 } // namespace

@@ -54,7 +54,7 @@ TEST_F(TrayTrainTest, ASplitOfFiveItemsMovesTheOddIndicesHighestFirst)
     EXPECT_EQ(Items(0), (std::vector<PlayerItem*>{before[0], before[2], before[4]}));
     EXPECT_EQ(Items(1), (std::vector<PlayerItem*>{before[3], before[1]}));
     for (int line = 0; line < 2; ++line)
-        for (int i = 0; i < Line(line)->Count(); ++i) EXPECT_EQ(Item(line, i)->PositionIndex, i);
+        for (int i = 0; i < Line(line)->Count(); ++i) EXPECT_EQ(Item(line, i)->PositionIndex(), i);
     EXPECT_EQ(Line(0)->PositionZ, -16.f);
     EXPECT_EQ(Line(1)->PositionZ, 16.f);
     EXPECT_EQ(Train()->PlayerItemsCount().Value(), 5);
@@ -304,16 +304,16 @@ TEST_F(TrayTrainTest, PauseFreezesTheTrainUntilTheRunIsActiveAgain)
 {
     BuildAndPlay();
     Manager()->PauseGame(true);
-    EXPECT_TRUE(Train()->IsPaused.Value());
+    EXPECT_TRUE(Train()->IsPaused().Value());
     EXPECT_EQ(engine::Time::TimeScale(), 0.f);
     EXPECT_EQ(State(), MinigameStates::Pause);
     Manager()->PauseGame(false);
-    EXPECT_TRUE(Train()->IsPaused.Value()) << "only the next Active unpauses";
+    EXPECT_TRUE(Train()->IsPaused().Value()) << "only the next Active unpauses";
     Manager()->OnUnpauseGame();
     ASSERT_EQ(State(), MinigameStates::Countdown);
     Manager()->GameCountDownClosed();
     ASSERT_TRUE(wnx::test::RunUntil([&] { return State() == MinigameStates::Active; }, 60, "active again"));
-    EXPECT_FALSE(Train()->IsPaused.Value());
+    EXPECT_FALSE(Train()->IsPaused().Value());
     EXPECT_EQ(engine::Time::TimeScale(), 1.f);
 }
 

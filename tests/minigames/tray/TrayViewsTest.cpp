@@ -46,19 +46,19 @@ protected:
         labelText = engine::UiFactory::CreateText(rect, "Label", "");
         auto* counterObject = engine::UiFactory::CreateRect(rect, "Multiplier")->GetGameObject();
         counter = counterObject->AddComponent<TrayMultiplierCounter>();
-        counter->counter = engine::UiFactory::CreateText(counterObject->GetTransform(), "Text", "");
+        counter->data.counter = engine::UiFactory::CreateText(counterObject->GetTransform(), "Text", "");
         for (CountingAnimation** a : {&red, &green, &scale}) *a = counterObject->AddComponent<CountingAnimation>();
-        counter->redAnimation = red;
-        counter->greenAnimation = green;
-        counter->scaleAnimation = scale;
+        counter->data.redAnimation = red;
+        counter->data.greenAnimation = green;
+        counter->data.scaleAnimation = scale;
         engine::GameObject* templates = engine::GameObject::Create("PointTemplates");
         templates->SetActive(false);
         auto* pointRect = engine::UiFactory::CreateRect(templates->GetTransform(), "ScorePoint");
         pointRect->GetGameObject()->AddComponent<ScoreItemMovingPoint>();
         auto* label = rect->GetGameObject()->AddComponent<ScoreLabel>();
         label->data._countLabel = labelText;
-        label->_multipler = counter;
-        label->_scoreMovingPointPrefab = pointRect->GetGameObject();
+        label->labelData._multipler = counter;
+        label->labelData._scoreMovingPointPrefab = pointRect->GetGameObject();
         scene.container->Appropriate(canvas);
         return label;
     }
@@ -106,7 +106,7 @@ TEST_F(TrayViewsTest, TheMultiplierCounterShowsTheTrainLengthAtLeastOne)
     Settings().ItemsInitialCount = 3;
     Build();
     AddLabel();
-    EXPECT_EQ(counter->counter->GetText(), "x3");
+    EXPECT_EQ(counter->data.counter->GetText(), "x3");
     EXPECT_EQ(green->ends, 1);
     struct Step {
         int value;
@@ -116,7 +116,7 @@ TEST_F(TrayViewsTest, TheMultiplierCounterShowsTheTrainLengthAtLeastOne)
     for (const Step& s : steps) {
         const int r = red->ends, g = green->ends, sc = scale->ends;
         counter->UpdateCounter(std::max(1, s.value));
-        EXPECT_EQ(counter->counter->GetText(), s.text);
+        EXPECT_EQ(counter->data.counter->GetText(), s.text);
         EXPECT_EQ(red->ends - r, s.red) << s.value;
         EXPECT_EQ(green->ends - g, s.green) << s.value;
         EXPECT_EQ(scale->ends - sc, s.scale) << s.value;
@@ -161,25 +161,26 @@ TEST_F(TrayViewsTest, ItemModelsFollowTheirPlaceAndTheShield)
     auto* headLooks = Item(0, 0)->GetComponentInChildren<PlayerItemVisualSwitcher>(true);
     auto* tailLooks = Item(0, 1)->GetComponentInChildren<PlayerItemVisualSwitcher>(true);
     ASSERT_TRUE(headLooks && tailLooks);
-    EXPECT_TRUE(headLooks->_headDefault->ActiveSelf());
-    EXPECT_FALSE(tailLooks->_headDefault->ActiveSelf());
-    EXPECT_TRUE(tailLooks->tailNormal[static_cast<std::size_t>(tailLooks->TailRandomIndex())]->ActiveSelf());
+    EXPECT_TRUE(headLooks->data._headDefault->ActiveSelf());
+    EXPECT_FALSE(tailLooks->data._headDefault->ActiveSelf());
+    EXPECT_TRUE(tailLooks->data.tailNormal[static_cast<std::size_t>(tailLooks->TailRandomIndex())]->ActiveSelf());
     int shield = 0;
     Manager()->AddModificator(MinigameModificators::Shield, static_cast<const void*>(&shield));
-    EXPECT_TRUE(headLooks->_modificatorsConfigs[0].ModelRoot->ActiveSelf()) << "the head's shield model";
-    EXPECT_FALSE(headLooks->_headDefault->ActiveSelf());
-    for (const auto& tail : tailLooks->tailNormal) EXPECT_FALSE(tail->ActiveSelf()) << "a tail under a shield shows nothing";
+    EXPECT_TRUE(headLooks->data._modificatorsConfigs[0].ModelRoot->ActiveSelf()) << "the head's shield model";
+    EXPECT_FALSE(headLooks->data._headDefault->ActiveSelf());
+    for (const auto& tail : tailLooks->data.tailNormal)
+        EXPECT_FALSE(tail->ActiveSelf()) << "a tail under a shield shows nothing";
     Manager()->KillPlayerItem(Item(0, 1), nullptr);
     Manager()->RemoveModificator(MinigameModificators::Shield, &shield);
     Manager()->KillPlayerItem(Item(0, 1), nullptr);
-    for (const auto& tail : tailLooks->tailNormal) EXPECT_FALSE(tail->ActiveSelf()) << "a dead item shows nothing";
+    for (const auto& tail : tailLooks->data.tailNormal) EXPECT_FALSE(tail->ActiveSelf()) << "a dead item shows nothing";
 }
 
 TEST_F(TrayViewsTest, TheHighlightFollowsTheFadeDuringImmortality)
 {
     Settings().ItemsInitialCount = 2;
     BuildAndPlay();
-    Train()->_collisionFadeCurve = engine::AnimationCurve::Linear(0.f, 0.f, 1.f, 1.f);
+    Train()->data._collisionFadeCurve = engine::AnimationCurve::Linear(0.f, 0.f, 1.f, 1.f);
     Manager()->KillPlayerItem(Item(0, 0), nullptr);
     Step(2);
     EXPECT_GT(Item(0, 0)->HighliteAnim(), 0.5f) << "early in the window: strongly highlit";
@@ -192,25 +193,25 @@ TEST_F(TrayViewsTest, TheOverlayStaysHiddenAndKeepsItsLabels)
     Build();
     auto* overlayObject = engine::GameObject::Create("DebugInfo");
     auto* overlay = overlayObject->AddComponent<TrayGameDebugInfo>();
-    overlay->debugInfoRoot = engine::GameObject::Create("Root");
+    overlay->data.debugInfoRoot = engine::GameObject::Create("Root");
     engine::GameObject* canvas = engine::UiFactory::CreateCanvas("OverlayCanvas")->GetGameObject();
-    overlay->playTimeLabel = engine::UiFactory::CreateText(canvas->GetTransform(), "Play", "");
-    overlay->modificatorsLabel = engine::UiFactory::CreateText(canvas->GetTransform(), "Mods", "");
-    overlay->scoreMultipler = engine::UiFactory::CreateText(canvas->GetTransform(), "Mult", "");
-    overlay->milestoneInfoLabel = engine::UiFactory::CreateText(canvas->GetTransform(), "Milestone", "");
-    overlay->playerSpeedLabel = engine::UiFactory::CreateText(canvas->GetTransform(), "Speed", "");
+    overlay->data.playTimeLabel = engine::UiFactory::CreateText(canvas->GetTransform(), "Play", "");
+    overlay->data.modificatorsLabel = engine::UiFactory::CreateText(canvas->GetTransform(), "Mods", "");
+    overlay->data.scoreMultipler = engine::UiFactory::CreateText(canvas->GetTransform(), "Mult", "");
+    overlay->data.milestoneInfoLabel = engine::UiFactory::CreateText(canvas->GetTransform(), "Milestone", "");
+    overlay->data.playerSpeedLabel = engine::UiFactory::CreateText(canvas->GetTransform(), "Speed", "");
     scene.container->Appropriate(overlayObject);
-    EXPECT_FALSE(overlay->debugInfoRoot->ActiveSelf());
+    EXPECT_FALSE(overlay->data.debugInfoRoot->ActiveSelf());
     ToActive();
     Seconds(1.1);
-    EXPECT_EQ(overlay->playTimeLabel->GetText(), "PlayTime: 1");
-    EXPECT_EQ(overlay->scoreMultipler->GetText(), "ScoreMult: 1.0");
-    EXPECT_EQ(overlay->milestoneInfoLabel->GetText(), "Milestone: 0: 4%");
-    EXPECT_EQ(overlay->playerSpeedLabel->GetText(), "Speed: 50");
+    EXPECT_EQ(overlay->data.playTimeLabel->GetText(), "PlayTime: 1");
+    EXPECT_EQ(overlay->data.scoreMultipler->GetText(), "ScoreMult: 1.0");
+    EXPECT_EQ(overlay->data.milestoneInfoLabel->GetText(), "Milestone: 0: 4%");
+    EXPECT_EQ(overlay->data.playerSpeedLabel->GetText(), "Speed: 50");
     int a = 0;
     Manager()->AddModificator(MinigameModificators::GoldVision, static_cast<const void*>(&a));
     Manager()->AddModificator(MinigameModificators::Shield, static_cast<const void*>(&a));
-    EXPECT_EQ(overlay->modificatorsLabel->GetText(), "[GoldVision][Shield]");
+    EXPECT_EQ(overlay->data.modificatorsLabel->GetText(), "[GoldVision][Shield]");
 }
 
 // Every kind of object the scene builds for play draws in colours of its own: each level object,
@@ -221,9 +222,9 @@ TEST_F(TrayLooksTest, EveryKindTheSceneBuildsDrawsInItsOwnColours)
 {
     scene = BuildTrayScene(assets);
     std::vector<const engine::GameObject*> kinds;
-    for (const auto& t : scene.generator->levelObjectsPool->templates) kinds.push_back(t->GetGameObject());
-    for (const auto& t : scene.generator->chunkTemplates) kinds.push_back(t->GetGameObject());
-    for (const auto& t : scene.generator->environmentPool->templates) kinds.push_back(t->GetGameObject());
+    for (const auto& t : scene.generator->data.levelObjectsPool->data.templates) kinds.push_back(t->GetGameObject());
+    for (const auto& t : scene.generator->data.chunkTemplates) kinds.push_back(t->GetGameObject());
+    for (const auto& t : scene.generator->data.environmentPool->data.templates) kinds.push_back(t->GetGameObject());
     auto* items = engine::Object::FindObjectOfType<PlayerItemsPool>(true);
     ASSERT_NE(items, nullptr);
     kinds.push_back(items->data.Template->GetGameObject());

@@ -81,11 +81,11 @@ TEST_F(TrommelBonusControllersTest, ADebrisViewMakesParticlesPerShedPieceAndAtTh
     engine::GameObject* glitter = engine::GameObject::Create("Glitter", viewObject->GetTransform());
     glitter->AddComponent<engine::ParticleSystem>();
     auto* view = viewObject->AddComponent<StoneDebrisView>();
-    view->hullRoot = hull;
-    view->deathDebrisRoot = core;
-    view->debrisParticlePrefab = debris;
-    view->deathParticlePrefab = death;
-    view->lifeTimeParticles = glitter;
+    view->data.hullRoot = hull;
+    view->data.deathDebrisRoot = core;
+    view->debrisData.debrisParticlePrefab = debris;
+    view->debrisData.deathParticlePrefab = death;
+    view->debrisData.lifeTimeParticles = glitter;
     view->AfterAwake();
     container->Appropriate(stone);
     EXPECT_EQ(view->DeathDebrisTotal(), 1);
@@ -113,7 +113,7 @@ TEST_F(TrommelBonusControllersTest, AViewWithoutParticleTemplatesShedsAndBreaksW
     auto* hull = engine::GameObject::Create("Hull", viewObject->GetTransform());
     for (int i = 0; i < 3; ++i) engine::GameObject::Create("Piece", hull->GetTransform());
     auto* view = viewObject->AddComponent<StoneDebrisView>();
-    view->hullRoot = hull;
+    view->data.hullRoot = hull;
     view->AfterAwake();
     container->Appropriate(viewObject);
     view->SetCondition(0.f);
@@ -145,10 +145,11 @@ TEST_F(TrommelBonusControllersTest, ABrokenCoreThrowsEachLumpOutwardOnItsFirstFr
         ASSERT_TRUE(lump);
         const glm::vec3 v = lump->Velocity();
         EXPECT_GE(std::min({v.x, v.y, v.z}), 0.f) << "each direction component drawn from 0 to 1";
-        EXPECT_NEAR(glm::length(v), broken->force / 2.f, 0.05f) << "an impulse of `force` on a body of mass 2";
+        EXPECT_NEAR(glm::length(v), broken->data.force / 2.f, 0.05f) << "an impulse of `force` on a body of mass 2";
     }
-    EXPECT_TRUE(wnx::test::RunUntil([&] { return std::none_of(lumps.begin(), lumps.end(), [](const auto& l) { return bool(l); }); },
-                                    wnx::test::FramesIn(broken->lifeTime + 0.2), "every lump removed"));
+    EXPECT_TRUE(wnx::test::RunUntil(
+        [&] { return std::none_of(lumps.begin(), lumps.end(), [](const auto& l) { return bool(l); }); },
+        wnx::test::FramesIn(broken->data.lifeTime + 0.2), "every lump removed"));
 }
 
 TEST_F(TrommelBonusControllersTest, ABonusRunsForItsDurationInRealTimeAndEndsOnce)
@@ -156,8 +157,8 @@ TEST_F(TrommelBonusControllersTest, ABonusRunsForItsDurationInRealTimeAndEndsOnc
     BuildTrommel();
     StartPlay();
     auto* bonus = Place<BonusControllerDoubleScore>([](BonusControllerDoubleScore& b) {
-        b.durationTime = 2.f;
-        b.multipler = 3;
+        b.scoreData.durationTime = 2.f;
+        b.scoreData.multipler = 3;
     });
     Step(1);
     ASSERT_TRUE(bonus->IsActivated());
@@ -182,8 +183,8 @@ TEST_F(TrommelBonusControllersTest, ABombHurtsTheStonesInItsRadiusByTheirDistanc
     const auto stones = StonesAt({{0.f, -5.f, 10.f}, {4.f, -5.f, 10.f}, {6.f, -5.f, 10.f}});
     auto* bomb = Place<BonusControllerBomb>([](BonusControllerBomb& b) {
         b.SetDuration(0.5f);
-        b.healthDamage = 80;
-        b.explosionRadius = 5.f;
+        b.bombData.healthDamage = 80;
+        b.bombData.explosionRadius = 5.f;
     });
     bomb->GetTransform()->SetPosition({0.f, -5.f, 10.f});
     const engine::Ref<engine::GameObject> bombObject(bomb->GetGameObject());
@@ -199,9 +200,9 @@ TEST_F(TrommelBonusControllersTest, AForceWaveSweepsOutwardAndHitsEachStoneOnceA
 {
     const auto stones = StonesAt({{0.f, -5.f, 5.f}, {0.f, -5.f, 20.f}, {0.f, -5.f, 40.f}});
     auto* wave = Place<BonusControllerForceWave>([](BonusControllerForceWave& b) {
-        b.durationTime = 2.f;
-        b.dastance = 30.f;
-        b.damage = 10.f;
+        b.waveData.durationTime = 2.f;
+        b.waveData.dastance = 30.f;
+        b.waveData.damage = 10.f;
     });
     Step(1);
     ASSERT_EQ(wave->StonesToDamage().size(), 3u);
@@ -221,7 +222,8 @@ TEST_F(TrommelBonusControllersTest, ATimeSlowSlowsTheGameByItsCurveWithStrongerJ
     BuildTrommel();
     StartPlay();
     const float damage = Nozzle()->JetsDamage();
-    auto* slow = Place<BonusTimeSlow>([](BonusTimeSlow& b) { b.slowAffection = engine::AnimationCurve::Constant(0.f, 1.f, 0.4f); });
+    auto* slow = Place<BonusTimeSlow>(
+        [](BonusTimeSlow& b) { b.slowData.slowAffection = engine::AnimationCurve::Constant(0.f, 1.f, 0.4f); });
     Step(2);
     EXPECT_FLOAT_EQ(slow->Duration(), 10.f);
     EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 0.4f);
@@ -237,7 +239,8 @@ TEST_F(TrommelBonusControllersTest, ADoubleStreamBonusSwapsInTheDoubleNozzleAndB
 {
     BuildTrommel();
     StartPlay();
-    auto* bonus = Place<BonusControllerDoubleSteram>([](BonusControllerDoubleSteram& b) { b.durationTime = 3.f; });
+    auto* bonus =
+        Place<BonusControllerDoubleSteram>([](BonusControllerDoubleSteram& b) { b.streamData.durationTime = 3.f; });
     Step(1);
     EXPECT_FALSE(Game()->WaterSteramEnabled()) << "the water off first";
     ASSERT_TRUE(wnx::test::RunUntil([&] { return Nozzle() && Nozzle()->Jets().size() == 2u; }, wnx::test::FramesIn(1.5),
@@ -257,11 +260,11 @@ TEST_F(TrommelBonusControllersTest, ThePrototypeJetThrowsWaterUntilABlockerStops
     engine::GameObject* jetObject = engine::GameObject::Create("PrototypeJet");
     jetObject->SetActive(false);
     auto* jet = jetObject->AddComponent<WaterJetController>();
-    jet->spawnPoint = engine::GameObject::Create("Spout", jetObject->GetTransform())->GetTransform();
-    jet->spawnObjects.emplace_back(drop);
-    jet->blockObject = engine::GameObject::Create("Blocked", jetObject->GetTransform());
-    jet->blockObject->SetActive(false);
-    jet->blockedOffsets = {-5.f, 5.f};
+    jet->data.spawnPoint = engine::GameObject::Create("Spout", jetObject->GetTransform())->GetTransform();
+    jet->data.spawnObjects.emplace_back(drop);
+    jet->data.blockObject = engine::GameObject::Create("Blocked", jetObject->GetTransform());
+    jet->data.blockObject->SetActive(false);
+    jet->data.blockedOffsets = {-5.f, 5.f};
     jetObject->AddComponent<engine::SphereCollider>()->SetRadius(0.5f);
     jetObject->AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
     container->Appropriate(jetObject);
@@ -270,7 +273,7 @@ TEST_F(TrommelBonusControllersTest, ThePrototypeJetThrowsWaterUntilABlockerStops
     EXPECT_FLOAT_EQ(jet->CurAngle(), 30.f) << "turned to its start angle";
     Seconds(0.2);
     EXPECT_GT(jet->Thrown(), 0);
-    EXPECT_FALSE(jet->blockObject->ActiveSelf());
+    EXPECT_FALSE(jet->data.blockObject->ActiveSelf());
 
     // The blocker runs into the jet and blocks it for its block time.
     engine::GameObject* blockerObject = engine::GameObject::Create("Blocker");
@@ -281,11 +284,11 @@ TEST_F(TrommelBonusControllersTest, ThePrototypeJetThrowsWaterUntilABlockerStops
     auto* blockerBody = blockerObject->AddComponent<engine::Rigidbody>();
     blockerBody->SetUseGravity(false);
     auto* blocker = blockerObject->AddComponent<QZRTrommelBlocker>();
-    blocker->speed = 10.f;
-    blocker->blockTime = 0.5f;
+    blocker->data.speed = 10.f;
+    blocker->data.blockTime = 0.5f;
     ASSERT_TRUE(wnx::test::RunUntil([&] { return jet->IsBlocked(); }, wnx::test::FramesIn(1.0), "the jet blocked"));
     EXPECT_LT(blockerObject->GetTransform()->Position().z, 3.f) << "the blocker moves toward the nozzle's end";
-    EXPECT_TRUE(jet->blockObject->ActiveSelf());
+    EXPECT_TRUE(jet->data.blockObject->ActiveSelf());
     EXPECT_FLOAT_EQ(jet->BlockedLimits().x, jet->CurAngle() - 5.f);
     EXPECT_FLOAT_EQ(jet->BlockedLimits().y, jet->CurAngle() + 5.f);
     engine::Object::Destroy(blockerObject);
@@ -295,16 +298,16 @@ TEST_F(TrommelBonusControllersTest, ThePrototypeJetThrowsWaterUntilABlockerStops
     EXPECT_LE(jet->Thrown(), thrown) << "no water while blocked";
     ASSERT_TRUE(wnx::test::RunUntil([&] { return !jet->IsBlocked(); }, wnx::test::FramesIn(0.6), "the block over"));
     EXPECT_FLOAT_EQ(jet->CurBlockTime(), -1.f);
-    EXPECT_FALSE(jet->blockObject->ActiveSelf());
+    EXPECT_FALSE(jet->data.blockObject->ActiveSelf());
 }
 
 TEST_F(TrommelBonusControllersTest, TheDirtSpawnerSpawnsNothing)
 {
     BuildTrommel();
     auto* spawner = engine::GameObject::Create("Dirt")->AddComponent<DirtSpawner>();
-    spawner->maxDirtCount = 10;
+    spawner->data.maxDirtCount = 10;
     Step(3);
-    EXPECT_EQ(spawner->currentCount, -1);
+    EXPECT_EQ(spawner->data.currentCount, -1);
     EXPECT_FALSE(DirtSpawner::hasDirt());
     EXPECT_TRUE(DirtSpawner::GetInRadius(glm::vec3(0.f), 100.f).empty());
 }

@@ -108,7 +108,7 @@ TEST_F(TrommelControlsTest, TheButtonsTurnAtASmoothedSpeedWithinTheLimits)
     buttons->RightButtonUp();
     Step(1);
     EXPECT_LT(Nozzle()->AimAngle(), 120.f) << "the other turns at once";
-    EXPECT_GT(Nozzle()->smoothedMoveSpeed, Nozzle()->moveMinSpeed - 1e-3f);
+    EXPECT_GT(Nozzle()->data.smoothedMoveSpeed, Nozzle()->data.moveMinSpeed - 1e-3f);
     Seconds(4.0);
     EXPECT_NEAR(Nozzle()->AimAngle(), -120.f, 1e-3f);
 }

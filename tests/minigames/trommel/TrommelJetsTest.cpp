@@ -61,9 +61,9 @@ TEST_F(TrommelJetsTest, AnAlignedDropEndsAtAStoneWithASplashAndLeavesItWhole)
     dropTemplate->AddComponent<engine::SphereCollider>()->SetRadius(0.2f);
     dropTemplate->GetComponent<engine::SphereCollider>()->SetIsTrigger(true);
     dropTemplate->AddComponent<engine::Rigidbody>()->SetUseGravity(false);
-    drop->collisionParticlePrefab = Template("Splash");
+    drop->data.collisionParticlePrefab = Template("Splash");
     auto* jet = MakeJet<JetAligned>({0.f, -5.f, 0.f});
-    jet->waterDropPoolPrefab = drop;
+    jet->data.waterDropPoolPrefab = drop;
     container->Appropriate(jet->GetGameObject());
     jet->SetEnabled(true);
     Step(1);
@@ -94,10 +94,10 @@ TEST_F(TrommelJetsTest, ABallisticThrowLandsAheadAfterItsFlightAndIsRemovedAfter
     auto* water = Template("WaterBall");
     water->AddComponent<engine::Rigidbody>();
     auto* jet = MakeJet<JetDefault>({0.f, -5.f, 0.f});
-    jet->spawnObjects = {water};
+    jet->data.spawnObjects = {water};
     container->Appropriate(jet->GetGameObject());
     jet->SetEnabled(false);
-    jet->nextSpawnTime = -1.f;
+    jet->data.nextSpawnTime = -1.f;
     jet->Spawn();
     ASSERT_EQ(jet->Thrown(), 1);
     engine::GameObject* thrown = nullptr;
@@ -105,13 +105,13 @@ TEST_F(TrommelJetsTest, ABallisticThrowLandsAheadAfterItsFlightAndIsRemovedAfter
         if (body->GetGameObject()->Name() == "WaterBall" && body->GetGameObject()->ActiveInHierarchy()) thrown = body->GetGameObject();
     ASSERT_TRUE(thrown);
     engine::Ref<engine::GameObject> ref = thrown;
-    Frames(wnx::test::FramesIn(jet->flyTime, 0.02f), 0.02f);
+    Frames(wnx::test::FramesIn(jet->data.flyTime, 0.02f), 0.02f);
     const glm::vec3 at = ref->GetTransform()->Position();
     EXPECT_NEAR(at.z, 20.f, 0.2f);
     EXPECT_NEAR(at.y, -5.f, 0.2f);
     EXPECT_NEAR(at.x, 0.f, 0.2f);
     // The last frame absorbs the float steps.
-    EXPECT_TRUE(wnx::test::RunUntil([&] { return !ref; }, wnx::test::FramesIn(jet->flyTime, 0.02f) + 1,
+    EXPECT_TRUE(wnx::test::RunUntil([&] { return !ref; }, wnx::test::FramesIn(jet->data.flyTime, 0.02f) + 1,
                                     "the throw's removal", 0.02f))
         << "removed twice its flight after the launch";
 }

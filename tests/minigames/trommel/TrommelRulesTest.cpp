@@ -5,6 +5,8 @@
 #include "tests/minigames/trommel/TrommelTestKit.h"
 
 #include "engine/physics/Collider.h"
+#include "minigames/trommel/BonusControllers.h"
+#include "minigames/trommel/Waves.h"
 
 #include <cmath>
 
@@ -300,7 +302,7 @@ TEST_F(TrommelRulesTest, AStoneLeftAloneBreaksAfterTwiceItsFlightTime)
     ASSERT_TRUE(stone);
     EXPECT_FLOAT_EQ(stone->MoveTime(), 15.f);
     EXPECT_FLOAT_EQ(stone->Body()->Drag(), settingsData.FindStone("Common")->drag * 0.25f);
-    EXPECT_FLOAT_EQ(stone->maxForceAmount, 4.f);
+    EXPECT_FLOAT_EQ(stone->data.maxForceAmount, 4.f);
     engine::Ref<StoneBase> ref = stone;
     // Held away from the bottom, it flies until its time is twice up.
     for (int i = 0; i < 60 * 29 && ref; ++i) {
@@ -481,6 +483,45 @@ TEST(TrommelSettingsTest, BadFilesAreRefusedWithTheMemberAtFault)
         EXPECT_FALSE(ReadTrommelSettings(c[0], &error)) << c[0];
         EXPECT_NE(error.find(c[1]), std::string::npos) << error;
     }
+}
+
+// A component's stored fields are read from a file by their names, as the settings are: the
+// generator takes its settings' part whole, and a wrong-typed member fails the read with its path.
+template <class D>
+std::string FailedPath(std::string_view text)
+{
+    const auto read = Minigames::Framework::ReadSettings<D>(text);
+    return read ? "(read)" : read.Error().Path;
+}
+
+TEST(TrommelComponentDataTest, StoredFieldsReadByNameAndAWrongTypeNamesItsMember)
+{
+    const auto generator = Minigames::Framework::ReadSettings<ChunkGenerator::Data>(
+        R"({"settings": {"pauseTime": 0.5, "restTime": 3, "chunkPool": ["Easy1"]}})");
+    ASSERT_TRUE(generator) << generator.Error().Message();
+    EXPECT_FLOAT_EQ(generator.Value().settings.pauseTime, 0.5f);
+    EXPECT_FLOAT_EQ(generator.Value().settings.restTime, 3.f);
+    EXPECT_TRUE(generator.Value().chunkPool.empty()) << "the builder wires the templates the names name";
+
+    const auto stone =
+        Minigames::Framework::ReadSettings<StoneBase::Data>(R"({"healthMax": 250, "canFailGame": true})");
+    ASSERT_TRUE(stone) << stone.Error().Message();
+    EXPECT_EQ(stone.Value().healthMax, 250);
+    EXPECT_TRUE(stone.Value().canFailGame);
+    EXPECT_TRUE(stone.Value().randomBreakSound) << "an absent member keeps its default";
+
+    const struct {
+        std::string (*read)(std::string_view);
+        const char* text;
+        const char* path;
+    } wrong[] = {
+        {FailedPath<ChunkGenerator::Data>, R"({"settings": {"pauseTime": "soon"}})", "settings.pauseTime"},
+        {FailedPath<StoneBase::Data>, R"({"healthMax": 1.5})", "healthMax"},
+        {FailedPath<NozzleBase::Data>, R"({"rotatedLimits": [-120]})", "rotatedLimits"},
+        {FailedPath<BonusControllerBomb::Data>, R"({"explosionRadius": "wide"})", "explosionRadius"},
+        {FailedPath<StoneChunkItem::Data>, R"({"moveTime": null, "triggerTime": {}})", "triggerTime"},
+    };
+    for (const auto& c : wrong) EXPECT_EQ(c.read(c.text), c.path) << c.text;
 }
 
 } // namespace

@@ -17,7 +17,7 @@ TEST_F(TrommelViewsTest, MessagesShowOneAtATimeForTheirTimeAndTwoAnimations)
     BuildTrommel();
     StartPlay();
     TrommelUIOSDMessages& messages = *scene.messages;
-    const float d = messages.showAnimation->TotalDuration();
+    const float d = messages.data.showAnimation->TotalDuration();
     ASSERT_GT(d, 0.f);
     messages.ShowMessage("first", 3.f);
     messages.ShowMessage("second", 1.f);
@@ -64,8 +64,8 @@ TEST_F(TrommelViewsTest, TheLevelIndicatorFillsWithTokensAndResetsAtTheNextLevel
     BuildTrommel();
     StartPlay();
     TrommelVellcourtLevelingIndicator& indicator = *scene.levelIndicator;
-    EXPECT_EQ(indicator.curLevelText->GetText(), "1");
-    EXPECT_EQ(indicator.nextLevelText->GetText(), "2");
+    EXPECT_EQ(indicator.data.curLevelText->GetText(), "1");
+    EXPECT_EQ(indicator.data.nextLevelText->GetText(), "2");
     EXPECT_FLOAT_EQ(indicator.BarValue(), 0.f);
     Game()->ProgressLevelTokens.SetValue(50);
     Seconds(3.0);
@@ -74,8 +74,8 @@ TEST_F(TrommelViewsTest, TheLevelIndicatorFillsWithTokensAndResetsAtTheNextLevel
     Game()->ProgressLevelUp();
     EXPECT_FLOAT_EQ(indicator.BarValue(), 0.f);
     EXPECT_FALSE(indicator.IsTriggered());
-    EXPECT_EQ(indicator.curLevelText->GetText(), "2");
-    EXPECT_EQ(indicator.nextLevelText->GetText(), "3");
+    EXPECT_EQ(indicator.data.curLevelText->GetText(), "2");
+    EXPECT_EQ(indicator.data.nextLevelText->GetText(), "3");
 }
 
 TEST_F(TrommelViewsTest, TheScoreLabelShowsEveryScoreMultipliedPointsIncluded)
@@ -84,7 +84,7 @@ TEST_F(TrommelViewsTest, TheScoreLabelShowsEveryScoreMultipliedPointsIncluded)
     StartPlay();
     manager->SetScoreMultiplier(3);
     manager->AddScores(2, nullptr);
-    EXPECT_EQ(scene.scoreLabel->scoresLabel->GetText(), "6");
+    EXPECT_EQ(scene.scoreLabel->data.scoresLabel->GetText(), "6");
 }
 
 TEST_F(TrommelViewsTest, ADebrisViewShedsItsHullAsTheConditionFallsThenReleasesItsCore)
@@ -98,8 +98,8 @@ TEST_F(TrommelViewsTest, ADebrisViewShedsItsHullAsTheConditionFallsThenReleasesI
     auto* corePiece = engine::GameObject::Create("CorePiece", core->GetTransform());
     corePiece->SetActive(false);
     auto* view = viewObject->AddComponent<StoneDebrisView>();
-    view->hullRoot = hull;
-    view->deathDebrisRoot = core;
+    view->data.hullRoot = hull;
+    view->data.deathDebrisRoot = core;
     view->AfterAwake();
     container->Appropriate(stone);
     struct Case {
@@ -121,8 +121,8 @@ TEST_F(TrommelViewsTest, AScalableViewShrinksItsHullWithTheCondition)
     auto* hull = engine::GameObject::Create("Hull", viewObject->GetTransform());
     engine::GameObject::Create("Shell", hull->GetTransform());
     auto* view = viewObject->AddComponent<StoneScalableView>();
-    view->hullRoot = hull;
-    view->deltaScale = 0.5f;
+    view->data.hullRoot = hull;
+    view->scalableData.deltaScale = 0.5f;
     view->AfterAwake();
     view->SetCondition(0.5f);
     EXPECT_FLOAT_EQ(view->HullScale(), 0.75f);
@@ -151,9 +151,10 @@ TEST_F(TrommelViewsTest, EveryKindTheSceneBuildsDrawsInItsOwnColours)
     // Each core piece, hidden until the stone breaks, has its own look too.
     for (const StoneData& stone : settingsData.stones)
         for (const auto* view : find(stone.name)->GetComponentsInChildren<StoneView>(true))
-            for (int i = 0; i < view->deathDebrisRoot->GetTransform()->ChildCount(); ++i)
-                EXPECT_THAT(wnx::test::LookFaults(view->deathDebrisRoot->GetTransform()->GetChild(i)->GetGameObject()),
-                            ::testing::IsEmpty());
+            for (int i = 0; i < view->data.deathDebrisRoot->GetTransform()->ChildCount(); ++i)
+                EXPECT_THAT(
+                    wnx::test::LookFaults(view->data.deathDebrisRoot->GetTransform()->GetChild(i)->GetGameObject()),
+                    ::testing::IsEmpty());
 }
 
 } // namespace
