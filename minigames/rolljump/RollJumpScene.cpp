@@ -21,12 +21,14 @@
 #include "minigames/rolljump/CameraController.h"
 #include "minigames/rolljump/PlatformController.h"
 #include "minigames/rolljump/RollJumpDecorations.h"
+#include "minigames/rolljump/RollJumpLooks.h"
 #include "minigames/rolljump/RollJumpMinigameInstance.h"
 #include "minigames/rolljump/RollJumpSettings.h"
 #include "minigames/rolljump/ShopController.h"
 #include "minigames/rolljump/SnakeMovement.h"
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <string_view>
 #include <map>
@@ -127,15 +129,8 @@ GameObject* BirdLook(Transform* templates, const std::string& name, const std::s
     return look;
 }
 
-// A cloud: a few white puffs.
-void CloudLook(Transform* parent, float size)
-{
-    const Color white(1.f, 1.f, 1.f, 1.f);
-    const Color shade(0.88f, 0.92f, 0.97f, 1.f);
-    Look(parent, "PuffMid", glm::vec3(0.f), {1.6f * size, 1.f * size, 0.6f * size}, white);
-    Look(parent, "PuffLeft", {-0.8f * size, -0.15f * size, 0.05f}, {1.1f * size, 0.7f * size, 0.5f * size}, shade);
-    Look(parent, "PuffRight", {0.85f * size, -0.1f * size, 0.05f}, {1.2f * size, 0.75f * size, 0.5f * size}, shade);
-}
+// What one unit one unit in front of the camera covers on a 540 x 960 screen: 480 / tan(25 deg).
+constexpr float kPixelsPerUnitAtOne = 1029.f;
 
 GameObject* Named(const std::map<std::string, GameObject*>& objects, const std::string& name)
 {
@@ -217,7 +212,9 @@ RollJumpScene RollJumpScene::Build(Transform* root)
     };
     GameObject* cloud = Child(templates->GetTransform(), "Clouds", {0.f, 1.5f, 2.f});
     cloud->AddComponent<CameraDestroyer>();
-    CloudLook(cloud->GetTransform(), 0.8f);
+    // The clouds' detail from how far they stand from the camera (at z = -20, 50 degrees high):
+    // the copies of this one 22 units, the drifting ones 26, the far ones 60.
+    CloudLook(cloud->GetTransform(), 0.8f, kPixelsPerUnitAtOne / 22.f);
     const auto birdAnimation = Animation("Fly", {"yVelocity"}, {}, {"jump", "boostedJump"});
     std::map<std::string, GameObject*> looks;
     looks["BirdBlue"] = BirdLook(templates->GetTransform(), "BirdBlue", birdAnimation, Color(0.25f, 0.55f, 0.95f, 1.f),
@@ -239,14 +236,16 @@ RollJumpScene RollJumpScene::Build(Transform* root)
                 Look(far->GetTransform(), "Star" + std::to_string(i),
                      {-10.f + float((i * 7) % 21), -12.f + float((i * 11) % 25), 28.f}, glm::vec3(0.25f), Color(1.f, 1.f, 0.85f, 1.f));
         } else {
+            std::array<Puff, 4> hills;
             for (int i = 0; i < 4; ++i)
-                Look(far->GetTransform(), "Hill" + std::to_string(i), {-12.f + 8.f * float(i), -33.f, 30.f},
-                     {16.f, 12.f + 3.f * float(i % 2), 4.f}, Color(0.35f + 0.05f * float(i % 2), 0.7f, 0.4f, 1.f));
+                hills[std::size_t(i)] = {{-12.f + 8.f * float(i), -33.f, 30.f}, {8.f, 6.f + 1.5f * float(i % 2), 2.f},
+                                         Color(0.35f + 0.05f * float(i % 2), 0.7f, 0.4f, 1.f)};
+            PuffLook(far->GetTransform(), "Hills", hills, kPixelsPerUnitAtOne / 60.f);
             // Big far clouds that rise with the camera, so the sky is never bare.
             for (int i = 0; i < 16; ++i) {
                 Transform* puff = Child(far->GetTransform(), "FarCloud" + std::to_string(i),
                                         {-11.f + 11.f * float(i % 3) + 2.f * float(i % 2), -44.f + 5.f * float(i), 30.f})->GetTransform();
-                CloudLook(puff, 4.f + float(i % 3));
+                CloudLook(puff, 4.f + float(i % 3), kPixelsPerUnitAtOne / 60.f);
             }
         }
         for (int i = 0; i < 3; ++i) {
@@ -255,7 +254,7 @@ RollJumpScene RollJumpScene::Build(Transform* root)
             GameObject* puff = Child(drift->GetTransform(), "Puff");
             puff->AddComponent<RollJumpBobUpDown>()->range = 0.3f;
             if (space) Look(puff->GetTransform(), "Comet", glm::vec3(0.f), {0.8f, 0.8f, 0.8f}, Color(0.75f, 0.85f, 1.f, 1.f));
-            else CloudLook(puff->GetTransform(), 1.2f);
+            else CloudLook(puff->GetTransform(), 1.2f, kPixelsPerUnitAtOne / 26.f);
         }
         looks[name] = env;
     }
