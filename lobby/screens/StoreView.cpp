@@ -164,8 +164,10 @@ void StoreItemView::Populate(const StoreController::Item& data, bool allowClick)
         buy->SetEnabled(allowClick);
     }
     if (engine::Text* price = _price.Get()) price->SetText(data.LocalizedPrice);
-    if (engine::Text* comment = _comment.Get()) comment->SetText(TextProvider::GetShopItemComment(data.ShopItem.Name));
-    if (engine::Text* title = _title.Get()) title->SetText(TextProvider::GetShopItemName(data.ShopItem.Name));
+    if (engine::Text* comment = _comment.Get())
+        comment->SetText(TextProvider::GetShopItemComment(data.ShopItem.Name.value_or("").View()));
+    if (engine::Text* title = _title.Get())
+        title->SetText(TextProvider::GetShopItemName(data.ShopItem.Name.value_or("").View()));
     if (engine::Text* oldPrice = _oldPrice.Get())
         if (std::optional<std::string> raised = RaisedByAQuarter(data.LocalizedPrice)) oldPrice->SetText(*raised);
 }
