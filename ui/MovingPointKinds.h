@@ -35,6 +35,7 @@ public:
     PiecesMovingPoint(const PiecesMovingPoint& other) = default;
 
     const std::vector<engine::Ref<MovingPointPiece>>& Pieces() const { return run_.pieces; }
+    int PiecesCount() const { return run_.piecesCount; }
     void Dispose() override;
 
 protected:
@@ -45,8 +46,7 @@ protected:
     // Activates the piece and sends it off towards the point's target; its start and landing
     // reach DeltaStart and DeltaComplete (then the completed count).
     void Launch(MovingPointPiece* piece, std::string_view category, float lifeTime);
-    // How many pieces the amount is split into; each kind sets it when it is configured.
-    int PiecesCount() const { return run_.piecesCount; }
+    // Each kind sets how many pieces the amount is split into when it is configured.
     void SetPiecesCount(int count) { run_.piecesCount = count; }
     int LandedPiecesCount() const { return run_.completedPiecesCount; }
 

@@ -218,7 +218,7 @@ TEST_F(BootTest, TheFirstSceneHandsOverAfterThreeFramesAndTheStartUpReachesTheLo
     EXPECT_EQ(loader->CurrentSplashScreen(), nullptr);
     EXPECT_EQ(loader->CurrentSceneName().Value(), "MainScene");
     EXPECT_TRUE(loader->GetViewByType(LoadingViewTypes::Default)->IsVisible());
-    EXPECT_TRUE(loader->GetViewByType(LoadingViewTypes::Default)->Data().IsInstantShow)
+    EXPECT_TRUE(loader->GetViewByType(LoadingViewTypes::Default)->ViewData().IsInstantShow)
         << "the first lobby load shows its view at once";
 
     ASSERT_TRUE(RunUntil([&] { return !loader->IsLoading(); }));
@@ -354,7 +354,7 @@ TEST_F(BootTest, TheStartUpLogsInBuildsTheControllersAndOpensTheLobbyWithThemOnc
 
     // A later lobby load shows its loading view the normal way.
     flow->ReturnToLobby();
-    EXPECT_FALSE(flow->GetLoadingManager()->GetViewByType(LoadingViewTypes::Default)->Data().IsInstantShow);
+    EXPECT_FALSE(flow->GetLoadingManager()->GetViewByType(LoadingViewTypes::Default)->ViewData().IsInstantShow);
 }
 
 TEST_F(BootTest, AStartUpQueryFailingThreeTimesOffersRetryWhichStartsAgainOnceTheServerIsBack)

@@ -163,7 +163,7 @@ TEST_F(TimescaleControllerTest, AnUpwardEaseInScaledTimeFromAStandstillStillFini
     Frames(1, 0.1f); // scaled frame time 0
     int completions = 0;
     host->StartCoroutine(TimescaleController::instance()->EaseTimeScale(1.f, 0.5f, false, [&] { ++completions; }));
-    Frames(10, 0.1f);
+    EXPECT_TRUE(wnx::test::RunUntil([&] { return completions > 0; }, 10, "the ease's end", 0.1f));
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(Time::TimeScale(), 1.f);
 }

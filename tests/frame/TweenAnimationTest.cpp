@@ -190,7 +190,7 @@ TEST_F(TweenAnimationTest, CompositeRoutesShowAndHide)
     composite->OnEndStateSetEvent().Add([&shown] { ++shown; });
     composite->SetEndState(0.f);
     EXPECT_TRUE(composite->IsAnimationRunning());
-    Frames(10, 0.25f);
+    ASSERT_TRUE(wnx::test::RunUntil([&] { return shown > 0; }, 10, "the show's end", 0.25f));
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(composite->IsInEndState());
     EXPECT_FALSE(composite->IsInBeginState());

@@ -272,14 +272,17 @@ TEST_F(MovingPointTest, MilestoneCountRootOnlyForMoreThanOne)
 
 TEST_F(MovingPointTest, UnloadMidFlightLeavesTheRealValue)
 {
-    Submit(MakeRoulette("spin", 100, 100));
-    Frames(150);
+    RouletteItemMovingPoint* point = MakeRoulette("spin", 100, 100);
+    // Every piece sent off and landed, had the scene stayed.
+    const double flight = point->data._moveTime + point->PiecesCount() * point->data._piecesSpawnPeriod;
+    Submit(point);
+    // The counter shows what has landed: nothing at first, everything at the end.
+    ASSERT_TRUE(wnx::test::RunUntil([&] { return Label() != "0"; }, wnx::test::FramesIn(flight), "a first landing"));
     ASSERT_NE(Label(), "100");
-    ASSERT_NE(Label(), "0");
     container->Dispose();
     EXPECT_EQ(Label(), "100");
     EXPECT_TRUE(counter->MovingPoints().IsEmpty());
-    Frames(600);
+    Frames(wnx::test::FramesIn(flight));
     EXPECT_EQ(Label(), "100") << "no piece lands after the unload";
 }
 
@@ -355,7 +358,8 @@ TEST_F(MovingPointTest, TicketStopsWithGameTime)
     point->SetCountDelta(4);
     Submit(point);
     engine::Time::SetTimeScale(0.f);
-    Frames(120);
+    // Longer than the whole flight would take in game time.
+    Frames(wnx::test::FramesIn(point->data._moveTime) + 1);
     EXPECT_EQ(Label(), "0");
     engine::Time::SetTimeScale(1.f);
     EXPECT_EQ(LabelsUntilIdle(), (std::vector<std::string>{"0", "4"}));
@@ -428,10 +432,12 @@ TEST_F(BoostersCollectBarTest, NewSubmissionCancelsThePendingClose)
     bar->Submit(Booster(1));
     for (int i = 0; i < 200 && !bar->IsClosing(); ++i) Frames(1);
     ASSERT_TRUE(bar->IsClosing());
-    Frames(30);
+    // Halfway through the close, then past the moment it would have hidden the bar.
+    const int half = wnx::test::FramesIn(bar->data._secondsDelayBeforeClosing / 2);
+    Frames(half);
     bar->Submit(Booster(1));
     EXPECT_FALSE(bar->IsClosing());
-    Frames(60);
+    Frames(half + 1);
     EXPECT_TRUE(show->IsInEndState());
 }
 

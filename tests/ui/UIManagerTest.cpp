@@ -382,9 +382,11 @@ TEST_F(UIManagerTest, CloseAllHidesShownPopupsAndDropsHiddenOnesAtOnce)
     EXPECT_EQ(settings->State().Value(), PopupState::Hiding);
     Frames(1);
     EXPECT_FALSE(support) << "hidden and made for its showing: destroyed without an animation";
-    Frames(30);
-    EXPECT_EQ(languages->State().Value(), PopupState::Hided);
-    EXPECT_EQ(settings->State().Value(), PopupState::Hided);
+    EXPECT_TRUE(wnx::test::RunUntil(
+        [&] {
+            return languages->State().Value() == PopupState::Hided && settings->State().Value() == PopupState::Hided;
+        },
+        60, "both hides"));
     EXPECT_EQ(FadeCount(), 0);
     EXPECT_FALSE(manager->IsAsyncOperationExists()) << "the animated closes are not counted";
 
@@ -566,16 +568,18 @@ TEST_F(UIManagerTest, FadeHoleRunsItsRadiusOverRealTimeAroundThePoint)
         SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << " reset " << c.reset);
         engine::Shader::SetGlobalFloat("_TransparencyRadius", -1.f);
         engine::Time::SetTimeScale(0.f); // real time, whatever the game's time scale
-        engine::Routine routine = c.zoom ? manager->StartZoomFadeAnimation(point, 1.f, 0.2f, c.reset, 0.5f)
-                                         : manager->RestoreFade(point, 1.f, 0.2f, c.reset, 0.5f);
+        const float animationTime = 0.5f;
+        engine::Routine routine = c.zoom ? manager->StartZoomFadeAnimation(point, 1.f, 0.2f, c.reset, animationTime)
+                                         : manager->RestoreFade(point, 1.f, 0.2f, c.reset, animationTime);
         engine::RoutineHandle handle = manager->StartCoroutine(std::move(routine));
         EXPECT_FLOAT_EQ(engine::Shader::GetGlobalFloat("_TransparencyRadius"), 1.f);
         EXPECT_EQ(engine::Shader::GetGlobalVector("_TransparencyCenter"),
                   glm::vec4(screen.x / 2.f, screen.y / 2.f, 0.f, 0.f));
-        Frames(15, 1.f / 60.f);
+        // Halfway, the radius is halfway.
+        Frames(wnx::test::FramesIn(animationTime / 2));
         EXPECT_NEAR(engine::Shader::GetGlobalFloat("_TransparencyRadius"), 0.6f, 1e-3f);
-        Frames(20);
-        EXPECT_FALSE(handle.IsRunning());
+        EXPECT_TRUE(wnx::test::RunUntil([&] { return !handle.IsRunning(); }, wnx::test::FramesIn(animationTime),
+                                        "the fade hole's end"));
         const float last = engine::Shader::GetGlobalFloat("_TransparencyRadius");
         if (c.expectedEnd >= 0.f)
             EXPECT_FLOAT_EQ(last, c.expectedEnd);

@@ -337,8 +337,9 @@ TEST_F(LaunchRoadTest, SuccessRunsBeforeTheAnalyticsAndTheLoadAndTheTrainingRoad
     EXPECT_EQ(start->parameters.at("token"), "training");
     EXPECT_EQ(start->parameters.at("button_type"), "play_again");
     EXPECT_EQ(start->parameters.at("minigamename"), "TrayGame") << "the training road names the game by its key";
-    EXPECT_EQ(_loader->GetViewByType(MinigameCommons::LoadingViewTypes::ResourceSpend)->Data().Resource->ResourceName,
-              "trainingTicket");
+    EXPECT_EQ(
+        _loader->GetViewByType(MinigameCommons::LoadingViewTypes::ResourceSpend)->ViewData().Resource->ResourceName,
+        "trainingTicket");
 
     ASSERT_TRUE(UntilMinigame("TrayGame"));
     EXPECT_EQ(g_launched.mode, MinigameMode::Training);
