@@ -104,7 +104,7 @@ void BuildLeadersPart(engine::Transform* panel)
     // The shell's plain part gives way to the Leaders part of these screens.
     if (auto* plain = go->GetComponent<Shell::MainUIViewPart>()) engine::Object::DestroyImmediate(plain);
     auto* part = go->AddComponent<MainViewLeadersPart>();
-    part->_partType = Shell::PartTypes::Leaders;
+    part->partData.partType = Shell::PartTypes::Leaders;
 
     // Under the part's title: the tabs, then the timer row, the leader's panel and the list.
     RectTransform* header = Rect(panel, "Header", {1080.f, 120.f}, {0.f, 540.f});

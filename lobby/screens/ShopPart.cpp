@@ -22,7 +22,7 @@ void MainViewShopPart::SetMainView(Shell::MainUIView* mainView)
         ResolveLayoutGroups(part->GetTransform());
         part->layoutsResolved = true;
         // Parked meanwhile, it goes now; the current part stays on screen.
-        if (!part->MainUiView || part->MainUiView->GetActivePart() != part) part->OnDisabled();
+        if (!part->MainView() || part->MainView()->GetActivePart() != part) part->OnDisabled();
     });
 }
 

@@ -20,7 +20,7 @@ public:
 
     engine::Fresh<bool> layoutsResolved;
 
-    MainViewShopPart() { _partType = Shell::PartTypes::Shop; }
+    MainViewShopPart() { partData.partType = Shell::PartTypes::Shop; }
     MainViewShopPart(const MainViewShopPart&) = default;
 
     void SetMainView(Shell::MainUIView* mainView) override;

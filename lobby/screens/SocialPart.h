@@ -28,7 +28,7 @@ public:
     engine::Ref<engine::InputField> _debugAddFriendInput;
     engine::Ref<engine::Button> _debugAddFriendButton;
 
-    MainViewSocialPart() { _partType = Shell::PartTypes::Social; }
+    MainViewSocialPart() { partData.partType = Shell::PartTypes::Social; }
     MainViewSocialPart(const MainViewSocialPart& other) = default;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;

@@ -260,7 +260,7 @@ LobbyLayout LobbyScene::BuildMainScreen(GameObject& root)
         if (look.type == PartTypes::Game) part = back->GetGameObject()->AddComponent<MainViewGamePart>();
         else if (look.type == PartTypes::Spin) part = back->GetGameObject()->AddComponent<MainViewSpinPart>();
         else part = back->GetGameObject()->AddComponent<MainUIViewPart>();
-        part->_partType = look.type;
+        part->partData.partType = look.type;
         layout.parts[static_cast<std::size_t>(look.type)] = back->GetTransform();
         // Just under the top bar, above everything the part holds.
         // Narrow, so that the free ticket on its left and the settings and chest on its right fit beside it.

@@ -41,10 +41,10 @@ void MainUIViewPart::OnDisabled()
 
 void MainUIViewPart::OnAppeared()
 {
-    if (MainUiView) {
-        MainUIViewPart* active = MainUiView->GetActivePart();
+    if (run_.mainUiView) {
+        MainUIViewPart* active = run_.mainUiView->GetActivePart();
         if (active && active->PartType() == PartType())
-            for (const auto& step : _dialogFtueEvents)
+            for (const auto& step : run_.dialogFtueEvents)
                 if (Ftue::DialogFtueEvent* s = step.Get()) s->OnDisplayCheck();
     }
     if (engine::GameObject* go = GetGameObject(); go && !go->ActiveSelf()) go->SetActive(true);
@@ -52,11 +52,11 @@ void MainUIViewPart::OnAppeared()
 
 void MainUIViewPart::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable*)
 {
-    if (container) SoundManager = container->GetService<Audio::SoundManager>();
-    _dialogFtueEvents.clear();
+    if (container) run_.soundManager = container->GetService<Audio::SoundManager>();
+    run_.dialogFtueEvents.clear();
     if (engine::GameObject* go = GetGameObject())
         for (Ftue::DialogFtueEvent* step : go->GetComponentsInChildren<Ftue::DialogFtueEvent>(true))
-            _dialogFtueEvents.emplace_back(step);
+            run_.dialogFtueEvents.emplace_back(step);
 }
 
 MainUIViewPart* MainUIView::GetUIPart(PartTypes partType) const

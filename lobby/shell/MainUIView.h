@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 class UIManager;
@@ -40,17 +41,21 @@ class MainUIView;
 
 class MainUIViewPart : public ExtendedComponent, public MinigameCommons::IDependency {
 public:
-    PartTypes _partType = PartTypes::Count;
-    engine::Fresh<MainUIView*> MainUiView;
-    engine::Fresh<Audio::SoundManager*> SoundManager;
+    // Not `data`: the parts derived from this one keep their own data beside it.
+    struct PartData {
+        PartTypes partType = PartTypes::Count;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    PartData partData;
 
     MainUIViewPart() = default;
     // The editor data only; the main view and the services come with the copy's container.
     MainUIViewPart(const MainUIViewPart& other) = default;
 
-    PartTypes PartType() const { return _partType; }
+    PartTypes PartType() const { return partData.partType; }
 
-    virtual void SetMainView(MainUIView* mainView) { MainUiView = mainView; }
+    virtual void SetMainView(MainUIView* mainView) { run_.mainUiView = mainView; }
     // The part stopped being current.
     virtual void OnHided() {}
     // The part was parked.
@@ -63,7 +68,16 @@ public:
     void Dispose() override {}
 
 protected:
-    engine::Fresh<std::vector<engine::Ref<Ftue::DialogFtueEvent>>> _dialogFtueEvents;
+    MainUIView* MainView() const { return run_.mainUiView; }
+    Audio::SoundManager* Sound() const { return run_.soundManager; }
+
+private:
+    struct Run {
+        MainUIView* mainUiView = nullptr;
+        Audio::SoundManager* soundManager = nullptr;
+        std::vector<engine::Ref<Ftue::DialogFtueEvent>> dialogFtueEvents;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class MainUIView : public ExtendedComponent,

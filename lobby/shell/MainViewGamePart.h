@@ -45,7 +45,7 @@ public:
     };
     Data data;
 
-    MainViewGamePart() { _partType = PartTypes::Game; }
+    MainViewGamePart() { partData.partType = PartTypes::Game; }
     MainViewGamePart(const MainViewGamePart& other) = default;
 
     void OnListUpdated(const rx::ReactiveCollection<StartMinigameButton::ScheduledGame>& schedule);

@@ -43,7 +43,7 @@ void MainViewSpinPart::DependencyInitialize(MinigameCommons::IDependencyContaine
             const ToggleSettings& settings = part->data.toggles[i];
             if (engine::GameObject* root = settings.RouletteRoot.Get()) root->SetActive(on);
             if (!on) return;
-            if (part->SoundManager) part->SoundManager->PlaySound(Audio::AudioConfig::SoundTypes::TabSwitch);
+            if (auto* sound = part->Sound()) sound->PlaySound(Audio::AudioConfig::SoundTypes::TabSwitch);
             if (!part->run_.initialising && part->run_.analyticsAggregator)
                 part->run_.analyticsAggregator->GetEvent(std::string(OpenEventPrefix) + settings.RouletteType).Send();
         };

@@ -54,7 +54,7 @@ public:
     };
     Data data;
 
-    MainViewSpinPart() { _partType = PartTypes::Spin; }
+    MainViewSpinPart() { partData.partType = PartTypes::Spin; }
     MainViewSpinPart(const MainViewSpinPart& other) = default;
 
     // The tab of exactly that name on, every other off (all off for an unknown name).

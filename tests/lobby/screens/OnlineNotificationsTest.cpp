@@ -110,7 +110,7 @@ protected:
         _view = main->GetGameObject()->AddComponent<Shell::MainUIView>();
         for (PartTypes type : {PartTypes::Shop, PartTypes::Game}) {
             auto* part = engine::UiFactory::CreateRect(main, std::string(Shell::PartTypeName(type)), {1080.f, 1920.f});
-            part->GetGameObject()->AddComponent<Shell::MainUIViewPart>()->_partType = type;
+            part->GetGameObject()->AddComponent<Shell::MainUIViewPart>()->partData.partType = type;
         }
         Shell::LobbyLayout layout;
         layout.canvas = canvas->GetTransform();

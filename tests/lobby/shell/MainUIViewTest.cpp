@@ -48,7 +48,7 @@ protected:
         for (PartTypes type : {PartTypes::Shop, PartTypes::Spin, PartTypes::Game, PartTypes::Leaders, PartTypes::Social}) {
             auto* partRect = engine::UiFactory::CreateRect(rect, std::string(PartTypeName(type)), {1080.f, 1920.f});
             auto* part = partRect->GetGameObject()->AddComponent<ProbePart>();
-            part->_partType = type;
+            part->partData.partType = type;
             part->log = &log;
         }
         auto* stepObject = engine::GameObject::Create("Step", rect->GetChild(2));
