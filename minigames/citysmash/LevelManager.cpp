@@ -109,26 +109,26 @@ namespace CitySmash {
 
 void PlatformController::SetDestroyableObjects()
 {
-    _destroyableObjects.clear();
+    run_.destroyableObjects.clear();
     for (DestroyableObjectBehaviour* building : GetComponentsInChildren<DestroyableObjectBehaviour>())
-        if (building->IsEnabled()) _destroyableObjects.emplace_back(building);
-    _found = true;
+        if (building->IsEnabled()) run_.destroyableObjects.emplace_back(building);
+    run_.found = true;
 }
 
 void PlatformController::ActivatePlatform(int)
 {
-    if (!_found) SetDestroyableObjects();
+    if (!run_.found) SetDestroyableObjects();
     GameManager* run = GameManager::Instance.Get();
-    for (const auto& ref : _destroyableObjects) {
+    for (const auto& ref : run_.destroyableObjects) {
         DestroyableObjectBehaviour* building = ref.Get();
         if (!building) continue;
-        building->CollectChildren(_destroyableElements);
+        building->CollectChildren(run_.destroyableElements);
         if (run) run->Buildings.emplace_back(building->GetGameObject());
     }
-    if (Walls) Walls->SetActive(true);
-    if (Arrows) {
-        Arrows->SetActive(true);
-        for (ArrowsRotationController* arrow : Arrows->GetComponentsInChildren<ArrowsRotationController>()) {
+    if (data.Walls) data.Walls->SetActive(true);
+    if (data.Arrows) {
+        data.Arrows->SetActive(true);
+        for (ArrowsRotationController* arrow : data.Arrows->GetComponentsInChildren<ArrowsRotationController>()) {
             if (!arrow->IsEnabled()) continue;
             arrow->StartRotation();
             if (run) arrow->ListenForInvulnerability(run->IsInvulnerabilityActive());
@@ -138,24 +138,24 @@ void PlatformController::ActivatePlatform(int)
 
 void PlatformController::DeactivatePlatform()
 {
-    if (Walls) Walls->SetActive(false);
-    if (Arrows) Arrows->SetActive(false);
+    if (data.Walls) data.Walls->SetActive(false);
+    if (data.Arrows) data.Arrows->SetActive(false);
     engine::Object::Destroy(GetGameObject());
 }
 
 void PlatformController::PinataActivate()
 {
-    if (!_found) SetDestroyableObjects();
-    for (const auto& ref : _destroyableObjects)
+    if (!run_.found) SetDestroyableObjects();
+    for (const auto& ref : run_.destroyableObjects)
         if (DestroyableObjectBehaviour* building = ref.Get())
             if (PinataMascotController* mascot = building->_pinataObject.Get()) mascot->Activate();
 }
 
 void PlatformController::PinataHeckle()
 {
-    if (!_found) SetDestroyableObjects();
+    if (!run_.found) SetDestroyableObjects();
     int found = 0;
-    for (const auto& ref : _destroyableObjects) {
+    for (const auto& ref : run_.destroyableObjects) {
         DestroyableObjectBehaviour* building = ref.Get();
         PinataMascotController* mascot = building ? building->_pinataObject.Get() : nullptr;
         if (!mascot) continue;
@@ -167,8 +167,8 @@ void PlatformController::PinataHeckle()
 
 void PlatformController::DeactivateArrows()
 {
-    if (!Arrows) return;
-    for (ArrowsRotationController* arrow : Arrows->GetComponentsInChildren<ArrowsRotationController>(true))
+    if (!data.Arrows) return;
+    for (ArrowsRotationController* arrow : data.Arrows->GetComponentsInChildren<ArrowsRotationController>(true))
         engine::Object::Destroy(arrow);
 }
 
@@ -246,7 +246,7 @@ void LevelManager::GenerateElements()
             copy->GetTransform()->SetParent(platformObject->GetTransform(), false);
             copy->GetTransform()->SetPositionAndRotation(at, angle);
             copy->SetActive(false);
-            platform->Walls = copy;
+            platform->data.Walls = copy;
         }
         const int e = Difficulty(data.arrowDifficultyLevels, run_.currentArrowDifficulty,
                                  &ArrowDifficultyLevel::ArrowDifficultieses, i);
@@ -256,7 +256,7 @@ void LevelManager::GenerateElements()
             copy->GetTransform()->SetParent(platformObject->GetTransform(), false);
             copy->GetTransform()->SetPositionAndRotation(at, glm::quat(1.f, 0.f, 0.f, 0.f));
             copy->SetActive(false);
-            platform->Arrows = copy;
+            platform->data.Arrows = copy;
         }
         if (data.stagePlatform) data.stagePlatform->SetBool(EnableId, true);
         if (run)

@@ -99,8 +99,14 @@ class DestroyableObjectBehaviour;
 
 class PlatformController : public engine::Component {
 public:
-    engine::Ref<engine::GameObject> Arrows;
-    engine::Ref<engine::GameObject> Walls;
+    // The obstacle preset and the walls placed on it by the level (copies of their templates).
+    struct Data {
+        engine::Ref<engine::GameObject> Arrows;
+        engine::Ref<engine::GameObject> Walls;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data data;
 
     void Awake() override { SetDestroyableObjects(); }
 
@@ -112,13 +118,19 @@ public:
     void PinataHeckle();
     void DeactivateArrows();
 
-    const std::vector<engine::Ref<DestroyableObjectBehaviour>>& DestroyableObjects() const { return _destroyableObjects; }
-    const std::vector<engine::Ref<engine::GameObject>>& DestroyableElements() const { return _destroyableElements; }
+    const std::vector<engine::Ref<DestroyableObjectBehaviour>>& DestroyableObjects() const
+    {
+        return run_.destroyableObjects;
+    }
+    const std::vector<engine::Ref<engine::GameObject>>& DestroyableElements() const { return run_.destroyableElements; }
 
 private:
-    std::vector<engine::Ref<DestroyableObjectBehaviour>> _destroyableObjects;
-    std::vector<engine::Ref<engine::GameObject>> _destroyableElements;
-    bool _found = false;
+    struct Run {
+        std::vector<engine::Ref<DestroyableObjectBehaviour>> destroyableObjects;
+        std::vector<engine::Ref<engine::GameObject>> destroyableElements;
+        bool found = false;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class LevelManager : public engine::Component, public MinigameCommons::IDependency {

@@ -31,39 +31,43 @@ glm::vec3 SmoothDamp3(const glm::vec3& current, const glm::vec3& target, glm::ve
 void CameraController::Start()
 {
     const glm::vec3 rig = GetTransform()->Position();
-    startOffset = followTarget ? rig - followTarget->Position() : glm::vec3(0.f);
-    curFollow = rig;
+    run_.startOffset = data.followTarget ? rig - data.followTarget->Position() : glm::vec3(0.f);
+    run_.curFollow = rig;
 }
 
 void CameraController::LateUpdate()
 {
     const float dt = engine::Time::DeltaTime();
-    if (followTarget) {
-        const glm::vec3 goal = followTarget->Position() + startOffset;
-        curFollow.x = engine::SmoothDamp(curFollow.x, goal.x, followDampingVel.x, followDamping, dt);
-        curFollow.z = engine::SmoothDamp(curFollow.z, goal.z, followDampingVel.z, followDamping, dt);
-        curFollow.y = startOffset.y;
-        GetTransform()->SetPosition(curFollow);
+    if (data.followTarget) {
+        const glm::vec3 goal = data.followTarget->Position() + run_.startOffset;
+        run_.curFollow.x =
+            engine::SmoothDamp(run_.curFollow.x, goal.x, run_.followDampingVel.x, data.followDamping, dt);
+        run_.curFollow.z =
+            engine::SmoothDamp(run_.curFollow.z, goal.z, run_.followDampingVel.z, data.followDamping, dt);
+        run_.curFollow.y = run_.startOffset.y;
+        GetTransform()->SetPosition(run_.curFollow);
     }
-    if (offsetRoot) {
-        const PlayerController* player = followTarget ? followTarget->GetGameObject()->GetComponent<PlayerController>() : nullptr;
+    if (data.offsetRoot) {
+        const PlayerController* player =
+            data.followTarget ? data.followTarget->GetGameObject()->GetComponent<PlayerController>() : nullptr;
         const glm::vec3 m = player ? player->moveDirection : glm::vec3(0.f);
         const float a = player ? player->directionAngle : 0.f;
         const float side = glm::dot(m, engine::QuatFromEuler({0.f, a, 0.f}) * glm::vec3(1.f, 0.f, 0.f));
         const float ahead = glm::dot(m, glm::vec3(0.f, 0.f, 1.f));
-        const glm::vec3 goal{horOffsetCurve.Evaluate(std::abs(side)) * SignOf(side) * horizontalOffset,
-                             vertOffsetCurve.Evaluate(std::abs(ahead)) * SignOf(ahead) * verticalOffset, 0.f};
-        offsetRoot->SetLocalPosition(SmoothDamp3(offsetRoot->LocalPosition(), goal, offsetDampingVel, offsetDamping, dt));
+        const glm::vec3 goal{data.horOffsetCurve.Evaluate(std::abs(side)) * SignOf(side) * data.horizontalOffset,
+                             data.vertOffsetCurve.Evaluate(std::abs(ahead)) * SignOf(ahead) * data.verticalOffset, 0.f};
+        data.offsetRoot->SetLocalPosition(
+            SmoothDamp3(data.offsetRoot->LocalPosition(), goal, run_.offsetDampingVel, data.offsetDamping, dt));
     }
-    const float span = zoomThresholdRange.y - zoomThresholdRange.x;
+    const float span = data.zoomThresholdRange.y - data.zoomThresholdRange.x;
     // The zoom reads no moving value: a fixed goal for fixed settings.
-    const float t = span != 0.f ? std::clamp(-zoomThresholdRange.x / span, 0.f, 1.f) : 0.f;
-    const float goal = zoomRange.x + (zoomRange.y - zoomRange.x) * t;
-    curZoom = engine::SmoothDamp(curZoom, goal, zoomDampingVel, zoomDamping, dt);
-    if (zoomRoot) {
-        glm::vec3 local = zoomRoot->LocalPosition();
-        local.z = -curZoom;
-        zoomRoot->SetLocalPosition(local);
+    const float t = span != 0.f ? std::clamp(-data.zoomThresholdRange.x / span, 0.f, 1.f) : 0.f;
+    const float goal = data.zoomRange.x + (data.zoomRange.y - data.zoomRange.x) * t;
+    run_.curZoom = engine::SmoothDamp(run_.curZoom, goal, run_.zoomDampingVel, data.zoomDamping, dt);
+    if (data.zoomRoot) {
+        glm::vec3 local = data.zoomRoot->LocalPosition();
+        local.z = -run_.curZoom;
+        data.zoomRoot->SetLocalPosition(local);
     }
 }
 
@@ -71,21 +75,21 @@ void CameraController::LateUpdate()
 
 void CameraPositionController::Place()
 {
-    if (cameraPositions.empty()) return;
-    const auto& chosen = cameraPositions[std::size_t(engine::Random::Range(0, int(cameraPositions.size())))];
+    if (data.cameraPositions.empty()) return;
+    const auto& chosen = data.cameraPositions[std::size_t(engine::Random::Range(0, int(data.cameraPositions.size())))];
     if (!chosen) return;
-    if (cameraRoot) cameraRoot->SetPositionAndRotation(chosen->Position(), chosen->Rotation());
+    if (data.cameraRoot) data.cameraRoot->SetPositionAndRotation(chosen->Position(), chosen->Rotation());
     const float yaw = chosen->EulerAngles().y;
-    if (player) player->SetDirectionAngle(yaw);
-    if (hint) hint->angleOffset = yaw;
+    if (data.player) data.player->SetDirectionAngle(yaw);
+    if (data.hint) data.hint->data.angleOffset = yaw;
 }
 
 // ---- the marker
 
 void MoveMarkerController::Start()
 {
-    _player = GetComponentInParent<PlayerController>(true);
-    if (_player) playerTransform = _player->GetTransform();
+    run_.player = GetComponentInParent<PlayerController>(true);
+    if (run_.player) data.playerTransform = run_.player->GetTransform();
     GetTransform()->SetParent(nullptr, true);
 }
 
@@ -95,13 +99,13 @@ void MoveMarkerController::Update()
     if (!game || !game->isGameStarted || game->isGameEnded) return;
     const PlayerController* player = PlayerController::instance.Get();
     if (!player) return;
-    dir = player->targetMoveDirection;
+    run_.dir = player->targetMoveDirection;
     engine::Transform* own = GetTransform();
-    own->SetPosition(player->GetTransform()->Position() + dir * distance);
-    if (glm::length(dir) > 0.001f) {
+    own->SetPosition(player->GetTransform()->Position() + run_.dir * data.distance);
+    if (glm::length(run_.dir) > 0.001f) {
         // Forward, then up, then right, as the three settings follow each other: the last wins.
         const glm::vec3 up{0.f, 1.f, 0.f};
-        const glm::vec3 right = glm::cross(dir, up);
+        const glm::vec3 right = glm::cross(run_.dir, up);
         const glm::vec3 r = SafeNormalize(right);
         if (r != glm::vec3(0.f)) {
             const glm::vec3 forward = glm::cross(r, up);
@@ -112,7 +116,7 @@ void MoveMarkerController::Update()
 
 void MoveMarkerController::ApplyParams(float scale, float dist)
 {
-    if (dist >= 0.001f) distance = dist;
+    if (dist >= 0.001f) data.distance = dist;
     if (scale >= 0.001f) GetTransform()->SetLocalScale(glm::vec3(scale));
 }
 
@@ -120,36 +124,37 @@ void MoveMarkerController::ApplyParams(float scale, float dist)
 
 void HintPointer::UpdateIconAngle()
 {
-    if (icon) icon->SetEulerAngles(glm::vec3(0.f));
+    if (data.icon) data.icon->SetEulerAngles(glm::vec3(0.f));
 }
 
 void HintController::TryShowHint(engine::Transform* newHome, engine::GameObject* newPlayer)
 {
-    home = newHome;
-    player = newPlayer;
-    _shownAt = engine::Time::TimeSinceStart();
+    run_.home = newHome;
+    run_.player = newPlayer;
+    run_.shownAt = engine::Time::TimeSinceStart();
 }
 
 void HintController::Update()
 {
-    if (player && !home) return;
+    if (run_.player && !run_.home) return;
     engine::Camera* camera = engine::Camera::AllCamerasCount() > 0 ? engine::Camera::AllCameras().front() : nullptr;
-    const engine::Renderer* renderer = home ? home->GetGameObject()->GetComponent<engine::Renderer>() : nullptr;
+    const engine::Renderer* renderer =
+        run_.home ? run_.home->GetGameObject()->GetComponent<engine::Renderer>() : nullptr;
     const bool visible = camera && renderer && CameraUtility::IsObjectVisible(*camera, *renderer);
-    if (player && home && !visible && home->GetGameObject()->ActiveInHierarchy()) {
-        if (pointer) pointer->GetGameObject()->SetActive(true);
-        _shownAt = engine::Time::TimeSinceStart();
-        const glm::vec3 v = home->Position() - player->GetTransform()->Position();
+    if (run_.player && run_.home && !visible && run_.home->GetGameObject()->ActiveInHierarchy()) {
+        if (data.pointer) data.pointer->GetGameObject()->SetActive(true);
+        run_.shownAt = engine::Time::TimeSinceStart();
+        const glm::vec3 v = run_.home->Position() - run_.player->GetTransform()->Position();
         const glm::vec3 forward = GetTransform()->Forward();
         const float lengths = glm::length(v) * glm::length(forward);
         const float g = lengths > 0.f ? glm::degrees(std::acos(std::clamp(glm::dot(v, forward) / lengths, -1.f, 1.f))) : 0.f;
-        float a = angleOffset + 90.f + (v.x > 0.f ? -g : g);
+        float a = data.angleOffset + 90.f + (v.x > 0.f ? -g : g);
         if (a > 270.f) a -= 360.f;
-        if (container) container->SetEulerAngles({0.f, 0.f, a});
-        if (pointer) {
-            pointer->UpdateIconAngle();
-            engine::Transform* p = pointer->GetTransform();
-            const glm::vec3 c = container ? container->Position() : glm::vec3(0.f);
+        if (data.container) data.container->SetEulerAngles({0.f, 0.f, a});
+        if (data.pointer) {
+            data.pointer->UpdateIconAngle();
+            engine::Transform* p = data.pointer->GetTransform();
+            const glm::vec3 c = data.container ? data.container->Position() : glm::vec3(0.f);
             const float w = float(engine::Screen::Width() / 2) * (a < 90.f ? 1.f : -1.f);
             const float h = float(engine::Screen::Height() / 2);
             const glm::vec3 at = p->Position();
@@ -157,8 +162,8 @@ void HintController::Update()
         }
         return;
     }
-    home = nullptr;
-    if (pointer) pointer->GetGameObject()->SetActive(false);
+    run_.home = nullptr;
+    if (data.pointer) data.pointer->GetGameObject()->SetActive(false);
 }
 
 } // namespace DunkMaster

@@ -386,7 +386,7 @@ DunkMasterScene DunkMasterScene::Build(Transform* root, const DunkMasterSettings
     Look(markerObject->GetTransform(), PrimitiveType::Cube, "Tip", {0.f, 0.04f - scene.characterRadius, 0.3f}, {0.3f, 0.01f, 0.3f},
               Color(1.f, 0.85f, 0.15f, 1.f), {0.f, 45.f, 0.f});
     scene.marker = markerObject->AddComponent<MoveMarkerController>();
-    scene.marker->distance = settings.player.markerDistance;
+    scene.marker->data.distance = settings.player.markerDistance;
 
     // Loose balls in the corners, clear of the runs to the springboards.
     for (int i = 0; i < 4; ++i) {
@@ -412,13 +412,13 @@ DunkMasterScene DunkMasterScene::Build(Transform* root, const DunkMasterSettings
     // The camera rig: placements around the court, the lead and the zoom on its children.
     GameObject* rig = Child(root, "CameraRig");
     scene.camera = rig->AddComponent<CameraController>();
-    scene.camera->followTarget = character->GetTransform();
-    scene.camera->horOffsetCurve = engine::AnimationCurve::Linear(0.f, 0.f, 1.f, 0.2f);
-    scene.camera->vertOffsetCurve = engine::AnimationCurve::Linear(0.f, 0.f, 1.f, 0.2f);
+    scene.camera->data.followTarget = character->GetTransform();
+    scene.camera->data.horOffsetCurve = engine::AnimationCurve::Linear(0.f, 0.f, 1.f, 0.2f);
+    scene.camera->data.vertOffsetCurve = engine::AnimationCurve::Linear(0.f, 0.f, 1.f, 0.2f);
     GameObject* offset = Child(rig->GetTransform(), "OffsetRoot");
-    scene.camera->offsetRoot = offset->GetTransform();
+    scene.camera->data.offsetRoot = offset->GetTransform();
     GameObject* zoom = Child(offset->GetTransform(), "ZoomRoot");
-    scene.camera->zoomRoot = zoom->GetTransform();
+    scene.camera->data.zoomRoot = zoom->GetTransform();
     GameObject* cameraObject = Child(zoom->GetTransform(), "Main Camera");
     cameraObject->SetTag("MainCamera");
     auto* camera = cameraObject->AddComponent<engine::Camera>();
@@ -426,8 +426,8 @@ DunkMasterScene DunkMasterScene::Build(Transform* root, const DunkMasterSettings
     // Wide and drawn back along the view, so that the hoop stays in sight while the character
     // runs to a springboard at the side.
     camera->SetFieldOfView(settings.camera.fieldOfView);
-    scene.camera->zoomRange = settings.camera.zoomRange;
-    scene.camera->zoomThresholdRange = settings.camera.zoomThresholdRange;
+    scene.camera->data.zoomRange = settings.camera.zoomRange;
+    scene.camera->data.zoomThresholdRange = settings.camera.zoomThresholdRange;
 
     // The screen: score, clock, HUD and the off-screen pointer.
     engine::Canvas* canvas = engine::UiFactory::CreateCanvas("DunkMasterCanvas");
@@ -447,12 +447,12 @@ DunkMasterScene DunkMasterScene::Build(Transform* root, const DunkMasterSettings
     scene.hud = Hud::BuildHud<DunkMasterHUD>(c, "DunkMasterHUD");
     engine::RectTransform* hintRect = engine::UiFactory::CreateRect(c, "Hint", {100.f, 100.f});
     scene.hint = hintRect->GetGameObject()->AddComponent<HintController>();
-    scene.hint->container = hintRect;
+    scene.hint->data.container = hintRect;
     engine::RectTransform* pointerRect = engine::UiFactory::CreateRect(hintRect, "HintPointer", {80.f, 80.f});
     auto* pointer = pointerRect->GetGameObject()->AddComponent<HintPointer>();
-    pointer->icon = engine::UiFactory::CreateRect(pointerRect, "Icon", {60.f, 60.f});
+    pointer->data.icon = engine::UiFactory::CreateRect(pointerRect, "Icon", {60.f, 60.f});
     pointerRect->GetGameObject()->SetActive(false);
-    scene.hint->pointer = pointer;
+    scene.hint->data.pointer = pointer;
 
     // The crowd: two stands of ten spectators along the court's sides.
     scene.crowd = Minigames::Crowd::BuildAudience(root, glm::vec3(0.f), CourtHalf + 3.f);
@@ -461,9 +461,9 @@ DunkMasterScene DunkMasterScene::Build(Transform* root, const DunkMasterSettings
     // The camera placements; one is drawn now and turns the drag control and the hint.
     GameObject* placements = Child(root, "CameraPositions");
     scene.placement = placements->AddComponent<CameraPositionController>();
-    scene.placement->cameraRoot = rig->GetTransform();
-    scene.placement->player = scene.player;
-    scene.placement->hint = scene.hint;
+    scene.placement->data.cameraRoot = rig->GetTransform();
+    scene.placement->data.player = scene.player;
+    scene.placement->data.hint = scene.hint;
     std::vector<std::pair<glm::vec3, glm::vec3>> views;
     for (const auto& view : settings.cameraPositions) views.emplace_back(view.position, view.euler);
     if (views.empty())
@@ -471,7 +471,7 @@ DunkMasterScene DunkMasterScene::Build(Transform* root, const DunkMasterSettings
     for (std::size_t i = 0; i < views.size(); ++i) {
         GameObject* marker = Child(placements->GetTransform(), "CameraPosition" + std::to_string(i), views[i].first);
         marker->GetTransform()->SetLocalRotation(engine::QuatFromEuler(views[i].second));
-        scene.placement->cameraPositions.emplace_back(marker->GetTransform());
+        scene.placement->data.cameraPositions.emplace_back(marker->GetTransform());
     }
     scene.placement->Place();
 

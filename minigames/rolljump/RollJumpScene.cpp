@@ -183,10 +183,10 @@ std::string ApplySettings(const RollJumpScene& scene, const std::map<std::string
     scene.generator->data.timeScales = settings->timeScales;
     CameraController& camera = *scene.camera;
     camera.data.settings = settings->camera;
-    ApplyItems(settings->items, scene.shop->items, looks);
-    ApplyItems(settings->envItems, scene.shop->envItems, looks);
-    ApplyUnlocks(settings->ballsUnlocks, scene.unlocks->ballsUnlocks);
-    ApplyUnlocks(settings->backgroundsUnlocks, scene.unlocks->backgroundsUnlocks);
+    ApplyItems(settings->items, scene.shop->data.items, looks);
+    ApplyItems(settings->envItems, scene.shop->data.envItems, looks);
+    ApplyUnlocks(settings->ballsUnlocks, scene.unlocks->data.ballsUnlocks);
+    ApplyUnlocks(settings->backgroundsUnlocks, scene.unlocks->data.backgroundsUnlocks);
     return {};
 }
 
@@ -260,10 +260,10 @@ RollJumpScene RollJumpScene::Build(Transform* root)
     }
     GameObject* entryTemplate = Child(templates->GetTransform(), "ShopEntry");
     auto* entry = entryTemplate->AddComponent<ShopItemController>();
-    entry->activeRoot = Child(entryTemplate->GetTransform(), "Unlocked");
-    entry->inactiveRoot = Child(entryTemplate->GetTransform(), "Locked");
-    entry->newRoot = Child(entryTemplate->GetTransform(), "New");
-    entry->checkRoot = Child(entryTemplate->GetTransform(), "Selected");
+    entry->data.activeRoot = Child(entryTemplate->GetTransform(), "Unlocked");
+    entry->data.inactiveRoot = Child(entryTemplate->GetTransform(), "Locked");
+    entry->data.newRoot = Child(entryTemplate->GetTransform(), "New");
+    entry->data.checkRoot = Child(entryTemplate->GetTransform(), "Selected");
 
     // The run first: the manager adopts the instance it finds when it is created.
     GameObject* runObject = Child(root, "RollJump");
@@ -370,11 +370,11 @@ RollJumpScene RollJumpScene::Build(Transform* root)
 
     GameObject* shopObject = Child(root, "Shop");
     scene.shop = shopObject->AddComponent<ShopController>();
-    scene.shop->itemsContent = Child(shopObject->GetTransform(), "Items")->GetTransform();
-    scene.shop->envItemsContent = Child(shopObject->GetTransform(), "EnvItems")->GetTransform();
-    scene.shop->itemTemplate = scene.shop->envItemTemplate = entryTemplate;
-    scene.shop->alertRoot = Child(shopObject->GetTransform(), "Alert");
-    scene.shop->envAlertRoot = Child(shopObject->GetTransform(), "EnvAlert");
+    scene.shop->data.itemsContent = Child(shopObject->GetTransform(), "Items")->GetTransform();
+    scene.shop->data.envItemsContent = Child(shopObject->GetTransform(), "EnvItems")->GetTransform();
+    scene.shop->data.itemTemplate = scene.shop->data.envItemTemplate = entryTemplate;
+    scene.shop->data.alertRoot = Child(shopObject->GetTransform(), "Alert");
+    scene.shop->data.envAlertRoot = Child(shopObject->GetTransform(), "EnvAlert");
     scene.unlocks = Child(root, "Unlocks")->AddComponent<UnlockManager>();
 
     // The crowd: two stands of ten spectators below the start, seen while the bird is low.

@@ -23,31 +23,34 @@ void Show(const engine::Ref<engine::GameObject>& go, bool on)
 void ShopItemController::Init(const ItemInfo& info, std::function<void(int)> onClick, int id)
 {
     Refresh(info);
-    activeImage = info.ballSprite;
-    inactiveImage = info.lockedBallSprite;
-    curID = id;
-    onClickHandler = std::move(onClick);
+    data.activeImage = info.ballSprite;
+    data.inactiveImage = info.lockedBallSprite;
+    run_.curID = id;
+    run_.onClickHandler = std::move(onClick);
 }
 
 void ShopItemController::Refresh(const ItemInfo& info)
 {
-    Show(activeRoot, info.isUnlocked);
-    Show(inactiveRoot, !info.isUnlocked);
-    Show(newRoot, !info.isShowed);
+    Show(data.activeRoot, info.isUnlocked);
+    Show(data.inactiveRoot, !info.isUnlocked);
+    Show(data.newRoot, !info.isShowed);
 }
 
-void ShopItemController::SetCurrent(bool isCurrent) { Show(checkRoot, isCurrent); }
+void ShopItemController::SetCurrent(bool isCurrent)
+{
+    Show(data.checkRoot, isCurrent);
+}
 
 void ShopItemController::OnUnlock()
 {
-    Show(activeRoot, true);
-    Show(inactiveRoot, false);
+    Show(data.activeRoot, true);
+    Show(data.inactiveRoot, false);
 }
 
 void ShopController::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable*)
 {
-    _ball = container->GetService<SnakeMovement>();
-    _minigameInstance = container->GetService<RollJumpMinigameInstance>();
+    run_.ball = container->GetService<SnakeMovement>();
+    run_.minigameInstance = container->GetService<RollJumpMinigameInstance>();
 }
 
 void ShopController::Start()
@@ -55,16 +58,16 @@ void ShopController::Start()
     instance = this;
     StartCoroutine([](ShopController* self) -> engine::Routine {
         co_await engine::WaitForEndOfFrame();
-        self->curSelectedItem = self->BuildList(self->items, CurSelectedItemKey, self->itemsContent.Get(),
-                                                self->itemTemplate.Get(), self->shopItems, &ShopController::OnClick,
-                                                self->alertRoot.Get());
-        self->curCoins = PlayerPrefs::GetInt(CurCoinsKey, 0);
-        if (self->_ball) self->_ball->SetSkin(self->curSelectedItem, true);
-        self->curSelectedEnv = self->BuildList(self->envItems, CurSelectedEnvKey, self->envItemsContent.Get(),
-                                               self->envItemTemplate.Get(), self->envShopItems,
-                                               &ShopController::OnEnvClick, self->envAlertRoot.Get());
-        if (EnvironmentController* env = EnvironmentController::instance.Get()) env->SetEnv(self->curSelectedEnv);
-        self->_built = true;
+        self->run_.curSelectedItem = self->BuildList(
+            self->data.items, CurSelectedItemKey, self->data.itemsContent.Get(), self->data.itemTemplate.Get(),
+            self->run_.shopItems, &ShopController::OnClick, self->data.alertRoot.Get());
+        self->run_.curCoins = PlayerPrefs::GetInt(CurCoinsKey, 0);
+        if (self->run_.ball) self->run_.ball->SetSkin(self->run_.curSelectedItem, true);
+        self->run_.curSelectedEnv = self->BuildList(
+            self->data.envItems, CurSelectedEnvKey, self->data.envItemsContent.Get(), self->data.envItemTemplate.Get(),
+            self->run_.envShopItems, &ShopController::OnEnvClick, self->data.envAlertRoot.Get());
+        if (EnvironmentController* env = EnvironmentController::instance.Get()) env->SetEnv(self->run_.curSelectedEnv);
+        self->run_.built = true;
     }(this));
 }
 
@@ -132,25 +135,31 @@ void ShopController::Select(std::vector<ItemInfo>& infos, std::vector<engine::Re
 
 void ShopController::OnClick(int id)
 {
-    if (id < 0 || std::size_t(id) >= items.size() || !items[std::size_t(id)].isUnlocked) return;
-    if (_ball) _ball->SetSkin(id, false);
-    Select(items, shopItems, CurSelectedItemKey, id, curSelectedItem, alertRoot.Get());
+    if (id < 0 || std::size_t(id) >= data.items.size() || !data.items[std::size_t(id)].isUnlocked) return;
+    if (run_.ball) run_.ball->SetSkin(id, false);
+    Select(data.items, run_.shopItems, CurSelectedItemKey, id, run_.curSelectedItem, data.alertRoot.Get());
 }
 
 void ShopController::OnEnvClick(int id)
 {
-    if (id < 0 || std::size_t(id) >= envItems.size() || !envItems[std::size_t(id)].isUnlocked) return;
+    if (id < 0 || std::size_t(id) >= data.envItems.size() || !data.envItems[std::size_t(id)].isUnlocked) return;
     if (EnvironmentController* env = EnvironmentController::instance.Get()) env->SetEnv(id);
-    Select(envItems, envShopItems, CurSelectedEnvKey, id, curSelectedEnv, envAlertRoot.Get());
+    Select(data.envItems, run_.envShopItems, CurSelectedEnvKey, id, run_.curSelectedEnv, data.envAlertRoot.Get());
 }
 
-void ShopController::RefreshState() { RefreshList(items, shopItems, curSelectedItem, alertRoot.Get()); }
+void ShopController::RefreshState()
+{
+    RefreshList(data.items, run_.shopItems, run_.curSelectedItem, data.alertRoot.Get());
+}
 
-void ShopController::RefreshEnvState() { RefreshList(envItems, envShopItems, curSelectedEnv, envAlertRoot.Get()); }
+void ShopController::RefreshEnvState()
+{
+    RefreshList(data.envItems, run_.envShopItems, run_.curSelectedEnv, data.envAlertRoot.Get());
+}
 
 void UnlockManager::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable*)
 {
-    _minigameInstance = container->GetService<RollJumpMinigameInstance>();
+    run_.minigameInstance = container->GetService<RollJumpMinigameInstance>();
 }
 
 void UnlockManager::Start()
@@ -158,7 +167,7 @@ void UnlockManager::Start()
     instance = this;
     StartCoroutine([](UnlockManager* self) -> engine::Routine {
         co_await engine::WaitForEndOfFrame();
-        for (auto* list : {&self->ballsUnlocks, &self->backgroundsUnlocks}) {
+        for (auto* list : {&self->data.ballsUnlocks, &self->data.backgroundsUnlocks}) {
             for (std::size_t i = 0; i < list->size(); ++i) {
                 UnlockInfo& info = (*list)[i];
                 const std::string key = info.conditionPrefix + "_" + std::to_string(i);
@@ -181,7 +190,7 @@ void UnlockManager::Start()
 void UnlockManager::OnScoreCheck(UnlockInfo& info)
 {
     if (info.isUnlocked) return;
-    info.currentValue = _minigameInstance ? _minigameInstance->curScore : 0;
+    info.currentValue = run_.minigameInstance ? run_.minigameInstance->curScore : 0;
     if (info.currentValue >= info.unlockValue) {
         info.isUnlocked = true;
         info.isShowed = false;

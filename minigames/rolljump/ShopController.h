@@ -2,13 +2,16 @@
 // RollJump's local cosmetic shop (ball looks and environments) kept in the preference store:
 // the selections, the entries already seen, and the unlock records by score.
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
+#include "minigames/framework/SettingsFile.h"
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace RollJumpGame {
@@ -35,11 +38,20 @@ struct ItemInfo {
 
 class ShopItemController : public engine::Component {
 public:
-    engine::Ref<engine::GameObject> activeRoot, inactiveRoot;
-    std::string activeImage, inactiveImage;
-    engine::Ref<engine::GameObject> newRoot, checkRoot;
-    int curID = 0;
-    std::function<void(int)> onClickHandler;
+    struct Data {
+        engine::Ref<engine::GameObject> activeRoot, inactiveRoot;
+        // The entry's pictures, given by Init.
+        std::string activeImage, inactiveImage;
+        engine::Ref<engine::GameObject> newRoot, checkRoot;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("activeImage", &Data::activeImage),
+                                   JsonMember("inactiveImage", &Data::inactiveImage));
+        }
+    };
+    Data data;
 
     void Init(const ItemInfo& info, std::function<void(int)> onClick, int id);
     void Refresh(const ItemInfo& info);
@@ -48,8 +60,15 @@ public:
     // The entry's button.
     void Click()
     {
-        if (onClickHandler) onClickHandler(curID);
+        if (run_.onClickHandler) run_.onClickHandler(run_.curID);
     }
+
+private:
+    struct Run {
+        int curID = 0;
+        std::function<void(int)> onClickHandler;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class ShopController : public engine::Component, public MinigameCommons::IDependency {
@@ -59,12 +78,17 @@ public:
     static constexpr std::string_view CurSelectedEnvKey = "CurSelectedEnv";
     static constexpr std::string_view CurCoinsKey = "CurCoins";
 
-    std::vector<ItemInfo> items, envItems;
-    engine::Ref<engine::Transform> itemsContent, envItemsContent;
-    engine::Ref<engine::GameObject> itemTemplate, envItemTemplate;
-    engine::Ref<engine::GameObject> alertRoot, envAlertRoot;
-    int curSelectedItem = 0, curSelectedEnv = 0, curCoins = 0;
-    std::vector<engine::Ref<ShopItemController>> shopItems, envShopItems;
+    // Scene pieces and looks only: the items come from the game's settings through the builder.
+    struct Data {
+        // The birds and backgrounds; an entry's unlocked and seen flags change as the player goes.
+        std::vector<ItemInfo> items, envItems;
+        engine::Ref<engine::Transform> itemsContent, envItemsContent;
+        engine::Ref<engine::GameObject> itemTemplate, envItemTemplate;
+        engine::Ref<engine::GameObject> alertRoot, envAlertRoot;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data data;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
@@ -76,7 +100,9 @@ public:
     void RefreshState();
     void RefreshEnvState();
     void RefreshUnlocks() {}
-    bool IsBuilt() const { return _built; }
+    bool IsBuilt() const { return run_.built; }
+    int CurSelectedItem() const { return run_.curSelectedItem; }
+    const std::vector<engine::Ref<ShopItemController>>& ShopItems() const { return run_.shopItems; }
 
 private:
     int BuildList(std::vector<ItemInfo>& infos, std::string_view selectionKey, engine::Transform* content,
@@ -87,9 +113,14 @@ private:
     static void RefreshList(const std::vector<ItemInfo>& infos, std::vector<engine::Ref<ShopItemController>>& entries,
                             int selected, engine::GameObject* alert);
 
-    engine::Ref<SnakeMovement> _ball;
-    engine::Ref<RollJumpMinigameInstance> _minigameInstance;
-    bool _built = false;
+    struct Run {
+        int curSelectedItem = 0, curSelectedEnv = 0, curCoins = 0;
+        std::vector<engine::Ref<ShopItemController>> shopItems, envShopItems;
+        engine::Ref<SnakeMovement> ball;
+        engine::Ref<RollJumpMinigameInstance> minigameInstance;
+        bool built = false;
+    };
+    engine::Fresh<Run> run_;
 };
 
 struct UnlockInfo {
@@ -105,7 +136,13 @@ struct UnlockInfo {
 class UnlockManager : public engine::Component, public MinigameCommons::IDependency {
 public:
     static inline engine::Ref<UnlockManager> instance;
-    std::vector<UnlockInfo> ballsUnlocks, backgroundsUnlocks;
+    // The unlock conditions of the birds and the backgrounds, with their progress.
+    struct Data {
+        std::vector<UnlockInfo> ballsUnlocks, backgroundsUnlocks;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data data;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
@@ -114,7 +151,10 @@ public:
     void OnScoreCheck(UnlockInfo& info);
 
 private:
-    engine::Ref<RollJumpMinigameInstance> _minigameInstance;
+    struct Run {
+        engine::Ref<RollJumpMinigameInstance> minigameInstance;
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace RollJumpGame

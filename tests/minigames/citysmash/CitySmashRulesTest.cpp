@@ -549,8 +549,8 @@ TEST_F(CitySmashTest, ArrowsRotateAndSinkWhileInvulnerable)
     BuildCitySmash(OnePlatform({{{0.f, 3.f}, 2}}, {arrow}));
     StartPlay();
     PlatformController* platform = Level().ActivePlatform();
-    ASSERT_TRUE(platform && platform->Arrows);
-    ArrowsRotationController* rotor = platform->Arrows->GetComponentInChildren<ArrowsRotationController>();
+    ASSERT_TRUE(platform && platform->data.Arrows);
+    ArrowsRotationController* rotor = platform->data.Arrows->GetComponentInChildren<ArrowsRotationController>();
     ASSERT_TRUE(rotor && rotor->IsRotating());
     const float yaw = rotor->GetTransform()->EulerAngles().y;
     Seconds(0.5);
@@ -578,8 +578,8 @@ TEST_F(CitySmashTest, APlatformActivatedUnderInvulnerabilitySinksItsArrowsAtOnce
     manager->OnInvulnerabilityToggle(true, 10.f);
     CountdownToActive();
     PlatformController* platform = Level().ActivePlatform();
-    ASSERT_TRUE(platform && platform->Arrows);
-    ArrowsRotationController* rotor = platform->Arrows->GetComponentInChildren<ArrowsRotationController>();
+    ASSERT_TRUE(platform && platform->data.Arrows);
+    ArrowsRotationController* rotor = platform->data.Arrows->GetComponentInChildren<ArrowsRotationController>();
     EXPECT_TRUE(rotor->IsDropping());
     Seconds(1.1);
     EXPECT_FLOAT_EQ(rotor->GetTransform()->LocalPosition().y, -0.7f);

@@ -1,6 +1,7 @@
 // DunkMaster's loose ball's stored fields as a settings file would give them.
 
 #include "engine/render/MeshRenderer.h"
+#include "minigames/dunkmaster/DunkMasterCamera.h"
 #include "minigames/dunkmaster/PlayerController.h"
 #include "tests/minigames/common/ComponentDataRead.h"
 
@@ -30,6 +31,21 @@ TEST(DunkMasterDataTest, TheBallsSettingsReadIntoItsDataAndAWrongTypeNamesIt)
         {R"({"settings": {"wallBounceForce": [40]}})", "settings.wallBounceForce: expected a number, got an array"},
     };
     for (const Case& c : cases) EXPECT_EQ(WallBounce(c.text), c.expected) << c.text;
+}
+
+TEST(DunkMasterDataTest, TheCameraAndTheMarkerReadTheirMembersAndAWrongTypeNamesIt)
+{
+    using wnx::test::ReadDataMember;
+    const wnx::test::DataReadCase cases[] = {
+        {R"({"followDamping": 0.5})",
+         [](auto t) { return ReadDataMember(t, &DunkMaster::CameraController::Data::followDamping); }, "0.5"},
+        {R"({"horOffsetCurve": 2})",
+         [](auto t) { return ReadDataMember(t, &DunkMaster::CameraController::Data::zoomDamping); },
+         "horOffsetCurve: expected a list of [time, value]"},
+        {R"({"distance": 4})",
+         [](auto t) { return ReadDataMember(t, &DunkMaster::MoveMarkerController::Data::distance); }, "4"},
+    };
+    wnx::test::ExpectDataReads(cases);
 }
 
 } // namespace

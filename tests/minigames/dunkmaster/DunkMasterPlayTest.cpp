@@ -73,9 +73,9 @@ class DunkMasterPersonTest : public DunkMasterTest, public ::testing::WithParamI
 TEST_P(DunkMasterPersonTest, APersonsDragRunsOntoTheSpringboardAndDunks)
 {
     BuildDunkMaster();
-    ASSERT_EQ(scene.placement->cameraPositions.size(), 3u);
-    const auto placement = scene.placement->cameraPositions[std::size_t(GetParam())];
-    scene.placement->cameraPositions = {placement};
+    ASSERT_EQ(scene.placement->data.cameraPositions.size(), 3u);
+    const auto placement = scene.placement->data.cameraPositions[std::size_t(GetParam())];
+    scene.placement->data.cameraPositions = {placement};
     scene.placement->Place();
     StartPlay();
     const auto drag = [](bool liftAfterTheBasket) {

@@ -309,7 +309,7 @@ TEST_F(DunkMasterTest, OneCameraPlacementSetsTheViewAndTurnsTheDrag)
     settingsJson = R"({"cameraPositions": [{"position": [20, 14, 0], "euler": [25, 270, 0]}]})";
     BuildDunkMaster();
     EXPECT_NEAR(Player().directionAngle, 270.f, 1e-3f);
-    EXPECT_NEAR(scene.hint->angleOffset, 270.f, 1e-3f);
+    EXPECT_NEAR(scene.hint->data.angleOffset, 270.f, 1e-3f);
     StartPlay();
     const float height = scene.camera->GetTransform()->Position().y;
     Fly({0.f, 0.5f, 12.f}, {0.f, 30.f, 0.f});
@@ -342,14 +342,14 @@ TEST_F(DunkMasterTest, AHintTargetThatComesIntoViewHidesThePointerForGood)
     far->GetTransform()->SetPosition({0.f, 0.f, 500.f});
     scene.hint->TryShowHint(far->GetTransform(), Player().GetGameObject());
     Step(1);
-    EXPECT_TRUE(scene.hint->pointer->GetGameObject()->ActiveSelf()) << "off screen: shown";
+    EXPECT_TRUE(scene.hint->data.pointer->GetGameObject()->ActiveSelf()) << "off screen: shown";
     far->GetTransform()->SetPosition(Player().GetTransform()->Position());
     Step(1);
-    EXPECT_FALSE(scene.hint->pointer->GetGameObject()->ActiveSelf());
-    EXPECT_FALSE(scene.hint->home);
+    EXPECT_FALSE(scene.hint->data.pointer->GetGameObject()->ActiveSelf());
+    EXPECT_FALSE(scene.hint->Home());
     far->GetTransform()->SetPosition({0.f, 0.f, 500.f});
     Step(1);
-    EXPECT_FALSE(scene.hint->pointer->GetGameObject()->ActiveSelf()) << "stays off until a new target";
+    EXPECT_FALSE(scene.hint->data.pointer->GetGameObject()->ActiveSelf()) << "stays off until a new target";
 }
 
 TEST_F(DunkMasterTest, ATeamZonePaysAPointPerEntryAndTheAggregatorRanksPlayers)

@@ -272,21 +272,21 @@ TEST_F(RollJumpTest, TheShopCreatesItsKeysOnTheFirstRun)
     EXPECT_EQ(engine::PlayerPrefs::GetInt("EnvMeadow", 0), 1);
     EXPECT_FALSE(engine::PlayerPrefs::HasKey("BirdGold"));
     EXPECT_EQ(EnvironmentController::instance->CurrentEnv(), 0);
-    EXPECT_TRUE(scene.shop->items.front().isShowed);
+    EXPECT_TRUE(scene.shop->data.items.front().isShowed);
     // The gold bird is unlocked by its settings and not seen yet.
-    EXPECT_TRUE(scene.shop->alertRoot->ActiveSelf());
+    EXPECT_TRUE(scene.shop->data.alertRoot->ActiveSelf());
     EXPECT_TRUE(engine::PlayerPrefs::GetInt("RJ_BallUnlock_0", 0) == 1);
 
     // A locked entry changes nothing.
-    scene.shop->shopItems[1]->Click();
-    EXPECT_EQ(scene.shop->curSelectedItem, 0);
-    EXPECT_TRUE(scene.shop->shopItems[0]->checkRoot->ActiveSelf());
+    scene.shop->ShopItems()[1]->Click();
+    EXPECT_EQ(scene.shop->CurSelectedItem(), 0);
+    EXPECT_TRUE(scene.shop->ShopItems()[0]->data.checkRoot->ActiveSelf());
     // Selecting every unlocked entry once clears the alert.
-    scene.shop->shopItems[2]->Click();
+    scene.shop->ShopItems()[2]->Click();
     EXPECT_EQ(engine::PlayerPrefs::GetInt("CurSelectedItem", -1), 2);
     EXPECT_EQ(engine::PlayerPrefs::GetInt("BirdGold", 0), 1);
-    EXPECT_FALSE(scene.shop->alertRoot->ActiveSelf());
-    EXPECT_TRUE(scene.shop->shopItems[2]->checkRoot->ActiveSelf());
+    EXPECT_FALSE(scene.shop->data.alertRoot->ActiveSelf());
+    EXPECT_TRUE(scene.shop->ShopItems()[2]->data.checkRoot->ActiveSelf());
 }
 
 TEST_F(RollJumpTest, AStoredSelectionBeyondTheListShowsTheFirstEntry)
@@ -294,7 +294,7 @@ TEST_F(RollJumpTest, AStoredSelectionBeyondTheListShowsTheFirstEntry)
     engine::PlayerPrefs::SetInt("CurSelectedItem", 9);
     BuildRollJump();
     Step(2);
-    EXPECT_EQ(scene.shop->curSelectedItem, 0);
+    EXPECT_EQ(scene.shop->CurSelectedItem(), 0);
     EXPECT_EQ(engine::PlayerPrefs::GetInt("CurSelectedItem", -1), 9);
     EXPECT_FALSE(engine::PlayerPrefs::HasKey("BirdBlue")) << "the key existed, so nothing was seeded";
 }
