@@ -213,7 +213,7 @@ RollJumpScene RollJumpScene::Build(Transform* root)
     GameObject* cloud = Child(templates->GetTransform(), "Clouds", {0.f, 1.5f, 2.f});
     cloud->AddComponent<CameraDestroyer>();
     // The clouds' detail from how far they stand from the camera (at z = -20, 50 degrees high):
-    // the copies of this one 22 units, the drifting ones 26, the far ones 60.
+    // the copies of this one 22 units, the drifting ones 26, the far ones 63.
     CloudLook(cloud->GetTransform(), 0.8f, kPixelsPerUnitAtOne / 22.f);
     const auto birdAnimation = Animation("Fly", {"yVelocity"}, {}, {"jump", "boostedJump"});
     std::map<std::string, GameObject*> looks;
@@ -241,11 +241,12 @@ RollJumpScene RollJumpScene::Build(Transform* root)
                 hills[std::size_t(i)] = {{-12.f + 8.f * float(i), -33.f, 30.f}, {8.f, 6.f + 1.5f * float(i % 2), 2.f},
                                          Color(0.35f + 0.05f * float(i % 2), 0.7f, 0.4f, 1.f)};
             PuffLook(far->GetTransform(), "Hills", hills, kPixelsPerUnitAtOne / 60.f);
-            // Big far clouds that rise with the camera, so the sky is never bare.
+            // Big far clouds that rise with the camera, so the sky is never bare; they stand behind
+            // the hills (whose fronts reach z = 28), not through them.
             for (int i = 0; i < 16; ++i) {
                 Transform* puff = Child(far->GetTransform(), "FarCloud" + std::to_string(i),
-                                        {-11.f + 11.f * float(i % 3) + 2.f * float(i % 2), -44.f + 5.f * float(i), 30.f})->GetTransform();
-                CloudLook(puff, 4.f + float(i % 3), kPixelsPerUnitAtOne / 60.f);
+                                        {-11.f + 11.f * float(i % 3) + 2.f * float(i % 2), -44.f + 5.f * float(i), 33.f})->GetTransform();
+                CloudLook(puff, 4.f + float(i % 3), kPixelsPerUnitAtOne / 63.f);
             }
         }
         for (int i = 0; i < 3; ++i) {
