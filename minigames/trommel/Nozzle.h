@@ -7,6 +7,7 @@
 #include "frame/ContainerHandle.h"
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
+#include "minigames/trommel/TrommelSettings.h"
 #include "server/model/JsonValue.h"
 
 #include <glm/glm.hpp>
@@ -183,25 +184,9 @@ struct JetTail {
 
 class JetParticleBased : public JetBase {
 public:
-    struct Data {
-        int pointCount = 40;
-        float lenght = 40.f;
-        float speed = 65.f;
-        float width = 1.f;
-        float damagePerSecond = 150.f;
-        float sideInfluenceForce = 20.f;
-        float backInfluenceForce = 5.f;
-
-        static constexpr auto JsonFields()
-        {
-            using Lobby::Model::Generated::JsonMember;
-            return std::make_tuple(JsonMember("pointCount", &Data::pointCount), JsonMember("lenght", &Data::lenght),
-                                   JsonMember("speed", &Data::speed), JsonMember("width", &Data::width),
-                                   JsonMember("damagePerSecond", &Data::damagePerSecond),
-                                   JsonMember("sideInfluenceForce", &Data::sideInfluenceForce),
-                                   JsonMember("backInfluenceForce", &Data::backInfluenceForce));
-        }
-    };
+    // The settings' jet as read; the particle system's three members are the builder's, the rest
+    // the stream's.
+    using Data = JetData;
     Data data;
 
     void Awake() override;

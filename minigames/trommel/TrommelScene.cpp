@@ -254,13 +254,7 @@ GameObject* MakeJet(Transform* templates, const JetData& data)
     Look(go->GetTransform(), "Stream", {0.f, 0.f, data.lenght * 0.25f}, {data.width * 0.5f, data.lenght * 0.25f, data.width * 0.5f},
          Color(0.55f, 0.85f, 1.f, 1.f), PrimitiveType::Cylinder, engine::QuatFromEuler({90.f, 0.f, 0.f}));
     auto* jet = go->AddComponent<JetParticleBased>();
-    jet->data = {.pointCount = data.pointCount,
-                 .lenght = data.lenght,
-                 .speed = data.speed,
-                 .width = data.width,
-                 .damagePerSecond = data.damagePerSecond,
-                 .sideInfluenceForce = data.sideInfluenceForce,
-                 .backInfluenceForce = data.backInfluenceForce};
+    jet->data = data;
     return go;
 }
 
