@@ -177,7 +177,11 @@ TEST_F(TournamentWidgetsTest, TheChallengeResultWaitsWhileTheShopIsShownAndComes
     _inbox->RequestInbox();
     auto* inbox = UiTestDriver::Find("LobbyScreen/LobbyCanvas/ChallengeInbox")->GetComponent<ChallengeInboxViewController>();
     ASSERT_TRUE(wnx::test::PumpUntil([&] { return inbox->IsWaitingForPart(); }));
-    Frames(30);
+    // A view opened by mistake would be made at once and be in sight within its own fade.
+    ChallengeInboxView* look = inbox->data.viewTemplate->GetComponent<ChallengeInboxView>();
+    ASSERT_NE(look, nullptr);
+    const int fadeFrames = wnx::test::FramesIn(look->data.showHideAnim->TotalDuration());
+    Frames(fadeFrames);
     EXPECT_EQ(inbox->CurrentView(), nullptr) << "not over the Shop part";
     EXPECT_TRUE(Received("collectInboxMessages").empty());
 
@@ -194,7 +198,8 @@ TEST_F(TournamentWidgetsTest, TheChallengeResultWaitsWhileTheShopIsShownAndComes
     ASSERT_TRUE(wnx::test::PumpUntil([&] { return !Received("collectInboxMessages").empty(); })) << "collected as it shows";
 
     bar->SetState(Shell::PartTypes::Game, "test");
-    Frames(30);
+    ASSERT_TRUE(UntilSettled());
+    Frames(fadeFrames);
     EXPECT_EQ(Count("challenge_result_screen_open"), 1u) << "shown once";
 
     UiTestDriver driver;
