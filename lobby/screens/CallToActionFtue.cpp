@@ -62,30 +62,33 @@ void CallToActionBaseView::Awake()
             CallToActionBaseView* view = self.Get();
             if (view && toggle) view->GetGameObject()->SetActive(!toggle->FtueEventsDisabled());
         })
-        .AddTo(_busSubscriptions);
+        .AddTo(run_.busSubscriptions);
     MainEventHandler::EventStream<IFtuePopupDialogEvent>()
         .Subscribe([self](const std::shared_ptr<IFtuePopupDialogEvent>& popup) {
             CallToActionBaseView* view = self.Get();
             if (view && popup) view->GetGameObject()->SetActive(!popup->IsOpening());
         })
-        .AddTo(_busSubscriptions);
+        .AddTo(run_.busSubscriptions);
 }
 
-void CallToActionBaseView::OnDestroy() { _busSubscriptions->Dispose(); }
+void CallToActionBaseView::OnDestroy()
+{
+    run_.busSubscriptions.Dispose();
+}
 
 void CallToActionBaseView::Dispose()
 {
     if (engine::GameObject* go = GetGameObject()) engine::Object::Destroy(go);
 }
 
-void CallToActionBaseView::BasePopulateView(engine::RectTransform* trans, CallToActionFtueEvent* data)
+void CallToActionBaseView::BasePopulateView(engine::RectTransform* trans, CallToActionFtueEvent* step)
 {
-    engine::RectTransform* container = _containerTransform.Get();
-    if (!container || !trans || !data) return;
+    engine::RectTransform* container = data.containerTransform.Get();
+    if (!container || !trans || !step) return;
     container->SetParent(trans, true);
     container->SetAsLastSibling();
     container->SetLocalScale(glm::vec3(1.f));
-    if (data->forcePositionMatch) {
+    if (step->forcePositionMatch) {
         container->SetAnchoredPosition(trans->AnchoredPosition());
         container->SetLocalPosition(glm::vec3(0.f));
     } else {
@@ -93,13 +96,13 @@ void CallToActionBaseView::BasePopulateView(engine::RectTransform* trans, CallTo
         container->SetAnchoredPosition(trans->AnchoredPosition());
     }
     // The pointer lives and hides with its step.
-    container->SetParent(data->GetTransform(), true);
-    AutoRotate(data->pointerDirection);
+    container->SetParent(step->GetTransform(), true);
+    AutoRotate(step->pointerDirection);
 }
 
 void CallToActionBaseView::AutoRotate(CallToActionFtueEvent::PointerDirection direction)
 {
-    engine::RectTransform* pointer = _pointerTransform.Get();
+    engine::RectTransform* pointer = data.pointerTransform.Get();
     if (!pointer) return;
     if (direction == CallToActionFtueEvent::PointerDirection::Up) {
         pointer->SetLocalEulerAngles({0.f, 0.f, 180.f});

@@ -10,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "frame/ExtendedComponent.h"
+#include "server/model/JsonValue.h"
 #include "ui/FtueEvent.h"
 
 #include <glm/vec2.hpp>
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 namespace Lobby::Shell {
 class StartMinigameButton;
@@ -76,10 +78,19 @@ public:
 // exactly when tips are on and no tutorial dialog is open.
 class CallToActionBaseView : public ExtendedComponent, public ICallToActionFtueView, public rx::IDisposable {
 public:
-    engine::Ref<engine::RectTransform> _containerTransform;
-    engine::Ref<engine::RectTransform> _pointerTransform;
-    // Kept for the editor; the views run on real time anyway.
-    bool _ignoreTimeScale = true;
+    struct Data {
+        engine::Ref<engine::RectTransform> containerTransform;
+        engine::Ref<engine::RectTransform> pointerTransform;
+        // Kept for the editor; the views run on real time anyway.
+        bool ignoreTimeScale = true;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("ignoreTimeScale", &Data::ignoreTimeScale));
+        }
+    };
+    Data data;
 
     CallToActionBaseView() = default;
     CallToActionBaseView(const CallToActionBaseView& other) = default;
@@ -90,13 +101,16 @@ public:
     // Destroys the view's object.
     void Dispose() override;
 
-    void BasePopulateView(engine::RectTransform* trans, CallToActionFtueEvent* data);
+    void BasePopulateView(engine::RectTransform* trans, CallToActionFtueEvent* step);
     void AutoRotate(CallToActionFtueEvent::PointerDirection direction);
     // The anchored position that puts `to` over `from` on the screen.
     static glm::vec2 SwitchToRectTransform(engine::RectTransform* from, engine::RectTransform* to);
 
 protected:
-    engine::Fresh<rx::CompositeDisposable> _busSubscriptions;
+    struct Run {
+        rx::CompositeDisposable busSubscriptions{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 class CallToActionHighlightOnlyView : public CallToActionBaseView {

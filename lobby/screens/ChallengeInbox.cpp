@@ -36,14 +36,14 @@ void SetLabel(const engine::Ref<engine::Text>& label, std::string text)
 void ChallengeInboxViewController::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                                         rx::CompositeDisposable* lifetime)
 {
-    _container = MinigameCommons::ContainerHandle(container, lifetime);
-    _inboxController = container ? container->GetService<Logic::InboxController>() : nullptr;
-    _mainUiView = container ? container->GetService<Shell::MainUIView>() : nullptr;
-    _partsGestureSwitcher = container ? container->GetService<PartsGestureSwitcher>() : nullptr;
-    if (!_inboxController) return;
+    run_.container = MinigameCommons::ContainerHandle(container, lifetime);
+    run_.inboxController = container ? container->GetService<Logic::InboxController>() : nullptr;
+    run_.mainUiView = container ? container->GetService<Shell::MainUIView>() : nullptr;
+    run_.partsGestureSwitcher = container ? container->GetService<PartsGestureSwitcher>() : nullptr;
+    if (!run_.inboxController) return;
     if (lifetime) {
         engine::Ref<ChallengeInboxViewController> self(this);
-        _inboxController->OnInboxUpdated()
+        run_.inboxController->OnInboxUpdated()
             .Subscribe([self](const rx::Unit&) {
                 if (ChallengeInboxViewController* controller = self.Get()) controller->ProcessInboxMessages();
             })
@@ -54,10 +54,10 @@ void ChallengeInboxViewController::DependencyInitialize(MinigameCommons::IDepend
 
 void ChallengeInboxViewController::ProcessInboxMessages()
 {
-    if (!_inboxController) return;
-    std::vector<InboxMessage> list = _inboxController->GetMessages(ChallengeMessageType);
+    if (!run_.inboxController) return;
+    std::vector<InboxMessage> list = run_.inboxController->GetMessages(ChallengeMessageType);
     std::erase_if(list, [this](const InboxMessage& m) {
-        return std::find(_collectedIds.begin(), _collectedIds.end(), m.Id) != _collectedIds.end();
+        return std::find(run_.collectedIds.begin(), run_.collectedIds.end(), m.Id) != run_.collectedIds.end();
     });
     std::optional<InboxMessage> daily, weekly, monthly;
     std::vector<InboxMessage> milestones;
@@ -73,57 +73,57 @@ void ChallengeInboxViewController::ProcessInboxMessages()
             milestones.push_back(message);
     }
     if (daily || weekly || monthly) {
-        if (_currentView) OnViewHidden();
-        _showViewDisposable.Dispose();
-        _waiting = true;
-        if (!_mainUiView) return;
+        if (run_.currentView) OnViewHidden();
+        run_.showViewDisposable.Dispose();
+        run_.waiting = true;
+        if (!run_.mainUiView) return;
         engine::Ref<ChallengeInboxViewController> self(this);
-        rx::Disposable subscription = _mainUiView->CurrentPart().Subscribe(
+        rx::Disposable subscription = run_.mainUiView->CurrentPart().Subscribe(
             [self, daily, weekly, milestones, list](Shell::MainUIViewPart* part) {
                 ChallengeInboxViewController* controller = self.Get();
-                if (!controller || !controller->_waiting || !part) return;
+                if (!controller || !controller->run_.waiting || !part) return;
                 const Shell::PartTypes type = part->PartType();
                 if (type == Shell::PartTypes::Shop || type == Shell::PartTypes::Spin) return;
-                controller->_waiting = false;
-                controller->_showViewDisposable.Dispose();
+                controller->run_.waiting = false;
+                controller->run_.showViewDisposable.Dispose();
                 controller->ShowView(daily, weekly, milestones, list);
             });
         // The part shown already may have ended the wait inside Subscribe.
-        if (_waiting)
-            _showViewDisposable = std::move(subscription);
+        if (run_.waiting)
+            run_.showViewDisposable = std::move(subscription);
         else
             subscription.Dispose();
         return;
     }
     if (milestones.empty()) return;
-    for (const InboxMessage& m : milestones) _collectedIds.push_back(m.Id);
-    _inboxController->CollectInbox(std::move(milestones));
+    for (const InboxMessage& m : milestones) run_.collectedIds.push_back(m.Id);
+    run_.inboxController->CollectInbox(std::move(milestones));
 }
 
 void ChallengeInboxViewController::ShowView(std::optional<InboxMessage> daily, std::optional<InboxMessage> weekly,
                                             std::vector<InboxMessage> milestones, std::vector<InboxMessage> all)
 {
-    engine::GameObject* prototype = _viewTemplate.Get();
+    engine::GameObject* prototype = data.viewTemplate.Get();
     engine::GameObject* copy = prototype ? engine::Object::Instantiate(prototype, GetTransform()->Parent(), false) : nullptr;
     if (copy) {
         copy->SetActive(true);
-        if (_container) _container->Appropriate(copy);
-        _currentView = copy->GetComponent<ChallengeInboxView>();
-        if (ChallengeInboxView* view = _currentView.Get()) view->Show(daily, weekly, milestones, this);
+        if (run_.container) run_.container->Appropriate(copy);
+        run_.currentView = copy->GetComponent<ChallengeInboxView>();
+        if (ChallengeInboxView* view = run_.currentView.Get()) view->Show(daily, weekly, milestones, this);
     }
-    for (const InboxMessage& m : all) _collectedIds.push_back(m.Id);
-    if (_inboxController) _inboxController->CollectInbox(std::move(all));
-    if (_partsGestureSwitcher && _currentView) _partsGestureSwitcher->AddLocker(_currentView.Get());
+    for (const InboxMessage& m : all) run_.collectedIds.push_back(m.Id);
+    if (run_.inboxController) run_.inboxController->CollectInbox(std::move(all));
+    if (run_.partsGestureSwitcher && run_.currentView) run_.partsGestureSwitcher->AddLocker(run_.currentView.Get());
 }
 
 void ChallengeInboxViewController::OnViewHidden()
 {
-    ChallengeInboxView* view = _currentView.Get();
-    _currentView = nullptr;
+    ChallengeInboxView* view = run_.currentView.Get();
+    run_.currentView = nullptr;
     if (!view) return;
-    if (_partsGestureSwitcher) _partsGestureSwitcher->RemoveLocker(view);
-    if (_container)
-        _container->Destroy(view->GetGameObject());
+    if (run_.partsGestureSwitcher) run_.partsGestureSwitcher->RemoveLocker(view);
+    if (run_.container)
+        run_.container->Destroy(view->GetGameObject());
     else
         engine::Object::Destroy(view->GetGameObject());
 }
@@ -132,16 +132,17 @@ void ChallengeInboxViewController::OnViewHidden()
 
 void ChallengeInboxView::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable*)
 {
-    if (engine::Button* ok = _okButton.Get()) ok->OnClick().AddListener(this, &ChallengeInboxView::OnCloseClick);
-    _analyticsAggregator = container ? container->GetService<Analytics::AnalyticsAggregator>() : nullptr;
-    _mainUiView = container ? container->GetService<Shell::MainUIView>() : nullptr;
+    if (engine::Button* ok = data.okButton.Get()) ok->OnClick().AddListener(this, &ChallengeInboxView::OnCloseClick);
+    run_.analyticsAggregator = container ? container->GetService<Analytics::AnalyticsAggregator>() : nullptr;
+    run_.mainUiView = container ? container->GetService<Shell::MainUIView>() : nullptr;
 }
 
 void ChallengeInboxView::Dispose()
 {
-    if (engine::Button* ok = _okButton.Get()) ok->OnClick().RemoveListener(this, &ChallengeInboxView::OnCloseClick);
-    if (MBTweenAnimation* anim = _showHideAnim.Get(); anim && _hiddenListener) anim->OnBeginStateSet.Remove(_hiddenListener);
-    _hiddenListener = 0;
+    if (engine::Button* ok = data.okButton.Get()) ok->OnClick().RemoveListener(this, &ChallengeInboxView::OnCloseClick);
+    if (MBTweenAnimation* anim = data.showHideAnim.Get(); anim && run_.hiddenListener)
+        anim->OnBeginStateSet.Remove(run_.hiddenListener);
+    run_.hiddenListener = 0;
 }
 
 float ChallengeInboxView::DelayAt(const std::vector<float>& delays, std::size_t index)
@@ -152,8 +153,8 @@ float ChallengeInboxView::DelayAt(const std::vector<float>& delays, std::size_t 
 void ChallengeInboxView::Show(const std::optional<InboxMessage>& daily, const std::optional<InboxMessage>& weekly,
                               const std::vector<InboxMessage>& milestones, ChallengeInboxViewController* viewController)
 {
-    _viewController = viewController;
-    _analyticsParameters.clear();
+    run_.viewController = viewController;
+    run_.analyticsParameters.clear();
     std::vector<MBTweenAnimation*> blocks;
     auto result = [&](const std::optional<InboxMessage>& message, const engine::Ref<engine::Text>& position,
                       const engine::Ref<engine::Text>& score, const engine::Ref<MBTweenAnimation>& anim, const char* parameter) {
@@ -162,32 +163,32 @@ void ChallengeInboxView::Show(const std::optional<InboxMessage>& daily, const st
             const std::string scoring = DataText(*message, "scoring");
             SetLabel(score, scoring);
             if (anim) blocks.push_back(anim.Get());
-            _analyticsParameters.emplace_back(parameter, scoring);
+            run_.analyticsParameters.emplace_back(parameter, scoring);
         } else {
             if (anim) anim->SetBeginStateImmediately();
-            _analyticsParameters.emplace_back(parameter, "-1");
+            run_.analyticsParameters.emplace_back(parameter, "-1");
         }
     };
-    result(daily, _dailyPositionLabel, _dailyScoreLabel, _dailyRootAnim, "score_daily");
-    result(weekly, _weeklyPositionLabel, _weeklyScoreLabel, _weeklyRootAnim, "score_weekly");
+    result(daily, data.dailyPositionLabel, data.dailyScoreLabel, data.dailyRootAnim, "score_daily");
+    result(weekly, data.weeklyPositionLabel, data.weeklyScoreLabel, data.weeklyRootAnim, "score_weekly");
     const bool reached = !milestones.empty();
-    MBTweenAnimation* shown = (reached ? _milestoneRewardAnim : _textWithoutMilestoneAnim).Get();
-    MBTweenAnimation* hidden = (reached ? _textWithoutMilestoneAnim : _milestoneRewardAnim).Get();
+    MBTweenAnimation* shown = (reached ? data.milestoneRewardAnim : data.textWithoutMilestoneAnim).Get();
+    MBTweenAnimation* hidden = (reached ? data.textWithoutMilestoneAnim : data.milestoneRewardAnim).Get();
     if (shown) blocks.push_back(shown);
     if (hidden) hidden->SetBeginStateImmediately();
-    _analyticsParameters.emplace_back("milestone_type", reached ? milestones.front().Name.value_or(std::string()).str()
-                                                                : std::string(weekly ? "others" : "none"));
+    run_.analyticsParameters.emplace_back("milestone_type", reached ? milestones.front().Name.value_or(std::string()).str()
+                                                                    : std::string(weekly ? "others" : "none"));
     std::string screen;
-    if (Shell::MainUIViewPart* part = _mainUiView ? _mainUiView->GetActivePart() : nullptr) {
+    if (Shell::MainUIViewPart* part = run_.mainUiView ? run_.mainUiView->GetActivePart() : nullptr) {
         if (part->PartType() == Shell::PartTypes::Leaders) screen = "leaders_screen";
         else if (part->PartType() == Shell::PartTypes::Game) screen = "main_screen";
     }
-    _analyticsParameters.emplace_back("triggered_screen", std::move(screen));
+    run_.analyticsParameters.emplace_back("triggered_screen", std::move(screen));
     Send("challenge_result_screen_open");
-    if (_okButtonAnim) blocks.push_back(_okButtonAnim.Get());
-    if (MBTweenAnimation* anim = _showHideAnim.Get()) anim->SetEndState(0.f);
+    if (data.okButtonAnim) blocks.push_back(data.okButtonAnim.Get());
+    if (MBTweenAnimation* anim = data.showHideAnim.Get()) anim->SetEndState(0.f);
     for (std::size_t i = 0; i < blocks.size(); ++i) {
-        const float delay = DelayAt(_animationDelays, i);
+        const float delay = DelayAt(data.animationDelays, i);
         for (TweenEntry& entry : blocks[i]->Tweens()) entry.delay += delay;
         blocks[i]->SetEndState(0.f);
     }
@@ -195,24 +196,24 @@ void ChallengeInboxView::Show(const std::optional<InboxMessage>& daily, const st
 
 void ChallengeInboxView::Send(std::string_view eventName) const
 {
-    if (!_analyticsAggregator) return;
-    auto event = _analyticsAggregator->GetEvent(eventName);
-    for (const auto& [name, value] : _analyticsParameters) event.AddParam(name, value);
+    if (!run_.analyticsAggregator) return;
+    auto event = run_.analyticsAggregator->GetEvent(eventName);
+    for (const auto& [name, value] : run_.analyticsParameters) event.AddParam(name, value);
     event.Send();
 }
 
 void ChallengeInboxView::OnCloseClick()
 {
-    if (_closing) return;
-    _closing = true;
+    if (run_.closing) return;
+    run_.closing = true;
     Send("challenge_result_screen_closed");
-    MBTweenAnimation* anim = _showHideAnim.Get();
-    engine::Ref<ChallengeInboxViewController> controller = _viewController;
+    MBTweenAnimation* anim = data.showHideAnim.Get();
+    engine::Ref<ChallengeInboxViewController> controller = run_.viewController;
     if (!anim) {
         if (ChallengeInboxViewController* c = controller.Get()) c->OnViewHidden();
         return;
     }
-    _hiddenListener = anim->OnBeginStateSet.Add([controller] {
+    run_.hiddenListener = anim->OnBeginStateSet.Add([controller] {
         if (ChallengeInboxViewController* c = controller.Get()) c->OnViewHidden();
     });
     anim->SetBeginState(0.f);

@@ -13,10 +13,12 @@
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
 #include "frame/MBTweenAnimation.h"
+#include "server/model/JsonValue.h"
 #include "server/model/RecordsInbox.h"
 
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -43,51 +45,68 @@ class ChallengeInboxViewController : public ExtendedComponent, public MinigameCo
 public:
     static constexpr std::string_view ChallengeMessageType = "challenge";
 
-    engine::Ref<engine::GameObject> _viewTemplate;
+    struct Data {
+        engine::Ref<engine::GameObject> viewTemplate;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data data;
 
     ChallengeInboxViewController() = default;
     ChallengeInboxViewController(const ChallengeInboxViewController& other) = default;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
-    void Dispose() override { _showViewDisposable.Dispose(); }
+    void Dispose() override { run_.showViewDisposable.Dispose(); }
 
     void ProcessInboxMessages();
     void OnViewHidden();
-    ChallengeInboxView* CurrentView() const { return _currentView.Get(); }
-    bool IsWaitingForPart() const { return _waiting; }
+    ChallengeInboxView* CurrentView() const { return run_.currentView.Get(); }
+    bool IsWaitingForPart() const { return run_.waiting; }
 
 private:
     void ShowView(std::optional<InboxMessage> daily, std::optional<InboxMessage> weekly, std::vector<InboxMessage> milestones,
                   std::vector<InboxMessage> all);
 
-    engine::Fresh<Logic::InboxController*> _inboxController;
-    engine::Fresh<Shell::MainUIView*> _mainUiView;
-    engine::Fresh<MinigameCommons::ContainerHandle> _container;
-    engine::Fresh<engine::Ref<ChallengeInboxView>> _currentView;
-    engine::Fresh<PartsGestureSwitcher*> _partsGestureSwitcher;
-    engine::Fresh<rx::Disposable> _showViewDisposable;
-    engine::Fresh<bool> _waiting;
-    // Messages already shown and sent for collection: the inbox keeps them until the server
-    // answers, and an update meanwhile must not bring their screen back.
-    engine::Fresh<std::vector<int>> _collectedIds;
+    struct Run {
+        Logic::InboxController* inboxController{};
+        Shell::MainUIView* mainUiView{};
+        MinigameCommons::ContainerHandle container{};
+        engine::Ref<ChallengeInboxView> currentView{};
+        PartsGestureSwitcher* partsGestureSwitcher{};
+        rx::Disposable showViewDisposable{};
+        bool waiting{};
+        // Messages already shown and sent for collection: the inbox keeps them until the server
+        // answers, and an update meanwhile must not bring their screen back.
+        std::vector<int> collectedIds{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 class ChallengeInboxView : public ExtendedComponent, public MinigameCommons::IDependency {
 public:
-    engine::Ref<MBTweenAnimation> _showHideAnim;
-    engine::Ref<MBTweenAnimation> _dailyRootAnim;
-    engine::Ref<MBTweenAnimation> _weeklyRootAnim;
-    engine::Ref<MBTweenAnimation> _milestoneRewardAnim;
-    engine::Ref<MBTweenAnimation> _textWithoutMilestoneAnim;
-    engine::Ref<MBTweenAnimation> _okButtonAnim;
-    // Seconds, one per shown block in order.
-    std::vector<float> _animationDelays;
-    engine::Ref<engine::Text> _dailyPositionLabel;
-    engine::Ref<engine::Text> _dailyScoreLabel;
-    engine::Ref<engine::Text> _weeklyPositionLabel;
-    engine::Ref<engine::Text> _weeklyScoreLabel;
-    engine::Ref<engine::Button> _okButton;
+    struct Data {
+        engine::Ref<MBTweenAnimation> showHideAnim;
+        engine::Ref<MBTweenAnimation> dailyRootAnim;
+        engine::Ref<MBTweenAnimation> weeklyRootAnim;
+        engine::Ref<MBTweenAnimation> milestoneRewardAnim;
+        engine::Ref<MBTweenAnimation> textWithoutMilestoneAnim;
+        engine::Ref<MBTweenAnimation> okButtonAnim;
+        // Seconds, one per shown block in order.
+        std::vector<float> animationDelays;
+        engine::Ref<engine::Text> dailyPositionLabel;
+        engine::Ref<engine::Text> dailyScoreLabel;
+        engine::Ref<engine::Text> weeklyPositionLabel;
+        engine::Ref<engine::Text> weeklyScoreLabel;
+        engine::Ref<engine::Button> okButton;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("animationDelays", &Data::animationDelays));
+        }
+    };
+    Data data;
 
     ChallengeInboxView() = default;
     ChallengeInboxView(const ChallengeInboxView& other) = default;
@@ -99,7 +118,10 @@ public:
     void Show(const std::optional<InboxMessage>& daily, const std::optional<InboxMessage>& weekly,
               const std::vector<InboxMessage>& milestones, ChallengeInboxViewController* viewController);
     void OnCloseClick();
-    const std::vector<std::pair<std::string, std::string>>& AnalyticsParameters() const { return _analyticsParameters; }
+    const std::vector<std::pair<std::string, std::string>>& AnalyticsParameters() const
+    {
+        return run_.analyticsParameters;
+    }
 
     // The delay of block `index`; a list too short for it gives 0.
     static float DelayAt(const std::vector<float>& delays, std::size_t index);
@@ -107,12 +129,15 @@ public:
 private:
     void Send(std::string_view eventName) const;
 
-    engine::Fresh<engine::Ref<ChallengeInboxViewController>> _viewController;
-    engine::Fresh<Analytics::AnalyticsAggregator*> _analyticsAggregator;
-    engine::Fresh<Shell::MainUIView*> _mainUiView;
-    engine::Fresh<std::vector<std::pair<std::string, std::string>>> _analyticsParameters;
-    engine::Fresh<engine::Event<>::Id> _hiddenListener;
-    engine::Fresh<bool> _closing;
+    struct Run {
+        engine::Ref<ChallengeInboxViewController> viewController{};
+        Analytics::AnalyticsAggregator* analyticsAggregator{};
+        Shell::MainUIView* mainUiView{};
+        std::vector<std::pair<std::string, std::string>> analyticsParameters{};
+        engine::Event<>::Id hiddenListener{};
+        bool closing{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace Lobby::Screens

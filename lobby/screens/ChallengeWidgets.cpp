@@ -59,18 +59,18 @@ void ChallengeWinnerRewardPopup::DependencyInitialize(MinigameCommons::IDependen
                                                       rx::CompositeDisposable* lifetime)
 {
     GUIQueuePopup::DependencyInitialize(container, lifetime);
-    _uiManagerService = container ? container->GetService<UIManager>() : nullptr;
-    _challengesController = container ? container->GetService<Logic::ChallengesController>() : nullptr;
-    _userController = container ? container->GetService<Logic::UserController>() : nullptr;
+    winnerRun_.uiManagerService = container ? container->GetService<UIManager>() : nullptr;
+    winnerRun_.challengesController = container ? container->GetService<Logic::ChallengesController>() : nullptr;
+    winnerRun_.userController = container ? container->GetService<Logic::UserController>() : nullptr;
     Listen(true);
     CheckData();
 }
 
 void ChallengeWinnerRewardPopup::Listen(bool on)
 {
-    if (on == _listening) return;
-    _listening = on;
-    for (engine::InputField* field : {_mailField.Get(), _confirmMailField.Get()}) {
+    if (on == winnerRun_.listening) return;
+    winnerRun_.listening = on;
+    for (engine::InputField* field : {winnerData.mailField.Get(), winnerData.confirmMailField.Get()}) {
         if (!field) continue;
         if (on) {
             field->OnEndEdit().AddListener([this](const std::string&) { CheckData(); });
@@ -80,7 +80,7 @@ void ChallengeWinnerRewardPopup::Listen(bool on)
             field->OnValueChanged().RemoveAllListeners();
         }
     }
-    if (engine::Button* send = _sendButton.Get()) {
+    if (engine::Button* send = winnerData.sendButton.Get()) {
         if (on)
             send->OnClick().AddListener(this, &ChallengeWinnerRewardPopup::OnSendClick);
         else
@@ -97,15 +97,16 @@ void ChallengeWinnerRewardPopup::Dispose()
 void ChallengeWinnerRewardPopup::ShowPopup(std::shared_ptr<PopupArgs> popupArgs)
 {
     GUIQueuePopup::ShowPopup(popupArgs);
-    _castedArgs = std::dynamic_pointer_cast<ChallengeWinnerRewardPopupArgs>(popupArgs);
-    _sent = false;
-    if (!_castedArgs) return;
-    if (engine::Text* text = _winnerText.Get()) {
+    winnerRun_.castedArgs = std::dynamic_pointer_cast<ChallengeWinnerRewardPopupArgs>(popupArgs);
+    winnerRun_.sent = false;
+    if (!winnerRun_.castedArgs) return;
+    if (engine::Text* text = winnerData.winnerText.Get()) {
         std::string nickname;
-        if (_userController)
-            nickname = TextProvider::GetNickname(_userController->User.Nickname().Value().value_or(std::string()),
-                                                 _userController->User.Id().Value());
-        text->SetText(TextProvider::GetChallengeWinnerText(nickname, _castedArgs->Type));
+        if (winnerRun_.userController)
+            nickname =
+                TextProvider::GetNickname(winnerRun_.userController->User.Nickname().Value().value_or(std::string()),
+                                          winnerRun_.userController->User.Id().Value());
+        text->SetText(TextProvider::GetChallengeWinnerText(nickname, winnerRun_.castedArgs->Type));
     }
     if (Audio::SoundManager* sound = SoundManager.Get())
         sound->PlaySound(WinSound, Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects, 1.f, 1.f);
@@ -114,16 +115,16 @@ void ChallengeWinnerRewardPopup::ShowPopup(std::shared_ptr<PopupArgs> popupArgs)
 bool ChallengeWinnerRewardPopup::CheckData()
 {
     static const std::string none;
-    const std::string& mail = _mailField ? _mailField->GetText() : none;
-    const std::string& confirm = _confirmMailField ? _confirmMailField->GetText() : none;
+    const std::string& mail = winnerData.mailField ? winnerData.mailField->GetText() : none;
+    const std::string& confirm = winnerData.confirmMailField ? winnerData.confirmMailField->GetText() : none;
     const bool mailValid = StringHelper::IsValidEmail(mail);
-    Show(_mailFailIndicator, !mail.empty() && !mailValid);
-    Show(_mailSuccessIndicator, mailValid);
+    Show(winnerData.mailFailIndicator, !mail.empty() && !mailValid);
+    Show(winnerData.mailSuccessIndicator, mailValid);
     const bool ok = mailValid && StringHelper::IsValidEmail(confirm) && mail == confirm;
-    Show(_confirmFailIndicator, !confirm.empty() && !ok);
-    Show(_confirmSuccessIndicator, !confirm.empty() && ok);
-    if (engine::Button* send = _sendButton.Get()) send->GetGameObject()->SetActive(ok);
-    Show(_fakeSendButton, !ok);
+    Show(winnerData.confirmFailIndicator, !confirm.empty() && !ok);
+    Show(winnerData.confirmSuccessIndicator, !confirm.empty() && ok);
+    if (engine::Button* send = winnerData.sendButton.Get()) send->GetGameObject()->SetActive(ok);
+    Show(winnerData.fakeSendButton, !ok);
     return ok;
 }
 
@@ -131,15 +132,15 @@ void ChallengeWinnerRewardPopup::OnSendClick()
 {
     // The button is hidden unless the address checks out; a press that still arrives sends nothing.
     // One claim per showing: the popup may still be on screen while it waits to close.
-    if (_sent || !CheckData() || !_castedArgs) return;
-    SubmitEmail(_mailField->GetText(), _castedArgs->Type);
+    if (winnerRun_.sent || !CheckData() || !winnerRun_.castedArgs) return;
+    SubmitEmail(winnerData.mailField->GetText(), winnerRun_.castedArgs->Type);
 }
 
 void ChallengeWinnerRewardPopup::SubmitEmail(const std::string& email, const std::string& type)
 {
-    _sent = true;
-    if (_challengesController) _challengesController->SubmitEmail(email, type);
-    if (_uiManagerService) StartCoroutine(CloseWhenStackIsFree());
+    winnerRun_.sent = true;
+    if (winnerRun_.challengesController) winnerRun_.challengesController->SubmitEmail(email, type);
+    if (winnerRun_.uiManagerService) StartCoroutine(CloseWhenStackIsFree());
 }
 
 engine::Routine ChallengeWinnerRewardPopup::CloseWhenStackIsFree()
@@ -147,7 +148,7 @@ engine::Routine ChallengeWinnerRewardPopup::CloseWhenStackIsFree()
     // The stack drops a Back asked for while a show or hide runs, and Send can be pressed while
     // the popup still fades in: the close waits for the stack instead of being lost. Free at
     // once, it closes at once.
-    const engine::Ref<UIManager> manager(_uiManagerService);
+    const engine::Ref<UIManager> manager(winnerRun_.uiManagerService);
     engine::WaitWhile busy([manager] {
         const UIManager* m = manager.Get();
         return m && m->IsAsyncOperationExists();
@@ -167,38 +168,38 @@ engine::Routine ChallengeWinnerRewardPopup::CloseWhenStackIsFree()
 
 void RealGoldEnvironment::Awake()
 {
-    Show(_dailyPrize, false);
-    Show(_weeklyPrize, false);
-    Show(_monthlyPrize, false);
+    Show(data.dailyPrize, false);
+    Show(data.weeklyPrize, false);
+    Show(data.monthlyPrize, false);
 }
 
 void RealGoldEnvironment::PopulateReward(std::string_view challengeType, std::function<void()> onShowUI)
 {
     if (challengeType == "daily") {
-        Show(_dailyPrize, true);
-        _flag = 1;
+        Show(data.dailyPrize, true);
+        run_.flag = 1;
     } else if (challengeType == "weekly") {
-        Show(_weeklyPrize, true);
-        _flag = 2;
+        Show(data.weeklyPrize, true);
+        run_.flag = 2;
     } else if (challengeType == "monthly") {
-        Show(_monthlyPrize, true);
-        _flag = 3;
+        Show(data.monthlyPrize, true);
+        run_.flag = 3;
     } else {
         engine::Log::Warning("WARNING: CHALLENGE TYPE NOT FOUND!");
-        _flag = 0;
+        run_.flag = 0;
     }
-    if (engine::Animator* animator = _animator.Get()) animator->SetInteger(DailyFlagParameter, _flag);
-    onShowUIAction = std::move(onShowUI);
+    if (engine::Animator* animator = data.animator.Get()) animator->SetInteger(DailyFlagParameter, run_.flag);
+    data.onShowUIAction = std::move(onShowUI);
     engine::Ref<RealGoldEnvironment> self(this);
-    _timer.Dispose();
-    _timer = rx::Timer(ShowUiDelay).Subscribe([self](std::int64_t) {
+    run_.timer.Dispose();
+    run_.timer = rx::Timer(ShowUiDelay).Subscribe([self](std::int64_t) {
         if (RealGoldEnvironment* environment = self.Get()) environment->OnShowUI();
     });
 }
 
 void RealGoldEnvironment::OnShowUI()
 {
-    if (onShowUIAction) onShowUIAction();
+    if (data.onShowUIAction) data.onShowUIAction();
 }
 
 // RealGoldPopup -----------------------------------------------------------------------------------------
@@ -206,30 +207,31 @@ void RealGoldEnvironment::OnShowUI()
 void RealGoldPopup::ShowPopup(std::string_view challengeType, std::function<void(RealGoldPopup*)> onClose)
 {
     GUIPopup::ShowPopup();
-    _onClose = std::move(onClose);
-    engine::GameObject* environment = engine::Object::Instantiate(_environmentTemplate.Get());
-    _environmentInstance = environment;
+    goldRun_.onClose = std::move(onClose);
+    engine::GameObject* environment = engine::Object::Instantiate(goldData.environmentTemplate.Get());
+    goldRun_.environmentInstance = environment;
     if (auto* gold = environment ? environment->GetComponent<RealGoldEnvironment>() : nullptr) {
         engine::Ref<RealGoldPopup> self(this);
         gold->PopulateReward(challengeType, [self] {
             if (RealGoldPopup* popup = self.Get()) popup->OnShowUi();
         });
     }
-    if (engine::Text* label = _goldCountLabel.Get()) label->SetText(TextProvider::GetChallengeRewardLabel(std::string(challengeType)));
-    if (MBTweenAnimationAbstract* anim = _showUiAnim.Get()) anim->SetBeginStateImmediately();
+    if (engine::Text* label = goldData.goldCountLabel.Get())
+        label->SetText(TextProvider::GetChallengeRewardLabel(std::string(challengeType)));
+    if (MBTweenAnimationAbstract* anim = goldData.showUiAnim.Get()) anim->SetBeginStateImmediately();
 }
 
 void RealGoldPopup::OnShowUi()
 {
-    if (MBTweenAnimationAbstract* anim = _showUiAnim.Get()) anim->SetEndState(0.f);
+    if (MBTweenAnimationAbstract* anim = goldData.showUiAnim.Get()) anim->SetEndState(0.f);
 }
 
 void RealGoldPopup::OnHided()
 {
-    if (auto onClose = std::move(_onClose)) onClose(this);
-    _onClose = nullptr;
-    if (engine::GameObject* environment = _environmentInstance.Get()) engine::Object::Destroy(environment);
-    _environmentInstance = nullptr;
+    if (auto onClose = std::move(goldRun_.onClose)) onClose(this);
+    goldRun_.onClose = nullptr;
+    if (engine::GameObject* environment = goldRun_.environmentInstance.Get()) engine::Object::Destroy(environment);
+    goldRun_.environmentInstance = nullptr;
     GUIPopup::OnHided();
     engine::Object::Destroy(GetGameObject());
 }
@@ -238,24 +240,24 @@ void RealGoldPopup::OnHided()
 
 void ChallengeTermsPopup::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable*)
 {
-    _partsGestureSwitcher = container ? container->GetService<PartsGestureSwitcher>() : nullptr;
-    _analyticsAggregator = container ? container->GetService<Analytics::AnalyticsAggregator>() : nullptr;
+    termsRun_.partsGestureSwitcher = container ? container->GetService<PartsGestureSwitcher>() : nullptr;
+    termsRun_.analyticsAggregator = container ? container->GetService<Analytics::AnalyticsAggregator>() : nullptr;
 }
 
 void ChallengeTermsPopup::ShowPopup()
 {
     GUIPopup::ShowPopup();
-    if (engine::Text* label = _termsAndConditionsText.Get())
+    if (engine::Text* label = termsData.termsAndConditionsText.Get())
         label->SetText(StringHelper::TranslateSafeFormat("TermsAndConditions_FullTermsText_V2",
                                                          {TextProvider::Translate("TermsAndConditions_Android_Company")}));
     GetTransform()->SetAsLastSibling();
-    if (_partsGestureSwitcher) _partsGestureSwitcher->AddLocker(this);
+    if (termsRun_.partsGestureSwitcher) termsRun_.partsGestureSwitcher->AddLocker(this);
 }
 
 void ChallengeTermsPopup::OnHided()
 {
-    if (_analyticsAggregator) _analyticsAggregator->GetEvent("info_closed").Send();
-    if (_partsGestureSwitcher) _partsGestureSwitcher->RemoveLocker(this);
+    if (termsRun_.analyticsAggregator) termsRun_.analyticsAggregator->GetEvent("info_closed").Send();
+    if (termsRun_.partsGestureSwitcher) termsRun_.partsGestureSwitcher->RemoveLocker(this);
     GUIPopup::OnHided();
 }
 
@@ -264,13 +266,14 @@ void ChallengeTermsPopup::OnHided()
 void ChallengeInfoBar::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
     if (!container) return;
-    _analyticsAdapter = container->GetService<Analytics::AnalyticsAggregator>();
-    _challengeTermsPopup = container->GetService<ChallengeTermsPopup>();
-    _partsGestureSwitcher = container->GetService<PartsGestureSwitcher>();
-    _partsSwitcher = container->GetService<Shell::MainUIViewPartsSwitcher>();
+    run_.analyticsAdapter = container->GetService<Analytics::AnalyticsAggregator>();
+    run_.challengeTermsPopup = container->GetService<ChallengeTermsPopup>();
+    run_.partsGestureSwitcher = container->GetService<PartsGestureSwitcher>();
+    run_.partsSwitcher = container->GetService<Shell::MainUIViewPartsSwitcher>();
     auto* time = container->GetService<Server::ServerTimeController>();
     auto* challenges = container->GetService<Logic::ChallengesController>();
-    Logic::ChallengeController* controller = challenges ? challenges->GetChallengeController(std::string_view(_challengeType)) : nullptr;
+    Logic::ChallengeController* controller =
+        challenges ? challenges->GetChallengeController(std::string_view(data.challengeType)) : nullptr;
     UpdateTimerLabel(time, controller);
     if (!lifetime) return;
     engine::Ref<ChallengeInfoBar> self(this);
@@ -284,7 +287,7 @@ void ChallengeInfoBar::DependencyInitialize(MinigameCommons::IDependencyContaine
 void ChallengeInfoBar::UpdateTimerLabel(const Server::ServerTimeController* serverTimeController,
                                         const Logic::ChallengeController* challengeController)
 {
-    engine::Text* label = _timerText.Get();
+    engine::Text* label = data.timerText.Get();
     if (!serverTimeController || !challengeController || !label) return;
     const auto left = challengeController->EndTime().Value() - serverTimeController->Now();
     label->SetText(StringHelper::TranslateSafeFormat("Inforbar_ChallengeEndsInTimeMins",
@@ -293,7 +296,7 @@ void ChallengeInfoBar::UpdateTimerLabel(const Server::ServerTimeController* serv
 
 void ChallengeInfoBar::ProcessClick()
 {
-    if (RealGoldPopup* prototype = _realGoldPopupTemplate.Get()) {
+    if (RealGoldPopup* prototype = data.realGoldPopupTemplate.Get()) {
         // Under the scene's canvas, so that the popup is drawn and pressed like the rest.
         engine::Transform* parent = nullptr;
         if (auto* canvas = engine::Object::FindObjectOfType<CanvasRoot>()) parent = canvas->GetTransform();
@@ -302,25 +305,28 @@ void ChallengeInfoBar::ProcessClick()
         // Below the canvas's centre: a world position would put a canvas child in its corner.
         copy->GetTransform()->SetLocalPosition({0.f, -100.f, 0.f});
         if (auto* popup = copy->GetComponent<RealGoldPopup>()) {
-            if (_partsGestureSwitcher) _partsGestureSwitcher->AddLocker(popup);
-            _shownGoldPopup = popup;
-            PartsGestureSwitcher* gestures = _partsGestureSwitcher;
-            Analytics::AnalyticsAggregator* analytics = _analyticsAdapter;
-            const std::string type = _challengeType;
-            popup->ShowPopup(_challengeType, [gestures, analytics, type](RealGoldPopup* shown) {
+            if (run_.partsGestureSwitcher) run_.partsGestureSwitcher->AddLocker(popup);
+            run_.shownGoldPopup = popup;
+            PartsGestureSwitcher* gestures = run_.partsGestureSwitcher;
+            Analytics::AnalyticsAggregator* analytics = run_.analyticsAdapter;
+            const std::string type = data.challengeType;
+            popup->ShowPopup(data.challengeType, [gestures, analytics, type](RealGoldPopup* shown) {
                 if (gestures) gestures->RemoveLocker(shown);
                 if (analytics) analytics->GetEvent("ottery_closed").AddParam("challenge_type", type).Send();
             });
         }
     }
-    if (_challengeType == StoreType && _partsSwitcher) _partsSwitcher->SetActivePart(Shell::PartTypes::Shop, "info_bar");
-    if (_analyticsAdapter) _analyticsAdapter->GetEvent("ottery_open").AddParam("challenge_type", _challengeType).Send();
+    if (data.challengeType == StoreType && run_.partsSwitcher)
+        run_.partsSwitcher->SetActivePart(Shell::PartTypes::Shop, "info_bar");
+    if (run_.analyticsAdapter)
+        run_.analyticsAdapter->GetEvent("ottery_open").AddParam("challenge_type", data.challengeType).Send();
 }
 
 void ChallengeInfoBar::OnInfoButtonClick()
 {
-    if (_challengeTermsPopup) _challengeTermsPopup->ShowPopup();
-    if (_analyticsAdapter) _analyticsAdapter->GetEvent("info_open").AddParam("challenge_type", _challengeType).Send();
+    if (run_.challengeTermsPopup) run_.challengeTermsPopup->ShowPopup();
+    if (run_.analyticsAdapter)
+        run_.analyticsAdapter->GetEvent("info_open").AddParam("challenge_type", data.challengeType).Send();
 }
 
 } // namespace Lobby::Screens

@@ -13,6 +13,7 @@
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
 #include "lobby/screens/SettingsPopup.h"
+#include "server/model/JsonValue.h"
 #include "ui/GUIPopup.h"
 #include "ui/GUIQueuePopup.h"
 
@@ -20,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 class PartsGestureSwitcher;
 class UIManager;
@@ -58,15 +60,20 @@ class ChallengeWinnerRewardPopup : public GUIQueuePopup {
 public:
     static constexpr std::string_view WinSound = "tournament_win";
 
-    engine::Ref<engine::InputField> _mailField;
-    engine::Ref<engine::InputField> _confirmMailField;
-    engine::Ref<engine::GameObject> _mailSuccessIndicator;
-    engine::Ref<engine::GameObject> _mailFailIndicator;
-    engine::Ref<engine::GameObject> _confirmSuccessIndicator;
-    engine::Ref<engine::GameObject> _confirmFailIndicator;
-    engine::Ref<engine::Button> _sendButton;
-    engine::Ref<engine::GameObject> _fakeSendButton;
-    engine::Ref<engine::Text> _winnerText;
+    struct Data {
+        engine::Ref<engine::InputField> mailField;
+        engine::Ref<engine::InputField> confirmMailField;
+        engine::Ref<engine::GameObject> mailSuccessIndicator;
+        engine::Ref<engine::GameObject> mailFailIndicator;
+        engine::Ref<engine::GameObject> confirmSuccessIndicator;
+        engine::Ref<engine::GameObject> confirmFailIndicator;
+        engine::Ref<engine::Button> sendButton;
+        engine::Ref<engine::GameObject> fakeSendButton;
+        engine::Ref<engine::Text> winnerText;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data winnerData;
 
     ChallengeWinnerRewardPopup() = default;
     ChallengeWinnerRewardPopup(const ChallengeWinnerRewardPopup& other) = default;
@@ -81,18 +88,21 @@ public:
     void OnSendClick();
     // Sends the address and closes the popup, as soon as the popup stack takes a close.
     void SubmitEmail(const std::string& email, const std::string& type);
-    const std::shared_ptr<ChallengeWinnerRewardPopupArgs>& CastedArgs() const { return _castedArgs; }
+    const std::shared_ptr<ChallengeWinnerRewardPopupArgs>& CastedArgs() const { return winnerRun_.castedArgs; }
 
 private:
     void Listen(bool on);
     engine::Routine CloseWhenStackIsFree();
 
-    engine::Fresh<Logic::ChallengesController*> _challengesController;
-    engine::Fresh<std::shared_ptr<ChallengeWinnerRewardPopupArgs>> _castedArgs;
-    engine::Fresh<Logic::UserController*> _userController;
-    engine::Fresh<UIManager*> _uiManagerService;
-    engine::Fresh<bool> _listening;
-    engine::Fresh<bool> _sent;
+    struct Run {
+        Logic::ChallengesController* challengesController{};
+        std::shared_ptr<ChallengeWinnerRewardPopupArgs> castedArgs{};
+        Logic::UserController* userController{};
+        UIManager* uiManagerService{};
+        bool listening{};
+        bool sent{};
+    };
+    engine::Fresh<Run> winnerRun_;
 };
 
 // The day's, week's or month's prize.
@@ -101,11 +111,16 @@ public:
     static constexpr std::string_view DailyFlagParameter = "DailyFlag";
     static constexpr float ShowUiDelay = 0.05f;
 
-    engine::Ref<engine::GameObject> _dailyPrize;
-    engine::Ref<engine::GameObject> _weeklyPrize;
-    engine::Ref<engine::GameObject> _monthlyPrize;
-    engine::Ref<engine::Animator> _animator;
-    std::function<void()> onShowUIAction;
+    struct Data {
+        engine::Ref<engine::GameObject> dailyPrize;
+        engine::Ref<engine::GameObject> weeklyPrize;
+        engine::Ref<engine::GameObject> monthlyPrize;
+        engine::Ref<engine::Animator> animator;
+        std::function<void()> onShowUIAction;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data data;
 
     RealGoldEnvironment() = default;
     RealGoldEnvironment(const RealGoldEnvironment& other) = default;
@@ -114,18 +129,26 @@ public:
     void PopulateReward(std::string_view challengeType, std::function<void()> onShowUI);
     void OnShowUI();
     // The flag the animator got: 1 daily, 2 weekly, 3 monthly, 0 another type.
-    int Flag() const { return _flag; }
+    int Flag() const { return run_.flag; }
 
 private:
-    engine::Fresh<rx::Disposable> _timer;
-    engine::Fresh<int> _flag;
+    struct Run {
+        rx::Disposable timer{};
+        int flag{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 class RealGoldPopup : public GUIPopup {
 public:
-    engine::Ref<engine::GameObject> _environmentTemplate;
-    engine::Ref<MBTweenAnimationAbstract> _showUiAnim;
-    engine::Ref<engine::Text> _goldCountLabel;
+    struct Data {
+        engine::Ref<engine::GameObject> environmentTemplate;
+        engine::Ref<MBTweenAnimationAbstract> showUiAnim;
+        engine::Ref<engine::Text> goldCountLabel;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data goldData;
 
     RealGoldPopup() = default;
     RealGoldPopup(const RealGoldPopup& other) = default;
@@ -133,14 +156,17 @@ public:
     using GUIPopup::ShowPopup;
     void ShowPopup(std::string_view challengeType, std::function<void(RealGoldPopup*)> onClose);
     void OnShowUi();
-    engine::GameObject* EnvironmentInstance() const { return _environmentInstance.Get(); }
+    engine::GameObject* EnvironmentInstance() const { return goldRun_.environmentInstance.Get(); }
 
 protected:
     void OnHided() override;
 
 private:
-    engine::Fresh<engine::Ref<engine::GameObject>> _environmentInstance;
-    std::function<void(RealGoldPopup*)> _onClose;
+    struct Run {
+        engine::Ref<engine::GameObject> environmentInstance{};
+        std::function<void(RealGoldPopup*)> onClose{};
+    };
+    engine::Fresh<Run> goldRun_;
 };
 
 class ChallengeTermsPopup : public GUIPopup,
@@ -148,7 +174,12 @@ class ChallengeTermsPopup : public GUIPopup,
                             public MinigameCommons::ITypeProvider,
                             public IChallengeTermsPopup {
 public:
-    engine::Ref<engine::Text> _termsAndConditionsText;
+    struct Data {
+        engine::Ref<engine::Text> termsAndConditionsText;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data termsData;
 
     ChallengeTermsPopup() = default;
     ChallengeTermsPopup(const ChallengeTermsPopup& other) = default;
@@ -171,8 +202,11 @@ protected:
     void OnHided() override;
 
 private:
-    engine::Fresh<PartsGestureSwitcher*> _partsGestureSwitcher;
-    engine::Fresh<Analytics::AnalyticsAggregator*> _analyticsAggregator;
+    struct Run {
+        PartsGestureSwitcher* partsGestureSwitcher{};
+        Analytics::AnalyticsAggregator* analyticsAggregator{};
+    };
+    engine::Fresh<Run> termsRun_;
 };
 
 // One page of the Game part's banner.
@@ -181,9 +215,18 @@ public:
     static constexpr std::string_view StoreType = "store";
     static constexpr double RefreshSeconds = 0.5;
 
-    std::string _challengeType = "daily";
-    engine::Ref<engine::Text> _timerText;
-    engine::Ref<RealGoldPopup> _realGoldPopupTemplate;
+    struct Data {
+        std::string challengeType = "daily";
+        engine::Ref<engine::Text> timerText;
+        engine::Ref<RealGoldPopup> realGoldPopupTemplate;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("challengeType", &Data::challengeType));
+        }
+    };
+    Data data;
 
     ChallengeInfoBar() = default;
     ChallengeInfoBar(const ChallengeInfoBar& other) = default;
@@ -196,14 +239,17 @@ public:
                           const Logic::ChallengeController* challengeController);
     void ProcessClick();
     void OnInfoButtonClick();
-    RealGoldPopup* ShownGoldPopup() const { return _shownGoldPopup.Get(); }
+    RealGoldPopup* ShownGoldPopup() const { return run_.shownGoldPopup.Get(); }
 
 private:
-    engine::Fresh<Analytics::AnalyticsAggregator*> _analyticsAdapter;
-    engine::Fresh<ChallengeTermsPopup*> _challengeTermsPopup;
-    engine::Fresh<PartsGestureSwitcher*> _partsGestureSwitcher;
-    engine::Fresh<Shell::MainUIViewPartsSwitcher*> _partsSwitcher;
-    engine::Fresh<engine::Ref<RealGoldPopup>> _shownGoldPopup;
+    struct Run {
+        Analytics::AnalyticsAggregator* analyticsAdapter{};
+        ChallengeTermsPopup* challengeTermsPopup{};
+        PartsGestureSwitcher* partsGestureSwitcher{};
+        Shell::MainUIViewPartsSwitcher* partsSwitcher{};
+        engine::Ref<RealGoldPopup> shownGoldPopup{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace Lobby::Screens

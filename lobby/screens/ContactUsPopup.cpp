@@ -37,52 +37,61 @@ void ContactUsPopup::DependencyInitialize(MinigameCommons::IDependencyContainer*
 {
     GUIQueuePopup::DependencyInitialize(container, lifetime);
     if (!container) return;
-    _userController = container->GetService<Logic::UserController>();
-    _analyticsAdapter = container->GetService<Analytics::AnalyticsAggregator>();
+    contactRun_.userController = container->GetService<Logic::UserController>();
+    contactRun_.analyticsAdapter = container->GetService<Analytics::AnalyticsAggregator>();
 }
 
-std::int64_t ContactUsPopup::PlayerId() const { return _userController ? _userController->User.Id().Value() : 0; }
-std::string ContactUsPopup::EmailText() const { return TextOf(_emailField); }
-std::string ContactUsPopup::MessageText() const { return TextOf(_messageField); }
+std::int64_t ContactUsPopup::PlayerId() const
+{
+    return contactRun_.userController ? contactRun_.userController->User.Id().Value() : 0;
+}
+std::string ContactUsPopup::EmailText() const
+{
+    return TextOf(contactData.emailField);
+}
+std::string ContactUsPopup::MessageText() const
+{
+    return TextOf(contactData.messageField);
+}
 
 void ContactUsPopup::ShowPopup()
 {
     GUIQueuePopup::ShowPopup();
-    if (engine::Text* id = _playerId.Get()) id->SetText(std::to_string(PlayerId()));
-    if (_analyticsAdapter) _analyticsAdapter->GetEvent("contact_us_open").Send();
-    if (engine::InputField* email = _emailField.Get())
+    if (engine::Text* id = contactData.playerId.Get()) id->SetText(std::to_string(PlayerId()));
+    if (contactRun_.analyticsAdapter) contactRun_.analyticsAdapter->GetEvent("contact_us_open").Send();
+    if (engine::InputField* email = contactData.emailField.Get())
         email->SetTextWithoutNotify(engine::PlayerPrefs::GetString(PreferenceSaveKeyEmail));
-    if (engine::InputField* message = _messageField.Get())
+    if (engine::InputField* message = contactData.messageField.Get())
         message->SetTextWithoutNotify(engine::PlayerPrefs::GetString(PreferenceSaveKeyMsg));
 
     Disconnect();
     const engine::Ref<ContactUsPopup> self(this);
-    if (engine::InputField* email = _emailField.Get()) {
-        _emailEndEdit = email->OnEndEdit().AddListener([self](const std::string& text) {
+    if (engine::InputField* email = contactData.emailField.Get()) {
+        contactRun_.emailEndEdit = email->OnEndEdit().AddListener([self](const std::string& text) {
             if (ContactUsPopup* popup = self.Get()) {
                 engine::PlayerPrefs::SetString(PreferenceSaveKeyEmail, text);
                 popup->ValidateInput();
             }
         });
-        _emailChanged = email->OnValueChanged().AddListener([self](const std::string&) {
+        contactRun_.emailChanged = email->OnValueChanged().AddListener([self](const std::string&) {
             if (ContactUsPopup* popup = self.Get()) popup->ValidateInput();
         });
     }
-    if (engine::InputField* message = _messageField.Get()) {
-        _messageEndEdit = message->OnEndEdit().AddListener([self](const std::string& text) {
+    if (engine::InputField* message = contactData.messageField.Get()) {
+        contactRun_.messageEndEdit = message->OnEndEdit().AddListener([self](const std::string& text) {
             if (ContactUsPopup* popup = self.Get()) {
                 engine::PlayerPrefs::SetString(PreferenceSaveKeyMsg, text);
                 popup->ValidateInput();
             }
         });
     }
-    if (engine::Button* send = _sendActiveButton.Get()) {
-        _sendClick = send->OnClick().AddListener([self] {
+    if (engine::Button* send = contactData.sendActiveButton.Get()) {
+        contactRun_.sendClick = send->OnClick().AddListener([self] {
             if (ContactUsPopup* popup = self.Get()) popup->OnSendButtonClick();
         });
     }
-    if (engine::Button* close = _closeButton.Get()) {
-        _closeClick = close->OnClick().AddListener([self] {
+    if (engine::Button* close = contactData.closeButton.Get()) {
+        contactRun_.closeClick = close->OnClick().AddListener([self] {
             if (ContactUsPopup* popup = self.Get()) popup->OnCloseButtonClick();
         });
     }
@@ -91,15 +100,17 @@ void ContactUsPopup::ShowPopup()
 
 void ContactUsPopup::Disconnect()
 {
-    if (engine::InputField* email = _emailField.Get()) {
-        email->OnEndEdit().RemoveListener(_emailEndEdit);
-        email->OnValueChanged().RemoveListener(_emailChanged);
+    if (engine::InputField* email = contactData.emailField.Get()) {
+        email->OnEndEdit().RemoveListener(contactRun_.emailEndEdit);
+        email->OnValueChanged().RemoveListener(contactRun_.emailChanged);
     }
-    if (engine::InputField* message = _messageField.Get()) message->OnEndEdit().RemoveListener(_messageEndEdit);
-    if (engine::Button* send = _sendActiveButton.Get()) send->OnClick().RemoveListener(_sendClick);
-    if (engine::Button* close = _closeButton.Get()) close->OnClick().RemoveListener(_closeClick);
-    _emailEndEdit = _emailChanged = _messageEndEdit = 0;
-    _sendClick = _closeClick = 0;
+    if (engine::InputField* message = contactData.messageField.Get())
+        message->OnEndEdit().RemoveListener(contactRun_.messageEndEdit);
+    if (engine::Button* send = contactData.sendActiveButton.Get())
+        send->OnClick().RemoveListener(contactRun_.sendClick);
+    if (engine::Button* close = contactData.closeButton.Get()) close->OnClick().RemoveListener(contactRun_.closeClick);
+    contactRun_.emailEndEdit = contactRun_.emailChanged = contactRun_.messageEndEdit = 0;
+    contactRun_.sendClick = contactRun_.closeClick = 0;
 }
 
 void ContactUsPopup::HidePopup()
@@ -112,11 +123,12 @@ void ContactUsPopup::ValidateInput()
 {
     const std::string email = EmailText();
     const bool valid = StringHelper::IsValidEmail(email);
-    SetShown(_mailSuccessIndicator, valid);
-    SetShown(_mailFailIndicator, !valid && !email.empty());
-    _isEmailValid = (!email.empty() && valid) || IsChangeDebugMenuStateCredentials();
-    if (engine::Button* send = _sendActiveButton.Get()) send->GetGameObject()->SetActive(_isEmailValid);
-    SetShown(_sendInactiveButton, !_isEmailValid);
+    SetShown(contactData.mailSuccessIndicator, valid);
+    SetShown(contactData.mailFailIndicator, !valid && !email.empty());
+    contactRun_.isEmailValid = (!email.empty() && valid) || IsChangeDebugMenuStateCredentials();
+    if (engine::Button* send = contactData.sendActiveButton.Get())
+        send->GetGameObject()->SetActive(contactRun_.isEmailValid);
+    SetShown(contactData.sendInactiveButton, !contactRun_.isEmailValid);
 }
 
 bool ContactUsPopup::IsChangeDebugMenuStateCredentials() const
@@ -128,8 +140,8 @@ void ContactUsPopup::ChangeDebugMenuState()
 {
     const std::string email = EmailText();
     const std::string message = MessageText();
-    if (engine::InputField* f = _emailField.Get()) f->SetTextWithoutNotify({});
-    if (engine::InputField* f = _messageField.Get()) f->SetTextWithoutNotify({});
+    if (engine::InputField* f = contactData.emailField.Get()) f->SetTextWithoutNotify({});
+    if (engine::InputField* f = contactData.messageField.Get()) f->SetTextWithoutNotify({});
     DeleteSavedTexts();
     MinigameCommons::DebugMenu::instance()->ToggleByAccessCodes(email, message, PlayerId());
     ValidateInput();
@@ -154,12 +166,12 @@ void ContactUsPopup::Close()
 
 void ContactUsPopup::OnSendButtonClick()
 {
-    if (_isSendInProgress) return;
+    if (contactRun_.isSendInProgress) return;
     if (IsChangeDebugMenuStateCredentials()) {
         ChangeDebugMenuState();
         return;
     }
-    if (MessageText().empty() || !_isEmailValid) return;
+    if (MessageText().empty() || !contactRun_.isEmailValid) return;
     engine::Task<> send = SendRequest();
     send.Forget();
 }
@@ -167,17 +179,18 @@ void ContactUsPopup::OnSendButtonClick()
 engine::Task<> ContactUsPopup::SendRequest()
 {
     const engine::Ref<ContactUsPopup> self(this);
-    if (_analyticsAdapter) _analyticsAdapter->GetEvent("contact_us_send").Send();
-    _isSendInProgress = true;
+    if (contactRun_.analyticsAdapter) contactRun_.analyticsAdapter->GetEvent("contact_us_send").Send();
+    contactRun_.isSendInProgress = true;
     // What the player typed outlives a failed request and a closed game.
     SaveTexts();
     const std::int64_t id = PlayerId();
-    const std::string nickname =
-        _userController ? _userController->User.Nickname().Value().value_or(std::string()) : std::string();
+    const std::string nickname = contactRun_.userController
+                                     ? contactRun_.userController->User.Nickname().Value().value_or(std::string())
+                                     : std::string();
     const std::string name = TextProvider::GetNickname(nickname, static_cast<std::int32_t>(id));
     bool sent = false;
     try {
-        engine::Task<bool> request = _contactUsProcessor.StartContactRequestProcess(
+        engine::Task<bool> request = contactRun_.contactUsProcessor.StartContactRequestProcess(
             EmailText(), name, MessageText(), id, Logic::NetworkConnectionFactory::GetDeviceId());
         sent = co_await request;
     } catch (...) {
@@ -185,7 +198,7 @@ engine::Task<> ContactUsPopup::SendRequest()
     }
     ContactUsPopup* popup = self.Get();
     if (!popup) co_return;
-    popup->_isSendInProgress = false;
+    popup->contactRun_.isSendInProgress = false;
     if (!sent) {
         auto failed = std::make_shared<MessageEvent>();
         failed->text = TextProvider::Translate(SendFailedTerm);
@@ -199,8 +212,8 @@ engine::Task<> ContactUsPopup::SendRequest()
 
 void ContactUsPopup::OnCloseButtonClick()
 {
-    if (_isSendInProgress) return;
-    if (_analyticsAdapter) _analyticsAdapter->GetEvent("contact_us_closed").Send();
+    if (contactRun_.isSendInProgress) return;
+    if (contactRun_.analyticsAdapter) contactRun_.analyticsAdapter->GetEvent("contact_us_closed").Send();
     Close();
 }
 

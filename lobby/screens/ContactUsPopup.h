@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 namespace Analytics {
 class AnalyticsAggregator;
@@ -32,14 +33,19 @@ public:
     // The message box of a request the help desk did not take.
     static constexpr std::string_view SendFailedTerm = "ContactUs_SendFailed";
 
-    engine::Ref<engine::InputField> _emailField;
-    engine::Ref<engine::InputField> _messageField;
-    engine::Ref<engine::GameObject> _mailSuccessIndicator;
-    engine::Ref<engine::GameObject> _mailFailIndicator;
-    engine::Ref<engine::Button> _sendActiveButton;
-    engine::Ref<engine::GameObject> _sendInactiveButton;
-    engine::Ref<engine::Button> _closeButton;
-    engine::Ref<engine::Text> _playerId;
+    struct Data {
+        engine::Ref<engine::InputField> emailField;
+        engine::Ref<engine::InputField> messageField;
+        engine::Ref<engine::GameObject> mailSuccessIndicator;
+        engine::Ref<engine::GameObject> mailFailIndicator;
+        engine::Ref<engine::Button> sendActiveButton;
+        engine::Ref<engine::GameObject> sendInactiveButton;
+        engine::Ref<engine::Button> closeButton;
+        engine::Ref<engine::Text> playerId;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data contactData;
 
     ContactUsPopup() = default;
     // Copies the controls; services, handlers and flags are the copy's own.
@@ -55,15 +61,15 @@ public:
     void CalculateIsCanClose(std::string_view closeSource) override
     {
         GUIQueuePopup::CalculateIsCanClose(closeSource);
-        if (_isSendInProgress) _isCanClose = false;
+        if (contactRun_.isSendInProgress) _isCanClose = false;
     }
 
     void ValidateInput();
     void OnSendButtonClick();
     void OnCloseButtonClick();
 
-    bool IsEmailValid() const { return _isEmailValid; }
-    bool IsSendInProgress() const { return _isSendInProgress; }
+    bool IsEmailValid() const { return contactRun_.isEmailValid; }
+    bool IsSendInProgress() const { return contactRun_.isSendInProgress; }
 
 private:
     bool IsChangeDebugMenuStateCredentials() const;
@@ -77,17 +83,19 @@ private:
     std::string MessageText() const;
     void Disconnect();
 
-    engine::Fresh<ContactUsProcessor> _contactUsProcessor;
-    engine::Fresh<bool> _isEmailValid;
-    engine::Fresh<bool> _isSendInProgress;
-    engine::Fresh<Logic::UserController*> _userController;
-    engine::Fresh<Analytics::AnalyticsAggregator*> _analyticsAdapter;
-
-    engine::Fresh<engine::UIEvent<const std::string&>::Id> _emailEndEdit;
-    engine::Fresh<engine::UIEvent<const std::string&>::Id> _emailChanged;
-    engine::Fresh<engine::UIEvent<const std::string&>::Id> _messageEndEdit;
-    engine::Fresh<engine::UIEvent<>::Id> _sendClick;
-    engine::Fresh<engine::UIEvent<>::Id> _closeClick;
+    struct Run {
+        ContactUsProcessor contactUsProcessor{};
+        bool isEmailValid{};
+        bool isSendInProgress{};
+        Logic::UserController* userController{};
+        Analytics::AnalyticsAggregator* analyticsAdapter{};
+        engine::UIEvent<const std::string&>::Id emailEndEdit{};
+        engine::UIEvent<const std::string&>::Id emailChanged{};
+        engine::UIEvent<const std::string&>::Id messageEndEdit{};
+        engine::UIEvent<>::Id sendClick{};
+        engine::UIEvent<>::Id closeClick{};
+    };
+    engine::Fresh<Run> contactRun_;
 };
 
 } // namespace Lobby::Screens

@@ -34,36 +34,37 @@ void FreeTicketButton::DependencyInitialize(MinigameCommons::IDependencyContaine
                                             rx::CompositeDisposable* lifetime)
 {
     MovingPointsReceptacle::DependencyInitialize(container, lifetime);
-    _switchMainViewStatesBar = container->GetService<Shell::SwitchMainViewStatesBar>();
-    _serverTimeController = container->GetService<Server::ServerTimeController>();
-    _timersController = container->GetService<Logic::TimersController>();
-    _ticketsCountBehaviour = container->GetService<Shell::TicketsCountBehaviour>();
-    _rewardController = container->GetService<Logic::RewardController>();
-    _analyticsAdapter = container->GetService<Analytics::AnalyticsAggregator>();
+    ticketRun_.switchMainViewStatesBar = container->GetService<Shell::SwitchMainViewStatesBar>();
+    ticketRun_.serverTimeController = container->GetService<Server::ServerTimeController>();
+    ticketRun_.timersController = container->GetService<Logic::TimersController>();
+    ticketRun_.ticketsCountBehaviour = container->GetService<Shell::TicketsCountBehaviour>();
+    ticketRun_.rewardController = container->GetService<Logic::RewardController>();
+    ticketRun_.analyticsAdapter = container->GetService<Analytics::AnalyticsAggregator>();
 
-    SetActive(_collectStateRoot, false);
-    SetActive(_timerStateRoot, false);
-    if (engine::Button* button = _button.Get()) button->OnClick().AddListener(this, &FreeTicketButton::OnButtonClicked);
+    SetActive(ticketData.collectStateRoot, false);
+    SetActive(ticketData.timerStateRoot, false);
+    if (engine::Button* button = ticketData.button.Get())
+        button->OnClick().AddListener(this, &FreeTicketButton::OnButtonClicked);
 
     const engine::Ref<FreeTicketButton> self(this);
     if (lifetime) {
-        if (_rewardController)
-            _rewardController
+        if (ticketRun_.rewardController)
+            ticketRun_.rewardController
                 ->ObserveRewards([](const Logic::RewardController::Reward& reward) {
                     return Logic::RewardController::IsTimerReward(reward, RewardSourceType::ticket);
                 })
                 .Subscribe([self](const Logic::RewardController::Reward&) {
                     FreeTicketButton* button = self.Get();
-                    if (button && !button->_timerRollAnimIsPlaying) button->UpdateButtonState();
+                    if (button && !button->ticketRun_.timerRollAnimIsPlaying) button->UpdateButtonState();
                 })
                 .AddTo(*lifetime);
-        if (_timersController)
-            _timersController->FreeTicketTimer()
+        if (ticketRun_.timersController)
+            ticketRun_.timersController->FreeTicketTimer()
                 .Subscribe([self](const Logic::TimersController::TimerPointer& timer) {
                     if (FreeTicketButton* button = self.Get()) button->OnTimer(timer);
                 })
                 .AddTo(*lifetime);
-        _timeLeft
+        ticketRun_.timeLeft
             .Subscribe([self](::TimeSpan left) {
                 if (FreeTicketButton* button = self.Get()) button->ShowTime(left);
             })
@@ -74,41 +75,43 @@ void FreeTicketButton::DependencyInitialize(MinigameCommons::IDependencyContaine
 
 void FreeTicketButton::Dispose()
 {
-    if (engine::Button* button = _button.Get()) button->OnClick().RemoveListener(this, &FreeTicketButton::OnButtonClicked);
-    _timeLeft.Dispose();
-    _timerFinishAtDisposable->Dispose();
-    _freeTicketTimerDisposable->Dispose();
+    if (engine::Button* button = ticketData.button.Get())
+        button->OnClick().RemoveListener(this, &FreeTicketButton::OnButtonClicked);
+    ticketRun_.timeLeft.Dispose();
+    ticketRun_.timerFinishAtDisposable.Dispose();
+    ticketRun_.freeTicketTimerDisposable.Dispose();
     MovingPointsReceptacle::Dispose();
 }
 
 void FreeTicketButton::ShowTime(::TimeSpan span)
 {
-    if (engine::Text* label = _timeLeftLabel.Get()) label->SetText(TextProvider::ConvertTime(span));
+    if (engine::Text* label = ticketData.timeLeftLabel.Get()) label->SetText(TextProvider::ConvertTime(span));
 }
 
 // The timer ------------------------------------------------------------------------------------------
 
 void FreeTicketButton::OnTimer(const std::shared_ptr<Model::Generated::TimerReactive>& timer)
 {
-    _freeTicketTimerDisposable->Clear();
+    ticketRun_.freeTicketTimerDisposable.Clear();
     if (!timer) {
         // A countdown that runs goes on with the finish time it had.
-        _timerInProgress = false;
-    } else if (_timersController && _timersController->GetTimerTimeLeft(timer.get()) > Logic::TimersController::TimeSpan::zero()) {
-        _timerInProgress = true;
+        ticketRun_.timerInProgress = false;
+    } else if (ticketRun_.timersController &&
+               ticketRun_.timersController->GetTimerTimeLeft(timer.get()) > Logic::TimersController::TimeSpan::zero()) {
+        ticketRun_.timerInProgress = true;
         const engine::Ref<FreeTicketButton> self(this);
         timer->FinishAt()
             .Subscribe([self](const std::optional<Model::Generated::DateTime>& finishAt) {
                 if (FreeTicketButton* button = self.Get()) button->OnFinishAt(finishAt);
             })
-            .AddTo(_freeTicketTimerDisposable);
+            .AddTo(ticketRun_.freeTicketTimerDisposable);
     }
     UpdateButtonState();
 }
 
 void FreeTicketButton::OnFinishAt(const std::optional<Model::Generated::DateTime>& finishAt)
 {
-    _timerFinishAtDisposable->Clear();
+    ticketRun_.timerFinishAtDisposable.Clear();
     if (finishAt) {
         CountdownStep(*finishAt);
         const engine::Ref<FreeTicketButton> self(this);
@@ -117,7 +120,7 @@ void FreeTicketButton::OnFinishAt(const std::optional<Model::Generated::DateTime
             .Subscribe([self, at](std::int64_t) {
                 if (FreeTicketButton* button = self.Get()) button->CountdownStep(at);
             })
-            .AddTo(_timerFinishAtDisposable);
+            .AddTo(ticketRun_.timerFinishAtDisposable);
     }
     UpdateButtonState();
 }
@@ -125,29 +128,31 @@ void FreeTicketButton::OnFinishAt(const std::optional<Model::Generated::DateTime
 // Only the label follows the countdown; the look changes with the reward or the next press.
 void FreeTicketButton::CountdownStep(Model::Generated::DateTime finishAt)
 {
-    if (!_serverTimeController) return;
-    const auto left = finishAt - _serverTimeController->Now();
-    _timerInProgress = left >= decltype(left)::zero();
-    if (_timerInProgress) _timeLeft.SetValue(std::chrono::duration_cast<::TimeSpan>(left));
+    if (!ticketRun_.serverTimeController) return;
+    const auto left = finishAt - ticketRun_.serverTimeController->Now();
+    ticketRun_.timerInProgress = left >= decltype(left)::zero();
+    if (ticketRun_.timerInProgress) ticketRun_.timeLeft.SetValue(std::chrono::duration_cast<::TimeSpan>(left));
 }
 
 // The look -------------------------------------------------------------------------------------------
 
 bool FreeTicketButton::HasCollectableTicket() const
 {
-    return _rewardController && _rewardController->FindTimerRewardBySource(RewardSourceType::ticket);
+    return ticketRun_.rewardController &&
+           ticketRun_.rewardController->FindTimerRewardBySource(RewardSourceType::ticket);
 }
 
 void FreeTicketButton::UpdateButtonState()
 {
     const bool collectable = HasCollectableTicket();
-    const bool sequence = _collectAnimIsPlaying || _cutTimerAnimIsPlaying || _timerRollAnimIsPlaying;
-    SetActive(_buttonRoot, collectable || _timerInProgress || sequence);
-    const bool timerLook = _timerInProgress || _timerRollAnimIsPlaying;
-    SetActive(_timerStateRoot, timerLook);
-    SetActive(_collectStateRoot, collectable && !timerLook);
-    SetActive(_freeTicketOnButton, !_collectAnimIsPlaying);
-    SetActive(_collectGlowRoot, collectable && !_collectAnimIsPlaying);
+    const bool sequence =
+        ticketRun_.collectAnimIsPlaying || ticketRun_.cutTimerAnimIsPlaying || ticketRun_.timerRollAnimIsPlaying;
+    SetActive(ticketData.buttonRoot, collectable || ticketRun_.timerInProgress || sequence);
+    const bool timerLook = ticketRun_.timerInProgress || ticketRun_.timerRollAnimIsPlaying;
+    SetActive(ticketData.timerStateRoot, timerLook);
+    SetActive(ticketData.collectStateRoot, collectable && !timerLook);
+    SetActive(ticketData.freeTicketOnButton, !ticketRun_.collectAnimIsPlaying);
+    SetActive(ticketData.collectGlowRoot, collectable && !ticketRun_.collectAnimIsPlaying);
 }
 
 // The press ------------------------------------------------------------------------------------------
@@ -156,14 +161,15 @@ void FreeTicketButton::OnButtonClicked()
 {
     if (HasCollectableTicket()) {
         Collect();
-        if (_analyticsAdapter) _analyticsAdapter->GetEvent(CollectEvent).Send();
+        if (ticketRun_.analyticsAdapter) ticketRun_.analyticsAdapter->GetEvent(CollectEvent).Send();
         if (SoundManager()) SoundManager()->PlaySound(Audio::AudioConfig::SoundTypes::ButtonConfirmClick);
-        if (engine::GameObject* particles = _collectParticlesRoot.Get()) {
+        if (engine::GameObject* particles = ticketData.collectParticlesRoot.Get()) {
             particles->SetActive(false);
             particles->SetActive(true);
         }
-    } else if (_timerInProgress) {
-        if (_switchMainViewStatesBar) _switchMainViewStatesBar->SetState(Shell::PartTypes::Spin, OpenType);
+    } else if (ticketRun_.timerInProgress) {
+        if (ticketRun_.switchMainViewStatesBar)
+            ticketRun_.switchMainViewStatesBar->SetState(Shell::PartTypes::Spin, OpenType);
         if (SoundManager()) SoundManager()->PlaySound(Audio::AudioConfig::SoundTypes::ButtonConfirmClick);
     }
     UpdateButtonState();
@@ -174,20 +180,21 @@ void FreeTicketButton::Collect()
     if (Container())
         if (MinigameCommons::RateUsPrompt* prompt = Container()->GetService<MinigameCommons::RateUsPrompt>())
             prompt->IncreaseCustomCounter(MinigameCommons::RateUsPrompt::GoodMomentCounter);
-    _collectAnimIsPlaying = true;
+    ticketRun_.collectAnimIsPlaying = true;
     UpdateButtonState();
     const Logic::RewardController::Reward* reward =
-        _rewardController ? _rewardController->FindTimerRewardBySource(RewardSourceType::ticket) : nullptr;
+        ticketRun_.rewardController ? ticketRun_.rewardController->FindTimerRewardBySource(RewardSourceType::ticket)
+                                    : nullptr;
     if (!reward) return;
     const int tickets = reward->Balance ? reward->Balance->Ticket : 0;
-    _rewardController->CollectNoAwait(reward->Id, true);
+    ticketRun_.rewardController->CollectNoAwait(reward->Id, true);
     reward = nullptr; // the collect took it out of the list
 
-    engine::GameObject* start = _freeTicketOnButton.Get();
-    if (_ticketMovingPointTemplate && Container() && start && _ticketsCountBehaviour) {
+    engine::GameObject* start = ticketData.freeTicketOnButton.Get();
+    if (ticketData.ticketMovingPointTemplate && Container() && start && ticketRun_.ticketsCountBehaviour) {
         const glm::vec3 at = start->GetTransform()->Position() - glm::vec3(0.f, 0.f, 10.f);
-        engine::GameObject* copy =
-            Container()->Instantiate(_ticketMovingPointTemplate.Get(), nullptr, at, glm::quat(1.f, 0.f, 0.f, 0.f));
+        engine::GameObject* copy = Container()->Instantiate(ticketData.ticketMovingPointTemplate.Get(), nullptr, at,
+                                                          glm::quat(1.f, 0.f, 0.f, 0.f));
         MovingPoint* point = copy ? copy->GetComponent<MovingPoint>() : nullptr;
         if (point) {
             copy->GetTransform()->SetParent(GetTransform(), true);
@@ -204,7 +211,7 @@ void FreeTicketButton::Collect()
                             RateUsBehaviour::ShowDialog();
                     })
                     .AddTo(Container().Subscriptions());
-            _ticketsCountBehaviour->Submit(point);
+            ticketRun_.ticketsCountBehaviour->Submit(point);
         } else if (copy) {
             Container()->Destroy(copy);
         }
@@ -214,8 +221,8 @@ void FreeTicketButton::Collect()
 
 engine::Routine FreeTicketButton::CollectSequence()
 {
-    co_await engine::WaitForSeconds(_collectTicketDuration);
-    _collectAnimIsPlaying = false;
+    co_await engine::WaitForSeconds(ticketData.collectTicketDuration);
+    ticketRun_.collectAnimIsPlaying = false;
     UpdateButtonState();
 }
 
@@ -223,46 +230,46 @@ engine::Routine FreeTicketButton::CollectSequence()
 
 void FreeTicketButton::OnSubmitComplete(MovingPoint* point)
 {
-    if (engine::Animation* bounce = _ticketBounceAnim.Get()) bounce->Play();
-    StartTimerCut(std::chrono::duration_cast<std::chrono::seconds>(_timeLeft.Value()).count());
+    if (engine::Animation* bounce = ticketData.ticketBounceAnim.Get()) bounce->Play();
+    StartTimerCut(std::chrono::duration_cast<std::chrono::seconds>(ticketRun_.timeLeft.Value()).count());
     MovingPointsReceptacle::OnSubmitComplete(point);
 }
 
 void FreeTicketButton::StartTimerCut(long long rollSeconds)
 {
-    _cutTimerAnimIsPlaying = true;
-    if (_timersController) _timersController->ConsumeAllTime(Model::Generated::TimerType::Ticket);
-    StartCoroutine(RollDown(rollSeconds, _collectTimerDuration * 0.5f));
+    ticketRun_.cutTimerAnimIsPlaying = true;
+    if (ticketRun_.timersController) ticketRun_.timersController->ConsumeAllTime(Model::Generated::TimerType::Ticket);
+    StartCoroutine(RollDown(rollSeconds, ticketData.collectTimerDuration * 0.5f));
     StartCoroutine(CutSequence());
 }
 
 engine::Routine FreeTicketButton::CutSequence()
 {
-    co_await engine::WaitForSeconds(_collectTimerDuration);
-    _cutTimerAnimIsPlaying = false;
+    co_await engine::WaitForSeconds(ticketData.collectTimerDuration);
+    ticketRun_.cutTimerAnimIsPlaying = false;
     UpdateButtonState();
 }
 
 engine::Routine FreeTicketButton::RollDown(long long rollSeconds, float duration)
 {
-    if (MBTweenAnimation* bounce = _timerBounceTweenAnim.Get()) {
+    if (MBTweenAnimation* bounce = ticketData.timerBounceTweenAnim.Get()) {
         bounce->SetBeginStateImmediately();
         bounce->SetEndState(0.f);
     }
-    _timerRollAnimIsPlaying = true;
+    ticketRun_.timerRollAnimIsPlaying = true;
     UpdateButtonState();
-    engine::Text* label = _timeLeftLabel.Get();
+    engine::Text* label = ticketData.timeLeftLabel.Get();
     float t = 0.f;
     while (t <= duration) {
         const float share = duration > 0.f ? t / duration : 1.f;
         const double seconds = static_cast<double>(rollSeconds) * (1.0 - (share < 0.f ? 0.f : (share > 1.f ? 1.f : share)));
         if (label) label->SetText(TextProvider::ConvertTime(std::chrono::duration_cast<::TimeSpan>(std::chrono::duration<double>(seconds))));
         co_await engine::WaitForNextFrame{};
-        label = _timeLeftLabel.Get();
+        label = ticketData.timeLeftLabel.Get();
         t += engine::Time::DeltaTime();
     }
     if (label) label->SetText(TextProvider::ConvertTime(::TimeSpan::zero()));
-    _timerRollAnimIsPlaying = false;
+    ticketRun_.timerRollAnimIsPlaying = false;
     UpdateButtonState();
 }
 

@@ -14,12 +14,14 @@
 #include "engine/ui/Text.h"
 #include "frame/Dependency.h"
 #include "frame/MBTweenAnimation.h"
+#include "server/model/JsonValue.h"
 #include "server/model/ReactiveInbox.h"
 #include "server/model/Scalars.h"
 #include "services/TextProvider.h"
 #include "ui/MovingPoint.h"
 
 #include <optional>
+#include <tuple>
 
 namespace Analytics {
 class AnalyticsAggregator;
@@ -43,19 +45,29 @@ public:
     static constexpr std::string_view OpenType = "free_ticket_button";
     static constexpr std::string_view CollectEvent = "free_ticket_get";
 
-    engine::Ref<engine::Button> _button;
-    engine::Ref<engine::Text> _timeLeftLabel;
-    engine::Ref<engine::GameObject> _freeTicketOnButton;
-    engine::Ref<engine::Animation> _ticketBounceAnim;
-    engine::Ref<MBTweenAnimation> _timerBounceTweenAnim;
-    engine::Ref<engine::GameObject> _collectGlowRoot;
-    engine::Ref<engine::GameObject> _collectParticlesRoot;
-    engine::Ref<engine::GameObject> _buttonRoot;
-    engine::Ref<engine::GameObject> _ticketMovingPointTemplate;
-    engine::Ref<engine::GameObject> _collectStateRoot;
-    engine::Ref<engine::GameObject> _timerStateRoot;
-    float _collectTimerDuration = 2.f;
-    float _collectTicketDuration = 2.f;
+    struct Data {
+        engine::Ref<engine::Button> button;
+        engine::Ref<engine::Text> timeLeftLabel;
+        engine::Ref<engine::GameObject> freeTicketOnButton;
+        engine::Ref<engine::Animation> ticketBounceAnim;
+        engine::Ref<MBTweenAnimation> timerBounceTweenAnim;
+        engine::Ref<engine::GameObject> collectGlowRoot;
+        engine::Ref<engine::GameObject> collectParticlesRoot;
+        engine::Ref<engine::GameObject> buttonRoot;
+        engine::Ref<engine::GameObject> ticketMovingPointTemplate;
+        engine::Ref<engine::GameObject> collectStateRoot;
+        engine::Ref<engine::GameObject> timerStateRoot;
+        float collectTimerDuration = 2.f;
+        float collectTicketDuration = 2.f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("collectTimerDuration", &Data::collectTimerDuration),
+                                   JsonMember("collectTicketDuration", &Data::collectTicketDuration));
+        }
+    };
+    Data ticketData;
 
     FreeTicketButton() = default;
     // The editor data; the timer, the sequences and the subscriptions stay with the original.
@@ -63,10 +75,10 @@ public:
 
     void OnButtonClicked();
 
-    bool TimerInProgress() const { return _timerInProgress; }
-    bool IsCollectPlaying() const { return _collectAnimIsPlaying; }
-    bool IsCutTimerPlaying() const { return _cutTimerAnimIsPlaying; }
-    bool IsRollDownPlaying() const { return _timerRollAnimIsPlaying; }
+    bool TimerInProgress() const { return ticketRun_.timerInProgress; }
+    bool IsCollectPlaying() const { return ticketRun_.collectAnimIsPlaying; }
+    bool IsCutTimerPlaying() const { return ticketRun_.cutTimerAnimIsPlaying; }
+    bool IsRollDownPlaying() const { return ticketRun_.timerRollAnimIsPlaying; }
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void Dispose() override;
@@ -88,19 +100,22 @@ private:
     engine::Routine CutSequence();
     engine::Routine RollDown(long long rollSeconds, float duration);
 
-    engine::Fresh<Logic::TimersController*> _timersController;
-    engine::Fresh<Logic::RewardController*> _rewardController;
-    engine::Fresh<Server::ServerTimeController*> _serverTimeController;
-    engine::Fresh<rx::CompositeDisposable> _timerFinishAtDisposable;
-    engine::Fresh<rx::CompositeDisposable> _freeTicketTimerDisposable;
-    engine::Fresh<rx::ReactiveProperty<::TimeSpan>> _timeLeft;
-    engine::Fresh<Shell::TicketsCountBehaviour*> _ticketsCountBehaviour;
-    engine::Fresh<Shell::SwitchMainViewStatesBar*> _switchMainViewStatesBar;
-    engine::Fresh<Analytics::AnalyticsAggregator*> _analyticsAdapter;
-    engine::Fresh<bool> _collectAnimIsPlaying;
-    engine::Fresh<bool> _cutTimerAnimIsPlaying;
-    engine::Fresh<bool> _timerRollAnimIsPlaying;
-    engine::Fresh<bool> _timerInProgress;
+    struct Run {
+        Logic::TimersController* timersController{};
+        Logic::RewardController* rewardController{};
+        Server::ServerTimeController* serverTimeController{};
+        rx::CompositeDisposable timerFinishAtDisposable{};
+        rx::CompositeDisposable freeTicketTimerDisposable{};
+        rx::ReactiveProperty<::TimeSpan> timeLeft{};
+        Shell::TicketsCountBehaviour* ticketsCountBehaviour{};
+        Shell::SwitchMainViewStatesBar* switchMainViewStatesBar{};
+        Analytics::AnalyticsAggregator* analyticsAdapter{};
+        bool collectAnimIsPlaying{};
+        bool cutTimerAnimIsPlaying{};
+        bool timerRollAnimIsPlaying{};
+        bool timerInProgress{};
+    };
+    engine::Fresh<Run> ticketRun_;
 };
 
 } // namespace Lobby::Screens

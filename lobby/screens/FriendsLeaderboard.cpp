@@ -9,12 +9,13 @@ namespace Lobby::Screens {
 void FriendsLeaderboardScrollController::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                                               rx::CompositeDisposable* lifetime)
 {
-    _challengesController = container ? container->GetService<Logic::ChallengesController>() : nullptr;
-    _userController = container ? container->GetService<Logic::UserController>() : nullptr;
-    _selectedChallengeController = _challengesController ? _challengesController->GetChallengeController("daily") : nullptr;
-    if (!_selectedChallengeController || !lifetime) return;
+    run_.challengesController = container ? container->GetService<Logic::ChallengesController>() : nullptr;
+    run_.userController = container ? container->GetService<Logic::UserController>() : nullptr;
+    run_.selectedChallengeController =
+        run_.challengesController ? run_.challengesController->GetChallengeController("daily") : nullptr;
+    if (!run_.selectedChallengeController || !lifetime) return;
     const engine::Ref<FriendsLeaderboardScrollController> self(this);
-    _selectedChallengeController->FriendsLeaderboard()
+    run_.selectedChallengeController->FriendsLeaderboard()
         .Subscribe([self](const LeaderboardPointer& leaderboard) {
             if (FriendsLeaderboardScrollController* list = self.Get()) {
                 engine::Task<> rebuild = list->Rebuild(leaderboard);
@@ -27,20 +28,21 @@ void FriendsLeaderboardScrollController::DependencyInitialize(MinigameCommons::I
 engine::Task<> FriendsLeaderboardScrollController::Rebuild(LeaderboardPointer leaderboard)
 {
     const engine::Ref<FriendsLeaderboardScrollController> self(this);
-    const int rebuild = ++_rebuild;
+    const int rebuild = ++run_.rebuild;
     // The friendships are asked for before each rebuild, as the board is shown after them; they
     // are neither shown nor logged.
-    if (_userController) {
-        engine::Task<std::optional<std::vector<Model::Generated::Friendship>>> friends = _userController->GetAllFriends();
+    if (run_.userController) {
+        engine::Task<std::optional<std::vector<Model::Generated::Friendship>>> friends =
+            run_.userController->GetAllFriends();
         const auto friendships = co_await std::move(friends);
         (void)friendships;
     }
-    if (!self || rebuild != _rebuild) co_return;
-    for (const auto& row : _scrollEntries)
+    if (!self || rebuild != run_.rebuild) co_return;
+    for (const auto& row : run_.scrollEntries)
         if (LeaderboardScrollItem* item = row.Get()) engine::Object::Destroy(item->GetGameObject());
-    _scrollEntries.clear();
-    LeaderboardScrollItem* prototype = _itemsPrototype.Get();
-    engine::Transform* content = _contentRoot.Get();
+    run_.scrollEntries.clear();
+    LeaderboardScrollItem* prototype = data.itemsPrototype.Get();
+    engine::Transform* content = data.contentRoot.Get();
     if (!leaderboard || !prototype || !content) co_return;
     for (const LeaderboardUser& entry : leaderboard->List) {
         engine::GameObject* copy = engine::Object::Instantiate(prototype->GetGameObject(), content, false);
@@ -49,7 +51,7 @@ engine::Task<> FriendsLeaderboardScrollController::Rebuild(LeaderboardPointer le
         auto* item = copy->GetComponent<LeaderboardScrollItem>();
         if (!item) continue;
         item->SetUser(entry, true);
-        _scrollEntries.push_back(item);
+        run_.scrollEntries.push_back(item);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "lobby/logic/ChallengeController.h"
 #include "lobby/screens/LeaderboardScrollController.h"
 
+#include <tuple>
 #include <vector>
 
 namespace Lobby::Logic {
@@ -23,8 +24,13 @@ class FriendsLeaderboardScrollController : public ExtendedComponent, public Mini
 public:
     using LeaderboardPointer = Logic::ChallengeController::LeaderboardPointer;
 
-    engine::Ref<engine::Transform> _contentRoot;
-    engine::Ref<LeaderboardScrollItem> _itemsPrototype;
+    struct Data {
+        engine::Ref<engine::Transform> contentRoot;
+        engine::Ref<LeaderboardScrollItem> itemsPrototype;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data data;
 
     FriendsLeaderboardScrollController() = default;
     FriendsLeaderboardScrollController(const FriendsLeaderboardScrollController& other) = default;
@@ -34,16 +40,19 @@ public:
     void Dispose() override {}
 
     engine::Task<> Rebuild(LeaderboardPointer leaderboard);
-    const std::vector<engine::Ref<LeaderboardScrollItem>>& Rows() const { return _scrollEntries; }
+    const std::vector<engine::Ref<LeaderboardScrollItem>>& Rows() const { return run_.scrollEntries; }
 
 private:
-    engine::Fresh<Logic::ChallengesController*> _challengesController;
-    engine::Fresh<Logic::ChallengeController*> _selectedChallengeController;
-    engine::Fresh<Logic::UserController*> _userController;
-    engine::Fresh<std::vector<engine::Ref<LeaderboardScrollItem>>> _scrollEntries;
-    // Each rebuild is numbered: a board overtaken by a later one while its wait ran is dropped, so
-    // only the latest board shows.
-    engine::Fresh<int> _rebuild;
+    struct Run {
+        Logic::ChallengesController* challengesController{};
+        Logic::ChallengeController* selectedChallengeController{};
+        Logic::UserController* userController{};
+        std::vector<engine::Ref<LeaderboardScrollItem>> scrollEntries{};
+        // Each rebuild is numbered: a board overtaken by a later one while its wait ran is dropped, so
+        // only the latest board shows.
+        int rebuild{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace Lobby::Screens

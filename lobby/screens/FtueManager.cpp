@@ -47,11 +47,11 @@ std::vector<MinigameCommons::ServiceRef> FtueManager::GetTypes()
 
 void FtueManager::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
-    _mainUiView = container->GetService<Shell::MainUIView>();
-    _analyticsAdapter = container->GetService<Analytics::AnalyticsAggregator>();
-    _userController = container->GetService<Lobby::Logic::UserController>();
-    _rewardController = container->GetService<Lobby::Logic::RewardController>();
-    _lifetime = MinigameCommons::ContainerHandle(container, lifetime);
+    managerRun_.mainUiView = container->GetService<Shell::MainUIView>();
+    managerRun_.analyticsAdapter = container->GetService<Analytics::AnalyticsAggregator>();
+    managerRun_.userController = container->GetService<Lobby::Logic::UserController>();
+    managerRun_.rewardController = container->GetService<Lobby::Logic::RewardController>();
+    managerRun_.lifetime = MinigameCommons::ContainerHandle(container, lifetime);
 }
 
 void FtueManager::Start()
@@ -62,15 +62,18 @@ void FtueManager::Start()
         .Subscribe([self](const std::shared_ptr<Ftue::FtueEvent>& step) {
             if (FtueManager* manager = self.Get()) manager->HandleFtueMessageEvent(step.get());
         })
-        .AddTo(_busSubscriptions);
+        .AddTo(managerRun_.busSubscriptions);
     MainEventHandler::EventStream<Ftue::FtueAnalyticsEvent>()
         .Subscribe([self](const std::shared_ptr<Ftue::FtueAnalyticsEvent>& record) {
             if (FtueManager* manager = self.Get()) manager->HandleFtueAnalyticsEvent(record.get());
         })
-        .AddTo(_busSubscriptions);
+        .AddTo(managerRun_.busSubscriptions);
 }
 
-void FtueManager::OnDestroy() { _busSubscriptions.Dispose(); }
+void FtueManager::OnDestroy()
+{
+    managerRun_.busSubscriptions.Dispose();
+}
 
 void FtueManager::ToggleFtueDisabled(bool isDisabled, bool sendEventInGameMessage, bool sendForAnalytics)
 {
@@ -104,35 +107,35 @@ void FtueManager::ShowStep(Ftue::FtueEvent* step)
 {
     engine::Transform* own = GetTransform();
     if (auto* minigame = dynamic_cast<CallToActionMinigameButtonInteractableFtueEvent*>(step)) {
-        if (auto* view = Copy(_ctaInteractableMinigameButtonViewTemplate, own)) view->PopulateView(minigame);
+        if (auto* view = Copy(managerData.ctaInteractableMinigameButtonViewTemplate, own)) view->PopulateView(minigame);
     } else if (auto* interactable = dynamic_cast<CallToActionInteractableFtueEvent*>(step)) {
-        if (auto* view = Copy(_ctaInteractableViewTemplate, own)) view->PopulateView(interactable);
+        if (auto* view = Copy(managerData.ctaInteractableViewTemplate, own)) view->PopulateView(interactable);
     } else if (auto* pointer = dynamic_cast<CallToActionFtueEvent*>(step)) {
-        if (auto* view = Copy(_ctaViewTemplate, own)) view->PopulateView(pointer);
+        if (auto* view = Copy(managerData.ctaViewTemplate, own)) view->PopulateView(pointer);
     } else if (auto* dialog = dynamic_cast<Ftue::DialogFtueEvent*>(step)) {
-        if (FtuePopup* popup = _ftuePopup.Get()) popup->PopulateView(dialog);
+        if (FtuePopup* popup = managerData.ftuePopup.Get()) popup->PopulateView(dialog);
     }
 }
 
 engine::Task<bool> FtueManager::SendFTUEReward(std::string key)
 {
-    if (!_userController || _lifetime.LifetimeEnded()) co_return false;
-    FtuePopup* popup = _ftuePopup.Get();
+    if (!managerRun_.userController || managerRun_.lifetime.LifetimeEnded()) co_return false;
+    FtuePopup* popup = managerData.ftuePopup.Get();
     const float timeout = popup ? popup->TimeUntilTimeoutFromServerReward() : DefaultRewardTimeoutSeconds;
     engine::Ref<FtueManager> self(this);
     rx::Disposable timer = rx::Timer(timeout)
                                .Subscribe([self](std::int64_t) {
                                    FtueManager* manager = self.Get();
-                                   if (FtuePopup* p = manager ? manager->_ftuePopup.Get() : nullptr)
+                                   if (FtuePopup* p = manager ? manager->managerData.ftuePopup.Get() : nullptr)
                                        p->SetCanClose(true);
                                })
-                               .AddTo(_lifetime.Subscriptions());
+                               .AddTo(managerRun_.lifetime.Subscriptions());
     rx::Disposable observation;
-    if (_rewardController) {
+    if (managerRun_.rewardController) {
         // Set up before the request: the reward comes on the reward feed, never in the reply.
         auto taken = std::make_shared<bool>(false);
         auto handle = std::make_shared<rx::Disposable>();
-        observation = _rewardController->Rewards()
+        observation = managerRun_.rewardController->Rewards()
                           .ObserveAdd()
                           .Subscribe([self, timer, taken, handle](const rx::CollectionAddEvent<Reward>& added) mutable {
                               if (*taken || added.Value.Source.value_or("") != RewardSource) return;
@@ -141,11 +144,11 @@ engine::Task<bool> FtueManager::SendFTUEReward(std::string key)
                               handle->Dispose();
                               if (FtueManager* manager = self.Get()) manager->CollectReward(added.Value);
                           })
-                          .AddTo(_lifetime.Subscriptions());
+                          .AddTo(managerRun_.lifetime.Subscriptions());
         *handle = observation;
         if (*taken) observation.Dispose();
     }
-    engine::Task<bool> request = _userController->SendFTUEReward(std::move(key));
+    engine::Task<bool> request = managerRun_.userController->SendFTUEReward(std::move(key));
     const bool result = co_await request;
     if (!result) observation.Dispose();
     co_return result;
@@ -153,7 +156,7 @@ engine::Task<bool> FtueManager::SendFTUEReward(std::string key)
 
 void FtueManager::CollectReward(const Reward& reward)
 {
-    if (FtuePopup* popup = _ftuePopup.Get()) popup->OnRewardToProcess(&reward);
+    if (FtuePopup* popup = managerData.ftuePopup.Get()) popup->OnRewardToProcess(&reward);
 }
 
 void FtueManager::HandleFtueAnalyticsEvent(const Ftue::FtueAnalyticsEvent* event1)
@@ -189,21 +192,21 @@ void FtueManager::SendAnalytics(const Ftue::FtueAnalyticsEvent& record)
 
 void FtueManager::AnalyticsFtueTurnedOff()
 {
-    if (!_analyticsAdapter) return;
+    if (!managerRun_.analyticsAdapter) return;
     std::string screen = "unknown";
-    if (const Shell::MainUIViewPart* part = _mainUiView ? _mainUiView->GetActivePart() : nullptr)
+    if (const Shell::MainUIViewPart* part = managerRun_.mainUiView ? managerRun_.mainUiView->GetActivePart() : nullptr)
         screen = std::string(Shell::PartTypeName(part->PartType()));
-    _analyticsAdapter->GetEvent("tips_turned_off").AddParam("triggered_screen", screen).Send();
+    managerRun_.analyticsAdapter->GetEvent("tips_turned_off").AddParam("triggered_screen", screen).Send();
 }
 
 void FtueManager::AnalyticsFirstGame(const GameData* data)
 {
-    if (!data || !_analyticsAdapter) return;
+    if (!data || !managerRun_.analyticsAdapter) return;
     std::string_view name;
     if (data->mode == ChallengeMode) name = "first_premium_game";
     else if (data->mode == TrainingMode) name = "first_arcade_game";
     else return;
-    _analyticsAdapter->GetEvent(name)
+    managerRun_.analyticsAdapter->GetEvent(name)
         .AddParam("minigamename", data->name)
         .AddParam("minigame_score", data->score)
         .AddParam("minigame_time", data->time)
@@ -212,11 +215,11 @@ void FtueManager::AnalyticsFirstGame(const GameData* data)
 
 void FtueManager::AnalyticsFirstTicketToContinue(const GameData* data)
 {
-    if (!data || !_analyticsAdapter) return;
+    if (!data || !managerRun_.analyticsAdapter) return;
     const std::string_view mode = data->mode == ChallengeMode ? "Challenge"
                                 : data->mode == TrainingMode ? "Training"
                                                              : "";
-    _analyticsAdapter->GetEvent("first_ticket_to_continue_used")
+    managerRun_.analyticsAdapter->GetEvent("first_ticket_to_continue_used")
         .AddParam("challenge_type", mode.empty() ? std::to_string(data->mode) : std::string(mode))
         .AddParam("minigame_score", data->score)
         .Send();
@@ -224,9 +227,9 @@ void FtueManager::AnalyticsFirstTicketToContinue(const GameData* data)
 
 void FtueManager::AnalyticsFirstSpin(const SpinData* data)
 {
-    if (!data || !_analyticsAdapter) return;
+    if (!data || !managerRun_.analyticsAdapter) return;
     // The trailing blank of the first parameter's name is what the dashboards know.
-    _analyticsAdapter->GetEvent(data->isPremiumSpin ? "first_premium_spin" : "first_free_spin")
+    managerRun_.analyticsAdapter->GetEvent(data->isPremiumSpin ? "first_premium_spin" : "first_free_spin")
         .AddParam("reward_received ", data->id)
         .AddParam("x2_button", data->isBoosted)
         .Send();
@@ -234,13 +237,13 @@ void FtueManager::AnalyticsFirstSpin(const SpinData* data)
 
 void FtueManager::AnalyticsFirstFriendInvite(const FriendInviteData* data)
 {
-    if (!data || !_analyticsAdapter) return;
-    _analyticsAdapter->GetEvent("first_friend_invited").AddParam("invite_method", data->provider).Send();
+    if (!data || !managerRun_.analyticsAdapter) return;
+    managerRun_.analyticsAdapter->GetEvent("first_friend_invited").AddParam("invite_method", data->provider).Send();
 }
 
 void FtueManager::AnalyticsFirstTabOpen(std::string_view eventName)
 {
-    if (_analyticsAdapter) _analyticsAdapter->GetEvent(eventName).Send();
+    if (managerRun_.analyticsAdapter) managerRun_.analyticsAdapter->GetEvent(eventName).Send();
 }
 
 } // namespace Lobby::Screens

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace Analytics {
@@ -55,11 +56,16 @@ public:
     // How long the dialog waits for its reward when the scene has no popup to say.
     static constexpr float DefaultRewardTimeoutSeconds = 10.f;
 
-    // Editor data; any may be absent.
-    engine::Ref<FtuePopup> _ftuePopup;
-    engine::Ref<CallToActionInteractableView> _ctaInteractableViewTemplate;
-    engine::Ref<CallToActionMinigameButtonInteractableView> _ctaInteractableMinigameButtonViewTemplate;
-    engine::Ref<CallToActionHighlightOnlyView> _ctaViewTemplate;
+    struct Data {
+        // Editor data; any may be absent.
+        engine::Ref<FtuePopup> ftuePopup;
+        engine::Ref<CallToActionInteractableView> ctaInteractableViewTemplate;
+        engine::Ref<CallToActionMinigameButtonInteractableView> ctaInteractableMinigameButtonViewTemplate;
+        engine::Ref<CallToActionHighlightOnlyView> ctaViewTemplate;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data managerData;
 
     static constexpr bool CopyStartsFresh = true;
 
@@ -114,13 +120,17 @@ private:
     void SendAnalytics(const Ftue::FtueAnalyticsEvent& record);
 
     TipsSwitch _tipsSwitch{this};
-    Analytics::AnalyticsAggregator* _analyticsAdapter = nullptr;
-    Shell::MainUIView* _mainUiView = nullptr;
-    Lobby::Logic::UserController* _userController = nullptr;
-    Lobby::Logic::RewardController* _rewardController = nullptr;
-    engine::Fresh<MinigameCommons::ContainerHandle> _lifetime;
-    // The bus streams end with the manager's object.
-    rx::CompositeDisposable _busSubscriptions;
+
+    struct Run {
+        MinigameCommons::ContainerHandle lifetime{};
+        Analytics::AnalyticsAggregator* analyticsAdapter{nullptr};
+        Shell::MainUIView* mainUiView{nullptr};
+        Lobby::Logic::UserController* userController{nullptr};
+        Lobby::Logic::RewardController* rewardController{nullptr};
+        // The bus streams end with the manager's object.
+        rx::CompositeDisposable busSubscriptions{};
+    };
+    engine::Fresh<Run> managerRun_;
 };
 
 } // namespace Lobby::Screens

@@ -19,35 +19,35 @@ namespace Lobby::Screens {
 void FtuePopup::OnAwake()
 {
     GUIQueuePopup::OnAwake();
-    if (engine::GameObject* blocker = _raycastBlocker.Get()) blocker->SetActive(false);
+    if (engine::GameObject* blocker = ftueData.raycastBlocker.Get()) blocker->SetActive(false);
 }
 
 void FtuePopup::OnOnDestroy()
 {
-    _timers->Dispose();
+    ftueRun_.timers.Dispose();
     GUIQueuePopup::OnOnDestroy();
 }
 
 void FtuePopup::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
     GUIQueuePopup::DependencyInitialize(container, lifetime);
-    _rewardController = container->GetService<Lobby::Logic::RewardController>();
-    _analyticsAdapter = container->GetService<Analytics::AnalyticsAggregator>();
-    _ftueManager = container->GetService<FtueManager>();
-    _userController = container->GetService<Lobby::Logic::UserController>();
-    _dependancyContainer = MinigameCommons::ContainerHandle(container, lifetime);
+    ftueRun_.rewardController = container->GetService<Lobby::Logic::RewardController>();
+    ftueRun_.analyticsAdapter = container->GetService<Analytics::AnalyticsAggregator>();
+    ftueRun_.ftueManager = container->GetService<FtueManager>();
+    ftueRun_.userController = container->GetService<Lobby::Logic::UserController>();
+    ftueRun_.dependancyContainer = MinigameCommons::ContainerHandle(container, lifetime);
     auto add = [this](std::string_view name, MovingPointsReceptacle* receptacle) {
-        if (receptacle) _movingPointsReceptacles.emplace(std::string(name), receptacle);
+        if (receptacle) ftueRun_.movingPointsReceptacles.emplace(std::string(name), receptacle);
     };
     add("spin", container->GetService<Lobby::Shell::SpinsCountBehaviour>());
     add("ticket", container->GetService<Lobby::Shell::TicketsCountBehaviour>());
     add("trainingTicket", container->GetService<Lobby::Shell::TrainingTicketsCountBehaviour>());
-    if (engine::GameObject* prototype = _movingPointsPrototype.Get()) prototype->SetActive(false);
+    if (engine::GameObject* prototype = ftueData.movingPointsPrototype.Get()) prototype->SetActive(false);
 }
 
 void FtuePopup::Dispose()
 {
-    _timers->Dispose();
+    ftueRun_.timers.Dispose();
     GUIQueuePopup::Dispose();
 }
 
@@ -59,64 +59,65 @@ void FtuePopup::PostSelf()
 
 void FtuePopup::ToggleEventIsOpening(bool isOpening)
 {
-    _isOpened = isOpening;
+    ftueRun_.isOpened = isOpening;
     PostSelf();
 }
 
 void FtuePopup::SetActionInteractable(bool interactable)
 {
-    if (engine::Button* action = _actionButton.Get()) action->SetInteractable(interactable);
+    if (engine::Button* action = ftueData.actionButton.Get()) action->SetInteractable(interactable);
 }
 
 void FtuePopup::PopulateView(Ftue::DialogFtueEvent* data)
 {
     if (!data) return;
     // A dialog opened within the pointers' return delay of the last one keeps them hidden.
-    _reenableTimer.Dispose();
-    _turnedOffTipsButtonClicked = false;
-    _isOpened = true;
+    ftueRun_.reenableTimer.Dispose();
+    ftueRun_.turnedOffTipsButtonClicked = false;
+    ftueRun_.isOpened = true;
     PostSelf();
     Ftue::FtueManager::SaveFtueData(data->key, false);
     data->AdditionalCustomOpeningEvents();
 
     engine::Ref<FtuePopup> self(this);
     engine::Ref<Ftue::DialogFtueEvent> step(data);
-    if (engine::Button* action = _actionButton.Get()) {
-        if (_actionListener) action->OnClick().RemoveListener(_actionListener);
-        _actionListener = action->OnClick().AddListener([self, step] {
+    if (engine::Button* action = ftueData.actionButton.Get()) {
+        if (ftueRun_.actionListener) action->OnClick().RemoveListener(ftueRun_.actionListener);
+        ftueRun_.actionListener = action->OnClick().AddListener([self, step] {
             if (FtuePopup* popup = self.Get()) popup->OnActionButton(step).Forget();
         });
     }
-    if (engine::Button* hide = _turnOffTipsButton.Get()) {
-        if (_hideTipsListener) hide->OnClick().RemoveListener(_hideTipsListener);
-        if (_hideTipsActionListener) hide->OnClick().RemoveListener(_hideTipsActionListener);
-        _hideTipsListener = hide->OnClick().AddListener([self] {
+    if (engine::Button* hide = ftueData.turnOffTipsButton.Get()) {
+        if (ftueRun_.hideTipsListener) hide->OnClick().RemoveListener(ftueRun_.hideTipsListener);
+        if (ftueRun_.hideTipsActionListener) hide->OnClick().RemoveListener(ftueRun_.hideTipsActionListener);
+        ftueRun_.hideTipsListener = hide->OnClick().AddListener([self] {
             if (FtuePopup* popup = self.Get()) popup->OnHideAllTips();
         });
-        _hideTipsActionListener = hide->OnClick().AddListener([self, step] {
+        ftueRun_.hideTipsActionListener = hide->OnClick().AddListener([self, step] {
             if (FtuePopup* popup = self.Get()) popup->OnActionButton(step).Forget();
         });
     }
 
-    const CallToActionHighlightOnlyView* highlight = _callToActionHighlightTemplate.Get();
+    const CallToActionHighlightOnlyView* highlight = ftueData.callToActionHighlightTemplate.Get();
     if (highlight && !data->callToActionData.empty()) {
         for (const engine::Ref<Ftue::FtueEvent>& entry : data->callToActionData) {
             auto* pointer = dynamic_cast<CallToActionFtueEvent*>(entry.Get());
             if (!pointer || !pointer->highlightedItem) continue;
             CallToActionHighlightOnlyView* view =
-                engine::Object::Instantiate(highlight, _callToActionParentContainer.Get(), false);
+                engine::Object::Instantiate(highlight, ftueData.callToActionParentContainer.Get(), false);
             if (!view) continue;
             view->PopulateView(pointer);
-            _callToActionList.emplace_back(view);
+            ftueRun_.callToActionList.emplace_back(view);
         }
     }
 
     if (!data->buttonTextKey.empty())
-        if (engine::Text* caption = _actionButtonText.Get()) caption->SetText(TextProvider::Translate(data->buttonTextKey));
+        if (engine::Text* caption = ftueData.actionButtonText.Get())
+            caption->SetText(TextProvider::Translate(data->buttonTextKey));
     if (!data->titleTextKey.empty())
-        if (engine::Text* title = _titleText.Get()) title->SetText(TextProvider::Translate(data->titleTextKey));
+        if (engine::Text* title = ftueData.titleText.Get()) title->SetText(TextProvider::Translate(data->titleTextKey));
     if (!data->key.empty())
-        if (engine::Text* text = _dialogText.Get()) text->SetText(TextProvider::Translate(data->key));
+        if (engine::Text* text = ftueData.dialogText.Get()) text->SetText(TextProvider::Translate(data->key));
 
     ShowPopup();
     SendFTUEReward(data->optionalFtueGift).Forget();
@@ -124,22 +125,22 @@ void FtuePopup::PopulateView(Ftue::DialogFtueEvent* data)
 
 void FtuePopup::ShowPopup()
 {
-    if (engine::GameObject* blocker = _raycastBlocker.Get()) blocker->SetActive(true);
+    if (engine::GameObject* blocker = ftueData.raycastBlocker.Get()) blocker->SetActive(true);
     GUIQueuePopup::ShowPopup();
 }
 
 engine::Task<void> FtuePopup::SendFTUEReward(Ftue::FtueGift gift)
 {
     const bool none = gift.ftueKey == Ftue::FtueGift::FTUEKeyType::None;
-    if (engine::Button* action = _actionButton.Get()) action->SetEnabled(none);
-    _canClose = none;
+    if (engine::Button* action = ftueData.actionButton.Get()) action->SetEnabled(none);
+    ftueRun_.canClose = none;
     if (none) co_return;
-    FtueManager* manager = _ftueManager;
+    FtueManager* manager = ftueRun_.ftueManager;
     const std::string_view name = Ftue::FtueGift::ToString(gift.ftueKey);
     if (!manager || name.empty()) {
         // Nothing can grant it: the player must still be able to close the dialog.
-        if (engine::Button* action = _actionButton.Get()) action->SetEnabled(true);
-        _canClose = true;
+        if (engine::Button* action = ftueData.actionButton.Get()) action->SetEnabled(true);
+        ftueRun_.canClose = true;
         co_return;
     }
     engine::Ref<FtuePopup> self(this);
@@ -147,36 +148,36 @@ engine::Task<void> FtuePopup::SendFTUEReward(Ftue::FtueGift gift)
     const bool granted = co_await request;
     FtuePopup* popup = self.Get();
     if (!popup) co_return;
-    if (engine::Button* action = popup->_actionButton.Get()) {
+    if (engine::Button* action = popup->ftueData.actionButton.Get()) {
         action->SetEnabled(true);
         action->SetInteractable(true);
     }
     if (!granted) {
         engine::Log::Warning(RewardFailedWarning);
-        popup->_canClose = true;
+        popup->ftueRun_.canClose = true;
     }
 }
 
 void FtuePopup::OnRewardToProcess(const Reward* r)
 {
     if (!r) {
-        _canClose = true;
+        ftueRun_.canClose = true;
         return;
     }
-    if (MBTweenAnimationAbstract* animation = _showHideAnim.Get()) animation->SetEndState(0.f);
-    _rewardBalances = r->Balance ? r->Balance->ConvertToList() : std::vector<Balance>{};
+    if (MBTweenAnimationAbstract* animation = ftueData.showHideAnim.Get()) animation->SetEndState(0.f);
+    ftueRun_.rewardBalances = r->Balance ? r->Balance->ConvertToList() : std::vector<Balance>{};
     const int id = r->Id;
-    SpawnReward(_moveToCenterSettings);
+    SpawnReward(ftueData.moveToCenterSettings);
     // Each counter reaches the balance as its piece spawns, so the server only marks it collected.
-    if (_rewardController) _rewardController->CollectNoAwait(id, false);
+    if (ftueRun_.rewardController) ftueRun_.rewardController->CollectNoAwait(id, false);
 }
 
 void FtuePopup::SpawnReward(const MoveToCenterSettings& settings)
 {
-    _canClose = false;
-    while (!_rewardBalances.empty()) {
-        const Balance record = _rewardBalances.front();
-        _rewardBalances.erase(_rewardBalances.begin());
+    ftueRun_.canClose = false;
+    while (!ftueRun_.rewardBalances.empty()) {
+        const Balance record = ftueRun_.rewardBalances.front();
+        ftueRun_.rewardBalances.erase(ftueRun_.rewardBalances.begin());
         std::string material;
         int count = 0;
         for (const auto& [member, amount] : record.GetNotEmptyPairs()) {
@@ -184,13 +185,13 @@ void FtuePopup::SpawnReward(const MoveToCenterSettings& settings)
             count = amount;
             break;
         }
-        if (_userController) _userController->User.Balance.Add(record);
+        if (ftueRun_.userController) ftueRun_.userController->User.Balance.Add(record);
         if (material.empty()) continue;
 
-        const auto target = _movingPointsReceptacles.find(material);
-        engine::GameObject* prototype = _movingPointsPrototype.Get();
+        const auto target = ftueRun_.movingPointsReceptacles.find(material);
+        engine::GameObject* prototype = ftueData.movingPointsPrototype.Get();
         // A counter with nowhere to fly to has reached the balance already; the next one goes on.
-        if (target == _movingPointsReceptacles.end() || !prototype) continue;
+        if (target == ftueRun_.movingPointsReceptacles.end() || !prototype) continue;
         engine::GameObject* copy = engine::Object::Instantiate(prototype, prototype->GetTransform()->Parent(), false);
         auto* point = copy ? copy->GetComponent<MilestoneRewardMovingPoint>() : nullptr;
         if (!point) {
@@ -199,36 +200,37 @@ void FtuePopup::SpawnReward(const MoveToCenterSettings& settings)
             continue;
         }
         copy->SetActive(true);
-        if (_dependancyContainer) _dependancyContainer->Appropriate(copy);
+        if (ftueRun_.dependancyContainer) ftueRun_.dependancyContainer->Appropriate(copy);
         if (!point->Configure(material, count, settings)) {
             // A piece with no look would never fly, and the dialog would wait for it for good.
             engine::Log::Error("FtuePopup: the moving point has no look for \"" + material + "\"");
-            if (_dependancyContainer) _dependancyContainer->Destroy(copy);
+            if (ftueRun_.dependancyContainer)
+                ftueRun_.dependancyContainer->Destroy(copy);
             else engine::Object::Destroy(copy);
             continue;
         }
-        _currentMovingPoint = point;
+        ftueRun_.currentMovingPoint = point;
         engine::Ref<FtuePopup> self(this);
         rx::CompositeDisposable* subscriptions =
-            point->PointLifetime() ? point->PointLifetime() : _dependancyContainer.Lifetime();
+            point->PointLifetime() ? point->PointLifetime() : ftueRun_.dependancyContainer.Lifetime();
         if (subscriptions)
             point->OnMovingCompleteObservable()
                 .Subscribe([self](rx::Unit) {
-                    if (FtuePopup* popup = self.Get()) popup->SpawnReward(popup->_moveToCenterSettings);
+                    if (FtuePopup* popup = self.Get()) popup->SpawnReward(popup->ftueData.moveToCenterSettings);
                 })
                 .AddTo(*subscriptions);
         target->second->Submit(point);
         return;
     }
-    if (MBTweenAnimationAbstract* animation = _showHideAnim.Get()) animation->SetBeginState(0.f);
-    _canClose = true;
+    if (MBTweenAnimationAbstract* animation = ftueData.showHideAnim.Get()) animation->SetBeginState(0.f);
+    ftueRun_.canClose = true;
 }
 
 void FtuePopup::OnGiftAnimationTick()
 {
-    MilestoneRewardMovingPoint* point = _currentMovingPoint.Get();
+    MilestoneRewardMovingPoint* point = ftueRun_.currentMovingPoint.Get();
     if (!point) return;
-    _currentMovingPoint = nullptr;
+    ftueRun_.currentMovingPoint = nullptr;
     point->Continue();
 }
 
@@ -240,17 +242,17 @@ void FtuePopup::RunLater(engine::UIEvent<>* event, float delay, const engine::Re
             // The event belongs to the step; a step gone with its scene runs nothing.
             if (step.Get()) event->Invoke();
         })
-        .AddTo(_timers);
+        .AddTo(ftueRun_.timers);
 }
 
 engine::Task<void> FtuePopup::OnActionButton(engine::Ref<Ftue::DialogFtueEvent> data)
 {
     // A second press while the first still waits would run the step's events twice.
-    if (_actionRunning) co_return;
-    _actionRunning = true;
+    if (ftueRun_.actionRunning) co_return;
+    ftueRun_.actionRunning = true;
     engine::Ref<FtuePopup> self(this);
     OnGiftAnimationTick();
-    while (!_canClose) {
+    while (!ftueRun_.canClose) {
         SetActionInteractable(false);
         // Each later counter of the reward waits at the centre too; the waiting action sends it on.
         OnGiftAnimationTick();
@@ -259,7 +261,7 @@ engine::Task<void> FtuePopup::OnActionButton(engine::Ref<Ftue::DialogFtueEvent> 
         if (!self.Get()) co_return;
     }
     SetActionInteractable(true);
-    _actionRunning = false;
+    ftueRun_.actionRunning = false;
     Ftue::DialogFtueEvent* step = data.Get();
     if (!step) {
         HidePopup();
@@ -278,33 +280,33 @@ engine::Task<void> FtuePopup::OnActionButton(engine::Ref<Ftue::DialogFtueEvent> 
 
 void FtuePopup::HidePopup()
 {
-    if (!_turnedOffTipsButtonClicked) {
+    if (!ftueRun_.turnedOffTipsButtonClicked) {
         engine::Ref<FtuePopup> self(this);
-        _reenableTimer.Dispose();
-        _reenableTimer = rx::Timer(_reenableCTAViewsAfterClosingDuration)
-                             .Subscribe([self](std::int64_t) {
-                                 if (FtuePopup* popup = self.Get()) popup->ToggleEventIsOpening(false);
-                             })
-                             .AddTo(_timers);
+        ftueRun_.reenableTimer.Dispose();
+        ftueRun_.reenableTimer = rx::Timer(ftueData.reenableCTAViewsAfterClosingDuration)
+                                     .Subscribe([self](std::int64_t) {
+                                         if (FtuePopup* popup = self.Get()) popup->ToggleEventIsOpening(false);
+                                     })
+                                     .AddTo(ftueRun_.timers);
     }
-    if (engine::Button* hide = _turnOffTipsButton.Get()) {
-        hide->OnClick().RemoveListener(_hideTipsListener);
-        hide->OnClick().RemoveListener(_hideTipsActionListener);
+    if (engine::Button* hide = ftueData.turnOffTipsButton.Get()) {
+        hide->OnClick().RemoveListener(ftueRun_.hideTipsListener);
+        hide->OnClick().RemoveListener(ftueRun_.hideTipsActionListener);
     }
-    if (engine::Button* action = _actionButton.Get()) action->OnClick().RemoveAllListeners();
-    _hideTipsListener = _hideTipsActionListener = _actionListener = 0;
-    for (engine::Ref<CallToActionHighlightOnlyView>& view : _callToActionList)
+    if (engine::Button* action = ftueData.actionButton.Get()) action->OnClick().RemoveAllListeners();
+    ftueRun_.hideTipsListener = ftueRun_.hideTipsActionListener = ftueRun_.actionListener = 0;
+    for (engine::Ref<CallToActionHighlightOnlyView>& view : ftueRun_.callToActionList)
         if (CallToActionHighlightOnlyView* v = view.Get()) v->Dispose();
-    _callToActionList.clear();
+    ftueRun_.callToActionList.clear();
     GUIQueuePopup::HidePopup();
-    if (engine::GameObject* blocker = _raycastBlocker.Get()) blocker->SetActive(false);
+    if (engine::GameObject* blocker = ftueData.raycastBlocker.Get()) blocker->SetActive(false);
 }
 
 void FtuePopup::OnHideAllTips()
 {
-    _turnedOffTipsButtonClicked = true;
-    if (_ftueManager) _ftueManager->ToggleFtueDisabled(true, true, true);
-    _canClose = true;
+    ftueRun_.turnedOffTipsButtonClicked = true;
+    if (ftueRun_.ftueManager) ftueRun_.ftueManager->ToggleFtueDisabled(true, true, true);
+    ftueRun_.canClose = true;
 }
 
 } // namespace Lobby::Screens

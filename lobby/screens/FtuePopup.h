@@ -14,6 +14,7 @@
 #include "frame/ContainerHandle.h"
 #include "frame/MBTweenAnimation.h"
 #include "lobby/screens/CallToActionFtue.h"
+#include "server/model/JsonValue.h"
 #include "server/model/RecordsBalance.h"
 #include "server/model/RecordsInbox.h"
 #include "ui/FtueEvent.h"
@@ -23,6 +24,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace MinigameCommons {
@@ -51,20 +53,31 @@ public:
     // How often a pressed action looks again whether the dialog may close.
     static constexpr double CloseCheckSeconds = 0.025;
 
-    engine::Ref<engine::Button> _actionButton;
-    engine::Ref<engine::Text> _actionButtonText;
-    engine::Ref<engine::Button> _turnOffTipsButton;
-    engine::Ref<engine::Text> _titleText;
-    engine::Ref<engine::Text> _dialogText;
-    engine::Ref<engine::GameObject> _raycastBlocker;
-    engine::Ref<CallToActionHighlightOnlyView> _callToActionHighlightTemplate;
-    engine::Ref<engine::RectTransform> _callToActionParentContainer;
-    engine::Ref<engine::GameObject> _movingPointsPrototype;
-    engine::Ref<MBTweenAnimationAbstract> _showHideAnim;
-    MoveToCenterSettings _moveToCenterSettings;
-    MoveToCenterSettings _showInCenterSettings;
-    float _timeUntilTimeoutFromServerReward = 5.f;
-    float _reenableCTAViewsAfterClosingDuration = 1.5f;
+    struct Data {
+        engine::Ref<engine::Button> actionButton;
+        engine::Ref<engine::Text> actionButtonText;
+        engine::Ref<engine::Button> turnOffTipsButton;
+        engine::Ref<engine::Text> titleText;
+        engine::Ref<engine::Text> dialogText;
+        engine::Ref<engine::GameObject> raycastBlocker;
+        engine::Ref<CallToActionHighlightOnlyView> callToActionHighlightTemplate;
+        engine::Ref<engine::RectTransform> callToActionParentContainer;
+        engine::Ref<engine::GameObject> movingPointsPrototype;
+        engine::Ref<MBTweenAnimationAbstract> showHideAnim;
+        MoveToCenterSettings moveToCenterSettings;
+        MoveToCenterSettings showInCenterSettings;
+        float timeUntilTimeoutFromServerReward = 5.f;
+        float reenableCTAViewsAfterClosingDuration = 1.5f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(
+                JsonMember("timeUntilTimeoutFromServerReward", &Data::timeUntilTimeoutFromServerReward),
+                JsonMember("reenableCTAViewsAfterClosingDuration", &Data::reenableCTAViewsAfterClosingDuration));
+        }
+    };
+    Data ftueData;
 
     FtuePopup() = default;
     // The editor data; the dialog in progress stays with the original.
@@ -73,25 +86,25 @@ public:
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void Dispose() override;
     bool IsAllowBackgroundClickClose() override { return false; }
-    bool IsOpening() const override { return _isOpened; }
+    bool IsOpening() const override { return ftueRun_.isOpened; }
 
     void PopulateView(Ftue::DialogFtueEvent* data);
     void OnRewardToProcess(const Reward* r);
-    float TimeUntilTimeoutFromServerReward() const { return _timeUntilTimeoutFromServerReward; }
+    float TimeUntilTimeoutFromServerReward() const { return ftueData.timeUntilTimeoutFromServerReward; }
     void ToggleEventIsOpening(bool isOpening);
     void OnGiftAnimationTick();
-    void OnMovingComplete() { SpawnReward(_moveToCenterSettings); }
+    void OnMovingComplete() { SpawnReward(ftueData.moveToCenterSettings); }
     void OnHideAllTips();
 
     using GUIQueuePopup::ShowPopup;
     void ShowPopup() override;
     void HidePopup() override;
 
-    bool CanClose() const { return _canClose; }
+    bool CanClose() const { return ftueRun_.canClose; }
     // Set by the tutorial manager when the reward's wait has timed out.
-    void SetCanClose(bool canClose) { _canClose = canClose; }
+    void SetCanClose(bool canClose) { ftueRun_.canClose = canClose; }
     // A reward piece waits at the centre for the action.
-    bool IsPieceWaiting() const { return static_cast<bool>(_currentMovingPoint); }
+    bool IsPieceWaiting() const { return static_cast<bool>(ftueRun_.currentMovingPoint); }
 
 protected:
     void OnAwake() override;
@@ -106,26 +119,28 @@ private:
     // `event` runs `delay` seconds later unless the popup is gone.
     void RunLater(engine::UIEvent<>* event, float delay, const engine::Ref<Ftue::DialogFtueEvent>& owner);
 
-    engine::Fresh<std::map<std::string, MovingPointsReceptacle*, std::less<>>> _movingPointsReceptacles;
-    engine::Fresh<Lobby::Logic::RewardController*> _rewardController;
-    engine::Fresh<Analytics::AnalyticsAggregator*> _analyticsAdapter;
-    engine::Fresh<FtueManager*> _ftueManager;
-    engine::Fresh<Lobby::Logic::UserController*> _userController;
-    engine::Fresh<MinigameCommons::ContainerHandle> _dependancyContainer;
-
-    engine::Fresh<engine::Ref<MilestoneRewardMovingPoint>> _currentMovingPoint;
-    engine::Fresh<std::vector<engine::Ref<CallToActionHighlightOnlyView>>> _callToActionList;
-    engine::Fresh<std::vector<Balance>> _rewardBalances;
-    engine::Fresh<bool> _isOpened;
-    engine::Fresh<bool> _turnedOffTipsButtonClicked;
-    engine::Fresh<bool, true> _canClose;
-    engine::Fresh<bool> _actionRunning;
-    engine::Fresh<engine::UIEvent<>::Id> _actionListener;
-    engine::Fresh<engine::UIEvent<>::Id> _hideTipsListener;
-    engine::Fresh<engine::UIEvent<>::Id> _hideTipsActionListener;
-    // Timers bound to the popup (the delayed click events, the pointers' return).
-    engine::Fresh<rx::CompositeDisposable> _timers;
-    engine::Fresh<rx::Disposable> _reenableTimer;
+    struct Run {
+        std::map<std::string, MovingPointsReceptacle*, std::less<>> movingPointsReceptacles{};
+        Lobby::Logic::RewardController* rewardController{};
+        Analytics::AnalyticsAggregator* analyticsAdapter{};
+        FtueManager* ftueManager{};
+        Lobby::Logic::UserController* userController{};
+        MinigameCommons::ContainerHandle dependancyContainer{};
+        engine::Ref<MilestoneRewardMovingPoint> currentMovingPoint{};
+        std::vector<engine::Ref<CallToActionHighlightOnlyView>> callToActionList{};
+        std::vector<Balance> rewardBalances{};
+        bool isOpened{};
+        bool turnedOffTipsButtonClicked{};
+        bool canClose{true};
+        bool actionRunning{};
+        engine::UIEvent<>::Id actionListener{};
+        engine::UIEvent<>::Id hideTipsListener{};
+        engine::UIEvent<>::Id hideTipsActionListener{};
+        // Timers bound to the popup (the delayed click events, the pointers' return).
+        rx::CompositeDisposable timers{};
+        rx::Disposable reenableTimer{};
+    };
+    engine::Fresh<Run> ftueRun_;
 };
 
 } // namespace Lobby::Screens

@@ -13,9 +13,11 @@
 #include "engine/ui/RectTransform.h"
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
+#include "server/model/JsonValue.h"
 
 #include <glm/glm.hpp>
 
+#include <tuple>
 #include <vector>
 
 class CanvasRoot;
@@ -30,24 +32,37 @@ class GamePartTournamentBanner : public ExtendedComponent,
                                  public engine::IBeginDragHandler,
                                  public engine::IEndDragHandler {
 public:
-    std::vector<engine::Ref<engine::RectTransform>> _banners;
-    std::vector<engine::Ref<engine::Image>> _indicators;
-    engine::Color _activeIndicatorColor = engine::Color::White();
-    engine::Color _inactiveIndicatorColor = engine::Color::White();
-    float _deltaTimeToFastSwipe = 0.2f;
-    float _deltaDistanceToFastSwipe = 0.1f;
-    float _maxSpeed = 0.05f;
-    // Speed factor by slide progress 0..1, as points (progress, factor) joined by lines; a flat 1
-    // when empty.
-    std::vector<glm::vec2> _speedByDistance;
-    float _smoothTime = 0.2f;
-    float _displayDuration = 8.f;
+    struct Data {
+        std::vector<engine::Ref<engine::RectTransform>> banners;
+        std::vector<engine::Ref<engine::Image>> indicators;
+        engine::Color activeIndicatorColor = engine::Color::White();
+        engine::Color inactiveIndicatorColor = engine::Color::White();
+        float deltaTimeToFastSwipe = 0.2f;
+        float deltaDistanceToFastSwipe = 0.1f;
+        float maxSpeed = 0.05f;
+        // Speed factor by slide progress 0..1, as points (progress, factor) joined by lines; a flat 1
+        // when empty.
+        std::vector<glm::vec2> speedByDistance;
+        float smoothTime = 0.2f;
+        float displayDuration = 8.f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(
+                JsonMember("deltaTimeToFastSwipe", &Data::deltaTimeToFastSwipe),
+                JsonMember("deltaDistanceToFastSwipe", &Data::deltaDistanceToFastSwipe),
+                JsonMember("maxSpeed", &Data::maxSpeed), JsonMember("speedByDistance", &Data::speedByDistance),
+                JsonMember("smoothTime", &Data::smoothTime), JsonMember("displayDuration", &Data::displayDuration));
+        }
+    };
+    Data data;
 
     GamePartTournamentBanner() = default;
     // The editor data; the slides, the drag and the countdown are the copy's own.
     GamePartTournamentBanner(const GamePartTournamentBanner& other) = default;
 
-    void Awake() override { _currentDisplayTime = _displayDuration; }
+    void Awake() override { run_.currentDisplayTime = data.displayDuration; }
     void Update() override;
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
@@ -59,11 +74,11 @@ public:
     void OnBeginDrag(engine::PointerEventData& eventData) override;
     void OnEndDrag(engine::PointerEventData& eventData) override;
 
-    int CurrentIndex() const { return _currentIndex; }
-    int NextIndex() const { return _nextIndex; }
-    bool IsDragging() const { return _isDragging; }
-    bool IsSliding() const { return _slides[0].active || _slides[1].active; }
-    float HomeX() const { return _startCurrentPosition; }
+    int CurrentIndex() const { return run_.currentIndex; }
+    int NextIndex() const { return run_.nextIndex; }
+    bool IsDragging() const { return run_.isDragging; }
+    bool IsSliding() const { return run_.slides[0].active || run_.slides[1].active; }
+    float HomeX() const { return run_.startCurrentPosition; }
     float SpeedAt(float progress) const;
 
 private:
@@ -87,22 +102,25 @@ private:
     float PointerX(const engine::PointerEventData& eventData) const;
     engine::RectTransform* Banner(int index) const;
 
-    engine::Fresh<engine::Ref<engine::RectTransform>> _canvasRectTransform;
-    engine::Fresh<CanvasRoot*> _canvasRoot;
-    engine::Fresh<int> _currentIndex;
-    engine::Fresh<float> _startDragPosition;
-    engine::Fresh<float> _startCurrentPosition;
-    engine::Fresh<int, -1> _nextIndex;
-    engine::Fresh<float> _startNextPosition;
-    engine::Fresh<bool> _isDeltaPositive;
-    engine::Fresh<float> _currentStartDelta;
-    engine::Fresh<double> _lastStartDragTime;
-    engine::Fresh<bool> _canProcessClick;
-    engine::Fresh<bool> _isDragging;
-    engine::Fresh<float> _currentDisplayTime;
-    engine::Fresh<float> _lastPointerX;
-    engine::Fresh<float> _lastMoveX;
-    Slide _slides[2];
+    struct Run {
+        engine::Ref<engine::RectTransform> canvasRectTransform{};
+        CanvasRoot* canvasRoot{};
+        int currentIndex{};
+        float startDragPosition{};
+        float startCurrentPosition{};
+        int nextIndex{-1};
+        float startNextPosition{};
+        bool isDeltaPositive{};
+        float currentStartDelta{};
+        double lastStartDragTime{};
+        bool canProcessClick{};
+        bool isDragging{};
+        float currentDisplayTime{};
+        float lastPointerX{};
+        float lastMoveX{};
+        Slide slides[2]{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace Lobby::Screens

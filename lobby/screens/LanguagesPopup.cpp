@@ -13,48 +13,52 @@ using Localization::LocalizationManager;
 
 void LanguageButton::PopulateButton(const std::string& code)
 {
-    engine::Text* label = _languageNameText.Get();
+    engine::Text* label = data.languageNameText.Get();
     if (!label) return;
-    _languageCode = code;
-    _languageName = LocalizationManager::GetLanguageFromCode(code, true);
+    run_.languageCode = code;
+    run_.languageName = LocalizationManager::GetLanguageFromCode(code, true);
     label->SetText(Cultures::NativeNameFirstWord(code));
     GetGameObject()->SetActive(true);
 }
 
 void LanguageButton::OnEnable()
 {
-    engine::Button* button = _clickButton.Get();
-    if (!button || _clickListener) return;
+    engine::Button* button = data.clickButton.Get();
+    if (!button || run_.clickListener) return;
     const engine::Ref<LanguageButton> self(this);
-    _clickListener = button->OnClick().AddListener([self] {
+    run_.clickListener = button->OnClick().AddListener([self] {
         if (LanguageButton* b = self.Get()) b->OnClick();
     });
 }
 
 void LanguageButton::OnDisable()
 {
-    if (engine::Button* button = _clickButton.Get(); button && _clickListener) button->OnClick().RemoveListener(_clickListener);
-    _clickListener = 0;
+    if (engine::Button* button = data.clickButton.Get(); button && run_.clickListener)
+        button->OnClick().RemoveListener(run_.clickListener);
+    run_.clickListener = 0;
 }
 
-void LanguageButton::OnClick() { LocalizationManager::SetLanguageAndCode(_languageName, _languageCode, true, false); }
+void LanguageButton::OnClick()
+{
+    LocalizationManager::SetLanguageAndCode(run_.languageName, run_.languageCode, true, false);
+}
 
 void LanguagesPopup::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                           rx::CompositeDisposable* lifetime)
 {
     GUIQueuePopup::DependencyInitialize(container, lifetime);
-    if (LanguageButton* button = _languageButtonTemplate.Get()) button->GetGameObject()->SetActive(false);
+    if (LanguageButton* button = languagesData.languageButtonTemplate.Get()) button->GetGameObject()->SetActive(false);
     if (container) {
-        _analyticsAdapter = container->GetService<Analytics::AnalyticsAggregator>();
-        _userController = container->GetService<Logic::UserController>();
+        languagesRun_.analyticsAdapter = container->GetService<Analytics::AnalyticsAggregator>();
+        languagesRun_.userController = container->GetService<Logic::UserController>();
     }
     CreateButtons();
 }
 
 void LanguagesPopup::CreateButtons()
 {
-    const LanguageButton* buttonTemplate = _languageButtonTemplate.Get();
-    engine::Transform* parent = _languageContentContainer.Get();
+    const LanguageButton* buttonTemplate = languagesData.languageButtonTemplate.Get();
+    engine::Transform* parent = languagesData.languageContentContainer.Get();
     if (!buttonTemplate || !parent) return;
     for (const std::string& code : LocalizationManager::GetAllLanguagesCode(true)) {
         if (code.empty()) continue;
@@ -69,24 +73,25 @@ void LanguagesPopup::CreateButtons()
 void LanguagesPopup::ShowPopup()
 {
     GUIQueuePopup::ShowPopup();
-    engine::Button* close = _closeButton.Get();
-    if (!close || _closeListener) return;
+    engine::Button* close = languagesData.closeButton.Get();
+    if (!close || languagesRun_.closeListener) return;
     const engine::Ref<LanguagesPopup> self(this);
-    _closeListener = close->OnClick().AddListener([self] {
+    languagesRun_.closeListener = close->OnClick().AddListener([self] {
         if (LanguagesPopup* popup = self.Get()) popup->OnCloseClick();
     });
 }
 
 void LanguagesPopup::HidePopup()
 {
-    if (engine::Button* close = _closeButton.Get(); close && _closeListener) close->OnClick().RemoveListener(_closeListener);
-    _closeListener = 0;
+    if (engine::Button* close = languagesData.closeButton.Get(); close && languagesRun_.closeListener)
+        close->OnClick().RemoveListener(languagesRun_.closeListener);
+    languagesRun_.closeListener = 0;
     GUIQueuePopup::HidePopup();
 }
 
 void LanguagesPopup::OnCloseClick()
 {
-    if (_isSendInProgress) return;
+    if (languagesRun_.isSendInProgress) return;
     if (UIManager* manager = GetUIManager()) manager->Back({}, UIManager::ProceduralCloseSource);
 }
 

@@ -11,6 +11,7 @@
 #include "ui/GUIQueuePopup.h"
 
 #include <string>
+#include <tuple>
 
 namespace Analytics {
 class AnalyticsAggregator;
@@ -23,8 +24,13 @@ namespace Lobby::Screens {
 
 class LanguageButton : public engine::Component {
 public:
-    engine::Ref<engine::Text> _languageNameText;
-    engine::Ref<engine::Button> _clickButton;
+    struct Data {
+        engine::Ref<engine::Text> languageNameText;
+        engine::Ref<engine::Button> clickButton;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data data;
 
     LanguageButton() = default;
     // Copies the controls; the language and the click connection are the copy's own.
@@ -34,24 +40,32 @@ public:
     void PopulateButton(const std::string& code);
     void OnClick();
 
-    const std::string& LanguageName() const { return _languageName; }
-    const std::string& LanguageCode() const { return _languageCode; }
+    const std::string& LanguageName() const { return run_.languageName; }
+    const std::string& LanguageCode() const { return run_.languageCode; }
 
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override { OnDisable(); }
 
 private:
-    engine::Fresh<std::string> _languageName;
-    engine::Fresh<std::string> _languageCode;
-    engine::Fresh<engine::UIEvent<>::Id> _clickListener;
+    struct Run {
+        std::string languageName{};
+        std::string languageCode{};
+        engine::UIEvent<>::Id clickListener{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 class LanguagesPopup : public GUIQueuePopup {
 public:
-    engine::Ref<LanguageButton> _languageButtonTemplate;
-    engine::Ref<engine::Transform> _languageContentContainer;
-    engine::Ref<engine::Button> _closeButton;
+    struct Data {
+        engine::Ref<LanguageButton> languageButtonTemplate;
+        engine::Ref<engine::Transform> languageContentContainer;
+        engine::Ref<engine::Button> closeButton;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data languagesData;
 
     LanguagesPopup() = default;
     LanguagesPopup(const LanguagesPopup& other) = default;
@@ -68,11 +82,14 @@ public:
 private:
     void CreateButtons();
 
-    engine::Fresh<Analytics::AnalyticsAggregator*> _analyticsAdapter;
-    engine::Fresh<Logic::UserController*> _userController;
-    // Never set by this popup; the close button does nothing while it is true.
-    engine::Fresh<bool> _isSendInProgress;
-    engine::Fresh<engine::UIEvent<>::Id> _closeListener;
+    struct Run {
+        Analytics::AnalyticsAggregator* analyticsAdapter{};
+        Logic::UserController* userController{};
+        // Never set by this popup; the close button does nothing while it is true.
+        bool isSendInProgress{};
+        engine::UIEvent<>::Id closeListener{};
+    };
+    engine::Fresh<Run> languagesRun_;
 };
 
 } // namespace Lobby::Screens

@@ -62,26 +62,26 @@ std::string LeaderboardScrollItem::PointsText(const std::optional<int>& points)
     return *points == 0 ? std::string("--") : std::to_string(*points);
 }
 
-float LeaderboardScrollItem::SetUser(const LeaderboardUser& data, bool isMaxScoreChallenge)
+float LeaderboardScrollItem::SetUser(const LeaderboardUser& user, bool isMaxScoreChallenge)
 {
-    SetLabel(_positionLabel, data.Position == NoPosition ? std::string("--") : std::to_string(data.Position));
-    SetLabel(_playerName, TextProvider::GetNickname(data.Nickname.value_or(std::string()), data.Id));
-    SetLabel(_points, PointsText(isMaxScoreChallenge ? data.MaxPoints : data.TotalPoints));
-    const ShiftType shift = ShiftOf(data.Shift);
-    if (!_rootShiftItems) return itemHeight;
-    SetShown(_rootShiftItems, shift != ShiftType::None);
-    if (shift == ShiftType::None) return itemHeight;
-    for (const PositionShiftItem& item : _shiftItems) {
+    SetLabel(data.positionLabel, user.Position == NoPosition ? std::string("--") : std::to_string(user.Position));
+    SetLabel(data.playerName, TextProvider::GetNickname(user.Nickname.value_or(std::string()), user.Id));
+    SetLabel(data.points, PointsText(isMaxScoreChallenge ? user.MaxPoints : user.TotalPoints));
+    const ShiftType shift = ShiftOf(user.Shift);
+    if (!data.rootShiftItems) return data.itemHeight;
+    SetShown(data.rootShiftItems, shift != ShiftType::None);
+    if (shift == ShiftType::None) return data.itemHeight;
+    for (const PositionShiftItem& item : data.shiftItems) {
         const bool match = item.Type == shift;
         SetShown(item.Root, match);
-        if (match && item.Label) item.Label->SetText(std::to_string(*data.Shift));
+        if (match && item.Label) item.Label->SetText(std::to_string(*user.Shift));
     }
-    return itemHeight;
+    return data.itemHeight;
 }
 
 int LeaderboardScrollItem::GetPosition() const
 {
-    const engine::Text* label = _positionLabel.Get();
+    const engine::Text* label = data.positionLabel.Get();
     if (!label) return 0;
     const std::string& text = label->GetText();
     int value = 0;
@@ -102,9 +102,9 @@ int LeaderboardScrollItem::GetPosition() const
 void LeaderboardFirstPlaceItem::Init(const Server::ServerTimeController* serverTimeController,
                                      Logic::ChallengesController* challengesController, rx::CompositeDisposable* lifetime)
 {
-    _serverTimeController = serverTimeController;
-    _challengesController = challengesController;
-    _currentChallengeController = nullptr;
+    run_.serverTimeController = serverTimeController;
+    run_.challengesController = challengesController;
+    run_.currentChallengeController = nullptr;
     if (!challengesController || !lifetime) return;
     engine::Ref<LeaderboardFirstPlaceItem> self(this);
     challengesController->OnChallengePeriodStarts()
@@ -119,28 +119,28 @@ void LeaderboardFirstPlaceItem::OnChallengePeriodStarts(std::string_view challen
     if (challengeName == "daily") RefreshNotAvailableIndicator();
 }
 
-void LeaderboardFirstPlaceItem::SetUser(const LeaderboardUser* data, Logic::ChallengeController* controller)
+void LeaderboardFirstPlaceItem::SetUser(const LeaderboardUser* user, Logic::ChallengeController* controller)
 {
-    _currentChallengeController = controller;
-    if (data) {
-        _currentData = *data;
+    run_.currentChallengeController = controller;
+    if (user) {
+        run_.currentData = *user;
         GetGameObject()->SetActive(true);
-        SetLabel(_nickname, TextProvider::GetNickname(data->Nickname.value_or(std::string()), data->Id));
+        SetLabel(data.nickname, TextProvider::GetNickname(user->Nickname.value_or(std::string()), user->Id));
         const bool isMax = controller && controller->Challenge() && controller->Challenge()->IsMaxScoreChallenge();
-        const std::optional<int>& points = isMax ? data->MaxPoints : data->TotalPoints;
-        SetLabel(_score, points ? std::to_string(*points) : std::string());
+        const std::optional<int>& points = isMax ? user->MaxPoints : user->TotalPoints;
+        SetLabel(data.score, points ? std::to_string(*points) : std::string());
     } else {
-        _currentData.reset();
+        run_.currentData.reset();
         GetGameObject()->SetActive(false);
-        SetLabel(_nickname, {});
-        SetLabel(_score, {});
+        SetLabel(data.nickname, {});
+        SetLabel(data.score, {});
     }
     const bool notAvailable = RefreshNotAvailableIndicator();
     std::string description;
     if (controller && controller->Challenge())
         description = TextProvider::GetChallengeDescription(controller->Challenge()->Type().Value().value_or(std::string()));
-    SetLabel(_description, std::move(description));
-    if (engine::Text* label = _description.Get()) label->GetGameObject()->SetActive(!notAvailable);
+    SetLabel(data.description, std::move(description));
+    if (engine::Text* label = data.description.Get()) label->GetGameObject()->SetActive(!notAvailable);
 }
 
 std::int64_t LeaderboardFirstPlaceItem::StepsUntil(DateTime now, DateTime limit, std::int64_t stepMinutes)
@@ -154,20 +154,21 @@ std::int64_t LeaderboardFirstPlaceItem::StepsUntil(DateTime now, DateTime limit,
 
 bool LeaderboardFirstPlaceItem::RefreshNotAvailableIndicator()
 {
-    const auto* challenge = _currentChallengeController ? _currentChallengeController->Challenge().get() : nullptr;
-    if (_currentData && _currentData->WonAt && challenge && _serverTimeController) {
+    const auto* challenge =
+        run_.currentChallengeController ? run_.currentChallengeController->Challenge().get() : nullptr;
+    if (run_.currentData && run_.currentData->WonAt && challenge && run_.serverTimeController) {
         const std::int64_t duration = challenge->Duration().Value();
         const std::int64_t limitMinutes = static_cast<std::int64_t>(challenge->WinRateLimit().Value()) * duration;
-        const DateTime limit = *_currentData->WonAt + std::chrono::minutes(limitMinutes);
-        const std::int64_t step = duration / std::max(1, _currentChallengeController->GetDaysCount());
-        const std::int64_t count = StepsUntil(_serverTimeController->Now(), limit, step);
-        if (engine::Text* label = _notAvailableText.Get()) {
+        const DateTime limit = *run_.currentData->WonAt + std::chrono::minutes(limitMinutes);
+        const std::int64_t step = duration / std::max(1, run_.currentChallengeController->GetDaysCount());
+        const std::int64_t count = StepsUntil(run_.serverTimeController->Now(), limit, step);
+        if (engine::Text* label = data.notAvailableText.Get()) {
             label->SetText(StringHelper::TranslateSafeFormat("winner_reward_not_available", {count}));
             label->GetGameObject()->SetActive(true);
         }
         return true;
     }
-    if (engine::Text* label = _notAvailableText.Get()) label->GetGameObject()->SetActive(false);
+    if (engine::Text* label = data.notAvailableText.Get()) label->GetGameObject()->SetActive(false);
     return false;
 }
 
@@ -175,12 +176,12 @@ bool LeaderboardFirstPlaceItem::RefreshNotAvailableIndicator()
 
 void LeaderboardMilestoneRewardItem::SetReward(std::string_view, int count)
 {
-    SetLabel(_count, std::to_string(count));
+    SetLabel(data.count, std::to_string(count));
 }
 
 LeaderboardMilestoneRewardItem* LeaderboardMilestoneScrollItem::GetPrototype(std::string_view rewardName) const
 {
-    for (const RewardPrototype& p : _rewardPrototypes)
+    for (const RewardPrototype& p : data.rewardPrototypes)
         if (p.Name == rewardName) return p.Prototype.Get();
     return nullptr;
 }
@@ -197,12 +198,12 @@ void LeaderboardMilestoneScrollItem::AddRewardView(std::string_view type, int co
 
 float LeaderboardMilestoneScrollItem::SetData(std::string_view milestoneName, const std::vector<Model::Generated::Balance>& rewards)
 {
-    SetLabel(_milestoneName, TextProvider::GetChallengeMilestoneName(std::string(milestoneName)));
+    SetLabel(data.milestoneName, TextProvider::GetChallengeMilestoneName(std::string(milestoneName)));
     for (const Model::Generated::Balance& balance : rewards)
         for (const auto& [material, count] : balance.GetNotEmptyPairs()) AddRewardView(material, count);
-    for (const RewardPrototype& p : _rewardPrototypes)
+    for (const RewardPrototype& p : data.rewardPrototypes)
         if (LeaderboardMilestoneRewardItem* proto = p.Prototype.Get()) proto->GetGameObject()->SetActive(false);
-    return _height;
+    return data.height;
 }
 
 // LeaderboardScrollController ---------------------------------------------------------------------
@@ -210,51 +211,53 @@ float LeaderboardMilestoneScrollItem::SetData(std::string_view milestoneName, co
 void LeaderboardScrollController::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                                        rx::CompositeDisposable* lifetime)
 {
-    _userController = container ? container->GetService<Logic::UserController>() : nullptr;
+    run_.userController = container ? container->GetService<Logic::UserController>() : nullptr;
     auto* time = container ? container->GetService<Server::ServerTimeController>() : nullptr;
     auto* challenges = container ? container->GetService<Logic::ChallengesController>() : nullptr;
-    if (engine::RectTransform* viewport = _viewport.Get()) _viewportSizeDeltaY = viewport->SizeDelta().y;
-    if (LeaderboardFirstPlaceItem* first = _firstPlaceItem.Get()) first->Init(time, challenges, lifetime);
-    _milestoneItemsDict.clear();
-    for (const MilestoneItem& item : _milestoneItems) {
+    if (engine::RectTransform* viewport = data.viewport.Get()) run_.viewportSizeDeltaY = viewport->SizeDelta().y;
+    if (LeaderboardFirstPlaceItem* first = data.firstPlaceItem.Get()) first->Init(time, challenges, lifetime);
+    run_.milestoneItemsDict.clear();
+    for (const MilestoneItem& item : data.milestoneItems) {
         engine::GameObject* prototype = item.ItemPrototype.Get();
         if (!prototype) continue;
         prototype->SetActive(false);
-        if (!_milestoneItemsDict.emplace(item.MilestoneName, item.ItemPrototype).second)
+        if (!run_.milestoneItemsDict.emplace(item.MilestoneName, item.ItemPrototype).second)
             engine::Log::Warning("LeaderboardScrollController: milestone row \"" + item.MilestoneName + "\" given twice");
     }
-    for (SimpleTemplatesPool* pool : {_itemsPool.Get(), _delimetersPool.Get()})
+    for (SimpleTemplatesPool* pool : {data.itemsPool.Get(), data.delimetersPool.Get()})
         if (pool && pool->data.Template) pool->data.Template->GetGameObject()->SetActive(false);
 }
 
 void LeaderboardScrollController::OnEnable()
 {
-    if (engine::ScrollRect* scroll = _scrollRect.Get(); scroll && !_listener)
-        _listener = scroll->OnValueChanged().AddListener(this, &LeaderboardScrollController::OnScrollPositionChanged);
+    if (engine::ScrollRect* scroll = data.scrollRect.Get(); scroll && !run_.listener)
+        run_.listener =
+            scroll->OnValueChanged().AddListener(this, &LeaderboardScrollController::OnScrollPositionChanged);
 }
 
 void LeaderboardScrollController::OnDisable()
 {
     // Only this list's own listener: the view's other listeners are not this list's to drop.
-    if (engine::ScrollRect* scroll = _scrollRect.Get(); scroll && _listener) scroll->OnValueChanged().RemoveListener(_listener);
-    _listener = 0;
+    if (engine::ScrollRect* scroll = data.scrollRect.Get(); scroll && run_.listener)
+        scroll->OnValueChanged().RemoveListener(run_.listener);
+    run_.listener = 0;
 }
 
 void LeaderboardScrollController::SetData(const std::vector<LeaderboardUser>& records, Logic::ChallengeController* controller)
 {
-    _currentData = records;
-    _hasData = true;
-    _selectedChallengeController = controller;
+    run_.currentData = records;
+    run_.hasData = true;
+    run_.selectedChallengeController = controller;
     ClearBoard();
     UpdateScrollView();
 }
 
 void LeaderboardScrollController::ClearBoard()
 {
-    if (LeaderboardFirstPlaceItem* first = _firstPlaceItem.Get()) first->SetUser(nullptr, nullptr);
-    if (engine::ScrollRect* scroll = _scrollRect.Get()) scroll->StopMovement();
-    engine::GameObject* own = _localPlayerItem ? _localPlayerItem->GetGameObject() : nullptr;
-    for (ScrollEntry& entry : _scrollEntries) {
+    if (LeaderboardFirstPlaceItem* first = data.firstPlaceItem.Get()) first->SetUser(nullptr, nullptr);
+    if (engine::ScrollRect* scroll = data.scrollRect.Get()) scroll->StopMovement();
+    engine::GameObject* own = data.localPlayerItem ? data.localPlayerItem->GetGameObject() : nullptr;
+    for (ScrollEntry& entry : run_.scrollEntries) {
         engine::GameObject* item = entry.ScrollItem.Get();
         // The own row's item is the list's for good: hidden below, never destroyed.
         if (!item || item == own) continue;
@@ -264,50 +267,54 @@ void LeaderboardScrollController::ClearBoard()
             engine::Object::Destroy(item);
     }
     if (own) own->SetActive(false);
-    _scrollEntries.clear();
-    _entriesHeight = 0.f;
-    if (engine::ScrollRect* scroll = _scrollRect.Get())
+    run_.scrollEntries.clear();
+    run_.entriesHeight = 0.f;
+    if (engine::ScrollRect* scroll = data.scrollRect.Get())
         if (engine::RectTransform* content = scroll->Content()) content->SetAnchoredPosition({0.f, 0.f});
 }
 
 float LeaderboardScrollController::Append(ScrollEntry entry)
 {
-    _entriesHeight += entry.ItemHeight;
-    _scrollEntries.push_back(std::move(entry));
-    return _entriesHeight;
+    run_.entriesHeight += entry.ItemHeight;
+    run_.scrollEntries.push_back(std::move(entry));
+    return run_.entriesHeight;
 }
 
 bool LeaderboardScrollController::IsMaxScore() const
 {
-    return _selectedChallengeController && _selectedChallengeController->Challenge() &&
-           _selectedChallengeController->Challenge()->IsMaxScoreChallenge();
+    return run_.selectedChallengeController && run_.selectedChallengeController->Challenge() &&
+           run_.selectedChallengeController->Challenge()->IsMaxScoreChallenge();
 }
 
-int LeaderboardScrollController::PlayerId() const { return _userController ? _userController->User.Id().Value() : 0; }
+int LeaderboardScrollController::PlayerId() const
+{
+    return run_.userController ? run_.userController->User.Id().Value() : 0;
+}
 
 void LeaderboardScrollController::UpdateScrollView()
 {
-    LeaderboardFirstPlaceItem* first = _firstPlaceItem.Get();
-    if (_currentData.empty()) {
-        if (first) first->SetUser(nullptr, _selectedChallengeController);
+    LeaderboardFirstPlaceItem* first = data.firstPlaceItem.Get();
+    if (run_.currentData.empty()) {
+        if (first) first->SetUser(nullptr, run_.selectedChallengeController);
         return;
     }
-    engine::ScrollRect* scroll = _scrollRect.Get();
+    engine::ScrollRect* scroll = data.scrollRect.Get();
     engine::RectTransform* content = scroll ? scroll->Content() : nullptr;
-    if (engine::RectTransform* viewport = _viewport.Get())
-        viewport->SetSizeDelta({viewport->SizeDelta().x, _viewportSizeDeltaY.Held()});
-    SimpleTemplatesPool* rows = _itemsPool.Get();
+    if (engine::RectTransform* viewport = data.viewport.Get())
+        viewport->SetSizeDelta({viewport->SizeDelta().x, run_.viewportSizeDeltaY});
+    SimpleTemplatesPool* rows = data.itemsPool.Get();
     const float rowHeight = rows && rows->data.Template ? rows->data.Template->RectTransform()->SizeDelta().y : 0.f;
-    const auto* challenge = _selectedChallengeController ? _selectedChallengeController->Challenge().get() : nullptr;
-    _scrollEntries.reserve(_currentData.size() + 8);
-    for (std::size_t i = 0; i < _currentData.size(); ++i) {
-        const LeaderboardUser& record = _currentData[i];
+    const auto* challenge =
+        run_.selectedChallengeController ? run_.selectedChallengeController->Challenge().get() : nullptr;
+    run_.scrollEntries.reserve(run_.currentData.size() + 8);
+    for (std::size_t i = 0; i < run_.currentData.size(); ++i) {
+        const LeaderboardUser& record = run_.currentData[i];
         if (record.Position == SeparatorPosition)
-            if (SimpleTemplatesPool* separators = _delimetersPool.Get(); separators && separators->data.Template)
+            if (SimpleTemplatesPool* separators = data.delimetersPool.Get(); separators && separators->data.Template)
                 Append({nullptr, -1, RectHeight(separators->data.Template->RectTransform()), separators, nullptr});
         if (record.Position == 1) {
             if (first) {
-                first->SetUser(&record, _selectedChallengeController);
+                first->SetUser(&record, run_.selectedChallengeController);
                 engine::LayoutRebuilder::ForceRebuildLayoutImmediate(first->RectTransform());
             }
             continue;
@@ -336,7 +343,8 @@ void LeaderboardScrollController::UpdateScrollView()
         const float r = scroll ? std::abs(sizeY(scroll->GetTransform())) : 0.f;
         // Never shorter than its rows: a canvas taller than the view's frame left the last rows
         // out of reach.
-        const float height = std::max(_entriesHeight + 0.5f * rowHeight - (c - p - r), _entriesHeight + 0.5f * rowHeight);
+        const float height =
+            std::max(run_.entriesHeight + 0.5f * rowHeight - (c - p - r), run_.entriesHeight + 0.5f * rowHeight);
         content->SetSizeDelta({content->SizeDelta().x, height});
     }
     OnScrollContent(0.f);
@@ -345,9 +353,9 @@ void LeaderboardScrollController::UpdateScrollView()
 void LeaderboardScrollController::CreateMilestoneItemEntry(const InboxMilestone* milestone)
 {
     const std::string key = milestone ? milestone->GetMilestoneRuleType() : std::string(OthersMilestone);
-    auto it = _milestoneItemsDict.find(key);
-    engine::GameObject* prototype = it == _milestoneItemsDict.end() ? nullptr : it->second.Get();
-    engine::ScrollRect* scroll = _scrollRect.Get();
+    auto it = run_.milestoneItemsDict.find(key);
+    engine::GameObject* prototype = it == run_.milestoneItemsDict.end() ? nullptr : it->second.Get();
+    engine::ScrollRect* scroll = data.scrollRect.Get();
     if (!prototype || !scroll || !scroll->Content()) return;
     engine::GameObject* copy = engine::Object::Instantiate(prototype, scroll->Content(), false);
     copy->SetActive(false);
@@ -359,33 +367,33 @@ void LeaderboardScrollController::CreateMilestoneItemEntry(const InboxMilestone*
 
 void LeaderboardScrollController::OnScrollPositionChanged(glm::vec2)
 {
-    engine::ScrollRect* scroll = _scrollRect.Get();
+    engine::ScrollRect* scroll = data.scrollRect.Get();
     if (engine::RectTransform* content = scroll ? scroll->Content() : nullptr) OnScrollContent(content->AnchoredPosition().y);
 }
 
 void LeaderboardScrollController::OnScrollContent(float s)
 {
-    if (!_hasData || _isLoading) return;
-    engine::ScrollRect* scroll = _scrollRect.Get();
+    if (!run_.hasData || run_.isLoading) return;
+    engine::ScrollRect* scroll = data.scrollRect.Get();
     engine::RectTransform* content = scroll ? scroll->Content() : nullptr;
     if (!content) return;
-    const float v = _viewport ? _viewport->GetRect().height : 0.f;
+    const float v = data.viewport ? data.viewport->GetRect().height : 0.f;
     const int playerId = PlayerId();
     const bool isMax = IsMaxScore();
     float y0 = 0.f;
-    for (ScrollEntry& entry : _scrollEntries) {
+    for (ScrollEntry& entry : run_.scrollEntries) {
         const float h = entry.ItemHeight;
         float y = y0 - h / 2.f;
-        const LeaderboardUser* data = EntryData(entry);
-        if (data && playerId != 0 && data->Id == playerId) {
+        const LeaderboardUser* user = EntryData(entry);
+        if (user && playerId != 0 && user->Id == playerId) {
             y = std::min(y, -h / 2.f - s);
             if (y < h / 2.f - s - v) y = h / 2.f - s - v;
-            LeaderboardScrollItem* own = _localPlayerItem.Get();
+            LeaderboardScrollItem* own = data.localPlayerItem.Get();
             if (own && !entry.ScrollItem) {
                 own->GetGameObject()->SetActive(true);
                 entry.ScrollItem = own->GetGameObject();
                 entry.cachedTransform = own->RectTransform();
-                entry.ItemHeight = own->SetUser(*data, isMax);
+                entry.ItemHeight = own->SetUser(*user, isMax);
             }
             if (engine::RectTransform* rect = entry.cachedTransform.Get()) {
                 rect->SetAsLastSibling();
@@ -406,8 +414,8 @@ void LeaderboardScrollController::OnScrollContent(float s)
                         entry.ScrollItem = item;
                         entry.cachedTransform = spawned->RectTransform();
                         entry.cachedTransform->SetAnchoredPosition({0.f, y});
-                        if (auto* row = dynamic_cast<LeaderboardScrollItem*>(spawned); row && data)
-                            row->SetUser(*data, isMax);
+                        if (auto* row = dynamic_cast<LeaderboardScrollItem*>(spawned); row && user)
+                            row->SetUser(*user, isMax);
                     }
                 } else if (item && !item->ActiveSelf()) {
                     item->SetActive(true);
@@ -431,51 +439,51 @@ void LeaderboardScrollController::OnScrollContent(float s)
 
 void LeaderboardScrollController::StartScroll(float targetY)
 {
-    engine::ScrollRect* scroll = _scrollRect.Get();
+    engine::ScrollRect* scroll = data.scrollRect.Get();
     engine::RectTransform* content = scroll ? scroll->Content() : nullptr;
     if (!content) return;
-    _scrollTween.active = true;
-    _scrollTween.elapsed = 0.f;
-    _scrollTween.from = content->AnchoredPosition();
-    _scrollTween.to = {_scrollTween.from.x, targetY};
+    run_.scrollTween.active = true;
+    run_.scrollTween.elapsed = 0.f;
+    run_.scrollTween.from = content->AnchoredPosition();
+    run_.scrollTween.to = {run_.scrollTween.from.x, targetY};
 }
 
 void LeaderboardScrollController::ScrollToTop()
 {
-    _scrollTween.active = false;
+    run_.scrollTween.active = false;
     StartScroll(0.f);
 }
 
 void LeaderboardScrollController::OnScrollToItem(LeaderboardScrollItem* item)
 {
-    _scrollTween.active = false;
+    run_.scrollTween.active = false;
     if (!item) return;
     const int p = item->GetPosition();
     float sum = 0.f;
-    for (const ScrollEntry& entry : _scrollEntries) {
+    for (const ScrollEntry& entry : run_.scrollEntries) {
         sum += entry.ItemHeight;
-        const LeaderboardUser* data = EntryData(entry);
-        if (data && data->Position == p - 1) break;
+        const LeaderboardUser* user = EntryData(entry);
+        if (user && user->Position == p - 1) break;
     }
-    const float v = _viewport ? _viewport->GetRect().height : 0.f;
+    const float v = data.viewport ? data.viewport->GetRect().height : 0.f;
     StartScroll(sum - v / 2.f);
 }
 
 void LeaderboardScrollController::Update()
 {
-    if (!_scrollTween.active) return;
-    engine::ScrollRect* scroll = _scrollRect.Get();
+    if (!run_.scrollTween.active) return;
+    engine::ScrollRect* scroll = data.scrollRect.Get();
     engine::RectTransform* content = scroll ? scroll->Content() : nullptr;
     if (!content) {
-        _scrollTween.active = false;
+        run_.scrollTween.active = false;
         return;
     }
-    _scrollTween.elapsed += engine::Time::DeltaTime();
-    const float t = std::min(1.f, _scrollTween.elapsed / ScrollDuration);
+    run_.scrollTween.elapsed += engine::Time::DeltaTime();
+    const float t = std::min(1.f, run_.scrollTween.elapsed / ScrollDuration);
     const float eased = QZR::Easing::EaseOut(t, QZR::EasingType::Quadratic);
-    content->SetAnchoredPosition(_scrollTween.from + (_scrollTween.to - _scrollTween.from) * eased);
+    content->SetAnchoredPosition(run_.scrollTween.from + (run_.scrollTween.to - run_.scrollTween.from) * eased);
     OnScrollContent(content->AnchoredPosition().y);
-    if (t >= 1.f) _scrollTween.active = false;
+    if (t >= 1.f) run_.scrollTween.active = false;
 }
 
 // Building ------------------------------------------------------------------------------------------
@@ -506,19 +514,19 @@ LeaderboardScrollItem* PlayerRow(engine::Transform* parent, std::string name, fl
     engine::RectTransform* rect = TopRow(parent, std::move(name), height);
     engine::UiFactory::CreatePanel(rect, "Background", colour)->SetRaycastTarget(false);
     auto* row = rect->GetGameObject()->AddComponent<LeaderboardScrollItem>();
-    row->itemHeight = height;
-    row->_positionLabel = RowLabel(rect, "Position", -420.f, 120.f);
-    row->_playerName = RowLabel(rect, "Name", -80.f, 520.f);
-    row->_points = RowLabel(rect, "Points", 330.f, 200.f);
+    row->data.itemHeight = height;
+    row->data.positionLabel = RowLabel(rect, "Position", -420.f, 120.f);
+    row->data.playerName = RowLabel(rect, "Name", -80.f, 520.f);
+    row->data.points = RowLabel(rect, "Points", 330.f, 200.f);
     engine::RectTransform* shifts = engine::UiFactory::CreateRect(rect, "Shift", {80.f, 60.f});
     shifts->SetAnchoredPosition({470.f, 0.f});
-    row->_rootShiftItems = shifts->GetGameObject();
+    row->data.rootShiftItems = shifts->GetGameObject();
     using Shift = LeaderboardScrollItem::ShiftType;
     for (const auto& [type, marker] : {std::pair{Shift::Equals, "Equals"}, std::pair{Shift::Positive, "Positive"},
                                        std::pair{Shift::Negative, "Negative"}}) {
         engine::RectTransform* root = engine::UiFactory::CreateRect(shifts, marker, {80.f, 60.f});
         engine::Text* label = type == Shift::Equals ? nullptr : RowLabel(root, "Value", 0.f, 80.f, 26);
-        row->_shiftItems.push_back({type, root->GetGameObject(), label});
+        row->data.shiftItems.push_back({type, root->GetGameObject(), label});
     }
     return row;
 }
@@ -545,17 +553,18 @@ LeaderboardScrollController* LeaderboardScrollController::Build(engine::Transfor
     firstRect->SetAnchoredPosition({0.f, viewSize.y / 2.f + 10.f});
     engine::UiFactory::CreatePanel(firstRect, "Background", engine::Color(1.f, 0.8f, 0.2f, 0.35f))->SetRaycastTarget(false);
     auto* first = firstRect->GetGameObject()->AddComponent<LeaderboardFirstPlaceItem>();
-    first->_nickname = RowLabel(firstRect, "Nickname", 0.f, 800.f, 44);
-    first->_nickname->GetRectTransform()->SetAnchoredPosition({0.f, 70.f});
-    first->_score = RowLabel(firstRect, "Score", 0.f, 400.f, 40);
-    first->_score->GetRectTransform()->SetAnchoredPosition({0.f, 10.f});
-    first->_description = RowLabel(firstRect, "Description", 0.f, 900.f, 28);
-    first->_description->GetRectTransform()->SetAnchoredPosition({0.f, -60.f});
-    first->_notAvailableText = RowLabel(firstRect, "NotAvailable", 0.f, 900.f, 28);
-    first->_notAvailableText->GetRectTransform()->SetAnchoredPosition({0.f, -60.f});
-    for (engine::Text* label : {first->_nickname.Get(), first->_score.Get(), first->_description.Get(), first->_notAvailableText.Get()})
+    first->data.nickname = RowLabel(firstRect, "Nickname", 0.f, 800.f, 44);
+    first->data.nickname->GetRectTransform()->SetAnchoredPosition({0.f, 70.f});
+    first->data.score = RowLabel(firstRect, "Score", 0.f, 400.f, 40);
+    first->data.score->GetRectTransform()->SetAnchoredPosition({0.f, 10.f});
+    first->data.description = RowLabel(firstRect, "Description", 0.f, 900.f, 28);
+    first->data.description->GetRectTransform()->SetAnchoredPosition({0.f, -60.f});
+    first->data.notAvailableText = RowLabel(firstRect, "NotAvailable", 0.f, 900.f, 28);
+    first->data.notAvailableText->GetRectTransform()->SetAnchoredPosition({0.f, -60.f});
+    for (engine::Text* label : {first->data.nickname.Get(), first->data.score.Get(), first->data.description.Get(),
+                                first->data.notAvailableText.Get()})
         label->SetAlignment(engine::TextAnchor::MiddleCenter);
-    controller->_firstPlaceItem = first;
+    controller->data.firstPlaceItem = first;
 
     // The content's height counts the canvas height less the view's and its parent's; a frame
     // as tall as the canvas less the view makes it the rows' height and half a row.
@@ -571,21 +580,24 @@ LeaderboardScrollController* LeaderboardScrollController::Build(engine::Transfor
     // The list places its rows itself.
     if (auto* group = content->GetGameObject()->GetComponent<engine::VerticalLayoutGroup>()) engine::Object::DestroyImmediate(group);
     if (auto* fitter = content->GetGameObject()->GetComponent<engine::ContentSizeFitter>()) engine::Object::DestroyImmediate(fitter);
-    controller->_scrollRect = scroll;
-    controller->_viewport = dynamic_cast<engine::RectTransform*>(content->Parent());
+    controller->data.scrollRect = scroll;
+    controller->data.viewport = dynamic_cast<engine::RectTransform*>(content->Parent());
 
-    controller->_localPlayerItem = PlayerRow(content, "LocalPlayer", RowHeight, engine::Color(0.2f, 0.6f, 1.f, 0.6f));
-    if (auto* back = controller->_localPlayerItem->GetGameObject()->GetComponentInChildren<engine::Image>(true)) back->SetRaycastTarget(true);
-    auto* ownPress = controller->_localPlayerItem->GetGameObject()->AddComponent<engine::Button>();
+    controller->data.localPlayerItem =
+        PlayerRow(content, "LocalPlayer", RowHeight, engine::Color(0.2f, 0.6f, 1.f, 0.6f));
+    if (auto* back = controller->data.localPlayerItem->GetGameObject()->GetComponentInChildren<engine::Image>(true))
+        back->SetRaycastTarget(true);
+    auto* ownPress = controller->data.localPlayerItem->GetGameObject()->AddComponent<engine::Button>();
     ownPress->OnClick().AddListener(controller, &LeaderboardScrollController::ScrollToLocalPlayer);
-    controller->_localPlayerItem->GetGameObject()->SetActive(false);
+    controller->data.localPlayerItem->GetGameObject()->SetActive(false);
 
     engine::RectTransform* templates = engine::UiFactory::CreateRect(root, "Templates", {0.f, 0.f});
     LeaderboardScrollItem* row = PlayerRow(templates, "Row", RowHeight, rowColour);
-    controller->_itemsPool = Pool(root, "RowsPool", row);
+    controller->data.itemsPool = Pool(root, "RowsPool", row);
     engine::RectTransform* separator = TopRow(templates, "Separator", 60.f);
     RowLabel(separator, "Dots", 0.f, 400.f)->SetText("...");
-    controller->_delimetersPool = Pool(root, "SeparatorsPool", separator->GetGameObject()->AddComponent<PoolableObject>());
+    controller->data.delimetersPool =
+        Pool(root, "SeparatorsPool", separator->GetGameObject()->AddComponent<PoolableObject>());
 
     std::vector<std::string> kinds = milestoneRuleTypes;
     kinds.emplace_back(OthersMilestone);
@@ -593,7 +605,7 @@ LeaderboardScrollController* LeaderboardScrollController::Build(engine::Transfor
         engine::RectTransform* rect = TopRow(templates, "Milestone_" + kind, 95.f);
         engine::UiFactory::CreatePanel(rect, "Background", engine::Color(0.9f, 0.5f, 0.1f, 0.4f))->SetRaycastTarget(false);
         auto* milestone = rect->GetGameObject()->AddComponent<LeaderboardMilestoneScrollItem>();
-        milestone->_milestoneName = RowLabel(rect, "Name", -250.f, 500.f);
+        milestone->data.milestoneName = RowLabel(rect, "Name", -250.f, 500.f);
         engine::RectTransform* rewards = engine::UiFactory::CreateRect(rect, "Rewards", {400.f, 80.f});
         rewards->SetAnchoredPosition({300.f, 0.f});
         auto* group = rewards->GetGameObject()->AddComponent<engine::HorizontalLayoutGroup>();
@@ -601,10 +613,10 @@ LeaderboardScrollController* LeaderboardScrollController::Build(engine::Transfor
         for (const char* material : {"spin", "ticket", "trainingTicket", "friendGift"}) {
             engine::RectTransform* reward = engine::UiFactory::CreateRect(rewards, material, {90.f, 80.f});
             auto* item = reward->GetGameObject()->AddComponent<LeaderboardMilestoneRewardItem>();
-            item->_count = RowLabel(reward, "Count", 0.f, 90.f, 28);
-            milestone->_rewardPrototypes.push_back({material, item});
+            item->data.count = RowLabel(reward, "Count", 0.f, 90.f, 28);
+            milestone->data.rewardPrototypes.push_back({material, item});
         }
-        controller->_milestoneItems.push_back({kind, rect->GetGameObject()});
+        controller->data.milestoneItems.push_back({kind, rect->GetGameObject()});
     }
     templates->GetGameObject()->SetActive(false);
     return controller;

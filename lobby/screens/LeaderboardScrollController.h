@@ -13,6 +13,7 @@
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
 #include "frame/ObjectPools.h"
+#include "server/model/JsonValue.h"
 #include "server/model/RecordsBalance.h"
 #include "server/model/RecordsChallenge.h"
 
@@ -21,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -49,12 +51,21 @@ public:
     // The place of a player without one.
     static constexpr int NoPosition = std::numeric_limits<int>::max();
 
-    engine::Ref<engine::Text> _positionLabel;
-    engine::Ref<engine::Text> _playerName;
-    engine::Ref<engine::Text> _points;
-    float itemHeight = 100.f;
-    std::vector<PositionShiftItem> _shiftItems;
-    engine::Ref<engine::GameObject> _rootShiftItems;
+    struct Data {
+        engine::Ref<engine::Text> positionLabel;
+        engine::Ref<engine::Text> playerName;
+        engine::Ref<engine::Text> points;
+        float itemHeight = 100.f;
+        std::vector<PositionShiftItem> shiftItems;
+        engine::Ref<engine::GameObject> rootShiftItems;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("itemHeight", &Data::itemHeight));
+        }
+    };
+    Data data;
 
     // Fills the row; answers its height.
     float SetUser(const LeaderboardUser& data, bool isMaxScoreChallenge);
@@ -69,10 +80,15 @@ public:
 // The leader of the board, with how long the leader must wait before winning again.
 class LeaderboardFirstPlaceItem : public ExtendedComponent {
 public:
-    engine::Ref<engine::Text> _nickname;
-    engine::Ref<engine::Text> _score;
-    engine::Ref<engine::Text> _description;
-    engine::Ref<engine::Text> _notAvailableText;
+    struct Data {
+        engine::Ref<engine::Text> nickname;
+        engine::Ref<engine::Text> score;
+        engine::Ref<engine::Text> description;
+        engine::Ref<engine::Text> notAvailableText;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data data;
 
     void Init(const Server::ServerTimeController* serverTimeController, Logic::ChallengesController* challengesController,
               rx::CompositeDisposable* lifetime);
@@ -86,18 +102,26 @@ public:
     // longer earlier than `limit`; 0 when it is not earlier already.
     static std::int64_t StepsUntil(Model::Generated::DateTime now, Model::Generated::DateTime limit, std::int64_t stepMinutes);
 
-    const std::optional<LeaderboardUser>& Data() const { return _currentData; }
+    const std::optional<LeaderboardUser>& Shown() const { return run_.currentData; }
 
 private:
-    const Server::ServerTimeController* _serverTimeController = nullptr;
-    Logic::ChallengesController* _challengesController = nullptr;
-    Logic::ChallengeController* _currentChallengeController = nullptr;
-    std::optional<LeaderboardUser> _currentData;
+    struct Run {
+        const Server::ServerTimeController* serverTimeController{nullptr};
+        Logic::ChallengesController* challengesController{nullptr};
+        Logic::ChallengeController* currentChallengeController{nullptr};
+        std::optional<LeaderboardUser> currentData{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 class LeaderboardMilestoneRewardItem : public engine::Component {
 public:
-    engine::Ref<engine::Text> _count;
+    struct Data {
+        engine::Ref<engine::Text> count;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data data;
     void SetReward(std::string_view rewardName, int count);
 };
 
@@ -109,9 +133,18 @@ public:
         engine::Ref<LeaderboardMilestoneRewardItem> Prototype;
     };
 
-    engine::Ref<engine::Text> _milestoneName;
-    std::vector<RewardPrototype> _rewardPrototypes;
-    float _height = 95.f;
+    struct Data {
+        engine::Ref<engine::Text> milestoneName;
+        std::vector<RewardPrototype> rewardPrototypes;
+        float height = 95.f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("height", &Data::height));
+        }
+    };
+    Data data;
 
     float SetData(std::string_view milestoneName, const std::vector<Model::Generated::Balance>& rewards);
     // A material without a prototype shows nothing.
@@ -138,13 +171,18 @@ public:
     static constexpr std::string_view OthersMilestone = "others";
     static constexpr float ScrollDuration = 0.75f;
 
-    engine::Ref<engine::RectTransform> _viewport;
-    engine::Ref<engine::ScrollRect> _scrollRect;
-    engine::Ref<LeaderboardFirstPlaceItem> _firstPlaceItem;
-    engine::Ref<LeaderboardScrollItem> _localPlayerItem;
-    engine::Ref<SimpleTemplatesPool> _itemsPool;
-    engine::Ref<SimpleTemplatesPool> _delimetersPool;
-    std::vector<MilestoneItem> _milestoneItems;
+    struct Data {
+        engine::Ref<engine::RectTransform> viewport;
+        engine::Ref<engine::ScrollRect> scrollRect;
+        engine::Ref<LeaderboardFirstPlaceItem> firstPlaceItem;
+        engine::Ref<LeaderboardScrollItem> localPlayerItem;
+        engine::Ref<SimpleTemplatesPool> itemsPool;
+        engine::Ref<SimpleTemplatesPool> delimetersPool;
+        std::vector<MilestoneItem> milestoneItems;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data data;
 
     LeaderboardScrollController() = default;
     // The editor data; the board, the services and the listener are the copy's own.
@@ -161,20 +199,20 @@ public:
     void ScrollToTop();
     void OnScrollToItem(LeaderboardScrollItem* item);
     // A press on the pinned own row brings its place into view.
-    void ScrollToLocalPlayer() { OnScrollToItem(_localPlayerItem.Get()); }
+    void ScrollToLocalPlayer() { OnScrollToItem(data.localPlayerItem.Get()); }
 
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
 
-    const std::vector<ScrollEntry>& Entries() const { return _scrollEntries; }
-    const std::vector<LeaderboardUser>& Rows() const { return _currentData; }
+    const std::vector<ScrollEntry>& Entries() const { return run_.scrollEntries; }
+    const std::vector<LeaderboardUser>& Rows() const { return run_.currentData; }
     // The row an entry shows; null for separators and milestone rows.
     const LeaderboardUser* EntryData(const ScrollEntry& entry) const
     {
-        return entry.Data < 0 ? nullptr : &_currentData[static_cast<std::size_t>(entry.Data)];
+        return entry.Data < 0 ? nullptr : &run_.currentData[static_cast<std::size_t>(entry.Data)];
     }
-    bool IsScrolling() const { return _scrollTween.active; }
+    bool IsScrolling() const { return run_.scrollTween.active; }
 
     // The list as a scene holds it, built in code under `parent`: first-place panel, the scroll
     // view of `viewSize`, the own row, the row and separator pools and a milestone row per rule
@@ -199,17 +237,20 @@ private:
     int PlayerId() const;
     float Append(ScrollEntry entry);
 
-    engine::Fresh<float> _viewportSizeDeltaY;
-    engine::Fresh<bool> _isLoading;
-    engine::Fresh<bool> _hasData;
-    engine::Fresh<std::vector<LeaderboardUser>> _currentData;
-    engine::Fresh<std::vector<ScrollEntry>> _scrollEntries;
-    engine::Fresh<Logic::UserController*> _userController;
-    engine::Fresh<Logic::ChallengeController*> _selectedChallengeController;
-    engine::Fresh<std::unordered_map<std::string, engine::Ref<engine::GameObject>>> _milestoneItemsDict;
-    engine::Fresh<ScrollTween> _scrollTween;
-    engine::Fresh<float> _entriesHeight;
-    engine::Fresh<engine::ScrollRect::ScrollRectEvent::Id> _listener;
+    struct Run {
+        float viewportSizeDeltaY{};
+        bool isLoading{};
+        bool hasData{};
+        std::vector<LeaderboardUser> currentData{};
+        std::vector<ScrollEntry> scrollEntries{};
+        Logic::UserController* userController{};
+        Logic::ChallengeController* selectedChallengeController{};
+        std::unordered_map<std::string, engine::Ref<engine::GameObject>> milestoneItemsDict{};
+        ScrollTween scrollTween{};
+        float entriesHeight{};
+        engine::ScrollRect::ScrollRectEvent::Id listener{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace Lobby::Screens

@@ -42,14 +42,16 @@ constexpr bool Has(Flags set, Flags bit) { return (static_cast<int>(set) & stati
 void ChallengeTab::Init(std::string_view pChallengeType, std::function<void(const std::string&)> pOnClick,
                         LeadersPartLeaderboardTabSwitcher* pTabSwitcher)
 {
-    challengeType = Lower(pChallengeType);
-    const std::string text = TextProvider::GetLeadboardNameFromChallenge(StringExtentions::Capitalize(challengeType));
-    if (engine::Text* t = _activeText.Get()) t->SetText(text);
-    if (engine::Text* t = _inactiveText.Get()) t->SetText(text);
-    if (ChallengeTabFtueEventContainer* steps = _challengeFtueEventContainer.Get()) steps->InitChallengeTabFtueInfo(challengeType);
-    _tabSwitcher = pTabSwitcher;
-    if (engine::Button* button = _button.Get())
-        button->OnClick().AddListener([onClick = std::move(pOnClick), type = challengeType] {
+    data.challengeType = Lower(pChallengeType);
+    const std::string text =
+        TextProvider::GetLeadboardNameFromChallenge(StringExtentions::Capitalize(data.challengeType));
+    if (engine::Text* t = data.activeText.Get()) t->SetText(text);
+    if (engine::Text* t = data.inactiveText.Get()) t->SetText(text);
+    if (ChallengeTabFtueEventContainer* steps = data.challengeFtueEventContainer.Get())
+        steps->InitChallengeTabFtueInfo(data.challengeType);
+    run_.tabSwitcher = pTabSwitcher;
+    if (engine::Button* button = data.button.Get())
+        button->OnClick().AddListener([onClick = std::move(pOnClick), type = data.challengeType] {
             if (onClick) onClick(type);
         });
 }
@@ -57,20 +59,21 @@ void ChallengeTab::Init(std::string_view pChallengeType, std::function<void(cons
 void ChallengeTab::SetActive(const std::optional<std::string>& pSelectedChallenge)
 {
     if (!pSelectedChallenge) return;
-    const bool active = Lower(*pSelectedChallenge) == challengeType;
-    Show(_activeView, active);
-    Show(_inactiveView, !active);
+    const bool active = Lower(*pSelectedChallenge) == data.challengeType;
+    Show(data.activeView, active);
+    Show(data.inactiveView, !active);
 }
 
 void ChallengeTab::SetActive()
 {
-    if (LeadersPartLeaderboardTabSwitcher* switcher = _tabSwitcher.Get()) switcher->OnTabSelectedForUnityEvent(this);
+    if (LeadersPartLeaderboardTabSwitcher* switcher = run_.tabSwitcher.Get())
+        switcher->OnTabSelectedForUnityEvent(this);
 }
 
 void ChallengeTab::OnDestroy()
 {
-    if (engine::Button* button = _button.Get()) button->OnClick().RemoveAllListeners();
-    _tabSwitcher = nullptr;
+    if (engine::Button* button = data.button.Get()) button->OnClick().RemoveAllListeners();
+    run_.tabSwitcher = nullptr;
 }
 
 // LeaderboardTimer --------------------------------------------------------------------------------
@@ -89,48 +92,48 @@ void LeaderboardTimer::ChallengeTimer::SetTimeDescription(std::string text) cons
 
 void LeaderboardTimer::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable*)
 {
-    _serverTimeController = container ? container->GetService<Server::ServerTimeController>() : nullptr;
-    const std::string description = TextProvider::Translate(_timeLeftDescriptionID);
-    for (const ChallengeTimer& timer : _challengeTimers) {
+    run_.serverTimeController = container ? container->GetService<Server::ServerTimeController>() : nullptr;
+    const std::string description = TextProvider::Translate(data.timeLeftDescriptionID);
+    for (const ChallengeTimer& timer : data.challengeTimers) {
         timer.SetTimeDescription(description);
         timer.SetActive(false);
     }
     // The tab switcher may have handed over its challenge before the clock was here.
-    if (_selectedChallengeController && !_challengeTimers.empty()) {
-        _challengeTimers[static_cast<std::size_t>(_currentTimerIndex)].SetActive(true);
+    if (run_.selectedChallengeController && !data.challengeTimers.empty()) {
+        data.challengeTimers[static_cast<std::size_t>(run_.currentTimerIndex)].SetActive(true);
         RefreshTimer();
     }
 }
 
 void LeaderboardTimer::SetTimerController(Logic::ChallengeController* controller)
 {
-    if (_challengeTimers.empty()) return;
-    _selectedChallengeController = controller;
-    _timerDisposable.Dispose();
-    _challengeTimers[static_cast<std::size_t>(_currentTimerIndex)].SetActive(false);
-    _currentTimerIndex = 0;
-    _challengeTimers[0].SetActive(true);
+    if (data.challengeTimers.empty()) return;
+    run_.selectedChallengeController = controller;
+    run_.timerDisposable.Dispose();
+    data.challengeTimers[static_cast<std::size_t>(run_.currentTimerIndex)].SetActive(false);
+    run_.currentTimerIndex = 0;
+    data.challengeTimers[0].SetActive(true);
     RefreshTimer();
     engine::Ref<LeaderboardTimer> self(this);
-    _timerDisposable = rx::Interval(1.0).Subscribe([self](std::int64_t) {
+    run_.timerDisposable = rx::Interval(1.0).Subscribe([self](std::int64_t) {
         if (LeaderboardTimer* timer = self.Get()) timer->RefreshTimer();
     });
 }
 
 void LeaderboardTimer::RefreshTimer()
 {
-    Logic::ChallengeController* controller = _selectedChallengeController;
-    if (!controller || !_serverTimeController || _challengeTimers.empty()) return;
-    const auto remaining = controller->EndTime().Value() - _serverTimeController->Now();
+    Logic::ChallengeController* controller = run_.selectedChallengeController;
+    if (!controller || !run_.serverTimeController || data.challengeTimers.empty()) return;
+    const auto remaining = controller->EndTime().Value() - run_.serverTimeController->Now();
     const int duration = controller->Challenge() ? controller->Challenge()->Duration().Value() : 0;
     const float minutes = static_cast<float>(std::chrono::duration<double, std::ratio<60>>(remaining).count());
     const float fraction = duration != 0 ? minutes / static_cast<float>(duration) : 0.f;
-    if (_challengeTimers[static_cast<std::size_t>(_currentTimerIndex)].thresholdPercentage() > fraction) {
-        _challengeTimers[static_cast<std::size_t>(_currentTimerIndex)].SetActive(false);
-        _currentTimerIndex = (_currentTimerIndex + 1) % static_cast<int>(_challengeTimers.size());
-        _challengeTimers[static_cast<std::size_t>(_currentTimerIndex)].SetActive(true);
+    if (data.challengeTimers[static_cast<std::size_t>(run_.currentTimerIndex)].thresholdPercentage() > fraction) {
+        data.challengeTimers[static_cast<std::size_t>(run_.currentTimerIndex)].SetActive(false);
+        run_.currentTimerIndex = (run_.currentTimerIndex + 1) % static_cast<int>(data.challengeTimers.size());
+        data.challengeTimers[static_cast<std::size_t>(run_.currentTimerIndex)].SetActive(true);
     }
-    _challengeTimers[static_cast<std::size_t>(_currentTimerIndex)].SetTimeText(
+    data.challengeTimers[static_cast<std::size_t>(run_.currentTimerIndex)].SetTimeText(
         TextProvider::ConvertTime(std::chrono::duration_cast<TimeSpan>(remaining)));
 }
 
@@ -139,17 +142,17 @@ void LeaderboardTimer::RefreshTimer()
 void LeadersPartLeaderboardTabSwitcher::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                                              rx::CompositeDisposable*)
 {
-    _challengesController = container ? container->GetService<Logic::ChallengesController>() : nullptr;
-    _soundManager = container ? container->GetService<Audio::SoundManager>() : nullptr;
-    _analyticsAdapter = container ? container->GetService<Analytics::AnalyticsAggregator>() : nullptr;
-    ChallengeTab* prototype = _challengeTabTemplate.Get();
+    run_.challengesController = container ? container->GetService<Logic::ChallengesController>() : nullptr;
+    run_.soundManager = container ? container->GetService<Audio::SoundManager>() : nullptr;
+    run_.analyticsAdapter = container ? container->GetService<Analytics::AnalyticsAggregator>() : nullptr;
+    ChallengeTab* prototype = data.challengeTabTemplate.Get();
     if (prototype) prototype->GetGameObject()->SetActive(false);
-    if (_challengesController) {
-        const std::vector<std::string> types = _challengesController->ChallengeTypes().Items();
+    if (run_.challengesController) {
+        const std::vector<std::string> types = run_.challengesController->ChallengeTypes().Items();
         auto* dependencies = dynamic_cast<MinigameCommons::DependancyContainer*>(container);
         engine::Ref<LeadersPartLeaderboardTabSwitcher> self(this);
         for (std::size_t i = 0; i < types.size(); ++i) {
-            if (i == 0) _selectedChallenge = types[i];
+            if (i == 0) run_.selectedChallenge = types[i];
             if (!prototype) continue;
             engine::GameObject* copy = dependencies ? dependencies->Instantiate(prototype->GetGameObject())
                                                     : engine::Object::Instantiate(prototype->GetGameObject());
@@ -159,96 +162,102 @@ void LeadersPartLeaderboardTabSwitcher::DependencyInitialize(MinigameCommons::ID
             tab->Init(types[i], [self](const std::string& type) {
                 if (LeadersPartLeaderboardTabSwitcher* switcher = self.Get()) switcher->OnTabSelected(type);
             }, this);
-            copy->GetTransform()->SetParent(_tabGroup.Get(), false);
+            copy->GetTransform()->SetParent(data.tabGroup.Get(), false);
             copy->GetTransform()->SetLocalPosition(glm::vec3(0.f));
             copy->GetTransform()->SetLocalScale(glm::vec3(1.f));
             copy->SetActive(true);
-            _challengeTabs.emplace_back(tab);
+            run_.challengeTabs.emplace_back(tab);
         }
     }
-    if (engine::Button* friends = _friendsButton.Get())
-        _friendsListener = friends->OnClick().AddListener([this] { OnTabSelected(ETAB_SELECTION::FRIENDS); });
-    if (engine::Button* winners = _winnersButton.Get())
-        _winnersListener = winners->OnClick().AddListener([this] { OnTabSelected(ETAB_SELECTION::WINNERS); });
-    _selectedChallengeController =
-        _challengesController ? _challengesController->GetChallengeController(std::string_view(_selectedChallenge)) : nullptr;
+    if (engine::Button* friends = data.friendsButton.Get())
+        run_.friendsListener = friends->OnClick().AddListener([this] { OnTabSelected(ETAB_SELECTION::FRIENDS); });
+    if (engine::Button* winners = data.winnersButton.Get())
+        run_.winnersListener = winners->OnClick().AddListener([this] { OnTabSelected(ETAB_SELECTION::WINNERS); });
+    run_.selectedChallengeController =
+        run_.challengesController
+            ? run_.challengesController->GetChallengeController(std::string_view(run_.selectedChallenge))
+            : nullptr;
     RefreshTabs();
 }
 
 void LeadersPartLeaderboardTabSwitcher::Dispose()
 {
-    if (engine::Button* friends = _friendsButton.Get()) friends->OnClick().RemoveListener(_friendsListener);
-    if (engine::Button* winners = _winnersButton.Get()) winners->OnClick().RemoveListener(_winnersListener);
-    _leaderboardDisposable.Dispose();
-    for (const auto& tab : _challengeTabs)
+    if (engine::Button* friends = data.friendsButton.Get()) friends->OnClick().RemoveListener(run_.friendsListener);
+    if (engine::Button* winners = data.winnersButton.Get()) winners->OnClick().RemoveListener(run_.winnersListener);
+    run_.leaderboardDisposable.Dispose();
+    for (const auto& tab : run_.challengeTabs)
         if (ChallengeTab* t = tab.Get()) engine::Object::Destroy(t);
-    _challengeTabs.clear();
+    run_.challengeTabs.clear();
 }
 
 void LeadersPartLeaderboardTabSwitcher::OnTabSelected(const std::string& challengeType)
 {
-    _selectedChallenge = challengeType;
+    run_.selectedChallenge = challengeType;
     OnTabSelected();
 }
 
 void LeadersPartLeaderboardTabSwitcher::OnTabSelectedForUnityEvent(ChallengeTab* tab)
 {
     if (!tab) return;
-    OnTabSelected(tab->challengeType);
+    OnTabSelected(tab->data.challengeType);
 }
 
 void LeadersPartLeaderboardTabSwitcher::OnTabSelected(ETAB_SELECTION flags)
 {
-    const int a = static_cast<int>(flags), b = static_cast<int>(_tabSelection.Held());
-    _tabSelection = static_cast<ETAB_SELECTION>((a & b) != 0 ? (a ^ b) : (a | b));
+    const int a = static_cast<int>(flags), b = static_cast<int>(run_.tabSelection);
+    run_.tabSelection = static_cast<ETAB_SELECTION>((a & b) != 0 ? (a ^ b) : (a | b));
     OnTabSelected();
 }
 
 void LeadersPartLeaderboardTabSwitcher::OnTabSelected()
 {
-    _selectedChallengeController =
-        _challengesController ? _challengesController->GetChallengeController(std::string_view(_selectedChallenge)) : nullptr;
+    run_.selectedChallengeController =
+        run_.challengesController
+            ? run_.challengesController->GetChallengeController(std::string_view(run_.selectedChallenge))
+            : nullptr;
     RefreshTabs();
-    if (_soundManager) _soundManager->PlaySound(Audio::AudioConfig::SoundTypes::TabSwitch);
-    SendLeaderboardOpened(_analyticsAdapter, *this);
+    if (run_.soundManager) run_.soundManager->PlaySound(Audio::AudioConfig::SoundTypes::TabSwitch);
+    SendLeaderboardOpened(run_.analyticsAdapter, *this);
 }
 
 void LeadersPartLeaderboardTabSwitcher::RefreshTabs()
 {
-    if (engine::Button* winners = _winnersButton.Get()) winners->GetGameObject()->SetActive(false);
-    const std::optional<std::string> selected(_selectedChallenge);
-    for (const auto& tab : _challengeTabs)
+    if (engine::Button* winners = data.winnersButton.Get()) winners->GetGameObject()->SetActive(false);
+    const std::optional<std::string> selected(run_.selectedChallenge);
+    for (const auto& tab : run_.challengeTabs)
         if (ChallengeTab* t = tab.Get()) t->SetActive(selected);
-    const bool friends = Has(_tabSelection, ETAB_SELECTION::FRIENDS);
-    const bool winners = Has(_tabSelection, ETAB_SELECTION::WINNERS);
-    Show(_friendsActiveView, friends);
-    Show(_friendsInactiveView, !friends);
-    Show(_winnersActiveView, winners);
-    Show(_winnersInactiveView, !winners);
-    if (LeaderboardTimer* timer = _leaderboardTimer.Get()) timer->SetTimerController(_selectedChallengeController);
+    const bool friends = Has(run_.tabSelection, ETAB_SELECTION::FRIENDS);
+    const bool winners = Has(run_.tabSelection, ETAB_SELECTION::WINNERS);
+    Show(data.friendsActiveView, friends);
+    Show(data.friendsInactiveView, !friends);
+    Show(data.winnersActiveView, winners);
+    Show(data.winnersInactiveView, !winners);
+    if (LeaderboardTimer* timer = data.leaderboardTimer.Get())
+        timer->SetTimerController(run_.selectedChallengeController);
     RefreshLeaderboard();
 }
 
 void LeadersPartLeaderboardTabSwitcher::RefreshLeaderboard()
 {
-    _leaderboardDisposable.Dispose();
-    _leaderboardDisposable = rx::Disposable{};
-    if (!_challengesController) return;
-    Logic::ChallengeController* controller = _selectedChallengeController;
-    const bool friends = Has(_tabSelection, ETAB_SELECTION::FRIENDS);
+    run_.leaderboardDisposable.Dispose();
+    run_.leaderboardDisposable = rx::Disposable{};
+    if (!run_.challengesController) return;
+    Logic::ChallengeController* controller = run_.selectedChallengeController;
+    const bool friends = Has(run_.tabSelection, ETAB_SELECTION::FRIENDS);
     if (friends)
-        _challengesController->RefreshLeaderboard(_selectedChallenge);
+        run_.challengesController->RefreshLeaderboard(run_.selectedChallenge);
     else
-        _challengesController->TryToRequestCurrentPeriodLeaderboard(_selectedChallenge);
+        run_.challengesController->TryToRequestCurrentPeriodLeaderboard(run_.selectedChallenge);
     if (!controller) return;
-    engine::Ref<LeaderboardScrollController> list = _leaderboardScrollController;
+    engine::Ref<LeaderboardScrollController> list = data.leaderboardScrollController;
     auto show = [list, controller](const Logic::ChallengeController::LeaderboardPointer& board) {
         LeaderboardScrollController* target = list.Get();
         if (!target) return;
         target->ClearBoard();
         if (board) target->SetData(board->List, controller);
     };
-    _leaderboardDisposable = (friends ? controller->FriendsLeaderboard() : controller->CurrentLeaderboard()).Subscribe(show);
+    run_.leaderboardDisposable =
+        (friends ? controller->FriendsLeaderboard() : controller->CurrentLeaderboard()).Subscribe(show);
 }
 
 // MainViewLeadersPart -----------------------------------------------------------------------------
@@ -265,13 +274,14 @@ void SendLeaderboardOpened(Analytics::AnalyticsAggregator* analytics, const Lead
 void MainViewLeadersPart::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
     Shell::MainUIViewPart::DependencyInitialize(container, lifetime);
-    _analyticsAdapter = container ? container->GetService<Analytics::AnalyticsAggregator>() : nullptr;
+    leadersRun_.analyticsAdapter = container ? container->GetService<Analytics::AnalyticsAggregator>() : nullptr;
 }
 
 void MainViewLeadersPart::OnAppeared()
 {
     Shell::MainUIViewPart::OnAppeared();
-    if (LeadersPartLeaderboardTabSwitcher* switcher = tabSwitcher.Get()) SendLeaderboardOpened(_analyticsAdapter, *switcher);
+    if (LeadersPartLeaderboardTabSwitcher* switcher = leadersData.tabSwitcher.Get())
+        SendLeaderboardOpened(leadersRun_.analyticsAdapter, *switcher);
 }
 
 } // namespace Lobby::Screens

@@ -12,12 +12,14 @@
 #include "frame/ExtendedComponent.h"
 #include "lobby/screens/CallToActionFtue.h"
 #include "lobby/shell/MainUIView.h"
+#include "server/model/JsonValue.h"
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace Analytics {
@@ -42,15 +44,24 @@ class LeadersPartLeaderboardTabSwitcher;
 // One tab of the Leaders part's header.
 class ChallengeTab : public engine::Component {
 public:
-    engine::Ref<engine::Button> _button;
-    engine::Ref<engine::GameObject> _activeView;
-    engine::Ref<engine::GameObject> _inactiveView;
-    engine::Ref<engine::Text> _activeText;
-    engine::Ref<engine::Text> _inactiveText;
-    // The tab's tutorial steps, when it has some: their keys follow the tab's type.
-    engine::Ref<ChallengeTabFtueEventContainer> _challengeFtueEventContainer;
-    // Lower case.
-    std::string challengeType;
+    struct Data {
+        engine::Ref<engine::Button> button;
+        engine::Ref<engine::GameObject> activeView;
+        engine::Ref<engine::GameObject> inactiveView;
+        engine::Ref<engine::Text> activeText;
+        engine::Ref<engine::Text> inactiveText;
+        // The tab's tutorial steps, when it has some: their keys follow the tab's type.
+        engine::Ref<ChallengeTabFtueEventContainer> challengeFtueEventContainer;
+        // Lower case.
+        std::string challengeType;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("challengeType", &Data::challengeType));
+        }
+    };
+    Data data;
 
     void Init(std::string_view pChallengeType, std::function<void(const std::string&)> pOnClick,
               LeadersPartLeaderboardTabSwitcher* pTabSwitcher);
@@ -61,7 +72,10 @@ public:
     void OnDestroy() override;
 
 private:
-    engine::Ref<LeadersPartLeaderboardTabSwitcher> _tabSwitcher;
+    struct Run {
+        engine::Ref<LeadersPartLeaderboardTabSwitcher> tabSwitcher{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 // The time left in the selected challenge, in the look whose threshold the period has not yet
@@ -81,25 +95,37 @@ public:
         float thresholdPercentage() const { return _thresholdPercentage; }
     };
 
-    std::string _timeLeftDescriptionID = "challenge_time_description";
-    std::vector<ChallengeTimer> _challengeTimers;
+    struct Data {
+        std::string timeLeftDescriptionID = "challenge_time_description";
+        std::vector<ChallengeTimer> challengeTimers;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("timeLeftDescriptionID", &Data::timeLeftDescriptionID));
+        }
+    };
+    Data data;
 
     LeaderboardTimer() = default;
     LeaderboardTimer(const LeaderboardTimer& other) = default;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
-    void Dispose() override { _timerDisposable.Dispose(); }
+    void Dispose() override { run_.timerDisposable.Dispose(); }
 
     void SetTimerController(Logic::ChallengeController* controller);
     void RefreshTimer();
-    int CurrentTimerIndex() const { return _currentTimerIndex; }
+    int CurrentTimerIndex() const { return run_.currentTimerIndex; }
 
 private:
-    engine::Fresh<rx::Disposable> _timerDisposable;
-    engine::Fresh<const Server::ServerTimeController*> _serverTimeController;
-    engine::Fresh<Logic::ChallengeController*> _selectedChallengeController;
-    engine::Fresh<int> _currentTimerIndex;
+    struct Run {
+        rx::Disposable timerDisposable{};
+        const Server::ServerTimeController* serverTimeController{};
+        Logic::ChallengeController* selectedChallengeController{};
+        int currentTimerIndex{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 class LeadersPartLeaderboardTabSwitcher : public ExtendedComponent, public MinigameCommons::IDependency {
@@ -107,16 +133,21 @@ public:
     // Used as a set of flags.
     enum class ETAB_SELECTION : std::int32_t { NONE = 0, FRIENDS = 1, WINNERS = 2 };
 
-    engine::Ref<engine::Transform> _tabGroup;
-    engine::Ref<LeaderboardTimer> _leaderboardTimer;
-    engine::Ref<ChallengeTab> _challengeTabTemplate;
-    engine::Ref<engine::Button> _winnersButton;
-    engine::Ref<engine::GameObject> _winnersActiveView;
-    engine::Ref<engine::GameObject> _winnersInactiveView;
-    engine::Ref<engine::Button> _friendsButton;
-    engine::Ref<engine::GameObject> _friendsActiveView;
-    engine::Ref<engine::GameObject> _friendsInactiveView;
-    engine::Ref<LeaderboardScrollController> _leaderboardScrollController;
+    struct Data {
+        engine::Ref<engine::Transform> tabGroup;
+        engine::Ref<LeaderboardTimer> leaderboardTimer;
+        engine::Ref<ChallengeTab> challengeTabTemplate;
+        engine::Ref<engine::Button> winnersButton;
+        engine::Ref<engine::GameObject> winnersActiveView;
+        engine::Ref<engine::GameObject> winnersInactiveView;
+        engine::Ref<engine::Button> friendsButton;
+        engine::Ref<engine::GameObject> friendsActiveView;
+        engine::Ref<engine::GameObject> friendsInactiveView;
+        engine::Ref<LeaderboardScrollController> leaderboardScrollController;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data data;
 
     LeadersPartLeaderboardTabSwitcher() = default;
     LeadersPartLeaderboardTabSwitcher(const LeadersPartLeaderboardTabSwitcher& other) = default;
@@ -125,9 +156,9 @@ public:
     void StopAllRoutines() override { StopAllCoroutines(); }
     void Dispose() override;
 
-    ETAB_SELECTION TabSelection() const { return _tabSelection; }
-    const std::string& SelectedChallenge() const { return _selectedChallenge; }
-    const std::vector<engine::Ref<ChallengeTab>>& ChallengeTabs() const { return _challengeTabs; }
+    ETAB_SELECTION TabSelection() const { return run_.tabSelection; }
+    const std::string& SelectedChallenge() const { return run_.selectedChallenge; }
+    const std::vector<engine::Ref<ChallengeTab>>& ChallengeTabs() const { return run_.challengeTabs; }
 
     void OnTabSelected(const std::string& challengeType);
     void OnTabSelectedForUnityEvent(ChallengeTab* tab);
@@ -137,21 +168,29 @@ public:
     void RefreshLeaderboard();
 
 private:
-    engine::Fresh<Logic::ChallengesController*> _challengesController;
-    engine::Fresh<std::string> _selectedChallenge;
-    engine::Fresh<ETAB_SELECTION, ETAB_SELECTION::NONE> _tabSelection;
-    engine::Fresh<Audio::SoundManager*> _soundManager;
-    engine::Fresh<Logic::ChallengeController*> _selectedChallengeController;
-    engine::Fresh<Analytics::AnalyticsAggregator*> _analyticsAdapter;
-    engine::Fresh<std::vector<engine::Ref<ChallengeTab>>> _challengeTabs;
-    engine::Fresh<rx::Disposable> _leaderboardDisposable;
-    engine::Fresh<engine::Button::ButtonClickedEvent::Id> _friendsListener;
-    engine::Fresh<engine::Button::ButtonClickedEvent::Id> _winnersListener;
+    struct Run {
+        Logic::ChallengesController* challengesController{};
+        std::string selectedChallenge{};
+        ETAB_SELECTION tabSelection{ETAB_SELECTION::NONE};
+        Audio::SoundManager* soundManager{};
+        Logic::ChallengeController* selectedChallengeController{};
+        Analytics::AnalyticsAggregator* analyticsAdapter{};
+        std::vector<engine::Ref<ChallengeTab>> challengeTabs{};
+        rx::Disposable leaderboardDisposable{};
+        engine::Button::ButtonClickedEvent::Id friendsListener{};
+        engine::Button::ButtonClickedEvent::Id winnersListener{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 class MainViewLeadersPart : public Shell::MainUIViewPart {
 public:
-    engine::Ref<LeadersPartLeaderboardTabSwitcher> tabSwitcher;
+    struct Data {
+        engine::Ref<LeadersPartLeaderboardTabSwitcher> tabSwitcher;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data leadersData;
 
     MainViewLeadersPart() = default;
     MainViewLeadersPart(const MainViewLeadersPart& other) = default;
@@ -160,7 +199,10 @@ public:
     void OnAppeared() override;
 
 private:
-    engine::Fresh<Analytics::AnalyticsAggregator*> _analyticsAdapter;
+    struct Run {
+        Analytics::AnalyticsAggregator* analyticsAdapter{};
+    };
+    engine::Fresh<Run> leadersRun_;
 };
 
 // "leaderboard_opened" with the type shown and whether the friends filter alone is on.

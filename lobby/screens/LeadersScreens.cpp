@@ -109,33 +109,33 @@ void BuildLeadersPart(engine::Transform* panel)
     // Under the part's title: the tabs, then the timer row, the leader's panel and the list.
     RectTransform* header = Rect(panel, "Header", {1080.f, 120.f}, {0.f, 540.f});
     auto* switcher = header->GetGameObject()->AddComponent<LeadersPartLeaderboardTabSwitcher>();
-    part->tabSwitcher = switcher;
+    part->leadersData.tabSwitcher = switcher;
     RectTransform* tabs = Rect(header, "Tabs", {720.f, 90.f}, {-150.f, 0.f});
     auto* group = tabs->GetGameObject()->AddComponent<engine::HorizontalLayoutGroup>();
     group->SetChildForceExpandWidth(false);
     group->SetChildControlWidth(false);
-    switcher->_tabGroup = tabs;
+    switcher->data.tabGroup = tabs;
 
     engine::Button* tabPress = Press(header, "TabTemplate", "", {230.f, 90.f}, {0.f, 0.f});
     auto* tab = tabPress->GetGameObject()->AddComponent<ChallengeTab>();
-    tab->_button = tabPress;
+    tab->data.button = tabPress;
     GameObject* active = Views(tabPress->GetTransform(), "ActiveView", Color(1.f, 0.85f, 0.25f, 0.9f));
     GameObject* inactive = Views(tabPress->GetTransform(), "InactiveView", Color(0.f, 0.f, 0.f, 0.4f));
-    tab->_activeView = active;
-    tab->_inactiveView = inactive;
-    tab->_activeText = Label(active->GetTransform(), "Text", {230.f, 90.f}, {0.f, 0.f}, 30);
-    tab->_inactiveText = Label(inactive->GetTransform(), "Text", {230.f, 90.f}, {0.f, 0.f}, 30);
-    switcher->_challengeTabTemplate = tab;
+    tab->data.activeView = active;
+    tab->data.inactiveView = inactive;
+    tab->data.activeText = Label(active->GetTransform(), "Text", {230.f, 90.f}, {0.f, 0.f}, 30);
+    tab->data.inactiveText = Label(inactive->GetTransform(), "Text", {230.f, 90.f}, {0.f, 0.f}, 30);
+    switcher->data.challengeTabTemplate = tab;
 
     engine::Button* friends = Press(header, "FriendsButton", "", {250.f, 90.f}, {390.f, 0.f});
-    switcher->_friendsButton = friends;
-    switcher->_friendsActiveView = Views(friends->GetTransform(), "ActiveView", Color(0.3f, 0.8f, 0.4f, 0.9f));
-    switcher->_friendsInactiveView = Views(friends->GetTransform(), "InactiveView", Color(0.f, 0.f, 0.f, 0.4f));
+    switcher->data.friendsButton = friends;
+    switcher->data.friendsActiveView = Views(friends->GetTransform(), "ActiveView", Color(0.3f, 0.8f, 0.4f, 0.9f));
+    switcher->data.friendsInactiveView = Views(friends->GetTransform(), "InactiveView", Color(0.f, 0.f, 0.f, 0.4f));
     Label(friends->GetTransform(), "Text", {250.f, 90.f}, {0.f, 0.f}, 30, "FRIENDS");
     engine::Button* winners = Press(header, "WinnersButton", "WINNERS", {250.f, 90.f}, {390.f, -100.f});
-    switcher->_winnersButton = winners;
-    switcher->_winnersActiveView = Views(winners->GetTransform(), "ActiveView", Color(1.f, 0.85f, 0.25f, 0.9f));
-    switcher->_winnersInactiveView = Views(winners->GetTransform(), "InactiveView", Color(0.f, 0.f, 0.f, 0.4f));
+    switcher->data.winnersButton = winners;
+    switcher->data.winnersActiveView = Views(winners->GetTransform(), "ActiveView", Color(1.f, 0.85f, 0.25f, 0.9f));
+    switcher->data.winnersInactiveView = Views(winners->GetTransform(), "InactiveView", Color(0.f, 0.f, 0.f, 0.4f));
 
     // Left of the winners button, which shows under the friends filter.
     RectTransform* timerRect = Rect(panel, "Timer", {700.f, 48.f}, {-150.f, 440.f});
@@ -149,14 +149,14 @@ void BuildLeadersPart(engine::Transform* panel)
         entry._timeCounter = Label(look, "Counter", {340.f, 48.f}, {180.f, 0.f}, 32);
         entry._timeCounter->SetAlignment(engine::TextAnchor::MiddleLeft);
         entry._thresholdPercentage = LeadersScreens::TimerThresholds[i];
-        timer->_challengeTimers.push_back(entry);
+        timer->data.challengeTimers.push_back(entry);
     }
-    switcher->_leaderboardTimer = timer;
+    switcher->data.leaderboardTimer = timer;
 
     LeaderboardScrollController* list = LeaderboardScrollController::Build(panel, LeadersScreens::LeaderboardName, {1000.f, 800.f},
                                                                            {"3", "5", "10"});
     list->RectTransform()->SetAnchoredPosition({0.f, -120.f});
-    switcher->_leaderboardScrollController = list;
+    switcher->data.leaderboardScrollController = list;
 }
 
 RealGoldPopup* BuildRealGoldPopup(engine::Transform* templates)
@@ -169,8 +169,8 @@ RealGoldPopup* BuildRealGoldPopup(engine::Transform* templates)
     auto* popup = rect->GetGameObject()->AddComponent<RealGoldPopup>();
     popup->showHideAnimation = HiddenFade(rect->GetGameObject(), content->GetGameObject());
     RectTransform* ui = Rect(content, "Ui", {1000.f, 600.f});
-    popup->_showUiAnim = BlockFade(ui->GetGameObject());
-    popup->_goldCountLabel = Label(ui, "GoldCount", {900.f, 100.f}, {0.f, 230.f}, 56);
+    popup->goldData.showUiAnim = BlockFade(ui->GetGameObject());
+    popup->goldData.goldCountLabel = Label(ui, "GoldCount", {900.f, 100.f}, {0.f, 230.f}, 56);
     Label(ui, "Description", {900.f, 120.f}, {0.f, -80.f}, 34, TextProvider::Translate("RealGold_Description"));
     engine::Button* close = Press(ui, "Close", "OK", {300.f, 100.f}, {0.f, -200.f});
     close->OnClick().AddListener(static_cast<GUIPopup*>(popup), &GUIPopup::HidePopup);
@@ -189,10 +189,10 @@ RealGoldPopup* BuildRealGoldPopup(engine::Transform* templates)
         UiFactory::CreatePanel(rect, "Gold", Color(1.f, 0.78f, 0.2f, 1.f))->SetRaycastTarget(false);
         return rect->GetGameObject();
     };
-    gold->_dailyPrize = prize("DailyPrize", 160.f);
-    gold->_weeklyPrize = prize("WeeklyPrize", 220.f);
-    gold->_monthlyPrize = prize("MonthlyPrize", 280.f);
-    popup->_environmentTemplate = environment->GetGameObject();
+    gold->data.dailyPrize = prize("DailyPrize", 160.f);
+    gold->data.weeklyPrize = prize("WeeklyPrize", 220.f);
+    gold->data.monthlyPrize = prize("MonthlyPrize", 280.f);
+    popup->goldData.environmentTemplate = environment->GetGameObject();
     return popup;
 }
 
@@ -204,24 +204,24 @@ void BuildBanner(engine::Transform* gamePart, RealGoldPopup* goldTemplate)
     if (const int layer = ScenePhysicsSettings::NameToLayer("MainScene", PartsGestureSwitcher::LockingLayerName); layer >= 0)
         area->GetGameObject()->SetLayer(layer);
     auto* banner = area->GetGameObject()->AddComponent<GamePartTournamentBanner>();
-    banner->_activeIndicatorColor = Color(1.f, 0.85f, 0.25f, 1.f);
-    banner->_inactiveIndicatorColor = Color(1.f, 1.f, 1.f, 0.4f);
+    banner->data.activeIndicatorColor = Color(1.f, 0.85f, 0.25f, 1.f);
+    banner->data.inactiveIndicatorColor = Color(1.f, 1.f, 1.f, 0.4f);
     RectTransform* dots = Rect(area->GetTransform(), "Dots", {200.f, 30.f}, {0.f, -95.f});
     int index = 0;
     for (const char* type : {"daily", "weekly", "store"}) {
         RectTransform* page = Rect(area->GetTransform(), std::string("Bar_") + type, {1000.f, 220.f});
         auto* bar = page->GetGameObject()->AddComponent<ChallengeInfoBar>();
-        bar->_challengeType = type;
+        bar->data.challengeType = type;
         Label(page, "Title", {700.f, 60.f}, {-100.f, 50.f}, 40, std::string(type) == "store" ? "SHOP" : type);
-        bar->_timerText = Label(page, "Time", {700.f, 50.f}, {-100.f, -20.f}, 30);
-        if (std::string(type) != "store") bar->_realGoldPopupTemplate = goldTemplate;
+        bar->data.timerText = Label(page, "Time", {700.f, 50.f}, {-100.f, -20.f}, 30);
+        if (std::string(type) != "store") bar->data.realGoldPopupTemplate = goldTemplate;
         engine::Button* info = Press(page, "InfoButton", "i", {80.f, 80.f}, {430.f, 40.f});
         info->OnClick().AddListener(bar, &ChallengeInfoBar::OnInfoButtonClick);
-        banner->_banners.emplace_back(page);
+        banner->data.banners.emplace_back(page);
         engine::Image* dot = UiFactory::CreateImage(dots, "Dot" + std::to_string(index++), {24.f, 24.f}, Color::White());
         dot->SetRaycastTarget(false);
         dot->GetRectTransform()->SetAnchoredPosition({-60.f + 60.f * static_cast<float>(index - 1), 0.f});
-        banner->_indicators.emplace_back(dot);
+        banner->data.indicators.emplace_back(dot);
     }
 }
 
@@ -232,7 +232,7 @@ void BuildTermsPopup(engine::Transform* canvas)
     UiFactory::CreatePanel(content, "Background", Color(0.f, 0.f, 0.f, 0.85f));
     auto* popup = rect->GetGameObject()->AddComponent<ChallengeTermsPopup>();
     popup->showHideAnimation = HiddenFade(rect->GetGameObject(), content->GetGameObject());
-    popup->_termsAndConditionsText = Label(content, "Text", {1000.f, 1200.f}, {0.f, 100.f}, 30);
+    popup->termsData.termsAndConditionsText = Label(content, "Text", {1000.f, 1200.f}, {0.f, 100.f}, 30);
     engine::Button* close = Press(content, "Close", "CLOSE", {300.f, 100.f}, {0.f, -650.f});
     close->OnClick().AddListener(static_cast<GUIPopup*>(popup), &GUIPopup::HidePopup);
 }
@@ -245,11 +245,13 @@ void BuildWinnerPopup(UIManager* manager)
     popup->showHideAnimation = HiddenFade(rect->GetGameObject(), content->GetGameObject());
     RectTransform* box = Rect(content, "Box", {1000.f, 900.f});
     UiFactory::CreatePanel(box, "Background", Color(0.12f, 0.08f, 0.3f, 1.f));
-    popup->_winnerText = Label(box, "WinnerText", {900.f, 160.f}, {0.f, 330.f}, 40);
-    popup->_mailField = UiFactory::CreateInputField(box, "MailField", "e-mail", {700.f, 100.f});
-    static_cast<RectTransform*>(popup->_mailField->GetTransform())->SetAnchoredPosition({-50.f, 130.f});
-    popup->_confirmMailField = UiFactory::CreateInputField(box, "ConfirmMailField", "e-mail again", {700.f, 100.f});
-    static_cast<RectTransform*>(popup->_confirmMailField->GetTransform())->SetAnchoredPosition({-50.f, -20.f});
+    popup->winnerData.winnerText = Label(box, "WinnerText", {900.f, 160.f}, {0.f, 330.f}, 40);
+    popup->winnerData.mailField = UiFactory::CreateInputField(box, "MailField", "e-mail", {700.f, 100.f});
+    static_cast<RectTransform*>(popup->winnerData.mailField->GetTransform())->SetAnchoredPosition({-50.f, 130.f});
+    popup->winnerData.confirmMailField =
+        UiFactory::CreateInputField(box, "ConfirmMailField", "e-mail again", {700.f, 100.f});
+    static_cast<RectTransform*>(popup->winnerData.confirmMailField->GetTransform())
+        ->SetAnchoredPosition({-50.f, -20.f});
     auto marker = [&](const char* name, glm::vec2 at, const Color& colour) {
         engine::Image* image = UiFactory::CreateImage(box, name, {60.f, 60.f}, colour);
         image->SetRaycastTarget(false);
@@ -257,14 +259,14 @@ void BuildWinnerPopup(UIManager* manager)
         return image->GetGameObject();
     };
     const Color good(0.2f, 0.9f, 0.3f, 1.f), bad(0.95f, 0.2f, 0.2f, 1.f);
-    popup->_mailSuccessIndicator = marker("MailOk", {380.f, 130.f}, good);
-    popup->_mailFailIndicator = marker("MailWrong", {380.f, 130.f}, bad);
-    popup->_confirmSuccessIndicator = marker("ConfirmOk", {380.f, -20.f}, good);
-    popup->_confirmFailIndicator = marker("ConfirmWrong", {380.f, -20.f}, bad);
-    popup->_sendButton = Press(box, "SendButton", "SEND", {400.f, 110.f}, {0.f, -250.f});
+    popup->winnerData.mailSuccessIndicator = marker("MailOk", {380.f, 130.f}, good);
+    popup->winnerData.mailFailIndicator = marker("MailWrong", {380.f, 130.f}, bad);
+    popup->winnerData.confirmSuccessIndicator = marker("ConfirmOk", {380.f, -20.f}, good);
+    popup->winnerData.confirmFailIndicator = marker("ConfirmWrong", {380.f, -20.f}, bad);
+    popup->winnerData.sendButton = Press(box, "SendButton", "SEND", {400.f, 110.f}, {0.f, -250.f});
     engine::Image* fake = UiFactory::CreateImage(box, "FakeSendButton", {400.f, 110.f}, Color(0.5f, 0.5f, 0.5f, 1.f));
     fake->GetRectTransform()->SetAnchoredPosition({0.f, -250.f});
-    popup->_fakeSendButton = fake->GetGameObject();
+    popup->winnerData.fakeSendButton = fake->GetGameObject();
 }
 
 void BuildInbox(engine::Transform* canvas)
@@ -275,31 +277,31 @@ void BuildInbox(engine::Transform* canvas)
     RectTransform* viewRect = Rect(templates, "ChallengeInboxView", {1080.f, 1920.f});
     auto* view = viewRect->GetGameObject()->AddComponent<ChallengeInboxView>();
     UiFactory::CreatePanel(viewRect, "Background", Color(0.f, 0.f, 0.f, 0.85f));
-    view->_showHideAnim = BlockFade(viewRect->GetGameObject());
+    view->data.showHideAnim = BlockFade(viewRect->GetGameObject());
     auto block = [&](const char* name, float y) {
         RectTransform* b = Rect(viewRect, name, {1000.f, 200.f}, {0.f, y});
         return std::pair{b, BlockFade(b->GetGameObject())};
     };
     auto [daily, dailyAnim] = block("Daily", 450.f);
-    view->_dailyRootAnim = dailyAnim;
-    view->_dailyPositionLabel = Label(daily, "Position", {300.f, 80.f}, {-250.f, 0.f}, 48);
-    view->_dailyScoreLabel = Label(daily, "Score", {300.f, 80.f}, {250.f, 0.f}, 48);
+    view->data.dailyRootAnim = dailyAnim;
+    view->data.dailyPositionLabel = Label(daily, "Position", {300.f, 80.f}, {-250.f, 0.f}, 48);
+    view->data.dailyScoreLabel = Label(daily, "Score", {300.f, 80.f}, {250.f, 0.f}, 48);
     auto [weekly, weeklyAnim] = block("Weekly", 200.f);
-    view->_weeklyRootAnim = weeklyAnim;
-    view->_weeklyPositionLabel = Label(weekly, "Position", {300.f, 80.f}, {-250.f, 0.f}, 48);
-    view->_weeklyScoreLabel = Label(weekly, "Score", {300.f, 80.f}, {250.f, 0.f}, 48);
+    view->data.weeklyRootAnim = weeklyAnim;
+    view->data.weeklyPositionLabel = Label(weekly, "Position", {300.f, 80.f}, {-250.f, 0.f}, 48);
+    view->data.weeklyScoreLabel = Label(weekly, "Score", {300.f, 80.f}, {250.f, 0.f}, 48);
     auto [milestone, milestoneAnim] = block("Milestone", -50.f);
-    view->_milestoneRewardAnim = milestoneAnim;
+    view->data.milestoneRewardAnim = milestoneAnim;
     Label(milestone, "Text", {900.f, 80.f}, {0.f, 0.f}, 40, "MILESTONE REACHED");
     auto [none, noneAnim] = block("NoMilestone", -50.f);
-    view->_textWithoutMilestoneAnim = noneAnim;
+    view->data.textWithoutMilestoneAnim = noneAnim;
     Label(none, "Text", {900.f, 80.f}, {0.f, 0.f}, 40, "KEEP PLAYING");
     auto [ok, okAnim] = block("Ok", -400.f);
-    view->_okButtonAnim = okAnim;
-    view->_okButton = Press(ok, "OkButton", "OK", {400.f, 120.f}, {0.f, 0.f});
-    view->_animationDelays = {0.1f, 0.2f, 0.3f, 0.4f};
+    view->data.okButtonAnim = okAnim;
+    view->data.okButton = Press(ok, "OkButton", "OK", {400.f, 120.f}, {0.f, 0.f});
+    view->data.animationDelays = {0.1f, 0.2f, 0.3f, 0.4f};
     templates->GetGameObject()->SetActive(false);
-    controller->_viewTemplate = viewRect->GetGameObject();
+    controller->data.viewTemplate = viewRect->GetGameObject();
 }
 
 } // namespace

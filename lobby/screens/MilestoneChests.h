@@ -16,12 +16,14 @@
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
 #include "frame/MBTweenAnimation.h"
+#include "server/model/JsonValue.h"
 #include "server/model/RecordsInbox.h"
 #include "ui/MovingPointKinds.h"
 
 #include <map>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 class PartsGestureSwitcher;
@@ -57,17 +59,28 @@ struct MilestoneRewards {
 
 class ChallengeMilestoneRewardIndicator : public ExtendedComponent, public MinigameCommons::IDependency {
 public:
-    engine::Ref<engine::GameObject> _viewRoot;
-    engine::Ref<engine::Animation> _animation;
-    engine::Ref<engine::GameObject> _manyRewardsIndicator;
-    engine::Ref<engine::Text> _rewardsCounter;
-    std::string _showAnimClip;
-    std::string _hideAnimClip;
-    std::string _openChestAnimClip;
-    engine::Ref<engine::ParticleSystem> _openChestEffect;
-    engine::Ref<engine::ParticleSystem> _idleEffect;
-    engine::Ref<engine::Button> _button;
-    engine::Ref<engine::Transform> _movingPointsStart;
+    struct Data {
+        engine::Ref<engine::GameObject> viewRoot;
+        engine::Ref<engine::Animation> animation;
+        engine::Ref<engine::GameObject> manyRewardsIndicator;
+        engine::Ref<engine::Text> rewardsCounter;
+        std::string showAnimClip;
+        std::string hideAnimClip;
+        std::string openChestAnimClip;
+        engine::Ref<engine::ParticleSystem> openChestEffect;
+        engine::Ref<engine::ParticleSystem> idleEffect;
+        engine::Ref<engine::Button> button;
+        engine::Ref<engine::Transform> movingPointsStart;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("showAnimClip", &Data::showAnimClip),
+                                   JsonMember("hideAnimClip", &Data::hideAnimClip),
+                                   JsonMember("openChestAnimClip", &Data::openChestAnimClip));
+        }
+    };
+    Data data;
 
     ChallengeMilestoneRewardIndicator() = default;
     // The editor data; the shown state and the running routine stay with the original.
@@ -78,23 +91,26 @@ public:
     void Dispose() override;
     void OnEnable() override;
 
-    engine::Transform* MovingPointsStart() const { return _movingPointsStart.Get(); }
+    engine::Transform* MovingPointsStart() const { return data.movingPointsStart.Get(); }
     void RefreshView();
     void OnButtonClick();
     // The number of chests the last refresh counted.
-    int ChestCount() const { return _chestCount; }
-    bool IsShown() const { return _isShown; }
+    int ChestCount() const { return run_.chestCount; }
+    bool IsShown() const { return run_.isShown; }
 
 private:
     engine::Routine SetShown(bool shown);
 
-    engine::Fresh<Lobby::Logic::RewardController*> _rewardController;
-    engine::Fresh<Audio::SoundManager*> _soundManager;
-    engine::Fresh<engine::Ref<CollectMilestoneRewardView>> _collectRewardView;
-    engine::Fresh<bool> _isShown;
-    engine::Fresh<bool> _refresh;
-    engine::Fresh<int> _chestCount;
-    engine::Fresh<engine::RoutineHandle> _setShownRoutine;
+    struct Run {
+        Lobby::Logic::RewardController* rewardController{};
+        Audio::SoundManager* soundManager{};
+        engine::Ref<CollectMilestoneRewardView> collectRewardView{};
+        bool isShown{};
+        bool refresh{};
+        int chestCount{};
+        engine::RoutineHandle setShownRoutine{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 class CollectMilestoneRewardView : public ExtendedComponent,
@@ -104,18 +120,27 @@ public:
     using Reward = Lobby::Model::Generated::Reward;
     using MoveToCenterSettings = MilestoneRewardMovingPoint::MoveToCenterSettings;
 
-    engine::Ref<engine::RectTransform> _centerPoint;
-    engine::Ref<engine::GameObject> _movingPointsPrototype;
-    engine::Ref<ChallengeMilestoneRewardIndicator> _indicator;
-    engine::Ref<engine::Button> _fadeButton;
-    engine::Ref<MBTweenAnimationAbstract> _showHideAnim;
-    MoveToCenterSettings _moveToCenterSettings;
-    engine::Ref<engine::Text> _milestoneReward;
-    engine::Ref<engine::Text> _milestoneTitle;
-    engine::Ref<MBTweenAnimation> _setRewardNameAnim;
-    engine::Ref<MBTweenAnimation> _setMilestoneTitleAnim;
-    engine::Ref<MBTweenAnimation> _tapToContinueAnim;
-    float _timeToTapToContinue = 3.f;
+    struct Data {
+        engine::Ref<engine::RectTransform> centerPoint;
+        engine::Ref<engine::GameObject> movingPointsPrototype;
+        engine::Ref<ChallengeMilestoneRewardIndicator> indicator;
+        engine::Ref<engine::Button> fadeButton;
+        engine::Ref<MBTweenAnimationAbstract> showHideAnim;
+        MoveToCenterSettings moveToCenterSettings;
+        engine::Ref<engine::Text> milestoneReward;
+        engine::Ref<engine::Text> milestoneTitle;
+        engine::Ref<MBTweenAnimation> setRewardNameAnim;
+        engine::Ref<MBTweenAnimation> setMilestoneTitleAnim;
+        engine::Ref<MBTweenAnimation> tapToContinueAnim;
+        float timeToTapToContinue = 3.f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("timeToTapToContinue", &Data::timeToTapToContinue));
+        }
+    };
+    Data data;
 
     CollectMilestoneRewardView() = default;
     // The editor data; the chests being walked stay with the original.
@@ -136,8 +161,8 @@ public:
     // The chests still to walk: uniqKey and the ids of its rewards, in order.
     std::vector<std::pair<std::string, std::vector<int>>> Chests() const;
     // A reward waits at the centre for the player's tap.
-    bool IsPointWaiting() const { return static_cast<bool>(_currentMovingPoint); }
-    bool IsOpen() const { return _open; }
+    bool IsPointWaiting() const { return static_cast<bool>(run_.currentMovingPoint); }
+    bool IsOpen() const { return run_.open; }
 
 private:
     void PrepareChests();
@@ -146,20 +171,23 @@ private:
     void Collect(int rewardId);
     engine::Routine WaitBeforeTapToContinue();
 
-    engine::Fresh<Lobby::Logic::RewardController*> _rewardController;
-    engine::Fresh<Lobby::Logic::ChallengeController*> _weeklyChallengeController;
-    engine::Fresh<MinigameCommons::ContainerHandle> _container;
-    engine::Fresh<PartsGestureSwitcher*> _partsGestureSwitcher;
-    engine::Fresh<Analytics::AnalyticsAggregator*> _analyticsAggregator;
-    engine::Fresh<std::map<std::string, MovingPointsReceptacle*, std::less<>>> _movingPointsReceptacles;
-    engine::Fresh<std::map<std::string, std::vector<Reward>>> _chests;
-    engine::Fresh<engine::Ref<MilestoneRewardMovingPoint>> _currentMovingPoint;
-    engine::Fresh<engine::RoutineHandle> _beforeTapToContinue;
-    engine::Fresh<std::string> _lastChestKey;
-    engine::Fresh<bool> _open;
-    engine::Fresh<engine::Ref<MBTweenAnimationAbstract>> _listenedAnimation;
-    engine::Fresh<engine::Event<>::Id> _shownListener;
-    engine::Fresh<engine::Event<>::Id> _hidedListener;
+    struct Run {
+        Lobby::Logic::RewardController* rewardController{};
+        Lobby::Logic::ChallengeController* weeklyChallengeController{};
+        MinigameCommons::ContainerHandle container{};
+        PartsGestureSwitcher* partsGestureSwitcher{};
+        Analytics::AnalyticsAggregator* analyticsAggregator{};
+        std::map<std::string, MovingPointsReceptacle*, std::less<>> movingPointsReceptacles{};
+        std::map<std::string, std::vector<Reward>> chests{};
+        engine::Ref<MilestoneRewardMovingPoint> currentMovingPoint{};
+        engine::RoutineHandle beforeTapToContinue{};
+        std::string lastChestKey{};
+        bool open{};
+        engine::Ref<MBTweenAnimationAbstract> listenedAnimation{};
+        engine::Event<>::Id shownListener{};
+        engine::Event<>::Id hidedListener{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace Lobby::Screens

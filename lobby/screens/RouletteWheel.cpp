@@ -100,105 +100,108 @@ void RouletteWheelItem::DependencyInitialize(MinigameCommons::IDependencyContain
 {
     if (!lifetime) return;
     const engine::Ref<RouletteWheelItem> self(this);
-    _state.Subscribe([self](VisualStates) {
-              if (RouletteWheelItem* item = self.Get()) item->UpdateVisual();
-          })
+    run_.state
+        .Subscribe([self](VisualStates) {
+            if (RouletteWheelItem* item = self.Get()) item->UpdateVisual();
+        })
         .AddTo(*lifetime);
 }
 
 void RouletteWheelItem::Init(int id, int index, std::string category, std::string material, int count)
 {
-    _category = std::move(category);
-    _materialName = std::move(material);
-    _id = id;
-    _index = index;
-    _count = count;
-    SelectConfig(_category);
-    if (_currentConfig >= 0) {
-        const ItemConfig& config = _itemConfigs[static_cast<std::size_t>(_currentConfig)];
+    run_.category = std::move(category);
+    run_.materialName = std::move(material);
+    run_.id = id;
+    run_.index = index;
+    run_.count = count;
+    SelectConfig(run_.category);
+    if (run_.currentConfig >= 0) {
+        const ItemConfig& config = data.itemConfigs[static_cast<std::size_t>(run_.currentConfig)];
         if (engine::Text* label = config.CountLabel.Get()) label->SetText(std::to_string(count));
-        if (engine::Text* caption = config.CaptionLabel.Get()) caption->SetText(TextProvider::GetMaterialName(_materialName));
-        if (engine::Image* icon = config.IconImage.Get()) icon->SetSprite(SpritesProvider::GetMaterialIcon(_materialName));
+        if (engine::Text* caption = config.CaptionLabel.Get())
+            caption->SetText(TextProvider::GetMaterialName(run_.materialName));
+        if (engine::Image* icon = config.IconImage.Get())
+            icon->SetSprite(SpritesProvider::GetMaterialIcon(run_.materialName));
     }
-    if (_state.Value() == VisualStates::Visible)
+    if (run_.state.Value() == VisualStates::Visible)
         UpdateVisual();
     else
-        _state.SetValue(VisualStates::Visible);
+        run_.state.SetValue(VisualStates::Visible);
 }
 
 void RouletteWheelItem::SelectConfig(const std::string& category)
 {
-    _currentConfig = -1;
-    for (std::size_t i = 0; i < _itemConfigs.size(); ++i) {
-        if (engine::GameObject* root = _itemConfigs[i].Root.Get()) root->SetActive(false);
-        if (_itemConfigs[i].Category == category) _currentConfig = static_cast<int>(i);
+    run_.currentConfig = -1;
+    for (std::size_t i = 0; i < data.itemConfigs.size(); ++i) {
+        if (engine::GameObject* root = data.itemConfigs[i].Root.Get()) root->SetActive(false);
+        if (data.itemConfigs[i].Category == category) run_.currentConfig = static_cast<int>(i);
     }
 }
 
 void RouletteWheelItem::SetIsSkip(bool value)
 {
-    _isSkip = value;
+    run_.isSkip = value;
     UpdateVisual();
 }
 
 void RouletteWheelItem::UpdateVisual()
 {
-    if (_category.empty()) return;
-    const VisualStates state = _state.Value();
+    if (run_.category.empty()) return;
+    const VisualStates state = run_.state.Value();
     const bool shown = state == VisualStates::Visible || state == VisualStates::Highlight;
-    const bool skipTimer = _category == "timer" && _isSkip;
-    if (_currentConfig >= 0) {
-        const ItemConfig& config = _itemConfigs[static_cast<std::size_t>(_currentConfig)];
+    const bool skipTimer = run_.category == "timer" && run_.isSkip;
+    if (run_.currentConfig >= 0) {
+        const ItemConfig& config = data.itemConfigs[static_cast<std::size_t>(run_.currentConfig)];
         if (engine::GameObject* root = config.Root.Get()) root->SetActive(shown && !skipTimer);
         if (engine::Text* label = config.CountLabel.Get())
-            label->GetGameObject()->SetActive(shown && _materialName != "CutTimer");
+            label->GetGameObject()->SetActive(shown && run_.materialName != "CutTimer");
         if (engine::GameObject* highlight = config.HighlightRoot.Get()) highlight->SetActive(state == VisualStates::Highlight);
     }
-    if (engine::GameObject* skipHighlight = _skipHighlightRoot.Get())
-        skipHighlight->SetActive(_isSkip && state == VisualStates::Highlight);
-    if (engine::GameObject* skip = _skipRoot.Get()) skip->SetActive(_isSkip && state != VisualStates::Hided);
+    if (engine::GameObject* skipHighlight = data.skipHighlightRoot.Get())
+        skipHighlight->SetActive(run_.isSkip && state == VisualStates::Highlight);
+    if (engine::GameObject* skip = data.skipRoot.Get()) skip->SetActive(run_.isSkip && state != VisualStates::Hided);
 }
 
 // RouletteWheel ---------------------------------------------------------------------------------
 
 RouletteWheel::~RouletteWheel()
 {
-    _life.End();
+    run_.life.End();
 }
 
 rx::ReadOnlyReactiveProperty<bool> RouletteWheel::IsSpinAvailableReactive() const
 {
-    return RouletteController ? RouletteController->IsSpinAvailable() : rx::ReadOnlyReactiveProperty<bool>();
+    return run_.rouletteController ? run_.rouletteController->IsSpinAvailable() : rx::ReadOnlyReactiveProperty<bool>();
 }
 
 void RouletteWheel::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
-    _dependancyContainer = MinigameCommons::ContainerHandle(container, lifetime);
-    _partsGestureSwitcher = container->GetService<PartsGestureSwitcher>();
-    AnalyticsAggregator = container->GetService<Analytics::AnalyticsAggregator>();
+    run_.dependancyContainer = MinigameCommons::ContainerHandle(container, lifetime);
+    run_.partsGestureSwitcher = container->GetService<PartsGestureSwitcher>();
+    run_.analyticsAggregator = container->GetService<Analytics::AnalyticsAggregator>();
     if (auto* roulettes = container->GetService<Logic::RoulettesController>()) {
         std::shared_ptr<Logic::RouletteController> controller;
         if (roulettes->RouletteControllers().TryGetValue(std::string(WheelName()), controller))
             SetRouletteController(controller.get());
     }
-    _soundManager = container->GetService<Audio::SoundManager>();
-    SetStopEffectsWeights(_stopEffectsWeights);
+    run_.soundManager = container->GetService<Audio::SoundManager>();
+    SetStopEffectsWeights(data.stopEffectsWeights);
 
     const engine::Ref<RouletteWheel> self(this);
-    _rotationState
+    run_.rotationState
         .Subscribe([self](States state) {
             if (RouletteWheel* wheel = self.Get()) wheel->OnRotationStateChanged(state);
         })
         .AddTo(*lifetime);
-    _wheelCurrentPosition
+    run_.wheelCurrentPosition
         .Subscribe([self](float angle) {
             if (RouletteWheel* wheel = self.Get()) wheel->UpdateWheelPosition(angle);
         })
         .AddTo(*lifetime);
 
-    _userController = container->GetService<Logic::UserController>();
+    run_.userController = container->GetService<Logic::UserController>();
     auto add = [this](std::string_view category, MovingPointsReceptacle* receptacle) {
-        if (receptacle) _movingPointsReceptacles.emplace(std::string(category), receptacle);
+        if (receptacle) run_.movingPointsReceptacles.emplace(std::string(category), receptacle);
     };
     add("spin", container->GetService<Shell::SpinsCountBehaviour>());
     add("training", container->GetService<Shell::TrainingTicketsCountBehaviour>());
@@ -206,53 +209,53 @@ void RouletteWheel::DependencyInitialize(MinigameCommons::IDependencyContainer* 
     add("booster", container->GetService<BoostersCollectBar>());
     add("timer", container->GetService<FreeTicketButton>());
 
-    if (RouletteController) {
-        RouletteController->WheelsSelectedLotsReset.Where([](bool reset) { return reset; })
+    if (run_.rouletteController) {
+        run_.rouletteController->WheelsSelectedLotsReset.Where([](bool reset) { return reset; })
             .Subscribe([self](bool) {
                 RouletteWheel* wheel = self.Get();
-                if (wheel && wheel->RouletteController)
-                    wheel->CreateWheelItems(wheel->RouletteController->WheelsSelectedLots().Items());
+                if (wheel && wheel->run_.rouletteController)
+                    wheel->CreateWheelItems(wheel->run_.rouletteController->WheelsSelectedLots().Items());
             })
             .AddTo(*lifetime);
-        CreateWheelItems(RouletteController->WheelsSelectedLots().Items());
+        CreateWheelItems(run_.rouletteController->WheelsSelectedLots().Items());
     }
 
-    _accelAudioClipDuration = ClipLength(_accelSoundName);
-    _brakeAudioClipDuration = ClipLength(_brakeSoundName);
+    run_.accelAudioClipDuration = ClipLength(data.accelSoundName);
+    run_.brakeAudioClipDuration = ClipLength(data.brakeSoundName);
 }
 
 void RouletteWheel::SetStopEffectsWeights(std::vector<StopEffectWeight> weights)
 {
-    _stopEffectsWeights = std::move(weights);
-    _stopEffectWeightDictionary.clear();
-    for (const StopEffectWeight& weight : _stopEffectsWeights) {
+    data.stopEffectsWeights = std::move(weights);
+    run_.stopEffectWeightDictionary.clear();
+    for (const StopEffectWeight& weight : data.stopEffectsWeights) {
         bool known = false;
-        for (const auto& entry : _stopEffectWeightDictionary) known = known || entry.first == weight.EffectType;
-        if (!known) _stopEffectWeightDictionary.emplace_back(weight.EffectType, weight.Weight);
+        for (const auto& entry : run_.stopEffectWeightDictionary) known = known || entry.first == weight.EffectType;
+        if (!known) run_.stopEffectWeightDictionary.emplace_back(weight.EffectType, weight.Weight);
     }
 }
 
 void RouletteWheel::Dispose()
 {
-    StopRoutine(_rotationCorr);
-    StopRoutine(_stoppingCorr);
-    StopRoutine(_wheelSpinningTimer);
-    StopRoutine(_soundRoutine);
-    _pendingReward->Dispose();
-    _rotationState.Dispose();
-    _wheelCurrentPosition.Dispose();
-    _life.End();
+    StopRoutine(run_.rotationCorr);
+    StopRoutine(run_.stoppingCorr);
+    StopRoutine(run_.wheelSpinningTimer);
+    StopRoutine(run_.soundRoutine);
+    run_.pendingReward.Dispose();
+    run_.rotationState.Dispose();
+    run_.wheelCurrentPosition.Dispose();
+    run_.life.End();
 }
 
 RouletteWheelItem* RouletteWheel::Item(int index) const
 {
-    if (index < 0 || index >= static_cast<int>(RouletteWheelItems.size())) return nullptr;
-    return RouletteWheelItems[static_cast<std::size_t>(index)].Get();
+    if (index < 0 || index >= static_cast<int>(run_.rouletteWheelItems.size())) return nullptr;
+    return run_.rouletteWheelItems[static_cast<std::size_t>(index)].Get();
 }
 
 void RouletteWheel::UpdateWheelPosition(float angle)
 {
-    if (engine::RectTransform* root = _wheelRootTransform.Get())
+    if (engine::RectTransform* root = data.wheelRootTransform.Get())
         root->SetLocalRotation(engine::QuatFromEuler({0.f, 0.f, angle}));
 }
 
@@ -261,12 +264,12 @@ void RouletteWheel::UpdateWheelPosition(float angle)
 void RouletteWheel::CreateWheelItems(const std::vector<WheelsLot>& lots)
 {
     SetAngle(0.f);
-    _stateInitialPosition = 0.f;
+    run_.stateInitialPosition = 0.f;
     if (lots.empty()) return;
     ClearWheelItems();
-    _lotsCount = static_cast<int>(lots.size());
+    run_.lotsCount = static_cast<int>(lots.size());
     UpdateSegmentsDirections();
-    for (int i = 0; i < _lotsCount; ++i) {
+    for (int i = 0; i < run_.lotsCount; ++i) {
         CreateSector(i, lots[static_cast<std::size_t>(i)]);
         CreateItem(i, lots[static_cast<std::size_t>(i)]);
     }
@@ -277,32 +280,33 @@ void RouletteWheel::ClearWheelItems()
 {
     auto destroy = [this](engine::GameObject* object) {
         if (!object) return;
-        if (_dependancyContainer)
-            _dependancyContainer->Destroy(object);
+        if (run_.dependancyContainer)
+            run_.dependancyContainer->Destroy(object);
         else
             engine::Object::Destroy(object);
     };
-    for (auto it = RouletteWheelItems.rbegin(); it != RouletteWheelItems.rend(); ++it)
+    for (auto it = run_.rouletteWheelItems.rbegin(); it != run_.rouletteWheelItems.rend(); ++it)
         if (RouletteWheelItem* item = it->Get()) destroy(item->GetGameObject());
-    for (auto it = RouletteWheelSectors.rbegin(); it != RouletteWheelSectors.rend(); ++it) destroy(it->Get());
-    RouletteWheelItems.clear();
-    RouletteWheelSectors.clear();
+    for (auto it = run_.rouletteWheelSectors.rbegin(); it != run_.rouletteWheelSectors.rend(); ++it) destroy(it->Get());
+    run_.rouletteWheelItems.clear();
+    run_.rouletteWheelSectors.clear();
 }
 
 void RouletteWheel::UpdateSegmentsDirections()
 {
-    if (static_cast<int>(_segmentsDirections.size()) != _lotsCount)
-        _segmentsDirections.assign(static_cast<std::size_t>(_lotsCount), glm::vec3(0.f));
-    if (_lotsCount <= 0) return;
+    if (static_cast<int>(run_.segmentsDirections.size()) != run_.lotsCount)
+        run_.segmentsDirections.assign(static_cast<std::size_t>(run_.lotsCount), glm::vec3(0.f));
+    if (run_.lotsCount <= 0) return;
     const glm::vec3 base = TurnedAboutForward(Up, Angle());
-    for (int i = 0; i < _lotsCount; ++i)
-        _segmentsDirections[static_cast<std::size_t>(i)] = TurnedAboutForward(base, 360.f / static_cast<float>(_lotsCount) * i);
+    for (int i = 0; i < run_.lotsCount; ++i)
+        run_.segmentsDirections[static_cast<std::size_t>(i)] =
+            TurnedAboutForward(base, 360.f / static_cast<float>(run_.lotsCount) * i);
 }
 
 float RouletteWheel::CalculateDistanceToSegmentIndex(int index) const
 {
-    if (index < 0 || index >= static_cast<int>(_segmentsDirections.size())) return 0.f;
-    float angle = SignedAngleAboutForward(Up, _segmentsDirections[static_cast<std::size_t>(index)]);
+    if (index < 0 || index >= static_cast<int>(run_.segmentsDirections.size())) return 0.f;
+    float angle = SignedAngleAboutForward(Up, run_.segmentsDirections[static_cast<std::size_t>(index)]);
     if (angle < 0.f) angle += 360.f;
     return angle;
 }
@@ -310,13 +314,13 @@ float RouletteWheel::CalculateDistanceToSegmentIndex(int index) const
 // Sectors lie flat in the canvas here: each is turned about the normal like the item it carries.
 void RouletteWheel::CreateSector(int index, const WheelsLot& lot)
 {
-    engine::RectTransform* root = _wheelRootTransform.Get();
-    if (!root || _sectorConfigs.empty()) {
-        RouletteWheelSectors.emplace_back(nullptr);
+    engine::RectTransform* root = data.wheelRootTransform.Get();
+    if (!root || data.sectorConfigs.empty()) {
+        run_.rouletteWheelSectors.emplace_back(nullptr);
         return;
     }
-    const SectorConfig* look = &_sectorConfigs.front();
-    for (const SectorConfig& config : _sectorConfigs)
+    const SectorConfig* look = &data.sectorConfigs.front();
+    for (const SectorConfig& config : data.sectorConfigs)
         if (lot.Category && config.Category == *lot.Category) {
             look = &config;
             break;
@@ -327,79 +331,79 @@ void RouletteWheel::CreateSector(int index, const WheelsLot& lot)
         sector->GetTransform()->SetParent(root, false);
         sector->GetTransform()->SetLocalPosition(glm::vec3(0.f));
         sector->GetTransform()->SetLocalRotation(
-            engine::QuatFromEuler({0.f, 0.f, 360.f / static_cast<float>(_lotsCount) * index}));
+            engine::QuatFromEuler({0.f, 0.f, 360.f / static_cast<float>(run_.lotsCount) * index}));
         sector->SetActive(true);
     }
-    RouletteWheelSectors.emplace_back(sector);
+    run_.rouletteWheelSectors.emplace_back(sector);
 }
 
 void RouletteWheel::CreateItem(int index, const WheelsLot& lot)
 {
-    engine::RectTransform* root = _wheelRootTransform.Get();
+    engine::RectTransform* root = data.wheelRootTransform.Get();
     engine::GameObject* copy = nullptr;
-    if (root && _wheelItemTemplate && _dependancyContainer)
-        copy = _dependancyContainer->Instantiate(_wheelItemTemplate.Get(), root, false);
+    if (root && data.wheelItemTemplate && run_.dependancyContainer)
+        copy = run_.dependancyContainer->Instantiate(data.wheelItemTemplate.Get(), root, false);
     RouletteWheelItem* item = copy ? copy->GetComponent<RouletteWheelItem>() : nullptr;
     if (!item) {
-        if (copy) _dependancyContainer->Destroy(copy);
-        RouletteWheelItems.emplace_back(nullptr);
+        if (copy) run_.dependancyContainer->Destroy(copy);
+        run_.rouletteWheelItems.emplace_back(nullptr);
         return;
     }
-    const glm::vec3& direction = _segmentsDirections[static_cast<std::size_t>(index)];
-    copy->GetTransform()->SetLocalPosition(root->AnchoredPosition3D() + direction * _itemsSpawnRadius);
+    const glm::vec3& direction = run_.segmentsDirections[static_cast<std::size_t>(index)];
+    copy->GetTransform()->SetLocalPosition(root->AnchoredPosition3D() + direction * data.itemsSpawnRadius);
     copy->GetTransform()->SetLocalRotation(engine::QuatFromEuler({0.f, 0.f, SignedAngleAboutForward(Up, direction)}));
     copy->SetActive(true);
     item->Init(lot.Id, index, lot.Category.value_or(std::string()), lot.Material.value_or(std::string()),
                lot.Count);
-    RouletteWheelItems.emplace_back(item);
+    run_.rouletteWheelItems.emplace_back(item);
     item->Default();
 }
 
 void RouletteWheel::OnWheelItemsCreated()
 {
-    if (_rewardHandlersConnected || !RouletteController || _dependancyContainer.LifetimeEnded()) return;
-    _rewardHandlersConnected = true;
+    if (run_.rewardHandlersConnected || !run_.rouletteController || run_.dependancyContainer.LifetimeEnded()) return;
+    run_.rewardHandlersConnected = true;
     const engine::Ref<RouletteWheel> self(this);
-    RouletteController->CurrentReward()
+    run_.rouletteController->CurrentReward()
         .Subscribe([self](const RewardPointer& reward) {
             if (RouletteWheel* wheel = self.Get()) wheel->OnRewardsReceived(reward);
         })
-        .AddTo(_dependancyContainer.Subscriptions());
-    RouletteController->RewardError()
+        .AddTo(run_.dependancyContainer.Subscriptions());
+    run_.rouletteController->RewardError()
         .Subscribe([self](bool error) {
             if (RouletteWheel* wheel = self.Get()) wheel->OnRewardError(error);
         })
-        .AddTo(_dependancyContainer.Subscriptions());
+        .AddTo(run_.dependancyContainer.Subscriptions());
 }
 
 // States ------------------------------------------------------------------------------------------
 
 void RouletteWheel::ChangeRotationState(RotationStates target)
 {
-    const States current = _rotationState.Value();
+    const States current = run_.rotationState.Value();
     const bool forward = static_cast<std::int32_t>(target) > static_cast<std::int32_t>(current);
     const bool back = target == States::Stay && IsState(current, {States::RewardStay, States::RewardCollect, States::RewardError});
-    if (forward || back || target == States::RewardError) _rotationState.SetValue(target);
+    if (forward || back || target == States::RewardError) run_.rotationState.SetValue(target);
 }
 
 void RouletteWheel::OnRotationStateChanged(RotationStates state)
 {
-    _stateInitialPosition = Angle();
+    run_.stateInitialPosition = Angle();
     switch (state) {
     case States::Stay:
         ResetSpinTimeout();
-        _isRewardReceived = false;
-        _shouldStop = false;
-        _forcingStop = false;
-        if (_partsGestureSwitcher) _partsGestureSwitcher->RemoveLocker(this);
+        run_.isRewardReceived = false;
+        run_.shouldStop = false;
+        run_.forcingStop = false;
+        if (run_.partsGestureSwitcher) run_.partsGestureSwitcher->RemoveLocker(this);
         break;
     case States::StartSpin:
-        if (RouletteController) RouletteController->RequestReward(*this);
+        if (run_.rouletteController) run_.rouletteController->RequestReward(*this);
         break;
     case States::Acceleration:
-        _stateDuration = _wheelMaxRotationSpeed / _wheelStartVelocity;
+        run_.stateDuration = data.wheelMaxRotationSpeed / data.wheelStartVelocity;
         PlayWheelSound();
-        if (_partsGestureSwitcher) _partsGestureSwitcher->AddLocker(this);
+        if (run_.partsGestureSwitcher) run_.partsGestureSwitcher->AddLocker(this);
         break;
     case States::ConstantRotation:
         TryToStop();
@@ -409,70 +413,70 @@ void RouletteWheel::OnRotationStateChanged(RotationStates state)
         PlanStop();
         break;
     case States::Deceleration:
-        _stateDuration = -_wheelMaxRotationSpeed / _wheelBrakeVelocity;
-        StopWheelSound(_stateDuration);
+        run_.stateDuration = -data.wheelMaxRotationSpeed / data.wheelBrakeVelocity;
+        StopWheelSound(run_.stateDuration);
         break;
     case States::StopEffect:
-        if (_stopEffectType == Effects::MoveByArrow) {
-            _stateDuration = -_stopEffectDistance / _arrowStopEffectSpeed;
-            if (RouletteWheelItem* arrow = Item(PrevItemIndex(_stopIndex))) arrow->HighLight();
-        } else if (_stopEffectType == Effects::PushBack) {
-            _stateDuration = _stopEffectDistance * _stopEffectSegPercentBackDistance / _stopEffectSpeed;
+        if (run_.stopEffectType == Effects::MoveByArrow) {
+            run_.stateDuration = -run_.stopEffectDistance / data.arrowStopEffectSpeed;
+            if (RouletteWheelItem* arrow = Item(PrevItemIndex(run_.stopIndex))) arrow->HighLight();
+        } else if (run_.stopEffectType == Effects::PushBack) {
+            run_.stateDuration = run_.stopEffectDistance * data.stopEffectSegPercentBackDistance / data.stopEffectSpeed;
         } else {
-            _stateDuration = 0.f;
+            run_.stateDuration = 0.f;
         }
         break;
     case States::RewardStay:
-        if (_forcingStop) {
+        if (run_.forcingStop) {
             ChangeRotationState(States::Stay);
         } else {
             HighLightWinnerItem();
-            if (_partsGestureSwitcher) _partsGestureSwitcher->RemoveLocker(this);
+            if (run_.partsGestureSwitcher) run_.partsGestureSwitcher->RemoveLocker(this);
         }
         break;
     case States::RewardCollect:
-        if (_partsGestureSwitcher) _partsGestureSwitcher->AddLocker(this);
+        if (run_.partsGestureSwitcher) run_.partsGestureSwitcher->AddLocker(this);
         break;
     case States::RewardError:
         ResetWheel();
         break;
     }
-    _rotationTimeElapsed = 0.f;
+    run_.rotationTimeElapsed = 0.f;
 }
 
 void RouletteWheel::PlanStop()
 {
     UpdateSegmentsDirections();
-    const float d = CalculateDistanceToSegmentIndex(_stopIndex);
-    const float t = -_wheelMaxRotationSpeed / _wheelBrakeVelocity;
-    const float b = 0.5f * _wheelBrakeVelocity * t * t;
+    const float d = CalculateDistanceToSegmentIndex(run_.stopIndex);
+    const float t = -data.wheelMaxRotationSpeed / data.wheelBrakeVelocity;
+    const float b = 0.5f * data.wheelBrakeVelocity * t * t;
     float r = d - b;
     if (d < b) {
         const float shortfall = b - d;
         r = std::ceil(shortfall / 360.f) * 360.f - shortfall;
     }
-    const float segment = _lotsCount > 0 ? 360.f / static_cast<float>(_lotsCount) : 0.f;
-    switch (_stopEffectType) {
+    const float segment = run_.lotsCount > 0 ? 360.f / static_cast<float>(run_.lotsCount) : 0.f;
+    switch (run_.stopEffectType) {
     case Effects::MoveByArrow:
-        _stopEffectDistance = segment;
+        run_.stopEffectDistance = segment;
         r -= segment;
         break;
     case Effects::PushForward:
-        _stopEffectDistance = segment * _pushForwardPreStopPercent;
-        r -= _stopEffectDistance;
+        run_.stopEffectDistance = segment * data.pushForwardPreStopPercent;
+        r -= run_.stopEffectDistance;
         break;
     case Effects::PushBack:
-        _stopEffectDistance = segment * _stopEffectSegPercentForwardDistance;
-        r += _stopEffectDistance;
+        run_.stopEffectDistance = segment * data.stopEffectSegPercentForwardDistance;
+        r += run_.stopEffectDistance;
         break;
     case Effects::Default:
         break;
     }
-    _brakeAfterDistance = r;
-    _stateDuration = r / -_wheelMaxRotationSpeed;
-    if (_forcingStop) {
-        _brakeAfterDistance = 0.f;
-        _stateDuration = 0.f;
+    run_.brakeAfterDistance = r;
+    run_.stateDuration = r / -data.wheelMaxRotationSpeed;
+    if (run_.forcingStop) {
+        run_.brakeAfterDistance = 0.f;
+        run_.stateDuration = 0.f;
     }
 }
 
@@ -481,33 +485,33 @@ void RouletteWheel::PlanStop()
 void RouletteWheel::StartRotation()
 {
     ResetSpinTimeout();
-    StopRoutine(_rotationCorr);
-    _wheelSpinningTimer = StartCoroutine(SpinTimeoutCorr());
-    _rotationCorr = StartCoroutine(RotationCorr());
+    StopRoutine(run_.rotationCorr);
+    run_.wheelSpinningTimer = StartCoroutine(SpinTimeoutCorr());
+    run_.rotationCorr = StartCoroutine(RotationCorr());
 }
 
 void RouletteWheel::StopRotation()
 {
-    _shouldStop = true;
+    run_.shouldStop = true;
     TryToStop();
 }
 
 engine::Routine RouletteWheel::RotationCorr()
 {
-    if (_forcingStop) {
-        _rotationCorr = engine::RoutineHandle{};
+    if (run_.forcingStop) {
+        run_.rotationCorr = engine::RoutineHandle{};
         ChangeRotationState(States::Stay);
         co_return;
     }
     ChangeRotationState(States::Acceleration);
     for (;;) {
-        if (IsState(_rotationState.Value(), {States::Stay, States::RewardStay, States::RewardCollect})) {
-            _rotationCorr = engine::RoutineHandle{};
+        if (IsState(run_.rotationState.Value(), {States::Stay, States::RewardStay, States::RewardCollect})) {
+            run_.rotationCorr = engine::RoutineHandle{};
             co_return;
         }
         if (!PauseManager::IsPaused()) {
-            UpdateWheelRotation(engine::Time::DeltaTime() + _restTime);
-            _restTime = 0.f;
+            UpdateWheelRotation(engine::Time::DeltaTime() + run_.restTime);
+            run_.restTime = 0.f;
         }
         co_await engine::WaitForEndOfFrame{};
     }
@@ -515,60 +519,61 @@ engine::Routine RouletteWheel::RotationCorr()
 
 void RouletteWheel::UpdateWheelRotation(float dt)
 {
-    const float p = _stateInitialPosition;
-    const float elapsed = _rotationTimeElapsed;
-    const float duration = _stateDuration;
+    const float p = run_.stateInitialPosition;
+    const float elapsed = run_.rotationTimeElapsed;
+    const float duration = run_.stateDuration;
     const float T = EngineClamp(elapsed, 0.f, duration);
     float k = 1.f;
     auto transit = [&](States next) {
-        _restTime = elapsed - duration;
+        run_.restTime = elapsed - duration;
         ChangeRotationState(next);
     };
-    switch (_rotationState.Value()) {
+    switch (run_.rotationState.Value()) {
     case States::Acceleration:
-        SetAngle(CalculateWheelPosAccelerated(p, 0.f, T, _wheelStartVelocity));
+        SetAngle(CalculateWheelPosAccelerated(p, 0.f, T, data.wheelStartVelocity));
         if (elapsed > duration) transit(States::ConstantRotation);
         break;
     case States::ConstantRotation:
-        SetAngle(CalculateWheelPosAccelerated(p, _wheelMaxRotationSpeed, elapsed, 0.f));
+        SetAngle(CalculateWheelPosAccelerated(p, data.wheelMaxRotationSpeed, elapsed, 0.f));
         break;
     case States::PreBrake:
-        SetAngle(CalculateWheelPosAccelerated(p, _wheelMaxRotationSpeed, T, 0.f));
+        SetAngle(CalculateWheelPosAccelerated(p, data.wheelMaxRotationSpeed, T, 0.f));
         if (elapsed > duration) transit(States::Deceleration);
         break;
     case States::Deceleration:
-        k = _brakeTimeCurve.Evaluate(Clamp01(elapsed / duration));
-        SetAngle(CalculateWheelPosAccelerated(p, _wheelMaxRotationSpeed, T, _wheelBrakeVelocity));
+        k = data.brakeTimeCurve.Evaluate(Clamp01(elapsed / duration));
+        SetAngle(CalculateWheelPosAccelerated(p, data.wheelMaxRotationSpeed, T, data.wheelBrakeVelocity));
         if (elapsed > duration)
-            transit(_stopEffectType != Effects::Default ? States::StopEffect
-                                                         : (_forcingStop ? States::Stay : States::RewardStay));
+            transit(run_.stopEffectType != Effects::Default ? States::StopEffect
+                                                            : (run_.forcingStop ? States::Stay : States::RewardStay));
         break;
     case States::StopEffect: {
         const bool instant = Approximately(duration, 0.f);
-        k = _stopEffectTimeCurve.Evaluate(instant ? 0.f : Clamp01(elapsed / duration));
-        const float w = _stopEffectType == Effects::MoveByArrow ? _arrowStopEffectSpeed : _stopEffectSpeed;
+        k = data.stopEffectTimeCurve.Evaluate(instant ? 0.f : Clamp01(elapsed / duration));
+        const float w = run_.stopEffectType == Effects::MoveByArrow ? data.arrowStopEffectSpeed : data.stopEffectSpeed;
         SetAngle(CalculateWheelPosAccelerated(p, w, T, 0.f));
-        if (instant || elapsed > duration) transit(_isRewardReceived ? States::RewardStay : States::Stay);
+        if (instant || elapsed > duration) transit(run_.isRewardReceived ? States::RewardStay : States::Stay);
         break;
     }
     default:
         break;
     }
-    _rotationTimeElapsed += k * dt;
+    run_.rotationTimeElapsed += k * dt;
 }
 
 void RouletteWheel::TryToStop()
 {
-    if (!_shouldStop || !_isRewardReceived) return;
-    if (!IsState(_rotationState.Value(), {States::StartSpin, States::Acceleration, States::ConstantRotation})) return;
-    StopRoutine(_stoppingCorr);
-    _stoppingCorr = StartCoroutine(StoppingCorr());
+    if (!run_.shouldStop || !run_.isRewardReceived) return;
+    if (!IsState(run_.rotationState.Value(), {States::StartSpin, States::Acceleration, States::ConstantRotation}))
+        return;
+    StopRoutine(run_.stoppingCorr);
+    run_.stoppingCorr = StartCoroutine(StoppingCorr());
 }
 
 engine::Routine RouletteWheel::StoppingCorr()
 {
-    co_await engine::WaitForSeconds(_delayBeforeStop);
-    _stoppingCorr = engine::RoutineHandle{};
+    co_await engine::WaitForSeconds(data.delayBeforeStop);
+    run_.stoppingCorr = engine::RoutineHandle{};
     ChangeRotationState(States::PreBrake);
 }
 
@@ -582,9 +587,9 @@ void RouletteWheel::StopRoutine(engine::RoutineHandle& handle)
 
 void RouletteWheel::StartButtonPressed()
 {
-    if (RouletteController)
-        RouletteController->Is2XReward =
-            _userController && _userController->TrainingTicketHashes().ContainsKey(std::string(WheelName()));
+    if (run_.rouletteController)
+        run_.rouletteController->Is2XReward =
+            run_.userController && run_.userController->TrainingTicketHashes().ContainsKey(std::string(WheelName()));
     ResetSpinTimeout();
     ChangeRotationState(States::StartSpin);
 }
@@ -597,13 +602,13 @@ void RouletteWheel::SpinRequestSucceeded()
 
 engine::Task<> RouletteWheel::FetchNextLots()
 {
-    if (!RouletteController) co_return;
-    const engine::LifeToken::Watcher life = _life.Watch();
-    engine::Task<std::optional<std::vector<WheelsLot>>> request = RouletteController->GetRouletteWheelLots();
+    if (!run_.rouletteController) co_return;
+    const engine::LifeToken::Watcher life = run_.life.Watch();
+    engine::Task<std::optional<std::vector<WheelsLot>>> request = run_.rouletteController->GetRouletteWheelLots();
     std::optional<std::vector<WheelsLot>> lots = co_await request;
     if (life.Expired()) co_return;
     // An empty answer is no ring: the wheel keeps the prizes it spins with.
-    if (lots && !lots->empty()) _nextRouletteLot = std::move(*lots);
+    if (lots && !lots->empty()) run_.nextRouletteLot = std::move(*lots);
 }
 
 void RouletteWheel::SpinFailed()
@@ -613,7 +618,7 @@ void RouletteWheel::SpinFailed()
 
 void RouletteWheel::ResetSpinTimeout()
 {
-    StopRoutine(_wheelSpinningTimer);
+    StopRoutine(run_.wheelSpinningTimer);
 }
 
 engine::Routine RouletteWheel::SpinTimeoutCorr()
@@ -622,8 +627,8 @@ engine::Routine RouletteWheel::SpinTimeoutCorr()
     for (;;) {
         co_await engine::WaitForNextFrame{};
         if (!PauseManager::IsPaused() && engine::Application::IsFocused()) sum += engine::Time::DeltaTime();
-        if (sum >= _RouletteTimeout) {
-            _wheelSpinningTimer = engine::RoutineHandle{};
+        if (sum >= data.rouletteTimeout) {
+            run_.wheelSpinningTimer = engine::RoutineHandle{};
             SpinTimeout();
             co_return;
         }
@@ -632,7 +637,8 @@ engine::Routine RouletteWheel::SpinTimeoutCorr()
 
 void RouletteWheel::SpinTimeout()
 {
-    if (!IsState(_rotationState.Value(), {States::StartSpin, States::Acceleration, States::ConstantRotation})) return;
+    if (!IsState(run_.rotationState.Value(), {States::StartSpin, States::Acceleration, States::ConstantRotation}))
+        return;
     auto message = std::make_shared<MessageEvent>();
     message->text = TextProvider::Translate(TimeoutMessageKey);
     message->buttonLabels = {TextProvider::Translate("Button_OK")};
@@ -648,13 +654,13 @@ void RouletteWheel::OnRewardError(bool error)
 void RouletteWheel::ResetWheel()
 {
     ResetSpinTimeout();
-    StopRoutine(_rotationCorr);
-    _forcingStop = true;
-    StopRoutine(_stoppingCorr);
-    _stopEffectType = Effects::Default;
+    StopRoutine(run_.rotationCorr);
+    run_.forcingStop = true;
+    StopRoutine(run_.stoppingCorr);
+    run_.stopEffectType = Effects::Default;
     // A wheel stopped where it stood does not go on sounding as if it turned.
-    StopRoutine(_soundRoutine);
-    if (_soundManager) _soundManager->StopSound(LoopSound);
+    StopRoutine(run_.soundRoutine);
+    if (run_.soundManager) run_.soundManager->StopSound(LoopSound);
     ChangeRotationState(States::Stay);
 }
 
@@ -663,79 +669,80 @@ void RouletteWheel::ResetWheel()
 void RouletteWheel::OnRewardsReceived(RewardPointer reward)
 {
     if (!reward) return;
-    if (_rotationState.Value() != States::StartSpin) {
+    if (run_.rotationState.Value() != States::StartSpin) {
         ProcessReward(reward);
         return;
     }
     StartRotation();
     const engine::Ref<RouletteWheel> self(this);
-    _pendingReward->Set(_rotationState.Where([](States s) { return s != States::Acceleration && s != States::StartSpin; })
-                           .First()
-                           .Subscribe([self, reward](States) {
-                               RouletteWheel* wheel = self.Get();
-                               if (!wheel) return;
-                               wheel->_shouldStop = true;
-                               wheel->TryToStop();
-                               wheel->ProcessReward(reward);
-                           }));
+    run_.pendingReward.Set(
+        run_.rotationState.Where([](States s) { return s != States::Acceleration && s != States::StartSpin; })
+            .First()
+            .Subscribe([self, reward](States) {
+                RouletteWheel* wheel = self.Get();
+                if (!wheel) return;
+                wheel->run_.shouldStop = true;
+                wheel->TryToStop();
+                wheel->ProcessReward(reward);
+            }));
 }
 
 void RouletteWheel::ProcessReward(const RewardPointer& reward)
 {
-    if (!RouletteController) return;
-    if (RouletteController->WheelsSelectedLots().Count() == 0) {
+    if (!run_.rouletteController) return;
+    if (run_.rouletteController->WheelsSelectedLots().Count() == 0) {
         FinishedProcessingReward();
         return;
     }
     const int id = Logic::RewardController::GetSourceData<int>("id", reward.get());
-    if (!RouletteController->GetLotById(id)) {
+    if (!run_.rouletteController->GetLotById(id)) {
         engine::Log::Warning("RouletteWheel: prize " + std::to_string(id) + " is not on the " + std::string(WheelName())
                              + " wheel; collected without showing it");
-        RouletteController->CollectReward();
+        run_.rouletteController->CollectReward();
         return;
     }
-    const States state = _rotationState.Value();
+    const States state = run_.rotationState.Value();
     if (state == States::RewardError) {
         CollectRewardPressed();
         return;
     }
     if (state == States::Stay || state == States::StartSpin) {
-        _stopIndex = 0;
-        _winnerWheelItemIndex = 0;
+        run_.stopIndex = 0;
+        run_.winnerWheelItemIndex = 0;
         FinishedProcessingReward();
-        _rotationState.SetValue(States::RewardStay);
+        run_.rotationState.SetValue(States::RewardStay);
         return;
     }
     int index = 0;
-    for (std::size_t i = 0; i < RouletteWheelItems.size(); ++i)
-        if (const RouletteWheelItem* item = RouletteWheelItems[i].Get(); item && item->LotId() == id) {
+    for (std::size_t i = 0; i < run_.rouletteWheelItems.size(); ++i)
+        if (const RouletteWheelItem* item = run_.rouletteWheelItems[i].Get(); item && item->LotId() == id) {
             index = static_cast<int>(i);
             break;
         }
-    _winnerWheelItemIndex = _stopIndex = index;
-    _stopEffectType = RandomizeStopEffect(_stopIndex);
-    _isRewardReceived = true;
-    _shouldStop = true;
+    run_.winnerWheelItemIndex = run_.stopIndex = index;
+    run_.stopEffectType = RandomizeStopEffect(run_.stopIndex);
+    run_.isRewardReceived = true;
+    run_.shouldStop = true;
     TryToStop();
 }
 
 RouletteWheel::StopEffectTypes RouletteWheel::RandomizeStopEffect(int)
 {
-    return RandomWeight::Randomize<StopEffectTypes>(_stopEffectWeightDictionary);
+    return RandomWeight::Randomize<StopEffectTypes>(run_.stopEffectWeightDictionary);
 }
 
 void RouletteWheel::HighLightWinnerItem()
 {
-    if (!_isRewardReceived) return;
-    if (_stopEffectType == Effects::MoveByArrow)
-        if (RouletteWheelItem* arrow = Item(PrevItemIndex(_stopIndex))) arrow->Default();
-    if (RouletteWheelItem* winner = Item(_winnerWheelItemIndex)) winner->HighLight();
+    if (!run_.isRewardReceived) return;
+    if (run_.stopEffectType == Effects::MoveByArrow)
+        if (RouletteWheelItem* arrow = Item(PrevItemIndex(run_.stopIndex))) arrow->Default();
+    if (RouletteWheelItem* winner = Item(run_.winnerWheelItemIndex)) winner->HighLight();
 }
 
 void RouletteWheel::CollectRewardPressed()
 {
     ResetSpinTimeout();
-    const States state = _rotationState.Value();
+    const States state = run_.rotationState.Value();
     if (state == States::RewardStay) {
         ChangeRotationState(States::RewardCollect);
         CollectReward();
@@ -748,9 +755,9 @@ void RouletteWheel::CollectRewardPressed()
 
 void RouletteWheel::CollectReward()
 {
-    int amount = RouletteController ? RouletteController->CollectReward() : 0;
+    int amount = run_.rouletteController ? run_.rouletteController->CollectReward() : 0;
     amount = std::abs(amount);
-    const engine::Ref<RouletteWheelItem> winner(Item(_winnerWheelItemIndex));
+    const engine::Ref<RouletteWheelItem> winner(Item(run_.winnerWheelItemIndex));
     auto finish = [this, winner] {
         FinishedProcessingReward();
         if (RouletteWheelItem* item = winner.Get()) item->Default();
@@ -758,13 +765,13 @@ void RouletteWheel::CollectReward()
     };
     RouletteWheelItem* item = winner.Get();
     if (item) item->Hide();
-    const auto target = item ? _movingPointsReceptacles.find(item->Category()) : _movingPointsReceptacles.end();
+    const auto target = item ? run_.movingPointsReceptacles.find(item->Category()) : run_.movingPointsReceptacles.end();
     RouletteItemMovingPoint* point = nullptr;
-    if (target != _movingPointsReceptacles.end() && _itemCollectMovingPointTemplate && _dependancyContainer &&
-        !_dependancyContainer.LifetimeEnded()) {
-        const glm::vec3 at = item->GetTransform()->Position() - glm::vec3(0.f, 0.f, _movingPointSpawnOffsetZ);
-        engine::GameObject* copy = _dependancyContainer->Instantiate(_itemCollectMovingPointTemplate.Get(), GetTransform(), at,
-                                                                     glm::quat(1.f, 0.f, 0.f, 0.f));
+    if (target != run_.movingPointsReceptacles.end() && data.itemCollectMovingPointTemplate &&
+        run_.dependancyContainer && !run_.dependancyContainer.LifetimeEnded()) {
+        const glm::vec3 at = item->GetTransform()->Position() - glm::vec3(0.f, 0.f, data.movingPointSpawnOffsetZ);
+        engine::GameObject* copy = run_.dependancyContainer->Instantiate(
+            data.itemCollectMovingPointTemplate.Get(), GetTransform(), at, glm::quat(1.f, 0.f, 0.f, 0.f));
         point = copy ? copy->GetComponent<RouletteItemMovingPoint>() : nullptr;
         if (copy) copy->SetActive(true);
         // A piece without a look for its category would never land: the prize is collected
@@ -773,7 +780,7 @@ void RouletteWheel::CollectReward()
             engine::Log::Warning("RouletteWheel: the prize piece has no look for \"" + item->Category() + "\"");
             point = nullptr;
         }
-        if (!point && copy) _dependancyContainer->Destroy(copy);
+        if (!point && copy) run_.dependancyContainer->Destroy(copy);
     }
     if (!point) {
         finish();
@@ -786,12 +793,12 @@ void RouletteWheel::CollectReward()
             RouletteWheel* wheel = self.Get();
             if (!wheel) return;
             finish();
-            if (wheel->_dependancyContainer && wheel->_dependancyContainer->GetService<RateUsBehaviour>())
+            if (wheel->run_.dependancyContainer && wheel->run_.dependancyContainer->GetService<RateUsBehaviour>())
                 RateUsBehaviour::ShowDialog();
         })
-        .AddTo(_dependancyContainer.Subscriptions());
+        .AddTo(run_.dependancyContainer.Subscriptions());
     target->second->Submit(point);
-    FirstTimeSpinAnalyticsCheck(item->LotId(), RouletteController && RouletteController->Is2XReward);
+    FirstTimeSpinAnalyticsCheck(item->LotId(), run_.rouletteController && run_.rouletteController->Is2XReward);
 }
 
 void RouletteWheel::FirstTimeSpinAnalyticsCheck(int id, bool isBoosted)
@@ -802,37 +809,39 @@ void RouletteWheel::FirstTimeSpinAnalyticsCheck(int id, bool isBoosted)
 
 void RouletteWheel::FinishedProcessingReward()
 {
-    if (!_nextRouletteLot || !RouletteController) return;
-    std::vector<WheelsLot> lots = std::move(*_nextRouletteLot);
-    _nextRouletteLot.reset();
-    RouletteController->ProcessNewWheelLots(std::move(lots));
+    if (!run_.nextRouletteLot || !run_.rouletteController) return;
+    std::vector<WheelsLot> lots = std::move(*run_.nextRouletteLot);
+    run_.nextRouletteLot.reset();
+    run_.rouletteController->ProcessNewWheelLots(std::move(lots));
 }
 
 // Sounds ------------------------------------------------------------------------------------------
 
 void RouletteWheel::PlayWheelSound()
 {
-    StopRoutine(_soundRoutine);
-    _soundRoutine = StartCoroutine(PlayWheelSoundCorr());
+    StopRoutine(run_.soundRoutine);
+    run_.soundRoutine = StartCoroutine(PlayWheelSoundCorr());
 }
 
 engine::Routine RouletteWheel::PlayWheelSoundCorr()
 {
-    if (_soundManager) _soundManager->PlaySound(StartSound, Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects);
-    co_await engine::WaitForSecondsRealtime(_accelAudioClipDuration);
-    if (_soundManager) _soundManager->PlaySound(LoopSound, Audio::PlayModes::Loop, Audio::SoundOutputMixers::Effects);
+    if (run_.soundManager)
+        run_.soundManager->PlaySound(StartSound, Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects);
+    co_await engine::WaitForSecondsRealtime(run_.accelAudioClipDuration);
+    if (run_.soundManager)
+        run_.soundManager->PlaySound(LoopSound, Audio::PlayModes::Loop, Audio::SoundOutputMixers::Effects);
 }
 
 void RouletteWheel::StopWheelSound(float brakeDuration)
 {
-    StopRoutine(_soundRoutine);
-    _soundRoutine = StartCoroutine(StopWheelSoundCorr(brakeDuration - _brakeAudioClipDuration));
+    StopRoutine(run_.soundRoutine);
+    run_.soundRoutine = StartCoroutine(StopWheelSoundCorr(brakeDuration - run_.brakeAudioClipDuration));
 }
 
 engine::Routine RouletteWheel::StopWheelSoundCorr(float wait)
 {
     co_await engine::WaitForSeconds(wait);
-    if (_soundManager) _soundManager->StopSound(LoopSound);
+    if (run_.soundManager) run_.soundManager->StopSound(LoopSound);
 }
 
 } // namespace Lobby::Screens

@@ -21,6 +21,7 @@
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
 #include "lobby/logic/RouletteController.h"
+#include "server/model/JsonValue.h"
 #include "server/model/RecordsConfiguration.h"
 #include "server/model/RecordsInbox.h"
 
@@ -32,6 +33,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -68,44 +70,53 @@ public:
         engine::Ref<engine::Text> CaptionLabel;
     };
 
-    std::vector<ItemConfig> _itemConfigs;
-    engine::Ref<engine::GameObject> _skipRoot;
-    engine::Ref<engine::GameObject> _skipHighlightRoot;
+    // Scene references only, wired by the wheel's builder: no settings file holds them.
+    struct Data {
+        std::vector<ItemConfig> itemConfigs;
+        engine::Ref<engine::GameObject> skipRoot;
+        engine::Ref<engine::GameObject> skipHighlightRoot;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data data;
 
     RouletteWheelItem() = default;
     // The editor data; the prize and its state stay with the original.
     RouletteWheelItem(const RouletteWheelItem& other) = default;
 
     void Init(int id, int index, std::string category, std::string material, int count);
-    void Default() { _state.SetValue(VisualStates::Visible); }
-    void HighLight() { _state.SetValue(VisualStates::Highlight); }
-    void Hide() { _state.SetValue(VisualStates::Hided); }
+    void Default() { run_.state.SetValue(VisualStates::Visible); }
+    void HighLight() { run_.state.SetValue(VisualStates::Highlight); }
+    void Hide() { run_.state.SetValue(VisualStates::Hided); }
 
-    int LotId() const { return _id; }
-    int Index() const { return _index; }
-    const std::string& Category() const { return _category; }
-    const std::string& MaterialName() const { return _materialName; }
-    int Count() const { return _count; }
-    VisualStates State() const { return _state.Value(); }
-    bool IsSkip() const { return _isSkip; }
+    int LotId() const { return run_.id; }
+    int Index() const { return run_.index; }
+    const std::string& Category() const { return run_.category; }
+    const std::string& MaterialName() const { return run_.materialName; }
+    int Count() const { return run_.count; }
+    VisualStates State() const { return run_.state.Value(); }
+    bool IsSkip() const { return run_.isSkip; }
     void SetIsSkip(bool value);
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
-    void Dispose() override { _state.Dispose(); }
+    void Dispose() override { run_.state.Dispose(); }
 
 private:
     void SelectConfig(const std::string& category);
     void UpdateVisual();
 
-    engine::Fresh<int> _id;
-    engine::Fresh<int> _index;
-    engine::Fresh<std::string> _category;
-    engine::Fresh<std::string> _materialName;
-    engine::Fresh<int> _count;
-    engine::Fresh<rx::ReactiveProperty<VisualStates>, VisualStates::Visible> _state;
-    engine::Fresh<int, -1> _currentConfig;
-    engine::Fresh<bool> _isSkip;
+    struct Run {
+        int id = 0;
+        int index = 0;
+        std::string category;
+        std::string materialName;
+        int count = 0;
+        rx::ReactiveProperty<VisualStates> state{VisualStates::Visible};
+        int currentConfig = -1;
+        bool isSkip = false;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class RouletteWheel : public ExtendedComponent, public MinigameCommons::IDependency, public Logic::IRouletteWheel {
@@ -142,28 +153,54 @@ public:
     static constexpr std::string_view LoopSound = "roulette_loop";
     static constexpr std::string_view TimeoutMessageKey = "Error_Roulette_Timeout";
 
-    float _wheelStartVelocity = -280.f;
-    float _wheelBrakeVelocity = 90.f;
-    float _wheelMaxRotationSpeed = -540.f;
-    engine::Ref<engine::RectTransform> _wheelRootTransform;
-    engine::Ref<engine::GameObject> _wheelItemTemplate;
-    engine::Ref<engine::GameObject> _itemCollectMovingPointTemplate;
-    engine::AnimationCurve _stopEffectTimeCurve = engine::AnimationCurve::Constant(0.f, 1.f, 1.f);
-    engine::AnimationCurve _brakeTimeCurve = engine::AnimationCurve::Constant(0.f, 1.f, 1.f);
-    float _stopEffectSegPercentForwardDistance = 0.3f;
-    float _stopEffectSegPercentBackDistance = 1.f;
-    float _pushForwardPreStopPercent = 0.25f;
-    std::vector<StopEffectWeight> _stopEffectsWeights;
-    float _stopEffectSpeed = 15.f;
-    float _arrowStopEffectSpeed = -30.f;
-    float _delayBeforeStop = 1.f;
-    std::string _accelSoundName{StartSound};
-    std::string _constantSoundName{LoopSound};
-    std::string _brakeSoundName = "roulette_stop";
-    float _RouletteTimeout = 15.f;
-    std::vector<SectorConfig> _sectorConfigs;
-    float _itemsSpawnRadius = 340.f;
-    float _movingPointSpawnOffsetZ = 10.f;
+    struct Data {
+        float wheelStartVelocity = -280.f;
+        float wheelBrakeVelocity = 90.f;
+        float wheelMaxRotationSpeed = -540.f;
+        engine::Ref<engine::RectTransform> wheelRootTransform;
+        engine::Ref<engine::GameObject> wheelItemTemplate;
+        engine::Ref<engine::GameObject> itemCollectMovingPointTemplate;
+        engine::AnimationCurve stopEffectTimeCurve = engine::AnimationCurve::Constant(0.f, 1.f, 1.f);
+        engine::AnimationCurve brakeTimeCurve = engine::AnimationCurve::Constant(0.f, 1.f, 1.f);
+        float stopEffectSegPercentForwardDistance = 0.3f;
+        float stopEffectSegPercentBackDistance = 1.f;
+        float pushForwardPreStopPercent = 0.25f;
+        std::vector<StopEffectWeight> stopEffectsWeights;
+        float stopEffectSpeed = 15.f;
+        float arrowStopEffectSpeed = -30.f;
+        float delayBeforeStop = 1.f;
+        std::string accelSoundName{StartSound};
+        std::string constantSoundName{LoopSound};
+        std::string brakeSoundName = "roulette_stop";
+        float rouletteTimeout = 15.f;
+        std::vector<SectorConfig> sectorConfigs;
+        float itemsSpawnRadius = 340.f;
+        float movingPointSpawnOffsetZ = 10.f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(
+                JsonMember("wheelStartVelocity", &Data::wheelStartVelocity),
+                JsonMember("wheelBrakeVelocity", &Data::wheelBrakeVelocity),
+                JsonMember("wheelMaxRotationSpeed", &Data::wheelMaxRotationSpeed),
+                JsonMember("stopEffectTimeCurve", &Data::stopEffectTimeCurve),
+                JsonMember("brakeTimeCurve", &Data::brakeTimeCurve),
+                JsonMember("stopEffectSegPercentForwardDistance", &Data::stopEffectSegPercentForwardDistance),
+                JsonMember("stopEffectSegPercentBackDistance", &Data::stopEffectSegPercentBackDistance),
+                JsonMember("pushForwardPreStopPercent", &Data::pushForwardPreStopPercent),
+                JsonMember("stopEffectSpeed", &Data::stopEffectSpeed),
+                JsonMember("arrowStopEffectSpeed", &Data::arrowStopEffectSpeed),
+                JsonMember("delayBeforeStop", &Data::delayBeforeStop),
+                JsonMember("accelSoundName", &Data::accelSoundName),
+                JsonMember("constantSoundName", &Data::constantSoundName),
+                JsonMember("brakeSoundName", &Data::brakeSoundName),
+                JsonMember("rouletteTimeout", &Data::rouletteTimeout),
+                JsonMember("itemsSpawnRadius", &Data::itemsSpawnRadius),
+                JsonMember("movingPointSpawnOffsetZ", &Data::movingPointSpawnOffsetZ));
+        }
+    };
+    Data data;
 
     RouletteWheel() = default;
     // The editor data; the spin, the ring and the subscriptions stay with the original.
@@ -181,26 +218,26 @@ public:
     virtual StopEffectTypes RandomizeStopEffect(int stopIndex);
     void SpinFailed() override;
     void SpinRequestSucceeded() override;
-    engine::LifeToken::Watcher Life() const override { return _life.Watch(); }
+    engine::LifeToken::Watcher Life() const override { return run_.life.Watch(); }
     virtual void FinishedProcessingReward();
     virtual void OnRotationStateChanged(RotationStates state);
     virtual void OnRewardsReceived(RewardPointer reward);
-    virtual void SetRouletteController(Logic::RouletteController* controller) { RouletteController = controller; }
+    virtual void SetRouletteController(Logic::RouletteController* controller) { run_.rouletteController = controller; }
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
     void Dispose() override;
 
     rx::ReadOnlyReactiveProperty<bool> IsSpinAvailableReactive() const;
-    rx::ReadOnlyReactiveProperty<RotationStates> RotationState() const { return _rotationState; }
-    rx::ReadOnlyReactiveProperty<float> WheelCurrentPosition() const { return _wheelCurrentPosition; }
-    float Angle() const { return _wheelCurrentPosition.Value(); }
-    StopEffectTypes StopEffectType() const { return _stopEffectType; }
-    int WinnerIndex() const { return _winnerWheelItemIndex; }
-    int StopIndex() const { return _stopIndex; }
+    rx::ReadOnlyReactiveProperty<RotationStates> RotationState() const { return run_.rotationState; }
+    rx::ReadOnlyReactiveProperty<float> WheelCurrentPosition() const { return run_.wheelCurrentPosition; }
+    float Angle() const { return run_.wheelCurrentPosition.Value(); }
+    StopEffectTypes StopEffectType() const { return run_.stopEffectType; }
+    int WinnerIndex() const { return run_.winnerWheelItemIndex; }
+    int StopIndex() const { return run_.stopIndex; }
     // The degrees planned at top speed before the brake; below 0 the wheel first steps back.
-    float BrakeAfterDistance() const { return _brakeAfterDistance; }
-    int LotsCount() const { return _lotsCount; }
+    float BrakeAfterDistance() const { return run_.brakeAfterDistance; }
+    int LotsCount() const { return run_.lotsCount; }
     // Degrees the wheel still turns in its spin direction until segment `index` is under the
     // pointer, in [0, 360).
     float CalculateDistanceToSegmentIndex(int index) const;
@@ -209,10 +246,9 @@ public:
     static int PrevItemIndex(int index, int count) { return index == 0 ? count - 1 : index - 1; }
 
     // The controller of this wheel (null while the scene holds no roulettes).
-    engine::Fresh<Logic::RouletteController*> RouletteController;
-    engine::Fresh<Analytics::AnalyticsAggregator*> AnalyticsAggregator;
-    engine::Fresh<std::vector<engine::Ref<RouletteWheelItem>>> RouletteWheelItems;
-    engine::Fresh<std::vector<engine::Ref<engine::GameObject>>> RouletteWheelSectors;
+    Logic::RouletteController* Controller() const { return run_.rouletteController; }
+    // The ring's items, in segment order.
+    const std::vector<engine::Ref<RouletteWheelItem>>& Items() const { return run_.rouletteWheelItems; }
 
 protected:
     void ChangeRotationState(RotationStates target);
@@ -220,13 +256,13 @@ protected:
     void StopRotation();
     void ProcessReward(const RewardPointer& reward);
     void CreateWheelItems(const std::vector<WheelsLot>& lots);
-    int PrevItemIndex(int index) const { return PrevItemIndex(index, static_cast<int>(RouletteWheelItems.size())); }
+    int PrevItemIndex(int index) const
+    {
+        return PrevItemIndex(index, static_cast<int>(run_.rouletteWheelItems.size()));
+    }
     RouletteWheelItem* Item(int index) const;
 
-    engine::Fresh<MinigameCommons::ContainerHandle> _dependancyContainer;
-    engine::Fresh<Audio::SoundManager*> _soundManager;
-    engine::Fresh<Logic::UserController*> _userController;
-    engine::Fresh<engine::LifeToken> _life;
+    Analytics::AnalyticsAggregator* Aggregator() const { return run_.analyticsAggregator; }
 
 private:
     void ClearWheelItems();
@@ -235,7 +271,7 @@ private:
     void CreateItem(int index, const WheelsLot& lot);
     void UpdateWheelPosition(float angle);
     void UpdateWheelRotation(float dt);
-    void SetAngle(float angle) { _wheelCurrentPosition.SetValue(angle); }
+    void SetAngle(float angle) { run_.wheelCurrentPosition.SetValue(angle); }
     void PlanStop();
     void TryToStop();
     void ResetWheel();
@@ -254,37 +290,48 @@ private:
     engine::Routine PlayWheelSoundCorr();
     engine::Routine StopWheelSoundCorr(float wait);
 
-    engine::Fresh<std::optional<std::vector<WheelsLot>>> _nextRouletteLot;
-    engine::Fresh<rx::ReactiveProperty<RotationStates>, RotationStates::Stay> _rotationState;
-    engine::Fresh<PartsGestureSwitcher*> _partsGestureSwitcher;
-    engine::Fresh<engine::RoutineHandle> _rotationCorr;
-    engine::Fresh<engine::RoutineHandle> _stoppingCorr;
-    engine::Fresh<engine::RoutineHandle> _wheelSpinningTimer;
-    engine::Fresh<engine::RoutineHandle> _soundRoutine;
-    engine::Fresh<StopEffectTypes, StopEffectTypes::Default> _stopEffectType;
-    engine::Fresh<std::vector<glm::vec3>> _segmentsDirections;
-    engine::Fresh<float> _brakeAfterDistance;
-    engine::Fresh<int> _lotsCount;
-    engine::Fresh<float> _rotationTimeElapsed;
-    engine::Fresh<int> _winnerWheelItemIndex;
-    engine::Fresh<float> _stopEffectDistance;
-    engine::Fresh<float> _restTime;
-    engine::Fresh<float> _stateInitialPosition;
-    engine::Fresh<float> _stateDuration;
-    engine::Fresh<bool> _isRewardReceived;
-    engine::Fresh<bool> _shouldStop;
-    engine::Fresh<bool> _forcingStop;
-    engine::Fresh<int> _stopIndex;
-    engine::Fresh<float> _accelAudioClipDuration;
-    engine::Fresh<float> _brakeAudioClipDuration;
-    // In insertion order, which the weighted draw walks; each effect at most once.
-    engine::Fresh<std::vector<std::pair<StopEffectTypes, std::int32_t>>> _stopEffectWeightDictionary;
-    engine::Fresh<rx::ReactiveProperty<float>, engine::Real(0.f)> _wheelCurrentPosition;
-    engine::Fresh<std::map<std::string, MovingPointsReceptacle*, std::less<>>> _movingPointsReceptacles;
-    // The reward and error handlers are connected once, at the first build of the ring.
-    engine::Fresh<bool> _rewardHandlersConnected;
-    // The wait for a state past the spin-up of a reward that came before the spin was confirmed.
-    engine::Fresh<rx::SerialDisposable> _pendingReward;
+    struct Run {
+        Logic::RouletteController* rouletteController = nullptr;
+        Analytics::AnalyticsAggregator* analyticsAggregator = nullptr;
+        std::vector<engine::Ref<RouletteWheelItem>> rouletteWheelItems;
+        std::vector<engine::Ref<engine::GameObject>> rouletteWheelSectors;
+        MinigameCommons::ContainerHandle dependancyContainer;
+        Audio::SoundManager* soundManager = nullptr;
+        Logic::UserController* userController = nullptr;
+        engine::LifeToken life;
+        std::optional<std::vector<WheelsLot>> nextRouletteLot;
+        rx::ReactiveProperty<RotationStates> rotationState{RotationStates::Stay};
+        PartsGestureSwitcher* partsGestureSwitcher = nullptr;
+        engine::RoutineHandle rotationCorr;
+        engine::RoutineHandle stoppingCorr;
+        engine::RoutineHandle wheelSpinningTimer;
+        engine::RoutineHandle soundRoutine;
+        StopEffectTypes stopEffectType = StopEffectTypes::Default;
+        std::vector<glm::vec3> segmentsDirections;
+        float brakeAfterDistance = 0.f;
+        int lotsCount = 0;
+        float rotationTimeElapsed = 0.f;
+        int winnerWheelItemIndex = 0;
+        float stopEffectDistance = 0.f;
+        float restTime = 0.f;
+        float stateInitialPosition = 0.f;
+        float stateDuration = 0.f;
+        bool isRewardReceived = false;
+        bool shouldStop = false;
+        bool forcingStop = false;
+        int stopIndex = 0;
+        float accelAudioClipDuration = 0.f;
+        float brakeAudioClipDuration = 0.f;
+        // In insertion order, which the weighted draw walks; each effect at most once.
+        std::vector<std::pair<StopEffectTypes, std::int32_t>> stopEffectWeightDictionary;
+        rx::ReactiveProperty<float> wheelCurrentPosition{0.f};
+        std::map<std::string, MovingPointsReceptacle*, std::less<>> movingPointsReceptacles;
+        // The reward and error handlers are connected once, at the first build of the ring.
+        bool rewardHandlersConnected = false;
+        // The wait for a state past the spin-up of a reward that came before the spin was confirmed.
+        rx::SerialDisposable pendingReward;
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace Lobby::Screens

@@ -39,9 +39,9 @@ float SmoothDampAngle(float current, float target, float& velocity, float smooth
 void RouletteWheelPointer::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                                 rx::CompositeDisposable* lifetime)
 {
-    _soundManager = container->GetService<Audio::SoundManager>();
-    _segDeg = _segCount > 0 ? 360.f / static_cast<float>(_segCount) : 360.f;
-    RouletteWheel* wheel = _wheel.Get();
+    run_.soundManager = container->GetService<Audio::SoundManager>();
+    run_.segDeg = data.segCount > 0 ? 360.f / static_cast<float>(data.segCount) : 360.f;
+    RouletteWheel* wheel = data.wheel.Get();
     if (!wheel || !lifetime) return;
     const engine::Ref<RouletteWheelPointer> self(this);
     wheel->WheelCurrentPosition()
@@ -53,31 +53,33 @@ void RouletteWheelPointer::DependencyInitialize(MinigameCommons::IDependencyCont
 
 void RouletteWheelPointer::UpdatePos(float angle)
 {
-    _wheelDeltaPos = angle - _wheelAngle;
-    _wheelAngle = angle;
+    run_.wheelDeltaPos = angle - run_.wheelAngle;
+    run_.wheelAngle = angle;
 }
 
 void RouletteWheelPointer::Update()
 {
-    const float u = std::fmod(-(std::fmod(_wheelAngle, 360.f) - _segDeg * _offsetSegPercent), _segDeg);
-    const float t = Clamp01(1.f - Clamp01(u / _segDeg));
-    float target = _animationCurve.Evaluate(t);
-    SetFallingDown(target < _currentPos);
-    if (_fallingDown)
-        target = SmoothDampAngle(_currentPos, target, _velocity, _fallDownSmoothTime, engine::Time::DeltaTime());
-    _currentPos = target;
-    GetTransform()->SetRotation(engine::QuatFromEuler({0.f, 0.f, _currentPos.Held()}));
+    const float u = std::fmod(-(std::fmod(run_.wheelAngle, 360.f) - run_.segDeg * data.offsetSegPercent), run_.segDeg);
+    const float t = Clamp01(1.f - Clamp01(u / run_.segDeg));
+    float target = data.animationCurve.Evaluate(t);
+    SetFallingDown(target < run_.currentPos);
+    if (run_.fallingDown)
+        target =
+            SmoothDampAngle(run_.currentPos, target, run_.velocity, data.fallDownSmoothTime, engine::Time::DeltaTime());
+    run_.currentPos = target;
+    GetTransform()->SetRotation(engine::QuatFromEuler({0.f, 0.f, run_.currentPos}));
 }
 
 void RouletteWheelPointer::SetFallingDown(bool value)
 {
-    if (value == _fallingDown) return;
-    _fallingDown = value;
+    if (value == run_.fallingDown) return;
+    run_.fallingDown = value;
     // The click belongs to a drop that ends while the wheel turns in its spin direction; the
     // back step of a push-back stop is silent.
-    if (!value && _wheelDeltaPos < 0.f) {
-        ++_clicks;
-        if (_soundManager) _soundManager->PlaySound(ClickSound, Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects);
+    if (!value && run_.wheelDeltaPos < 0.f) {
+        ++run_.clicks;
+        if (run_.soundManager)
+            run_.soundManager->PlaySound(ClickSound, Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects);
     }
 }
 
@@ -86,10 +88,10 @@ void RouletteWheelPointer::SetFallingDown(bool value)
 void RouletteControlButtons::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                                   rx::CompositeDisposable* lifetime)
 {
-    _soundManager = container->GetService<Audio::SoundManager>();
-    _userController = container->GetService<Logic::UserController>();
-    _rateUsPrompt = container->GetService<MinigameCommons::RateUsPrompt>();
-    RouletteWheel* wheel = _wheel.Get();
+    run_.soundManager = container->GetService<Audio::SoundManager>();
+    run_.userController = container->GetService<Logic::UserController>();
+    run_.rateUsPrompt = container->GetService<MinigameCommons::RateUsPrompt>();
+    RouletteWheel* wheel = data.wheel.Get();
     if (!wheel || !lifetime) return;
     const engine::Ref<RouletteControlButtons> self(this);
     auto redraw = [self] {
@@ -97,7 +99,8 @@ void RouletteControlButtons::DependencyInitialize(MinigameCommons::IDependencyCo
     };
     wheel->IsSpinAvailableReactive().Subscribe([redraw](bool) { redraw(); }).AddTo(*lifetime);
     wheel->RotationState().Subscribe([redraw](RouletteWheel::RotationStates) { redraw(); }).AddTo(*lifetime);
-    if (_userController) _userController->TrainingTicketHashSpent().Subscribe([redraw](rx::Unit) { redraw(); }).AddTo(*lifetime);
+    if (run_.userController)
+        run_.userController->TrainingTicketHashSpent().Subscribe([redraw](rx::Unit) { redraw(); }).AddTo(*lifetime);
     Redraw();
 }
 
@@ -105,7 +108,7 @@ void RouletteControlButtons::DependencyInitialize(MinigameCommons::IDependencyCo
 // notification is never drawn after the one that followed it.
 void RouletteControlButtons::Redraw()
 {
-    RouletteWheel* wheel = _wheel.Get();
+    RouletteWheel* wheel = data.wheel.Get();
     if (!wheel) return;
     UpdateButton(wheel->IsSpinAvailableReactive().Value(), wheel->RotationState().Value());
 }
@@ -114,44 +117,45 @@ void RouletteControlButtons::UpdateButton(bool isSpinAvailable, RouletteWheel::R
 {
     using States = RouletteWheel::RotationStates;
     if (state == States::RewardError) return;
-    RouletteWheel* wheel = _wheel.Get();
-    const bool boosted = wheel && _userController
-                         && _userController->TrainingTicketHashes().ContainsKey(std::string(wheel->WheelName()));
+    RouletteWheel* wheel = data.wheel.Get();
+    const bool boosted = wheel && run_.userController &&
+                         run_.userController->TrainingTicketHashes().ContainsKey(std::string(wheel->WheelName()));
     const bool stay = state == States::Stay;
     auto show = [](const engine::Ref<engine::GameObject>& object, bool on) {
         if (engine::GameObject* o = object.Get()) o->SetActive(on);
     };
-    show(_spinAvailableRoot, stay && isSpinAvailable && !boosted);
-    show(_boostedSpinAvailableRoot, stay && isSpinAvailable && boosted);
-    show(_spinUnavailableRoot, stay && !isSpinAvailable && !boosted);
-    show(_boostedSpinUnavailableRoot, stay && !isSpinAvailable && boosted);
-    show(_rewardCollectRoot, state == States::RewardStay);
-    show(_inputBlockObject, !stay && state != States::RewardStay);
+    show(data.spinAvailableRoot, stay && isSpinAvailable && !boosted);
+    show(data.boostedSpinAvailableRoot, stay && isSpinAvailable && boosted);
+    show(data.spinUnavailableRoot, stay && !isSpinAvailable && !boosted);
+    show(data.boostedSpinUnavailableRoot, stay && !isSpinAvailable && boosted);
+    show(data.rewardCollectRoot, state == States::RewardStay);
+    show(data.inputBlockObject, !stay && state != States::RewardStay);
 }
 
 void RouletteControlButtons::PlayTap()
 {
-    if (_soundManager) _soundManager->PlaySound(TapSound, Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects);
+    if (run_.soundManager)
+        run_.soundManager->PlaySound(TapSound, Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects);
 }
 
 void RouletteControlButtons::OnSpinButtonPressed()
 {
     PlayTap();
-    if (RouletteWheel* wheel = _wheel.Get()) wheel->StartButtonPressed();
+    if (RouletteWheel* wheel = data.wheel.Get()) wheel->StartButtonPressed();
 }
 
 void RouletteControlButtons::OnCollectButtonPressed()
 {
     PlayTap();
-    if (RouletteWheel* wheel = _wheel.Get()) wheel->CollectRewardPressed();
-    if (MinigameCommons::RateUsPrompt* prompt = _rateUsPrompt.Get())
+    if (RouletteWheel* wheel = data.wheel.Get()) wheel->CollectRewardPressed();
+    if (MinigameCommons::RateUsPrompt* prompt = run_.rateUsPrompt.Get())
         prompt->IncreaseCustomCounter(MinigameCommons::RateUsPrompt::GoodMomentCounter);
 }
 
 void RouletteControlButtons::OnUnavailableButtonPressed()
 {
     PlayTap();
-    if (RouletteWheel* wheel = _wheel.Get()) wheel->UnavailableButtonPressed();
+    if (RouletteWheel* wheel = data.wheel.Get()) wheel->UnavailableButtonPressed();
 }
 
 } // namespace Lobby::Screens

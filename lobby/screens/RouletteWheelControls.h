@@ -9,6 +9,7 @@
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
 #include "lobby/screens/RouletteWheel.h"
+#include "server/model/JsonValue.h"
 #include "ui/RateUsPrompt.h"
 
 namespace Audio {
@@ -24,21 +25,33 @@ class RouletteWheelPointer : public ExtendedComponent, public MinigameCommons::I
 public:
     static constexpr std::string_view ClickSound = "roulette_tounge";
 
-    engine::Ref<RouletteWheel> _wheel;
-    int _segCount = 10;
-    float _offsetSegPercent = 0.f;
-    // The pointer's angle over the position within a segment (0 at the edge's arrival).
-    engine::AnimationCurve _animationCurve = engine::AnimationCurve::Linear(0.f, 0.f, 1.f, 25.f);
-    float _fallDownSmoothTime = 0.15f;
+    struct Data {
+        engine::Ref<RouletteWheel> wheel;
+        int segCount = 10;
+        float offsetSegPercent = 0.f;
+        // The pointer's angle over the position within a segment (0 at the edge's arrival).
+        engine::AnimationCurve animationCurve = engine::AnimationCurve::Linear(0.f, 0.f, 1.f, 25.f);
+        float fallDownSmoothTime = 0.15f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("segCount", &Data::segCount),
+                                   JsonMember("offsetSegPercent", &Data::offsetSegPercent),
+                                   JsonMember("animationCurve", &Data::animationCurve),
+                                   JsonMember("fallDownSmoothTime", &Data::fallDownSmoothTime));
+        }
+    };
+    Data data;
 
     RouletteWheelPointer() = default;
     RouletteWheelPointer(const RouletteWheelPointer& other) = default;
 
     void UpdatePos(float angle);
-    float CurrentPos() const { return _currentPos; }
-    bool IsFallingDown() const { return _fallingDown; }
+    float CurrentPos() const { return run_.currentPos; }
+    bool IsFallingDown() const { return run_.fallingDown; }
     // The clicks played so far.
-    int Clicks() const { return _clicks; }
+    int Clicks() const { return run_.clicks; }
 
     void Update() override;
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
@@ -48,27 +61,36 @@ public:
 private:
     void SetFallingDown(bool value);
 
-    engine::Fresh<Audio::SoundManager*> _soundManager;
-    engine::Fresh<float> _currentPos;
-    engine::Fresh<float> _wheelDeltaPos;
-    engine::Fresh<float> _velocity;
-    engine::Fresh<float, engine::Real(90.f)> _segDeg;
-    engine::Fresh<float> _wheelAngle;
-    engine::Fresh<bool> _fallingDown;
-    engine::Fresh<int> _clicks;
+    struct Run {
+        Audio::SoundManager* soundManager = nullptr;
+        float currentPos = 0.f;
+        float wheelDeltaPos = 0.f;
+        float velocity = 0.f;
+        float segDeg = 90.f;
+        float wheelAngle = 0.f;
+        bool fallingDown = false;
+        int clicks = 0;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class RouletteControlButtons : public ExtendedComponent, public MinigameCommons::IDependency {
 public:
     static constexpr std::string_view TapSound = "survey_tap";
 
-    engine::Ref<RouletteWheel> _wheel;
-    engine::Ref<engine::GameObject> _inputBlockObject;
-    engine::Ref<engine::GameObject> _spinAvailableRoot;
-    engine::Ref<engine::GameObject> _spinUnavailableRoot;
-    engine::Ref<engine::GameObject> _rewardCollectRoot;
-    engine::Ref<engine::GameObject> _boostedSpinAvailableRoot;
-    engine::Ref<engine::GameObject> _boostedSpinUnavailableRoot;
+    // Scene references only, wired by the wheel's builder.
+    struct Data {
+        engine::Ref<RouletteWheel> wheel;
+        engine::Ref<engine::GameObject> inputBlockObject;
+        engine::Ref<engine::GameObject> spinAvailableRoot;
+        engine::Ref<engine::GameObject> spinUnavailableRoot;
+        engine::Ref<engine::GameObject> rewardCollectRoot;
+        engine::Ref<engine::GameObject> boostedSpinAvailableRoot;
+        engine::Ref<engine::GameObject> boostedSpinUnavailableRoot;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data data;
 
     RouletteControlButtons() = default;
     RouletteControlButtons(const RouletteControlButtons& other) = default;
@@ -86,9 +108,12 @@ private:
     void Redraw();
     void PlayTap();
 
-    Audio::SoundManager* _soundManager = nullptr;
-    Logic::UserController* _userController = nullptr;
-    engine::Fresh<engine::Ref<MinigameCommons::RateUsPrompt>> _rateUsPrompt;
+    struct Run {
+        Audio::SoundManager* soundManager = nullptr;
+        Logic::UserController* userController = nullptr;
+        engine::Ref<MinigameCommons::RateUsPrompt> rateUsPrompt;
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace Lobby::Screens

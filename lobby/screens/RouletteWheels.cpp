@@ -16,26 +16,26 @@ void FreeRouletteWheel::DependencyInitialize(MinigameCommons::IDependencyContain
 {
     RouletteWheel::DependencyInitialize(container, lifetime);
     const engine::Ref<FreeRouletteWheel> self(this);
-    if (_adsRouletteController)
-        _adsRouletteController->IsCutTimeAvailable()
+    if (freeRun_.adsRouletteController)
+        freeRun_.adsRouletteController->IsCutTimeAvailable()
             .Subscribe([self](bool available) {
                 if (FreeRouletteWheel* wheel = self.Get()) wheel->CutTimersAsArrows(!available);
             })
             .AddTo(*lifetime);
-    _adNetworkManager = container->GetService<Ads::AdNetworkManager>();
-    if (!_adNetworkManager) return;
-    _adNetworkManager->OnRewardedVideoAdOpened()
+    freeRun_.adNetworkManager = container->GetService<Ads::AdNetworkManager>();
+    if (!freeRun_.adNetworkManager) return;
+    freeRun_.adNetworkManager->OnRewardedVideoAdOpened()
         .Subscribe([self](rx::Unit) {
             if (FreeRouletteWheel* wheel = self.Get()) wheel->OnAdNetworkVideo(true);
         })
         .AddTo(*lifetime);
-    _adNetworkManager->OnRewardedVideoAdClosed()
+    freeRun_.adNetworkManager->OnRewardedVideoAdClosed()
         .Subscribe([self](rx::Unit) {
             if (FreeRouletteWheel* wheel = self.Get()) wheel->OnAdNetworkVideo(false);
         })
         .AddTo(*lifetime);
     // A video that never opens would leave the wheel waiting for it with every button covered.
-    _adNetworkManager->OnRewardedVideoAdShowFailed()
+    freeRun_.adNetworkManager->OnRewardedVideoAdShowFailed()
         .Subscribe([self](const engine::platform::AdError&) {
             FreeRouletteWheel* wheel = self.Get();
             if (wheel && wheel->RotationState().Value() == RotationStates::StartSpin) wheel->SpinFailed();
@@ -45,15 +45,15 @@ void FreeRouletteWheel::DependencyInitialize(MinigameCommons::IDependencyContain
 
 void FreeRouletteWheel::Dispose()
 {
-    _heldReward->Dispose();
-    AdPlaying.Dispose();
+    freeRun_.heldReward.Dispose();
+    freeRun_.adPlaying.Dispose();
     RouletteWheel::Dispose();
 }
 
 void FreeRouletteWheel::SetRouletteController(Logic::RouletteController* controller)
 {
     RouletteWheel::SetRouletteController(controller);
-    _adsRouletteController = dynamic_cast<Logic::AdsRouletteController*>(controller);
+    freeRun_.adsRouletteController = dynamic_cast<Logic::AdsRouletteController*>(controller);
 }
 
 void FreeRouletteWheel::OnWheelItemsCreated()
@@ -64,18 +64,18 @@ void FreeRouletteWheel::OnWheelItemsCreated()
 
 bool FreeRouletteWheel::IsCutTimeAvailable() const
 {
-    return _adsRouletteController && _adsRouletteController->IsCutTimeAvailable().Value();
+    return freeRun_.adsRouletteController && freeRun_.adsRouletteController->IsCutTimeAvailable().Value();
 }
 
 void FreeRouletteWheel::CutTimersAsArrows(bool isArrows)
 {
-    for (const engine::Ref<RouletteWheelItem>& ref : RouletteWheelItems)
+    for (const engine::Ref<RouletteWheelItem>& ref : Items())
         if (RouletteWheelItem* item = ref.Get()) item->SetIsSkip(isArrows && item->Category() == "timer");
 }
 
 void FreeRouletteWheel::StartButtonPressed()
 {
-    if (_adsRouletteController) _adsRouletteController->UpdateSpinAvailability();
+    if (freeRun_.adsRouletteController) freeRun_.adsRouletteController->UpdateSpinAvailability();
     RouletteWheel::StartButtonPressed();
 }
 
@@ -84,20 +84,19 @@ void FreeRouletteWheel::OnAdNetworkVideo(bool open)
     // Every rewarded video of the game is heard here; only the close of the one this wheel's
     // spin asked for starts it turning. A prize held for the close may start it first.
     const bool requested = RotationState().Value() == RotationStates::StartSpin;
-    AdPlaying.SetValue(open);
+    freeRun_.adPlaying.SetValue(open);
     if (!open && requested) SpinRequestSucceeded();
 }
 
 void FreeRouletteWheel::OnRewardsReceived(RewardPointer reward)
 {
     if (!reward) return;
-    if (AdPlaying.Value()) {
+    if (freeRun_.adPlaying.Value()) {
         const engine::Ref<FreeRouletteWheel> self(this);
-        _heldReward->Set(AdPlaying.Where([](bool playing) { return !playing; })
-                            .First()
-                            .Subscribe([self, reward](bool) {
-                                if (FreeRouletteWheel* wheel = self.Get()) wheel->OnRewardsReceived(reward);
-                            }));
+        freeRun_.heldReward.Set(
+            freeRun_.adPlaying.Where([](bool playing) { return !playing; }).First().Subscribe([self, reward](bool) {
+                if (FreeRouletteWheel* wheel = self.Get()) wheel->OnRewardsReceived(reward);
+            }));
         return;
     }
     RouletteWheel::OnRewardsReceived(std::move(reward));
@@ -105,7 +104,8 @@ void FreeRouletteWheel::OnRewardsReceived(RewardPointer reward)
 
 RouletteWheel::StopEffectTypes FreeRouletteWheel::RandomizeStopEffect(int stopIndex)
 {
-    if (CanPlayArrowStopEffect(stopIndex) && engine::Random::Value() <= _arrowEffectChance) return StopEffectTypes::MoveByArrow;
+    if (CanPlayArrowStopEffect(stopIndex) && engine::Random::Value() <= freeData.arrowEffectChance)
+        return StopEffectTypes::MoveByArrow;
     return RouletteWheel::RandomizeStopEffect(stopIndex);
 }
 
@@ -118,12 +118,12 @@ bool FreeRouletteWheel::CanPlayArrowStopEffect(int posIndex) const
 
 void FreeRouletteWheel::SetErrorFreeSpin()
 {
-    if (_adsRouletteController) _adsRouletteController->SkipAd = true;
+    if (freeRun_.adsRouletteController) freeRun_.adsRouletteController->SkipAd = true;
 }
 
 void FreeRouletteWheel::FTUEFreeSpin()
 {
-    if (_adsRouletteController) _adsRouletteController->SkipAd = true;
+    if (freeRun_.adsRouletteController) freeRun_.adsRouletteController->SkipAd = true;
     StartButtonPressed();
 }
 
@@ -138,7 +138,7 @@ void PremiumRouletteWheel::DependencyInitialize(MinigameCommons::IDependencyCont
 
 void PremiumRouletteWheel::UnavailableButtonPressed()
 {
-    if (AnalyticsAggregator) AnalyticsAggregator->GetEvent(std::string(NoSpinEvent)).Send();
+    if (Aggregator()) Aggregator()->GetEvent(std::string(NoSpinEvent)).Send();
     if (_switchMainViewStatesBar) _switchMainViewStatesBar->SetState(Shell::PartTypes::Shop, NoSpinOpenType);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/Fresh.h"
 #include "engine/rx/ReactiveProperty.h"
 #include "lobby/screens/RouletteWheel.h"
+#include "server/model/JsonValue.h"
 
 namespace Ads {
 class AdNetworkManager;
@@ -22,9 +23,17 @@ namespace Lobby::Screens {
 
 class FreeRouletteWheel : public RouletteWheel, public MinigameCommons::ITypeProvider {
 public:
-    float _arrowEffectChance = 0.5f;
-    // A rewarded video is on screen.
-    engine::Fresh<rx::ReactiveProperty<bool>, false> AdPlaying;
+    struct Data {
+        float arrowEffectChance = 0.5f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("arrowEffectChance", &Data::arrowEffectChance));
+        }
+    };
+    // The base's settings are RouletteWheel::data.
+    Data freeData;
 
     FreeRouletteWheel() = default;
     FreeRouletteWheel(const FreeRouletteWheel& other) = default;
@@ -44,15 +53,22 @@ public:
     // A spin without a video (bound in the scene, e.g. by a tutorial step).
     void FTUEFreeSpin();
     bool CanPlayArrowStopEffect(int posIndex) const;
+    // A rewarded video is on screen.
+    const rx::ReactiveProperty<bool>& AdPlaying() const { return freeRun_.adPlaying; }
     void CutTimersAsArrows(bool isArrows);
 
 private:
     void OnAdNetworkVideo(bool open);
     bool IsCutTimeAvailable() const;
 
-    engine::Fresh<Logic::AdsRouletteController*> _adsRouletteController;
-    engine::Fresh<Ads::AdNetworkManager*> _adNetworkManager;
-    engine::Fresh<rx::SerialDisposable> _heldReward;
+    struct Run {
+        // A rewarded video is on screen.
+        rx::ReactiveProperty<bool> adPlaying{false};
+        Logic::AdsRouletteController* adsRouletteController = nullptr;
+        Ads::AdNetworkManager* adNetworkManager = nullptr;
+        rx::SerialDisposable heldReward;
+    };
+    engine::Fresh<Run> freeRun_;
 };
 
 class PremiumRouletteWheel : public RouletteWheel, public MinigameCommons::ITypeProvider {

@@ -63,57 +63,60 @@ void SettingsPopup::DependencyInitialize(MinigameCommons::IDependencyContainer* 
 {
     GUIQueuePopup::DependencyInitialize(container, lifetime);
     if (container) {
-        _userController = container->GetService<Logic::UserController>();
-        _analyticsAdapter = container->GetService<Analytics::AnalyticsAggregator>();
-        _challengeTermsPopup = container->GetService<IChallengeTermsPopup>();
+        settingsRun_.userController = container->GetService<Logic::UserController>();
+        settingsRun_.analyticsAdapter = container->GetService<Analytics::AnalyticsAggregator>();
+        settingsRun_.challengeTermsPopup = container->GetService<IChallengeTermsPopup>();
         if (auto* view = container->GetService<Shell::MainUIView>())
-            _spinWheelScreen = dynamic_cast<Shell::MainViewSpinPart*>(view->GetUIPart(Shell::PartTypes::Spin));
-        _ftueManager = container->GetService<IFtueTipsSwitch>();
+            settingsRun_.spinWheelScreen =
+                dynamic_cast<Shell::MainViewSpinPart*>(view->GetUIPart(Shell::PartTypes::Spin));
+        settingsRun_.ftueManager = container->GetService<IFtueTipsSwitch>();
     }
-    if (engine::Text* version = _buildVersionText.Get()) version->SetText(engine::Application::Version());
+    if (engine::Text* version = settingsData.buildVersionText.Get()) version->SetText(engine::Application::Version());
     // A scene without the tutorial manager or the terms popup offers no control that would do nothing.
-    if (engine::Button* tips = _menuTutorialButton.Get()) tips->GetGameObject()->SetActive(_ftueManager != nullptr);
-    if (engine::Button* terms = _tosButton.Get()) terms->GetGameObject()->SetActive(_challengeTermsPopup != nullptr);
+    if (engine::Button* tips = settingsData.menuTutorialButton.Get())
+        tips->GetGameObject()->SetActive(settingsRun_.ftueManager != nullptr);
+    if (engine::Button* terms = settingsData.tosButton.Get())
+        terms->GetGameObject()->SetActive(settingsRun_.challengeTermsPopup != nullptr);
 
     Disconnect();
     const auto connect = [this](const engine::Ref<engine::Button>& button, void (SettingsPopup::*handler)()) {
         if (engine::Button* b = button.Get()) {
             const engine::Ref<SettingsPopup> self(this);
-            _clicks.push_back({button, b->OnClick().AddListener([self, handler] {
-                if (SettingsPopup* popup = self.Get()) (popup->*handler)();
-            })});
+            settingsRun_.clicks.push_back({button, b->OnClick().AddListener([self, handler] {
+                                               if (SettingsPopup* popup = self.Get()) (popup->*handler)();
+                                           })});
         }
     };
-    connect(_closeButton, &SettingsPopup::OnCloseClick);
-    connect(_closeBigDisplayButton, &SettingsPopup::OnCloseClick);
-    connect(_updateUserNameButton, &SettingsPopup::OnUpdateUserNameClick);
-    connect(_musicToggleButton, &SettingsPopup::OnMusicToggle);
-    connect(_sfxToggleButton, &SettingsPopup::OnSfxToggle);
-    connect(_boosterToggleButton, &SettingsPopup::OnBoosterToggle);
-    connect(_tosButton, &SettingsPopup::OnTermsClick);
-    connect(_menuTutorialButton, &SettingsPopup::OnMenuTutorialToggle);
-    connect(_minigameTutorialButton, &SettingsPopup::OnMinigameTutorialToggle);
-    if (engine::InputField* field = _requestedUsernameInputField.Get()) {
+    connect(settingsData.closeButton, &SettingsPopup::OnCloseClick);
+    connect(settingsData.closeBigDisplayButton, &SettingsPopup::OnCloseClick);
+    connect(settingsData.updateUserNameButton, &SettingsPopup::OnUpdateUserNameClick);
+    connect(settingsData.musicToggleButton, &SettingsPopup::OnMusicToggle);
+    connect(settingsData.sfxToggleButton, &SettingsPopup::OnSfxToggle);
+    connect(settingsData.boosterToggleButton, &SettingsPopup::OnBoosterToggle);
+    connect(settingsData.tosButton, &SettingsPopup::OnTermsClick);
+    connect(settingsData.menuTutorialButton, &SettingsPopup::OnMenuTutorialToggle);
+    connect(settingsData.minigameTutorialButton, &SettingsPopup::OnMinigameTutorialToggle);
+    if (engine::InputField* field = settingsData.requestedUsernameInputField.Get()) {
         const engine::Ref<SettingsPopup> self(this);
         const auto check = [self](const std::string& text) {
             if (SettingsPopup* popup = self.Get()) popup->OnUsernameInputChanged(text);
         };
-        _inputListeners.push_back(field->OnEndEdit().AddListener(check));
-        _inputListeners.push_back(field->OnValueChanged().AddListener(check));
+        settingsRun_.inputListeners.push_back(field->OnEndEdit().AddListener(check));
+        settingsRun_.inputListeners.push_back(field->OnValueChanged().AddListener(check));
     }
 }
 
 void SettingsPopup::Disconnect()
 {
-    for (const Connection& c : _clicks)
+    for (const Connection& c : settingsRun_.clicks)
         if (engine::Button* b = c.button.Get()) b->OnClick().RemoveListener(c.id);
-    _clicks.clear();
-    if (engine::InputField* field = _requestedUsernameInputField.Get()) {
+    settingsRun_.clicks.clear();
+    if (engine::InputField* field = settingsData.requestedUsernameInputField.Get()) {
         // The end-of-edit listener comes first, then the value-changed one.
-        for (std::size_t i = 0; i < _inputListeners.size(); ++i)
-            (i % 2 == 0 ? field->OnEndEdit() : field->OnValueChanged()).RemoveListener(_inputListeners[i]);
+        for (std::size_t i = 0; i < settingsRun_.inputListeners.size(); ++i)
+            (i % 2 == 0 ? field->OnEndEdit() : field->OnValueChanged()).RemoveListener(settingsRun_.inputListeners[i]);
     }
-    _inputListeners.clear();
+    settingsRun_.inputListeners.clear();
 }
 
 void SettingsPopup::Dispose()
@@ -140,93 +143,94 @@ bool SettingsPopup::IsShown(const engine::Ref<engine::GameObject>& object)
 
 void SettingsPopup::ShowPopup()
 {
-    SetShown(_usernameChangeFail, true);
-    SetShown(_usernameChangeSuccess, false);
-    if (engine::InputField* field = _requestedUsernameInputField.Get()) field->SetTextWithoutNotify({});
+    SetShown(settingsData.usernameChangeFail, true);
+    SetShown(settingsData.usernameChangeSuccess, false);
+    if (engine::InputField* field = settingsData.requestedUsernameInputField.Get()) field->SetTextWithoutNotify({});
 
-    if (Shell::MainViewSpinPart* spin = _spinWheelScreen.Get()) spin->ShowWheel(false);
+    if (Shell::MainViewSpinPart* spin = settingsRun_.spinWheelScreen.Get()) spin->ShowWheel(false);
 
     Audio::SoundManager* sound = SoundManager.Get();
-    _sfxEnabled = sound ? sound->IsSoundMutedMuted() : IsSoundMuted();
-    _musicEnabled = sound ? sound->IsMusicMutedMuted() : IsMusicMuted();
-    _ftueEnabled = !(_ftueManager ? _ftueManager->IsFtueDisabledByUser() : Ftue::FtueManager::IsFtueDisabledByUser());
+    settingsRun_.sfxEnabled = sound ? sound->IsSoundMutedMuted() : IsSoundMuted();
+    settingsRun_.musicEnabled = sound ? sound->IsMusicMutedMuted() : IsMusicMuted();
+    settingsRun_.ftueEnabled = !(settingsRun_.ftueManager ? settingsRun_.ftueManager->IsFtueDisabledByUser()
+                                                          : Ftue::FtueManager::IsFtueDisabledByUser());
     LoadMinigameTutorialEnabled();
-    _boosterLocation = IsBoosterLocationLeft();
+    settingsRun_.boosterLocation = IsBoosterLocationLeft();
 
-    SetShown(_sfxOffImage, _sfxEnabled);
-    SetShown(_musicOffImage, _musicEnabled);
-    SetShown(_menuTutorialOffImage, !_ftueEnabled);
-    SetShown(_minigameTutorialOffImage, !IsMinigameTutorialEnabled());
-    SetShown(_boosterOffImage, _boosterLocation);
+    SetShown(settingsData.sfxOffImage, settingsRun_.sfxEnabled);
+    SetShown(settingsData.musicOffImage, settingsRun_.musicEnabled);
+    SetShown(settingsData.menuTutorialOffImage, !settingsRun_.ftueEnabled);
+    SetShown(settingsData.minigameTutorialOffImage, !IsMinigameTutorialEnabled());
+    SetShown(settingsData.boosterOffImage, settingsRun_.boosterLocation);
 
     GUIQueuePopup::ShowPopup();
 }
 
 void SettingsPopup::OnHided()
 {
-    if (Shell::MainViewSpinPart* spin = _spinWheelScreen.Get()) spin->ShowWheel(true);
+    if (Shell::MainViewSpinPart* spin = settingsRun_.spinWheelScreen.Get()) spin->ShowWheel(true);
     GUIQueuePopup::OnHided();
 }
 
 void SettingsPopup::OnSfxToggle()
 {
-    _sfxEnabled = !_sfxEnabled;
-    SetShown(_sfxOffImage, _sfxEnabled);
-    if (Audio::SoundManager* sound = SoundManager.Get()) sound->MuteSounds(_sfxEnabled);
-    SetSoundMuted(_sfxEnabled);
+    settingsRun_.sfxEnabled = !settingsRun_.sfxEnabled;
+    SetShown(settingsData.sfxOffImage, settingsRun_.sfxEnabled);
+    if (Audio::SoundManager* sound = SoundManager.Get()) sound->MuteSounds(settingsRun_.sfxEnabled);
+    SetSoundMuted(settingsRun_.sfxEnabled);
 }
 
 void SettingsPopup::OnMusicToggle()
 {
-    _musicEnabled = !_musicEnabled;
-    SetShown(_musicOffImage, _musicEnabled);
-    if (Audio::SoundManager* sound = SoundManager.Get()) sound->MuteMusic(_musicEnabled);
-    SetMusicMuted(_musicEnabled);
+    settingsRun_.musicEnabled = !settingsRun_.musicEnabled;
+    SetShown(settingsData.musicOffImage, settingsRun_.musicEnabled);
+    if (Audio::SoundManager* sound = SoundManager.Get()) sound->MuteMusic(settingsRun_.musicEnabled);
+    SetMusicMuted(settingsRun_.musicEnabled);
 }
 
 void SettingsPopup::OnMenuTutorialToggle()
 {
-    if (!_ftueManager) return;
-    const bool wasEnabled = _ftueEnabled;
-    _ftueEnabled = !_ftueEnabled;
-    _ftueManager->ToggleFtueDisabled(wasEnabled, true, true);
-    SetShown(_menuTutorialOffImage, !_ftueEnabled);
+    if (!settingsRun_.ftueManager) return;
+    const bool wasEnabled = settingsRun_.ftueEnabled;
+    settingsRun_.ftueEnabled = !settingsRun_.ftueEnabled;
+    settingsRun_.ftueManager->ToggleFtueDisabled(wasEnabled, true, true);
+    SetShown(settingsData.menuTutorialOffImage, !settingsRun_.ftueEnabled);
 }
 
 void SettingsPopup::OnMinigameTutorialToggle()
 {
     SetMinigameTutorialEnabled(!IsMinigameTutorialEnabled());
-    SetShown(_minigameTutorialOffImage, !IsMinigameTutorialEnabled());
+    SetShown(settingsData.minigameTutorialOffImage, !IsMinigameTutorialEnabled());
 }
 
 void SettingsPopup::OnBoosterToggle()
 {
-    _boosterLocation = !_boosterLocation;
-    SetShown(_boosterOffImage, _boosterLocation);
-    SetBoosterLocationLeft(_boosterLocation);
+    settingsRun_.boosterLocation = !settingsRun_.boosterLocation;
+    SetShown(settingsData.boosterOffImage, settingsRun_.boosterLocation);
+    SetBoosterLocationLeft(settingsRun_.boosterLocation);
 }
 
 void SettingsPopup::OnTermsClick()
 {
-    if (_challengeTermsPopup) _challengeTermsPopup->ShowTerms();
+    if (settingsRun_.challengeTermsPopup) settingsRun_.challengeTermsPopup->ShowTerms();
 }
 
 void SettingsPopup::OnCloseClick()
 {
-    if (_isSendInProgress) return;
+    if (settingsRun_.isSendInProgress) return;
     if (UIManager* manager = GetUIManager()) manager->Back({}, UIManager::ProceduralCloseSource);
 }
 
 void SettingsPopup::OnUsernameInputChanged(const std::string& text)
 {
-    SetShown(_usernameChangeFail, text.empty() || text.find(' ') != std::string::npos);
-    SetShown(_usernameChangeSuccess, false);
+    SetShown(settingsData.usernameChangeFail, text.empty() || text.find(' ') != std::string::npos);
+    SetShown(settingsData.usernameChangeSuccess, false);
 }
 
 void SettingsPopup::OnUpdateUserNameClick()
 {
-    if (_isSendInProgress || IsShown(_usernameChangeFail)) return;
-    const engine::InputField* field = _requestedUsernameInputField.Get();
+    if (settingsRun_.isSendInProgress || IsShown(settingsData.usernameChangeFail)) return;
+    const engine::InputField* field = settingsData.requestedUsernameInputField.Get();
     if (!field) return;
     engine::Task<> send = SendUserName(field->GetText());
     send.Forget();
@@ -235,13 +239,13 @@ void SettingsPopup::OnUpdateUserNameClick()
 engine::Task<> SettingsPopup::SendUserName(std::string name)
 {
     const engine::Ref<SettingsPopup> self(this);
-    _isSendInProgress = true;
+    settingsRun_.isSendInProgress = true;
     bool renamed = false;
-    if (_userController) {
+    if (settingsRun_.userController) {
         // A request cut off (the server context went) is a failed change, not a popup that
         // stays locked.
         try {
-            engine::Task<bool> rename = _userController->Rename(std::move(name));
+            engine::Task<bool> rename = settingsRun_.userController->Rename(std::move(name));
             renamed = co_await rename;
         } catch (...) {
             WNX_LOG_SWALLOWED();
@@ -249,9 +253,9 @@ engine::Task<> SettingsPopup::SendUserName(std::string name)
     }
     SettingsPopup* popup = self.Get();
     if (!popup) co_return;
-    SetShown(popup->_usernameChangeSuccess, renamed);
-    SetShown(popup->_usernameChangeFail, !renamed);
-    popup->_isSendInProgress = false;
+    SetShown(popup->settingsData.usernameChangeSuccess, renamed);
+    SetShown(popup->settingsData.usernameChangeFail, !renamed);
+    popup->settingsRun_.isSendInProgress = false;
 }
 
 } // namespace Lobby::Screens

@@ -14,6 +14,7 @@
 #include "ui/GUIQueuePopup.h"
 
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace Analytics {
@@ -65,25 +66,30 @@ public:
     static bool IsMusicMuted();
     static void SetMusicMuted(bool muted);
 
-    // Editor data: any control may be absent.
-    engine::Ref<engine::Text> _buildVersionText;
-    engine::Ref<engine::Button> _closeButton;
-    engine::Ref<engine::Button> _closeBigDisplayButton;
-    engine::Ref<engine::Button> _updateUserNameButton;
-    engine::Ref<engine::Button> _musicToggleButton;
-    engine::Ref<engine::Button> _sfxToggleButton;
-    engine::Ref<engine::Button> _boosterToggleButton;
-    engine::Ref<engine::Button> _tosButton;
-    engine::Ref<engine::Button> _menuTutorialButton;
-    engine::Ref<engine::Button> _minigameTutorialButton;
-    engine::Ref<engine::InputField> _requestedUsernameInputField;
-    engine::Ref<engine::Image> _sfxOffImage;
-    engine::Ref<engine::Image> _musicOffImage;
-    engine::Ref<engine::Image> _menuTutorialOffImage;
-    engine::Ref<engine::Image> _minigameTutorialOffImage;
-    engine::Ref<engine::Image> _boosterOffImage;
-    engine::Ref<engine::GameObject> _usernameChangeSuccess;
-    engine::Ref<engine::GameObject> _usernameChangeFail;
+    struct Data {
+        // Editor data: any control may be absent.
+        engine::Ref<engine::Text> buildVersionText;
+        engine::Ref<engine::Button> closeButton;
+        engine::Ref<engine::Button> closeBigDisplayButton;
+        engine::Ref<engine::Button> updateUserNameButton;
+        engine::Ref<engine::Button> musicToggleButton;
+        engine::Ref<engine::Button> sfxToggleButton;
+        engine::Ref<engine::Button> boosterToggleButton;
+        engine::Ref<engine::Button> tosButton;
+        engine::Ref<engine::Button> menuTutorialButton;
+        engine::Ref<engine::Button> minigameTutorialButton;
+        engine::Ref<engine::InputField> requestedUsernameInputField;
+        engine::Ref<engine::Image> sfxOffImage;
+        engine::Ref<engine::Image> musicOffImage;
+        engine::Ref<engine::Image> menuTutorialOffImage;
+        engine::Ref<engine::Image> minigameTutorialOffImage;
+        engine::Ref<engine::Image> boosterOffImage;
+        engine::Ref<engine::GameObject> usernameChangeSuccess;
+        engine::Ref<engine::GameObject> usernameChangeFail;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data settingsData;
 
     SettingsPopup() = default;
     // Copies the editor data; services, handlers and flags are the copy's own.
@@ -99,7 +105,7 @@ public:
     void CalculateIsCanClose(std::string_view closeSource) override
     {
         GUIQueuePopup::CalculateIsCanClose(closeSource);
-        if (_isSendInProgress) _isCanClose = false;
+        if (settingsRun_.isSendInProgress) _isCanClose = false;
     }
 
     void OnSfxToggle();
@@ -112,7 +118,7 @@ public:
     void OnUsernameInputChanged(const std::string& text);
     void OnUpdateUserNameClick();
 
-    bool IsSendInProgress() const { return _isSendInProgress; }
+    bool IsSendInProgress() const { return settingsRun_.isSendInProgress; }
 
 protected:
     void OnHided() override;
@@ -124,24 +130,27 @@ private:
     static bool IsShown(const engine::Ref<engine::GameObject>& object);
     engine::Task<> SendUserName(std::string name);
 
-    engine::Fresh<Logic::UserController*> _userController;
-    engine::Fresh<Analytics::AnalyticsAggregator*> _analyticsAdapter;
-    engine::Fresh<IChallengeTermsPopup*> _challengeTermsPopup;
-    engine::Fresh<engine::Ref<Shell::MainViewSpinPart>> _spinWheelScreen;
-    engine::Fresh<IFtueTipsSwitch*> _ftueManager;
-    engine::Fresh<bool> _isSendInProgress;
-    // Hold the muted flags (true = muted), as the sound service names them.
-    engine::Fresh<bool, true> _sfxEnabled;
-    engine::Fresh<bool, true> _musicEnabled;
-    engine::Fresh<bool, true> _ftueEnabled;
-    engine::Fresh<bool> _boosterLocation;
-
     struct Connection {
         engine::Ref<engine::Button> button;
         engine::UIEvent<>::Id id;
     };
-    engine::Fresh<std::vector<Connection>> _clicks;
-    engine::Fresh<std::vector<engine::UIEvent<const std::string&>::Id>> _inputListeners;
+
+    struct Run {
+        Logic::UserController* userController{};
+        Analytics::AnalyticsAggregator* analyticsAdapter{};
+        IChallengeTermsPopup* challengeTermsPopup{};
+        engine::Ref<Shell::MainViewSpinPart> spinWheelScreen{};
+        IFtueTipsSwitch* ftueManager{};
+        bool isSendInProgress{};
+        // Hold the muted flags (true = muted), as the sound service names them.
+        bool sfxEnabled{true};
+        bool musicEnabled{true};
+        bool ftueEnabled{true};
+        bool boosterLocation{};
+        std::vector<Connection> clicks{};
+        std::vector<engine::UIEvent<const std::string&>::Id> inputListeners{};
+    };
+    engine::Fresh<Run> settingsRun_;
 };
 
 } // namespace Lobby::Screens

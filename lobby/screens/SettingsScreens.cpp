@@ -25,22 +25,22 @@ namespace Lobby::Screens {
 void LocalizedTermLabel::OnEnable()
 {
     Render();
-    if (_localizeListener) return;
+    if (run_.localizeListener) return;
     const engine::Ref<LocalizedTermLabel> self(this);
-    _localizeListener = Localization::LocalizationManager::OnLocalizeEvent().Add([self] {
+    run_.localizeListener = Localization::LocalizationManager::OnLocalizeEvent().Add([self] {
         if (LocalizedTermLabel* label = self.Get()) label->Render();
     });
 }
 
 void LocalizedTermLabel::OnDisable()
 {
-    if (_localizeListener) Localization::LocalizationManager::OnLocalizeEvent().Remove(_localizeListener);
-    _localizeListener = 0;
+    if (run_.localizeListener) Localization::LocalizationManager::OnLocalizeEvent().Remove(run_.localizeListener);
+    run_.localizeListener = 0;
 }
 
 void LocalizedTermLabel::Render()
 {
-    if (engine::Text* label = _label.Get()) label->SetText(TextProvider::Translate(_term));
+    if (engine::Text* label = data.label.Get()) label->SetText(TextProvider::Translate(data.term));
 }
 
 namespace {
@@ -60,8 +60,7 @@ engine::Text* TermLabel(engine::Transform* parent, std::string name, std::string
     label->SetRaycastTarget(false);
     label->GetRectTransform()->SetAnchoredPosition(position);
     auto* localized = label->GetGameObject()->AddComponent<LocalizedTermLabel>();
-    localized->_label = label;
-    localized->_term = std::move(term);
+    localized->data = {.label = label, .term = std::move(term)};
     return label;
 }
 
@@ -75,8 +74,7 @@ engine::Button* TermButton(engine::Transform* parent, std::string name, std::str
         if (auto* text = child->GetComponent<engine::Text>()) {
             text->SetRaycastTarget(false);
             auto* localized = child->AddComponent<LocalizedTermLabel>();
-            localized->_label = text;
-            localized->_term = std::move(term);
+            localized->data = {.label = text, .term = std::move(term)};
             break;
         }
     }
@@ -138,49 +136,56 @@ void BuildSettingsPopup(engine::Transform* stack)
     auto* popup = MakePopup<SettingsPopup>(stack, "SettingsPopup", content);
     engine::Button* corner = UiFactory::CreateButton(content, "CloseBigDisplayButton", "X", {110.f, 110.f});
     static_cast<RectTransform*>(corner->GetTransform())->SetAnchoredPosition({400.f, 690.f});
-    popup->_closeBigDisplayButton = corner;
+    popup->settingsData.closeBigDisplayButton = corner;
     TermLabel(content, "Title", "Settings_Title", 64, {600.f, 100.f}, {0.f, 640.f});
 
     struct Toggle {
         const char* name;
         const char* term;
-        engine::Ref<engine::Button> SettingsPopup::*button;
-        engine::Ref<engine::Image> SettingsPopup::*off;
+        engine::Ref<engine::Button> SettingsPopup::Data::*button;
+        engine::Ref<engine::Image> SettingsPopup::Data::*off;
     };
     const Toggle toggles[] = {
-        {"SfxButton", "Settings_Sound", &SettingsPopup::_sfxToggleButton, &SettingsPopup::_sfxOffImage},
-        {"MusicButton", "Settings_Music", &SettingsPopup::_musicToggleButton, &SettingsPopup::_musicOffImage},
-        {"TipsButton", "Settings_Tips", &SettingsPopup::_menuTutorialButton, &SettingsPopup::_menuTutorialOffImage},
-        {"RulesButton", "Settings_Rules", &SettingsPopup::_minigameTutorialButton, &SettingsPopup::_minigameTutorialOffImage},
-        {"BoostersButton", "Settings_Boosters", &SettingsPopup::_boosterToggleButton, &SettingsPopup::_boosterOffImage},
+        {"SfxButton", "Settings_Sound", &SettingsPopup::Data::sfxToggleButton, &SettingsPopup::Data::sfxOffImage},
+        {"MusicButton", "Settings_Music", &SettingsPopup::Data::musicToggleButton, &SettingsPopup::Data::musicOffImage},
+        {"TipsButton", "Settings_Tips", &SettingsPopup::Data::menuTutorialButton,
+         &SettingsPopup::Data::menuTutorialOffImage},
+        {"RulesButton", "Settings_Rules", &SettingsPopup::Data::minigameTutorialButton,
+         &SettingsPopup::Data::minigameTutorialOffImage},
+        {"BoostersButton", "Settings_Boosters", &SettingsPopup::Data::boosterToggleButton,
+         &SettingsPopup::Data::boosterOffImage},
     };
     float y = 480.f;
     for (const Toggle& t : toggles) {
         engine::Button* button = TermButton(content, t.name, t.term, {520.f, 100.f}, {0.f, y});
-        popup->*t.button = button;
-        popup->*t.off = OffLook(button, std::string(t.name) + "Off");
+        popup->settingsData.*t.button = button;
+        popup->settingsData.*t.off = OffLook(button, std::string(t.name) + "Off");
         y -= 130.f;
     }
 
     engine::InputField* nickname = UiFactory::CreateInputField(content, "NicknameField", {}, {560.f, 90.f});
     static_cast<RectTransform*>(nickname->GetTransform())->SetAnchoredPosition({-120.f, -200.f});
-    popup->_requestedUsernameInputField = nickname;
-    popup->_updateUserNameButton = TermButton(content, "SendNicknameButton", "Settings_Nickname_Send", {240.f, 90.f},
-                                              {320.f, -200.f});
-    popup->_usernameChangeSuccess = Mark(content, "NicknameSuccess", Color(0.2f, 0.85f, 0.3f, 1.f), {420.f, -280.f});
-    popup->_usernameChangeFail = Mark(content, "NicknameFail", Color(0.9f, 0.2f, 0.2f, 1.f), {420.f, -280.f});
+    popup->settingsData.requestedUsernameInputField = nickname;
+    popup->settingsData.updateUserNameButton =
+        TermButton(content, "SendNicknameButton", "Settings_Nickname_Send", {240.f, 90.f}, {320.f, -200.f});
+    popup->settingsData.usernameChangeSuccess =
+        Mark(content, "NicknameSuccess", Color(0.2f, 0.85f, 0.3f, 1.f), {420.f, -280.f});
+    popup->settingsData.usernameChangeFail =
+        Mark(content, "NicknameFail", Color(0.9f, 0.2f, 0.2f, 1.f), {420.f, -280.f});
 
-    popup->_tosButton = TermButton(content, "TermsButton", "Settings_Terms", {400.f, 90.f}, {-220.f, -360.f});
+    popup->settingsData.tosButton =
+        TermButton(content, "TermsButton", "Settings_Terms", {400.f, 90.f}, {-220.f, -360.f});
     OpensPopup(TermButton(content, "LanguageButton", "Settings_Language", {400.f, 90.f}, {220.f, -360.f}),
                "LanguagesPopup");
     OpensPopup(TermButton(content, "ContactButton", "Settings_ContactUs", {400.f, 90.f}, {0.f, -480.f}),
                "ContactUsPopup");
-    popup->_closeButton = TermButton(content, "CloseButton", "Settings_Close", {400.f, 90.f}, {0.f, -600.f});
+    popup->settingsData.closeButton =
+        TermButton(content, "CloseButton", "Settings_Close", {400.f, 90.f}, {0.f, -600.f});
     engine::Text* version = UiFactory::CreateText(content, "Version", {}, 28, {900.f, 50.f});
     version->SetAlignment(engine::TextAnchor::MiddleCenter);
     version->SetRaycastTarget(false);
     version->GetRectTransform()->SetAnchoredPosition({0.f, -700.f});
-    popup->_buildVersionText = version;
+    popup->settingsData.buildVersionText = version;
 }
 
 void BuildLanguagesPopup(engine::Transform* stack)
@@ -195,18 +200,19 @@ void BuildLanguagesPopup(engine::Transform* stack)
     // One button a language at its own height, from the top, however few languages there are.
     layoutGroup->SetChildForceExpandHeight(false);
     layoutGroup->SetChildControlHeight(false);
-    popup->_languageContentContainer = list;
+    popup->languagesData.languageContentContainer = list;
 
     engine::Button* button = UiFactory::CreateButton(content, "LanguageButton", {}, {520.f, 90.f});
     auto* languageButton = button->GetGameObject()->AddComponent<LanguageButton>();
-    languageButton->_clickButton = button;
+    languageButton->data.clickButton = button;
     for (int i = 0; i < button->GetTransform()->ChildCount(); ++i)
         if (auto* text = button->GetTransform()->GetChild(i)->GetGameObject()->GetComponent<engine::Text>()) {
             text->SetRaycastTarget(false);
-            languageButton->_languageNameText = text;
+            languageButton->data.languageNameText = text;
         }
-    popup->_languageButtonTemplate = languageButton;
-    popup->_closeButton = TermButton(content, "CloseButton", "Settings_Close", {400.f, 90.f}, {0.f, -640.f});
+    popup->languagesData.languageButtonTemplate = languageButton;
+    popup->languagesData.closeButton =
+        TermButton(content, "CloseButton", "Settings_Close", {400.f, 90.f}, {0.f, -640.f});
 }
 
 void BuildContactUsPopup(engine::Transform* stack)
@@ -216,23 +222,24 @@ void BuildContactUsPopup(engine::Transform* stack)
     TermLabel(content, "Title", "ContactUs_Title", 64, {900.f, 100.f}, {0.f, 640.f});
     engine::InputField* email = UiFactory::CreateInputField(content, "EmailField", {}, {760.f, 90.f});
     static_cast<RectTransform*>(email->GetTransform())->SetAnchoredPosition({0.f, 420.f});
-    popup->_emailField = email;
-    popup->_mailSuccessIndicator = Mark(content, "MailValid", Color(0.2f, 0.85f, 0.3f, 1.f), {420.f, 420.f});
-    popup->_mailFailIndicator = Mark(content, "MailInvalid", Color(0.9f, 0.2f, 0.2f, 1.f), {420.f, 420.f});
+    popup->contactData.emailField = email;
+    popup->contactData.mailSuccessIndicator = Mark(content, "MailValid", Color(0.2f, 0.85f, 0.3f, 1.f), {420.f, 420.f});
+    popup->contactData.mailFailIndicator = Mark(content, "MailInvalid", Color(0.9f, 0.2f, 0.2f, 1.f), {420.f, 420.f});
     engine::InputField* message = UiFactory::CreateInputField(content, "MessageField", {}, {760.f, 600.f});
     static_cast<RectTransform*>(message->GetTransform())->SetAnchoredPosition({0.f, 0.f});
-    popup->_messageField = message;
-    popup->_sendActiveButton = TermButton(content, "SendButton", "ContactUs_Send", {400.f, 90.f}, {0.f, -400.f});
+    popup->contactData.messageField = message;
+    popup->contactData.sendActiveButton =
+        TermButton(content, "SendButton", "ContactUs_Send", {400.f, 90.f}, {0.f, -400.f});
     engine::Image* inactive = UiFactory::CreateImage(content, "SendInactive", {400.f, 90.f}, Color(0.4f, 0.4f, 0.4f, 1.f));
     inactive->GetRectTransform()->SetAnchoredPosition({0.f, -400.f});
     TermLabel(inactive->GetTransform(), "Text", "ContactUs_Send", 36, {400.f, 90.f}, {0.f, 0.f});
-    popup->_sendInactiveButton = inactive->GetGameObject();
+    popup->contactData.sendInactiveButton = inactive->GetGameObject();
     engine::Text* id = UiFactory::CreateText(content, "PlayerId", {}, 28, {900.f, 50.f});
     id->SetAlignment(engine::TextAnchor::MiddleCenter);
     id->SetRaycastTarget(false);
     id->GetRectTransform()->SetAnchoredPosition({0.f, -520.f});
-    popup->_playerId = id;
-    popup->_closeButton = TermButton(content, "CloseButton", "Settings_Close", {400.f, 90.f}, {0.f, -640.f});
+    popup->contactData.playerId = id;
+    popup->contactData.closeButton = TermButton(content, "CloseButton", "Settings_Close", {400.f, 90.f}, {0.f, -640.f});
 }
 
 } // namespace

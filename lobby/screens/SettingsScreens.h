@@ -8,8 +8,10 @@
 #include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Text.h"
+#include "server/model/JsonValue.h"
 
 #include <string>
+#include <tuple>
 
 class UIManager;
 
@@ -22,8 +24,17 @@ namespace Lobby::Screens {
 // Shows the translation of `_term` while enabled, again after every language change.
 class LocalizedTermLabel : public engine::Component {
 public:
-    engine::Ref<engine::Text> _label;
-    std::string _term;
+    struct Data {
+        engine::Ref<engine::Text> label;
+        std::string term;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("term", &Data::term));
+        }
+    };
+    Data data;
 
     LocalizedTermLabel() = default;
     LocalizedTermLabel(const LocalizedTermLabel& other) = default;
@@ -34,7 +45,10 @@ public:
     void Render();
 
 private:
-    engine::Fresh<engine::Event<>::Id> _localizeListener;
+    struct Run {
+        engine::Event<>::Id localizeListener{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 // Adds the three popups to the lobby's popup stack and the settings button to the top bar.

@@ -12,15 +12,15 @@ namespace Lobby::Screens {
 void MainViewShopPart::SetMainView(Shell::MainUIView* mainView)
 {
     MainUIViewPart::SetMainView(mainView);
-    if (!_layoutWait.IsEmpty()) _layoutWait.Dispose();
+    if (!shopRun_.layoutWait.IsEmpty()) shopRun_.layoutWait.Dispose();
     const engine::Ref<MainViewShopPart> self(this);
     // A frame timer counts from the frame it is subscribed in: the first tick is skipped, the
     // freeze takes the second. A timer rather than a routine, so that it runs while parked.
-    _layoutWait = rx::TimerFrame(LayoutFrames - 1).Subscribe([self](std::int64_t) {
+    shopRun_.layoutWait = rx::TimerFrame(LayoutFrames - 1).Subscribe([self](std::int64_t) {
         MainViewShopPart* part = self.Get();
         if (!part) return;
         ResolveLayoutGroups(part->GetTransform());
-        part->layoutsResolved = true;
+        part->shopRun_.layoutsResolved = true;
         // Parked meanwhile, it goes now; the current part stays on screen.
         if (!part->MainView() || part->MainView()->GetActivePart() != part) part->OnDisabled();
     });
@@ -28,21 +28,21 @@ void MainViewShopPart::SetMainView(Shell::MainUIView* mainView)
 
 void MainViewShopPart::EndPendingDeactivation()
 {
-    if (!enabledDisposable.IsEmpty()) enabledDisposable.Dispose();
+    if (!shopRun_.enabledDisposable.IsEmpty()) shopRun_.enabledDisposable.Dispose();
 }
 
 void MainViewShopPart::OnDisabled()
 {
     EndPendingDeactivation();
-    if (layoutsResolved) {
+    if (shopRun_.layoutsResolved) {
         MainUIViewPart::OnDisabled();
         return;
     }
     // Deactivated before its layout is computed, the part would keep a layout it never had.
     const engine::Ref<MainViewShopPart> self(this);
-    enabledDisposable = rx::EveryUpdate().Subscribe([self](std::int64_t) {
+    shopRun_.enabledDisposable = rx::EveryUpdate().Subscribe([self](std::int64_t) {
         MainViewShopPart* part = self.Get();
-        if (!part || !part->layoutsResolved) return;
+        if (!part || !part->shopRun_.layoutsResolved) return;
         part->EndPendingDeactivation();
         part->MainUIViewPart::OnDisabled();
     });
@@ -57,7 +57,7 @@ void MainViewShopPart::OnAppeared()
 void MainViewShopPart::EndWaits()
 {
     EndPendingDeactivation();
-    if (!_layoutWait.IsEmpty()) _layoutWait.Dispose();
+    if (!shopRun_.layoutWait.IsEmpty()) shopRun_.layoutWait.Dispose();
 }
 
 void MainViewShopPart::Dispose()

@@ -18,8 +18,6 @@ public:
     // Frame ticks the layout is given before it is frozen.
     static constexpr int LayoutFrames = 2;
 
-    engine::Fresh<bool> layoutsResolved;
-
     MainViewShopPart() { partData.partType = Shell::PartTypes::Shop; }
     MainViewShopPart(const MainViewShopPart&) = default;
 
@@ -32,13 +30,19 @@ public:
     // Switches off the size fitter and the layout group of every object below `obj`, depth first;
     // `obj` keeps its own.
     static void ResolveLayoutGroups(engine::Transform* obj);
+    // The layout groups have settled since the part was last shown.
+    bool LayoutsResolved() const { return shopRun_.layoutsResolved; }
 
 private:
     void EndPendingDeactivation();
     void EndWaits();
 
-    engine::Fresh<rx::Disposable> _layoutWait;
-    engine::Fresh<rx::Disposable> enabledDisposable;
+    struct Run {
+        bool layoutsResolved{};
+        rx::Disposable layoutWait{};
+        rx::Disposable enabledDisposable{};
+    };
+    engine::Fresh<Run> shopRun_;
 };
 
 } // namespace Lobby::Screens

@@ -49,10 +49,10 @@ std::string_view SocialGiftingScrollItem::Name(ButtonState state)
 
 void SocialGiftingScrollItem::Awake()
 {
-    if (engine::Text* send = _sendText.Get()) send->SetText(TextProvider::Translate(Localization_Send_Button));
+    if (engine::Text* send = data.sendText.Get()) send->SetText(TextProvider::Translate(Localization_Send_Button));
     SetSentLabel(TextProvider::Translate(Localization_Waiting_Button));
-    _sendingFinished.SetValue(true);
-    if (engine::Button* button = _sendButton.Get()) {
+    run_.sendingFinished.SetValue(true);
+    if (engine::Button* button = data.sendButton.Get()) {
         button->OnClick().RemoveAllListeners();
         button->OnClick().AddListener(this, &SocialGiftingScrollItem::OnSendButtonClicked);
     }
@@ -60,25 +60,26 @@ void SocialGiftingScrollItem::Awake()
 
 void SocialGiftingScrollItem::Start()
 {
-    if (engine::Animator* animator = _sendButtonAnimator.Get()) animator->SetTrigger(Name(_buttonState));
+    if (engine::Animator* animator = data.sendButtonAnimator.Get()) animator->SetTrigger(Name(run_.buttonState));
 }
 
 void SocialGiftingScrollItem::OnEnable()
 {
-    if (engine::Animator* animator = _sendButtonAnimator.Get()) animator->Play("SendButton_Default");
+    if (engine::Animator* animator = data.sendButtonAnimator.Get()) animator->Play("SendButton_Default");
     CheckState();
 }
 
 void SocialGiftingScrollItem::OnDestroy()
 {
-    if (engine::Button* button = _sendButton.Get()) button->OnClick().RemoveAllListeners();
-    _sendingSubscription.Dispose();
-    _animateSubscription.Dispose();
-    _sentStaySubscription.Dispose();
-    _deferredSubscription.Dispose();
-    _deferred.clear();
-    ++_avatarRequest;
-    if (engine::Image* avatar = _playerAvatar.Get(); avatar && _avatarSprite && avatar->GetSprite() == _avatarSprite.get())
+    if (engine::Button* button = data.sendButton.Get()) button->OnClick().RemoveAllListeners();
+    run_.sendingSubscription.Dispose();
+    run_.animateSubscription.Dispose();
+    run_.sentStaySubscription.Dispose();
+    run_.deferredSubscription.Dispose();
+    run_.deferred.clear();
+    ++run_.avatarRequest;
+    if (engine::Image* avatar = data.playerAvatar.Get();
+        avatar && run_.avatarSprite && avatar->GetSprite() == run_.avatarSprite.get())
         avatar->SetSprite(nullptr);
 }
 
@@ -89,26 +90,27 @@ float SocialGiftingScrollItem::SetFriend(SocialGiftingScrollController* controll
         GetGameObject()->SetActive(false);
         return 0.f;
     }
-    _controller = controller;
-    _friend = friendship;
+    run_.controller = controller;
+    run_.friendship = friendship;
     const Model::User& user = *friendship.Friend;
     SetAvatarFromUrl(user.Avatar.value_or(""));
-    if (engine::Text* name = _playerName.Get()) name->SetText(TextProvider::GetNickname(user.Nickname.value_or(""), user.Id));
-    _nextGiftTime = friendship.NextGiftTime;
+    if (engine::Text* name = data.playerName.Get())
+        name->SetText(TextProvider::GetNickname(user.Nickname.value_or(""), user.Id));
+    run_.nextGiftTime = friendship.NextGiftTime;
     CheckState();
-    return itemHeight;
+    return data.itemHeight;
 }
 
 void SocialGiftingScrollItem::CheckState()
 {
-    SocialGiftingScrollController* controller = _controller.Get();
+    SocialGiftingScrollController* controller = run_.controller.Get();
     if (!controller) return;
     if (controller->GiftBalance() <= 0) {
         ForceChangeButtonMode(ButtonState::Waiting);
         return;
     }
-    if (_nextGiftTime) ChangeButtonMode(ButtonState::Timer);
-    if (_buttonState == ButtonState::Waiting) ChangeButtonMode(ButtonState::Send);
+    if (run_.nextGiftTime) ChangeButtonMode(ButtonState::Timer);
+    if (run_.buttonState == ButtonState::Waiting) ChangeButtonMode(ButtonState::Send);
 }
 
 bool SocialGiftingScrollItem::IsAnimated(ButtonState state) const
@@ -118,11 +120,11 @@ bool SocialGiftingScrollItem::IsAnimated(ButtonState state) const
 
 void SocialGiftingScrollItem::EndSending()
 {
-    _sendingSubscription.Dispose();
-    _sendingFinished.SetValue(true);
+    run_.sendingSubscription.Dispose();
+    run_.sendingFinished.SetValue(true);
     // The changes asked for during the minimum run now, in the order they were asked for.
     std::vector<ButtonState> deferred;
-    deferred.swap(_deferred);
+    deferred.swap(run_.deferred);
     const engine::Ref<SocialGiftingScrollItem> self(this);
     for (ButtonState state : deferred) {
         if (!self) return;
@@ -132,35 +134,35 @@ void SocialGiftingScrollItem::EndSending()
 
 void SocialGiftingScrollItem::ChangeButtonMode(ButtonState state)
 {
-    if (state == _buttonState) return;
-    if (engine::Animator* animator = _sendButtonAnimator.Get()) animator->ResetTrigger(Name(_buttonState));
-    if (!_sendingSubscription.IsEmpty()) {
-        if (!_sendingFinished.Value()) {
-            _deferred.push_back(state);
+    if (state == run_.buttonState) return;
+    if (engine::Animator* animator = data.sendButtonAnimator.Get()) animator->ResetTrigger(Name(run_.buttonState));
+    if (!run_.sendingSubscription.IsEmpty()) {
+        if (!run_.sendingFinished.Value()) {
+            run_.deferred.push_back(state);
             return;
         }
-        _sendingSubscription.Dispose();
-        _sendingFinished.SetValue(true);
+        run_.sendingSubscription.Dispose();
+        run_.sendingFinished.SetValue(true);
     }
-    _animateSubscription.Dispose();
-    _buttonState = state;
-    if (engine::Animator* animator = _sendButtonAnimator.Get()) animator->SetTrigger(Name(state));
+    run_.animateSubscription.Dispose();
+    run_.buttonState = state;
+    if (engine::Animator* animator = data.sendButtonAnimator.Get()) animator->SetTrigger(Name(state));
 
     const engine::Ref<SocialGiftingScrollItem> self(this);
     switch (state) {
     case ButtonState::Send:
         SetButtonInteractable(true);
-        if (engine::Text* send = _sendText.Get()) send->SetText(TextProvider::Translate(Localization_Send_Button));
+        if (engine::Text* send = data.sendText.Get()) send->SetText(TextProvider::Translate(Localization_Send_Button));
         break;
     case ButtonState::Sending: {
         SetButtonInteractable(false);
         const std::string sending = TextProvider::Translate(Localization_Sending_Button);
         AnimateText(sending);
-        _sendingFinished.SetValue(false);
-        _sendingSubscription = rx::Timer(SendingMinimumSeconds).Subscribe([self](std::int64_t) {
+        run_.sendingFinished.SetValue(false);
+        run_.sendingSubscription = rx::Timer(SendingMinimumSeconds).Subscribe([self](std::int64_t) {
             if (SocialGiftingScrollItem* row = self.Get()) row->EndSending();
         });
-        _animateSubscription = rx::Interval(0.1).Subscribe([self, sending](std::int64_t) {
+        run_.animateSubscription = rx::Interval(0.1).Subscribe([self, sending](std::int64_t) {
             if (SocialGiftingScrollItem* row = self.Get()) row->AnimateText(sending);
         });
         break;
@@ -177,8 +179,8 @@ void SocialGiftingScrollItem::ChangeButtonMode(ButtonState state)
     case ButtonState::Timer:
         SetButtonInteractable(false);
         SetTimerText();
-        if (_buttonState != ButtonState::Timer) break;
-        _sendingSubscription = rx::Interval(1.0).Subscribe([self](std::int64_t) {
+        if (run_.buttonState != ButtonState::Timer) break;
+        run_.sendingSubscription = rx::Interval(1.0).Subscribe([self](std::int64_t) {
             if (SocialGiftingScrollItem* row = self.Get()) row->SetTimerText();
         });
         break;
@@ -187,13 +189,13 @@ void SocialGiftingScrollItem::ChangeButtonMode(ButtonState state)
 
 void SocialGiftingScrollItem::ForceChangeButtonMode(ButtonState state)
 {
-    if (!_sendingSubscription.IsEmpty() && !_sendingFinished.Value()) EndSending();
+    if (!run_.sendingSubscription.IsEmpty() && !run_.sendingFinished.Value()) EndSending();
     ChangeButtonMode(state);
 }
 
 void SocialGiftingScrollItem::OnSendButtonClicked()
 {
-    if (SocialGiftingScrollController* controller = _controller.Get()) {
+    if (SocialGiftingScrollController* controller = run_.controller.Get()) {
         engine::Task<> send = controller->SendFriendGift(engine::Ref<SocialGiftingScrollItem>(this));
         send.Forget();
     }
@@ -203,7 +205,7 @@ void SocialGiftingScrollItem::OnSendButtonClicked()
 void SocialGiftingScrollItem::RunAfterSentStay()
 {
     const engine::Ref<SocialGiftingScrollItem> self(this);
-    _sentStaySubscription = rx::Timer(static_cast<double>(_sentStayTime)).Subscribe([self](std::int64_t) {
+    run_.sentStaySubscription = rx::Timer(static_cast<double>(data.sentStayTime)).Subscribe([self](std::int64_t) {
         if (SocialGiftingScrollItem* row = self.Get()) row->ChangeButtonMode(ButtonState::Timer);
     });
 }
@@ -211,7 +213,7 @@ void SocialGiftingScrollItem::RunAfterSentStay()
 void SocialGiftingScrollItem::ProcessGift(const Server::ServerProtocol::SendFriendGiftResult& giftResult)
 {
     if (giftResult.success) {
-        _nextGiftTime = giftResult.nextGiftTime;
+        run_.nextGiftTime = giftResult.nextGiftTime;
         ChangeButtonMode(ButtonState::Sent);
         RunAfterSentStay();
         return;
@@ -220,19 +222,19 @@ void SocialGiftingScrollItem::ProcessGift(const Server::ServerProtocol::SendFrie
     if (!message.empty()) {
         // The refusal named no state, so the row settles where its checks put it rather than
         // animating its sending text until something else rechecks it.
-        SocialGiftingScrollController* controller = _controller.Get();
+        SocialGiftingScrollController* controller = run_.controller.Get();
         const ButtonState settled = !controller || controller->GiftBalance() <= 0 ? ButtonState::Waiting
-                                    : _nextGiftTime                               ? ButtonState::Timer
+                                    : run_.nextGiftTime                           ? ButtonState::Timer
                                                                                   : ButtonState::Send;
         ChangeButtonMode(settled);
     }
-    if (SocialGiftingScrollController* controller = _controller.Get())
-        controller->ShowGiftNotAvailablePopup(_friend ? _friend->Friend : std::nullopt, message);
+    if (SocialGiftingScrollController* controller = run_.controller.Get())
+        controller->ShowGiftNotAvailablePopup(run_.friendship ? run_.friendship->Friend : std::nullopt, message);
 }
 
 std::string SocialGiftingScrollItem::ProcessGiftMessage(const Server::ServerProtocol::SendFriendGiftResult& giftResult)
 {
-    _nextGiftTime = giftResult.nextGiftTime;
+    run_.nextGiftTime = giftResult.nextGiftTime;
     const std::string raw = giftResult.GetErrorMessage("friendId");
     const nlohmann::json parsed = nlohmann::json::parse(raw, nullptr, false);
     if (parsed.is_object()) {
@@ -246,7 +248,7 @@ std::string SocialGiftingScrollItem::ProcessGiftMessage(const Server::ServerProt
             return "";
         }
         if (Contains(raw, "cool_down_limit")) {
-            _nextGiftTime = giftResult.nextGiftTime;
+            run_.nextGiftTime = giftResult.nextGiftTime;
             RunAfterSentStay();
             return "";
         }
@@ -257,27 +259,27 @@ std::string SocialGiftingScrollItem::ProcessGiftMessage(const Server::ServerProt
 
 void SocialGiftingScrollItem::SetTimerText()
 {
-    SocialGiftingScrollController* controller = _controller.Get();
+    SocialGiftingScrollController* controller = run_.controller.Get();
     const Model::DateTime now = controller ? controller->GetServerTimeNow() : Model::DateTime();
-    if (!_nextGiftTime || !(*_nextGiftTime > now)) {
-        _sendingSubscription.Dispose();
-        _sendingFinished.SetValue(true);
+    if (!run_.nextGiftTime || !(*run_.nextGiftTime > now)) {
+        run_.sendingSubscription.Dispose();
+        run_.sendingFinished.SetValue(true);
         ChangeButtonMode(ButtonState::Send);
         return;
     }
-    SetSentLabel(TextProvider::ConvertTime(ToTextSpan(*_nextGiftTime - now)));
+    SetSentLabel(TextProvider::ConvertTime(ToTextSpan(*run_.nextGiftTime - now)));
 }
 
 void SocialGiftingScrollItem::AnimateText(std::string_view baseStr)
 {
-    if (!IsAnimated(_buttonState)) {
-        _animateSubscription.Dispose();
+    if (!IsAnimated(run_.buttonState)) {
+        run_.animateSubscription.Dispose();
         return;
     }
     std::string base(baseStr);
     if (base.size() >= Dots.size() && base.compare(base.size() - Dots.size(), Dots.size(), Dots) == 0)
         base.resize(base.size() - Dots.size());
-    engine::Text* label = _sentText.Get();
+    engine::Text* label = data.sentText.Get();
     std::string text = label ? label->GetText() : std::string();
     if (text.rfind(base, 0) != 0) text = base;
     if (text.size() >= Dots.size() && text.compare(text.size() - Dots.size(), Dots.size(), Dots) == 0)
@@ -290,18 +292,18 @@ void SocialGiftingScrollItem::AnimateText(std::string_view baseStr)
 void SocialGiftingScrollItem::SetAvatarFromUrl(const std::string& avatarUrl)
 {
     if (avatarUrl.empty() || !Server::DownloadManager::IsInstanceExist()) return;
-    const int request = ++_avatarRequest;
+    const int request = ++run_.avatarRequest;
     const engine::Ref<SocialGiftingScrollItem> self(this);
     Server::DownloadManager::instance()->FetchTexture(avatarUrl, [self, request](engine::Texture2D* texture) {
         SocialGiftingScrollItem* row = self.Get();
-        if (!row || !texture || request != row->_avatarRequest) return;
+        if (!row || !texture || request != row->run_.avatarRequest) return;
         row->SetAvatar(*texture);
     });
 }
 
 void SocialGiftingScrollItem::SetAvatar(const engine::Texture2D& texture)
 {
-    engine::Image* avatar = _playerAvatar.Get();
+    engine::Image* avatar = data.playerAvatar.Get();
     if (!avatar || texture.Width() <= 0 || texture.Height() <= 0) return;
     // A square of AvatarSize is cut from the picture; a smaller picture is scaled to fill it first
     // (nearest pixel), so the cut never reads outside the picture.
@@ -317,18 +319,18 @@ void SocialGiftingScrollItem::SetAvatar(const engine::Texture2D& texture)
     auto sprite = std::make_unique<engine::Sprite>(copy.get(), engine::Rect(0.f, 0.f, float(AvatarSize), float(AvatarSize)),
                                                    glm::vec2(0.5f, 0.5f), 100.f);
     avatar->SetSprite(sprite.get());
-    _avatarSprite = std::move(sprite);
-    _avatarTexture = std::move(copy);
+    run_.avatarSprite = std::move(sprite);
+    run_.avatarTexture = std::move(copy);
 }
 
 void SocialGiftingScrollItem::SetButtonInteractable(bool interactable)
 {
-    if (engine::Button* button = _sendButton.Get()) button->SetInteractable(interactable);
+    if (engine::Button* button = data.sendButton.Get()) button->SetInteractable(interactable);
 }
 
 void SocialGiftingScrollItem::SetSentLabel(const std::string& text)
 {
-    if (engine::Text* label = _sentText.Get()) label->SetText(text);
+    if (engine::Text* label = data.sentText.Get()) label->SetText(text);
 }
 
 // ---- SocialGiftingScrollController
@@ -336,12 +338,13 @@ void SocialGiftingScrollItem::SetSentLabel(const std::string& text)
 void SocialGiftingScrollController::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                                          rx::CompositeDisposable* lifetime)
 {
-    _scrollRect = GetComponent<engine::ScrollRect>();
+    run_.scrollRect = GetComponent<engine::ScrollRect>();
     TurnOnInviteBanner(true);
-    _userController = container ? container->GetService<Logic::UserController>() : nullptr;
-    _socialSdkManager = container ? container->GetService<Logic::SocialSdkManager>() : nullptr;
-    _serverTimeController = container ? container->GetService<Server::ServerTimeController>() : nullptr;
-    if (!_serverTimeController && _userController) _serverTimeController = &_userController->ServerTime();
+    run_.userController = container ? container->GetService<Logic::UserController>() : nullptr;
+    run_.socialSdkManager = container ? container->GetService<Logic::SocialSdkManager>() : nullptr;
+    run_.serverTimeController = container ? container->GetService<Server::ServerTimeController>() : nullptr;
+    if (!run_.serverTimeController && run_.userController)
+        run_.serverTimeController = &run_.userController->ServerTime();
     const engine::Ref<SocialGiftingScrollController> self(this);
     if (lifetime) {
         MainEventHandler::EventStream<GetFriendEvent>()
@@ -352,8 +355,8 @@ void SocialGiftingScrollController::DependencyInitialize(MinigameCommons::IDepen
                 }
             })
             .AddTo(*lifetime);
-        if (_userController)
-            _userController->User.Balance.FriendGift()
+        if (run_.userController)
+            run_.userController->User.Balance.FriendGift()
                 .Subscribe([self](int count) {
                     if (SocialGiftingScrollController* list = self.Get()) list->UpdateGiftBalance(count);
                 })
@@ -365,25 +368,25 @@ void SocialGiftingScrollController::DependencyInitialize(MinigameCommons::IDepen
 
 void SocialGiftingScrollController::TurnOnInviteBanner(bool turnOn)
 {
-    if (engine::GameObject* banner = _inviteFriendsBanner.Get()) banner->SetActive(turnOn);
-    if (engine::ScrollRect* scroll = _scrollRect.Get()) scroll->SetEnabled(!turnOn);
+    if (engine::GameObject* banner = data.inviteFriendsBanner.Get()) banner->SetActive(turnOn);
+    if (engine::ScrollRect* scroll = run_.scrollRect.Get()) scroll->SetEnabled(!turnOn);
 }
 
 engine::Task<> SocialGiftingScrollController::GetFriends()
 {
-    if (!_itemsPrototype || !_userController) co_return;
+    if (!data.itemsPrototype || !run_.userController) co_return;
     const engine::Ref<SocialGiftingScrollController> self(this);
-    const int reload = ++_reload;
-    engine::Task<std::optional<std::vector<Model::Friendship>>> request = _userController->GetAllFriends();
+    const int reload = ++run_.reload;
+    engine::Task<std::optional<std::vector<Model::Friendship>>> request = run_.userController->GetAllFriends();
     const std::optional<std::vector<Model::Friendship>> friendships = co_await std::move(request);
     // Only the latest reload builds rows: an earlier answer arriving late would show an old list.
-    if (!self || reload != _reload) co_return;
-    for (const auto& row : _scrollEntries)
+    if (!self || reload != run_.reload) co_return;
+    for (const auto& row : run_.scrollEntries)
         if (SocialGiftingScrollItem* item = row.Get()) engine::Object::Destroy(item->GetGameObject());
-    _scrollEntries.clear();
+    run_.scrollEntries.clear();
     if (friendships && !friendships->empty()) {
         for (const Model::Friendship& friendship : *friendships) AddFriendItem(friendship);
-        TurnOnInviteBanner(static_cast<int>(friendships->size()) <= showBannerUntilNumberOfFriends);
+        TurnOnInviteBanner(static_cast<int>(friendships->size()) <= data.showBannerUntilNumberOfFriends);
     } else {
         TurnOnInviteBanner(true);
     }
@@ -391,8 +394,8 @@ engine::Task<> SocialGiftingScrollController::GetFriends()
 
 void SocialGiftingScrollController::AddFriendItem(const Model::Friendship& friendship)
 {
-    SocialGiftingScrollItem* prototype = _itemsPrototype.Get();
-    engine::Transform* content = _contentRoot.Get();
+    SocialGiftingScrollItem* prototype = data.itemsPrototype.Get();
+    engine::Transform* content = data.contentRoot.Get();
     if (!prototype || !content) return;
     engine::GameObject* copy = engine::Object::Instantiate(prototype->GetGameObject(), content, false);
     copy->GetTransform()->SetLocalPosition(glm::vec3(0.f));
@@ -400,23 +403,24 @@ void SocialGiftingScrollController::AddFriendItem(const Model::Friendship& frien
     auto* item = copy->GetComponent<SocialGiftingScrollItem>();
     if (!item) return;
     item->SetFriend(this, friendship);
-    _scrollEntries.push_back(item);
+    run_.scrollEntries.push_back(item);
 }
 
 void SocialGiftingScrollController::UpdateGiftBalance(int count)
 {
-    const bool crossed = (_giftBalance <= 0) != (count <= 0);
-    _giftBalance = count;
+    const bool crossed = (run_.giftBalance <= 0) != (count <= 0);
+    run_.giftBalance = count;
     if (!crossed) return;
-    for (const auto& row : std::vector<engine::Ref<SocialGiftingScrollItem>>(_scrollEntries))
+    for (const auto& row : std::vector<engine::Ref<SocialGiftingScrollItem>>(run_.scrollEntries))
         if (SocialGiftingScrollItem* item = row.Get()) item->CheckState();
 }
 
 engine::Task<> SocialGiftingScrollController::SendFriendGift(engine::Ref<SocialGiftingScrollItem> item)
 {
-    if (!item || !item->Friend() || !item->Friend()->Friend || !_userController) co_return;
+    if (!item || !item->Friend() || !item->Friend()->Friend || !run_.userController) co_return;
     const engine::Ref<SocialGiftingScrollController> self(this);
-    engine::Task<Server::ServerProtocol::SendFriendGiftResult> send = _userController->SendFriendGift(*item->Friend()->Friend);
+    engine::Task<Server::ServerProtocol::SendFriendGiftResult> send =
+        run_.userController->SendFriendGift(*item->Friend()->Friend);
     const Server::ServerProtocol::SendFriendGiftResult result = co_await std::move(send);
     if (!self) co_return;
     if (SocialGiftingScrollItem* row = item.Get()) row->ProcessGift(result);
@@ -438,7 +442,7 @@ void SocialGiftingScrollController::ShowGiftNotAvailablePopup(const std::optiona
 
 Model::DateTime SocialGiftingScrollController::GetServerTimeNow() const
 {
-    return _serverTimeController ? _serverTimeController->Now() : Model::DateTime();
+    return run_.serverTimeController ? run_.serverTimeController->Now() : Model::DateTime();
 }
 
 // ---- FriendGiftCounter
@@ -446,33 +450,33 @@ Model::DateTime SocialGiftingScrollController::GetServerTimeNow() const
 void FriendGiftCounter::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                              rx::CompositeDisposable* lifetime)
 {
-    _timersController = container ? container->GetService<Logic::TimersController>() : nullptr;
-    _rewardController = container ? container->GetService<Logic::RewardController>() : nullptr;
-    _serverTimeController = container ? container->GetService<Server::ServerTimeController>() : nullptr;
-    if (!_serverTimeController)
+    run_.timersController = container ? container->GetService<Logic::TimersController>() : nullptr;
+    run_.rewardController = container ? container->GetService<Logic::RewardController>() : nullptr;
+    run_.serverTimeController = container ? container->GetService<Server::ServerTimeController>() : nullptr;
+    if (!run_.serverTimeController)
         if (auto* user = container ? container->GetService<Logic::UserController>() : nullptr)
-            _serverTimeController = &user->ServerTime();
+            run_.serverTimeController = &user->ServerTime();
     if (!lifetime) return;
     const engine::Ref<FriendGiftCounter> self(this);
-    if (Logic::RewardController* rewards = _rewardController) {
+    if (Logic::RewardController* rewards = run_.rewardController) {
         rewards
             ->ObserveRewards([](const Model::Reward& reward) {
                 return Logic::RewardController::IsTimerReward(reward, Logic::RewardController::RewardSourceType::friend_gift);
             })
             .Subscribe([self](const Model::Reward& reward) {
-                if (FriendGiftCounter* counter = self.Get(); counter && counter->_rewardController)
-                    counter->_rewardController->CollectNoAwait(reward.Id, true);
+                if (FriendGiftCounter* counter = self.Get(); counter && counter->run_.rewardController)
+                    counter->run_.rewardController->CollectNoAwait(reward.Id, true);
             })
             .AddTo(*lifetime);
     }
-    if (Logic::TimersController* timers = _timersController) {
+    if (Logic::TimersController* timers = run_.timersController) {
         timers->FriendGiftTimer()
             .Subscribe([self](const Logic::TimersController::TimerPointer&) {
-                if (FriendGiftCounter* counter = self.Get()) counter->OnTimerChanged(counter->_timersController);
+                if (FriendGiftCounter* counter = self.Get()) counter->OnTimerChanged(counter->run_.timersController);
             })
             .AddTo(*lifetime);
     }
-    _timeLeft.AsObservable()
+    run_.timeLeft.AsObservable()
         .Subscribe([self](TimeSpan timeLeft) {
             if (FriendGiftCounter* counter = self.Get()) counter->UpdateTimerLabel(timeLeft);
         })
@@ -481,69 +485,72 @@ void FriendGiftCounter::DependencyInitialize(MinigameCommons::IDependencyContain
 
 void FriendGiftCounter::UpdateCounter(int count)
 {
-    _count = count;
+    run_.count = count;
     if (count > 0) SetCountText();
 }
 
 void FriendGiftCounter::SetCountText()
 {
-    if (engine::Text* label = _labelText.Get()) label->SetText(TextProvider::Translate("SocialTab_Social_Gift"));
-    if (engine::Text* counter = _counterText.Get()) counter->SetText(std::to_string(std::min(_count.Held(), MaxShownCount)));
+    if (engine::Text* label = data.labelText.Get()) label->SetText(TextProvider::Translate("SocialTab_Social_Gift"));
+    if (engine::Text* counter = data.counterText.Get())
+        counter->SetText(std::to_string(std::min(run_.count, MaxShownCount)));
 }
 
 void FriendGiftCounter::OnTimerChanged(const Logic::TimersController* timers)
 {
-    if (_count > 0) return;
+    if (run_.count > 0) return;
     const Logic::TimersController::TimerPointer timer =
-        _timersController ? _timersController->FriendGiftTimer().Value() : nullptr;
+        run_.timersController ? run_.timersController->FriendGiftTimer().Value() : nullptr;
     if (!timers || !timer) {
         SetCountText();
         return;
     }
-    _timerDisposable.Dispose();
-    if (!_timerInProgress)
-        if (engine::Text* label = _labelText.Get()) label->SetText(TextProvider::Translate("SocialTab_Social_GiftTimer"));
-    if (_timersController->GetTimerTimeLeft(timer.get()) <= TimeSpan::zero()) return;
-    _timerInProgress = true;
+    run_.timerDisposable.Dispose();
+    if (!run_.timerInProgress)
+        if (engine::Text* label = data.labelText.Get())
+            label->SetText(TextProvider::Translate("SocialTab_Social_GiftTimer"));
+    if (run_.timersController->GetTimerTimeLeft(timer.get()) <= TimeSpan::zero()) return;
+    run_.timerInProgress = true;
     const engine::Ref<FriendGiftCounter> self(this);
-    _timerDisposable = timer->FinishAt().Subscribe([self](const std::optional<Model::DateTime>& finishAt) {
+    run_.timerDisposable = timer->FinishAt().Subscribe([self](const std::optional<Model::DateTime>& finishAt) {
         if (FriendGiftCounter* counter = self.Get()) counter->TimerFinishAtChanged(finishAt);
     });
 }
 
 void FriendGiftCounter::TimerFinishAtChanged(const std::optional<Model::DateTime>& finishAt)
 {
-    _timerFinishAtDisposable.Dispose();
+    run_.timerFinishAtDisposable.Dispose();
     if (!finishAt) return;
     const engine::Ref<FriendGiftCounter> self(this);
     const Model::DateTime finish = *finishAt;
     auto tick = [self, finish](std::int64_t) {
         FriendGiftCounter* counter = self.Get();
-        if (!counter || !counter->_serverTimeController) return;
-        const TimeSpan remaining = finish - counter->_serverTimeController->Now();
+        if (!counter || !counter->run_.serverTimeController) return;
+        const TimeSpan remaining = finish - counter->run_.serverTimeController->Now();
         if (remaining < TimeSpan::zero()) {
-            counter->_timerFinishAtDisposable.Dispose();
-            counter->_timerInProgress = false;
+            counter->run_.timerFinishAtDisposable.Dispose();
+            counter->run_.timerInProgress = false;
             return;
         }
-        counter->_timeLeft.SetValue(remaining);
+        counter->run_.timeLeft.SetValue(remaining);
     };
     tick(0);
-    if (!_timerInProgress) return;
-    _timerFinishAtDisposable = rx::Interval(1.0).Subscribe(tick);
+    if (!run_.timerInProgress) return;
+    run_.timerFinishAtDisposable = rx::Interval(1.0).Subscribe(tick);
 }
 
 void FriendGiftCounter::UpdateTimerLabel(TimeSpan timeLeft)
 {
-    if (_count <= 0 && timeLeft > TimeSpan::zero())
-        if (engine::Text* counter = _counterText.Get()) counter->SetText(TextProvider::ConvertTime(ToTextSpan(timeLeft)));
+    if (run_.count <= 0 && timeLeft > TimeSpan::zero())
+        if (engine::Text* counter = data.counterText.Get())
+            counter->SetText(TextProvider::ConvertTime(ToTextSpan(timeLeft)));
 }
 
 void FriendGiftCounter::Dispose()
 {
-    _timerFinishAtDisposable.Dispose();
-    _timerDisposable.Dispose();
-    _timeLeft.Dispose();
+    run_.timerFinishAtDisposable.Dispose();
+    run_.timerDisposable.Dispose();
+    run_.timeLeft.Dispose();
 }
 
 } // namespace Lobby::Screens

@@ -17,6 +17,7 @@
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
 #include "frame/ObjectPools.h"
+#include "server/model/JsonValue.h"
 #include "server/model/RecordsUser.h"
 #include "server/protocol/ServerProtocol.h"
 
@@ -27,6 +28,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace Lobby::Server {
@@ -57,17 +59,28 @@ public:
     // The minimum time the sending dots show.
     static constexpr double SendingMinimumSeconds = 3.0;
 
-    engine::Ref<engine::Text> _playerName;
-    engine::Ref<engine::Image> _playerAvatar;
-    engine::Ref<engine::Button> _sendButton;
-    engine::Ref<engine::Animator> _sendButtonAnimator;
-    engine::Ref<engine::Image> _sendImage;
-    engine::Ref<engine::Image> _sendIcon;
-    engine::Ref<engine::Text> _sendText;
-    engine::Ref<engine::Text> _sentText;
-    int _sentStayTime = 10;
-    float _fadeDuration = 0.5f;
-    float itemHeight = 100.f;
+    struct Data {
+        engine::Ref<engine::Text> playerName;
+        engine::Ref<engine::Image> playerAvatar;
+        engine::Ref<engine::Button> sendButton;
+        engine::Ref<engine::Animator> sendButtonAnimator;
+        engine::Ref<engine::Image> sendImage;
+        engine::Ref<engine::Image> sendIcon;
+        engine::Ref<engine::Text> sendText;
+        engine::Ref<engine::Text> sentText;
+        int sentStayTime = 10;
+        float fadeDuration = 0.5f;
+        float itemHeight = 100.f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("sentStayTime", &Data::sentStayTime),
+                                   JsonMember("fadeDuration", &Data::fadeDuration),
+                                   JsonMember("data.itemHeight", &Data::itemHeight));
+        }
+    };
+    Data data;
 
     SocialGiftingScrollItem() = default;
     // A copy starts as a fresh row: no friend, no timers, no pending change.
@@ -93,9 +106,9 @@ public:
     void SetAvatar(const engine::Texture2D& texture);
     static constexpr int AvatarSize = 100;
 
-    ButtonState State() const { return _buttonState; }
-    const std::optional<Model::Generated::Friendship>& Friend() const { return _friend; }
-    const std::optional<Model::Generated::DateTime>& NextGiftTime() const { return _nextGiftTime; }
+    ButtonState State() const { return run_.buttonState; }
+    const std::optional<Model::Generated::Friendship>& Friend() const { return run_.friendship; }
+    const std::optional<Model::Generated::DateTime>& NextGiftTime() const { return run_.nextGiftTime; }
 
 private:
     bool IsAnimated(ButtonState state) const;
@@ -104,32 +117,46 @@ private:
     void SetButtonInteractable(bool interactable);
     void SetSentLabel(const std::string& text);
 
-    engine::Fresh<std::optional<Model::Generated::DateTime>> _nextGiftTime;
-    engine::Fresh<ButtonState, ButtonState::Send> _buttonState;
-    engine::Fresh<rx::ReactiveProperty<bool>, true> _sendingFinished;
-    engine::Fresh<rx::Disposable> _sendingSubscription;
-    engine::Fresh<rx::Disposable> _animateSubscription;
-    engine::Fresh<rx::Disposable> _sentStaySubscription;
-    // State changes asked for during the sending minimum, run in order once it is over.
-    engine::Fresh<std::vector<ButtonState>> _deferred;
-    engine::Fresh<rx::Disposable> _deferredSubscription;
     static constexpr std::array<ButtonState, 2> animatedTextStates{ButtonState::Sending, ButtonState::Waiting};
-    engine::Fresh<std::optional<Model::Generated::Friendship>> _friend;
-    engine::Fresh<engine::Ref<SocialGiftingScrollController>> _controller;
-    // The avatar cut from the downloaded picture (scaled up first when it is smaller).
-    engine::Fresh<std::unique_ptr<engine::Texture2D>> _avatarTexture;
-    engine::Fresh<std::unique_ptr<engine::Sprite>> _avatarSprite;
-    engine::Fresh<int> _avatarRequest;
+
+    struct Run {
+        std::optional<Model::Generated::DateTime> nextGiftTime{};
+        ButtonState buttonState{ButtonState::Send};
+        rx::ReactiveProperty<bool> sendingFinished{true};
+        rx::Disposable sendingSubscription{};
+        rx::Disposable animateSubscription{};
+        rx::Disposable sentStaySubscription{};
+        // State changes asked for during the sending minimum, run in order once it is over.
+        std::vector<ButtonState> deferred{};
+        rx::Disposable deferredSubscription{};
+        std::optional<Model::Generated::Friendship> friendship{};
+        engine::Ref<SocialGiftingScrollController> controller{};
+        // The avatar cut from the downloaded picture (scaled up first when it is smaller).
+        std::unique_ptr<engine::Texture2D> avatarTexture{};
+        std::unique_ptr<engine::Sprite> avatarSprite{};
+        int avatarRequest{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 class SocialGiftingScrollController : public ExtendedComponent, public MinigameCommons::IDependency {
 public:
     static constexpr std::string_view SocialTab_Social_No_Gift_Sent = "SocialTab_Social_No_Gift_Sent";
-    int showBannerUntilNumberOfFriends = 5;
 
-    engine::Ref<engine::Transform> _contentRoot;
-    engine::Ref<SocialGiftingScrollItem> _itemsPrototype;
-    engine::Ref<engine::GameObject> _inviteFriendsBanner;
+    struct Data {
+        int showBannerUntilNumberOfFriends = 5;
+        engine::Ref<engine::Transform> contentRoot;
+        engine::Ref<SocialGiftingScrollItem> itemsPrototype;
+        engine::Ref<engine::GameObject> inviteFriendsBanner;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(
+                JsonMember("data.showBannerUntilNumberOfFriends", &Data::showBannerUntilNumberOfFriends));
+        }
+    };
+    Data data;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
@@ -143,18 +170,21 @@ public:
     void ShowGiftNotAvailablePopup(const std::optional<Model::Generated::User>& friendUser, const std::string& message);
     Model::Generated::DateTime GetServerTimeNow() const;
 
-    int GiftBalance() const { return _giftBalance; }
-    const std::vector<engine::Ref<SocialGiftingScrollItem>>& Rows() const { return _scrollEntries; }
+    int GiftBalance() const { return run_.giftBalance; }
+    const std::vector<engine::Ref<SocialGiftingScrollItem>>& Rows() const { return run_.scrollEntries; }
 
 private:
-    engine::Ref<engine::ScrollRect> _scrollRect;
-    Logic::UserController* _userController = nullptr;
-    Logic::SocialSdkManager* _socialSdkManager = nullptr;
-    Server::ServerTimeController* _serverTimeController = nullptr;
-    std::vector<engine::Ref<SocialGiftingScrollItem>> _scrollEntries;
-    int _giftBalance = 0;
-    // Each reload is numbered; an answer overtaken by a later reload is dropped.
-    int _reload = 0;
+    struct Run {
+        engine::Ref<engine::ScrollRect> scrollRect{};
+        Logic::UserController* userController{nullptr};
+        Logic::SocialSdkManager* socialSdkManager{nullptr};
+        Server::ServerTimeController* serverTimeController{nullptr};
+        std::vector<engine::Ref<SocialGiftingScrollItem>> scrollEntries{};
+        int giftBalance{0};
+        // Each reload is numbered; an answer overtaken by a later reload is dropped.
+        int reload{0};
+    };
+    engine::Fresh<Run> run_;
 };
 
 class FriendGiftCounter : public ExtendedComponent, public MinigameCommons::IDependency {
@@ -162,8 +192,13 @@ public:
     using TimeSpan = std::chrono::microseconds;
     static constexpr int MaxShownCount = 99;
 
-    engine::Ref<engine::Text> _counterText;
-    engine::Ref<engine::Text> _labelText;
+    struct Data {
+        engine::Ref<engine::Text> counterText;
+        engine::Ref<engine::Text> labelText;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data data;
 
     FriendGiftCounter() = default;
     // The editor data; the count and the countdown stay with the original.
@@ -174,7 +209,7 @@ public:
     void Dispose() override;
 
     void UpdateCounter(int count);
-    int Count() const { return _count; }
+    int Count() const { return run_.count; }
 
 private:
     void SetCountText();
@@ -182,14 +217,17 @@ private:
     void TimerFinishAtChanged(const std::optional<Model::Generated::DateTime>& finishAt);
     void UpdateTimerLabel(TimeSpan timeLeft);
 
-    engine::Fresh<rx::Disposable> _timerFinishAtDisposable;
-    engine::Fresh<rx::Disposable> _timerDisposable;
-    engine::Fresh<int> _count;
-    engine::Fresh<rx::ReactiveProperty<TimeSpan>> _timeLeft;
-    engine::Fresh<Logic::TimersController*> _timersController;
-    engine::Fresh<Logic::RewardController*> _rewardController;
-    engine::Fresh<Server::ServerTimeController*> _serverTimeController;
-    engine::Fresh<bool> _timerInProgress;
+    struct Run {
+        rx::Disposable timerFinishAtDisposable{};
+        rx::Disposable timerDisposable{};
+        int count{};
+        rx::ReactiveProperty<TimeSpan> timeLeft{};
+        Logic::TimersController* timersController{};
+        Logic::RewardController* rewardController{};
+        Server::ServerTimeController* serverTimeController{};
+        bool timerInProgress{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace Lobby::Screens

@@ -24,11 +24,11 @@ using Lobby::Logic::SocialSdkManager;
 
 void InviteFriendsLineItem::Awake()
 {
-    if (engine::Button* accept = _acceptButton.Get())
+    if (engine::Button* accept = data.acceptButton.Get())
         accept->OnClick().AddListener(this, &InviteFriendsLineItem::OnAcceptButtonPressed);
     const engine::Ref<InviteFriendsLineItem> self(this);
     // The property replays its value: a channel set before waking is set up at once.
-    _providerSubscription = _provider.AsObservable().Subscribe([self](const std::string& provider) {
+    run_.providerSubscription = run_.provider.AsObservable().Subscribe([self](const std::string& provider) {
         InviteFriendsLineItem* line = self.Get();
         if (line && !provider.empty()) line->Setup(provider);
     });
@@ -36,53 +36,55 @@ void InviteFriendsLineItem::Awake()
 
 void InviteFriendsLineItem::OnDestroy()
 {
-    if (engine::Button* accept = _acceptButton.Get())
+    if (engine::Button* accept = data.acceptButton.Get())
         accept->OnClick().RemoveListener(this, &InviteFriendsLineItem::OnAcceptButtonPressed);
-    _providerSubscription.Dispose();
+    run_.providerSubscription.Dispose();
 }
 
 void InviteFriendsLineItem::SetProviderType(std::string provider, InviteFriendsPopup* parent,
                                             Analytics::AnalyticsAggregator* analytics)
 {
-    _parent = parent;
-    _analytics = analytics;
+    run_.parent = parent;
+    run_.analytics = analytics;
     GetGameObject()->SetName(std::string(NamePrefix) + provider);
-    _provider.SetValue(std::move(provider));
-    if (_providerSubscription.IsEmpty() && !_provider.Value().empty()) Setup(_provider.Value());
+    run_.provider.SetValue(std::move(provider));
+    if (run_.providerSubscription.IsEmpty() && !run_.provider.Value().empty()) Setup(run_.provider.Value());
 }
 
 void InviteFriendsLineItem::Setup(const std::string& provider)
 {
-    InviteFriendsPopup* parent = _parent.Get();
-    if (engine::Image* logo = providerLogoImage.Get()) logo->SetSprite(parent ? parent->GetSpriteByProvider(provider) : nullptr);
-    if (engine::Text* label = providerLabel.Get()) label->SetText(TextProvider::GetInviteFriendsProviderName(provider));
+    InviteFriendsPopup* parent = run_.parent.Get();
+    if (engine::Image* logo = data.providerLogoImage.Get())
+        logo->SetSprite(parent ? parent->GetSpriteByProvider(provider) : nullptr);
+    if (engine::Text* label = data.providerLabel.Get())
+        label->SetText(TextProvider::GetInviteFriendsProviderName(provider));
     SetAction();
     EnableBasedOnSettings();
 }
 
 void InviteFriendsLineItem::EnableBasedOnSettings()
 {
-    const std::string& provider = _provider.Value();
-    const InviteFriendsPopup* parent = _parent.Get();
-    const engine::Text* label = providerLabel.Get();
-    const bool configured = !provider.empty() && parent && parent->GetSpriteByProvider(provider) && inviteFriendsAction
-                            && label && !label->GetText().empty();
+    const std::string& provider = run_.provider.Value();
+    const InviteFriendsPopup* parent = run_.parent.Get();
+    const engine::Text* label = data.providerLabel.Get();
+    const bool configured = !provider.empty() && parent && parent->GetSpriteByProvider(provider) &&
+                            run_.inviteFriendsAction && label && !label->GetText().empty();
     GetGameObject()->SetActive(false);
     if (!configured) return;
     // The SDK answers on a later frame; until then the line stays hidden.
-    const int question = ++_availabilityQuestion;
+    const int question = ++run_.availabilityQuestion;
     const engine::Ref<InviteFriendsLineItem> self(this);
     engine::platform::SocialSdk::IsInviteChannelAvailable(provider, [self, question](bool available) {
         InviteFriendsLineItem* line = self.Get();
-        if (!line || question != line->_availabilityQuestion) return;
-        line->_available = available;
+        if (!line || question != line->run_.availabilityQuestion) return;
+        line->run_.available = available;
         line->GetGameObject()->SetActive(available);
     });
 }
 
 SocialSdkManager::LinkParams InviteFriendsLineItem::LinkParams() const
 {
-    const InviteFriendsPopup* parent = _parent.Get();
+    const InviteFriendsPopup* parent = run_.parent.Get();
     Model::Generated::BalanceParams reward;
     reward.Ticket = 1;
     return {
@@ -97,10 +99,10 @@ SocialSdkManager::LinkParams InviteFriendsLineItem::LinkParams() const
 void InviteFriendsLineItem::SetAction()
 {
     const engine::Ref<InviteFriendsLineItem> self(this);
-    inviteFriendsAction = [self] {
+    run_.inviteFriendsAction = [self] {
         InviteFriendsLineItem* line = self.Get();
         if (!line) return;
-        const std::string channel = line->_provider.Value();
+        const std::string channel = line->run_.provider.Value();
         SocialSdkManager::SendInvite(
             channel, SocialSdkManager::GetSmartInviteDefaultContent(), line->LinkParams(),
             [self] {
@@ -115,15 +117,15 @@ void InviteFriendsLineItem::SetAction()
 
 void InviteFriendsLineItem::OnAcceptButtonPressed()
 {
-    if (inviteFriendsAction) inviteFriendsAction();
+    if (run_.inviteFriendsAction) run_.inviteFriendsAction();
 }
 
 void InviteFriendsLineItem::InviteCompleted()
 {
-    const std::string& channel = _provider.Value();
+    const std::string& channel = run_.provider.Value();
     engine::Log::Info("Customized invitation via " + channel + " was sent");
-    if (!_analytics) return;
-    _analytics->GetEvent(AnalyticsConsts::INVITE_SENT)
+    if (!run_.analytics) return;
+    run_.analytics->GetEvent(AnalyticsConsts::INVITE_SENT)
         .AddParam(AnalyticsConsts::INVITE_SOURCE, channel)
         .AddParam(AnalyticsConsts::SENDER_ID, engine::platform::SocialSdk::CurrentUserId())
         .AddParam(AnalyticsConsts::IS_DEEPLINK, false)
@@ -134,10 +136,10 @@ void InviteFriendsLineItem::InviteCompleted()
 
 void InviteFriendsPopup::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable*)
 {
-    SoundManager = container ? container->GetService<Audio::SoundManager>() : nullptr;
-    _userController = container ? container->GetService<Lobby::Logic::UserController>() : nullptr;
-    _analytics = container ? container->GetService<Analytics::AnalyticsAggregator>() : nullptr;
-    if (engine::Button* close = _closebutton.Get())
+    inviteRun_.soundManager = container ? container->GetService<Audio::SoundManager>() : nullptr;
+    inviteRun_.userController = container ? container->GetService<Lobby::Logic::UserController>() : nullptr;
+    inviteRun_.analytics = container ? container->GetService<Analytics::AnalyticsAggregator>() : nullptr;
+    if (engine::Button* close = inviteData.closebutton.Get())
         close->OnClick().AddListener(this, &InviteFriendsPopup::OnCloseButtonPressed);
     AddInviteFriendLineItems();
     ValidateSpriteLookup();
@@ -145,19 +147,19 @@ void InviteFriendsPopup::DependencyInitialize(MinigameCommons::IDependencyContai
 
 void InviteFriendsPopup::Dispose()
 {
-    if (engine::Button* close = _closebutton.Get())
+    if (engine::Button* close = inviteData.closebutton.Get())
         close->OnClick().RemoveListener(this, &InviteFriendsPopup::OnCloseButtonPressed);
 }
 
 void InviteFriendsPopup::ShowPopup()
 {
-    if (SoundManager) SoundManager->PlaySound(Audio::AudioConfig::SoundTypes::WindowOpen);
+    if (inviteRun_.soundManager) inviteRun_.soundManager->PlaySound(Audio::AudioConfig::SoundTypes::WindowOpen);
     GUIPopup::ShowPopup();
 }
 
 void InviteFriendsPopup::HidePopup()
 {
-    if (SoundManager) SoundManager->PlaySound(Audio::AudioConfig::SoundTypes::WindowClose);
+    if (inviteRun_.soundManager) inviteRun_.soundManager->PlaySound(Audio::AudioConfig::SoundTypes::WindowClose);
     GUIPopup::HidePopup();
 }
 
@@ -165,16 +167,18 @@ void InviteFriendsPopup::OnCloseButtonPressed() { HidePopup(); }
 
 void InviteFriendsPopup::AddInviteFriendLineItems()
 {
-    InviteFriendsLineItem* prototype = inviteFriendsLineTemplate.Get();
+    InviteFriendsLineItem* prototype = inviteData.inviteFriendsLineTemplate.Get();
     if (!prototype) return;
-    engine::Transform* group = inviteFriendsLineItemlayoutGroup ? inviteFriendsLineItemlayoutGroup.Get() : GetTransform();
+    engine::Transform* group = inviteData.inviteFriendsLineItemlayoutGroup
+                                   ? inviteData.inviteFriendsLineItemlayoutGroup.Get()
+                                   : GetTransform();
     for (std::string_view channel : SocialSdkManager::IncludedSmartInviteProviders) {
         engine::GameObject* copy = engine::Object::Instantiate(prototype->GetGameObject(), group, false);
         auto* line = copy ? copy->GetComponent<InviteFriendsLineItem>() : nullptr;
         if (!line) break;
         copy->SetActive(true);
-        line->SetProviderType(std::string(channel), this, _analytics);
-        _lines.push_back(line);
+        line->SetProviderType(std::string(channel), this, inviteRun_.analytics);
+        inviteRun_.lines.push_back(line);
     }
     prototype->GetGameObject()->SetActive(false);
 }
@@ -188,15 +192,15 @@ void InviteFriendsPopup::ValidateSpriteLookup() const
 
 engine::Sprite* InviteFriendsPopup::GetSpriteByProvider(std::string_view provider) const
 {
-    for (const SpriteLookup& lookup : providerSpriteLookup)
+    for (const SpriteLookup& lookup : inviteData.providerSpriteLookup)
         if (lookup.name == provider) return lookup.sprite.Get();
     return nullptr;
 }
 
 int InviteFriendsPopup::GetUserId() const
 {
-    if (!_userController) return -1;
-    const int id = _userController->User.Id().Value();
+    if (!inviteRun_.userController) return -1;
+    const int id = inviteRun_.userController->User.Id().Value();
     return id > 0 ? id : -1;
 }
 
@@ -205,51 +209,52 @@ int InviteFriendsPopup::GetUserId() const
 void SmartLinkPopupViewController::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                                         rx::CompositeDisposable* lifetime)
 {
-    _lifetime = MinigameCommons::ContainerHandle(container, lifetime);
-    _socialSdkManager = container ? container->GetService<SocialSdkManager>() : nullptr;
+    run_.lifetime = MinigameCommons::ContainerHandle(container, lifetime);
+    run_.socialSdkManager = container ? container->GetService<SocialSdkManager>() : nullptr;
     SetupReferralSubscription();
-    if (_socialSdkManager) _socialSdkManager->CheckSocialSdkReferrals();
-    _userController = container ? container->GetService<Lobby::Logic::UserController>() : nullptr;
-    _rewardController = container ? container->GetService<Lobby::Logic::RewardController>() : nullptr;
-    _messageBoxManager = container ? container->GetService<MessageBoxManager>() : nullptr;
-    _analytics = container ? container->GetService<Analytics::AnalyticsAggregator>() : nullptr;
+    if (run_.socialSdkManager) run_.socialSdkManager->CheckSocialSdkReferrals();
+    run_.userController = container ? container->GetService<Lobby::Logic::UserController>() : nullptr;
+    run_.rewardController = container ? container->GetService<Lobby::Logic::RewardController>() : nullptr;
+    run_.messageBoxManager = container ? container->GetService<MessageBoxManager>() : nullptr;
+    run_.analytics = container ? container->GetService<Analytics::AnalyticsAggregator>() : nullptr;
 }
 
 void SmartLinkPopupViewController::SetupReferralSubscription()
 {
-    _processReferralSubscription.Dispose();
-    if (!_socialSdkManager) return;
+    run_.processReferralSubscription.Dispose();
+    if (!run_.socialSdkManager) return;
     const engine::Ref<SmartLinkPopupViewController> self(this);
-    _processReferralSubscription =
-        _socialSdkManager->ActiveReferral().Subscribe([self](const std::optional<ReferralData>& data) {
+    run_.processReferralSubscription =
+        run_.socialSdkManager->ActiveReferral().Subscribe([self](const std::optional<ReferralData>& data) {
             if (SmartLinkPopupViewController* controller = self.Get()) {
                 engine::Task<> process = controller->ProcessReferral(data);
                 process.Forget();
             }
         });
-    if (_lifetime) _processReferralSubscription.AddTo(_lifetime.Subscriptions());
+    if (run_.lifetime) run_.processReferralSubscription.AddTo(run_.lifetime.Subscriptions());
 }
 
 void SmartLinkPopupViewController::OnApplicationFocus(bool hasFocus)
 {
-    if (!hasFocus || !_socialSdkManager) return;
+    if (!hasFocus || !run_.socialSdkManager) return;
     SetupReferralSubscription();
-    _socialSdkManager->CheckSocialSdkReferrals();
+    run_.socialSdkManager->CheckSocialSdkReferrals();
 }
 
 engine::Task<> SmartLinkPopupViewController::ProcessReferral(std::optional<ReferralData> data)
 {
-    if (!data || !_socialSdkManager) co_return;
+    if (!data || !run_.socialSdkManager) co_return;
     const engine::Ref<SmartLinkPopupViewController> self(this);
-    engine::Task<ReferralResult> processing = _socialSdkManager->ProcessReferral(data);
+    engine::Task<ReferralResult> processing = run_.socialSdkManager->ProcessReferral(data);
     const ReferralResult result = co_await std::move(processing);
     if (!self) co_return;
     if (result != ReferralResult::NewFriend && result != ReferralResult::Friend) co_return;
-    if (_analytics) {
+    if (run_.analytics) {
         const auto inviter = data->ReferralLinkParams.find(std::string(SocialSdkManager::SmartLink_ReferralParamKey_UserID));
-        const int recipient = _userController ? _userController->User.Id().Value() : 0;
-        _analytics->GetEvent(AnalyticsConsts::INVITE_ACCEPTED)
-            .AddParam(AnalyticsConsts::SENDER_ID, inviter == data->ReferralLinkParams.end() ? std::string() : inviter->second)
+        const int recipient = run_.userController ? run_.userController->User.Id().Value() : 0;
+        run_.analytics->GetEvent(AnalyticsConsts::INVITE_ACCEPTED)
+            .AddParam(AnalyticsConsts::SENDER_ID,
+                      inviter == data->ReferralLinkParams.end() ? std::string() : inviter->second)
             .AddParam(AnalyticsConsts::RECIPIENT_ID, std::to_string(recipient))
             .AddParam(AnalyticsConsts::SOCIAL_SDK_SENDER_ID, data->ReferrerUserId)
             .AddParam(AnalyticsConsts::SOCIAL_SDK_RECIPIENT_ID, engine::platform::SocialSdk::CurrentUserId())

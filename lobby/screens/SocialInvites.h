@@ -16,6 +16,7 @@
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
 #include "lobby/logic/SocialSdkManager.h"
+#include "server/model/JsonValue.h"
 #include "ui/GUIPopup.h"
 
 #include <functional>
@@ -23,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 class MessageBoxManager;
@@ -45,9 +47,14 @@ class InviteFriendsLineItem : public ExtendedComponent {
 public:
     static constexpr std::string_view NamePrefix = "InviteFriendsLineItem_";
 
-    engine::Ref<engine::Button> _acceptButton;
-    engine::Ref<engine::Text> providerLabel;
-    engine::Ref<engine::Image> providerLogoImage;
+    struct Data {
+        engine::Ref<engine::Button> acceptButton;
+        engine::Ref<engine::Text> providerLabel;
+        engine::Ref<engine::Image> providerLogoImage;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data data;
 
     InviteFriendsLineItem() = default;
     // The editor data; the channel and its action are set on the copy.
@@ -63,19 +70,22 @@ public:
     void OnAcceptButtonPressed();
     void InviteCompleted();
 
-    const std::string& Provider() const { return _provider.Value(); }
+    const std::string& Provider() const { return run_.provider.Value(); }
     // The link parameters of this line's invite, as the action sends them.
     Lobby::Logic::SocialSdkManager::LinkParams LinkParams() const;
 
 private:
-    engine::Fresh<rx::ReactiveProperty<std::string>> _provider;
-    std::function<void()> inviteFriendsAction;
-    engine::Fresh<engine::Ref<InviteFriendsPopup>> _parent;
-    engine::Fresh<Analytics::AnalyticsAggregator*> _analytics;
-    engine::Fresh<rx::Disposable> _providerSubscription;
-    engine::Fresh<bool> _available;
-    // Each availability question is numbered; an answer overtaken by a later question is dropped.
-    engine::Fresh<int> _availabilityQuestion;
+    struct Run {
+        rx::ReactiveProperty<std::string> provider{};
+        engine::Ref<InviteFriendsPopup> parent{};
+        Analytics::AnalyticsAggregator* analytics{};
+        rx::Disposable providerSubscription{};
+        bool available{};
+        // Each availability question is numbered; an answer overtaken by a later question is dropped.
+        int availabilityQuestion{};
+        std::function<void()> inviteFriendsAction{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 class InviteFriendsPopup : public GUIPopup, public MinigameCommons::IDependency {
@@ -85,10 +95,15 @@ public:
         engine::Ref<engine::Sprite> sprite;
     };
 
-    engine::Ref<engine::Button> _closebutton;
-    engine::Ref<InviteFriendsLineItem> inviteFriendsLineTemplate;
-    engine::Ref<engine::Transform> inviteFriendsLineItemlayoutGroup;
-    std::vector<SpriteLookup> providerSpriteLookup;
+    struct Data {
+        engine::Ref<engine::Button> closebutton;
+        engine::Ref<InviteFriendsLineItem> inviteFriendsLineTemplate;
+        engine::Ref<engine::Transform> inviteFriendsLineItemlayoutGroup;
+        std::vector<SpriteLookup> providerSpriteLookup;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data inviteData;
 
     InviteFriendsPopup() = default;
     InviteFriendsPopup(const InviteFriendsPopup& other) = default;
@@ -106,13 +121,16 @@ public:
     engine::Sprite* GetSpriteByProvider(std::string_view provider) const;
     int GetUserId() const;
 
-    const std::vector<engine::Ref<InviteFriendsLineItem>>& Lines() const { return _lines; }
+    const std::vector<engine::Ref<InviteFriendsLineItem>>& Lines() const { return inviteRun_.lines; }
 
 private:
-    engine::Fresh<Audio::SoundManager*> SoundManager;
-    engine::Fresh<Lobby::Logic::UserController*> _userController;
-    engine::Fresh<Analytics::AnalyticsAggregator*> _analytics;
-    engine::Fresh<std::vector<engine::Ref<InviteFriendsLineItem>>> _lines;
+    struct Run {
+        Audio::SoundManager* soundManager{};
+        Lobby::Logic::UserController* userController{};
+        Analytics::AnalyticsAggregator* analytics{};
+        std::vector<engine::Ref<InviteFriendsLineItem>> lines{};
+    };
+    engine::Fresh<Run> inviteRun_;
 };
 
 class SmartLinkPopupViewController : public ExtendedComponent, public MinigameCommons::IDependency {
@@ -120,9 +138,19 @@ public:
     using ReferralData = Lobby::Logic::SocialSdkManager::ReferralData;
     using ReferralResult = Lobby::Logic::SocialSdkManager::ReferralResult;
 
-    std::string _displayName;
-    engine::Ref<engine::Transform> _displayRoot;
-    std::string _triggerPlace;
+    struct Data {
+        std::string displayName;
+        engine::Ref<engine::Transform> displayRoot;
+        std::string triggerPlace;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("displayName", &Data::displayName),
+                                   JsonMember("triggerPlace", &Data::triggerPlace));
+        }
+    };
+    Data data;
 
     SmartLinkPopupViewController() = default;
     // The editor data; the subscriptions stay with the original.
@@ -130,7 +158,7 @@ public:
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
-    void Dispose() override { _activeDisplayDisposable->Clear(); }
+    void Dispose() override { run_.activeDisplayDisposable.Clear(); }
     void OnApplicationFocus(bool hasFocus) override;
 
     void SetupReferralSubscription();
@@ -139,14 +167,17 @@ public:
     virtual void OnViewHidden() {}
 
 private:
-    engine::Fresh<rx::CompositeDisposable> _activeDisplayDisposable;
-    engine::Fresh<Analytics::AnalyticsAggregator*> _analytics;
-    engine::Fresh<Lobby::Logic::UserController*> _userController;
-    engine::Fresh<Lobby::Logic::SocialSdkManager*> _socialSdkManager;
-    engine::Fresh<Lobby::Logic::RewardController*> _rewardController;
-    engine::Fresh<MessageBoxManager*> _messageBoxManager;
-    engine::Fresh<rx::Disposable> _processReferralSubscription;
-    engine::Fresh<MinigameCommons::ContainerHandle> _lifetime;
+    struct Run {
+        rx::CompositeDisposable activeDisplayDisposable{};
+        Analytics::AnalyticsAggregator* analytics{};
+        Lobby::Logic::UserController* userController{};
+        Lobby::Logic::SocialSdkManager* socialSdkManager{};
+        Lobby::Logic::RewardController* rewardController{};
+        MessageBoxManager* messageBoxManager{};
+        rx::Disposable processReferralSubscription{};
+        MinigameCommons::ContainerHandle lifetime{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace Lobby::Screens

@@ -13,22 +13,23 @@ void MainViewSocialPart::DependencyInitialize(MinigameCommons::IDependencyContai
                                               rx::CompositeDisposable* lifetime)
 {
     Shell::MainUIViewPart::DependencyInitialize(container, lifetime);
-    _socialSdkManager = container ? container->GetService<Logic::SocialSdkManager>() : nullptr;
-    _userController = container ? container->GetService<Logic::UserController>() : nullptr;
-    if (engine::Button* invite = _inviteFriendsButton.Get())
+    socialRun_.socialSdkManager = container ? container->GetService<Logic::SocialSdkManager>() : nullptr;
+    socialRun_.userController = container ? container->GetService<Logic::UserController>() : nullptr;
+    if (engine::Button* invite = socialData.inviteFriendsButton.Get())
         invite->OnClick().AddListener(this, &MainViewSocialPart::OnInviteFriendsButtonPressed);
     const engine::Ref<MainViewSocialPart> self(this);
-    if (_userController && lifetime) {
+    if (socialRun_.userController && lifetime) {
         // The property hands its current value over at once.
-        _userController->User.Balance.FriendGift()
+        socialRun_.userController->User.Balance.FriendGift()
             .Subscribe([self](int count) {
                 MainViewSocialPart* part = self.Get();
-                if (FriendGiftCounter* counter = part ? part->_friendGiftCounter.Get() : nullptr) counter->UpdateCounter(count);
+                if (FriendGiftCounter* counter = part ? part->socialData.friendGiftCounter.Get() : nullptr)
+                    counter->UpdateCounter(count);
             })
             .AddTo(*lifetime);
     }
     if (lifetime)
-        _showDebugFriend.AsObservable()
+        socialRun_.showDebugFriend.AsObservable()
             .Subscribe([self](bool value) {
                 if (MainViewSocialPart* part = self.Get()) part->SetupDebugAddFriend(value);
             })
@@ -38,7 +39,7 @@ void MainViewSocialPart::DependencyInitialize(MinigameCommons::IDependencyContai
 
 void MainViewSocialPart::OnInviteFriendsButtonPressed()
 {
-    GUIPopup* popup = inviteFriendsPopup.Get();
+    GUIPopup* popup = socialData.inviteFriendsPopup.Get();
     if (!popup) return;
     popup->GetGameObject()->SetActive(true);
     popup->ShowPopup();
@@ -47,26 +48,26 @@ void MainViewSocialPart::OnInviteFriendsButtonPressed()
 void MainViewSocialPart::OnAppeared()
 {
     Shell::MainUIViewPart::OnAppeared();
-    if (_socialSdkManager) _socialSdkManager->RefreshLeaderboard("daily");
+    if (socialRun_.socialSdkManager) socialRun_.socialSdkManager->RefreshLeaderboard("daily");
     MainEventHandler::AddToEventStream(
         std::make_shared<Ftue::FtueAnalyticsEvent>(Ftue::FtueAnalyticsEvent::AnalyticsEvent::FirstSocialTabOpen));
 }
 
 void MainViewSocialPart::SetupDebugAddFriend(bool)
 {
-    if (engine::GameObject* panel = _debugAddFriend.Get()) panel->SetActive(false);
+    if (engine::GameObject* panel = socialData.debugAddFriend.Get()) panel->SetActive(false);
 }
 
 engine::Task<> MainViewSocialPart::OnClickAddFriend()
 {
-    engine::InputField* input = _debugAddFriendInput.Get();
-    if (!input || !_socialSdkManager) co_return;
+    engine::InputField* input = socialData.debugAddFriendInput.Get();
+    if (!input || !socialRun_.socialSdkManager) co_return;
     if (input->GetText().empty()) {
         engine::Log::Warning("MainViewSocialPart: no friend id typed, nothing sent");
         co_return;
     }
     // The reply is only the server's count; a refusal ends this task as a failure.
-    engine::Task<std::string> adding = _socialSdkManager->AddTestFriends({input->GetText()});
+    engine::Task<std::string> adding = socialRun_.socialSdkManager->AddTestFriends({input->GetText()});
     co_await adding;
 }
 
@@ -78,7 +79,7 @@ void MainViewSocialPart::OnAddFriendButton()
 
 void MainViewSocialPart::Dispose()
 {
-    if (engine::Button* invite = _inviteFriendsButton.Get())
+    if (engine::Button* invite = socialData.inviteFriendsButton.Get())
         invite->OnClick().RemoveListener(this, &MainViewSocialPart::OnInviteFriendsButtonPressed);
     Shell::MainUIViewPart::Dispose();
 }

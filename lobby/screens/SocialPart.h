@@ -21,12 +21,17 @@ namespace Lobby::Screens {
 
 class MainViewSocialPart : public Shell::MainUIViewPart {
 public:
-    engine::Ref<engine::Button> _inviteFriendsButton;
-    engine::Ref<GUIPopup> inviteFriendsPopup;
-    engine::Ref<FriendGiftCounter> _friendGiftCounter;
-    engine::Ref<engine::GameObject> _debugAddFriend;
-    engine::Ref<engine::InputField> _debugAddFriendInput;
-    engine::Ref<engine::Button> _debugAddFriendButton;
+    struct Data {
+        engine::Ref<engine::Button> inviteFriendsButton;
+        engine::Ref<GUIPopup> inviteFriendsPopup;
+        engine::Ref<FriendGiftCounter> friendGiftCounter;
+        engine::Ref<engine::GameObject> debugAddFriend;
+        engine::Ref<engine::InputField> debugAddFriendInput;
+        engine::Ref<engine::Button> debugAddFriendButton;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data socialData;
 
     MainViewSocialPart() { partData.partType = Shell::PartTypes::Social; }
     MainViewSocialPart(const MainViewSocialPart& other) = default;
@@ -43,12 +48,15 @@ public:
     // The panel button's handler: starts OnClickAddFriend without waiting; a failure is logged.
     void OnAddFriendButton();
     // The developer switch of the add-friend panel; false unless set.
-    rx::ReactiveProperty<bool>& ShowDebugFriend() { return _showDebugFriend; }
+    rx::ReactiveProperty<bool>& ShowDebugFriend() { return socialRun_.showDebugFriend; }
 
 private:
-    engine::Fresh<rx::ReactiveProperty<bool>, false> _showDebugFriend;
-    engine::Fresh<Logic::SocialSdkManager*> _socialSdkManager;
-    engine::Fresh<Logic::UserController*> _userController;
+    struct Run {
+        rx::ReactiveProperty<bool> showDebugFriend{false};
+        Logic::SocialSdkManager* socialSdkManager{};
+        Logic::UserController* userController{};
+    };
+    engine::Fresh<Run> socialRun_;
 };
 
 } // namespace Lobby::Screens

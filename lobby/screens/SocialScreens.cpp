@@ -101,9 +101,9 @@ void BuildGifting(engine::Transform* part, MainViewSocialPart* socialPart)
 {
     RectTransform* counterRect = Rect(part, "GiftCounter", {400.f, 120.f}, {-300.f, 330.f});
     auto* counter = counterRect->GetGameObject()->AddComponent<FriendGiftCounter>();
-    counter->_labelText = Label(counterRect, "Label", "", 34, {400.f, 50.f}, {0.f, 30.f});
-    counter->_counterText = Label(counterRect, "Count", "", 44, {400.f, 60.f}, {0.f, -25.f});
-    socialPart->_friendGiftCounter = counter;
+    counter->data.labelText = Label(counterRect, "Label", "", 34, {400.f, 50.f}, {0.f, 30.f});
+    counter->data.counterText = Label(counterRect, "Count", "", 44, {400.f, 60.f}, {0.f, -25.f});
+    socialPart->socialData.friendGiftCounter = counter;
 
     engine::ScrollRect* scroll = UiFactory::CreateScrollView(part, "Gifting", {1000.f, 700.f});
     scroll->GetGameObject()->GetComponent<RectTransform>()->SetAnchoredPosition({0.f, -120.f});
@@ -111,21 +111,21 @@ void BuildGifting(engine::Transform* part, MainViewSocialPart* socialPart)
     RectTransform* content = scroll->Content();
     auto* layout = content->GetGameObject()->AddComponent<engine::VerticalLayoutGroup>();
     layout->SetChildForceExpandHeight(false);
-    list->_contentRoot = content;
+    list->data.contentRoot = content;
     RectTransform* banner = Rect(part, "InviteBanner", {1000.f, 200.f}, {0.f, 80.f});
     Label(banner, "Text", "Invite your friends and send them gifts", 36, {1000.f, 200.f}, {0.f, 0.f});
-    list->_inviteFriendsBanner = banner->GetGameObject();
+    list->data.inviteFriendsBanner = banner->GetGameObject();
 
     RectTransform* templates = Rect(part, "GiftingTemplates", {1000.f, 100.f});
     RectTransform* row = Rect(templates, "Row", {1000.f, 100.f});
     auto* item = row->GetGameObject()->AddComponent<SocialGiftingScrollItem>();
-    item->_playerAvatar = UiFactory::CreateImage(row, "Avatar", {100.f, 100.f});
-    item->_playerAvatar->GetRectTransform()->SetAnchoredPosition({-440.f, 0.f});
-    item->_playerName = Label(row, "Name", "", 36, {500.f, 80.f}, {-120.f, 0.f});
-    item->_sendButton = Button(row, "Send", "", {240.f, 80.f}, {360.f, 0.f});
-    item->_sendText = Label(item->_sendButton->GetTransform(), "SendText", "", 32, {240.f, 80.f}, {0.f, 0.f});
-    item->_sentText = Label(row, "SentText", "", 28, {240.f, 40.f}, {180.f, 0.f});
-    list->_itemsPrototype = item;
+    item->data.playerAvatar = UiFactory::CreateImage(row, "Avatar", {100.f, 100.f});
+    item->data.playerAvatar->GetRectTransform()->SetAnchoredPosition({-440.f, 0.f});
+    item->data.playerName = Label(row, "Name", "", 36, {500.f, 80.f}, {-120.f, 0.f});
+    item->data.sendButton = Button(row, "Send", "", {240.f, 80.f}, {360.f, 0.f});
+    item->data.sendText = Label(item->data.sendButton->GetTransform(), "SendText", "", 32, {240.f, 80.f}, {0.f, 0.f});
+    item->data.sentText = Label(row, "SentText", "", 28, {240.f, 40.f}, {180.f, 0.f});
+    list->data.itemsPrototype = item;
     templates->GetGameObject()->SetActive(false);
 
     // The daily challenge among friends, under the gifting list.
@@ -134,15 +134,15 @@ void BuildGifting(engine::Transform* part, MainViewSocialPart* socialPart)
     RectTransform* boardContent = Rect(boardRect, "Content", {1000.f, 300.f});
     auto* boardLayout = boardContent->GetGameObject()->AddComponent<engine::VerticalLayoutGroup>();
     boardLayout->SetChildForceExpandHeight(false);
-    board->_contentRoot = boardContent;
+    board->data.contentRoot = boardContent;
     RectTransform* boardTemplates = Rect(boardRect, "Templates", {1000.f, 80.f});
     RectTransform* boardRow = Rect(boardTemplates, "Row", {1000.f, 80.f});
     auto* boardItem = boardRow->GetGameObject()->AddComponent<LeaderboardScrollItem>();
-    boardItem->itemHeight = 80.f;
-    boardItem->_positionLabel = Label(boardRow, "Position", "", 32, {120.f, 80.f}, {-420.f, 0.f});
-    boardItem->_playerName = Label(boardRow, "Name", "", 32, {500.f, 80.f}, {-60.f, 0.f});
-    boardItem->_points = Label(boardRow, "Points", "", 32, {240.f, 80.f}, {360.f, 0.f});
-    board->_itemsPrototype = boardItem;
+    boardItem->data.itemHeight = 80.f;
+    boardItem->data.positionLabel = Label(boardRow, "Position", "", 32, {120.f, 80.f}, {-420.f, 0.f});
+    boardItem->data.playerName = Label(boardRow, "Name", "", 32, {500.f, 80.f}, {-60.f, 0.f});
+    boardItem->data.points = Label(boardRow, "Points", "", 32, {240.f, 80.f}, {360.f, 0.f});
+    board->data.itemsPrototype = boardItem;
     boardTemplates->GetGameObject()->SetActive(false);
 }
 
@@ -156,9 +156,9 @@ void BuildDebugAddFriend(engine::Transform* part, MainViewSocialPart* socialPart
     engine::Button* add = Button(panel, "AddButton", "ADD", {240.f, 100.f}, {320.f, 0.f});
     // Bound, not a closure, so that the lobby's copy of the template calls its own part.
     add->OnClick().AddListener(socialPart, &MainViewSocialPart::OnAddFriendButton);
-    socialPart->_debugAddFriend = panel->GetGameObject();
-    socialPart->_debugAddFriendInput = input;
-    socialPart->_debugAddFriendButton = add;
+    socialPart->socialData.debugAddFriend = panel->GetGameObject();
+    socialPart->socialData.debugAddFriendInput = input;
+    socialPart->socialData.debugAddFriendButton = add;
 }
 
 } // namespace
@@ -172,7 +172,7 @@ InviteFriendsPopup* SocialScreens::BuildInvitePopup(engine::Transform* canvas)
     UiFactory::CreatePanel(window, "Background", Color(0.12f, 0.08f, 0.25f, 0.97f))->SetRaycastTarget(false);
     auto* popup = root->GetGameObject()->AddComponent<InviteFriendsPopup>();
     popup->showHideAnimation = Fade(root->GetGameObject(), content->GetGameObject());
-    popup->_closebutton = Button(content, "Close", "CLOSE", {300.f, 100.f}, {0.f, -700.f});
+    popup->inviteData.closebutton = Button(content, "Close", "CLOSE", {300.f, 100.f}, {0.f, -700.f});
     RectTransform* lines = Rect(content, "Lines", {900.f, 1100.f}, {0.f, 50.f});
     auto* group = lines->GetGameObject()->AddComponent<engine::VerticalLayoutGroup>();
     group->SetChildForceExpandHeight(false);
@@ -180,16 +180,16 @@ InviteFriendsPopup* SocialScreens::BuildInvitePopup(engine::Transform* canvas)
     // would lie on one spot.
     group->SetChildControlHeight(false);
     group->SetSpacing(12.f);
-    popup->inviteFriendsLineItemlayoutGroup = lines;
+    popup->inviteData.inviteFriendsLineItemlayoutGroup = lines;
     RectTransform* line = Rect(content, "LineTemplate", {900.f, 140.f});
     auto* lineItem = line->GetGameObject()->AddComponent<InviteFriendsLineItem>();
-    lineItem->providerLogoImage = UiFactory::CreateImage(line, "Logo", {100.f, 100.f});
-    lineItem->providerLogoImage->GetRectTransform()->SetAnchoredPosition({-380.f, 0.f});
-    lineItem->providerLabel = Label(line, "Label", "", 36, {500.f, 100.f}, {-50.f, 0.f});
-    lineItem->_acceptButton = Button(line, "Invite", "INVITE", {220.f, 100.f}, {320.f, 0.f});
-    popup->inviteFriendsLineTemplate = lineItem;
+    lineItem->data.providerLogoImage = UiFactory::CreateImage(line, "Logo", {100.f, 100.f});
+    lineItem->data.providerLogoImage->GetRectTransform()->SetAnchoredPosition({-380.f, 0.f});
+    lineItem->data.providerLabel = Label(line, "Label", "", 36, {500.f, 100.f}, {-50.f, 0.f});
+    lineItem->data.acceptButton = Button(line, "Invite", "INVITE", {220.f, 100.f}, {320.f, 0.f});
+    popup->inviteData.inviteFriendsLineTemplate = lineItem;
     for (std::string_view channel : Logic::SocialSdkManager::IncludedSmartInviteProviders)
-        popup->providerSpriteLookup.push_back({std::string(channel), ChannelLogo(channel)});
+        popup->inviteData.providerSpriteLookup.push_back({std::string(channel), ChannelLogo(channel)});
     return popup;
 }
 
@@ -206,12 +206,13 @@ void HangSocialPart(const Shell::LobbyLayout& layout)
         placeholder && !dynamic_cast<MainViewSocialPart*>(placeholder))
         engine::Object::DestroyImmediate(placeholder);
     auto* socialPart = partObject->AddComponent<MainViewSocialPart>();
-    socialPart->_inviteFriendsButton = Button(part, "InviteButton", "INVITE FRIENDS", {420.f, 110.f}, {250.f, 330.f});
+    socialPart->socialData.inviteFriendsButton =
+        Button(part, "InviteButton", "INVITE FRIENDS", {420.f, 110.f}, {250.f, 330.f});
     BuildGifting(part, socialPart);
     BuildDebugAddFriend(part, socialPart);
     if (layout.canvas) {
         InviteFriendsPopup* popup = SocialScreens::BuildInvitePopup(layout.canvas);
-        socialPart->inviteFriendsPopup = popup;
+        socialPart->socialData.inviteFriendsPopup = popup;
         Rect(layout.canvas, "Referrals", {10.f, 10.f})->GetGameObject()->AddComponent<SmartLinkPopupViewController>();
     }
 }
@@ -228,45 +229,46 @@ void HangChests(const Shell::LobbyLayout& layout)
     RectTransform* viewRect = Rect(layout.canvas, "MilestoneChestView", {1080.f, 1920.f});
     RectTransform* content = Rect(viewRect, "Content", {1080.f, 1920.f});
     auto* view = viewRect->GetGameObject()->AddComponent<CollectMilestoneRewardView>();
-    view->_showHideAnim = Fade(viewRect->GetGameObject(), content->GetGameObject());
-    view->_fadeButton = MinigameCommons::TapArea(content, "Fade", Color(0.f, 0.f, 0.f, 0.7f));
-    view->_milestoneTitle = Label(content, "Title", "", 56, {1000.f, 100.f}, {0.f, 500.f});
-    view->_milestoneReward = Label(content, "RewardName", "", 44, {1000.f, 80.f}, {0.f, -250.f});
+    view->data.showHideAnim = Fade(viewRect->GetGameObject(), content->GetGameObject());
+    view->data.fadeButton = MinigameCommons::TapArea(content, "Fade", Color(0.f, 0.f, 0.f, 0.7f));
+    view->data.milestoneTitle = Label(content, "Title", "", 56, {1000.f, 100.f}, {0.f, 500.f});
+    view->data.milestoneReward = Label(content, "RewardName", "", 44, {1000.f, 80.f}, {0.f, -250.f});
     RectTransform* center = Rect(content, "Center", {10.f, 10.f});
-    view->_centerPoint = center;
-    view->_moveToCenterSettings.CenterPoint = center;
-    view->_movingPointsPrototype = ChestPiece(content);
+    view->data.centerPoint = center;
+    view->data.moveToCenterSettings.CenterPoint = center;
+    view->data.movingPointsPrototype = ChestPiece(content);
 
     // Beside the settings button, right of the part's title; the count rides on its corner.
     RectTransform* icon = Rect(layout.topBar, "MilestoneChest", {150.f, 90.f}, {450.f, -105.f});
     auto* indicator = icon->GetGameObject()->AddComponent<ChallengeMilestoneRewardIndicator>();
     RectTransform* iconRoot = Rect(icon, "Root", {150.f, 90.f});
-    indicator->_viewRoot = iconRoot->GetGameObject();
-    indicator->_button = Button(iconRoot, "Open", "", {150.f, 90.f}, {0.f, 0.f});
-    if (auto* image = indicator->_button->GetGameObject()->GetComponent<engine::Image>()) image->SetColor(Color(0.85f, 0.55f, 0.10f, 1.f));
-    if (engine::Transform* text = indicator->_button->GetTransform()->Find("Text"))
+    indicator->data.viewRoot = iconRoot->GetGameObject();
+    indicator->data.button = Button(iconRoot, "Open", "", {150.f, 90.f}, {0.f, 0.f});
+    if (auto* image = indicator->data.button->GetGameObject()->GetComponent<engine::Image>())
+        image->SetColor(Color(0.85f, 0.55f, 0.10f, 1.f));
+    if (engine::Transform* text = indicator->data.button->GetTransform()->Find("Text"))
         if (auto* caption = text->GetGameObject()->GetComponent<engine::Text>()) {
             caption->SetRaycastTarget(false);
             caption->SetText(TextProvider::Translate("MilestoneChest_Open"));
         }
-    RectTransform* many = Rect(indicator->_button->GetTransform(), "Many", {44.f, 44.f}, {60.f, 30.f});
-    indicator->_manyRewardsIndicator = many->GetGameObject();
+    RectTransform* many = Rect(indicator->data.button->GetTransform(), "Many", {44.f, 44.f}, {60.f, 30.f});
+    indicator->data.manyRewardsIndicator = many->GetGameObject();
     engine::Image* badge = UiFactory::CreatePanel(many, "Badge", Color(0.9f, 0.15f, 0.2f, 1.f));
     badge->SetRaycastTarget(false);
-    indicator->_rewardsCounter = Label(many, "Counter", "0", 28, {44.f, 44.f}, {0.f, 0.f});
-    indicator->_movingPointsStart = iconRoot;
-    view->_indicator = indicator;
+    indicator->data.rewardsCounter = Label(many, "Counter", "0", 28, {44.f, 44.f}, {0.f, 0.f});
+    indicator->data.movingPointsStart = iconRoot;
+    view->data.indicator = indicator;
 }
 
 // The display's goods, price, old price and time left.
 void OfferLabels(SpecialOfferView* view, engine::Transform* root)
 {
-    view->_ticketsCounter = Label(root, "Tickets", "", 36, {300.f, 50.f}, {-250.f, 60.f});
-    view->_spinsCounter = Label(root, "Spins", "", 36, {300.f, 50.f}, {0.f, 60.f});
-    view->_boostersCounter = Label(root, "Boosters", "", 36, {300.f, 50.f}, {250.f, 60.f});
-    view->_price = Label(root, "Price", "", 40, {300.f, 50.f}, {120.f, 0.f});
-    view->_oldPrice = Label(root, "OldPrice", "", 32, {300.f, 50.f}, {-120.f, 0.f});
-    view->_timer = Label(root, "Timer", "", 30, {400.f, 40.f}, {0.f, -60.f});
+    view->data.ticketsCounter = Label(root, "Tickets", "", 36, {300.f, 50.f}, {-250.f, 60.f});
+    view->data.spinsCounter = Label(root, "Spins", "", 36, {300.f, 50.f}, {0.f, 60.f});
+    view->data.boostersCounter = Label(root, "Boosters", "", 36, {300.f, 50.f}, {250.f, 60.f});
+    view->data.price = Label(root, "Price", "", 40, {300.f, 50.f}, {120.f, 0.f});
+    view->data.oldPrice = Label(root, "OldPrice", "", 32, {300.f, 50.f}, {-120.f, 0.f});
+    view->data.timer = Label(root, "Timer", "", 30, {400.f, 40.f}, {0.f, -60.f});
 }
 
 void RegisterOfferTemplates()
@@ -276,14 +278,14 @@ void RegisterOfferTemplates()
             RectTransform* rect = Rect(root.GetTransform(), "Card", {1000.f, 260.f});
             auto* view = rect->GetGameObject()->AddComponent<SpecialOfferView>();
             OfferLabels(view, rect);
-            view->_buy = Button(rect, "Buy", "BUY", {220.f, 80.f}, {380.f, -60.f});
+            view->data.buy = Button(rect, "Buy", "BUY", {220.f, 80.f}, {380.f, -60.f});
         });
     if (!engine::Resources::IsRegistered(SocialScreens::ButtonOfferPath))
         engine::Resources::RegisterPrefab(std::string(SocialScreens::ButtonOfferPath), [](engine::GameObject& root) {
             RectTransform* rect = Rect(root.GetTransform(), "Button", {240.f, 160.f});
             auto* view = rect->GetGameObject()->AddComponent<SpecialOfferButtonView>();
-            view->_showPopupButton = Button(rect, "Open", "OFFER", {240.f, 120.f}, {0.f, 20.f});
-            view->_timer = Label(rect, "Timer", "", 26, {240.f, 40.f}, {0.f, -60.f});
+            view->buttonData.showPopupButton = Button(rect, "Open", "OFFER", {240.f, 120.f}, {0.f, 20.f});
+            view->data.timer = Label(rect, "Timer", "", 26, {240.f, 40.f}, {0.f, -60.f});
         });
     if (!engine::Resources::IsRegistered(SocialScreens::PopupOfferPath))
         engine::Resources::RegisterPrefab(std::string(SocialScreens::PopupOfferPath), [](engine::GameObject& root) {
@@ -291,11 +293,11 @@ void RegisterOfferTemplates()
             RectTransform* content = Rect(rect, "Content", {1080.f, 1920.f});
             UiFactory::CreatePanel(content, "Dim", Color(0.f, 0.f, 0.f, 0.7f));
             auto* view = rect->GetGameObject()->AddComponent<SpecialOfferPopupView>();
-            view->_showHideAnim = Fade(rect->GetGameObject(), content->GetGameObject());
+            view->data.showHideAnim = Fade(rect->GetGameObject(), content->GetGameObject());
             OfferLabels(view, content);
-            view->_buy = Button(content, "Buy", "BUY", {300.f, 100.f}, {0.f, -250.f});
-            view->_watchAdsButton = Button(content, "WatchAds", "WATCH", {300.f, 100.f}, {0.f, -380.f});
-            view->_closeButton = Button(content, "Close", "CLOSE", {300.f, 100.f}, {0.f, -600.f});
+            view->data.buy = Button(content, "Buy", "BUY", {300.f, 100.f}, {0.f, -250.f});
+            view->data.watchAdsButton = Button(content, "WatchAds", "WATCH", {300.f, 100.f}, {0.f, -380.f});
+            view->popupData.closeButton = Button(content, "Close", "CLOSE", {300.f, 100.f}, {0.f, -600.f});
         });
 }
 
@@ -309,9 +311,9 @@ void HangOffers(const Shell::LobbyLayout& layout)
         SpecialOfferViewController* controller =
             popup ? rect->GetGameObject()->AddComponent<SpecialOfferPopupViewController>()
                   : rect->GetGameObject()->AddComponent<SpecialOfferViewController>();
-        controller->_displayName = std::move(displayName);
-        controller->_triggerPlace = std::move(triggerPlace);
-        controller->_displayRoot = rect;
+        controller->data.displayName = std::move(displayName);
+        controller->data.triggerPlace = std::move(triggerPlace);
+        controller->data.displayRoot = rect;
         return controller;
     };
     place(layout.parts[static_cast<std::size_t>(PartTypes::Shop)], "SpecialOfferShop", "ShopVisual", "Shop",

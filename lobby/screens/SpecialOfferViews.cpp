@@ -82,17 +82,17 @@ std::optional<std::string> OldPriceOf(std::string_view localizedPrice, float dis
 
 void SpecialOfferView::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
-    _storeController = container ? container->GetService<StoreController>() : nullptr;
-    _timeController = container ? container->GetService<Server::ServerTimeController>() : nullptr;
-    _adNetworkManager = container ? container->GetService<Ads::AdNetworkManager>() : nullptr;
-    _lifetime = MinigameCommons::ContainerHandle(container, lifetime);
-    if (MBTweenAnimationAbstract* animation = _showHideAnim.Get()) {
-        _listenedAnimation = animation;
+    run_.storeController = container ? container->GetService<StoreController>() : nullptr;
+    run_.timeController = container ? container->GetService<Server::ServerTimeController>() : nullptr;
+    run_.adNetworkManager = container ? container->GetService<Ads::AdNetworkManager>() : nullptr;
+    run_.lifetime = MinigameCommons::ContainerHandle(container, lifetime);
+    if (MBTweenAnimationAbstract* animation = data.showHideAnim.Get()) {
+        run_.listenedAnimation = animation;
         const engine::Ref<SpecialOfferView> self(this);
-        _beginListener = animation->OnBeginStateSetEvent().Add([self] {
+        run_.beginListener = animation->OnBeginStateSetEvent().Add([self] {
             if (SpecialOfferView* view = self.Get()) view->SignalOpened(false);
         });
-        _endListener = animation->OnEndStateSetEvent().Add([self] {
+        run_.endListener = animation->OnEndStateSetEvent().Add([self] {
             if (SpecialOfferView* view = self.Get()) view->SignalOpened(true);
         });
     }
@@ -100,68 +100,72 @@ void SpecialOfferView::DependencyInitialize(MinigameCommons::IDependencyContaine
 
 void SpecialOfferView::Dispose()
 {
-    if (engine::Button* buy = _buy.Get()) buy->OnClick().RemoveAllListeners();
-    if (engine::Button* watch = _watchAdsButton.Get()) watch->OnClick().RemoveListener(this, &SpecialOfferView::OnWathcAds);
-    if (MBTweenAnimationAbstract* animation = _listenedAnimation.Get()) {
-        animation->OnBeginStateSetEvent().Remove(_beginListener);
-        animation->OnEndStateSetEvent().Remove(_endListener);
+    if (engine::Button* buy = data.buy.Get()) buy->OnClick().RemoveAllListeners();
+    if (engine::Button* watch = data.watchAdsButton.Get())
+        watch->OnClick().RemoveListener(this, &SpecialOfferView::OnWathcAds);
+    if (MBTweenAnimationAbstract* animation = run_.listenedAnimation.Get()) {
+        animation->OnBeginStateSetEvent().Remove(run_.beginListener);
+        animation->OnEndStateSetEvent().Remove(run_.endListener);
     }
-    _listenedAnimation = nullptr;
-    _timerSubscription.Dispose();
+    run_.listenedAnimation = nullptr;
+    run_.timerSubscription.Dispose();
 }
 
-void SpecialOfferView::OnDestroy() { _timerSubscription.Dispose(); }
+void SpecialOfferView::OnDestroy()
+{
+    run_.timerSubscription.Dispose();
+}
 
 void SpecialOfferView::SignalOpened(bool opened)
 {
-    _opened = opened;
-    _openedStateChanged.OnNext(opened);
+    run_.opened = opened;
+    run_.openedStateChanged.OnNext(opened);
 }
 
 void SpecialOfferView::Init(const Logic::ActiveSpecialOffer& activeSpecialOffer, const StoreController::Item* item,
                             std::string triggerPlace)
 {
-    _shopItem.reset();
-    if (_storeController)
-        for (const StoreController::ShopItem& shopItem : _storeController->ShopItems())
+    run_.shopItem.reset();
+    if (run_.storeController)
+        for (const StoreController::ShopItem& shopItem : run_.storeController->ShopItems())
             if (shopItem.Name.value_or("") == activeSpecialOffer.Offer.Name) {
-                _shopItem = shopItem;
+                run_.shopItem = shopItem;
                 break;
             }
-    if (_shopItem && _shopItem->Rewards) {
-        const auto& tree = _shopItem->Rewards->Tree();
+    if (run_.shopItem && run_.shopItem->Rewards) {
+        const auto& tree = run_.shopItem->Rewards->Tree();
         const Model::JsonTree* first = tree.is_array() ? (tree.empty() ? nullptr : &tree[0]) : &tree;
         int boosters = 0;
         if (first && first->is_object()) {
             for (const auto& [name, value] : first->items()) {
-                engine::Text* label = name == "ticket"            ? _ticketsCounter.Get()
-                                      : name == "training_ticket" ? _freeTicketsCounter.Get()
-                                      : name == "spin"            ? _spinsCounter.Get()
+                engine::Text* label = name == "ticket"            ? data.ticketsCounter.Get()
+                                      : name == "training_ticket" ? data.freeTicketsCounter.Get()
+                                      : name == "spin"            ? data.spinsCounter.Get()
                                                                   : nullptr;
                 if (label) label->SetText(value.is_string() ? value.get<std::string>() : value.dump());
                 else if (value.is_number_integer()) boosters += value.get<int>();
             }
         }
         if (boosters > 0)
-            if (engine::Text* label = _boostersCounter.Get()) label->SetText(std::to_string(boosters));
+            if (engine::Text* label = data.boostersCounter.Get()) label->SetText(std::to_string(boosters));
     }
-    _item.reset();
+    run_.item.reset();
     if (item) {
-        if (engine::Text* price = _price.Get()) price->SetText(item->LocalizedPrice);
-        if (engine::Text* oldPrice = _oldPrice.Get())
+        if (engine::Text* price = data.price.Get()) price->SetText(item->LocalizedPrice);
+        if (engine::Text* oldPrice = data.oldPrice.Get())
             if (std::optional<std::string> old = OldPriceOf(item->LocalizedPrice, activeSpecialOffer.Offer.DiscountSize))
                 oldPrice->SetText(*old);
-        if (engine::Button* buy = _buy.Get()) {
+        if (engine::Button* buy = data.buy.Get()) {
             buy->OnClick().RemoveListener(this, &SpecialOfferView::OnBuy);
             buy->OnClick().AddListener(this, &SpecialOfferView::OnBuy);
         }
-        _item = *item;
+        run_.item = *item;
     }
-    if (engine::Button* watch = _watchAdsButton.Get()) {
+    if (engine::Button* watch = data.watchAdsButton.Get()) {
         watch->OnClick().RemoveListener(this, &SpecialOfferView::OnWathcAds);
         watch->OnClick().AddListener(this, &SpecialOfferView::OnWathcAds);
     }
-    ActiveSpecialOffer = activeSpecialOffer;
+    run_.activeSpecialOffer = activeSpecialOffer;
     SetVisible(true, std::move(triggerPlace), false);
 }
 
@@ -169,9 +173,9 @@ void SpecialOfferView::SetVisible(bool active, std::string triggerPlace, bool im
 {
     if (!active) {
         StopAllCoroutines();
-        _timerSubscription.Dispose();
+        run_.timerSubscription.Dispose();
     }
-    if (!_showHideAnim) {
+    if (!data.showHideAnim) {
         GetGameObject()->SetActive(active);
         SignalOpened(active);
         if (!active) return;
@@ -179,18 +183,18 @@ void SpecialOfferView::SetVisible(bool active, std::string triggerPlace, bool im
         SetShowHideAnimState(active, immediate);
         if (!active) return;
     }
-    if (_timer && ActiveSpecialOffer && _timeController && _timerSubscription.IsEmpty()) {
+    if (data.timer && run_.activeSpecialOffer && run_.timeController && run_.timerSubscription.IsEmpty()) {
         const engine::Ref<SpecialOfferView> self(this);
-        _timerSubscription = rx::Interval(TimerPeriodSeconds).Subscribe([self](std::int64_t) {
+        run_.timerSubscription = rx::Interval(TimerPeriodSeconds).Subscribe([self](std::int64_t) {
             if (SpecialOfferView* view = self.Get()) view->UpdateTimer();
         });
     }
-    _triggerPlace = std::move(triggerPlace);
+    run_.triggerPlace = std::move(triggerPlace);
 }
 
 void SpecialOfferView::SetShowHideAnimState(bool active, bool immediate)
 {
-    MBTweenAnimationAbstract* animation = _showHideAnim.Get();
+    MBTweenAnimationAbstract* animation = data.showHideAnim.Get();
     if (!animation) return;
     if (active && immediate) {
         animation->SetEndStateImmediately();
@@ -207,22 +211,24 @@ void SpecialOfferView::SetShowHideAnimState(bool active, bool immediate)
 
 void SpecialOfferView::UpdateTimer()
 {
-    engine::Text* timer = _timer.Get();
-    if (!timer || !ActiveSpecialOffer || !_timeController) return;
-    const auto left = ActiveSpecialOffer->EndTime - _timeController->Now();
+    engine::Text* timer = data.timer.Get();
+    if (!timer || !run_.activeSpecialOffer || !run_.timeController) return;
+    const auto left = run_.activeSpecialOffer->EndTime - run_.timeController->Now();
     timer->SetText(TextProvider::FormatTimeSpan(std::chrono::duration_cast<::TimeSpan>(left)));
 }
 
 void SpecialOfferView::OnBuy()
 {
-    if (_storeController && _item) _storeController->StartPurchase(*_item, _triggerPlace);
+    if (run_.storeController && run_.item) run_.storeController->StartPurchase(*run_.item, run_.triggerPlace);
 }
 
 void SpecialOfferView::OnWathcAds()
 {
-    if (!ActiveSpecialOffer) return;
-    if (_storeController) _storeController->SavePurchaseTriggerPlace(_shopItem ? &*_shopItem : nullptr, _triggerPlace);
-    if (_adNetworkManager) _adNetworkManager->ShowRewardedVideo("", "", "special_offer", ActiveSpecialOffer->Offer.Name, false);
+    if (!run_.activeSpecialOffer) return;
+    if (run_.storeController)
+        run_.storeController->SavePurchaseTriggerPlace(run_.shopItem ? &*run_.shopItem : nullptr, run_.triggerPlace);
+    if (run_.adNetworkManager)
+        run_.adNetworkManager->ShowRewardedVideo("", "", "special_offer", run_.activeSpecialOffer->Offer.Name, false);
 }
 
 // ---- SpecialOfferButtonView
@@ -231,13 +237,13 @@ void SpecialOfferButtonView::DependencyInitialize(MinigameCommons::IDependencyCo
                                                   rx::CompositeDisposable* lifetime)
 {
     SpecialOfferView::DependencyInitialize(container, lifetime);
-    _popupOpener = container ? container->GetService<IOpenSpecialOfferPopup>() : nullptr;
-    _soundManager = container ? container->GetService<Audio::SoundManager>() : nullptr;
+    buttonRun_.popupOpener = container ? container->GetService<IOpenSpecialOfferPopup>() : nullptr;
+    buttonRun_.soundManager = container ? container->GetService<Audio::SoundManager>() : nullptr;
 }
 
 void SpecialOfferButtonView::Dispose()
 {
-    if (engine::Button* button = _showPopupButton.Get())
+    if (engine::Button* button = buttonData.showPopupButton.Get())
         button->OnClick().RemoveListener(this, &SpecialOfferButtonView::OnOpenPopup);
     SpecialOfferView::Dispose();
 }
@@ -246,7 +252,7 @@ void SpecialOfferButtonView::Init(const Logic::ActiveSpecialOffer& activeSpecial
                                   std::string triggerPlace)
 {
     SpecialOfferView::Init(activeSpecialOffer, item, std::move(triggerPlace));
-    if (engine::Button* button = _showPopupButton.Get()) {
+    if (engine::Button* button = buttonData.showPopupButton.Get()) {
         button->OnClick().RemoveListener(this, &SpecialOfferButtonView::OnOpenPopup);
         button->OnClick().AddListener(this, &SpecialOfferButtonView::OnOpenPopup);
     }
@@ -254,8 +260,9 @@ void SpecialOfferButtonView::Init(const Logic::ActiveSpecialOffer& activeSpecial
 
 void SpecialOfferButtonView::OnOpenPopup()
 {
-    if (_popupOpener) _popupOpener->OpenSpecialOfferPopup(ActiveSpecialOffer, _triggerPlace);
-    if (_soundManager) _soundManager->PlaySound(Audio::AudioConfig::SoundTypes::ButtonConfirmClick);
+    if (buttonRun_.popupOpener)
+        buttonRun_.popupOpener->OpenSpecialOfferPopup(run_.activeSpecialOffer, run_.triggerPlace);
+    if (buttonRun_.soundManager) buttonRun_.soundManager->PlaySound(Audio::AudioConfig::SoundTypes::ButtonConfirmClick);
 }
 
 // ---- SpecialOfferPopupView
@@ -264,19 +271,20 @@ void SpecialOfferPopupView::DependencyInitialize(MinigameCommons::IDependencyCon
                                                  rx::CompositeDisposable* lifetime)
 {
     SpecialOfferView::DependencyInitialize(container, lifetime);
-    _viewController = container ? container->GetService<SpecialOfferPopupViewController>() : nullptr;
-    if (engine::Button* close = _closeButton.Get()) close->OnClick().AddListener(this, &SpecialOfferPopupView::OnClose);
+    popupRun_.viewController = container ? container->GetService<SpecialOfferPopupViewController>() : nullptr;
+    if (engine::Button* close = popupData.closeButton.Get())
+        close->OnClick().AddListener(this, &SpecialOfferPopupView::OnClose);
 }
 
 void SpecialOfferPopupView::Dispose()
 {
-    if (engine::Button* close = _closeButton.Get()) close->OnClick().RemoveAllListeners();
+    if (engine::Button* close = popupData.closeButton.Get()) close->OnClick().RemoveAllListeners();
     SpecialOfferView::Dispose();
 }
 
 void SpecialOfferPopupView::OnClose()
 {
-    if (_viewController) _viewController->HidePopup();
+    if (popupRun_.viewController) popupRun_.viewController->HidePopup();
 }
 
 // ---- SpecialOfferViewController
@@ -284,33 +292,33 @@ void SpecialOfferPopupView::OnClose()
 void SpecialOfferViewController::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                                       rx::CompositeDisposable* lifetime)
 {
-    _specialOffersController = container ? container->GetService<Logic::SpecialOffersController>() : nullptr;
-    _storeController = container ? container->GetService<StoreController>() : nullptr;
-    _container = MinigameCommons::ContainerHandle(container, lifetime);
-    if (engine::GameObject* prototype = banner.Get()) {
+    run_.specialOffersController = container ? container->GetService<Logic::SpecialOffersController>() : nullptr;
+    run_.storeController = container ? container->GetService<StoreController>() : nullptr;
+    run_.container = MinigameCommons::ContainerHandle(container, lifetime);
+    if (engine::GameObject* prototype = data.banner.Get()) {
         engine::GameObject* copy = engine::Object::Instantiate(prototype, GetTransform(), false);
         copy->SetActive(true);
-        _banner = copy;
+        run_.banner = copy;
     }
     if (!lifetime) return;
     const engine::Ref<SpecialOfferViewController> self(this);
-    if (_specialOffersController)
-        _specialOffersController->ActiveSpecialOffer()
+    if (run_.specialOffersController)
+        run_.specialOffersController->ActiveSpecialOffer()
             .AsObservable()
             .Subscribe([self](const std::optional<Logic::ActiveSpecialOffer>& offer) {
                 if (SpecialOfferViewController* controller = self.Get()) controller->Process(offer);
             })
             .AddTo(*lifetime);
-    if (_storeController) {
-        _storeController->Items()
+    if (run_.storeController) {
+        run_.storeController->Items()
             .ObserveAdd()
             .Subscribe([self](const auto&) {
                 SpecialOfferViewController* controller = self.Get();
-                if (controller && controller->_specialOffersController)
-                    controller->Process(controller->_specialOffersController->ActiveSpecialOffer().Value());
+                if (controller && controller->run_.specialOffersController)
+                    controller->Process(controller->run_.specialOffersController->ActiveSpecialOffer().Value());
             })
             .AddTo(*lifetime);
-        _storeController->PurchasedItems()
+        run_.storeController->PurchasedItems()
             .Subscribe([self](const StoreController::ShopItem& shopItem) {
                 if (SpecialOfferViewController* controller = self.Get()) controller->OnPurchase(shopItem);
             })
@@ -318,74 +326,80 @@ void SpecialOfferViewController::DependencyInitialize(MinigameCommons::IDependen
     }
 }
 
-void SpecialOfferViewController::Dispose() { _activeDisplayDisposable->Clear(); }
+void SpecialOfferViewController::Dispose()
+{
+    run_.activeDisplayDisposable.Clear();
+}
 
 void SpecialOfferViewController::Process(const std::optional<Logic::ActiveSpecialOffer>& offer) { ShowOfferContent(offer); }
 
 std::string SpecialOfferViewController::PlaceOf(const Logic::ActiveSpecialOffer& offer) const
 {
-    return offer.TriggerPlace.empty() ? _triggerPlace : offer.TriggerPlace;
+    return offer.TriggerPlace.empty() ? data.triggerPlace : offer.TriggerPlace;
 }
 
 std::string SpecialOfferViewController::SelectName(const Logic::SpecialOffer& offer) const
 {
-    if (_displayName == "ShopVisual") return offer.ShopVisual;
-    if (_displayName == "PopupVisual") return offer.PopupVisual;
-    if (_displayName == "ButtonVisual") return offer.ButtonVisual;
+    if (data.displayName == "ShopVisual") return offer.ShopVisual;
+    if (data.displayName == "PopupVisual") return offer.PopupVisual;
+    if (data.displayName == "ButtonVisual") return offer.ButtonVisual;
     return {};
 }
 
 void SpecialOfferViewController::ShowOfferContent(const std::optional<Logic::ActiveSpecialOffer>& offer)
 {
-    if (!offer && !_specialOffer) return;
-    if (offer && _specialOffer && SameOffer(*offer, *_specialOffer)) return;
-    if (SpecialOfferView* display = _activeDisplay.Get()) {
+    if (!offer && !run_.specialOffer) return;
+    if (offer && run_.specialOffer && SameOffer(*offer, *run_.specialOffer)) return;
+    if (SpecialOfferView* display = run_.activeDisplay.Get()) {
         OnViewHidden();
-        _activeDisplayDisposable->Clear();
-        if (_container) _container->Destroy(display->GetGameObject());
+        run_.activeDisplayDisposable.Clear();
+        if (run_.container)
+            run_.container->Destroy(display->GetGameObject());
         else engine::Object::Destroy(display->GetGameObject());
     }
-    _activeDisplay = nullptr;
-    _specialOffer.reset();
+    run_.activeDisplay = nullptr;
+    run_.specialOffer.reset();
     if (!offer) return;
 
     const StoreController::Item* item = nullptr;
     if (offer->Offer.Name.find("Ads") == std::string::npos) {
-        item = _storeController ? _storeController->FindByName(offer->Offer.Name) : nullptr;
+        item = run_.storeController ? run_.storeController->FindByName(offer->Offer.Name) : nullptr;
         if (!item) return;
     }
     const std::string path = SelectName(offer->Offer);
     if (path.empty()) return;
     engine::GameObject* prototype = engine::Resources::Load<engine::GameObject>(path);
     if (!prototype) return;
-    if (engine::GameObject* copy = _banner.Get()) copy->SetActive(false);
+    if (engine::GameObject* copy = run_.banner.Get()) copy->SetActive(false);
 
-    engine::Transform* parent = _displayRoot ? _displayRoot.Get() : GetTransform();
-    engine::GameObject* built = _container ? _container->Instantiate(prototype, parent, false)
-                                           : engine::Object::Instantiate(prototype, parent, false);
+    engine::Transform* parent = data.displayRoot ? data.displayRoot.Get() : GetTransform();
+    engine::GameObject* built = run_.container ? run_.container->Instantiate(prototype, parent, false)
+                                               : engine::Object::Instantiate(prototype, parent, false);
     SpecialOfferView* display = built ? built->GetComponentInChildren<SpecialOfferView>(true) : nullptr;
     if (!display) {
         if (built) engine::Object::Destroy(built);
         return;
     }
-    _specialOffer = offer;
-    _activeDisplay = display;
+    run_.specialOffer = offer;
+    run_.activeDisplay = display;
     const std::string place = PlaceOf(*offer);
     const engine::Ref<SpecialOfferViewController> self(this);
-    _activeDisplayDisposable->Add(display->OpenedStateChanged().Subscribe([self](bool opened) {
+    run_.activeDisplayDisposable.Add(display->OpenedStateChanged().Subscribe([self](bool opened) {
         SpecialOfferViewController* controller = self.Get();
         if (!controller) return;
-        if (opened) controller->OnViewShown();
-        else controller->OnViewHidden();
+        if (opened)
+            controller->OnViewShown();
+        else
+            controller->OnViewHidden();
     }));
     display->Init(*offer, item, place);
 }
 
 void SpecialOfferViewController::OnPurchase(const StoreController::ShopItem& shopItem)
 {
-    if (!_specialOffer || _specialOffer->Offer.Name != shopItem.Name.value_or("")) return;
+    if (!run_.specialOffer || run_.specialOffer->Offer.Name != shopItem.Name.value_or("")) return;
     Process(std::nullopt);
-    if (engine::GameObject* copy = _banner.Get()) copy->SetActive(true);
+    if (engine::GameObject* copy = run_.banner.Get()) copy->SetActive(true);
 }
 
 // ---- SpecialOfferPopupViewController
@@ -399,11 +413,11 @@ void SpecialOfferPopupViewController::DependencyInitialize(MinigameCommons::IDep
                                                            rx::CompositeDisposable* lifetime)
 {
     SpecialOfferViewController::DependencyInitialize(container, lifetime);
-    _analyticsAggregator = container ? container->GetService<Analytics::AnalyticsAggregator>() : nullptr;
-    _partsGestureSwitcher = container ? container->GetService<PartsGestureSwitcher>() : nullptr;
-    if (!lifetime || !_specialOffersController) return;
+    popupRun_.analyticsAggregator = container ? container->GetService<Analytics::AnalyticsAggregator>() : nullptr;
+    popupRun_.partsGestureSwitcher = container ? container->GetService<PartsGestureSwitcher>() : nullptr;
+    if (!lifetime || !run_.specialOffersController) return;
     const engine::Ref<SpecialOfferPopupViewController> self(this);
-    _specialOffersController->OneTimeOffer()
+    run_.specialOffersController->OneTimeOffer()
         .Subscribe([self](const Logic::ActiveSpecialOffer& offer) {
             if (SpecialOfferPopupViewController* controller = self.Get()) controller->Process(offer);
         })
@@ -413,20 +427,22 @@ void SpecialOfferPopupViewController::DependencyInitialize(MinigameCommons::IDep
 void SpecialOfferPopupViewController::Process(const std::optional<Logic::ActiveSpecialOffer>& offer)
 {
     ShowOfferContent(offer);
-    SpecialOfferView* display = _activeDisplay.Get();
+    SpecialOfferView* display = run_.activeDisplay.Get();
     if (!display || !offer) return;
     display->SetVisible(false, PlaceOf(*offer), true);
-    _heldOneTimeOffer = false;
-    if (_openPending || (!_miniGame && offer->Offer.OneTimeOffer)) OpenSpecialOfferPopup(std::nullopt, "");
-    else if (_miniGame && offer->Offer.OneTimeOffer) _heldOneTimeOffer = true;
+    popupRun_.heldOneTimeOffer = false;
+    if (popupRun_.openPending || (!popupData.miniGame && offer->Offer.OneTimeOffer))
+        OpenSpecialOfferPopup(std::nullopt, "");
+    else if (popupData.miniGame && offer->Offer.OneTimeOffer)
+        popupRun_.heldOneTimeOffer = true;
 }
 
 void SpecialOfferPopupViewController::OnMiniGameEnd()
 {
-    if (_openPending) return;
-    _openPending = true;
-    if (!_heldOneTimeOffer) return;
-    _heldOneTimeOffer = false;
+    if (popupRun_.openPending) return;
+    popupRun_.openPending = true;
+    if (!popupRun_.heldOneTimeOffer) return;
+    popupRun_.heldOneTimeOffer = false;
     OpenSpecialOfferPopup(std::nullopt, "");
 }
 
@@ -434,32 +450,33 @@ void SpecialOfferPopupViewController::OpenSpecialOfferPopup(const std::optional<
                                                             std::string triggerPlace)
 {
     if (offer) ShowOfferContent(offer);
-    SpecialOfferView* display = _activeDisplay.Get();
-    if (!_specialOffer || !display) return;
-    if (triggerPlace.empty()) triggerPlace = PlaceOf(*_specialOffer);
+    SpecialOfferView* display = run_.activeDisplay.Get();
+    if (!run_.specialOffer || !display) return;
+    if (triggerPlace.empty()) triggerPlace = PlaceOf(*run_.specialOffer);
     display->SetVisible(true, std::move(triggerPlace), false);
     // Opened again while open it still hides once, and its hiding releases a single lock.
-    if (_partsGestureSwitcher && !_partsGestureSwitcher->HasLocker(this)) _partsGestureSwitcher->AddLocker(this);
+    if (popupRun_.partsGestureSwitcher && !popupRun_.partsGestureSwitcher->HasLocker(this))
+        popupRun_.partsGestureSwitcher->AddLocker(this);
     SendAnalytics("special_offer_appear");
 }
 
 void SpecialOfferPopupViewController::HidePopup()
 {
-    if (SpecialOfferView* display = _activeDisplay.Get()) display->SetVisible(false, "", false);
+    if (SpecialOfferView* display = run_.activeDisplay.Get()) display->SetVisible(false, "", false);
 }
 
 void SpecialOfferPopupViewController::OnViewHidden()
 {
-    if (_partsGestureSwitcher) _partsGestureSwitcher->RemoveLocker(this);
+    if (popupRun_.partsGestureSwitcher) popupRun_.partsGestureSwitcher->RemoveLocker(this);
     SendAnalytics("special_offer_closed");
 }
 
 void SpecialOfferPopupViewController::SendAnalytics(std::string_view eventName)
 {
-    if (!_analyticsAggregator || !_specialOffer) return;
-    const SpecialOfferView* display = _activeDisplay.Get();
-    _analyticsAggregator->GetEvent(eventName)
-        .AddParam("offer_name", _specialOffer->Offer.Name)
+    if (!popupRun_.analyticsAggregator || !run_.specialOffer) return;
+    const SpecialOfferView* display = run_.activeDisplay.Get();
+    popupRun_.analyticsAggregator->GetEvent(eventName)
+        .AddParam("offer_name", run_.specialOffer->Offer.Name)
         .AddParam("triggered_screen", display ? display->TriggerPlace() : std::string())
         .Send();
 }

@@ -19,10 +19,12 @@
 #include "frame/MBTweenAnimation.h"
 #include "lobby/logic/SpecialOffer.h"
 #include "lobby/logic/StoreController.h"
+#include "server/model/JsonValue.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 namespace Ads {
 class AdNetworkManager;
@@ -63,18 +65,21 @@ class SpecialOfferView : public ExtendedComponent, public MinigameCommons::IDepe
 public:
     static constexpr double TimerPeriodSeconds = 0.5;
 
-    engine::Ref<engine::Text> _oldPrice;
-    engine::Ref<engine::Text> _price;
-    engine::Ref<engine::Text> _ticketsCounter;
-    engine::Ref<engine::Text> _freeTicketsCounter;
-    engine::Ref<engine::Text> _spinsCounter;
-    engine::Ref<engine::Text> _boostersCounter;
-    engine::Ref<engine::Text> _timer;
-    engine::Ref<engine::Button> _buy;
-    engine::Ref<engine::Button> _watchAdsButton;
-    engine::Ref<MBTweenAnimationAbstract> _showHideAnim;
+    struct Data {
+        engine::Ref<engine::Text> oldPrice;
+        engine::Ref<engine::Text> price;
+        engine::Ref<engine::Text> ticketsCounter;
+        engine::Ref<engine::Text> freeTicketsCounter;
+        engine::Ref<engine::Text> spinsCounter;
+        engine::Ref<engine::Text> boostersCounter;
+        engine::Ref<engine::Text> timer;
+        engine::Ref<engine::Button> buy;
+        engine::Ref<engine::Button> watchAdsButton;
+        engine::Ref<MBTweenAnimationAbstract> showHideAnim;
 
-    engine::Fresh<std::optional<Logic::ActiveSpecialOffer>> ActiveSpecialOffer;
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data data;
 
     SpecialOfferView() = default;
     // The editor data; the offer shown stays with the original.
@@ -92,32 +97,41 @@ public:
     void UpdateTimer();
     void OnBuy();
     void OnWathcAds();
-    rx::Observable<bool> OpenedStateChanged() const { return _openedStateChanged.AsObservable(); }
+    rx::Observable<bool> OpenedStateChanged() const { return run_.openedStateChanged.AsObservable(); }
 
-    const std::string& TriggerPlace() const { return _triggerPlace; }
-    bool IsOpened() const { return _opened; }
+    const std::string& TriggerPlace() const { return run_.triggerPlace; }
+    bool IsOpened() const { return run_.opened; }
 
 protected:
     void SignalOpened(bool opened);
 
-    engine::Fresh<Logic::StoreController*> _storeController;
-    engine::Fresh<std::optional<Logic::StoreController::Item>> _item;
-    engine::Fresh<Server::ServerTimeController*> _timeController;
-    engine::Fresh<Ads::AdNetworkManager*> _adNetworkManager;
-    engine::Fresh<std::optional<Logic::StoreController::ShopItem>> _shopItem;
-    engine::Fresh<MinigameCommons::ContainerHandle> _lifetime;
-    engine::Fresh<rx::Subject<bool>> _openedStateChanged;
-    engine::Fresh<std::string> _triggerPlace;
-    engine::Fresh<bool> _opened;
-    engine::Fresh<rx::Disposable> _timerSubscription;
-    engine::Fresh<engine::Ref<MBTweenAnimationAbstract>> _listenedAnimation;
-    engine::Fresh<engine::Event<>::Id> _beginListener;
-    engine::Fresh<engine::Event<>::Id> _endListener;
+    struct Run {
+        std::optional<Logic::ActiveSpecialOffer> activeSpecialOffer{};
+        Logic::StoreController* storeController{};
+        std::optional<Logic::StoreController::Item> item{};
+        Server::ServerTimeController* timeController{};
+        Ads::AdNetworkManager* adNetworkManager{};
+        std::optional<Logic::StoreController::ShopItem> shopItem{};
+        MinigameCommons::ContainerHandle lifetime{};
+        rx::Subject<bool> openedStateChanged{};
+        std::string triggerPlace{};
+        bool opened{};
+        rx::Disposable timerSubscription{};
+        engine::Ref<MBTweenAnimationAbstract> listenedAnimation{};
+        engine::Event<>::Id beginListener{};
+        engine::Event<>::Id endListener{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 class SpecialOfferButtonView : public SpecialOfferView {
 public:
-    engine::Ref<engine::Button> _showPopupButton;
+    struct Data {
+        engine::Ref<engine::Button> showPopupButton;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data buttonData;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void Dispose() override;
@@ -126,30 +140,51 @@ public:
     void OnOpenPopup();
 
 private:
-    IOpenSpecialOfferPopup* _popupOpener = nullptr;
-    Audio::SoundManager* _soundManager = nullptr;
+    struct Run {
+        IOpenSpecialOfferPopup* popupOpener{nullptr};
+        Audio::SoundManager* soundManager{nullptr};
+    };
+    engine::Fresh<Run> buttonRun_;
 };
 
 class SpecialOfferPopupView : public SpecialOfferView {
 public:
-    engine::Ref<engine::Button> _closeButton;
+    struct Data {
+        engine::Ref<engine::Button> closeButton;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data popupData;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void Dispose() override;
     void OnClose();
 
 private:
-    SpecialOfferPopupViewController* _viewController = nullptr;
+    struct Run {
+        SpecialOfferPopupViewController* viewController{nullptr};
+    };
+    engine::Fresh<Run> popupRun_;
 };
 
 class SpecialOfferViewController : public ExtendedComponent, public MinigameCommons::IDependency {
 public:
-    // The SpecialOffer member holding this place's template path: "ShopVisual", "PopupVisual" or
-    // "ButtonVisual".
-    std::string _displayName;
-    engine::Ref<engine::Transform> _displayRoot;
-    std::string _triggerPlace;
-    engine::Ref<engine::GameObject> banner;
+    struct Data {
+        // The SpecialOffer member holding this place's template path: "ShopVisual", "PopupVisual" or
+        // "ButtonVisual".
+        std::string displayName;
+        engine::Ref<engine::Transform> displayRoot;
+        std::string triggerPlace;
+        engine::Ref<engine::GameObject> banner;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("displayName", &Data::displayName),
+                                   JsonMember("triggerPlace", &Data::triggerPlace));
+        }
+    };
+    Data data;
 
     SpecialOfferViewController() = default;
     SpecialOfferViewController(const SpecialOfferViewController& other) = default;
@@ -165,29 +200,41 @@ public:
     virtual void OnViewShown() {}
     virtual void OnViewHidden() {}
 
-    SpecialOfferView* ActiveDisplay() const { return _activeDisplay.Get(); }
-    const std::optional<Logic::ActiveSpecialOffer>& ShownOffer() const { return _specialOffer; }
-    engine::GameObject* BannerCopy() const { return _banner.Get(); }
+    SpecialOfferView* ActiveDisplay() const { return run_.activeDisplay.Get(); }
+    const std::optional<Logic::ActiveSpecialOffer>& ShownOffer() const { return run_.specialOffer; }
+    engine::GameObject* BannerCopy() const { return run_.banner.Get(); }
 
 protected:
     // The trigger place of an offer here: its own, else this controller's.
     std::string PlaceOf(const Logic::ActiveSpecialOffer& offer) const;
 
-    engine::Fresh<engine::Ref<engine::GameObject>> _banner;
-    engine::Fresh<engine::Ref<SpecialOfferView>> _activeDisplay;
-    engine::Fresh<std::optional<Logic::ActiveSpecialOffer>> _specialOffer;
-    engine::Fresh<rx::CompositeDisposable> _activeDisplayDisposable;
-    engine::Fresh<Logic::SpecialOffersController*> _specialOffersController;
-    engine::Fresh<Logic::StoreController*> _storeController;
-    engine::Fresh<MinigameCommons::ContainerHandle> _container;
+    struct Run {
+        engine::Ref<engine::GameObject> banner{};
+        engine::Ref<SpecialOfferView> activeDisplay{};
+        std::optional<Logic::ActiveSpecialOffer> specialOffer{};
+        rx::CompositeDisposable activeDisplayDisposable{};
+        Logic::SpecialOffersController* specialOffersController{};
+        Logic::StoreController* storeController{};
+        MinigameCommons::ContainerHandle container{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 class SpecialOfferPopupViewController : public SpecialOfferViewController,
                                         public IOpenSpecialOfferPopup,
                                         public MinigameCommons::ITypeProvider {
 public:
-    // The controller sits in a minigame scene: one-time offers wait for the run's results.
-    bool _miniGame = false;
+    struct Data {
+        // The controller sits in a minigame scene: one-time offers wait for the run's results.
+        bool miniGame = false;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("miniGame", &Data::miniGame));
+        }
+    };
+    Data popupData;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     std::vector<MinigameCommons::ServiceRef> GetTypes() override;
@@ -199,16 +246,19 @@ public:
     // A minigame run reached its results: every offer processed afterwards opens the popup, and
     // a one-time offer that came during the run, held hidden until now, opens at once.
     void OnMiniGameEnd();
-    bool IsOpenPending() const { return _openPending; }
+    bool IsOpenPending() const { return popupRun_.openPending; }
 
 private:
     void SendAnalytics(std::string_view eventName);
 
-    bool _openPending = false;
-    bool _heldOneTimeOffer = false;
-    bool _lockHeld = false;
-    PartsGestureSwitcher* _partsGestureSwitcher = nullptr;
-    Analytics::AnalyticsAggregator* _analyticsAggregator = nullptr;
+    struct Run {
+        bool openPending{false};
+        bool heldOneTimeOffer{false};
+        bool lockHeld{false};
+        PartsGestureSwitcher* partsGestureSwitcher{nullptr};
+        Analytics::AnalyticsAggregator* analyticsAggregator{nullptr};
+    };
+    engine::Fresh<Run> popupRun_;
 };
 
 } // namespace Lobby::Screens

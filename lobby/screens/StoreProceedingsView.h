@@ -15,6 +15,7 @@
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
 #include "frame/MBTweenAnimation.h"
+#include "server/model/JsonValue.h"
 #include "server/model/RecordsBalance.h"
 #include "server/model/RecordsInbox.h"
 #include "ui/MovingPointKinds.h"
@@ -24,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 class PartsGestureSwitcher;
@@ -52,16 +54,25 @@ public:
     // The piece that gathers every amount without a counter of its own.
     static constexpr std::string_view BoostersName = "boosters";
 
-    engine::Ref<engine::GameObject> _loading;
-    engine::Ref<MBTweenAnimationAbstract> _showHideAnim;
-    engine::Ref<engine::GameObject> _movingPointsPrototype;
-    MoveToCenterSettings _moveToCenterSettings;
-    MoveToCenterSettings _showInCenterSettings;
-    engine::Ref<MBTweenAnimation> _tapToContinueAnim;
-    float _timeToTapToContinue = 3.f;
-    engine::Ref<MBTweenAnimation> _setRewardNameAnim;
-    engine::Ref<engine::Button> _fadeButton;
-    engine::Ref<engine::Text> _rewardName;
+    struct Data {
+        engine::Ref<engine::GameObject> loading;
+        engine::Ref<MBTweenAnimationAbstract> showHideAnim;
+        engine::Ref<engine::GameObject> movingPointsPrototype;
+        MoveToCenterSettings moveToCenterSettings;
+        MoveToCenterSettings showInCenterSettings;
+        engine::Ref<MBTweenAnimation> tapToContinueAnim;
+        float timeToTapToContinue = 3.f;
+        engine::Ref<MBTweenAnimation> setRewardNameAnim;
+        engine::Ref<engine::Button> fadeButton;
+        engine::Ref<engine::Text> rewardName;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("timeToTapToContinue", &Data::timeToTapToContinue));
+        }
+    };
+    Data data;
 
     StoreProceedingsView() = default;
     // The editor data; the claim in progress stays with the original.
@@ -78,12 +89,12 @@ public:
     void OnHided();
     // For controls bound in the editor.
     void OnMessageClose();
-    void OnMovingComplete() { SpawnReward(_moveToCenterSettings); }
+    void OnMovingComplete() { SpawnReward(data.moveToCenterSettings); }
 
     // A piece waits at the centre for the player's tap.
-    bool IsPieceWaiting() const { return static_cast<bool>(_currentMovingPoint); }
+    bool IsPieceWaiting() const { return static_cast<bool>(run_.currentMovingPoint); }
     // From the first piece of a reward until the last piece of the last waiting reward.
-    bool IsPresenting() const { return _presenting; }
+    bool IsPresenting() const { return run_.presenting; }
 
 private:
     void Present(const Reward& reward);
@@ -91,23 +102,24 @@ private:
     void EndOfClaim();
     engine::Routine WaitBeforeTapToContinue();
 
-    engine::Fresh<Lobby::Logic::StoreController*> _storeController;
-    engine::Fresh<Lobby::Logic::RewardController*> _rewardController;
-    engine::Fresh<Audio::SoundManager*> _soundManager;
-    engine::Fresh<Lobby::Logic::UserController*> _userController;
-    engine::Fresh<PartsGestureSwitcher*> _partsGestureSwitcher;
-    engine::Fresh<MinigameCommons::ContainerHandle> _dependancyContainer;
-
-    engine::Fresh<engine::Ref<MilestoneRewardMovingPoint>> _currentMovingPoint;
-    engine::Fresh<engine::RoutineHandle> _beforeTapToContinue;
-    engine::Fresh<int> _boostersCount;
-    engine::Fresh<std::vector<Balance>> _rewardBalances;
-    engine::Fresh<std::map<std::string, MovingPointsReceptacle*, std::less<>>> _movingPointsReceptacles;
-
-    engine::Fresh<bool> _presenting;
-    engine::Fresh<std::deque<Reward>> _waitingRewards;
-    engine::Fresh<engine::Ref<MBTweenAnimationAbstract>> _listenedAnimation;
-    engine::Fresh<engine::Event<>::Id> _hidedListener;
+    struct Run {
+        Lobby::Logic::StoreController* storeController{};
+        Lobby::Logic::RewardController* rewardController{};
+        Audio::SoundManager* soundManager{};
+        Lobby::Logic::UserController* userController{};
+        PartsGestureSwitcher* partsGestureSwitcher{};
+        MinigameCommons::ContainerHandle dependancyContainer{};
+        engine::Ref<MilestoneRewardMovingPoint> currentMovingPoint{};
+        engine::RoutineHandle beforeTapToContinue{};
+        int boostersCount{};
+        std::vector<Balance> rewardBalances{};
+        std::map<std::string, MovingPointsReceptacle*, std::less<>> movingPointsReceptacles{};
+        bool presenting{};
+        std::deque<Reward> waitingRewards{};
+        engine::Ref<MBTweenAnimationAbstract> listenedAnimation{};
+        engine::Event<>::Id hidedListener{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace Lobby::Screens

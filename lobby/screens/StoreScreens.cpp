@@ -81,10 +81,10 @@ StoreView* BuildStoreView(engine::Transform* parent)
     auto* shop = UiFactory::CreateRect(parent, "Shop", {1080.f, 1100.f});
     shop->SetAnchoredPosition({0.f, -210.f});
     auto* store = shop->GetGameObject()->AddComponent<StoreView>();
-    store->_storeStatus = CardLabel(shop, "Status", 40, {1000.f, 60.f}, {0.f, 450.f});
-    store->_storeBottomCornersBGBorderImage = UiFactory::CreateImage(shop, "Border", {1080.f, 12.f});
-    store->_storeBottomCornersBGBorderImage->SetRaycastTarget(false);
-    store->_storeBottomCornersBGBorderImage->GetRectTransform()->SetAnchoredPosition({0.f, -544.f});
+    store->data.storeStatus = CardLabel(shop, "Status", 40, {1000.f, 60.f}, {0.f, 450.f});
+    store->data.storeBottomCornersBGBorderImage = UiFactory::CreateImage(shop, "Border", {1080.f, 12.f});
+    store->data.storeBottomCornersBGBorderImage->SetRaycastTarget(false);
+    store->data.storeBottomCornersBGBorderImage->GetRectTransform()->SetAnchoredPosition({0.f, -544.f});
     constexpr float Header = 64.f, Row = 300.f;
     auto box = [&](const char* name, const char* titleTerm, StoreCategoryView::Catergory category) {
         auto* rect = UiFactory::CreateRect(shop, name, {1080.f, Header + Row});
@@ -102,16 +102,16 @@ StoreView* BuildStoreView(engine::Transform* parent)
         return view;
     };
     // In screen order, top first.
-    store->_packCat = box("Packs", "Shop_Category_Packs", StoreCategoryView::Catergory::Packs);
-    store->_ticketsCat = box("TicketsBox", "Shop_Category_Tickets", StoreCategoryView::Catergory::Tickets);
-    store->_spinsCat = box("SpinsBox", "Shop_Category_Spins", StoreCategoryView::Catergory::Spins);
-    store->_boosterCat = box("BoostersBox", "Shop_Category_Boosters", StoreCategoryView::Catergory::Boosters);
+    store->data.packCat = box("Packs", "Shop_Category_Packs", StoreCategoryView::Catergory::Packs);
+    store->data.ticketsCat = box("TicketsBox", "Shop_Category_Tickets", StoreCategoryView::Catergory::Tickets);
+    store->data.spinsCat = box("SpinsBox", "Shop_Category_Spins", StoreCategoryView::Catergory::Spins);
+    store->data.boosterCat = box("BoostersBox", "Shop_Category_Boosters", StoreCategoryView::Catergory::Boosters);
     auto* templates = UiFactory::CreateRect(shop, "Templates");
-    store->_packShopItemViewTemplate = BuildStoreCard(templates, "PackCard");
-    store->_ticketShopItemViewTemplate = BuildStoreCard(templates, "TicketCard");
-    store->_spinShopItemViewTemplate = BuildStoreCard(templates, "SpinCard");
-    store->_boosterShopItemViewTemplate = BuildStoreCard(templates, "BoosterCard");
-    store->_genericShopItemViewTemplate = BuildStoreCard(templates, "GenericCard");
+    store->data.packShopItemViewTemplate = BuildStoreCard(templates, "PackCard");
+    store->data.ticketShopItemViewTemplate = BuildStoreCard(templates, "TicketCard");
+    store->data.spinShopItemViewTemplate = BuildStoreCard(templates, "SpinCard");
+    store->data.boosterShopItemViewTemplate = BuildStoreCard(templates, "BoosterCard");
+    store->data.genericShopItemViewTemplate = BuildStoreCard(templates, "GenericCard");
     templates->GetGameObject()->SetActive(false);
     return store;
 }
@@ -123,21 +123,22 @@ StoreProceedingsView* BuildStoreProceedings(engine::Transform* parent)
     auto* content = UiFactory::CreateRect(overlay, "Content", {1080.f, 1920.f});
     MBTweenAnimation* animation = RealTimeFade(overlay->GetGameObject(), 0.1f, content->GetGameObject());
     auto* proceedings = overlay->GetGameObject()->AddComponent<StoreProceedingsView>();
-    proceedings->_showHideAnim = animation;
+    proceedings->data.showHideAnim = animation;
     // The busy line lets presses through; the store's own dialogue stands in front of the game meanwhile.
     auto* loading = UiFactory::CreateRect(overlay, "Loading", {700.f, 110.f});
     Backdrop(loading, "Background", engine::Color(0.f, 0.f, 0.f, 0.75f));
     CardLabel(loading, "Text", 36, {680.f, 100.f}, {0.f, 0.f}, engine::Color::White(), TextProvider::Translate("Shop_Processing"));
-    proceedings->_loading = loading->GetGameObject();
-    proceedings->_fadeButton = MinigameCommons::TapArea(content, "Fade", engine::Color(0.f, 0.f, 0.f, 0.75f));
-    proceedings->_rewardName = CardLabel(content, "RewardName", 52, {900.f, 80.f}, {0.f, -170.f}, engine::Color(1.f, 0.85f, 0.25f, 1.f));
+    proceedings->data.loading = loading->GetGameObject();
+    proceedings->data.fadeButton = MinigameCommons::TapArea(content, "Fade", engine::Color(0.f, 0.f, 0.f, 0.75f));
+    proceedings->data.rewardName =
+        CardLabel(content, "RewardName", 52, {900.f, 80.f}, {0.f, -170.f}, engine::Color(1.f, 0.85f, 0.25f, 1.f));
     engine::Text* hint = CardLabel(content, "TapToContinue", 32, {900.f, 50.f}, {0.f, -300.f}, engine::Color::White(),
                                    TextProvider::Translate("Shop_TapToContinue"));
-    proceedings->_tapToContinueAnim = RealTimeFade(hint->GetGameObject(), 0.2f);
+    proceedings->data.tapToContinueAnim = RealTimeFade(hint->GetGameObject(), 0.2f);
     auto* center = UiFactory::CreateRect(content, "Center");
-    proceedings->_showInCenterSettings.CenterPoint = center;
-    proceedings->_moveToCenterSettings.CenterPoint = center;
-    proceedings->_movingPointsPrototype = BuildClaimPiece(content);
+    proceedings->data.showInCenterSettings.CenterPoint = center;
+    proceedings->data.moveToCenterSettings.CenterPoint = center;
+    proceedings->data.movingPointsPrototype = BuildClaimPiece(content);
     return proceedings;
 }
 

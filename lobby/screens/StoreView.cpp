@@ -277,32 +277,32 @@ void StoreCategoryView::ToggleContainerVisibility()
 
 void StoreView::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
-    _container = MinigameCommons::ContainerHandle(container, lifetime);
-    _storeController = container ? container->GetService<StoreController>() : nullptr;
+    run_.container = MinigameCommons::ContainerHandle(container, lifetime);
+    run_.storeController = container ? container->GetService<StoreController>() : nullptr;
     SetSchemaCategoryRefs();
-    if (!_storeController || !lifetime) {
+    if (!run_.storeController || !lifetime) {
         OnStoreStatusChange(false);
         return;
     }
     engine::Ref<StoreView> self(this);
-    _storeController->StoreReady()
+    run_.storeController->StoreReady()
         .Subscribe([self](bool ready) {
             if (StoreView* view = self.Get()) view->OnStoreStatusChange(ready);
         })
         .AddTo(*lifetime);
-    _storeController->GetIapManager()
+    run_.storeController->GetIapManager()
         .StoreFailed()
         .Subscribe([self](const std::optional<engine::platform::InitializationFailureReason>& failure) {
             StoreView* view = self.Get();
             if (!view) return;
-            view->_storeFailed = failure.has_value();
-            view->OnStoreStatusChange(view->_storeController->StoreReady().Value());
+            view->run_.storeFailed = failure.has_value();
+            view->OnStoreStatusChange(view->run_.storeController->StoreReady().Value());
         })
         .AddTo(*lifetime);
     auto rebuild = [self](const auto&) {
         if (StoreView* view = self.Get()) view->UpdateShopUI();
     };
-    const auto& items = _storeController->Items();
+    const auto& items = run_.storeController->Items();
     items.ObserveAdd().Subscribe(rebuild).AddTo(*lifetime);
     items.ObserveRemove().Subscribe(rebuild).AddTo(*lifetime);
     items.ObserveReplace().Subscribe(rebuild).AddTo(*lifetime);
@@ -313,33 +313,35 @@ void StoreView::DependencyInitialize(MinigameCommons::IDependencyContainer* cont
 
 void StoreView::SetSchemaCategoryRefs()
 {
-    if (!_catViews.empty()) return;
-    _catViews = {_boosterCat, _spinsCat, _ticketsCat, _packCat};
-    for (const auto& category : _catViews)
+    if (!run_.catViews.empty()) return;
+    run_.catViews = {data.boosterCat, data.spinsCat, data.ticketsCat, data.packCat};
+    for (const auto& category : run_.catViews)
         if (StoreCategoryView* view = category.Get()) view->InitCategory();
 }
 
 void StoreView::OnStoreStatusChange(bool storeReady)
 {
-    engine::Text* status = _storeStatus.Get();
+    engine::Text* status = data.storeStatus.Get();
     if (!status) return;
     status->GetGameObject()->SetActive(!storeReady);
-    if (!storeReady) status->SetText(_storeFailed ? TextProvider::Translate(UnavailableTerm) : std::string(LoadingText));
+    if (!storeReady)
+        status->SetText(run_.storeFailed ? TextProvider::Translate(UnavailableTerm) : std::string(LoadingText));
 }
 
 void StoreView::Clear()
 {
-    for (const auto& card : _list)
+    for (const auto& card : run_.list)
         if (StoreItemView* view = card.Get()) {
-            if (_container) _container->Destroy(view->GetGameObject());
+            if (run_.container)
+                run_.container->Destroy(view->GetGameObject());
             else engine::Object::Destroy(view->GetGameObject());
         }
-    _list.clear();
+    run_.list.clear();
 }
 
 void StoreView::ArrangeBoxes()
 {
-    StoreCategoryView* any = _ticketsCat.Get();
+    StoreCategoryView* any = data.ticketsCat.Get();
     auto* parent = any ? dynamic_cast<engine::RectTransform*>(any->GetTransform()->Parent()) : nullptr;
     if (!parent) return;
     float top = parent->SizeDelta().y / 2.f;
@@ -350,15 +352,15 @@ void StoreView::ArrangeBoxes()
         if (!box || !rect || !child->GetGameObject()->ActiveSelf()) continue;
         const float height = rect->SizeDelta().y;
         rect->SetAnchoredPosition({rect->AnchoredPosition().x, top - height / 2.f});
-        top -= height + _spacing;
+        top -= height + data.spacing;
     }
 }
 
 void StoreView::UpdateShopUI()
 {
     Clear();
-    if (!_storeController) return;
-    for (const StoreController::Item& item : _storeController->Items()) {
+    if (!run_.storeController) return;
+    for (const StoreController::Item& item : run_.storeController->Items()) {
         const StoreController::ShopItem& shopItem = item.ShopItem;
         if (shopItem.Type.value_or("") == StoreNames::SHOP_ADS_FIELD_NAME) continue;
         if (shopItem.Name.value_or("") == StoreNames::SHOP_CONTINUE_TICKET) continue;
@@ -366,46 +368,47 @@ void StoreView::UpdateShopUI()
         const auto& rewards = shopItem.Rewards->Tree();
         const std::string first = rewards.is_array() && !rewards.empty() ? rewards[0].dump() : rewards.dump();
 
-        if (StoreItemView* generic = _genericShopItemViewTemplate.Get())
+        if (StoreItemView* generic = data.genericShopItemViewTemplate.Get())
             generic->GetGameObject()->SetName(shopItem.Category.value_or(""));
         StoreItemView* prototype = nullptr;
         StoreCategoryView* box = nullptr;
-        if (Contains(first, ",") && _packShopItemViewTemplate) {
-            prototype = _packShopItemViewTemplate.Get();
-            box = _packCat.Get();
-        } else if (Contains(first, StoreNames::SHOP_TICKET_FIELD_NAME)
-                   && !Contains(first, StoreNames::SHOP_TRAINING_TICKET_FIELD_NAME)) {
-            prototype = _ticketShopItemViewTemplate.Get();
-            box = _ticketsCat.Get();
-        } else if (Contains(first, StoreNames::SHOP_SPIN_FIELD_NAME) && _spinShopItemViewTemplate) {
-            prototype = _spinShopItemViewTemplate.Get();
-            box = _spinsCat.Get();
-        } else if (Contains(first, StoreNames::NEW_SHOP_BOOSTER_IDENTIFIER_FIELD_NAME) && _boosterShopItemViewTemplate) {
-            prototype = _boosterShopItemViewTemplate.Get();
-            box = _boosterCat.Get();
-        } else if (_genericShopItemViewTemplate) {
-            prototype = _genericShopItemViewTemplate.Get();
+        if (Contains(first, ",") && data.packShopItemViewTemplate) {
+            prototype = data.packShopItemViewTemplate.Get();
+            box = data.packCat.Get();
+        } else if (Contains(first, StoreNames::SHOP_TICKET_FIELD_NAME) &&
+                   !Contains(first, StoreNames::SHOP_TRAINING_TICKET_FIELD_NAME)) {
+            prototype = data.ticketShopItemViewTemplate.Get();
+            box = data.ticketsCat.Get();
+        } else if (Contains(first, StoreNames::SHOP_SPIN_FIELD_NAME) && data.spinShopItemViewTemplate) {
+            prototype = data.spinShopItemViewTemplate.Get();
+            box = data.spinsCat.Get();
+        } else if (Contains(first, StoreNames::NEW_SHOP_BOOSTER_IDENTIFIER_FIELD_NAME) &&
+                   data.boosterShopItemViewTemplate) {
+            prototype = data.boosterShopItemViewTemplate.Get();
+            box = data.boosterCat.Get();
+        } else if (data.genericShopItemViewTemplate) {
+            prototype = data.genericShopItemViewTemplate.Get();
         }
         if (!prototype) continue;
         // Made inside its box with the template's own layout: a copy made at the root keeps the
         // template's world position, which a move into the box would then read as local.
         engine::Transform* content = box ? box->_itemContentGroup.Get() : nullptr;
-        engine::GameObject* copy = !_container ? nullptr
-                                   : content   ? _container->Instantiate(prototype->GetGameObject(), content, false)
-                                               : _container->Instantiate(prototype->GetGameObject());
+        engine::GameObject* copy = !run_.container ? nullptr
+                                   : content ? run_.container->Instantiate(prototype->GetGameObject(), content, false)
+                                             : run_.container->Instantiate(prototype->GetGameObject());
         StoreItemView* card = copy ? copy->GetComponent<StoreItemView>() : nullptr;
         if (!card) continue;
         card->GetGameObject()->SetActive(true);
         if (box) box->AddItemToCategory(card);
         card->Populate(item, true);
-        _list.push_back(card);
+        run_.list.push_back(card);
     }
 
-    for (const auto& category : _catViews)
+    for (const auto& category : run_.catViews)
         if (StoreCategoryView* view = category.Get()) view->ToggleContainerVisibility();
-    if (engine::Image* border = _storeBottomCornersBGBorderImage.Get()) {
+    if (engine::Image* border = data.storeBottomCornersBGBorderImage.Get()) {
         const ShopItemCategoryContainerSchema* schema = nullptr;
-        for (StoreCategoryView* view : {_boosterCat.Get(), _spinsCat.Get(), _ticketsCat.Get()})
+        for (StoreCategoryView* view : {data.boosterCat.Get(), data.spinsCat.Get(), data.ticketsCat.Get()})
             if (view && view->GetGameObject()->ActiveInHierarchy()) {
                 schema = &view->CategorySchema();
                 break;
@@ -414,28 +417,29 @@ void StoreView::UpdateShopUI()
         border->SetColor(CategoryColors::CategoryBG(schema ? *schema : packs));
     }
 
-    std::stable_sort(_list.begin(), _list.end(), [](const engine::Ref<StoreItemView>& a, const engine::Ref<StoreItemView>& b) {
-        return a->Data()->ShopItem.Sorting > b->Data()->ShopItem.Sorting;
-    });
-    for (std::size_t k = 0; k < _list.size(); ++k) {
-        engine::Transform* transform = _list[k]->GetTransform();
+    std::stable_sort(run_.list.begin(), run_.list.end(),
+                     [](const engine::Ref<StoreItemView>& a, const engine::Ref<StoreItemView>& b) {
+                         return a->Data()->ShopItem.Sorting > b->Data()->ShopItem.Sorting;
+                     });
+    for (std::size_t k = 0; k < run_.list.size(); ++k) {
+        engine::Transform* transform = run_.list[k]->GetTransform();
         engine::Transform* parent = transform->Parent();
         const int position = static_cast<int>(k) + 1;
         if (!parent) continue;
         if (position >= parent->ChildCount()) transform->SetAsLastSibling();
         else transform->SetSiblingIndex(position);
     }
-    for (const auto& category : _catViews) {
+    for (const auto& category : run_.catViews) {
         StoreCategoryView* view = category.Get();
         if (!view || !view->GetGameObject()->ActiveSelf()) continue;
         std::vector<engine::RectTransform*> cards;
-        for (const auto& card : _list)
+        for (const auto& card : run_.list)
             if (card && card->GetTransform()->Parent() == view->_itemContentGroup.Get())
                 if (auto* rect = dynamic_cast<engine::RectTransform*>(card->GetTransform())) cards.push_back(rect);
         std::sort(cards.begin(), cards.end(), [](engine::RectTransform* a, engine::RectTransform* b) {
             return a->GetSiblingIndex() < b->GetSiblingIndex();
         });
-        view->ArrangeItems(cards, _spacing);
+        view->ArrangeItems(cards, data.spacing);
     }
     ArrangeBoxes();
 }

@@ -11,11 +11,13 @@
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
 #include "lobby/logic/StoreController.h"
+#include "server/model/JsonValue.h"
 #include "services/SpriteManager.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace Audio {
@@ -134,41 +136,52 @@ public:
     // does not retry by itself: "Loading..." would then never end.
     static constexpr std::string_view UnavailableTerm = "Shop_Unavailable";
 
-    engine::Ref<StoreItemView> _packShopItemViewTemplate;
-    engine::Ref<StoreItemView> _boosterShopItemViewTemplate;
-    engine::Ref<StoreItemView> _spinShopItemViewTemplate;
-    engine::Ref<StoreItemView> _ticketShopItemViewTemplate;
-    engine::Ref<StoreItemView> _genericShopItemViewTemplate;
-    engine::Ref<StoreCategoryView> _boosterCat;
-    engine::Ref<StoreCategoryView> _packCat;
-    engine::Ref<StoreCategoryView> _ticketsCat;
-    engine::Ref<StoreCategoryView> _spinsCat;
-    engine::Ref<engine::Image> _storeBottomCornersBGBorderImage;
-    engine::Ref<engine::Text> _storeStatus;
+    struct Data {
+        engine::Ref<StoreItemView> packShopItemViewTemplate;
+        engine::Ref<StoreItemView> boosterShopItemViewTemplate;
+        engine::Ref<StoreItemView> spinShopItemViewTemplate;
+        engine::Ref<StoreItemView> ticketShopItemViewTemplate;
+        engine::Ref<StoreItemView> genericShopItemViewTemplate;
+        engine::Ref<StoreCategoryView> boosterCat;
+        engine::Ref<StoreCategoryView> packCat;
+        engine::Ref<StoreCategoryView> ticketsCat;
+        engine::Ref<StoreCategoryView> spinsCat;
+        engine::Ref<engine::Image> storeBottomCornersBGBorderImage;
+        engine::Ref<engine::Text> storeStatus;
+        // Space between cards and between boxes.
+        float spacing = 24.f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("spacing", &Data::spacing));
+        }
+    };
+    Data data;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
     void Dispose() override { Clear(); }
 
-    // Space between cards and between boxes.
-    float _spacing = 24.f;
-
     void UpdateShopUI();
     void Clear();
     void OnStoreStatusChange(bool storeReady);
 
-    const std::vector<engine::Ref<StoreItemView>>& Cards() const { return _list; }
+    const std::vector<engine::Ref<StoreItemView>>& Cards() const { return run_.list; }
 
 private:
     void SetSchemaCategoryRefs();
     // The shown boxes one under the other from the top of their parent, in sibling order.
     void ArrangeBoxes();
 
-    Logic::StoreController* _storeController = nullptr;
-    engine::Fresh<MinigameCommons::ContainerHandle> _container;
-    std::vector<engine::Ref<StoreCategoryView>> _catViews;
-    std::vector<engine::Ref<StoreItemView>> _list;
-    bool _storeFailed = false;
+    struct Run {
+        MinigameCommons::ContainerHandle container{};
+        Logic::StoreController* storeController{nullptr};
+        std::vector<engine::Ref<StoreCategoryView>> catViews{};
+        std::vector<engine::Ref<StoreItemView>> list{};
+        bool storeFailed{false};
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace Lobby::Screens

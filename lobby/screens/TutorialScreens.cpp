@@ -34,11 +34,11 @@ View* PointerTemplate(engine::Transform* parent, const char* name)
 {
     auto* rect = engine::UiFactory::CreateRect(parent, name, {160.f, 160.f});
     auto* view = rect->GetGameObject()->AddComponent<View>();
-    view->_containerTransform = rect;
+    view->data.containerTransform = rect;
     engine::Image* pointer = engine::UiFactory::CreateImage(rect, "Pointer", {80.f, 80.f});
     pointer->SetRaycastTarget(false);
     pointer->GetRectTransform()->SetAnchoredPosition({0.f, 100.f});
-    view->_pointerTransform = pointer->GetRectTransform();
+    view->data.pointerTransform = pointer->GetRectTransform();
     return view;
 }
 
@@ -64,41 +64,43 @@ FtueManager* TutorialScreens::BuildTutorial(const Shell::LobbyLayout& layout)
     // and its copies would start out hidden.
     auto* templates = engine::UiFactory::CreateRect(root, "Templates");
     templates->GetGameObject()->SetActive(false);
-    manager->_ctaViewTemplate = PointerTemplate<CallToActionHighlightOnlyView>(templates, "HighlightPointer");
+    manager->managerData.ctaViewTemplate =
+        PointerTemplate<CallToActionHighlightOnlyView>(templates, "HighlightPointer");
     auto* interactable = PointerTemplate<CallToActionInteractableView>(templates, "InteractablePointer");
     interactable->_ctaButton = CatchButton(interactable);
-    manager->_ctaInteractableViewTemplate = interactable;
+    manager->managerData.ctaInteractableViewTemplate = interactable;
     auto* minigame = PointerTemplate<CallToActionMinigameButtonInteractableView>(templates, "MinigamePointer");
     minigame->_ctaButton = CatchButton(minigame);
     minigame->_overlayCtaButton = engine::UiFactory::CreateButton(minigame->RectTransform(), "Overlay", "", {160.f, 160.f});
-    manager->_ctaInteractableMinigameButtonViewTemplate = minigame;
+    manager->managerData.ctaInteractableMinigameButtonViewTemplate = minigame;
 
     auto* popupRect = engine::UiFactory::CreateRect(root, "FtuePopup", {1080.f, 1920.f});
     auto* content = engine::UiFactory::CreateRect(popupRect, "Content", {1080.f, 1920.f});
     MBTweenAnimation* fade = RealTimeFade(popupRect->GetGameObject(), kFadeSeconds, content->GetGameObject());
     auto* popup = popupRect->GetGameObject()->AddComponent<FtuePopup>();
     popup->showHideAnimation = fade;
-    popup->_raycastBlocker = engine::UiFactory::CreateButton(content, "Blocker", "", {1080.f, 1920.f})->GetGameObject();
-    popup->_titleText = PassLabel(content, "Title");
-    popup->_titleText->GetRectTransform()->SetAnchoredPosition({0.f, 300.f});
-    popup->_dialogText = PassLabel(content, "Text");
-    popup->_dialogText->GetRectTransform()->SetAnchoredPosition({0.f, 100.f});
+    popup->ftueData.raycastBlocker =
+        engine::UiFactory::CreateButton(content, "Blocker", "", {1080.f, 1920.f})->GetGameObject();
+    popup->ftueData.titleText = PassLabel(content, "Title");
+    popup->ftueData.titleText->GetRectTransform()->SetAnchoredPosition({0.f, 300.f});
+    popup->ftueData.dialogText = PassLabel(content, "Text");
+    popup->ftueData.dialogText->GetRectTransform()->SetAnchoredPosition({0.f, 100.f});
     engine::Button* action = engine::UiFactory::CreateButton(content, "Action", "", {320.f, 90.f});
     action->GetRectTransform()->SetAnchoredPosition({0.f, -300.f});
-    popup->_actionButton = action;
-    popup->_actionButtonText = action->GetGameObject()->GetComponentInChildren<engine::Text>(true);
-    popup->_turnOffTipsButton = engine::UiFactory::CreateButton(content, "TurnOffTips", "", {320.f, 90.f});
-    popup->_turnOffTipsButton->GetRectTransform()->SetAnchoredPosition({0.f, -450.f});
-    popup->_callToActionHighlightTemplate = manager->_ctaViewTemplate;
-    popup->_callToActionParentContainer = engine::UiFactory::CreateRect(content, "Pointers", {1080.f, 1920.f});
+    popup->ftueData.actionButton = action;
+    popup->ftueData.actionButtonText = action->GetGameObject()->GetComponentInChildren<engine::Text>(true);
+    popup->ftueData.turnOffTipsButton = engine::UiFactory::CreateButton(content, "TurnOffTips", "", {320.f, 90.f});
+    popup->ftueData.turnOffTipsButton->GetRectTransform()->SetAnchoredPosition({0.f, -450.f});
+    popup->ftueData.callToActionHighlightTemplate = manager->managerData.ctaViewTemplate;
+    popup->ftueData.callToActionParentContainer = engine::UiFactory::CreateRect(content, "Pointers", {1080.f, 1920.f});
     auto* gift = engine::UiFactory::CreateRect(content, "Gift", {1080.f, 1920.f});
     auto* giftContent = engine::UiFactory::CreateRect(gift, "Content", {1080.f, 1920.f});
-    popup->_showHideAnim = RealTimeFade(gift->GetGameObject(), kFadeSeconds, giftContent->GetGameObject());
+    popup->ftueData.showHideAnim = RealTimeFade(gift->GetGameObject(), kFadeSeconds, giftContent->GetGameObject());
     auto* centre = engine::UiFactory::CreateRect(content, "Centre");
-    popup->_moveToCenterSettings.CenterPoint = centre;
-    popup->_showInCenterSettings.CenterPoint = centre;
-    popup->_movingPointsPrototype = RewardPiece(content);
-    manager->_ftuePopup = popup;
+    popup->ftueData.moveToCenterSettings.CenterPoint = centre;
+    popup->ftueData.showInCenterSettings.CenterPoint = centre;
+    popup->ftueData.movingPointsPrototype = RewardPiece(content);
+    manager->managerData.ftuePopup = popup;
     return manager;
 }
 

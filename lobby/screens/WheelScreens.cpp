@@ -76,12 +76,14 @@ RouletteWheelItem* ItemTemplate(engine::Transform* templates)
         // the wheel turns the tile.
         engine::Text* count = Label(root->GetTransform(), "Count", "", 40, {160.f, 160.f}, {0.f, 0.f});
         count->SetAlignment(engine::TextAnchor::LowerCenter);
-        item->_itemConfigs.push_back({root->GetGameObject(), highlight->GetGameObject(), look.category, icon, count, caption});
+        item->data.itemConfigs.push_back(
+            {root->GetGameObject(), highlight->GetGameObject(), look.category, icon, count, caption});
     }
     engine::Image* skip = Picture(rect, "Skip", {160.f, 160.f}, Color(0.25f, 0.25f, 0.30f, 1.f));
     Label(skip->GetTransform(), "Arrow", ">>", 56, {160.f, 70.f});
-    item->_skipRoot = skip->GetGameObject();
-    item->_skipHighlightRoot = Picture(skip->GetTransform(), "Highlight", {164.f, 164.f}, Color(1.f, 1.f, 1.f, 0.45f))->GetGameObject();
+    item->data.skipRoot = skip->GetGameObject();
+    item->data.skipHighlightRoot =
+        Picture(skip->GetTransform(), "Highlight", {164.f, 164.f}, Color(1.f, 1.f, 1.f, 0.45f))->GetGameObject();
     return item;
 }
 
@@ -133,25 +135,27 @@ void BuildWheel(engine::Transform* wheelRoot, bool premium)
 
     RectTransform* templates = UiFactory::CreateRect(body, "Templates", {10.f, 10.f});
     auto* wheel = body->GetGameObject()->AddComponent<TWheel>();
-    wheel->_wheelRootTransform = ring;
-    wheel->_itemsSpawnRadius = 240.f;
-    wheel->_wheelItemTemplate = ItemTemplate(templates)->GetGameObject();
-    for (const CategoryLook& look : Categories) wheel->_sectorConfigs.push_back({look.category, SectorTemplate(templates, look)});
-    wheel->_itemCollectMovingPointTemplate = PieceTemplate(templates);
-    wheel->_stopEffectsWeights = {{RouletteWheel::StopEffectTypes::Default, 40},
-                                  {RouletteWheel::StopEffectTypes::PushBack, 25},
-                                  {RouletteWheel::StopEffectTypes::PushForward, 25},
-                                  {RouletteWheel::StopEffectTypes::MoveByArrow, 10}};
+    RouletteWheel::Data& look = wheel->data;
+    look.wheelRootTransform = ring;
+    look.wheelItemTemplate = ItemTemplate(templates)->GetGameObject();
+    // In this order: the templates are made under one parent, and their order is the scene's.
+    for (const CategoryLook& category : Categories)
+        look.sectorConfigs.push_back({category.category, SectorTemplate(templates, category)});
+    look.itemCollectMovingPointTemplate = PieceTemplate(templates);
+    look.stopEffectsWeights = {{RouletteWheel::StopEffectTypes::Default, 40},
+                               {RouletteWheel::StopEffectTypes::PushBack, 25},
+                               {RouletteWheel::StopEffectTypes::PushForward, 25},
+                               {RouletteWheel::StopEffectTypes::MoveByArrow, 10}};
+    look.itemsSpawnRadius = 240.f;
     templates->GetGameObject()->SetActive(false);
 
     engine::Image* tongue = Picture(body, "Pointer", {30.f, 64.f}, Color(1.f, 0.95f, 0.85f, 1.f), {0.f, 322.f});
     auto* pointer = tongue->GetGameObject()->AddComponent<RouletteWheelPointer>();
-    pointer->_wheel = wheel;
+    pointer->data.wheel = wheel;
 
     RectTransform* controls = UiFactory::CreateRect(body, "Controls", {440.f, 120.f});
     controls->SetAnchoredPosition({0.f, -400.f});
     auto* buttons = controls->GetGameObject()->AddComponent<RouletteControlButtons>();
-    buttons->_wheel = wheel;
     const Color go(0.20f, 0.65f, 0.30f, 1.f), boosted(0.85f, 0.55f, 0.10f, 1.f), off(0.35f, 0.35f, 0.40f, 1.f);
     engine::Button* spin = ControlButton(controls, "SpinButton", premium ? "SPIN" : "WATCH & SPIN", go);
     engine::Button* boostedSpin = ControlButton(controls, "BoostedSpinButton", "SPIN x2", boosted);
@@ -166,12 +170,13 @@ void BuildWheel(engine::Transform* wheelRoot, bool premium)
     // why nothing can be pressed.
     engine::Image* block = UiFactory::CreateImage(controls, "InputBlock", {440.f, 120.f}, Color(0.f, 0.f, 0.f, 0.45f));
     Label(block->GetTransform(), "Text", TextProvider::Translate("Wheel_Spinning"), 36, {420.f, 100.f});
-    buttons->_spinAvailableRoot = spin->GetGameObject();
-    buttons->_boostedSpinAvailableRoot = boostedSpin->GetGameObject();
-    buttons->_spinUnavailableRoot = unavailable->GetGameObject();
-    buttons->_boostedSpinUnavailableRoot = boostedUnavailable->GetGameObject();
-    buttons->_rewardCollectRoot = collect->GetGameObject();
-    buttons->_inputBlockObject = block->GetGameObject();
+    buttons->data = {.wheel = wheel,
+                     .inputBlockObject = block->GetGameObject(),
+                     .spinAvailableRoot = spin->GetGameObject(),
+                     .spinUnavailableRoot = unavailable->GetGameObject(),
+                     .rewardCollectRoot = collect->GetGameObject(),
+                     .boostedSpinAvailableRoot = boostedSpin->GetGameObject(),
+                     .boostedSpinUnavailableRoot = boostedUnavailable->GetGameObject()};
 }
 
 void BuildFreeTicket(engine::Transform* topBar)
@@ -184,25 +189,27 @@ void BuildFreeTicket(engine::Transform* topBar)
     engine::Button* press = UiFactory::CreateButton(rect, "Button", "", {300.f, 90.f});
     if (auto* image = press->GetGameObject()->GetComponent<engine::Image>()) image->SetColor(Color(0.15f, 0.10f, 0.30f, 0.95f));
     engine::Transform* face = press->GetTransform();
-    button->_button = press;
-    button->_buttonRoot = press->GetGameObject();
-    button->_collectGlowRoot = Picture(face, "Glow", {310.f, 100.f}, Color(1.f, 0.9f, 0.4f, 0.35f))->GetGameObject();
-    button->_collectParticlesRoot = UiFactory::CreateRect(face, "Particles", {10.f, 10.f})->GetGameObject();
-    button->_freeTicketOnButton = Picture(face, "Ticket", {60.f, 60.f}, Color(1.f, 0.85f, 0.25f, 1.f), {-110.f, 0.f})->GetGameObject();
+    button->ticketData.button = press;
+    button->ticketData.buttonRoot = press->GetGameObject();
+    button->ticketData.collectGlowRoot =
+        Picture(face, "Glow", {310.f, 100.f}, Color(1.f, 0.9f, 0.4f, 0.35f))->GetGameObject();
+    button->ticketData.collectParticlesRoot = UiFactory::CreateRect(face, "Particles", {10.f, 10.f})->GetGameObject();
+    button->ticketData.freeTicketOnButton =
+        Picture(face, "Ticket", {60.f, 60.f}, Color(1.f, 0.85f, 0.25f, 1.f), {-110.f, 0.f})->GetGameObject();
     RectTransform* timer = UiFactory::CreateRect(face, "TimerState", {220.f, 90.f});
     timer->SetAnchoredPosition({30.f, 0.f});
-    button->_timeLeftLabel = Label(timer, "TimeLeft", "", 32, {220.f, 80.f});
-    button->_timerStateRoot = timer->GetGameObject();
+    button->ticketData.timeLeftLabel = Label(timer, "TimeLeft", "", 32, {220.f, 80.f});
+    button->ticketData.timerStateRoot = timer->GetGameObject();
     RectTransform* collect = UiFactory::CreateRect(face, "CollectState", {220.f, 90.f});
     collect->SetAnchoredPosition({30.f, 0.f});
     Label(collect, "Caption", "FREE TICKET", 32, {220.f, 80.f}, {0.f, 0.f}, Color(1.f, 0.85f, 0.25f, 1.f));
-    button->_collectStateRoot = collect->GetGameObject();
+    button->ticketData.collectStateRoot = collect->GetGameObject();
 
     RectTransform* piece = UiFactory::CreateRect(rect, "TicketPiece", {60.f, 60.f});
     Picture(piece, "Picture", {60.f, 60.f}, Color(1.f, 0.85f, 0.25f, 1.f));
     piece->GetGameObject()->AddComponent<TicketMovingPoint>()->data._moveTime = 0.8f;
     piece->GetGameObject()->SetActive(false);
-    button->_ticketMovingPointTemplate = piece->GetGameObject();
+    button->ticketData.ticketMovingPointTemplate = piece->GetGameObject();
 }
 
 } // namespace

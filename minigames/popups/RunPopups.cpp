@@ -157,10 +157,8 @@ Lobby::Screens::SpecialOfferPopupViewController* BuildEndOfRunOffers(engine::Tra
     engine::RectTransform* rect = UiFactory::CreateRect(parent, "SpecialOfferPopup");
     rect->StretchToParent();
     auto* controller = rect->GetGameObject()->AddComponent<Lobby::Screens::SpecialOfferPopupViewController>();
-    controller->_miniGame = true;
-    controller->_displayName = "PopupVisual";
-    controller->_triggerPlace = "MiniGameEnd";
-    controller->_displayRoot = rect;
+    controller->popupData.miniGame = true;
+    controller->data = {.displayName = "PopupVisual", .displayRoot = rect, .triggerPlace = "MiniGameEnd", .banner = {}};
     auto* opener = rect->GetGameObject()->AddComponent<MinigameEndOffers>();
     opener->data.offers = controller;
     return controller;

@@ -54,7 +54,7 @@ LeaderboardScrollController* OpenBoard(int rows)
 void BM_Leaderboard_ScrollFrame(benchmark::State& state)
 {
     LeaderboardScrollController* list = OpenBoard(static_cast<int>(state.range(0)));
-    engine::RectTransform* content = list->_scrollRect->Content();
+    engine::RectTransform* content = list->data.scrollRect->Content();
     const float bottom = static_cast<float>(state.range(0) - 10) * 100.f;
     float y = 0.f;
     float step = 150.f;

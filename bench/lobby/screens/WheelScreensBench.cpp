@@ -44,15 +44,15 @@ BenchWheel* BuildWheel()
     auto* item = itemRect->GetGameObject()->AddComponent<Lobby::Screens::RouletteWheelItem>();
     engine::Image* look = engine::UiFactory::CreateImage(itemRect, "Look", {110.f, 110.f});
     engine::Text* count = engine::UiFactory::CreateText(look->GetTransform(), "Count", "", 40, {110.f, 50.f});
-    item->_itemConfigs.push_back({look->GetGameObject(), {}, "ticket", {}, count, {}});
+    item->data.itemConfigs.push_back({look->GetGameObject(), {}, "ticket", {}, count, {}});
     templates->GetGameObject()->SetActive(false);
     auto* wheel = body->GetGameObject()->AddComponent<BenchWheel>();
-    wheel->_wheelRootTransform = ring;
-    wheel->_wheelItemTemplate = itemRect->GetGameObject();
+    wheel->data.wheelRootTransform = ring;
+    wheel->data.wheelItemTemplate = itemRect->GetGameObject();
     // Turning for as long as the benchmark runs.
-    wheel->_RouletteTimeout = 1e9f;
+    wheel->data.rouletteTimeout = 1e9f;
     engine::Image* tongue = engine::UiFactory::CreateImage(body, "Pointer", {30.f, 80.f});
-    tongue->GetGameObject()->AddComponent<Lobby::Screens::RouletteWheelPointer>()->_wheel = wheel;
+    tongue->GetGameObject()->AddComponent<Lobby::Screens::RouletteWheelPointer>()->data.wheel = wheel;
     engine::GameObject* roots[] = {canvas->GetGameObject()};
     container->RebuildDependancies(roots);
     container->Load();

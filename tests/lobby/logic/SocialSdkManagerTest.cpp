@@ -51,7 +51,7 @@ protected:
         EXPECT_EQ(SocialSdkManager::SetSocialSdkIdentity(LoginResponse{"key-42", "42"},
                                                          [&](const std::string& user) { calls.push_back(user); }),
                   SocialSdkManager::IdentityRequest::Sent);
-        Frames(60, 1.f / 60.f);
+        Frames(wnx::test::FramesIn(2 * SocialSdkManager::IdentityTimeoutSeconds));
         wnx::test::PumpFor(std::chrono::milliseconds(1000));
         return calls;
     }

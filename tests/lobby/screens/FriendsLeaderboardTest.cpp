@@ -40,14 +40,14 @@ protected:
         canvas->GetTransform()->SetParent(root->GetTransform(), false);
         auto* boardRect = engine::UiFactory::CreateRect(canvas->GetTransform(), "FriendsBoard", {1000.f, 800.f});
         board = boardRect->GetGameObject()->AddComponent<FriendsLeaderboardScrollController>();
-        board->_contentRoot = engine::UiFactory::CreateRect(boardRect, "Content", {1000.f, 800.f});
+        board->data.contentRoot = engine::UiFactory::CreateRect(boardRect, "Content", {1000.f, 800.f});
         auto* templates = engine::UiFactory::CreateRect(boardRect, "Templates");
         auto* row = engine::UiFactory::CreateRect(templates, "Row", {1000.f, 100.f});
         auto* item = row->GetGameObject()->AddComponent<LeaderboardScrollItem>();
-        item->_positionLabel = PassLabel(row, "Position");
-        item->_playerName = PassLabel(row, "Name");
-        item->_points = PassLabel(row, "Points");
-        board->_itemsPrototype = item;
+        item->data.positionLabel = PassLabel(row, "Position");
+        item->data.playerName = PassLabel(row, "Name");
+        item->data.points = PassLabel(row, "Points");
+        board->data.itemsPrototype = item;
         templates->GetGameObject()->SetActive(false);
         _container->Load();
         _container->Appropriate(root);
@@ -61,7 +61,8 @@ protected:
     {
         std::vector<std::string> out;
         for (const auto& row : board->Rows())
-            out.push_back(row->_positionLabel->GetText() + " " + row->_playerName->GetText() + " " + row->_points->GetText());
+            out.push_back(row->data.positionLabel->GetText() + " " + row->data.playerName->GetText() + " " +
+                          row->data.points->GetText());
         return out;
     }
     Logic::ChallengeController& Daily() { return *_challenges->GetChallengeController("daily"); }

@@ -74,10 +74,10 @@ TEST_F(LeadersScreensTest, DashesStandForAZeroScoreAndForNoPlace)
     EXPECT_EQ(RowText(entries[1].ScrollItem.Get()), "-- P3 4998");
     EXPECT_EQ(RowText(entries[2].ScrollItem.Get()), "4 P4 ") << "no score, no points";
     auto* row = entries[2].ScrollItem->GetComponent<LeaderboardScrollItem>();
-    EXPECT_TRUE(row->_rootShiftItems->ActiveSelf());
-    for (const auto& shift : row->_shiftItems)
+    EXPECT_TRUE(row->data.rootShiftItems->ActiveSelf());
+    for (const auto& shift : row->data.shiftItems)
         EXPECT_EQ(shift.Root->ActiveSelf(), shift.Type == LeaderboardScrollItem::ShiftType::Positive);
-    EXPECT_EQ(Label(row->_shiftItems[1].Label), "3");
+    EXPECT_EQ(Label(row->data.shiftItems[1].Label), "3");
 }
 
 TEST_F(LeadersScreensTest, TheOwnRowPinsToTheBottomUntilItsPlaceIsReachedThenToTheTop)
@@ -87,9 +87,9 @@ TEST_F(LeadersScreensTest, TheOwnRowPinsToTheBottomUntilItsPlaceIsReachedThenToT
     ShowLeaders();
     ASSERT_TRUE(UntilBoard(60));
     LeaderboardScrollController* list = List();
-    engine::RectTransform* own = list->_localPlayerItem->RectTransform();
-    engine::RectTransform* content = list->_scrollRect->Content();
-    const float v = list->_viewport->GetRect().height;
+    engine::RectTransform* own = list->data.localPlayerItem->RectTransform();
+    engine::RectTransform* content = list->data.scrollRect->Content();
+    const float v = list->data.viewport->GetRect().height;
     const float h = 100.f;
     ASSERT_TRUE(own->GetGameObject()->ActiveInHierarchy());
     EXPECT_EQ(RowText(own->GetGameObject()), "40 P40 4961");

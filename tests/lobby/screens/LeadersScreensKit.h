@@ -116,7 +116,7 @@ protected:
     {
         const auto* row = item ? item->GetComponent<LeaderboardScrollItem>() : nullptr;
         if (!row) return "<no row>";
-        return Label(row->_positionLabel) + " " + Label(row->_playerName) + " " + Label(row->_points);
+        return Label(row->data.positionLabel) + " " + Label(row->data.playerName) + " " + Label(row->data.points);
     }
     // The list's entries in order: "sep", "milestone:<name>" or the row's place.
     std::vector<std::string> EntryKinds() const
@@ -127,7 +127,7 @@ protected:
             if (const LeaderboardUser* data = list->EntryData(entry)) kinds.push_back(std::to_string(data->Position));
             else if (!entry.Pool) {
                 const auto* item = entry.ScrollItem ? entry.ScrollItem->GetComponent<LeaderboardMilestoneScrollItem>() : nullptr;
-                kinds.push_back("milestone:" + (item ? Label(item->_milestoneName) : std::string("?")));
+                kinds.push_back("milestone:" + (item ? Label(item->data.milestoneName) : std::string("?")));
             } else kinds.push_back("sep");
         }
         return kinds;

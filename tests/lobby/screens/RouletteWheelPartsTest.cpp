@@ -57,10 +57,11 @@ protected:
             auto* look = engine::UiFactory::CreateRect(rect, std::string("Look_") + category);
             auto* highlight = engine::UiFactory::CreateRect(look, "Highlight");
             engine::Text* count = engine::UiFactory::CreateText(look, "Count", "");
-            item->_itemConfigs.push_back({look->GetGameObject(), highlight->GetGameObject(), category, {}, count, {}});
+            item->data.itemConfigs.push_back(
+                {look->GetGameObject(), highlight->GetGameObject(), category, {}, count, {}});
         }
-        item->_skipRoot = engine::UiFactory::CreateRect(rect, "Skip")->GetGameObject();
-        item->_skipHighlightRoot = engine::UiFactory::CreateRect(rect, "SkipHighlight")->GetGameObject();
+        item->data.skipRoot = engine::UiFactory::CreateRect(rect, "Skip")->GetGameObject();
+        item->data.skipHighlightRoot = engine::UiFactory::CreateRect(rect, "SkipHighlight")->GetGameObject();
         return item;
     }
 
@@ -73,12 +74,12 @@ TEST_F(RouletteWheelPartsTest, AnItemShowsItsCategorysLookItsCountAndItsArrowAsI
     RouletteWheelItem* item = MakeItem();
     Start();
     auto shown = [&](const char* category) {
-        for (const auto& config : item->_itemConfigs)
+        for (const auto& config : item->data.itemConfigs)
             if (config.Category == category) return config.Root->ActiveSelf();
         return false;
     };
     auto config = [&](const char* category) -> const RouletteWheelItem::ItemConfig& {
-        return item->_itemConfigs[std::string(category) == "ticket" ? 0 : 1];
+        return item->data.itemConfigs[std::string(category) == "ticket" ? 0 : 1];
     };
     const struct {
         const char* category;
@@ -106,8 +107,8 @@ TEST_F(RouletteWheelPartsTest, AnItemShowsItsCategorysLookItsCountAndItsArrowAsI
         EXPECT_EQ(config(c.category).CountLabel->GetGameObject()->ActiveSelf(), c.count);
         EXPECT_EQ(config(c.category).CountLabel->GetText(), "3");
         EXPECT_EQ(config(c.category).HighlightRoot->ActiveSelf(), c.highlight);
-        EXPECT_EQ(item->_skipRoot->ActiveSelf(), c.skipLook);
-        EXPECT_EQ(item->_skipHighlightRoot->ActiveSelf(), c.skipHighlight);
+        EXPECT_EQ(item->data.skipRoot->ActiveSelf(), c.skipLook);
+        EXPECT_EQ(item->data.skipHighlightRoot->ActiveSelf(), c.skipHighlight);
         EXPECT_FALSE(shown(std::string(c.category) == "ticket" ? "timer" : "ticket")) << "one look at a time";
     }
     // A category without a look shows none and no count, and still keeps its prize.

@@ -57,12 +57,12 @@ TEST_F(ShopPartTest, TheLayoutIsFrozenOnTheSecondFrameAndOnlyThenIsTheParkedPart
     ASSERT_NE(Shop(), nullptr) << "the placeholder made way";
     EXPECT_EQ(Part(PartTypes::Shop)->GetGameObject()->GetComponents<Shell::MainUIViewPart>().size(), 1u);
     EXPECT_EQ(Current(), PartTypes::Game);
-    EXPECT_FALSE(Shop()->layoutsResolved);
+    EXPECT_FALSE(Shop()->LayoutsResolved());
     EXPECT_TRUE(Active(PartTypes::Shop)) << "parked, but kept active until its layout is computed";
     EXPECT_TRUE(group->IsEnabled());
 
     engine::Engine::RunFrames(1, wnx::test::kFrameTime);
-    EXPECT_TRUE(Shop()->layoutsResolved);
+    EXPECT_TRUE(Shop()->LayoutsResolved());
     EXPECT_FALSE(group->IsEnabled());
     EXPECT_FALSE(fitter->IsEnabled());
     EXPECT_FALSE(Active(PartTypes::Shop)) << "deactivated once frozen";
@@ -83,7 +83,7 @@ TEST_F(ShopPartTest, APartShownBeforeItsFreezeStaysOnScreen)
     Open();
     // Current before the freeze: the pending deactivation ends, and the freeze leaves it shown.
     view->SetActivePart(PartTypes::Shop, "tap");
-    ASSERT_TRUE(wnx::test::RunUntil([&] { return bool(Shop()->layoutsResolved); }, 10, "the freeze"));
+    ASSERT_TRUE(wnx::test::RunUntil([&] { return bool(Shop()->LayoutsResolved()); }, 10, "the freeze"));
     EXPECT_FALSE(group->IsEnabled());
     engine::Engine::RunFrames(3, wnx::test::kFrameTime);
     EXPECT_EQ(Current(), PartTypes::Shop);

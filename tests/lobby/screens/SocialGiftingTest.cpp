@@ -46,7 +46,7 @@ protected:
     {
         std::vector<std::string> out;
         for (const auto& row : gifting->Rows())
-            out.push_back(row->_playerName->GetText() + ": " + row->_sentText->GetText());
+            out.push_back(row->data.playerName->GetText() + ": " + row->data.sentText->GetText());
         return out;
     }
     SocialGiftingScrollItem* Row(std::size_t i) const { return gifting->Rows().at(i).Get(); }
@@ -68,10 +68,10 @@ TEST_F(SocialGiftingTest, RowsFollowTheServersFriendsAndTheBannerStaysUpToFiveFr
     const int nameless = AddFriend("friend-nameless", "");
     OpenGifting();
     ASSERT_EQ(gifting->Rows().size(), 2u);
-    EXPECT_EQ(Row(0)->_playerName->GetText(), "Ann");
-    EXPECT_EQ(Row(1)->_playerName->GetText(), "Player " + std::to_string(nameless)) << "the default nickname";
+    EXPECT_EQ(Row(0)->data.playerName->GetText(), "Ann");
+    EXPECT_EQ(Row(1)->data.playerName->GetText(), "Player " + std::to_string(nameless)) << "the default nickname";
     EXPECT_EQ(Row(0)->State(), ButtonState::Send);
-    EXPECT_EQ(Row(0)->_sendText->GetText(), "Send");
+    EXPECT_EQ(Row(0)->data.sendText->GetText(), "Send");
     EXPECT_TRUE(UiTestDriver::IsShown(kBanner)) << "few friends: the invite banner shows";
     (void)ann;
 
@@ -80,7 +80,7 @@ TEST_F(SocialGiftingTest, RowsFollowTheServersFriendsAndTheBannerStaysUpToFiveFr
     MainEventHandler::AddToEventStream(std::make_shared<GetFriendEvent>());
     ASSERT_TRUE(PumpUntil([&] { return gifting->Rows().size() == 5u; }));
     ASSERT_TRUE(PumpUntil(_connectionIdle));
-    EXPECT_EQ(gifting->_contentRoot->ChildCount(), 5) << "no leftover rows";
+    EXPECT_EQ(gifting->data.contentRoot->ChildCount(), 5) << "no leftover rows";
     EXPECT_TRUE(UiTestDriver::IsShown(kBanner));
     AddFriend("friend-six", "Six");
     MainEventHandler::AddToEventStream(std::make_shared<GetFriendEvent>());
@@ -97,7 +97,7 @@ TEST_F(SocialGiftingTest, ASendShowsSendingForThreeSecondsThenSentThenTheCountdo
     UiTestDriver ui;
     ASSERT_TRUE(ui.Click("SceneRoot/Canvas/Gifting/Content/Row/Send")) << ui.LastFailure();
     EXPECT_EQ(Row(0)->State(), ButtonState::Sending);
-    EXPECT_FALSE(Row(0)->_sendButton->Interactable());
+    EXPECT_FALSE(Row(0)->data.sendButton->Interactable());
     ASSERT_TRUE(PumpUntil([&] { return GiftsOnServer(ann) == 1; })) << "the friend got the gift";
     ASSERT_TRUE(PumpUntil(_connectionIdle));
     EXPECT_EQ(Row(0)->State(), ButtonState::Sending) << "the minimum of three seconds is not over";
@@ -105,23 +105,23 @@ TEST_F(SocialGiftingTest, ASendShowsSendingForThreeSecondsThenSentThenTheCountdo
     std::vector<std::string> labels;
     for (int i = 0; i < 4; ++i) {
         Seconds(0.1);
-        labels.push_back(Row(0)->_sentText->GetText());
+        labels.push_back(Row(0)->data.sentText->GetText());
     }
     EXPECT_NE(labels[0], labels[1]);
     for (const std::string& label : labels) EXPECT_EQ(label.rfind("Sending", 0), 0u) << label;
 
     Seconds(3.0);
     EXPECT_EQ(Row(0)->State(), ButtonState::Sent);
-    EXPECT_EQ(Row(0)->_sentText->GetText(), "Sent!");
+    EXPECT_EQ(Row(0)->data.sentText->GetText(), "Sent!");
     ASSERT_TRUE(Row(0)->NextGiftTime().has_value()) << "the server's next gift time";
     Seconds(6.0);
     EXPECT_EQ(Row(0)->State(), ButtonState::Sent);
     Seconds(1.5);
     EXPECT_EQ(Row(0)->State(), ButtonState::Timer);
-    const std::string countdown = Row(0)->_sentText->GetText();
+    const std::string countdown = Row(0)->data.sentText->GetText();
     EXPECT_FALSE(countdown.empty());
     EXPECT_NE(countdown, "Sent!") << "the time to the next gift";
-    EXPECT_FALSE(Row(0)->_sendButton->Interactable());
+    EXPECT_FALSE(Row(0)->data.sendButton->Interactable());
     // The player's own gift was spent on the server.
     EXPECT_TRUE(PumpUntil([&] { return PlayerState()["balance"]["friendGift"] == 1; }));
 }
@@ -137,11 +137,11 @@ TEST_F(SocialGiftingTest, TheCountdownEndsInSendWhenTheNextGiftTimeIsReached)
     OpenGifting();
     ASSERT_EQ(gifting->Rows().size(), 1u);
     EXPECT_EQ(Row(0)->State(), ButtonState::Timer);
-    EXPECT_NE(Row(0)->_sentText->GetText().find("s"), std::string::npos) << Row(0)->_sentText->GetText();
+    EXPECT_NE(Row(0)->data.sentText->GetText().find("s"), std::string::npos) << Row(0)->data.sentText->GetText();
     _clockMicros += 6'000'000;
     Seconds(1.1);
     EXPECT_EQ(Row(0)->State(), ButtonState::Send);
-    EXPECT_TRUE(Row(0)->_sendButton->Interactable());
+    EXPECT_TRUE(Row(0)->data.sendButton->Interactable());
 }
 
 TEST_F(SocialGiftingTest, TheGiftBalanceCrossingZeroRechecksEveryRow)
@@ -216,7 +216,7 @@ TEST_F(SocialGiftingTest, ARefusalWithAMessageSettlesTheRowInsteadOfSendingForEv
     EXPECT_EQ(_shown.back(), "No gift for " + std::to_string(gone) + "  player " + std::to_string(gone) + " is not a friend");
     Seconds(3.1);
     EXPECT_EQ(Row(0)->State(), ButtonState::Send) << "no longer animating its sending text";
-    EXPECT_TRUE(Row(0)->_sendButton->Interactable());
+    EXPECT_TRUE(Row(0)->data.sendButton->Interactable());
 }
 
 TEST_F(SocialGiftingTest, AvatarsComeOverHttpOnlyAndASmallPictureIsScaledToTheRowsSquare)
@@ -235,7 +235,7 @@ TEST_F(SocialGiftingTest, AvatarsComeOverHttpOnlyAndASmallPictureIsScaledToTheRo
         Server().Control("POST", "player", {{"playerId", id}, {"avatar", avatar}});
     OpenGifting();
     ASSERT_EQ(gifting->Rows().size(), 4u);
-    auto sprite = [&](std::size_t row) { return Row(row)->_playerAvatar->GetSprite(); };
+    auto sprite = [&](std::size_t row) { return Row(row)->data.playerAvatar->GetSprite(); };
     ASSERT_TRUE(PumpUntil([&] { return sprite(0) && sprite(1); })) << "both pictures arrived";
     for (std::size_t row : {0u, 1u}) {
         EXPECT_EQ(sprite(row)->GetRect().width, 100.f);

@@ -136,10 +136,10 @@ TEST_F(SocialPartServerTest, TheDeveloperPanelStaysHiddenAndItsButtonSendsTheTyp
     EXPECT_FALSE(driver.Click(panel + "/AddButton")) << "nothing to press";
 
     // Nothing typed sends nothing; the typed id goes as the only one.
-    part->_debugAddFriendButton->OnClick().Invoke();
+    part->socialData.debugAddFriendButton->OnClick().Invoke();
     const int other = OtherPlayer("social-panel-friend");
-    part->_debugAddFriendInput->SetText(std::to_string(other));
-    part->_debugAddFriendButton->OnClick().Invoke();
+    part->socialData.debugAddFriendInput->SetText(std::to_string(other));
+    part->socialData.debugAddFriendButton->OnClick().Invoke();
     ASSERT_TRUE(wnx::test::PumpUntil([&] { return !Received("addFriends").empty(); }));
     ASSERT_EQ(Received("addFriends").size(), 1u);
     const Server::test::ReceivedRequest added = ReceivedOnce("addFriends");

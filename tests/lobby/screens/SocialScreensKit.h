@@ -114,23 +114,23 @@ protected:
         auto* scroll = panel->GetGameObject()->AddComponent<engine::ScrollRect>();
         (void)scroll;
         gifting = panel->GetGameObject()->AddComponent<SocialGiftingScrollController>();
-        gifting->_inviteFriendsBanner = engine::UiFactory::CreateRect(panel, "Banner")->GetGameObject();
-        gifting->_contentRoot = engine::UiFactory::CreateRect(panel, "Content", {1080.f, 1200.f});
+        gifting->data.inviteFriendsBanner = engine::UiFactory::CreateRect(panel, "Banner")->GetGameObject();
+        gifting->data.contentRoot = engine::UiFactory::CreateRect(panel, "Content", {1080.f, 1200.f});
         auto* templates = engine::UiFactory::CreateRect(panel, "Templates");
         auto* row = engine::UiFactory::CreateRect(templates, "Row", {1000.f, 100.f});
         auto* item = row->GetGameObject()->AddComponent<SocialGiftingScrollItem>();
-        item->_playerName = PassLabel(row, "Name");
-        item->_playerAvatar = engine::UiFactory::CreateImage(row, "Avatar", {100.f, 100.f});
-        item->_sendButton = engine::UiFactory::CreateButton(row, "Send", "", {200.f, 80.f});
-        item->_sendText = PassLabel(item->_sendButton->GetTransform(), "SendText");
-        item->_sentText = PassLabel(row, "SentText");
-        gifting->_itemsPrototype = item;
+        item->data.playerName = PassLabel(row, "Name");
+        item->data.playerAvatar = engine::UiFactory::CreateImage(row, "Avatar", {100.f, 100.f});
+        item->data.sendButton = engine::UiFactory::CreateButton(row, "Send", "", {200.f, 80.f});
+        item->data.sendText = PassLabel(item->data.sendButton->GetTransform(), "SendText");
+        item->data.sentText = PassLabel(row, "SentText");
+        gifting->data.itemsPrototype = item;
         templates->GetGameObject()->SetActive(false);
 
         auto* counterRect = engine::UiFactory::CreateRect(canvas, "GiftCounter", {300.f, 100.f});
         counter = counterRect->GetGameObject()->AddComponent<FriendGiftCounter>();
-        counter->_labelText = PassLabel(counterRect, "Label");
-        counter->_counterText = PassLabel(counterRect, "Count");
+        counter->data.labelText = PassLabel(counterRect, "Label");
+        counter->data.counterText = PassLabel(counterRect, "Count");
     }
 
     // The chest icon "Chest" (Root with Many and Counter, Button) and its view "ChestView"
@@ -151,23 +151,23 @@ protected:
         auto* content = engine::UiFactory::CreateRect(viewRect, "Content", {1080.f, 1920.f});
         MBTweenAnimation* animation = wnx::test::RealTimeFade(viewRect->GetGameObject(), 0.1f, content->GetGameObject());
         chestView = viewRect->GetGameObject()->AddComponent<CollectMilestoneRewardView>();
-        chestView->_showHideAnim = animation;
-        chestView->_fadeButton = engine::UiFactory::CreateButton(content, "Fade", "", {1080.f, 1920.f});
-        chestView->_milestoneTitle = PassLabel(content, "Title");
-        chestView->_milestoneReward = PassLabel(content, "RewardName");
+        chestView->data.showHideAnim = animation;
+        chestView->data.fadeButton = engine::UiFactory::CreateButton(content, "Fade", "", {1080.f, 1920.f});
+        chestView->data.milestoneTitle = PassLabel(content, "Title");
+        chestView->data.milestoneReward = PassLabel(content, "RewardName");
         auto* center = engine::UiFactory::CreateRect(content, "Center");
-        chestView->_moveToCenterSettings.CenterPoint = center;
-        chestView->_movingPointsPrototype = MakeClaimPiece(content);
+        chestView->data.moveToCenterSettings.CenterPoint = center;
+        chestView->data.movingPointsPrototype = MakeClaimPiece(content);
 
         auto* iconRect = engine::UiFactory::CreateRect(canvas, "Chest", {200.f, 200.f});
         chest = iconRect->GetGameObject()->AddComponent<ChallengeMilestoneRewardIndicator>();
         auto* iconRoot = engine::UiFactory::CreateRect(iconRect, "Root", {200.f, 200.f});
-        chest->_viewRoot = iconRoot->GetGameObject();
-        chest->_manyRewardsIndicator = engine::UiFactory::CreateRect(iconRoot, "Many")->GetGameObject();
-        chest->_rewardsCounter = PassLabel(iconRoot, "Counter");
-        chest->_button = engine::UiFactory::CreateButton(iconRoot, "Button", "", {200.f, 200.f});
-        chest->_movingPointsStart = iconRoot;
-        chestView->_indicator = chest;
+        chest->data.viewRoot = iconRoot->GetGameObject();
+        chest->data.manyRewardsIndicator = engine::UiFactory::CreateRect(iconRoot, "Many")->GetGameObject();
+        chest->data.rewardsCounter = PassLabel(iconRoot, "Counter");
+        chest->data.button = engine::UiFactory::CreateButton(iconRoot, "Button", "", {200.f, 200.f});
+        chest->data.movingPointsStart = iconRoot;
+        chestView->data.indicator = chest;
     }
 
     MinigameCommons::DependancyContainer* _container = nullptr;

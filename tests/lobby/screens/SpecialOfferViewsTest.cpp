@@ -84,15 +84,15 @@ protected:
                 SpecialOfferViewController* controller =
                     popup ? rect->GetGameObject()->AddComponent<SpecialOfferPopupViewController>()
                           : rect->GetGameObject()->AddComponent<SpecialOfferViewController>();
-                controller->_displayName = displayName;
-                controller->_displayRoot = rect;
-                controller->_triggerPlace = "Fallback";
+                controller->data.displayName = displayName;
+                controller->data.displayRoot = rect;
+                controller->data.triggerPlace = "Fallback";
                 return controller;
             };
             shop = place(kShop, "ShopVisual", false);
             auto* bannerTemplate = engine::UiFactory::CreateRect(shop->GetTransform(), "Banner");
             bannerTemplate->GetGameObject()->SetActive(false);
-            shop->banner = bannerTemplate->GetGameObject();
+            shop->data.banner = bannerTemplate->GetGameObject();
             button = place(kButton, "ButtonVisual", false);
             popup = static_cast<SpecialOfferPopupViewController*>(place(kPopup, "PopupVisual", true));
             gestures = canvas->GetGameObject()->AddComponent<PartsGestureSwitcher>();
@@ -223,7 +223,7 @@ TEST_F(SpecialOfferViewsTest, ThePopupOpenedTwiceHoldsOneSwipeLockAndItsClosingR
 TEST_F(SpecialOfferViewsTest, InAMinigameAOneTimeOfferWaitsForTheRunsEndAndIsNotLost)
 {
     OpenOffers({{"oneTime_small", OfferJson("u-small", "tickets_small", true)}});
-    popup->_miniGame = true;
+    popup->popupData.miniGame = true;
     ASSERT_TRUE(StoreReady());
     ASSERT_TRUE(_offers->ProcessLogic("MainScene"));
     ASSERT_TRUE(PumpUntil([&] { return popup->ActiveDisplay() != nullptr; }));

@@ -83,8 +83,8 @@ protected:
     std::vector<std::string> Cards() const
     {
         std::vector<std::string> out;
-        for (StoreCategoryView* box : {_screens.store->_packCat.Get(), _screens.store->_ticketsCat.Get(),
-                                       _screens.store->_spinsCat.Get(), _screens.store->_boosterCat.Get()}) {
+        for (StoreCategoryView* box : {_screens.store->data.packCat.Get(), _screens.store->data.ticketsCat.Get(),
+                                       _screens.store->data.spinsCat.Get(), _screens.store->data.boosterCat.Get()}) {
             engine::Transform* content = box->_itemContentGroup.Get();
             for (int i = 0; i < content->ChildCount(); ++i)
                 if (auto* card = content->GetChild(i)->GetGameObject()->GetComponent<StoreItemView>())
@@ -123,9 +123,9 @@ TEST_F(StoreScreensTest, CardsFollowTheItemsWithoutAdsOrTheContinueTicketSortedI
     EXPECT_EQ(Cards(), (std::vector<std::string>{"TicketsBox/A bag of tickets $4.99", "TicketsBox/A handful of tickets $0.99",
                                                  "SpinsBox/>shop_item_spins_pack< $1.99"}));
     EXPECT_FALSE(UiTestDriver::IsShown("SceneRoot/Canvas/StoreScreens/Shop/Status"));
-    EXPECT_FALSE(_screens.store->_packCat->GetGameObject()->ActiveSelf());
-    EXPECT_FALSE(_screens.store->_boosterCat->GetGameObject()->ActiveSelf());
-    EXPECT_TRUE(_screens.store->_ticketsCat->GetGameObject()->ActiveSelf());
+    EXPECT_FALSE(_screens.store->data.packCat->GetGameObject()->ActiveSelf());
+    EXPECT_FALSE(_screens.store->data.boosterCat->GetGameObject()->ActiveSelf());
+    EXPECT_TRUE(_screens.store->data.ticketsCat->GetGameObject()->ActiveSelf());
     const auto bigCard = std::find_if(_screens.store->Cards().begin(), _screens.store->Cards().end(),
                                       [](const auto& card) { return card->Data()->ShopItem.Name == "tickets_big"; });
     ASSERT_NE(bigCard, _screens.store->Cards().end());
@@ -136,7 +136,7 @@ TEST_F(StoreScreensTest, CardsFollowTheItemsWithoutAdsOrTheContinueTicketSortedI
 
     // Rebuilt on every addition, the screen holds one card per item, never a leftover.
     EXPECT_EQ(_screens.store->Cards().size(), 3u);
-    EXPECT_EQ(_screens.store->_ticketsCat->_itemContentGroup->ChildCount(), 3) << "the header and two cards";
+    EXPECT_EQ(_screens.store->data.ticketsCat->_itemContentGroup->ChildCount(), 3) << "the header and two cards";
 }
 
 TEST_F(StoreScreensTest, ABoughtCardFliesItsGoodsAndASecondRewardWaitsForTheFirstsLastPiece)
@@ -147,16 +147,16 @@ TEST_F(StoreScreensTest, ABoughtCardFliesItsGoodsAndASecondRewardWaitsForTheFirs
     const int ticketsBefore = _user->User.Balance.Ticket().Value();
     UiTestDriver ui;
     ASSERT_TRUE(ui.Click("SceneRoot/Canvas/StoreScreens/Shop/SpinsBox/Content/SpinCard/Buy")) << ui.LastFailure();
-    EXPECT_TRUE(_screens.proceedings->_loading->ActiveSelf()) << "busy while the purchase runs";
+    EXPECT_TRUE(_screens.proceedings->data.loading->ActiveSelf()) << "busy while the purchase runs";
 
     // The stand-in sells, the server credits the purchase and grants the spins as a shop reward.
     ASSERT_TRUE(PumpUntil([&] { return _screens.proceedings->IsPieceWaiting(); }));
     ASSERT_TRUE(PumpUntil([&] { return !_store->ProcessingPurchase().Value(); })) << "the server's answer";
-    EXPECT_FALSE(_screens.proceedings->_loading->ActiveSelf());
+    EXPECT_FALSE(_screens.proceedings->data.loading->ActiveSelf());
     EXPECT_TRUE(StoreStandIn::UnconfirmedTransactions().empty()) << "confirmed once credited";
     EXPECT_EQ(_user->User.Balance.Spin().Value(), spinsBefore + 5);
     EXPECT_EQ(Count(_screens.spins), std::to_string(spinsBefore)) << "the five are still in flight";
-    EXPECT_EQ(_screens.proceedings->_rewardName->GetText(), ">milestone_reward_spin<");
+    EXPECT_EQ(_screens.proceedings->data.rewardName->GetText(), ">milestone_reward_spin<");
     EXPECT_FALSE(_store->IsDoneClaimingItems().Value());
 
     // Another shop reward arrives while the spins wait at the centre: it waits its turn.
@@ -171,7 +171,7 @@ TEST_F(StoreScreensTest, ABoughtCardFliesItsGoodsAndASecondRewardWaitsForTheFirs
     ASSERT_TRUE(ui.Click(kFade)) << ui.LastFailure();
     ASSERT_TRUE(PumpUntil([&] { return _screens.proceedings->IsPieceWaiting(); }));
     EXPECT_EQ(Count(_screens.spins), std::to_string(spinsBefore + 5)) << "landed";
-    EXPECT_EQ(_screens.proceedings->_rewardName->GetText(), ">milestone_reward_ticket<");
+    EXPECT_EQ(_screens.proceedings->data.rewardName->GetText(), ">milestone_reward_ticket<");
     EXPECT_EQ(_user->User.Balance.Ticket().Value(), ticketsBefore + 1);
     EXPECT_FALSE(_store->IsDoneClaimingItems().Value()) << "the second reward is still being claimed";
 
@@ -192,11 +192,11 @@ TEST_F(StoreScreensTest, APieceWithoutACounterJoinsTheClosingBoostersPiece)
                                         {"sourceData", {{"id", 3}}},
                                         {"balance", {{"spin", 2}, {"trayGameInvulnerability0", 3}, {"trayGamePowerWave1", 4}}}});
     ASSERT_TRUE(PumpUntil([&] { return _screens.proceedings->IsPieceWaiting(); }));
-    EXPECT_EQ(_screens.proceedings->_rewardName->GetText(), ">milestone_reward_spin<");
+    EXPECT_EQ(_screens.proceedings->data.rewardName->GetText(), ">milestone_reward_spin<");
     UiTestDriver ui;
     ASSERT_TRUE(ui.Click(kFade)) << ui.LastFailure();
     ASSERT_TRUE(PumpUntil([&] { return _screens.proceedings->IsPieceWaiting(); }));
-    EXPECT_EQ(_screens.proceedings->_rewardName->GetText(), ">milestone_reward_boosters<");
+    EXPECT_EQ(_screens.proceedings->data.rewardName->GetText(), ">milestone_reward_boosters<");
     EXPECT_EQ(_screens.boosters->GetSumOfDeltas(), 7);
     ASSERT_TRUE(ui.Click(kFade)) << ui.LastFailure();
     ASSERT_TRUE(PumpUntil([&] { return _store->IsDoneClaimingItems().Value(); }));
@@ -219,7 +219,7 @@ TEST_F(StoreScreensTest, ABoxLaysItsCardsSideBySideAndTheShownBoxesStackUnderEac
     Open();
     ASSERT_TRUE(Ready());
     ASSERT_TRUE(PumpUntil([&] { return _screens.store->Cards().size() == 3u; }));
-    engine::Transform* tickets = _screens.store->_ticketsCat->_itemContentGroup.Get();
+    engine::Transform* tickets = _screens.store->data.ticketsCat->_itemContentGroup.Get();
     ASSERT_EQ(tickets->ChildCount(), 3) << "the header and two cards";
     engine::Engine::RunFrames(1);
     auto rectOf = [](engine::Transform* t) {
@@ -230,8 +230,8 @@ TEST_F(StoreScreensTest, ABoxLaysItsCardsSideBySideAndTheShownBoxesStackUnderEac
     const engine::Rect first = rectOf(tickets->GetChild(1)), second = rectOf(tickets->GetChild(2));
     EXPECT_LE(first.XMax(), second.XMin()) << "two cards of one box apart, in sorted order";
     EXPECT_NEAR(first.y, second.y, 0.01f);
-    const engine::Rect ticketsBox = rectOf(_screens.store->_ticketsCat->GetTransform());
-    const engine::Rect spinsBox = rectOf(_screens.store->_spinsCat->GetTransform());
+    const engine::Rect ticketsBox = rectOf(_screens.store->data.ticketsCat->GetTransform());
+    const engine::Rect spinsBox = rectOf(_screens.store->data.spinsCat->GetTransform());
     EXPECT_LE(spinsBox.YMax(), ticketsBox.YMin()) << "the spins under the tickets, the hidden packs leaving no gap above";
     const engine::Rect shop = rectOf(_screens.store->GetTransform());
     EXPECT_NEAR(ticketsBox.YMax(), shop.YMax(), 0.01f);

@@ -31,7 +31,7 @@ protected:
     {
         return UiTestDriver::Find(kBanner)->GetComponent<GamePartTournamentBanner>();
     }
-    float X(int bar) const { return Banner()->_banners[static_cast<std::size_t>(bar)]->AnchoredPosition().x; }
+    float X(int bar) const { return Banner()->data.banners[static_cast<std::size_t>(bar)]->AnchoredPosition().x; }
     [[nodiscard]] ::testing::AssertionResult UntilStill() const
     {
         return wnx::test::RunUntil([this] { return !Banner()->IsSliding(); }, 2000, "the banners to come to rest");
@@ -99,8 +99,10 @@ TEST_F(TournamentWidgetsTest, TheBannerSlidesOnByItselfAndTheDotsFollow)
 {
     OpenLobby();
     GamePartTournamentBanner* banner = Banner();
-    ASSERT_EQ(banner->_banners.size(), 3u);
-    auto dotIsActive = [&](int i) { return banner->_indicators[static_cast<std::size_t>(i)]->GetColor() == banner->_activeIndicatorColor; };
+    ASSERT_EQ(banner->data.banners.size(), 3u);
+    auto dotIsActive = [&](int i) {
+        return banner->data.indicators[static_cast<std::size_t>(i)]->GetColor() == banner->data.activeIndicatorColor;
+    };
     std::vector<int> shown{banner->CurrentIndex()};
     for (int slide = 0; slide < 3; ++slide) {
         Frames(wnx::test::FramesIn(8.0) + 2);
@@ -140,13 +142,14 @@ TEST_F(TournamentWidgetsTest, ATapOpensThePrizeOrTheShopAndTheInfoButtonTheTerms
     auto* bar = UiTestDriver::Find(Path(kBanner, "Bar_daily"))->GetComponent<ChallengeInfoBar>();
     RealGoldPopup* gold = bar->ShownGoldPopup();
     ASSERT_NE(gold, nullptr);
-    EXPECT_EQ(gold->_goldCountLabel->GetText(), "A gold bar");
+    EXPECT_EQ(gold->goldData.goldCountLabel->GetText(), "A gold bar");
     ASSERT_NE(gold->EnvironmentInstance(), nullptr);
-    EXPECT_TRUE(gold->EnvironmentInstance()->GetComponent<RealGoldEnvironment>()->_dailyPrize->ActiveSelf());
+    EXPECT_TRUE(gold->EnvironmentInstance()->GetComponent<RealGoldEnvironment>()->data.dailyPrize->ActiveSelf());
     EXPECT_EQ(gold->EnvironmentInstance()->GetComponent<RealGoldEnvironment>()->Flag(), 1);
     EXPECT_TRUE((gestures->LockerCount() > 0));
     EXPECT_EQ(Count("ottery_open"), 1u);
-    ASSERT_TRUE(wnx::test::RunUntil([&] { return gold->_showUiAnim->IsInEndState(); }, 120, "the prize texts to show"));
+    ASSERT_TRUE(
+        wnx::test::RunUntil([&] { return gold->goldData.showUiAnim->IsInEndState(); }, 120, "the prize texts to show"));
     ASSERT_TRUE(driver.Click("LobbyScreen/LobbyCanvas/RealGoldPopup/Content/Ui/Close")) << driver.LastFailure();
     ASSERT_TRUE(wnx::test::RunUntil([&] { return Count("ottery_closed") == 1; }, 120, "the prize to close"));
     EXPECT_FALSE((gestures->LockerCount() > 0));
@@ -174,7 +177,11 @@ TEST_F(TournamentWidgetsTest, TheChallengeResultWaitsWhileTheShopIsShownAndComes
     _inbox->RequestInbox();
     auto* inbox = UiTestDriver::Find("LobbyScreen/LobbyCanvas/ChallengeInbox")->GetComponent<ChallengeInboxViewController>();
     ASSERT_TRUE(wnx::test::PumpUntil([&] { return inbox->IsWaitingForPart(); }));
-    Frames(30);
+    // A view opened by mistake would be made at once and be in sight within its own fade.
+    ChallengeInboxView* look = inbox->data.viewTemplate->GetComponent<ChallengeInboxView>();
+    ASSERT_NE(look, nullptr);
+    const int fadeFrames = wnx::test::FramesIn(look->data.showHideAnim->TotalDuration());
+    Frames(fadeFrames);
     EXPECT_EQ(inbox->CurrentView(), nullptr) << "not over the Shop part";
     EXPECT_TRUE(Received("collectInboxMessages").empty());
 
@@ -182,8 +189,8 @@ TEST_F(TournamentWidgetsTest, TheChallengeResultWaitsWhileTheShopIsShownAndComes
     ASSERT_TRUE(UntilSettled());
     ChallengeInboxView* view = inbox->CurrentView();
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->_dailyPositionLabel->GetText(), "4");
-    EXPECT_EQ(view->_weeklyScoreLabel->GetText(), "5000");
+    EXPECT_EQ(view->data.dailyPositionLabel->GetText(), "4");
+    EXPECT_EQ(view->data.weeklyScoreLabel->GetText(), "5000");
     EXPECT_EQ(view->AnalyticsParameters(),
               (std::vector<std::pair<std::string, std::string>>{
                   {"score_daily", "1200"}, {"score_weekly", "5000"}, {"milestone_type", "others"}, {"triggered_screen", "leaders_screen"}}));
@@ -191,7 +198,8 @@ TEST_F(TournamentWidgetsTest, TheChallengeResultWaitsWhileTheShopIsShownAndComes
     ASSERT_TRUE(wnx::test::PumpUntil([&] { return !Received("collectInboxMessages").empty(); })) << "collected as it shows";
 
     bar->SetState(Shell::PartTypes::Game, "test");
-    Frames(30);
+    ASSERT_TRUE(UntilSettled());
+    Frames(fadeFrames);
     EXPECT_EQ(Count("challenge_result_screen_open"), 1u) << "shown once";
 
     UiTestDriver driver;

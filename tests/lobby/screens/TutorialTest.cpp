@@ -109,7 +109,7 @@ protected:
         Shell::LobbyLayout layout;
         layout.canvas = canvas->GetTransform();
         _manager = TutorialScreens::BuildTutorial(layout);
-        _popup = _manager->_ftuePopup.Get();
+        _popup = _manager->managerData.ftuePopup.Get();
         _container->Load();
         _container->Appropriate(root);
         _container->DependancyStart();
@@ -525,7 +525,7 @@ TEST_F(TutorialTest, AChallengeTabSetsUpItsStepsForItsType)
         auto* container = tabObject->AddComponent<ChallengeTabFtueEventContainer>();
         Ftue::DialogFtueEvent* dialog = Dialog("Editor", false);
         container->_challengeTabDialogEvent = dialog;
-        tab->_challengeFtueEventContainer = container;
+        tab->data.challengeFtueEventContainer = container;
         tab->Init(c.type, {}, nullptr);
         EXPECT_EQ(dialog->key, c.dialogKey);
         EXPECT_EQ(dialog->ftueAnalyticsEvent, c.analytics);

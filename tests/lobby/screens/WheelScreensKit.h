@@ -241,8 +241,8 @@ protected:
     }
     static int IndexOfLot(const RouletteWheel& wheel, int lotId)
     {
-        for (std::size_t i = 0; i < wheel.RouletteWheelItems.size(); ++i)
-            if (const RouletteWheelItem* item = wheel.RouletteWheelItems[i].Get(); item && item->LotId() == lotId)
+        for (std::size_t i = 0; i < wheel.Items().size(); ++i)
+            if (const RouletteWheelItem* item = wheel.Items()[i].Get(); item && item->LotId() == lotId)
                 return static_cast<int>(i);
         return -1;
     }

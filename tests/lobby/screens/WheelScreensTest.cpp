@@ -90,7 +90,8 @@ TEST_F(WheelSpinTest, EveryStopEffectRestsOnTheLotTheServerChoseAndTheCollectFli
         const int winner = wheel->WinnerIndex();
         ASSERT_EQ(winner, IndexOfLot(*wheel, c.lot)) << "the winner is the server's lot";
         EXPECT_NEAR(Offset(*wheel, winner), c.offset * 45.f, 0.05f) << "it rests on the winner's segment";
-        EXPECT_EQ(wheel->RouletteWheelItems[static_cast<std::size_t>(winner)]->State(), RouletteWheelItem::VisualStates::Highlight);
+        EXPECT_EQ(wheel->Items()[static_cast<std::size_t>(winner)]->State(),
+                  RouletteWheelItem::VisualStates::Highlight);
         EXPECT_GT(pointer->Clicks(), clicks + 10) << "the pointer clicks at every passing edge";
         const bool stopEffect = std::find(seen.begin(), seen.end(), States::StopEffect) != seen.end();
         EXPECT_EQ(stopEffect, c.effect != Effects::Default);
@@ -145,14 +146,14 @@ TEST_F(WheelSpinTest, APrizeThatReachesAStandingWheelMakesItemZeroTheWinnerAndFl
     Open("premium", {{"spin", 0}, {"ticket", 0}}, PremiumLots());
     auto* wheel = Wheel<PremiumRouletteWheel>("premium");
     ASSERT_NE(wheel, nullptr);
-    const RouletteWheelItem* first = wheel->RouletteWheelItems[0].Get();
+    const RouletteWheelItem* first = wheel->Items()[0].Get();
     ASSERT_NE(first, nullptr);
-    const int other = wheel->RouletteWheelItems[3]->LotId();
+    const int other = wheel->Items()[3]->LotId();
     Grant("premium_roulette", {{"id", other}}, {{"ticket", 4}});
     ASSERT_TRUE(Until([&] { return wheel->RotationState().Value() == States::RewardStay; }, 5.0, "the pushed prize"));
     EXPECT_EQ(wheel->WinnerIndex(), 0);
     EXPECT_EQ(wheel->Angle(), 0.f) << "it did not turn";
-    for (const auto& item : wheel->RouletteWheelItems) {
+    for (const auto& item : wheel->Items()) {
         EXPECT_NE(item->State(), RouletteWheelItem::VisualStates::Highlight) << "nothing is highlighted";
     }
 
@@ -318,14 +319,14 @@ TEST_F(WheelSpinTest, TheAdsWheelTurnsForItsOwnVideoOnlyHoldsThePrizeWhileItPlay
     auto* wheel = Wheel<FreeRouletteWheel>("ads");
     ASSERT_NE(wheel, nullptr);
     ASSERT_TRUE(UiTestDriver::IsShown(Control("ads", "SpinButton")));
-    for (const auto& item : wheel->RouletteWheelItems) {
+    for (const auto& item : wheel->Items()) {
         EXPECT_FALSE(item->IsSkip()) << "the free-ticket timer runs";
     }
 
     // Another screen's video: the wheel stands.
     _ads->ShowRewardedVideo("", "", "special_offer", "AdsOffer", false);
     ASSERT_TRUE(AdNetwork::IsVideoShowing());
-    EXPECT_TRUE(wheel->AdPlaying.Value());
+    EXPECT_TRUE(wheel->AdPlaying().Value());
     ASSERT_TRUE(AdNetwork::WatchVideo());
     Frames(16.0);
     EXPECT_EQ(wheel->RotationState().Value(), States::Stay) << "a foreign video's close does not start it";
@@ -345,7 +346,7 @@ TEST_F(WheelSpinTest, TheAdsWheelTurnsForItsOwnVideoOnlyHoldsThePrizeWhileItPlay
     EXPECT_EQ(wheel->RotationState().Value(), States::StartSpin) << "held while the video is on screen";
     ASSERT_TRUE(AdNetwork::WatchVideo());
     ASSERT_TRUE(Until([&] { return wheel->RotationState().Value() == States::RewardStay; }, 30.0, "the wheel to rest"));
-    EXPECT_EQ(wheel->RouletteWheelItems[static_cast<std::size_t>(wheel->WinnerIndex())]->LotId(), 85);
+    EXPECT_EQ(wheel->Items()[static_cast<std::size_t>(wheel->WinnerIndex())]->LotId(), 85);
     EXPECT_NEAR(Offset(*wheel, wheel->WinnerIndex()), 0.f, 0.05f);
     ASSERT_TRUE(driver.Click(Control("ads", "CollectButton"))) << driver.LastFailure();
     ASSERT_TRUE(Until([&] { return UiTestDriver::LabelText(kTickets) == "2"; }, 10.0, "the prize to land"));
@@ -376,19 +377,19 @@ TEST_F(WheelSpinTest, WithTheTimerOverACutTimerPrizeIsAnArrowAndAStopBehindItSte
     ASSERT_NE(wheel, nullptr);
     const int arrow = IndexOfLot(*wheel, 84);
     ASSERT_GE(arrow, 0);
-    RouletteWheelItem* arrowItem = wheel->RouletteWheelItems[static_cast<std::size_t>(arrow)].Get();
+    RouletteWheelItem* arrowItem = wheel->Items()[static_cast<std::size_t>(arrow)].Get();
     EXPECT_TRUE(arrowItem->IsSkip());
-    EXPECT_TRUE(arrowItem->_skipRoot->ActiveInHierarchy()) << "the arrow look";
-    for (const auto& config : arrowItem->_itemConfigs) {
+    EXPECT_TRUE(arrowItem->data.skipRoot->ActiveInHierarchy()) << "the arrow look";
+    for (const auto& config : arrowItem->data.itemConfigs) {
         EXPECT_FALSE(config.Root->ActiveSelf()) << "and only the arrow look";
     }
     const int winner = (arrow + 1) % wheel->LotsCount();
-    const int winnerLot = wheel->RouletteWheelItems[static_cast<std::size_t>(winner)]->LotId();
+    const int winnerLot = wheel->Items()[static_cast<std::size_t>(winner)]->LotId();
     EXPECT_TRUE(wheel->CanPlayArrowStopEffect(winner));
     EXPECT_FALSE(wheel->CanPlayArrowStopEffect(arrow));
 
     wheel->SetStopEffectsWeights({});
-    wheel->_arrowEffectChance = 1.f;
+    wheel->freeData.arrowEffectChance = 1.f;
     bool arrowLitAtTheStop = false;
     wheel->RotationState()
         .Subscribe([&](States s) {
@@ -404,7 +405,7 @@ TEST_F(WheelSpinTest, WithTheTimerOverACutTimerPrizeIsAnArrowAndAStopBehindItSte
     EXPECT_TRUE(arrowLitAtTheStop) << "it rested on the arrow first";
     EXPECT_EQ(wheel->WinnerIndex(), winner);
     EXPECT_NEAR(Offset(*wheel, winner), 0.f, 0.05f);
-    EXPECT_EQ(wheel->RouletteWheelItems[static_cast<std::size_t>(winner)]->State(), RouletteWheelItem::VisualStates::Highlight);
+    EXPECT_EQ(wheel->Items()[static_cast<std::size_t>(winner)]->State(), RouletteWheelItem::VisualStates::Highlight);
     EXPECT_EQ(arrowItem->State(), RouletteWheelItem::VisualStates::Visible);
 }
 
