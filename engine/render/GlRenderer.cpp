@@ -261,8 +261,9 @@ bool GlRenderer::Init(int width, int height, std::string& error)
         return shader;
     };
     for (int v = 0; v < kVariants; ++v) {
-        const std::string header = "#version 330 core\n#define SHADING " + std::to_string(v / 4) + "\n#define TEXTURED " +
-                                   std::to_string(v / 2 % 2) + "\n#define FOG " + std::to_string(v % 2) + "\n";
+        const std::string header = "#version 330 core\n#define SHADING " + std::to_string(v / 4) +
+                                   "\n#define TEXTURED " + std::to_string(v / 2 % 2) + "\n#define FOG " +
+                                   std::to_string(v % 2) + "\n";
         const unsigned vs = compile(GL_VERTEX_SHADER, header, kVertexShader);
         const unsigned fs = vs ? compile(GL_FRAGMENT_SHADER, header, kFragmentShader) : 0;
         if (!vs || !fs) {
@@ -466,7 +467,8 @@ void GlRenderer::BeginPass(const glm::mat4& viewProj, const Frame* f)
         _pass.fog = Shader::GetGlobalFloat(kFogEnabledId) > 0.5f;
         const glm::vec4 range = Shader::GetGlobalVector(kFogRangeId);
         _pass.fogRange = glm::vec2(range.x, range.y);
-        _pass.fogColor = Shader::HasGlobalVector(kFogColorId) ? glm::vec3(Shader::GetGlobalVector(kFogColorId)) : glm::vec3(1.f);
+        _pass.fogColor =
+            Shader::HasGlobalVector(kFogColorId) ? glm::vec3(Shader::GetGlobalVector(kFogColorId)) : glm::vec3(1.f);
     }
     ++_passStamp;
 }
@@ -639,7 +641,9 @@ void GlRenderer::DrawMesh(const void* meshRenderer, const Frame& f, RenderStats&
     const bool textured = texture && mesh->uv.size() == mesh->vertices.size();
     // An unlit material (a sky, a backdrop) keeps its own colour: no light and no fog.
     const bool unlit = material && material->Unlit();
-    const Shading shading = unlit ? Shading::Unlit : mesh->normals.size() == mesh->vertices.size() ? Shading::Lit : Shading::LitFlat;
+    const Shading shading = unlit                                           ? Shading::Unlit
+                            : mesh->normals.size() == mesh->vertices.size() ? Shading::Lit
+                                                                            : Shading::LitFlat;
     const Uniforms& u = Use(shading, textured, !unlit);
     _gl.UniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(model));
     _gl.UniformMatrix3fv(u.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));

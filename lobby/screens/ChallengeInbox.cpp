@@ -176,8 +176,9 @@ void ChallengeInboxView::Show(const std::optional<InboxMessage>& daily, const st
     MBTweenAnimation* hidden = (reached ? data.textWithoutMilestoneAnim : data.milestoneRewardAnim).Get();
     if (shown) blocks.push_back(shown);
     if (hidden) hidden->SetBeginStateImmediately();
-    run_.analyticsParameters.emplace_back("milestone_type", reached ? milestones.front().Name.value_or(std::string()).str()
-                                                                    : std::string(weekly ? "others" : "none"));
+    run_.analyticsParameters.emplace_back("milestone_type", reached
+                                                                ? milestones.front().Name.value_or(std::string()).str()
+                                                                : std::string(weekly ? "others" : "none"));
     std::string screen;
     if (Shell::MainUIViewPart* part = run_.mainUiView ? run_.mainUiView->GetActivePart() : nullptr) {
         if (part->PartType() == Shell::PartTypes::Leaders) screen = "leaders_screen";

@@ -194,7 +194,7 @@ void FreeTicketButton::Collect()
     if (ticketData.ticketMovingPointTemplate && Container() && start && ticketRun_.ticketsCountBehaviour) {
         const glm::vec3 at = start->GetTransform()->Position() - glm::vec3(0.f, 0.f, 10.f);
         engine::GameObject* copy = Container()->Instantiate(ticketData.ticketMovingPointTemplate.Get(), nullptr, at,
-                                                          glm::quat(1.f, 0.f, 0.f, 0.f));
+                                                            glm::quat(1.f, 0.f, 0.f, 0.f));
         MovingPoint* point = copy ? copy->GetComponent<MovingPoint>() : nullptr;
         if (point) {
             copy->GetTransform()->SetParent(GetTransform(), true);

@@ -79,7 +79,8 @@ std::unique_ptr<engine::Mesh> PuffMesh(std::span<const Puff> puffs, float pixels
         for (int s = 0; s < segments; ++s) triangles.insert(triangles.end(), {first, ring(0, s + 1), ring(0, s)});
         for (int r = 0; r + 1 < int(kRingDegrees.size()); ++r)
             for (int s = 0; s < segments; ++s)
-                triangles.insert(triangles.end(), {ring(r, s), ring(r + 1, s + 1), ring(r + 1, s), ring(r, s), ring(r, s + 1), ring(r + 1, s + 1)});
+                triangles.insert(triangles.end(), {ring(r, s), ring(r + 1, s + 1), ring(r + 1, s), ring(r, s),
+                                                   ring(r, s + 1), ring(r + 1, s + 1)});
         const int last = int(kRingDegrees.size()) - 1;
         for (int s = 0; s < segments; ++s) triangles.insert(triangles.end(), {back, ring(last, s), ring(last, s + 1)});
         for (std::size_t t = 0; t < triangles.size(); t += 3) {
@@ -90,25 +91,29 @@ std::unique_ptr<engine::Mesh> PuffMesh(std::span<const Puff> puffs, float pixels
                          Inside(puffs[j], mesh->vertices[std::size_t(triangles[t + 1])]) &&
                          Inside(puffs[j], mesh->vertices[std::size_t(triangles[t + 2])]);
             }
-            if (!hidden) mesh->triangles.insert(mesh->triangles.end(), triangles.begin() + long(t), triangles.begin() + long(t) + 3);
+            if (!hidden)
+                mesh->triangles.insert(mesh->triangles.end(), triangles.begin() + long(t),
+                                       triangles.begin() + long(t) + 3);
         }
     }
     mesh->RecalculateBounds();
     return mesh;
 }
 
-engine::GameObject* PuffLook(engine::Transform* parent, const std::string& name, std::span<const Puff> puffs, float pixelsPerUnit)
+engine::GameObject* PuffLook(engine::Transform* parent, const std::string& name, std::span<const Puff> puffs,
+                             float pixelsPerUnit)
 {
     // Shared for the run, as the engine's primitives are: looks of the same puffs look alike.
     // Never destroyed, so that the meshes stay reachable to the end.
     static auto& meshes = *new std::map<std::vector<float>, engine::Mesh*>;
     std::vector<float> key{pixelsPerUnit};
     for (const Puff& p : puffs)
-        key.insert(key.end(), {p.centre.x, p.centre.y, p.centre.z, p.radii.x, p.radii.y, p.radii.z, p.color.r, p.color.g, p.color.b, p.color.a});
+        key.insert(key.end(), {p.centre.x, p.centre.y, p.centre.z, p.radii.x, p.radii.y, p.radii.z, p.color.r,
+                               p.color.g, p.color.b, p.color.a});
     engine::Mesh*& mesh = meshes[key];
     if (!mesh) mesh = PuffMesh(puffs, pixelsPerUnit).release();
-    engine::GameObject* look =
-        engine::CreateLook(engine::PrimitiveType::Sphere, name, parent, glm::vec3(0.f), glm::vec3(1.f), engine::Color::White());
+    engine::GameObject* look = engine::CreateLook(engine::PrimitiveType::Sphere, name, parent, glm::vec3(0.f),
+                                                  glm::vec3(1.f), engine::Color::White());
     look->GetComponent<engine::MeshFilter>()->SetSharedMesh(mesh);
     return look;
 }

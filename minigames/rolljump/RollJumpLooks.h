@@ -41,7 +41,8 @@ std::unique_ptr<engine::Mesh> PuffMesh(std::span<const Puff> puffs, float pixels
 // An object named `name` under `parent` drawing PuffMesh(puffs, pixelsPerUnit), where one unit
 // covers about `pixelsPerUnit` pixels on a 540 x 960 screen; the mesh is shared for the run by
 // every look of the same puffs and detail.
-engine::GameObject* PuffLook(engine::Transform* parent, const std::string& name, std::span<const Puff> puffs, float pixelsPerUnit);
+engine::GameObject* PuffLook(engine::Transform* parent, const std::string& name, std::span<const Puff> puffs,
+                             float pixelsPerUnit);
 
 // The three puffs of a cloud `size` units across its middle puff's height.
 std::array<Puff, 3> CloudPuffs(float size);

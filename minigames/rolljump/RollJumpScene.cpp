@@ -30,9 +30,9 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
-#include <string_view>
 #include <map>
 #include <memory>
+#include <string_view>
 
 namespace RollJumpGame {
 
@@ -238,14 +238,17 @@ RollJumpScene RollJumpScene::Build(Transform* root)
         } else {
             std::array<Puff, 4> hills;
             for (int i = 0; i < 4; ++i)
-                hills[std::size_t(i)] = {{-12.f + 8.f * float(i), -33.f, 30.f}, {8.f, 6.f + 1.5f * float(i % 2), 2.f},
+                hills[std::size_t(i)] = {{-12.f + 8.f * float(i), -33.f, 30.f},
+                                         {8.f, 6.f + 1.5f * float(i % 2), 2.f},
                                          Color(0.35f + 0.05f * float(i % 2), 0.7f, 0.4f, 1.f)};
             PuffLook(far->GetTransform(), "Hills", hills, kPixelsPerUnitAtOne / 60.f);
             // Big far clouds that rise with the camera, so the sky is never bare; they stand behind
             // the hills (whose fronts reach z = 28), not through them.
             for (int i = 0; i < 16; ++i) {
-                Transform* puff = Child(far->GetTransform(), "FarCloud" + std::to_string(i),
-                                        {-11.f + 11.f * float(i % 3) + 2.f * float(i % 2), -44.f + 5.f * float(i), 33.f})->GetTransform();
+                Transform* puff =
+                    Child(far->GetTransform(), "FarCloud" + std::to_string(i),
+                          {-11.f + 11.f * float(i % 3) + 2.f * float(i % 2), -44.f + 5.f * float(i), 33.f})
+                        ->GetTransform();
                 CloudLook(puff, 4.f + float(i % 3), kPixelsPerUnitAtOne / 63.f);
             }
         }
@@ -255,7 +258,8 @@ RollJumpScene RollJumpScene::Build(Transform* root)
             GameObject* puff = Child(drift->GetTransform(), "Puff");
             puff->AddComponent<RollJumpBobUpDown>()->range = 0.3f;
             if (space) Look(puff->GetTransform(), "Comet", glm::vec3(0.f), {0.8f, 0.8f, 0.8f}, Color(0.75f, 0.85f, 1.f, 1.f));
-            else CloudLook(puff->GetTransform(), 1.2f, kPixelsPerUnitAtOne / 26.f);
+            else
+                CloudLook(puff->GetTransform(), 1.2f, kPixelsPerUnitAtOne / 26.f);
         }
         looks[name] = env;
     }

@@ -96,7 +96,8 @@ TEST_F(RollJumpCloudTest, OneMeshCoversThePixelsOfItsThreeSpheresShadedAlike)
         // The spheres: each puff one unit sphere stretched to its half-axes.
         float outline = 0.f;
         for (const Puff& p : CloudPuffs(c.size)) {
-            engine::CreateLook(engine::PrimitiveType::Sphere, "Sphere", root->GetTransform(), p.centre, p.radii * 2.f, p.color);
+            engine::CreateLook(engine::PrimitiveType::Sphere, "Sphere", root->GetTransform(), p.centre, p.radii * 2.f,
+                               p.color);
             const float a = p.radii.x * pixelsPerUnit, b = p.radii.y * pixelsPerUnit;
             outline += glm::pi<float>() * (3.f * (a + b) - std::sqrt((3.f * a + b) * (a + 3.f * b)));
         }
