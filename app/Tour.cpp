@@ -159,6 +159,7 @@ private:
     // real time, so waits also count the wall clock).
     void Frame()
     {
+        if (_options.stopSignal && *_options.stopSignal) engine::Application::Quit();
         if (_options.realtime) {
             std::this_thread::sleep_until(_last + std::chrono::duration<double>(kStep));
             const auto now = Clock::now();

@@ -9,6 +9,7 @@
 
 #include "engine/ui/ScreenChecks.h"
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -35,6 +36,8 @@ struct TourOptions {
     // The local test server, whose control API makes each game the day's game in turn; empty:
     // $WNX_SERVER_URL.
     std::string serverUrl;
+    // Set by the process's stop-signal handler: the tour ends at the next frame, as on a quit.
+    const volatile std::sig_atomic_t* stopSignal = nullptr;
 };
 
 // One stop: what was checked and what each check found.

@@ -138,10 +138,14 @@ int main(int argc, char** argv)
         }
     }
 
+    // Before the tour too: SDL turns a stop signal into a quit event that nothing reads headless.
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
     if (!options.tour.empty()) {
         const bool alone = options.scene != "InitialScene";
         wnx::tour::TourOptions tour;
         tour.folder = options.tour;
+        tour.stopSignal = &g_stopSignal;
         if (alone) tour.scene = options.scene;
         const int code = wnx::tour::RunTour(tour, rendering.width, rendering.height);
         MinigameCommons::GameFlowController::Shutdown();
@@ -152,8 +156,6 @@ int main(int argc, char** argv)
     rendering.frames = limit;
     const auto renderer = SetUpRendering(rendering);
 
-    std::signal(SIGINT, OnStopSignal);
-    std::signal(SIGTERM, OnStopSignal);
     constexpr float kStep = 1.f / 60.f;
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();

@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # Runs the game headless against the local test server until the lobby has loaded, and checks
 # that it wrote a PNG screenshot; with "-" for the file, without a screenshot (the taps of the
-# input script land on the same screen either way). Skipped (exit 0 with a note) when the server cannot start.
+# input script land on the same screen either way). Skipped (exit 0 with a note) when the server
+# cannot start, except under CI, where that is a failure.
 set -euo pipefail
 game=$1
 shot=$2
 root=$(cd "$(dirname "$0")/../.." && pwd)
 if [ ! -d "$root/tests/server/node_modules/graphql" ]; then
+  if [ "${CI:-}" = "true" ]; then
+    echo "FAIL: the local test server's npm packages are missing (npm ci --prefix tests/server)"
+    exit 1
+  fi
   echo "skipped: the local test server's npm packages are missing"
   exit 0
 fi
