@@ -37,7 +37,7 @@ void PlayersAggregator::Rebuild()
         data.playerName = "You";
         data.playerId = int(i);
         playersData.push_back(data);
-        if (PlayerController* controller = playerControllers[i].Get(); controller && controller->isPlayer) {
+        if (PlayerController* controller = playerControllers[i].Get(); controller && controller->data.isPlayer) {
             _mainPlayer = controller;
             _mainPlayerId = int(i);
         }

@@ -144,7 +144,7 @@ void GameController::Update()
         UpdateCurTimeText();
     }
     const PlayerController* player = PlayerController::instance.Get();
-    if (curSessionTime < 0.f && !(player && player->isJumping)) AttempFailed();
+    if (curSessionTime < 0.f && !(player && player->IsJumping())) AttempFailed();
 }
 
 int GameController::Multiplier() const

@@ -24,6 +24,7 @@
 #include "frame/ScenePhysicsSettings.h"
 #include "minigames/crowd/AudienceController.h"
 #include "minigames/dunkmaster/DunkMasterCamera.h"
+#include "minigames/dunkmaster/DunkMasterExtras.h"
 #include "minigames/dunkmaster/DunkMasterRun.h"
 #include "minigames/dunkmaster/DunkMasterSettings.h"
 #include "minigames/dunkmaster/PlayerController.h"
@@ -350,35 +351,32 @@ DunkMasterScene DunkMasterScene::Build(Transform* root, const DunkMasterSettings
     look->AddComponent<engine::Animator>(Animation("Idle", {"Blend", "vel_y"}, {}, {"jumping"}, {}));
     scene.player = character->AddComponent<PlayerController>();
     PlayerController& player = *scene.player;
-    player.isPlayer = true;
-    player.continueMoving = settings.player.continueMoving;
-    player.moveSpeed = settings.player.moveSpeed;
-    player.jumpMoveSpeed = settings.player.jumpMoveSpeed;
-    player.jumpForce = settings.player.jumpForce;
-    player.moveDirectionDamping = settings.player.moveDirectionDamping;
-    player.sphereCollider = sphere;
-    player.lookRoot = look->GetTransform();
-    player.playerAnimatorController = look->GetComponent<engine::Animator>();
-    player.playerRenderer = look->GetComponent<engine::MeshRenderer>();
+    player.data.isPlayer = true;
+    player.data.settings = settings.player;
+    player.data.sphereCollider = sphere;
+    player.data.lookRoot = look->GetTransform();
+    player.data.playerAnimatorController = look->GetComponent<engine::Animator>();
+    player.data.playerRenderer = look->GetComponent<engine::MeshRenderer>();
     for (int i = 0; i < 3; ++i)
-        player.perfectsVFXs[std::size_t(i)] = Child(character->GetTransform(), "Perfect" + std::to_string(i + 1))->AddComponent<engine::ParticleSystem>();
+        player.data.perfectsVFXs[std::size_t(i)] =
+            Child(character->GetTransform(), "Perfect" + std::to_string(i + 1))->AddComponent<engine::ParticleSystem>();
     // The effects play on a score, a perfect shot or a cannon's volley, each a short burst of its
     // own colour, not a stream from the start.
     BurstLook(game.scoreTextVFX.Get(), {1.f, 0.85f, 0.2f, 1.f}, 16, 0.25f);
     BurstLook(game.hoopVFX.Get(), {1.f, 0.5f, 0.1f, 1.f}, 12, 0.2f);
     const glm::vec4 perfectColours[] = {{0.3f, 0.8f, 1.f, 1.f}, {0.4f, 1.f, 0.4f, 1.f}, {1.f, 0.35f, 0.8f, 1.f}};
-    for (int i = 0; i < 3; ++i) BurstLook(player.perfectsVFXs[std::size_t(i)].Get(), perfectColours[i], 20, 0.2f);
+    for (int i = 0; i < 3; ++i) BurstLook(player.data.perfectsVFXs[std::size_t(i)].Get(), perfectColours[i], 20, 0.2f);
     for (engine::ParticleSystem* cannon : cannons) BurstLook(cannon, {1.f, 0.8f, 0.2f, 1.f}, 24, 0.3f);
-    player._soundBallBounce = Sound("dunkmaster_ball_bounce");
-    player._soundBallRun = Sound("dunkmaster_ball_run");
-    player._soundBallFire01 = Sound("dunkmaster_ball_fire_01");
-    player._soundBallFire02 = Sound("dunkmaster_ball_fire_02");
-    player._soundBallFire03 = Sound("dunkmaster_ball_fire_03");
-    player._soundScoreSwoosh = Sound("dunkmaster_score_swoosh");
-    player._soundScoreNormal = Sound("dunkmaster_score_normal");
-    player._soundHoopRim = Sound("dunkmaster_hoop_rim");
-    player._soundHoopBackboard = Sound("dunkmaster_hoop_backboard");
-    player._soundSpringBoardBounce = Sound("dunkmaster_springboard_bounce");
+    player.data.soundBallBounce = Sound("dunkmaster_ball_bounce");
+    player.data.soundBallRun = Sound("dunkmaster_ball_run");
+    player.data.soundBallFire01 = Sound("dunkmaster_ball_fire_01");
+    player.data.soundBallFire02 = Sound("dunkmaster_ball_fire_02");
+    player.data.soundBallFire03 = Sound("dunkmaster_ball_fire_03");
+    player.data.soundScoreSwoosh = Sound("dunkmaster_score_swoosh");
+    player.data.soundScoreNormal = Sound("dunkmaster_score_normal");
+    player.data.soundHoopRim = Sound("dunkmaster_hoop_rim");
+    player.data.soundHoopBackboard = Sound("dunkmaster_hoop_backboard");
+    player.data.soundSpringBoardBounce = Sound("dunkmaster_springboard_bounce");
     // The marker lies on the boards where the character heads, an arrow along its direction.
     GameObject* markerObject = Child(character->GetTransform(), "MoveMarker");
     Look(markerObject->GetTransform(), PrimitiveType::Cylinder, "Disc", {0.f, 0.03f - scene.characterRadius, 0.f}, {0.6f, 0.01f, 0.6f},

@@ -89,7 +89,7 @@ TEST_P(DunkMasterPersonTest, APersonsDragRunsOntoTheSpringboardAndDunks)
     bool jumped = false, counted = false;
     for (int frame = 0; frame < 100 && manager->Score().Value() == 0; ++frame) {
         Step(1);
-        jumped = jumped || Player().isJumping;
+        jumped = jumped || Player().IsJumping();
         counted = counted || Game().curSessionTime < Game().sessionTime;
     }
     EXPECT_TRUE(jumped) << "the springboard threw it";
@@ -97,7 +97,7 @@ TEST_P(DunkMasterPersonTest, APersonsDragRunsOntoTheSpringboardAndDunks)
     EXPECT_GT(manager->Score().Value(), 0) << "the throw went down through the ring";
     EXPECT_NEAR(Game().curSessionTime, Game().sessionTime, 0.02f) << "the basket reset the clock";
     Seconds(2.0);
-    EXPECT_FALSE(Player().isJumping);
+    EXPECT_FALSE(Player().IsJumping());
     EXPECT_LT(glm::length(Body().Velocity()), 0.5f) << "the lifted finger stops it";
 
     // The same drag held for ten seconds: across the court, over the far springboard's throw and
@@ -152,7 +152,7 @@ void HashRun(DunkMasterTest& t, engine::StateHash& hash)
     hash.Add(t.Player().GetTransform()->Position());
     hash.Add(t.Body().Velocity());
     hash.Add(t.scene.camera->GetTransform()->Position());
-    hash.Add(t.Player().directionAngle);
+    hash.Add(t.Player().DirectionAngle());
     hash.Add(t.Game().curSessionTime);
     hash.Add(t.Game().curScore);
 }

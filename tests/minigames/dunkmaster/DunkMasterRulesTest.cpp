@@ -27,7 +27,13 @@ void Dunk(DunkMasterTest& t, bool touchRim)
 {
     t.Fly(t.scene.rim->Position() + glm::vec3(0.f, 2.f, 0.f), {0.f, -5.f, 0.f});
     t.Player().OnTriggerEnter(Trigger(PlayerController::PreScoreTriggerName));
-    if (touchRim) t.Player().isHoopTouched = true;
+    if (touchRim) {
+        // The ring touched on the way down, as the physics reports it.
+        engine::Collision touch;
+        touch.gameObject = engine::GameObject::Find("RimPiece0");
+        ASSERT_NE(touch.gameObject, nullptr);
+        t.Player().OnCollisionEnter(touch);
+    }
     t.Player().OnTriggerEnter(Trigger(PlayerController::ScoreTriggerName));
 }
 
@@ -51,17 +57,17 @@ TEST_F(DunkMasterTest, SwooshesInARowScoreMoreAndARimBasketEndsTheStreak)
         total += expected[i] * 2;
         EXPECT_EQ(manager->Score().Value(), total) << "swoosh " << i + 1;
         EXPECT_EQ(Game().curScore, total);
-        Player().isJumping = false;
+        Player().SetJumping(false);
     }
-    EXPECT_EQ(Player().hoopPerfectsCount, 5);
-    EXPECT_TRUE(Player().perfectsVFXs[2]->IsPlaying());
+    EXPECT_EQ(Player().HoopPerfectsCount(), 5);
+    EXPECT_TRUE(Player().data.perfectsVFXs[2]->IsPlaying());
     EXPECT_EQ(Count("dunkmaster_score_swoosh"), 5);
     EXPECT_EQ(Count("dunkmaster_ball_fire_03"), 3);
 
     Dunk(*this, true);
     EXPECT_EQ(manager->Score().Value(), total + 20) << "a rim basket scores 10, times the multiplier";
-    EXPECT_EQ(Player().hoopPerfectsCount, 0);
-    for (const auto& effect : Player().perfectsVFXs) EXPECT_FALSE(effect->IsPlaying());
+    EXPECT_EQ(Player().HoopPerfectsCount(), 0);
+    for (const auto& effect : Player().data.perfectsVFXs) EXPECT_FALSE(effect->IsPlaying());
     EXPECT_EQ(Count("dunkmaster_score_normal"), 1);
 }
 
@@ -79,7 +85,7 @@ TEST_F(DunkMasterTest, OnlyAFallThroughTheRingFromAboveIsABasket)
         if (c.passAbove) Player().OnTriggerEnter(Trigger(PlayerController::PreScoreTriggerName));
         Player().OnTriggerEnter(Trigger(PlayerController::ScoreTriggerName));
         EXPECT_EQ(manager->Score().Value(), 0) << c.what;
-        EXPECT_FALSE(Player().isHasBeenScored) << c.what;
+        EXPECT_FALSE(Player().HasBeenScored()) << c.what;
     }
     // One basket per jump.
     Dunk(*this, false);
@@ -101,7 +107,7 @@ TEST_F(DunkMasterTest, TheShotClockShowsEachSecondAndBuzzesAtZero)
     std::vector<engine::Color> colours;
     while (Game().curSessionTime > -0.001f && Game().curSessionTime < 5.01f && manager->AttemptsLeft().Value() == 3) {
         // Held in the air, so the clock runs below zero without costing an attempt yet.
-        Player().isJumping = true;
+        Player().SetJumping(true);
         Step(1);
         const std::string& text = Game().curTimeText->GetText();
         if (shown.empty() || shown.back() != text) {
@@ -117,7 +123,7 @@ TEST_F(DunkMasterTest, TheShotClockShowsEachSecondAndBuzzesAtZero)
     EXPECT_EQ(manager->AttemptsLeft().Value(), 3) << "expired in the air: the landing decides";
 
     // Landing on the expired clock costs the attempt and leaves it full and idle.
-    Player().isJumping = false;
+    Player().SetJumping(false);
     Step(1);
     EXPECT_EQ(manager->AttemptsLeft().Value(), 2);
     EXPECT_FLOAT_EQ(Game().curSessionTime, Game().sessionTime);
@@ -192,12 +198,12 @@ TEST_F(DunkMasterTest, AStandingJumpGoesStraightUp)
     const glm::vec3 v = Body().Velocity();
     EXPECT_FALSE(std::isnan(v.x) || std::isnan(v.z));
     EXPECT_EQ(v, glm::vec3(0.f, 30.f, 0.f));
-    EXPECT_EQ(Player().jumpVel, glm::vec3(0.f));
+    EXPECT_EQ(Player().JumpVelocity(), glm::vec3(0.f));
     EXPECT_TRUE(Game()._isGameTimerForlifeLoseActive) << "a jump arms the clock";
     EXPECT_EQ(Count("dunkmaster_springboard_bounce"), 1);
 
     // Running: 2.2 times the run speed forward.
-    Player().isJumping = false;
+    Player().SetJumping(false);
     Body().SetVelocity({0.f, 0.f, -7.f});
     Player().OnJump();
     EXPECT_NEAR(Body().Velocity().z, -15.4f, 1e-4f);
@@ -208,18 +214,18 @@ TEST_F(DunkMasterTest, TheDragSetsTheDirectionTurnedByTheCameraAndLiftingStops)
 {
     BuildDunkMaster();
     StartPlay();
-    Player().directionAngle = 90.f;
+    Player().SetDirectionAngle(90.f);
     Player().OnTouchStart({500.f, 500.f});
     // The finger on its anchor has no direction (not a NaN one).
     Player().OnTouchHeld({500.f, 500.f});
-    EXPECT_EQ(Player().targetMoveDirection, glm::vec3(0.f));
+    EXPECT_EQ(Player().TargetMoveDirection(), glm::vec3(0.f));
     // Screen up becomes the camera's forward; the drag's length sets no speed.
     Player().OnTouchHeld({500.f, 560.f});
-    EXPECT_NEAR(Player().targetMoveDirection.x, 1.f, 1e-5f);
-    EXPECT_NEAR(Player().targetMoveDirection.z, 0.f, 1e-5f);
+    EXPECT_NEAR(Player().TargetMoveDirection().x, 1.f, 1e-5f);
+    EXPECT_NEAR(Player().TargetMoveDirection().z, 0.f, 1e-5f);
     // Far from the anchor, the anchor follows the finger.
     Player().OnTouchHeld({500.f, 900.f});
-    EXPECT_NEAR(Player().startTouch.y, 900.f - 1080.f * 0.1f * std::sqrt(2.f), 0.01f);
+    EXPECT_NEAR(Player().StartTouch().y, 900.f - 1080.f * 0.1f * std::sqrt(2.f), 0.01f);
     Step(10);
     EXPECT_GT(glm::length(Body().Velocity()), 6.f);
     Player().OnTouchUp();
@@ -234,18 +240,18 @@ TEST_F(DunkMasterTest, WithContinueMovingTheDirectionStaysAndANewTouchWaitsForAM
 {
     BuildDunkMaster();
     StartPlay();
-    Player().continueMoving = true;
-    Player().directionAngle = 0.f;
+    Player().data.settings.continueMoving = true;
+    Player().SetDirectionAngle(0.f);
     Player().OnTouchStart({500.f, 500.f});
     Player().OnTouchHeld({560.f, 500.f});
-    EXPECT_NEAR(Player().targetMoveDirection.x, 1.f, 1e-5f);
+    EXPECT_NEAR(Player().TargetMoveDirection().x, 1.f, 1e-5f);
     Player().OnTouchUp();
-    EXPECT_NEAR(Player().targetMoveDirection.x, 1.f, 1e-5f);
+    EXPECT_NEAR(Player().TargetMoveDirection().x, 1.f, 1e-5f);
     Player().OnTouchStart({300.f, 300.f});
     Player().OnTouchHeld({300.f, 300.f});
-    EXPECT_NEAR(Player().targetMoveDirection.x, 1.f, 1e-5f) << "unchanged until the finger moves";
+    EXPECT_NEAR(Player().TargetMoveDirection().x, 1.f, 1e-5f) << "unchanged until the finger moves";
     Player().OnTouchHeld({300.f, 360.f});
-    EXPECT_NEAR(Player().targetMoveDirection.z, 1.f, 1e-5f);
+    EXPECT_NEAR(Player().TargetMoveDirection().z, 1.f, 1e-5f);
 }
 
 TEST_F(DunkMasterTest, LandingEndsTheJumpAndAJumpWithoutABasketBreaksTheStreak)
@@ -253,17 +259,17 @@ TEST_F(DunkMasterTest, LandingEndsTheJumpAndAJumpWithoutABasketBreaksTheStreak)
     BuildDunkMaster();
     StartPlay();
     Dunk(*this, false);
-    ASSERT_EQ(Player().hoopPerfectsCount, 1);
+    ASSERT_EQ(Player().HoopPerfectsCount(), 1);
     // Lands after the basket: the streak survives.
-    ASSERT_TRUE(wnx::test::RunUntil([&] { return !Player().isJumping; }, 240, "the landing"));
-    EXPECT_EQ(Player().hoopPerfectsCount, 1);
-    EXPECT_EQ(Player().targetMoveDirection, glm::vec3(0.f));
+    ASSERT_TRUE(wnx::test::RunUntil([&] { return !Player().IsJumping(); }, 240, "the landing"));
+    EXPECT_EQ(Player().HoopPerfectsCount(), 1);
+    EXPECT_EQ(Player().TargetMoveDirection(), glm::vec3(0.f));
     EXPECT_EQ(Count("dunkmaster_ball_bounce"), 1);
     // A jump without a basket ends it.
     Fly({-6.f, 3.f, -6.f}, {0.f, 1.f, 0.f});
-    ASSERT_TRUE(wnx::test::RunUntil([&] { return !Player().isJumping; }, 240, "the second landing"));
-    EXPECT_EQ(Player().hoopPerfectsCount, 0);
-    EXPECT_FALSE(Player().perfectsVFXs[0]->IsPlaying());
+    ASSERT_TRUE(wnx::test::RunUntil([&] { return !Player().IsJumping(); }, 240, "the second landing"));
+    EXPECT_EQ(Player().HoopPerfectsCount(), 0);
+    EXPECT_FALSE(Player().data.perfectsVFXs[0]->IsPlaying());
 }
 
 TEST_F(DunkMasterTest, AJumpStartsTheClockAndOnlyALandingAfterItRanOutCostsAnAttempt)
@@ -274,7 +280,7 @@ TEST_F(DunkMasterTest, AJumpStartsTheClockAndOnlyALandingAfterItRanOutCostsAnAtt
     EXPECT_FLOAT_EQ(Game().curSessionTime, 5.f) << "idle before the first jump";
     // A throw straight up lands long before 5 s.
     Fly({-6.f, 0.5f, -6.f}, {0.f, 30.f, 0.f});
-    ASSERT_TRUE(wnx::test::RunUntil([&] { return !Player().isJumping; }, 240, "the landing"));
+    ASSERT_TRUE(wnx::test::RunUntil([&] { return !Player().IsJumping(); }, 240, "the landing"));
     EXPECT_EQ(manager->AttemptsLeft().Value(), 3);
     EXPECT_LT(Game().curSessionTime, 5.f);
     ASSERT_TRUE(wnx::test::RunUntil([&] { return manager->AttemptsLeft().Value() == 2; }, 6 * 60, "the lost attempt"));
@@ -308,7 +314,7 @@ TEST_F(DunkMasterTest, OneCameraPlacementSetsTheViewAndTurnsTheDrag)
 {
     settingsJson = R"({"cameraPositions": [{"position": [20, 14, 0], "euler": [25, 270, 0]}]})";
     BuildDunkMaster();
-    EXPECT_NEAR(Player().directionAngle, 270.f, 1e-3f);
+    EXPECT_NEAR(Player().DirectionAngle(), 270.f, 1e-3f);
     EXPECT_NEAR(scene.hint->data.angleOffset, 270.f, 1e-3f);
     StartPlay();
     const float height = scene.camera->GetTransform()->Position().y;
@@ -321,7 +327,7 @@ TEST_F(DunkMasterTest, TheMarkerShowsTheDirectionAndSitsOnTheCharacterWhenTheFin
 {
     BuildDunkMaster();
     StartPlay();
-    Player().directionAngle = 0.f;
+    Player().SetDirectionAngle(0.f);
     Player().OnTouchStart({500.f, 500.f});
     Player().OnTouchHeld({560.f, 500.f});
     Step(1);
