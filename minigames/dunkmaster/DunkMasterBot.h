@@ -30,7 +30,7 @@ inline DunkMasterScene FindLoadedScene()
     DunkMasterScene scene;
     scene.player = PlayerController::instance.Get();
     scene.game = GameController::instance.Get();
-    if (scene.game && scene.game->hoopRotationRoot) scene.rim = scene.game->hoopRotationRoot->Find("Rim");
+    if (scene.game && scene.game->data.hoopRotationRoot) scene.rim = scene.game->data.hoopRotationRoot->Find("Rim");
     scene.springboards = engine::Object::FindObjectsOfType<ThrowTriggerController>();
     return scene;
 }

@@ -96,7 +96,7 @@ void MoveMarkerController::Start()
 void MoveMarkerController::Update()
 {
     const GameController* game = GameController::instance.Get();
-    if (!game || !game->isGameStarted || game->isGameEnded) return;
+    if (!game || !game->IsGameStarted() || game->IsGameEnded()) return;
     const PlayerController* player = PlayerController::instance.Get();
     if (!player) return;
     run_.dir = player->TargetMoveDirection();

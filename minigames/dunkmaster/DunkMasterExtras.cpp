@@ -127,7 +127,7 @@ void TeamZoneController::OnTriggerEnter(engine::Collider* other)
 {
     if (!other) return;
     const GameController* game = GameController::instance.Get();
-    if (game && !game->isGameStarted) return;
+    if (game && !game->IsGameStarted()) return;
     engine::GameObject* go = other->GetGameObject();
     if (go->Layer() != _playerLayer) return;
     PlayerController* player = go->GetComponentInParent<PlayerController>();

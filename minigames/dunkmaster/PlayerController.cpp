@@ -101,7 +101,7 @@ void PlayerController::OnDestroy()
 bool PlayerController::Playing() const
 {
     const GameController* game = run_.gameManager.Get();
-    return game && game->isGameStarted && !game->isGameEnded;
+    return game && game->IsGameStarted() && !game->IsGameEnded();
 }
 
 void PlayerController::OnTouchStart(glm::vec2 position)

@@ -3,6 +3,7 @@
 #include "engine/anim/ParticleSystem.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
+#include "minigames/crowd/AudienceController.h"
 #include "minigames/dunkmaster/DunkMasterCamera.h"
 #include "minigames/dunkmaster/DunkMasterExtras.h"
 #include "minigames/dunkmaster/PlayerController.h"
@@ -43,7 +44,14 @@ std::string JumpForce(std::string_view text)
     return read ? std::to_string(int(read->settings.jumpForce)) : read.Error().Message();
 }
 
-TEST(DunkMasterDataTest, TheCameraTheMarkerAndTheCharacterReadTheirMembersAndAWrongTypeNamesIt)
+// The controller's points for a basket, or what the reader refused.
+std::string PointsPerBasket(std::string_view text)
+{
+    const auto read = Minigames::Framework::ReadSettings<DunkMaster::GameController::Data>(text);
+    return read ? std::to_string(read->settings.pointsPerBasket) : read.Error().Message();
+}
+
+TEST(DunkMasterDataTest, TheCameraTheMarkerTheCharacterAndTheControllerReadTheirMembersAndAWrongTypeNamesIt)
 {
     using wnx::test::ReadDataMember;
     const wnx::test::DataReadCase cases[] = {
@@ -61,6 +69,10 @@ TEST(DunkMasterDataTest, TheCameraTheMarkerAndTheCharacterReadTheirMembersAndAWr
         {R"({"isPlayer": 1})", [](auto t) { return ReadDataMember(t, &DunkMaster::PlayerController::Data::isPlayer); },
          "isPlayer: expected a boolean, got an integer"},
         {R"({"settings": {"jumpForce": "high"}})", JumpForce, "settings.jumpForce: expected a number, got a string"},
+        {R"({"settings": {"pointsPerBasket": 12}})", PointsPerBasket, "12"},
+        {R"({"settings": {"sessionTime": 0}})", PointsPerBasket, "settings.sessionTime: must be above 0"},
+        {R"({"hoopPositions": [{"scoreThreshold": "x"}]})", PointsPerBasket,
+         "hoopPositions[0].scoreThreshold: expected a 32-bit integer, got a string"},
     };
     wnx::test::ExpectDataReads(cases);
 }
