@@ -429,7 +429,7 @@ CitySmashScene CitySmashScene::Build(Transform* root, const CitySmashSettings& s
         Box(root, side < 0.f ? "NearWallLeft" : "NearWallRight", {side * (DeathZoneHalfWidth + nearWall * 0.5f), 0.5f, NearZ},
             {nearWall, WallHeight, 1.f}, Color(0.72f, 0.35f, 0.25f, 1.f), layers.walls);
     scene.deathZone = deathZone->AddComponent<DeathZone>();
-    scene.deathZone->_ballDestroyVfx = fx.burst;
+    scene.deathZone->data.ballDestroyVfx = fx.burst;
     // Fireworks that leave the stage (between platforms, or too fast for a wall) burst on its bounds.
     GameObject* bounds = Child(root, "Bounds");
     const float reach = 2.f * StageHalfWidth + 4.f;
@@ -533,7 +533,7 @@ CitySmashScene CitySmashScene::Build(Transform* root, const CitySmashSettings& s
     scene.scoreText = Hud::BuildScoreText(canvas->GetTransform());
     scene.hud = Hud::BuildHud<CitySmashHUD>(canvas->GetTransform(), "CitySmashHUD");
     scene.scoreLabel = canvas->GetGameObject()->AddComponent<CitySmashScoreLabel>();
-    scene.scoreLabel->scoresLabel = scene.scoreText;
+    scene.scoreLabel->data.scoresLabel = scene.scoreText;
     return scene;
 }
 
