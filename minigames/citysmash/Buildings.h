@@ -5,14 +5,17 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/ParticleSystem.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/physics/Collision.h"
 #include "frame/ObjectPools.h"
 #include "minigames/framework/MinigameContract.h"
+#include "server/model/JsonValue.h"
 
 #include <glm/glm.hpp>
 
+#include <tuple>
 #include <vector>
 
 namespace CitySmash {
@@ -25,13 +28,25 @@ class PinataMascotController : public engine::Component {
 public:
     static const int SpeedId, CelebrateId, WorriedId, HitId, HitTypeId;
 
-    engine::Ref<engine::Animator> _pinataAnimator;
-    int _maxHitType = 2;
-    float _minSpeed = 0.9f, _maxSpeed = 1.2f;
-    float _detonateDelay = 0.2f;
-    engine::Ref<PoolableEffect> _detonateVFXPrefab;
-    engine::Ref<engine::ParticleSystem> _sweatVFX;
-    float _sfxDelayMin = 0.3f, _sfxDelayMax = 0.8f;
+    struct Data {
+        engine::Ref<engine::Animator> pinataAnimator;
+        int maxHitType = 2;
+        float minSpeed = 0.9f, maxSpeed = 1.2f;
+        float detonateDelay = 0.2f;
+        engine::Ref<PoolableEffect> detonateVFXPrefab;
+        engine::Ref<engine::ParticleSystem> sweatVFX;
+        float sfxDelayMin = 0.3f, sfxDelayMax = 0.8f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(
+                JsonMember("maxHitType", &Data::maxHitType), JsonMember("minSpeed", &Data::minSpeed),
+                JsonMember("maxSpeed", &Data::maxSpeed), JsonMember("detonateDelay", &Data::detonateDelay),
+                JsonMember("sfxDelayMin", &Data::sfxDelayMin), JsonMember("sfxDelayMax", &Data::sfxDelayMax));
+        }
+    };
+    Data data;
 
     void Activate();
     void PinataHit(bool lastObject);
@@ -42,15 +57,18 @@ public:
     void PlayerHit();
     engine::Routine CheerDelayCorr(float delay, bool isSFX);
 
-    int CurrentHitType() const { return _currHitType; }
-    float ReactionDelay() const { return _sfxRandom; }
-    bool IsDetonating() const { return _detonating; }
+    int CurrentHitType() const { return run_.currHitType; }
+    float ReactionDelay() const { return run_.sfxRandom; }
+    bool IsDetonating() const { return run_.detonating; }
 
 private:
-    int _currHitType = 0;
-    float _sfxRandom = 0.3f;
-    engine::Ref<CitySmash::GameManager> _gameManager;
-    bool _detonating = false;
+    struct Run {
+        int currHitType = 0;
+        float sfxRandom = 0.3f;
+        engine::Ref<CitySmash::GameManager> gameManager;
+        bool detonating = false;
+    };
+    engine::Fresh<Run> run_;
 };
 
 namespace CitySmash {
@@ -61,15 +79,28 @@ class DestroyableObjectBehaviour : public engine::Component,
 public:
     static constexpr int LastObjectLayer = 16;
 
-    engine::Ref<PoolableEffect> _exlosionVfxPrefab;
-    engine::Ref<engine::ParticleSystem> _smokeParticles;
-    engine::Ref<PinataMascotController> _pinataObject;
-    float _explodeImpusle = 2.f;
-    glm::vec3 _explodeOffset{0.f, 9.f, 0.f};
-    float _maxAngularVelocity = 16.f;
-    float _velocityDamper = 0.2f;
-    bool isJustMascot = false;
-    float _sfxPinataScreamVolume = 1.5f;
+    struct Data {
+        engine::Ref<PoolableEffect> exlosionVfxPrefab;
+        engine::Ref<engine::ParticleSystem> smokeParticles;
+        engine::Ref<PinataMascotController> pinataObject;
+        float explodeImpusle = 2.f;
+        glm::vec3 explodeOffset{0.f, 9.f, 0.f};
+        float maxAngularVelocity = 16.f;
+        float velocityDamper = 0.2f;
+        bool isJustMascot = false;
+        float sfxPinataScreamVolume = 1.5f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(
+                JsonMember("explodeImpusle", &Data::explodeImpusle), JsonMember("explodeOffset", &Data::explodeOffset),
+                JsonMember("maxAngularVelocity", &Data::maxAngularVelocity),
+                JsonMember("velocityDamper", &Data::velocityDamper), JsonMember("isJustMascot", &Data::isJustMascot),
+                JsonMember("sfxPinataScreamVolume", &Data::sfxPinataScreamVolume));
+        }
+    };
+    Data data;
 
     void Start() override;
     void Update() override;
@@ -84,22 +115,26 @@ public:
     glm::vec3 GetEmitWorldPosition() const override;
     std::string GetEmitterType() const override { return "destroyableObjectBehaviour"; }
 
-    const std::vector<engine::Ref<engine::GameObject>>& Blocks() const { return _blocks; }
-    bool CanBeDestroyed() const { return _canBeDestroyed; }
-    bool IsSinking() const { return _sinking; }
+    const std::vector<engine::Ref<engine::GameObject>>& Blocks() const { return run_.blocks; }
+    bool CanBeDestroyed() const { return run_.canBeDestroyed; }
+    bool IsSinking() const { return run_.sinking; }
 
 private:
     void FinishSinking();
 
-    std::vector<engine::Ref<engine::GameObject>> _blocks;
-    float _blockFallTimer = 0.2f;
-    bool _canBeDestroyed = true;
-    engine::Ref<GameManager> _gameManager;
-    // The hit routine, advanced by the frame: the building sinks from its start height by `drop`.
-    bool _sinking = false;
-    float _sinkTimeLeft = 0.f;
-    float _sinkStartHeight = 0.f;
-    float _sinkDrop = 0.f;
+    struct Run {
+        std::vector<engine::Ref<engine::GameObject>> blocks;
+        // The game's block fall time, taken at Start.
+        float blockFallTimer = 0.2f;
+        bool canBeDestroyed = true;
+        engine::Ref<GameManager> gameManager;
+        // The hit routine, advanced by the frame: the building sinks from its start height by `drop`.
+        bool sinking = false;
+        float sinkTimeLeft = 0.f;
+        float sinkStartHeight = 0.f;
+        float sinkDrop = 0.f;
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace CitySmash

@@ -227,8 +227,8 @@ GameObject* PlatformTemplate(Transform* templates, const std::string& name, cons
         building->SetLayer(layers.buildings);
         building->AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
         auto* behaviour = building->AddComponent<DestroyableObjectBehaviour>();
-        behaviour->_exlosionVfxPrefab = explosion;
-        behaviour->isJustMascot = b.justMascot;
+        behaviour->data.exlosionVfxPrefab = explosion;
+        behaviour->data.isJustMascot = b.justMascot;
         // Block j's centre stands j above the ground, so each break sinks the building by one.
         const int blocks = b.justMascot ? 0 : b.blocks;
         // Each building in a colour of its own, its blocks alternating light and dark storeys. A
@@ -247,8 +247,8 @@ GameObject* PlatformTemplate(Transform* templates, const std::string& name, cons
         if (!b.mascot) continue;
         GameObject* mascot = Child(building->GetTransform(), "Mascot", {0.f, blocks > 0 ? float(blocks) - 0.5f : -0.5f, 0.f});
         auto* controller = mascot->AddComponent<PinataMascotController>();
-        controller->_pinataAnimator = mascot->AddComponent<engine::Animator>(pinata);
-        controller->_detonateVFXPrefab = mascotBurst;
+        controller->data.pinataAnimator = mascot->AddComponent<engine::Animator>(pinata);
+        controller->data.detonateVFXPrefab = mascotBurst;
         GameObject* body = Shape(engine::PrimitiveType::Sphere, mascot->GetTransform(), "Body", {0.f, 0.45f, 0.f}, glm::vec3(0.8f),
                                  Color(0.75f, 0.35f, 0.95f, 1.f), layers.mascot);
         for (float side : {-1.f, 1.f}) {
@@ -258,8 +258,8 @@ GameObject* PlatformTemplate(Transform* templates, const std::string& name, cons
             Shape(engine::PrimitiveType::Capsule, body->GetTransform(), "Ear", {side * 0.3f, 0.55f, 0.f}, {0.15f, 0.3f, 0.15f},
                   Color(1.f, 0.55f, 0.75f, 1.f));
         }
-        controller->_sweatVFX = Particles(mascot->GetTransform(), "Sweat", 8, true);
-        behaviour->_pinataObject = controller;
+        controller->data.sweatVFX = Particles(mascot->GetTransform(), "Sweat", 8, true);
+        behaviour->data.pinataObject = controller;
     }
     platform->AddComponent<PlatformController>();
     return platform;
@@ -429,7 +429,7 @@ CitySmashScene CitySmashScene::Build(Transform* root, const CitySmashSettings& s
         Box(root, side < 0.f ? "NearWallLeft" : "NearWallRight", {side * (DeathZoneHalfWidth + nearWall * 0.5f), 0.5f, NearZ},
             {nearWall, WallHeight, 1.f}, Color(0.72f, 0.35f, 0.25f, 1.f), layers.walls);
     scene.deathZone = deathZone->AddComponent<DeathZone>();
-    scene.deathZone->_ballDestroyVfx = fx.burst;
+    scene.deathZone->data.ballDestroyVfx = fx.burst;
     // Fireworks that leave the stage (between platforms, or too fast for a wall) burst on its bounds.
     GameObject* bounds = Child(root, "Bounds");
     const float reach = 2.f * StageHalfWidth + 4.f;
@@ -533,7 +533,7 @@ CitySmashScene CitySmashScene::Build(Transform* root, const CitySmashSettings& s
     scene.scoreText = Hud::BuildScoreText(canvas->GetTransform());
     scene.hud = Hud::BuildHud<CitySmashHUD>(canvas->GetTransform(), "CitySmashHUD");
     scene.scoreLabel = canvas->GetGameObject()->AddComponent<CitySmashScoreLabel>();
-    scene.scoreLabel->scoresLabel = scene.scoreText;
+    scene.scoreLabel->data.scoresLabel = scene.scoreText;
     return scene;
 }
 

@@ -345,7 +345,7 @@ void DeathZone::OnCollisionEnter(const engine::Collision& collision)
 void TouchZone::OnEnable()
 {
     // A finger held while the zone was off presses nothing: only a new touch does.
-    _pressed = false;
+    run_.pressed = false;
 }
 
 void TouchZone::Update()
@@ -356,13 +356,13 @@ void TouchZone::Update()
         if (touch.phase != engine::TouchPhase::Ended && touch.phase != engine::TouchPhase::Canceled) held = true;
     }
     PlayerController* player = PlayerController::Instance.Get();
-    if (began && !_pressed && player) {
-        _pressed = true;
+    if (began && !run_.pressed && player) {
+        run_.pressed = true;
         player->OnScreenPressed();
     }
     if (!held) {
-        if (_pressed && player) player->OnScreenReleased();
-        _pressed = false;
+        if (run_.pressed && player) player->OnScreenReleased();
+        run_.pressed = false;
     }
 }
 
@@ -371,12 +371,12 @@ void TouchZone::Update()
 void CitySmashScoreLabel::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                                rx::CompositeDisposable* lifetime)
 {
-    _minigameInstance = container->GetService<MinigameManager>();
-    MinigameManager* manager = _minigameInstance.Get();
+    run_.minigameInstance = container->GetService<MinigameManager>();
+    MinigameManager* manager = run_.minigameInstance.Get();
     if (!manager) return;
     manager->Score()
         .AsObservable()
-        .Subscribe([label = scoresLabel](int score) {
+        .Subscribe([label = data.scoresLabel](int score) {
             if (label) label->SetText(std::to_string(score));
         })
         .AddTo(*lifetime);

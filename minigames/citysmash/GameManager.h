@@ -5,6 +5,7 @@
 // zone that turns a held finger into firing.
 
 #include "engine/anim/ParticleSystem.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/physics/Collision.h"
@@ -17,6 +18,7 @@
 #include "services/SoundSender.h"
 
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace Minigames::Crowd {
@@ -140,7 +142,14 @@ private:
 // The firework-catching strip before the goose: a firework that touches it is a strike.
 class DeathZone : public engine::Component, public engine::ICollisionHandler {
 public:
-    engine::Ref<PoolableEffect> _ballDestroyVfx;
+    // Scene pieces only: nothing here is read from a file.
+    struct Data {
+        engine::Ref<PoolableEffect> ballDestroyVfx;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data data;
+
     void OnCollisionEnter(const engine::Collision& collision) override;
 };
 
@@ -152,19 +161,31 @@ public:
     void Update() override;
 
 private:
-    bool _pressed = false;
+    struct Run {
+        bool pressed = false;
+    };
+    engine::Fresh<Run> run_;
 };
 
 // Writes the run's score into its label.
 class CitySmashScoreLabel : public engine::Component, public MinigameCommons::IDependency {
 public:
-    engine::Ref<engine::Text> scoresLabel;
+    struct Data {
+        engine::Ref<engine::Text> scoresLabel;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data data;
+
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
     void Dispose() override {}
 
 private:
-    engine::Ref<Minigames::Framework::MinigameManager> _minigameInstance;
+    struct Run {
+        engine::Ref<Minigames::Framework::MinigameManager> minigameInstance;
+    };
+    engine::Fresh<Run> run_;
 };
 
 // The in-run HUD: the framework's, with its pause button.

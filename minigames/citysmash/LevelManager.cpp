@@ -148,7 +148,7 @@ void PlatformController::PinataActivate()
     if (!run_.found) SetDestroyableObjects();
     for (const auto& ref : run_.destroyableObjects)
         if (DestroyableObjectBehaviour* building = ref.Get())
-            if (PinataMascotController* mascot = building->_pinataObject.Get()) mascot->Activate();
+            if (PinataMascotController* mascot = building->data.pinataObject.Get()) mascot->Activate();
 }
 
 void PlatformController::PinataHeckle()
@@ -157,7 +157,7 @@ void PlatformController::PinataHeckle()
     int found = 0;
     for (const auto& ref : run_.destroyableObjects) {
         DestroyableObjectBehaviour* building = ref.Get();
-        PinataMascotController* mascot = building ? building->_pinataObject.Get() : nullptr;
+        PinataMascotController* mascot = building ? building->data.pinataObject.Get() : nullptr;
         if (!mascot) continue;
         if (found < 2) mascot->PlayerHitSFX(found);
         else mascot->PlayerHit();

@@ -11,37 +11,37 @@ namespace DropDownGame {
 
 void DropDownCameraController::FixedUpdate()
 {
-    if (!m_playerObject) return;
+    if (!data.m_playerObject) return;
     engine::Transform* rig = GetTransform();
     const glm::vec3 at = rig->Position();
-    const float follow = m_playerObject->GetTransform()->Position().y + m_camOffset.y;
+    const float follow = data.m_playerObject->GetTransform()->Position().y + data.m_camOffset.y;
     if (at.y > follow) rig->SetPosition({at.x, follow, at.z});
 }
 
 void DropDownCameraController::CamShake()
 {
-    if (!m_camObjectMain) {
+    if (!data.m_camObjectMain) {
         WNXLogger::LogWarning(GetGameObject()->Name() + " DropDownCameraController: m_camObject is null!", this);
         return;
     }
-    if (m_isShaking) return;
-    m_isShaking = true;
-    StartCoroutine(Shake(m_camShakeDuration));
+    if (run_.m_isShaking) return;
+    run_.m_isShaking = true;
+    StartCoroutine(Shake(data.m_camShakeDuration));
 }
 
 engine::Routine DropDownCameraController::Shake(float shakeTime)
 {
-    if (!m_camObjectMain) co_return;
-    engine::Transform* cam = m_camObjectMain->GetTransform();
+    if (!data.m_camObjectMain) co_return;
+    engine::Transform* cam = data.m_camObjectMain->GetTransform();
     const glm::vec3 rest = cam->LocalPosition();
     const double end = engine::Time::UnscaledTime() + double(shakeTime);
     while (engine::Time::UnscaledTime() < end) {
         const float u = engine::Random::Value(), v = engine::Random::Value();
-        cam->SetLocalPosition({m_camShakePower * (2.f * u - 1.f), m_camShakePower * (2.f * v - 1.f), rest.z});
+        cam->SetLocalPosition({data.m_camShakePower * (2.f * u - 1.f), data.m_camShakePower * (2.f * v - 1.f), rest.z});
         co_await engine::WaitForNextFrame();
     }
     cam->SetLocalPosition(rest);
-    m_isShaking = false;
+    run_.m_isShaking = false;
 }
 
 void FollowDampData::SetPositionOffsets()
@@ -51,23 +51,23 @@ void FollowDampData::SetPositionOffsets()
 
 void DropDownCameraFollowDamp::InitCamera()
 {
-    if (!mainCamTransform)
-        if (engine::Camera* camera = engine::Camera::Main()) mainCamTransform = camera->GetTransform();
-    if (mainCamTransform) cameraInitialY = mainCamTransform->Position().y;
+    if (!data.mainCamTransform)
+        if (engine::Camera* camera = engine::Camera::Main()) data.mainCamTransform = camera->GetTransform();
+    if (data.mainCamTransform) run_.cameraInitialY = data.mainCamTransform->Position().y;
     InitFollowDampItems();
-    _isInitComplete = true;
+    run_.isInitComplete = true;
 }
 
 void DropDownCameraFollowDamp::InitFollowDampItems()
 {
-    for (FollowDampData& entry : _dampFollowData) entry.SetPositionOffsets();
+    for (FollowDampData& entry : data.dampFollowData) entry.SetPositionOffsets();
 }
 
 void DropDownCameraFollowDamp::FollowCamera()
 {
-    if (!_isInitComplete || !mainCamTransform) return;
-    const float descent = mainCamTransform->Position().y - cameraInitialY;
-    for (const FollowDampData& entry : _dampFollowData)
+    if (!run_.isInitComplete || !data.mainCamTransform) return;
+    const float descent = data.mainCamTransform->Position().y - run_.cameraInitialY;
+    for (const FollowDampData& entry : data.dampFollowData)
         if (entry.FollowTransform) entry.FollowTransform->SetPosition(entry.InitialPos + glm::vec3(0.f, entry.DampAmount * descent, 0.f));
 }
 

@@ -3,27 +3,47 @@
 // lost; background layers that follow a share of the camera's descent; drifting clouds.
 
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "minigames/framework/SettingsFile.h"
 
 #include <glm/glm.hpp>
 
+#include <tuple>
 #include <vector>
 
 namespace DropDownGame {
 
 class DropDownCameraController : public engine::Component {
 public:
-    engine::Ref<engine::GameObject> m_playerObject;
-    glm::vec3 m_camOffset{0.f, 3.f, 0.f};
-    engine::Ref<engine::GameObject> m_camObjectMain;
-    float m_camShakeDuration = 1.f;
-    float m_camShakePower = 1.f;
-    bool m_isShaking = false;
+    struct Data {
+        engine::Ref<engine::GameObject> m_playerObject;
+        glm::vec3 m_camOffset{0.f, 3.f, 0.f};
+        engine::Ref<engine::GameObject> m_camObjectMain;
+        float m_camShakeDuration = 1.f;
+        float m_camShakePower = 1.f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("camOffset", &Data::m_camOffset),
+                                   JsonMember("camShakeDuration", &Data::m_camShakeDuration),
+                                   JsonMember("camShakePower", &Data::m_camShakePower));
+        }
+    };
+    Data data;
 
     void FixedUpdate() override;
     void CamShake();
     engine::Routine Shake(float shakeTime);
+    bool IsShaking() const { return run_.m_isShaking; }
+
+private:
+    struct Run {
+        bool m_isShaking = false;
+    };
+    engine::Fresh<Run> run_;
 };
 
 struct FollowDampData {
@@ -36,10 +56,16 @@ struct FollowDampData {
 
 class DropDownCameraFollowDamp : public engine::Component {
 public:
-    std::vector<FollowDampData> _dampFollowData;
-    engine::Ref<engine::Transform> mainCamTransform;
-    float cameraInitialY = 0.f;
-    bool _isInitComplete = false;
+    // Scene pieces only: nothing here is read from a file.
+    struct Data {
+        // The layers; each takes its start position at InitFollowDampItems.
+        std::vector<FollowDampData> dampFollowData;
+        // The main camera's when the builder leaves it empty.
+        engine::Ref<engine::Transform> mainCamTransform;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data data;
 
     void Awake() override { InitCamera(); }
     void LateUpdate() override { FollowCamera(); }
@@ -47,6 +73,13 @@ public:
     void InitCamera();
     void InitFollowDampItems();
     void FollowCamera();
+
+private:
+    struct Run {
+        float cameraInitialY = 0.f;
+        bool isInitComplete = false;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class CloudMovement : public engine::Component {

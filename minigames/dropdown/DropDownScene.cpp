@@ -434,16 +434,16 @@ DropDownScene DropDownScene::Build(Transform* root, const DropDownSettings& sett
     const glm::vec3 offset = cameraSettings.offset;
     GameObject* rig = Child(root, "CameraRig", {0.f, ballObject->GetTransform()->Position().y + offset.y, 0.f});
     scene.camera = rig->AddComponent<DropDownCameraController>();
-    scene.camera->m_playerObject = ballObject;
-    scene.camera->m_camOffset = offset;
-    scene.camera->m_camShakeDuration = cameraSettings.shakeDuration;
-    scene.camera->m_camShakePower = cameraSettings.shakePower;
+    scene.camera->data.m_playerObject = ballObject;
+    scene.camera->data.m_camOffset = offset;
+    scene.camera->data.m_camShakeDuration = cameraSettings.shakeDuration;
+    scene.camera->data.m_camShakePower = cameraSettings.shakePower;
     GameObject* cameraObject = Child(rig->GetTransform(), "MainCamera", cameraSettings.cameraLocal);
     cameraObject->SetTag("MainCamera");
     // Looking down past the ball at the rings it falls toward.
     cameraObject->GetTransform()->SetLocalEulerAngles(cameraSettings.cameraEuler);
     auto* camera = cameraObject->AddComponent<engine::Camera>();
-    scene.camera->m_camObjectMain = cameraObject;
+    scene.camera->data.m_camObjectMain = cameraObject;
     run.m_cameraController = scene.camera;
 
     // Backdrop layers following a share of the camera's descent, clouds drifting in the sky: the
@@ -478,8 +478,8 @@ DropDownScene DropDownScene::Build(Transform* root, const DropDownSettings& sett
         }
     }
     scene.parallax = backdrop->AddComponent<DropDownCameraFollowDamp>();
-    scene.parallax->mainCamTransform = cameraObject->GetTransform();
-    scene.parallax->_dampFollowData = std::move(layers);
+    scene.parallax->data.mainCamTransform = cameraObject->GetTransform();
+    scene.parallax->data.dampFollowData = std::move(layers);
     scene.parallax->InitCamera();
 
     BuildScreen(scene, root);

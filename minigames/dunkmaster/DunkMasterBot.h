@@ -30,7 +30,7 @@ inline DunkMasterScene FindLoadedScene()
     DunkMasterScene scene;
     scene.player = PlayerController::instance.Get();
     scene.game = GameController::instance.Get();
-    if (scene.game && scene.game->hoopRotationRoot) scene.rim = scene.game->hoopRotationRoot->Find("Rim");
+    if (scene.game && scene.game->data.hoopRotationRoot) scene.rim = scene.game->data.hoopRotationRoot->Find("Rim");
     scene.springboards = engine::Object::FindObjectsOfType<ThrowTriggerController>();
     return scene;
 }
@@ -62,15 +62,16 @@ public:
             _down = true;
             return;
         }
-        if (player->isJumping && !_wasJumping) {
+        if (player->IsJumping() && !_wasJumping) {
             ++jumpsSeen;
             _committed = false;
         }
-        _wasJumping = player->isJumping;
-        const glm::vec3 want = player->isJumping ? (aimless ? glm::vec3(0.f) : AirDirection(*player)) : GroundDirection(*player);
+        _wasJumping = player->IsJumping();
+        const glm::vec3 want =
+            player->IsJumping() ? (aimless ? glm::vec3(0.f) : AirDirection(*player)) : GroundDirection(*player);
         // The drag turns the finger's direction by the camera's yaw: turn it back.
-        const glm::vec3 screen = engine::QuatFromEuler({0.f, -player->directionAngle, 0.f}) * want;
-        const glm::vec2 finger = player->startTouch + glm::vec2(screen.x, screen.z) * 100.f;
+        const glm::vec3 screen = engine::QuatFromEuler({0.f, -player->DirectionAngle(), 0.f}) * want;
+        const glm::vec2 finger = player->StartTouch() + glm::vec2(screen.x, screen.z) * 100.f;
         if (glm::length(finger - _position) >= 0.5f) {
             _position = finger;
             out.Push(engine::InputEvent::TouchMove(1, _position));

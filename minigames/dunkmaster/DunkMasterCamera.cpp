@@ -50,8 +50,8 @@ void CameraController::LateUpdate()
     if (data.offsetRoot) {
         const PlayerController* player =
             data.followTarget ? data.followTarget->GetGameObject()->GetComponent<PlayerController>() : nullptr;
-        const glm::vec3 m = player ? player->moveDirection : glm::vec3(0.f);
-        const float a = player ? player->directionAngle : 0.f;
+        const glm::vec3 m = player ? player->MoveDirection() : glm::vec3(0.f);
+        const float a = player ? player->DirectionAngle() : 0.f;
         const float side = glm::dot(m, engine::QuatFromEuler({0.f, a, 0.f}) * glm::vec3(1.f, 0.f, 0.f));
         const float ahead = glm::dot(m, glm::vec3(0.f, 0.f, 1.f));
         const glm::vec3 goal{data.horOffsetCurve.Evaluate(std::abs(side)) * SignOf(side) * data.horizontalOffset,
@@ -96,10 +96,10 @@ void MoveMarkerController::Start()
 void MoveMarkerController::Update()
 {
     const GameController* game = GameController::instance.Get();
-    if (!game || !game->isGameStarted || game->isGameEnded) return;
+    if (!game || !game->IsGameStarted() || game->IsGameEnded()) return;
     const PlayerController* player = PlayerController::instance.Get();
     if (!player) return;
-    run_.dir = player->targetMoveDirection;
+    run_.dir = player->TargetMoveDirection();
     engine::Transform* own = GetTransform();
     own->SetPosition(player->GetTransform()->Position() + run_.dir * data.distance);
     if (glm::length(run_.dir) > 0.001f) {

@@ -37,7 +37,7 @@ void PlayersAggregator::Rebuild()
         data.playerName = "You";
         data.playerId = int(i);
         playersData.push_back(data);
-        if (PlayerController* controller = playerControllers[i].Get(); controller && controller->isPlayer) {
+        if (PlayerController* controller = playerControllers[i].Get(); controller && controller->data.isPlayer) {
             _mainPlayer = controller;
             _mainPlayerId = int(i);
         }
@@ -127,7 +127,7 @@ void TeamZoneController::OnTriggerEnter(engine::Collider* other)
 {
     if (!other) return;
     const GameController* game = GameController::instance.Get();
-    if (game && !game->isGameStarted) return;
+    if (game && !game->IsGameStarted()) return;
     engine::GameObject* go = other->GetGameObject();
     if (go->Layer() != _playerLayer) return;
     PlayerController* player = go->GetComponentInParent<PlayerController>();

@@ -73,7 +73,7 @@ int ShotClockSecond(float secondsLeft)
 
 void DunkMasterMinigameInstance::OnFinishGame()
 {
-    if (GameController* controller = GameController::instance.Get()) controller->isGameEnded = true;
+    if (GameController* controller = GameController::instance.Get()) controller->OnGameover();
 }
 
 void DunkMasterMinigameInstance::OnInvulnerabilityToggle(bool isOn, float /*duration*/)
@@ -83,7 +83,7 @@ void DunkMasterMinigameInstance::OnInvulnerabilityToggle(bool isOn, float /*dura
 
 void DunkMasterMinigameInstance::OnContinueGame()
 {
-    if (GameController* controller = GameController::instance.Get()) controller->isGameEnded = false;
+    if (GameController* controller = GameController::instance.Get()) controller->OnResume();
     engine::Time::SetTimeScale(1.f);
 }
 
@@ -96,14 +96,14 @@ void GameController::OnDestroy()
 
 void GameController::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
-    _container = MinigameCommons::ContainerHandle(container, lifetime);
-    _minigameInstance = container->GetService<DunkMasterMinigameInstance>();
-    if (DunkMasterMinigameInstance* run = _minigameInstance.Get()) {
+    run_.container = MinigameCommons::ContainerHandle(container, lifetime);
+    run_.minigameInstance = container->GetService<DunkMasterMinigameInstance>();
+    if (DunkMasterMinigameInstance* run = run_.minigameInstance.Get()) {
         run->MinigameState()
             .Subscribe([self = engine::Ref<GameController>(this)](MinigameStates state) {
-                if (!self || self->_seenActive || state != MinigameStates::Active) return;
-                self->_seenActive = true;
-                self->isGameStarted = true;
+                if (!self || self->run_.seenActive || state != MinigameStates::Active) return;
+                self->run_.seenActive = true;
+                self->run_.isGameStarted = true;
             })
             .AddTo(*lifetime);
     }
@@ -111,162 +111,162 @@ void GameController::DependencyInitialize(MinigameCommons::IDependencyContainer*
 
 Audio::SoundManager* GameController::SoundService() const
 {
-    if (_soundsFromManager) return _soundManagerSource ? _soundManagerSource->soundManager() : nullptr;
-    return _container.Get<Audio::SoundManager>();
+    if (run_.soundsFromManager) return run_.soundManagerSource ? run_.soundManagerSource->soundManager() : nullptr;
+    return run_.container.Get<Audio::SoundManager>();
 }
 
 void GameController::Start()
 {
-    isGameStarted = _seenActive;
-    isGameEnded = false;
-    curSessionTime = sessionTime;
-    curSec = static_cast<int>(sessionTime);
-    _shownSec = -1;
+    run_.isGameStarted = run_.seenActive;
+    run_.isGameEnded = false;
+    run_.curSessionTime = data.settings.sessionTime;
+    run_.curSec = static_cast<int>(data.settings.sessionTime);
+    run_.shownSec = -1;
     UpdateCurTimeText();
-    if (_audienceMaster) _audienceMaster->Clap();
+    if (data.audienceMaster) data.audienceMaster->Clap();
     if (auto* manager = engine::Object::FindObjectOfType<Minigames::Framework::MinigameManager>()) {
-        _soundManagerSource = manager;
-        _soundsFromManager = true;
+        run_.soundManagerSource = manager;
+        run_.soundsFromManager = true;
     }
-    cannonPatterns = {&cannonPattern1, &cannonPattern2, &cannonPattern3, &cannonPattern4,
-                      &cannonPattern5, &cannonPattern6, &cannonPattern7, &cannonPattern8};
-    if (backboardTarget) _targetRestScale = backboardTarget->LocalScale();
-    if (hoopRootAnimation) _hoopRestScale = hoopRootAnimation->LocalScale();
-    SetScreenColor(greyScreen);
+    run_.cannonPatterns = {&data.cannonPattern1, &data.cannonPattern2, &data.cannonPattern3, &data.cannonPattern4,
+                           &data.cannonPattern5, &data.cannonPattern6, &data.cannonPattern7, &data.cannonPattern8};
+    if (data.backboardTarget) run_.targetRestScale = data.backboardTarget->LocalScale();
+    if (data.hoopRootAnimation) run_.hoopRestScale = data.hoopRootAnimation->LocalScale();
+    SetScreenColor(data.greyScreen);
 }
 
 void GameController::Update()
 {
     AdvanceTweens(engine::Time::DeltaTime());
-    if (!isGameStarted || isGameEnded) return;
-    if (_isGameTimerForlifeLoseActive && !_isInvulnerabilityFromBoosterActive) {
-        curSessionTime -= engine::Time::DeltaTime();
+    if (!run_.isGameStarted || run_.isGameEnded) return;
+    if (run_.isGameTimerForlifeLoseActive && !run_.isInvulnerabilityFromBoosterActive) {
+        run_.curSessionTime -= engine::Time::DeltaTime();
         UpdateCurTimeText();
     }
     const PlayerController* player = PlayerController::instance.Get();
-    if (curSessionTime < 0.f && !(player && player->isJumping)) AttempFailed();
+    if (run_.curSessionTime < 0.f && !(player && player->IsJumping())) AttempFailed();
 }
 
 int GameController::Multiplier() const
 {
-    const auto* run = _minigameInstance.Get();
+    const auto* run = run_.minigameInstance.Get();
     return run && run->MinigameManagerRef() ? run->MinigameManagerRef()->ScoreMultiplier().Value() : 1;
 }
 
 void GameController::UpdateCurTimeText()
 {
-    if (_isInvulnerabilityFromBoosterActive) return;
-    const int sec = ShotClockSecond(curSessionTime);
-    if (sec != curSec) OnCountdownChange(sec);
+    if (run_.isInvulnerabilityFromBoosterActive) return;
+    const int sec = ShotClockSecond(run_.curSessionTime);
+    if (sec != run_.curSec) OnCountdownChange(sec);
     // Only a change is written, so a frame of the running clock builds no text.
-    if (curTimeText && curSessionTime > 0.f && sec != _shownSec) {
-        _shownSec = sec;
-        curTimeText->SetText(std::to_string(sec));
+    if (data.curTimeText && run_.curSessionTime > 0.f && sec != run_.shownSec) {
+        run_.shownSec = sec;
+        data.curTimeText->SetText(std::to_string(sec));
     }
 }
 
 void GameController::OnCountdownChange(int sec)
 {
-    curSec = sec;
-    if (sec == static_cast<int>(sessionTime)) {
-        StopSound(_soundShotClockTickDanger);
-        FadeScreen(lightGreyScreen);
+    run_.curSec = sec;
+    if (sec == static_cast<int>(data.settings.sessionTime)) {
+        StopSound(data.soundShotClockTickDanger);
+        FadeScreen(data.lightGreyScreen);
         return;
     }
     if (sec > 3) {
-        if (inDangerTime) {
-            inDangerTime = false;
-            StopSound(_soundShotClockTickDanger);
-            PlaySound(_soundShotClockTick, Audio::PlayModes::Loop);
+        if (run_.inDangerTime) {
+            run_.inDangerTime = false;
+            StopSound(data.soundShotClockTickDanger);
+            PlaySound(data.soundShotClockTick, Audio::PlayModes::Loop);
         }
-        _screenFade.running = false;
-        SetScreenColor(greyScreen);
+        run_.screenFade.running = false;
+        SetScreenColor(data.greyScreen);
         return;
     }
-    if (!inDangerTime) {
-        inDangerTime = true;
-        StopSound(_soundShotClockTick);
-        PlaySound(_soundShotClockTickDanger, Audio::PlayModes::Loop);
+    if (!run_.inDangerTime) {
+        run_.inDangerTime = true;
+        StopSound(data.soundShotClockTick);
+        PlaySound(data.soundShotClockTickDanger, Audio::PlayModes::Loop);
     }
-    FadeScreen(redScreen);
-    if (sec == 0) PlaySound(_soundShotClockBuzzer, Audio::PlayModes::Single);
+    FadeScreen(data.redScreen);
+    if (sec == 0) PlaySound(data.soundShotClockBuzzer, Audio::PlayModes::Single);
 }
 
 void GameController::AttempFailed()
 {
-    if (DunkMasterMinigameInstance* run = _minigameInstance.Get()) run->OnAttemptFailed();
-    curSessionTime = sessionTime;
+    if (DunkMasterMinigameInstance* run = run_.minigameInstance.Get()) run->OnAttemptFailed();
+    run_.curSessionTime = data.settings.sessionTime;
     UpdateCurTimeText();
-    _isGameTimerForlifeLoseActive = false;
-    if (_audienceMaster) _audienceMaster->Sad();
+    run_.isGameTimerForlifeLoseActive = false;
+    if (data.audienceMaster) data.audienceMaster->Sad();
 }
 
 void GameController::OnAddScore(int score, bool isPerfect, bool isTarget)
 {
-    _isGameTimerForlifeLoseActive = true;
-    if (DunkMasterMinigameInstance* run = _minigameInstance.Get()) run->OnAddScore(score, nullptr);
+    run_.isGameTimerForlifeLoseActive = true;
+    if (DunkMasterMinigameInstance* run = run_.minigameInstance.Get()) run->OnAddScore(score, nullptr);
     if (!isTarget) {
-        curSessionTime = sessionTime;
+        run_.curSessionTime = data.settings.sessionTime;
         UpdateCurTimeText();
         UpdateHoopPositions();
-        if (scoreTextVFX) scoreTextVFX->Play();
-        if (hoopVFX) hoopVFX->Play();
+        if (data.scoreTextVFX) data.scoreTextVFX->Play();
+        if (data.hoopVFX) data.hoopVFX->Play();
     }
     const int multiplier = Multiplier();
-    curScore += score * multiplier;
+    run_.curScore += score * multiplier;
     if (isPerfect) {
-        if (hoopRootAnimation) {
-            hoopRootAnimation->SetLocalScale(_hoopRestScale);
-            _hoopPunch.Start({0.3f, 0.3f, 0.3f}, 0.5f, 7);
+        if (data.hoopRootAnimation) {
+            data.hoopRootAnimation->SetLocalScale(run_.hoopRestScale);
+            run_.hoopPunch.Start({0.3f, 0.3f, 0.3f}, 0.5f, 7);
         }
-        PlayCannonPattern(*cannonPatterns[std::size_t(engine::Random::Range(0, 8))]);
-        if (_audienceMaster) _audienceMaster->CheerBoost(true);
-        if (scoreboardLights) {
-            scoreboardLights->SetActive(true);
-            StopCoroutine(_lightsOff);
-            _lightsOff = StartCoroutine([](GameController* self) -> engine::Routine {
+        PlayCannonPattern(*run_.cannonPatterns[std::size_t(engine::Random::Range(0, 8))]);
+        if (data.audienceMaster) data.audienceMaster->CheerBoost(true);
+        if (data.scoreboardLights) {
+            data.scoreboardLights->SetActive(true);
+            StopCoroutine(run_.lightsOff);
+            run_.lightsOff = StartCoroutine([](GameController* self) -> engine::Routine {
                 co_await engine::WaitForSeconds(2.f);
                 self->DisableScoreboardLights();
             }(this));
         }
-    } else if (_audienceMaster) {
-        _audienceMaster->CheerBoost(false);
+    } else if (data.audienceMaster) {
+        data.audienceMaster->CheerBoost(false);
     }
     ShowScore(score * multiplier);
 }
 
 void GameController::OnAddScore(int score)
 {
-    if (DunkMasterMinigameInstance* run = _minigameInstance.Get()) run->OnAddScore(score, nullptr);
+    if (DunkMasterMinigameInstance* run = run_.minigameInstance.Get()) run->OnAddScore(score, nullptr);
 }
 
 void GameController::OnBackboardTargetHit(int score)
 {
-    if (backboardTarget) {
-        backboardTarget->SetLocalScale(_targetRestScale);
-        _targetMove.running = false;
-        _targetPunch.Start({0.5f, 0.5f, 0.f}, 0.5f, 7);
+    if (data.backboardTarget) {
+        data.backboardTarget->SetLocalScale(run_.targetRestScale);
+        run_.targetMove.running = false;
+        run_.targetPunch.Start({0.5f, 0.5f, 0.f}, 0.5f, 7);
     }
     OnAddScore(score, false, true);
 }
 
 void GameController::ToggleInvulnerabilityFromBooster(bool isOn)
 {
-    _isInvulnerabilityFromBoosterActive = isOn;
-    if (jumbotronScreen) jumbotronScreen->GetGameObject()->SetActive(!isOn);
-    if (brokenScreen) brokenScreen->SetActive(isOn);
+    run_.isInvulnerabilityFromBoosterActive = isOn;
+    if (data.jumbotronScreen) data.jumbotronScreen->GetGameObject()->SetActive(!isOn);
+    if (data.brokenScreen) data.brokenScreen->SetActive(isOn);
     if (!isOn) {
         UpdateCurTimeText();
         return;
     }
-    curSessionTime = sessionTime;
-    if (curTimeText) curTimeText->SetText(std::string());
-    _shownSec = -1;
+    run_.curSessionTime = data.settings.sessionTime;
+    if (data.curTimeText) data.curTimeText->SetText(std::string());
+    run_.shownSec = -1;
 }
 
 void GameController::DisableScoreboardLights()
 {
-    if (scoreboardLights) scoreboardLights->SetActive(false);
+    if (data.scoreboardLights) data.scoreboardLights->SetActive(false);
 }
 
 void GameController::PlayCannonPattern(const CannonPattern& cannonPattern)
@@ -277,38 +277,40 @@ void GameController::PlayCannonPattern(const CannonPattern& cannonPattern)
 
 void GameController::UpdateHoopPositions()
 {
-    StopCoroutine(_hoopTurn);
-    _hoopTurn = StartCoroutine(UpdateHoopPositionsImpl());
+    StopCoroutine(run_.hoopTurn);
+    run_.hoopTurn = StartCoroutine(UpdateHoopPositionsImpl());
 }
 
 void GameController::OnContinueGame()
 {
-    isGameEnded = false;
+    run_.isGameEnded = false;
     engine::Time::SetTimeScale(1.f);
 }
 
 engine::Routine GameController::UpdateHoopPositionsImpl()
 {
     co_await engine::WaitForSeconds(0.75f);
-    const HoopPositions* entry = HoopPositionsFor(hoopPositions, curScore);
+    const HoopPositions* entry = HoopPositionsFor(data.hoopPositions, run_.curScore);
     // No entry for the score, or one without angles: the hoop stays as it is.
-    if (!entry || entry->angles.empty() || !hoopRotationRoot) co_return;
+    if (!entry || entry->angles.empty() || !data.hoopRotationRoot) co_return;
     const glm::vec3& angles = entry->angles[std::size_t(engine::Random::Range(0, int(entry->angles.size())))];
-    _hoopTween.from = hoopRotationRoot->Rotation();
-    _hoopTween.to = engine::QuatFromEuler(angles);
+    run_.hoopTween.from = data.hoopRotationRoot->Rotation();
+    run_.hoopTween.to = engine::QuatFromEuler(angles);
     // The shortest turn.
-    if (glm::dot(_hoopTween.from, _hoopTween.to) < 0.f) _hoopTween.to = -_hoopTween.to;
-    _hoopTween.elapsed = 0.f;
-    _hoopTween.duration = 0.5f;
-    _hoopTween.running = true;
+    if (glm::dot(run_.hoopTween.from, run_.hoopTween.to) < 0.f) run_.hoopTween.to = -run_.hoopTween.to;
+    run_.hoopTween.elapsed = 0.f;
+    run_.hoopTween.duration = 0.5f;
+    run_.hoopTween.running = true;
 }
 
 void GameController::ShowScore(int score)
 {
-    if (!floatScorePrefab || scoreTextSpawnPoints.empty()) return;
-    const auto& spawn = scoreTextSpawnPoints[std::size_t(engine::Random::Range(0, int(scoreTextSpawnPoints.size())))];
+    if (!data.floatScorePrefab || data.scoreTextSpawnPoints.empty()) return;
+    const auto& spawn =
+        data.scoreTextSpawnPoints[std::size_t(engine::Random::Range(0, int(data.scoreTextSpawnPoints.size())))];
     const glm::vec3 at = spawn ? spawn->Position() : GetTransform()->Position();
-    engine::GameObject* copy = engine::Object::Instantiate(floatScorePrefab.Get(), at, glm::quat(1.f, 0.f, 0.f, 0.f));
+    engine::GameObject* copy =
+        engine::Object::Instantiate(data.floatScorePrefab.Get(), at, glm::quat(1.f, 0.f, 0.f, 0.f));
     copy->SetActive(true);
     if (auto* text = copy->GetComponent<Minigames::Framework::FloatingText>()) text->SetText("+" + std::to_string(score));
 }
@@ -324,18 +326,21 @@ engine::Routine GameController::CoCountFinalScore()
     co_await engine::WaitForSeconds(1.5f);
     const PlayersAggregator* players = PlayersAggregator::instance.Get();
     const int target = players && players->MainPlayerData() ? players->MainPlayerData()->score : 0;
-    for (_finalScoreCounted = 0; _finalScoreCounted < target;) {
-        ++_finalScoreCounted;
+    for (run_.finalScoreCounted = 0; run_.finalScoreCounted < target;) {
+        ++run_.finalScoreCounted;
         co_await engine::WaitForNextFrame{};
     }
 }
 
 void GameController::PlaySoundEffect(const SoundRegistryBind& bind, Audio::PlayModes mode, float volume, float pitch)
 {
-    _sounds.Play(bind, mode, volume, pitch);
+    run_.sounds.Play(bind, mode, volume, pitch);
 }
 
-void GameController::StopSoundEffect(const SoundRegistryBind& bind, Audio::PlayModes mode) { _sounds.Stop(bind, mode); }
+void GameController::StopSoundEffect(const SoundRegistryBind& bind, Audio::PlayModes mode)
+{
+    run_.sounds.Stop(bind, mode);
+}
 
 void GameController::PlaySound(const SoundRegistryBind& bind, Audio::PlayModes playMode)
 {
@@ -352,44 +357,45 @@ void GameController::StopSound(const SoundRegistryBind& bind)
 
 void GameController::SetScreenColor(const engine::Color& color)
 {
-    _screenColor = color;
-    if (jumbotronScreen)
-        if (engine::Material* material = jumbotronScreen->GetMaterial()) material->SetColorValue(color);
+    run_.screenColor = color;
+    if (data.jumbotronScreen)
+        if (engine::Material* material = data.jumbotronScreen->GetMaterial()) material->SetColorValue(color);
 }
 
 void GameController::FadeScreen(const engine::Color& from)
 {
-    _screenFade = {from, greyScreen, 0.f, 0.8f, true};
+    run_.screenFade = {from, data.greyScreen, 0.f, 0.8f, true};
     SetScreenColor(from);
 }
 
 void GameController::AdvanceTweens(float dt)
 {
-    if (_screenFade.running) {
-        _screenFade.elapsed += dt;
-        const float t = std::min(1.f, _screenFade.elapsed / _screenFade.duration);
-        SetScreenColor(engine::Color::Lerp(_screenFade.from, _screenFade.to, t));
-        if (t >= 1.f) _screenFade.running = false;
+    if (run_.screenFade.running) {
+        run_.screenFade.elapsed += dt;
+        const float t = std::min(1.f, run_.screenFade.elapsed / run_.screenFade.duration);
+        SetScreenColor(engine::Color::Lerp(run_.screenFade.from, run_.screenFade.to, t));
+        if (t >= 1.f) run_.screenFade.running = false;
     }
-    if (_hoopTween.running && hoopRotationRoot) {
-        _hoopTween.elapsed += dt;
-        const float t = std::min(1.f, _hoopTween.elapsed / _hoopTween.duration);
-        hoopRotationRoot->SetRotation(glm::normalize(glm::slerp(_hoopTween.from, _hoopTween.to, OutBounce(t))));
-        if (t >= 1.f) _hoopTween.running = false;
+    if (run_.hoopTween.running && data.hoopRotationRoot) {
+        run_.hoopTween.elapsed += dt;
+        const float t = std::min(1.f, run_.hoopTween.elapsed / run_.hoopTween.duration);
+        data.hoopRotationRoot->SetRotation(
+            glm::normalize(glm::slerp(run_.hoopTween.from, run_.hoopTween.to, OutBounce(t))));
+        if (t >= 1.f) run_.hoopTween.running = false;
     }
-    if (_hoopPunch.running && hoopRootAnimation)
-        hoopRootAnimation->SetLocalScale(_hoopRestScale + _hoopPunch.Advance(dt));
-    if (_targetPunch.running && backboardTarget) {
-        backboardTarget->SetLocalScale(_targetRestScale + _targetPunch.Advance(dt));
-        if (!_targetPunch.running) {
+    if (run_.hoopPunch.running && data.hoopRootAnimation)
+        data.hoopRootAnimation->SetLocalScale(run_.hoopRestScale + run_.hoopPunch.Advance(dt));
+    if (run_.targetPunch.running && data.backboardTarget) {
+        data.backboardTarget->SetLocalScale(run_.targetRestScale + run_.targetPunch.Advance(dt));
+        if (!run_.targetPunch.running) {
             const glm::vec3 to{engine::Random::Range(-1.2f, 1.2f), engine::Random::Range(0.7f, 1.f), 0.f};
-            _targetMove = {backboardTarget->LocalPosition(), to, 0.f, 1.f, true};
+            run_.targetMove = {data.backboardTarget->LocalPosition(), to, 0.f, 1.f, true};
         }
-    } else if (_targetMove.running && backboardTarget) {
-        _targetMove.elapsed += dt;
-        const float t = std::min(1.f, _targetMove.elapsed / _targetMove.duration);
-        backboardTarget->SetLocalPosition(glm::mix(_targetMove.from, _targetMove.to, t));
-        if (t >= 1.f) _targetMove.running = false;
+    } else if (run_.targetMove.running && data.backboardTarget) {
+        run_.targetMove.elapsed += dt;
+        const float t = std::min(1.f, run_.targetMove.elapsed / run_.targetMove.duration);
+        data.backboardTarget->SetLocalPosition(glm::mix(run_.targetMove.from, run_.targetMove.to, t));
+        if (t >= 1.f) run_.targetMove.running = false;
     }
 }
 

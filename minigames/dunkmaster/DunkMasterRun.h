@@ -4,6 +4,7 @@
 // and plays the celebrations. Beside them: the hoop's orientations by score, the score label, the
 // HUD, and the small frame-driven motions the game's objects share.
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/render/Color.h"
@@ -11,6 +12,7 @@
 #include "frame/ContainerHandle.h"
 #include "frame/Dependency.h"
 #include "frame/Punch.h"
+#include "minigames/dunkmaster/DunkMasterSettings.h"
 #include "minigames/framework/Haptics.h"
 #include "minigames/framework/MinigameInstance.h"
 #include "minigames/framework/MinigameManager.h"
@@ -53,20 +55,6 @@ float OutBounce(float t);
 glm::vec3 SafeNormalize(const glm::vec3& v);
 glm::vec2 SafeNormalize(const glm::vec2& v);
 
-// An entry of the hoop's orientations: from `scoreThreshold` on, the hoop turns to one of
-// `angles` (Euler degrees) after a basket.
-struct HoopPositions {
-    int scoreThreshold = 1;
-    std::vector<glm::vec3> angles;
-
-    static constexpr auto JsonFields()
-    {
-        using Lobby::Model::Generated::JsonMember;
-        return std::make_tuple(JsonMember("scoreThreshold", &HoopPositions::scoreThreshold),
-                               JsonMember("angles", &HoopPositions::angles));
-    }
-};
-
 // The last entry whose threshold is at or below `score`, searching from the end; null when none
 // applies.
 const HoopPositions* HoopPositionsFor(const std::vector<HoopPositions>& positions, int score);
@@ -92,39 +80,41 @@ public:
     static constexpr bool CopyStartsFresh = true;
     static inline engine::Ref<GameController> instance;
 
-    engine::Color redScreen{1.f, 32.f / 255.f, 32.f / 255.f, 1.f};
-    engine::Color greyScreen{32.f / 255.f, 32.f / 255.f, 32.f / 255.f, 1.f};
-    engine::Color lightGreyScreen{128.f / 255.f, 128.f / 255.f, 128.f / 255.f, 1.f};
-    int _maximumPointsNoRim = 30;
-    int _swooshAdditivePoints = 5;
-    int _pointsPerBasket = 10;
-    float sessionTime = 5.f;
-    engine::Ref<engine::Transform> hoopRotationRoot;
-    // The part of the hoop punched on a swoosh.
-    engine::Ref<engine::Transform> hoopRootAnimation;
-    std::vector<HoopPositions> hoopPositions;
-    std::vector<engine::Ref<engine::Transform>> scoreTextSpawnPoints;
-    // An object template carrying a FloatingText.
-    engine::Ref<engine::GameObject> floatScorePrefab;
-    engine::Ref<engine::Transform> backboardTarget;
-    engine::Ref<engine::GameObject> scoreboardLights;
-    bool isGameStarted = false, isGameEnded = false;
-    engine::Ref<engine::Text> curTimeText;
-    float curSessionTime = 5.f;
-    int curScore = 0;
-    int curSec = 5;
-    bool inDangerTime = false;
-    bool _isGameTimerForlifeLoseActive = false;
-    bool _isInvulnerabilityFromBoosterActive = false;
     using CannonPattern = std::vector<engine::Ref<engine::ParticleSystem>>;
-    CannonPattern cannonPattern1, cannonPattern2, cannonPattern3, cannonPattern4, cannonPattern5, cannonPattern6,
-        cannonPattern7, cannonPattern8;
-    engine::Ref<engine::ParticleSystem> scoreTextVFX, hoopVFX;
-    engine::Ref<Minigames::Crowd::AudienceMasterController> _audienceMaster;
-    // The clock screen.
-    engine::Ref<engine::Renderer> jumbotronScreen;
-    engine::Ref<engine::GameObject> brokenScreen;
-    SoundRegistryBind _soundShotClockBuzzer, _soundShotClockTick, _soundShotClockTickDanger;
+    struct Data {
+        engine::Color redScreen{1.f, 32.f / 255.f, 32.f / 255.f, 1.f};
+        engine::Color greyScreen{32.f / 255.f, 32.f / 255.f, 32.f / 255.f, 1.f};
+        engine::Color lightGreyScreen{128.f / 255.f, 128.f / 255.f, 128.f / 255.f, 1.f};
+        // The points and the shot clock, as the game's settings give them.
+        DunkMasterSettings::Controller settings;
+        engine::Ref<engine::Transform> hoopRotationRoot;
+        // The part of the hoop punched on a swoosh.
+        engine::Ref<engine::Transform> hoopRootAnimation;
+        std::vector<HoopPositions> hoopPositions;
+        std::vector<engine::Ref<engine::Transform>> scoreTextSpawnPoints;
+        // An object template carrying a FloatingText.
+        engine::Ref<engine::GameObject> floatScorePrefab;
+        engine::Ref<engine::Transform> backboardTarget;
+        engine::Ref<engine::GameObject> scoreboardLights;
+        engine::Ref<engine::Text> curTimeText;
+        CannonPattern cannonPattern1, cannonPattern2, cannonPattern3, cannonPattern4, cannonPattern5, cannonPattern6,
+            cannonPattern7, cannonPattern8;
+        engine::Ref<engine::ParticleSystem> scoreTextVFX, hoopVFX;
+        engine::Ref<Minigames::Crowd::AudienceMasterController> audienceMaster;
+        // The clock screen.
+        engine::Ref<engine::Renderer> jumbotronScreen;
+        engine::Ref<engine::GameObject> brokenScreen;
+        SoundRegistryBind soundShotClockBuzzer, soundShotClockTick, soundShotClockTickDanger;
+
+        // The colours are the scene's (the settings files hold none).
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("settings", &Data::settings),
+                                   JsonMember("hoopPositions", &Data::hoopPositions));
+        }
+    };
+    Data data;
 
     void Awake() override { instance = this; }
     void OnDestroy() override;
@@ -134,9 +124,9 @@ public:
     void StopAllRoutines() override { StopAllCoroutines(); }
     void Dispose() override {}
 
-    int MaximumPointsNoRim() const { return _maximumPointsNoRim; }
-    int PointsPerBasket() const { return _pointsPerBasket; }
-    int SwooshAdditivePoints() const { return _swooshAdditivePoints; }
+    int MaximumPointsNoRim() const { return data.settings.maximumPointsNoRim; }
+    int PointsPerBasket() const { return data.settings.pointsPerBasket; }
+    int SwooshAdditivePoints() const { return data.settings.swooshAdditivePoints; }
 
     // A basket (isTarget false; isPerfect for a swoosh) or a backboard-target hit.
     void OnAddScore(int score, bool isPerfect, bool isTarget);
@@ -148,11 +138,13 @@ public:
     void OnCountdownChange(int sec);
     void DisableScoreboardLights();
     void PlayCannonPattern(const CannonPattern& cannonPattern);
-    void StartGameTimer() { _isGameTimerForlifeLoseActive = true; }
-    void OnStart() { isGameStarted = true; }
+    void StartGameTimer() { run_.isGameTimerForlifeLoseActive = true; }
+    void OnStart() { run_.isGameStarted = true; }
     void OnAddScore(int score);
     void UpdateHoopPositions();
-    void OnGameover() { isGameEnded = true; }
+    void OnGameover() { run_.isGameEnded = true; }
+    // The run goes on after its end (a continue).
+    void OnResume() { run_.isGameEnded = false; }
     void OnContinueGame();
 
     void PlaySoundEffect(const SoundRegistryBind& bind, Audio::PlayModes mode, float volume, float pitch);
@@ -166,14 +158,23 @@ public:
     engine::Routine CoCountFinalScore();
 
     // What the clock screen shows now (the renderer's colour, or the colour it would have).
-    const engine::Color& ScreenColor() const { return _screenColor; }
-    bool IsHoopTurning() const { return _hoopTurn.IsRunning() || _hoopTween.running; }
-    bool IsBackboardTargetMoving() const { return _targetPunch.running || _targetMove.running; }
-    DunkMasterMinigameInstance* MinigameInstance() const { return _minigameInstance.Get(); }
-    int FinalScoreCounted() const { return _finalScoreCounted; }
+    const engine::Color& ScreenColor() const { return run_.screenColor; }
+    bool IsGameStarted() const { return run_.isGameStarted; }
+    bool IsGameEnded() const { return run_.isGameEnded; }
+    // The shot clock's seconds left (below zero once run out in the air) and its state.
+    float CurSessionTime() const { return run_.curSessionTime; }
+    // Sets the seconds left on the clock, for a scripted set-up.
+    void SetCurSessionTime(float seconds) { run_.curSessionTime = seconds; }
+    bool InDangerTime() const { return run_.inDangerTime; }
+    bool IsGameTimerActive() const { return run_.isGameTimerForlifeLoseActive; }
+    // The run's score without the multiplier.
+    int CurScore() const { return run_.curScore; }
+    bool IsHoopTurning() const { return run_.hoopTurn.IsRunning() || run_.hoopTween.running; }
+    bool IsBackboardTargetMoving() const { return run_.targetPunch.running || run_.targetMove.running; }
+    DunkMasterMinigameInstance* MinigameInstance() const { return run_.minigameInstance.Get(); }
+    int FinalScoreCounted() const { return run_.finalScoreCounted; }
 
 private:
-    Audio::SoundSender _sounds;
     struct ColorFade {
         engine::Color from, to;
         float elapsed = 0.f, duration = 0.f;
@@ -194,24 +195,35 @@ private:
     void AdvanceTweens(float dt);
     int Multiplier() const;
 
-    engine::Ref<DunkMasterMinigameInstance> _minigameInstance;
     // Where the sounds come from, asked each time: the scene's manager once Start has found
     // one, else the container that initialised this controller.
     Audio::SoundManager* SoundService() const;
-    MinigameCommons::ContainerHandle _container;
-    engine::Ref<Minigames::Framework::MinigameManager> _soundManagerSource;
-    bool _soundsFromManager = false;
-    std::array<const CannonPattern*, 8> cannonPatterns{};
-    bool _seenActive = false;
-    engine::Color _screenColor{32.f / 255.f, 32.f / 255.f, 32.f / 255.f, 1.f};
-    ColorFade _screenFade;
-    RotateTween _hoopTween;
-    Punch _targetPunch, _hoopPunch;
-    glm::vec3 _targetRestScale{1.f}, _hoopRestScale{1.f};
-    MoveTween _targetMove;
-    engine::RoutineHandle _hoopTurn, _lightsOff;
-    int _shownSec = -1;
-    int _finalScoreCounted = 0;
+    struct Run {
+        Audio::SoundSender sounds;
+        bool isGameStarted = false, isGameEnded = false;
+        float curSessionTime = 5.f;
+        int curScore = 0;
+        int curSec = 5;
+        bool inDangerTime = false;
+        bool isGameTimerForlifeLoseActive = false;
+        bool isInvulnerabilityFromBoosterActive = false;
+        engine::Ref<DunkMasterMinigameInstance> minigameInstance;
+        MinigameCommons::ContainerHandle container;
+        engine::Ref<Minigames::Framework::MinigameManager> soundManagerSource;
+        bool soundsFromManager = false;
+        std::array<const CannonPattern*, 8> cannonPatterns{};
+        bool seenActive = false;
+        engine::Color screenColor{32.f / 255.f, 32.f / 255.f, 32.f / 255.f, 1.f};
+        ColorFade screenFade;
+        RotateTween hoopTween;
+        Punch targetPunch, hoopPunch;
+        glm::vec3 targetRestScale{1.f}, hoopRestScale{1.f};
+        MoveTween targetMove;
+        engine::RoutineHandle hoopTurn, lightsOff;
+        int shownSec = -1;
+        int finalScoreCounted = 0;
+    };
+    engine::Fresh<Run> run_;
 };
 
 // Writes the run's score (multiplier included) into its label.

@@ -24,6 +24,7 @@
 #include "frame/ScenePhysicsSettings.h"
 #include "minigames/crowd/AudienceController.h"
 #include "minigames/dunkmaster/DunkMasterCamera.h"
+#include "minigames/dunkmaster/DunkMasterExtras.h"
 #include "minigames/dunkmaster/DunkMasterRun.h"
 #include "minigames/dunkmaster/DunkMasterSettings.h"
 #include "minigames/dunkmaster/PlayerController.h"
@@ -218,23 +219,19 @@ DunkMasterScene DunkMasterScene::Build(Transform* root, const DunkMasterSettings
     scene.game = controllerObject->AddComponent<GameController>();
     scene.run->_gameController = scene.game;
     GameController& game = *scene.game;
-    game._maximumPointsNoRim = settings.controller.maximumPointsNoRim;
-    game._swooshAdditivePoints = settings.controller.swooshAdditivePoints;
-    game._pointsPerBasket = settings.controller.pointsPerBasket;
-    game.sessionTime = settings.controller.sessionTime;
-    game.curSessionTime = game.sessionTime;
-    game.floatScorePrefab = scoreText;
-    game._soundShotClockBuzzer = Sound("dunkmaster_shotclock_buzzer");
-    game._soundShotClockTick = Sound("dunkmaster_shotclock_tick");
-    game._soundShotClockTickDanger = Sound("dunkmaster_shotclock_tick_danger");
+    game.data.settings = settings.controller;
+    game.data.floatScorePrefab = scoreText;
+    game.data.soundShotClockBuzzer = Sound("dunkmaster_shotclock_buzzer");
+    game.data.soundShotClockTick = Sound("dunkmaster_shotclock_tick");
+    game.data.soundShotClockTickDanger = Sound("dunkmaster_shotclock_tick_danger");
 
-    game.hoopPositions = settings.hoopPositions;
-    if (game.hoopPositions.empty()) game.hoopPositions.push_back({1, {glm::vec3(0.f)}});
+    game.data.hoopPositions = settings.hoopPositions;
+    if (game.data.hoopPositions.empty()) game.data.hoopPositions.push_back({1, {glm::vec3(0.f)}});
 
     // The hoop: it turns about its pole, the ring ahead of the backboard.
     GameObject* hoop = Child(root, "Hoop");
     GameObject* turning = Child(hoop->GetTransform(), "HoopRotation");
-    game.hoopRotationRoot = turning->GetTransform();
+    game.data.hoopRotationRoot = turning->GetTransform();
     Transform* t = turning->GetTransform();
     Look(t, PrimitiveType::Cylinder, "Pole", {0.f, 2.5f, -0.4f}, {0.3f, 2.5f, 0.3f}, Color(0.25f, 0.27f, 0.3f, 1.f));
     GameObject* backboard = Look(t, PrimitiveType::Cube, "Backboard", {0.f, RimHeight + 1.f, 0.f}, {4.f, 3.f, 0.2f}, White);
@@ -249,10 +246,10 @@ DunkMasterScene DunkMasterScene::Build(Transform* root, const DunkMasterSettings
     Look(target->GetTransform(), PrimitiveType::Cube, "Bullseye", {0.f, 0.f, 0.6f}, {0.5f, 0.5f, 0.5f}, Color(1.f, 0.9f, 0.2f, 1.f));
     target->SetLayer(scoreLayer);
     Box(target, {1.f, 1.f, 2.f}, true);
-    game.backboardTarget = target->GetTransform();
+    game.data.backboardTarget = target->GetTransform();
     GameObject* rim = Child(t, "Rim", {0.f, RimHeight, RimAhead});
     scene.rim = rim->GetTransform();
-    game.hoopRootAnimation = rim->GetTransform();
+    game.data.hoopRootAnimation = rim->GetTransform();
     constexpr int RimPieces = 12;
     for (int i = 0; i < RimPieces; ++i) {
         const float angle = 6.2831853f * float(i) / float(RimPieces);
@@ -274,28 +271,30 @@ DunkMasterScene DunkMasterScene::Build(Transform* root, const DunkMasterSettings
     through->SetLayer(scoreLayer);
     Box(through, {1.2f, 0.3f, 1.2f}, true);
     for (int i = 0; i < 2; ++i)
-        game.scoreTextSpawnPoints.emplace_back(Child(t, "ScoreTextSpawn" + std::to_string(i), {i == 0 ? -1.5f : 1.5f, RimHeight + 2.f, 0.5f})->GetTransform());
+        game.data.scoreTextSpawnPoints.emplace_back(
+            Child(t, "ScoreTextSpawn" + std::to_string(i), {i == 0 ? -1.5f : 1.5f, RimHeight + 2.f, 0.5f})
+                ->GetTransform());
 
     // The clock screen over the backboard, its broken look, the lights and the effects.
     Look(hoop->GetTransform(), PrimitiveType::Cube, "JumbotronFrame", {0.f, 9.f, -0.65f}, {3.4f, 1.9f, 0.2f}, Color(0.2f, 0.2f, 0.24f, 1.f));
     GameObject* jumbotron = Look(hoop->GetTransform(), PrimitiveType::Cube, "Jumbotron", {0.f, 9.f, -0.5f}, {3.f, 1.5f, 0.2f},
                                       Color(0.13f, 0.13f, 0.13f, 1.f));
     Look(hoop->GetTransform(), PrimitiveType::Cylinder, "JumbotronPost", {0.f, 7.f, -0.7f}, {0.2f, 1.2f, 0.2f}, Color(0.25f, 0.27f, 0.3f, 1.f));
-    game.jumbotronScreen = jumbotron->GetComponent<engine::MeshRenderer>();
+    game.data.jumbotronScreen = jumbotron->GetComponent<engine::MeshRenderer>();
     GameObject* broken = Child(hoop->GetTransform(), "BrokenScreen", {0.f, 9.f, -0.35f});
     Look(broken->GetTransform(), PrimitiveType::Cube, "Glass", glm::vec3(0.f), {3.f, 1.5f, 0.05f}, Color(0.3f, 0.32f, 0.36f, 1.f));
     Look(broken->GetTransform(), PrimitiveType::Cube, "CrackA", {0.f, 0.f, 0.05f}, {2.6f, 0.06f, 0.02f}, White, {0.f, 0.f, 25.f});
     Look(broken->GetTransform(), PrimitiveType::Cube, "CrackB", {0.3f, 0.1f, 0.05f}, {1.2f, 0.05f, 0.02f}, White, {0.f, 0.f, -40.f});
     broken->SetActive(false);
-    game.brokenScreen = broken;
+    game.data.brokenScreen = broken;
     GameObject* lights = Child(hoop->GetTransform(), "ScoreboardLights", {0.f, 10.f, -0.5f});
     for (int i = 0; i < 5; ++i)
         Look(lights->GetTransform(), PrimitiveType::Sphere, "Light" + std::to_string(i), {-1.2f + 0.6f * float(i), 0.f, 0.f},
                   glm::vec3(0.3f), Color(1.f, 0.85f, 0.2f, 1.f));
     lights->SetActive(false);
-    game.scoreboardLights = lights;
-    game.scoreTextVFX = Child(rim->GetTransform(), "ScoreTextVFX")->AddComponent<engine::ParticleSystem>();
-    game.hoopVFX = Child(rim->GetTransform(), "HoopVFX")->AddComponent<engine::ParticleSystem>();
+    game.data.scoreboardLights = lights;
+    game.data.scoreTextVFX = Child(rim->GetTransform(), "ScoreTextVFX")->AddComponent<engine::ParticleSystem>();
+    game.data.hoopVFX = Child(rim->GetTransform(), "HoopVFX")->AddComponent<engine::ParticleSystem>();
     std::vector<engine::ParticleSystem*> cannons;
     for (int i = 0; i < 4; ++i) {
         const float s = i % 2 == 0 ? 1.f : -1.f;
@@ -304,8 +303,9 @@ DunkMasterScene DunkMasterScene::Build(Transform* root, const DunkMasterSettings
         Look(cannon->GetTransform(), PrimitiveType::Cylinder, "Mouth", {0.f, 1.22f, 0.f}, {0.45f, 0.02f, 0.45f}, Color(1.f, 0.8f, 0.2f, 1.f));
         cannons.push_back(cannon->AddComponent<engine::ParticleSystem>());
     }
-    GameController::CannonPattern* patterns[] = {&game.cannonPattern1, &game.cannonPattern2, &game.cannonPattern3, &game.cannonPattern4,
-                                                 &game.cannonPattern5, &game.cannonPattern6, &game.cannonPattern7, &game.cannonPattern8};
+    GameController::CannonPattern* patterns[] = {
+        &game.data.cannonPattern1, &game.data.cannonPattern2, &game.data.cannonPattern3, &game.data.cannonPattern4,
+        &game.data.cannonPattern5, &game.data.cannonPattern6, &game.data.cannonPattern7, &game.data.cannonPattern8};
     for (int p = 0; p < 8; ++p) {
         patterns[p]->emplace_back(cannons[std::size_t(p % 4)]);
         if (p >= 4) patterns[p]->emplace_back(cannons[std::size_t((p + 1) % 4)]);
@@ -350,35 +350,32 @@ DunkMasterScene DunkMasterScene::Build(Transform* root, const DunkMasterSettings
     look->AddComponent<engine::Animator>(Animation("Idle", {"Blend", "vel_y"}, {}, {"jumping"}, {}));
     scene.player = character->AddComponent<PlayerController>();
     PlayerController& player = *scene.player;
-    player.isPlayer = true;
-    player.continueMoving = settings.player.continueMoving;
-    player.moveSpeed = settings.player.moveSpeed;
-    player.jumpMoveSpeed = settings.player.jumpMoveSpeed;
-    player.jumpForce = settings.player.jumpForce;
-    player.moveDirectionDamping = settings.player.moveDirectionDamping;
-    player.sphereCollider = sphere;
-    player.lookRoot = look->GetTransform();
-    player.playerAnimatorController = look->GetComponent<engine::Animator>();
-    player.playerRenderer = look->GetComponent<engine::MeshRenderer>();
+    player.data.isPlayer = true;
+    player.data.settings = settings.player;
+    player.data.sphereCollider = sphere;
+    player.data.lookRoot = look->GetTransform();
+    player.data.playerAnimatorController = look->GetComponent<engine::Animator>();
+    player.data.playerRenderer = look->GetComponent<engine::MeshRenderer>();
     for (int i = 0; i < 3; ++i)
-        player.perfectsVFXs[std::size_t(i)] = Child(character->GetTransform(), "Perfect" + std::to_string(i + 1))->AddComponent<engine::ParticleSystem>();
+        player.data.perfectsVFXs[std::size_t(i)] =
+            Child(character->GetTransform(), "Perfect" + std::to_string(i + 1))->AddComponent<engine::ParticleSystem>();
     // The effects play on a score, a perfect shot or a cannon's volley, each a short burst of its
     // own colour, not a stream from the start.
-    BurstLook(game.scoreTextVFX.Get(), {1.f, 0.85f, 0.2f, 1.f}, 16, 0.25f);
-    BurstLook(game.hoopVFX.Get(), {1.f, 0.5f, 0.1f, 1.f}, 12, 0.2f);
+    BurstLook(game.data.scoreTextVFX.Get(), {1.f, 0.85f, 0.2f, 1.f}, 16, 0.25f);
+    BurstLook(game.data.hoopVFX.Get(), {1.f, 0.5f, 0.1f, 1.f}, 12, 0.2f);
     const glm::vec4 perfectColours[] = {{0.3f, 0.8f, 1.f, 1.f}, {0.4f, 1.f, 0.4f, 1.f}, {1.f, 0.35f, 0.8f, 1.f}};
-    for (int i = 0; i < 3; ++i) BurstLook(player.perfectsVFXs[std::size_t(i)].Get(), perfectColours[i], 20, 0.2f);
+    for (int i = 0; i < 3; ++i) BurstLook(player.data.perfectsVFXs[std::size_t(i)].Get(), perfectColours[i], 20, 0.2f);
     for (engine::ParticleSystem* cannon : cannons) BurstLook(cannon, {1.f, 0.8f, 0.2f, 1.f}, 24, 0.3f);
-    player._soundBallBounce = Sound("dunkmaster_ball_bounce");
-    player._soundBallRun = Sound("dunkmaster_ball_run");
-    player._soundBallFire01 = Sound("dunkmaster_ball_fire_01");
-    player._soundBallFire02 = Sound("dunkmaster_ball_fire_02");
-    player._soundBallFire03 = Sound("dunkmaster_ball_fire_03");
-    player._soundScoreSwoosh = Sound("dunkmaster_score_swoosh");
-    player._soundScoreNormal = Sound("dunkmaster_score_normal");
-    player._soundHoopRim = Sound("dunkmaster_hoop_rim");
-    player._soundHoopBackboard = Sound("dunkmaster_hoop_backboard");
-    player._soundSpringBoardBounce = Sound("dunkmaster_springboard_bounce");
+    player.data.soundBallBounce = Sound("dunkmaster_ball_bounce");
+    player.data.soundBallRun = Sound("dunkmaster_ball_run");
+    player.data.soundBallFire01 = Sound("dunkmaster_ball_fire_01");
+    player.data.soundBallFire02 = Sound("dunkmaster_ball_fire_02");
+    player.data.soundBallFire03 = Sound("dunkmaster_ball_fire_03");
+    player.data.soundScoreSwoosh = Sound("dunkmaster_score_swoosh");
+    player.data.soundScoreNormal = Sound("dunkmaster_score_normal");
+    player.data.soundHoopRim = Sound("dunkmaster_hoop_rim");
+    player.data.soundHoopBackboard = Sound("dunkmaster_hoop_backboard");
+    player.data.soundSpringBoardBounce = Sound("dunkmaster_springboard_bounce");
     // The marker lies on the boards where the character heads, an arrow along its direction.
     GameObject* markerObject = Child(character->GetTransform(), "MoveMarker");
     Look(markerObject->GetTransform(), PrimitiveType::Cylinder, "Disc", {0.f, 0.03f - scene.characterRadius, 0.f}, {0.6f, 0.01f, 0.6f},
@@ -443,7 +440,7 @@ DunkMasterScene DunkMasterScene::Build(Transform* root, const DunkMasterSettings
     Hud::Place(clock->GetTransform(), Hud::SecondRow.at, {200.f, 80.f});
     clock->SetFontSize(60);
     clock->SetText("5");
-    game.curTimeText = clock;
+    game.data.curTimeText = clock;
     scene.hud = Hud::BuildHud<DunkMasterHUD>(c, "DunkMasterHUD");
     engine::RectTransform* hintRect = engine::UiFactory::CreateRect(c, "Hint", {100.f, 100.f});
     scene.hint = hintRect->GetGameObject()->AddComponent<HintController>();
@@ -456,7 +453,7 @@ DunkMasterScene DunkMasterScene::Build(Transform* root, const DunkMasterSettings
 
     // The crowd: two stands of ten spectators along the court's sides.
     scene.crowd = Minigames::Crowd::BuildAudience(root, glm::vec3(0.f), CourtHalf + 3.f);
-    game._audienceMaster = scene.crowd;
+    game.data.audienceMaster = scene.crowd;
 
     // The camera placements; one is drawn now and turns the drag control and the hint.
     GameObject* placements = Child(root, "CameraPositions");

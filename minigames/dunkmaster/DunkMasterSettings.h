@@ -9,10 +9,24 @@
 #include <tuple>
 #include <vector>
 
-#include "minigames/dunkmaster/DunkMasterRun.h"
 #include "minigames/framework/SettingsFile.h"
+#include "server/model/JsonValue.h"
 
 namespace DunkMaster {
+
+// An entry of the hoop's orientations: from `scoreThreshold` on, the hoop turns to one of
+// `angles` (Euler degrees) after a basket.
+struct HoopPositions {
+    int scoreThreshold = 1;
+    std::vector<glm::vec3> angles;
+
+    static constexpr auto JsonFields()
+    {
+        using Lobby::Model::Generated::JsonMember;
+        return std::make_tuple(JsonMember("scoreThreshold", &HoopPositions::scoreThreshold),
+                               JsonMember("angles", &HoopPositions::angles));
+    }
+};
 
 struct DunkMasterSettings {
     struct Controller {

@@ -61,86 +61,87 @@ int BasketValue(int streak, int pointsPerBasket, int swooshAdditivePoints, int m
 
 void PlayerController::Awake()
 {
-    _playerRigidbody = GetComponent<engine::Rigidbody>();
-    _layers = CourtLayers::Lookup();
+    run_.playerRigidbody = GetComponent<engine::Rigidbody>();
+    run_.layers = CourtLayers::Lookup();
 }
 
 void PlayerController::DependencyInitialize(MinigameCommons::IDependencyContainer*, rx::CompositeDisposable*) {}
 
 void PlayerController::Start()
 {
-    if (isPlayer) instance = this;
-    _gameManager = GameController::instance;
-    state = State::S_Pickup;
-    maxTailThreshold = static_cast<int>(engine::Random::Range(maxTailRanges.x, maxTailRanges.y));
-    if (playerRenderer) _rendererRestScale = playerRenderer->GetTransform()->LocalScale();
-    if (!isPlayer) return;
+    if (data.isPlayer) instance = this;
+    run_.gameManager = GameController::instance;
+    run_.state = State::S_Pickup;
+    run_.maxTailThreshold = static_cast<int>(engine::Random::Range(data.maxTailRanges.x, data.maxTailRanges.y));
+    if (data.playerRenderer) run_.rendererRestScale = data.playerRenderer->GetTransform()->LocalScale();
+    if (!data.isPlayer) return;
     engine::TouchGestures::OnTouchStart()
         .Subscribe([self = engine::Ref<PlayerController>(this)](const engine::GestureTouch& touch) {
             if (self) self->OnTouchStart(touch.position);
         })
-        .AddTo(_touches);
+        .AddTo(run_.touches);
     engine::TouchGestures::OnTouchDown()
         .Subscribe([self = engine::Ref<PlayerController>(this)](const engine::GestureTouch& touch) {
             if (self) self->OnTouchHeld(touch.position);
         })
-        .AddTo(_touches);
+        .AddTo(run_.touches);
     engine::TouchGestures::OnTouchUp()
         .Subscribe([self = engine::Ref<PlayerController>(this)](const engine::GestureTouch&) {
             if (self) self->OnTouchUp();
         })
-        .AddTo(_touches);
+        .AddTo(run_.touches);
 }
 
 void PlayerController::OnDestroy()
 {
-    _touches.Clear();
+    run_.touches.Clear();
     if (instance.Get() == this) instance = nullptr;
 }
 
 bool PlayerController::Playing() const
 {
-    const GameController* game = _gameManager.Get();
-    return game && game->isGameStarted && !game->isGameEnded;
+    const GameController* game = run_.gameManager.Get();
+    return game && game->IsGameStarted() && !game->IsGameEnded();
 }
 
 void PlayerController::OnTouchStart(glm::vec2 position)
 {
-    justTouched = true;
-    startTouch = position;
+    run_.justTouched = true;
+    run_.startTouch = position;
 }
 
 void PlayerController::OnTouchHeld(glm::vec2 position)
 {
-    const glm::vec2 d = position - startTouch;
-    if (continueMoving && justTouched) {
+    const glm::vec2 d = position - run_.startTouch;
+    if (data.settings.continueMoving && run_.justTouched) {
         if (glm::length(d) < 0.0001f) return;
-        justTouched = false;
+        run_.justTouched = false;
     }
     // A finger that has not moved off its anchor gives no direction (not a NaN one).
     const glm::vec3 screenDirection = SafeNormalize(glm::vec3(d.x, 0.f, d.y));
-    targetMoveDirection = engine::QuatFromEuler({0.f, directionAngle, 0.f}) * screenDirection;
+    run_.targetMoveDirection = engine::QuatFromEuler({0.f, run_.directionAngle, 0.f}) * screenDirection;
     const float width = float(std::max(1, engine::Screen::Width()));
-    if (glm::length(d) / Sqrt2 / width > 0.1f) startTouch = position - SafeNormalize(d) * width * 0.1f * Sqrt2;
+    if (glm::length(d) / Sqrt2 / width > 0.1f) run_.startTouch = position - SafeNormalize(d) * width * 0.1f * Sqrt2;
 }
 
 void PlayerController::OnTouchUp()
 {
-    if (continueMoving) return;
-    targetMoveDirection = glm::vec3(0.f);
-    if (!isJumping)
-        if (engine::Rigidbody* body = _playerRigidbody.Get()) body->SetVelocity(glm::vec3(0.f));
-    isRunning = false;
-    if (_gameManager) _gameManager->StopSoundEffect(_soundBallRun, Audio::PlayModes::Loop);
+    if (data.settings.continueMoving) return;
+    run_.targetMoveDirection = glm::vec3(0.f);
+    if (!run_.isJumping)
+        if (engine::Rigidbody* body = run_.playerRigidbody.Get()) body->SetVelocity(glm::vec3(0.f));
+    run_.isRunning = false;
+    if (run_.gameManager) run_.gameManager->StopSoundEffect(data.soundBallRun, Audio::PlayModes::Loop);
 }
 
 void PlayerController::Update()
 {
-    if (addPartTween && playerRenderer) {
-        playerRenderer->GetTransform()->SetLocalScale(_rendererRestScale + _addPartPunch.Advance(engine::Time::DeltaTime()));
-        addPartTween = _addPartPunch.running;
+    if (run_.addPartTween && data.playerRenderer) {
+        data.playerRenderer->GetTransform()->SetLocalScale(run_.rendererRestScale +
+                                                           run_.addPartPunch.Advance(engine::Time::DeltaTime()));
+        run_.addPartTween = run_.addPartPunch.running;
     }
-    if (!Playing() || !isPlayer) return;
+    if (!Playing() || !data.isPlayer) return;
     UpdateInput();
     UpdateMovement();
     UpdateAnimation();
@@ -149,7 +150,7 @@ void PlayerController::Update()
 void PlayerController::FixedUpdate()
 {
     if (!Playing()) {
-        if (engine::Rigidbody* body = _playerRigidbody.Get()) body->SetVelocity(glm::vec3(0.f));
+        if (engine::Rigidbody* body = run_.playerRigidbody.Get()) body->SetVelocity(glm::vec3(0.f));
         return;
     }
     UpdateMovement();
@@ -158,81 +159,88 @@ void PlayerController::FixedUpdate()
 void PlayerController::UpdateInput()
 {
     const float dt = engine::Time::DeltaTime();
-    moveDirection = {engine::SmoothDamp(moveDirection.x, targetMoveDirection.x, _velocityDirection.x, moveDirectionDamping, dt),
-                     engine::SmoothDamp(moveDirection.y, targetMoveDirection.y, _velocityDirection.y, moveDirectionDamping, dt),
-                     engine::SmoothDamp(moveDirection.z, targetMoveDirection.z, _velocityDirection.z, moveDirectionDamping, dt)};
+    run_.moveDirection = {engine::SmoothDamp(run_.moveDirection.x, run_.targetMoveDirection.x, run_.velocityDirection.x,
+                                             data.settings.moveDirectionDamping, dt),
+                          engine::SmoothDamp(run_.moveDirection.y, run_.targetMoveDirection.y, run_.velocityDirection.y,
+                                             data.settings.moveDirectionDamping, dt),
+                          engine::SmoothDamp(run_.moveDirection.z, run_.targetMoveDirection.z, run_.velocityDirection.z,
+                                             data.settings.moveDirectionDamping, dt)};
 }
 
 void PlayerController::UpdateMovement()
 {
-    engine::Rigidbody* body = _playerRigidbody.Get();
+    engine::Rigidbody* body = run_.playerRigidbody.Get();
     if (!body) return;
     const glm::vec3 v = body->Velocity();
-    if (!isJumping) {
+    if (!run_.isJumping) {
         if (glm::length(v) > 0.1f) PlayFootstepSound();
-        body->SetVelocity({moveDirection.x * moveSpeed, v.y, moveDirection.z * moveSpeed});
+        body->SetVelocity(
+            {run_.moveDirection.x * data.settings.moveSpeed, v.y, run_.moveDirection.z * data.settings.moveSpeed});
         return;
     }
-    body->SetVelocity({0.025f * moveDirection.x * jumpMoveSpeed + 0.975f * v.x, v.y,
-                       0.025f * moveDirection.z * jumpMoveSpeed + 0.975f * v.z});
+    body->SetVelocity({0.025f * run_.moveDirection.x * data.settings.jumpMoveSpeed + 0.975f * v.x, v.y,
+                       0.025f * run_.moveDirection.z * data.settings.jumpMoveSpeed + 0.975f * v.z});
 }
 
 void PlayerController::UpdateAnimation()
 {
-    const engine::Rigidbody* body = _playerRigidbody.Get();
+    const engine::Rigidbody* body = run_.playerRigidbody.Get();
     const glm::vec3 v = body ? body->Velocity() : glm::vec3(0.f);
     if (v.y > -0.1f) {
-        if (moveDirection != glm::vec3(0.f)) {
+        if (run_.moveDirection != glm::vec3(0.f)) {
             PlayFootstepSound();
-            if (lookRoot) lookRoot->SetRotation(FacingRotation(moveDirection));
-            lastLookingVector = moveDirection;
+            if (data.lookRoot) data.lookRoot->SetRotation(FacingRotation(run_.moveDirection));
+            run_.lastLookingVector = run_.moveDirection;
         } else {
-            isRunning = false;
-            if (lookRoot) lookRoot->SetRotation(FacingRotation(lastLookingVector));
+            run_.isRunning = false;
+            if (data.lookRoot) data.lookRoot->SetRotation(FacingRotation(run_.lastLookingVector));
         }
     }
-    if (engine::Animator* animator = playerAnimatorController.Get()) {
+    if (engine::Animator* animator = data.playerAnimatorController.Get()) {
         animator->SetFloat(BlendId, std::clamp(glm::length(v), 0.f, 1.f));
-        animator->SetBool(JumpingId, isJumping);
+        animator->SetBool(JumpingId, run_.isJumping);
         animator->SetFloat(VelYId, v.y);
     }
 }
 
 void PlayerController::PlayFootstepSound()
 {
-    if (isRunning || isJumping) return;
-    isRunning = true;
-    if (_gameManager) _gameManager->PlaySoundEffect(_soundBallRun, Audio::PlayModes::Loop, _sfxRunningVolume, _sfxRunningPitch);
+    if (run_.isRunning || run_.isJumping) return;
+    run_.isRunning = true;
+    if (run_.gameManager)
+        run_.gameManager->PlaySoundEffect(data.soundBallRun, Audio::PlayModes::Loop, data.sfxRunningVolume,
+                                          data.sfxRunningPitch);
 }
 
 void PlayerController::OnJump()
 {
-    if (sphereCollider) sphereCollider->SetCenter({0.f, 0.15f, 0.3f});
-    engine::Rigidbody* body = _playerRigidbody.Get();
+    if (data.sphereCollider) data.sphereCollider->SetCenter({0.f, 0.15f, 0.3f});
+    engine::Rigidbody* body = run_.playerRigidbody.Get();
     // Standing still has no direction: the throw goes straight up.
-    jumpVel = SafeNormalize(body ? body->Velocity() : glm::vec3(0.f)) * moveSpeed;
-    if (body) body->SetVelocity({2.2f * jumpVel.x, jumpForce, 2.2f * jumpVel.z});
-    isOverHoop = isRunning = isHasBeenScored = isBackboardTargetHit = false;
-    isJumping = true;
-    if (GameController* game = _gameManager.Get()) {
-        game->StopSoundEffect(_soundBallRun, Audio::PlayModes::Loop);
-        game->PlaySoundEffect(_soundSpringBoardBounce, Audio::PlayModes::Single, 1.f, 1.f);
+    run_.jumpVel = SafeNormalize(body ? body->Velocity() : glm::vec3(0.f)) * data.settings.moveSpeed;
+    if (body) body->SetVelocity({2.2f * run_.jumpVel.x, data.settings.jumpForce, 2.2f * run_.jumpVel.z});
+    run_.isOverHoop = run_.isRunning = run_.isHasBeenScored = run_.isBackboardTargetHit = false;
+    run_.isJumping = true;
+    if (GameController* game = run_.gameManager.Get()) {
+        game->StopSoundEffect(data.soundBallRun, Audio::PlayModes::Loop);
+        game->PlaySoundEffect(data.soundSpringBoardBounce, Audio::PlayModes::Single, 1.f, 1.f);
         game->StartGameTimer();
     }
 }
 
 int PlayerController::CurrentBasketValue() const
 {
-    const GameController* game = _gameManager.Get();
-    if (!game) return BasketValue(hoopPerfectsCount, 10, 5, 30);
-    return BasketValue(hoopPerfectsCount, game->PointsPerBasket(), game->SwooshAdditivePoints(), game->MaximumPointsNoRim());
+    const GameController* game = run_.gameManager.Get();
+    if (!game) return BasketValue(run_.hoopPerfectsCount, 10, 5, 30);
+    return BasketValue(run_.hoopPerfectsCount, game->PointsPerBasket(), game->SwooshAdditivePoints(),
+                       game->MaximumPointsNoRim());
 }
 
 void PlayerController::SetStreakEffects(int streak)
 {
     const int on = streak >= 3 ? 2 : streak - 1;
     for (int i = 0; i < 3; ++i) {
-        engine::ParticleSystem* effect = perfectsVFXs[std::size_t(i)].Get();
+        engine::ParticleSystem* effect = data.perfectsVFXs[std::size_t(i)].Get();
         if (!effect) continue;
         if (i == on) effect->Play();
         else effect->Stop();
@@ -241,27 +249,28 @@ void PlayerController::SetStreakEffects(int streak)
 
 void PlayerController::OnCollisionEnter(const engine::Collision& collision)
 {
-    if (!isJumping || !collision.gameObject) return;
+    if (!run_.isJumping || !collision.gameObject) return;
     const int layer = collision.gameObject->Layer();
-    GameController* game = _gameManager.Get();
-    if (layer == _layers.floor) {
-        if (sphereCollider) sphereCollider->SetCenter(glm::vec3(0.f));
-        isJumping = false;
-        isHoopTouched = false;
-        targetMoveDirection = glm::vec3(0.f);
-        if (game) game->PlaySoundEffect(_soundBallBounce, Audio::PlayModes::Single, 1.f, 1.f);
-        if (!isHasBeenScored) {
-            hoopPerfectsCount = 0;
+    GameController* game = run_.gameManager.Get();
+    if (layer == run_.layers.floor) {
+        if (data.sphereCollider) data.sphereCollider->SetCenter(glm::vec3(0.f));
+        run_.isJumping = false;
+        run_.isHoopTouched = false;
+        run_.targetMoveDirection = glm::vec3(0.f);
+        if (game) game->PlaySoundEffect(data.soundBallBounce, Audio::PlayModes::Single, 1.f, 1.f);
+        if (!run_.isHasBeenScored) {
+            run_.hoopPerfectsCount = 0;
             SetStreakEffects(0);
         }
         return;
     }
-    if (layer == _layers.hoop) {
-        isHoopTouched = true;
-        if (game) game->PlaySoundEffect(_soundHoopRim, Audio::PlayModes::Single, 1.3f, 1.f);
-    } else if (layer == _layers.hoopShield) {
-        if (engine::Rigidbody* body = _playerRigidbody.Get()) body->SetVelocity(collision.GetContact(0).normal * 16.f);
-        if (game) game->PlaySoundEffect(_soundHoopBackboard, Audio::PlayModes::Single, 1.6f, 1.f);
+    if (layer == run_.layers.hoop) {
+        run_.isHoopTouched = true;
+        if (game) game->PlaySoundEffect(data.soundHoopRim, Audio::PlayModes::Single, 1.3f, 1.f);
+    } else if (layer == run_.layers.hoopShield) {
+        if (engine::Rigidbody* body = run_.playerRigidbody.Get())
+            body->SetVelocity(collision.GetContact(0).normal * 16.f);
+        if (game) game->PlaySoundEffect(data.soundHoopBackboard, Audio::PlayModes::Single, 1.6f, 1.f);
     }
 }
 
@@ -270,98 +279,101 @@ void PlayerController::OnTriggerEnter(engine::Collider* other)
     if (!other) return;
     engine::GameObject* go = other->GetGameObject();
     const int layer = go->Layer();
-    if (layer == _layers.ball) {
+    if (layer == run_.layers.ball) {
         BallController* ball = go->GetComponentInParent<BallController>();
         if (ball && ball->IsValidForAffecting()) {
-            if (engine::Rigidbody* body = ball->Body()) body->SetVelocity(moveDirection * moveSpeed);
+            if (engine::Rigidbody* body = ball->Body()) body->SetVelocity(run_.moveDirection * data.settings.moveSpeed);
             ball->PlayBounceAnimation(0.1f, 0.5f);
         }
         return;
     }
-    if (layer != _layers.hoopScore) return;
-    GameController* game = _gameManager.Get();
+    if (layer != run_.layers.hoopScore) return;
+    GameController* game = run_.gameManager.Get();
     const std::string& name = go->Name();
     if (name == BackboardTargetName) {
-        if (isBackboardTargetHit) return;
-        isBackboardTargetHit = true;
+        if (run_.isBackboardTargetHit) return;
+        run_.isBackboardTargetHit = true;
         if (game) {
             game->OnBackboardTargetHit(CurrentBasketValue());
-            game->PlaySoundEffect(_soundScoreNormal, Audio::PlayModes::Single, 1.f, 1.f);
+            game->PlaySoundEffect(data.soundScoreNormal, Audio::PlayModes::Single, 1.f, 1.f);
         }
     } else if (name == PreScoreTriggerName) {
-        isOverHoop = true;
+        run_.isOverHoop = true;
     } else if (name == ScoreTriggerName) {
-        const engine::Rigidbody* body = _playerRigidbody.Get();
-        if (!isHasBeenScored && isOverHoop && body && body->Velocity().y < 0.f) OnBasket();
+        const engine::Rigidbody* body = run_.playerRigidbody.Get();
+        if (!run_.isHasBeenScored && run_.isOverHoop && body && body->Velocity().y < 0.f) OnBasket();
     }
 }
 
 void PlayerController::OnBasket()
 {
-    GameController* game = _gameManager.Get();
-    if (isHoopTouched) {
-        hoopPerfectsCount = 0;
-        if (game) game->PlaySoundEffect(_soundScoreNormal, Audio::PlayModes::Single, 1.f, 1.f);
+    GameController* game = run_.gameManager.Get();
+    if (run_.isHoopTouched) {
+        run_.hoopPerfectsCount = 0;
+        if (game) game->PlaySoundEffect(data.soundScoreNormal, Audio::PlayModes::Single, 1.f, 1.f);
     } else {
-        ++hoopPerfectsCount;
-        if (game) game->PlaySoundEffect(_soundScoreSwoosh, Audio::PlayModes::Single, 1.f, 1.f);
+        ++run_.hoopPerfectsCount;
+        if (game) game->PlaySoundEffect(data.soundScoreSwoosh, Audio::PlayModes::Single, 1.f, 1.f);
     }
-    SetStreakEffects(hoopPerfectsCount);
+    SetStreakEffects(run_.hoopPerfectsCount);
     if (game) {
-        if (hoopPerfectsCount >= 3) game->PlaySoundEffect(_soundBallFire03, Audio::PlayModes::Single, 1.f, 1.f);
-        else if (hoopPerfectsCount == 2) game->PlaySoundEffect(_soundBallFire02, Audio::PlayModes::Single, 0.5f, 1.f);
-        else if (hoopPerfectsCount == 1) game->PlaySoundEffect(_soundBallFire01, Audio::PlayModes::Single, 1.f, 1.f);
+        if (run_.hoopPerfectsCount >= 3)
+            game->PlaySoundEffect(data.soundBallFire03, Audio::PlayModes::Single, 1.f, 1.f);
+        else if (run_.hoopPerfectsCount == 2)
+            game->PlaySoundEffect(data.soundBallFire02, Audio::PlayModes::Single, 0.5f, 1.f);
+        else if (run_.hoopPerfectsCount == 1)
+            game->PlaySoundEffect(data.soundBallFire01, Audio::PlayModes::Single, 1.f, 1.f);
     }
-    isHasBeenScored = true;
-    if (game) game->OnAddScore(CurrentBasketValue(), !isHoopTouched, false);
+    run_.isHasBeenScored = true;
+    if (game) game->OnAddScore(CurrentBasketValue(), !run_.isHoopTouched, false);
 }
 
 void PlayerController::OnTriggerStay(engine::Collider* other)
 {
     if (!other) return;
     engine::GameObject* go = other->GetGameObject();
-    if (go->Layer() != _layers.ball) return;
+    if (go->Layer() != run_.layers.ball) return;
     BallController* ball = go->GetComponentInParent<BallController>();
     if (!ball || !ball->IsValidForAffecting()) return;
     glm::vec3 toBall = go->GetTransform()->Position() - CachedTransform()->Position();
     toBall.y = 0.f;
-    if (glm::dot(SafeNormalize(toBall), moveDirection) <= 0.f) return;
-    if (engine::Rigidbody* body = ball->Body()) body->SetVelocity(moveDirection * moveSpeed);
+    if (glm::dot(SafeNormalize(toBall), run_.moveDirection) <= 0.f) return;
+    if (engine::Rigidbody* body = ball->Body()) body->SetVelocity(run_.moveDirection * data.settings.moveSpeed);
 }
 
 void PlayerController::SwitchToState(State newState)
 {
-    state = newState;
+    run_.state = newState;
     if (newState == State::S_Pickup)
-        maxTailThreshold = static_cast<int>(engine::Random::Range(maxTailRanges.x, maxTailRanges.y));
+        run_.maxTailThreshold = static_cast<int>(engine::Random::Range(data.maxTailRanges.x, data.maxTailRanges.y));
 }
 
 void PlayerController::CreateScoreText(int score)
 {
-    if (!scoreTextPrefab) return;
+    if (!data.scoreTextPrefab) return;
     engine::Camera* camera = engine::Camera::Main();
     const glm::vec3 at = CachedTransform()->Position() + glm::vec3(engine::Random::Range(-2.f, 2.f), 0.f, 0.f);
-    engine::GameObject* copy = engine::Object::Instantiate(scoreTextPrefab.Get(), CachedTransform(), false);
+    engine::GameObject* copy = engine::Object::Instantiate(data.scoreTextPrefab.Get(), CachedTransform(), false);
     copy->SetActive(true);
     if (camera) copy->GetTransform()->SetPosition(camera->WorldToScreenPoint(at));
     if (auto* text = copy->GetComponentInChildren<engine::Text>(true)) {
         text->SetText((score > 0 ? "+" : "-") + std::to_string(std::abs(score)));
-        text->SetColor(score > 0 ? scoreGotColor : scoreLostColor);
+        text->SetColor(score > 0 ? data.scoreGotColor : data.scoreLostColor);
     }
 }
 
 void PlayerController::PlayAddPartAnimation()
 {
-    if (addPartTween || !playerRenderer) return;
-    addPartTween = true;
-    _addPartPunch.Start({0.55f, 0.55f, 0.55f}, 0.5f, 7);
+    if (run_.addPartTween || !data.playerRenderer) return;
+    run_.addPartTween = true;
+    run_.addPartPunch.Start({0.55f, 0.55f, 0.55f}, 0.5f, 7);
 }
 
 engine::Routine PlayerController::HideEmote()
 {
-    isEmoteActive = true;
+    run_.isEmoteActive = true;
     co_await engine::WaitForSeconds(1.5f);
-    isEmoteActive = false;
+    run_.isEmoteActive = false;
 }
 
 // ---- the springboard

@@ -53,45 +53,40 @@ public:
 
     enum class State { S_Pickup = 0, S_Score = 1 };
 
-    bool continueMoving = false;
-    bool isPlayer = true;
-    float moveSpeed = 7.f;
-    float jumpMoveSpeed = 15.f;
-    float jumpForce = 30.f;
-    float moveDirectionDamping = 0.01f;
-    engine::Ref<engine::Animator> playerAnimatorController;
-    engine::Ref<engine::SphereCollider> sphereCollider;
-    // The part that turns to face the running direction (the body itself never turns).
-    engine::Ref<engine::Transform> lookRoot;
-    // The streak effects for a streak of 1, 2 and 3 or more.
-    std::array<engine::Ref<engine::ParticleSystem>, 3> perfectsVFXs;
-    glm::vec3 moveDirection{0.f};
-    glm::vec3 targetMoveDirection{0.f};
-    bool isJumping = false;
-    glm::vec2 startTouch{0.f};
-    float directionAngle = 0.f;
-    bool justTouched = false;
-    bool isHoopTouched = false;
-    int hoopPerfectsCount = 0;
-    glm::vec3 jumpVel{0.f};
-    glm::vec3 lastLookingVector{0.f, 0.f, 1.f};
-    bool isHasBeenScored = false, isBackboardTargetHit = false, isOverHoop = false;
-    bool isRunning = false;
-    float _sfxRunningVolume = 0.85f, _sfxRunningPitch = 1.f;
-    SoundRegistryBind _soundBallBounce, _soundBallRun, _soundBallFire01, _soundBallFire02, _soundBallFire03,
-        _soundScoreSwoosh, _soundScoreNormal, _soundHoopRim, _soundHoopBackboard, _soundSpringBoardBounce;
+    struct Data {
+        bool isPlayer = true;
+        // The run, the throw and the air steering, as the game's settings give them (the
+        // marker's distance in it is the marker's).
+        DunkMasterSettings::Player settings;
+        engine::Ref<engine::Animator> playerAnimatorController;
+        engine::Ref<engine::SphereCollider> sphereCollider;
+        // The part that turns to face the running direction (the body itself never turns).
+        engine::Ref<engine::Transform> lookRoot;
+        // The streak effects for a streak of 1, 2 and 3 or more.
+        std::array<engine::Ref<engine::ParticleSystem>, 3> perfectsVFXs;
+        float sfxRunningVolume = 0.85f, sfxRunningPitch = 1.f;
+        SoundRegistryBind soundBallBounce, soundBallRun, soundBallFire01, soundBallFire02, soundBallFire03,
+            soundScoreSwoosh, soundScoreNormal, soundHoopRim, soundHoopBackboard, soundSpringBoardBounce;
 
-    // The tail, emote and pickup members of the scene's optional players.
-    engine::Ref<engine::Renderer> playerRenderer;
-    glm::vec2 maxTailRanges{5.f, 10.f};
-    // An object template carrying a UI text, shown at the character's screen point.
-    engine::Ref<engine::GameObject> scoreTextPrefab;
-    engine::Color scoreGotColor = engine::Color::White(), scoreLostColor = engine::Color::White();
-    std::vector<engine::Ref<TailPartController>> parts;
-    State state = State::S_Pickup;
-    int maxTailThreshold = 0;
-    bool isEmoteActive = false;
-    bool addPartTween = false;
+        // The tail, emote and pickup members of the scene's optional players.
+        engine::Ref<engine::Renderer> playerRenderer;
+        glm::vec2 maxTailRanges{5.f, 10.f};
+        // An object template carrying a UI text, shown at the character's screen point.
+        engine::Ref<engine::GameObject> scoreTextPrefab;
+        // Set by the scene (the settings files hold no colours).
+        engine::Color scoreGotColor = engine::Color::White(), scoreLostColor = engine::Color::White();
+        std::vector<engine::Ref<TailPartController>> parts;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("isPlayer", &Data::isPlayer), JsonMember("settings", &Data::settings),
+                                   JsonMember("sfxRunningVolume", &Data::sfxRunningVolume),
+                                   JsonMember("sfxRunningPitch", &Data::sfxRunningPitch),
+                                   JsonMember("maxTailRanges", &Data::maxTailRanges));
+        }
+    };
+    Data data;
 
     void Awake() override;
     void Start() override;
@@ -118,9 +113,23 @@ public:
     // The springboard's throw.
     void OnJump();
 
-    float DirectionAngle() const { return directionAngle; }
-    void SetDirectionAngle(float degrees) { directionAngle = degrees; }
-    engine::Rigidbody* Body() { return _playerRigidbody.Get(); }
+    float DirectionAngle() const { return run_.directionAngle; }
+    void SetDirectionAngle(float degrees) { run_.directionAngle = degrees; }
+    engine::Rigidbody* Body() { return run_.playerRigidbody.Get(); }
+    bool IsJumping() const { return run_.isJumping; }
+    // Puts the character in the air or on the ground without a throw or a landing, for a
+    // scripted set-up; nothing else about the throw changes.
+    void SetJumping(bool jumping) { run_.isJumping = jumping; }
+    // The anchor of the drag control and the direction it gives (smoothed: MoveDirection).
+    glm::vec2 StartTouch() const { return run_.startTouch; }
+    glm::vec3 TargetMoveDirection() const { return run_.targetMoveDirection; }
+    glm::vec3 MoveDirection() const { return run_.moveDirection; }
+    // The swooshes in a row; the throw's ground direction times the run speed.
+    int HoopPerfectsCount() const { return run_.hoopPerfectsCount; }
+    glm::vec3 JumpVelocity() const { return run_.jumpVel; }
+    bool HasBeenScored() const { return run_.isHasBeenScored; }
+    State CurrentState() const { return run_.state; }
+    bool IsEmoteActive() const { return run_.isEmoteActive; }
     // The basket value of the current streak.
     int CurrentBasketValue() const;
 
@@ -134,13 +143,32 @@ private:
     void SetStreakEffects(int streak);
     void OnBasket();
 
-    engine::Ref<engine::Rigidbody> _playerRigidbody;
-    engine::Ref<GameController> _gameManager;
-    CourtLayers _layers;
-    rx::CompositeDisposable _touches;
-    Punch _addPartPunch;
-    glm::vec3 _rendererRestScale{1.f};
-    glm::vec3 _velocityDirection{0.f};
+    struct Run {
+        glm::vec3 moveDirection{0.f};
+        glm::vec3 targetMoveDirection{0.f};
+        bool isJumping = false;
+        glm::vec2 startTouch{0.f};
+        float directionAngle = 0.f;
+        bool justTouched = false;
+        bool isHoopTouched = false;
+        int hoopPerfectsCount = 0;
+        glm::vec3 jumpVel{0.f};
+        glm::vec3 lastLookingVector{0.f, 0.f, 1.f};
+        bool isHasBeenScored = false, isBackboardTargetHit = false, isOverHoop = false;
+        bool isRunning = false;
+        State state = State::S_Pickup;
+        int maxTailThreshold = 0;
+        bool isEmoteActive = false;
+        bool addPartTween = false;
+        engine::Ref<engine::Rigidbody> playerRigidbody;
+        engine::Ref<GameController> gameManager;
+        CourtLayers layers;
+        rx::CompositeDisposable touches;
+        Punch addPartPunch;
+        glm::vec3 rendererRestScale{1.f};
+        glm::vec3 velocityDirection{0.f};
+    };
+    engine::Fresh<Run> run_;
     static const int BlendId, JumpingId, VelYId;
 };
 

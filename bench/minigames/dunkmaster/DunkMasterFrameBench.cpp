@@ -51,7 +51,7 @@ void BM_DunkMasterFrameInPlay(benchmark::State& state)
     wnx::bench::LaunchedRun::MeasureFrames(state);
     // Only frames that send a sound, pop a score or start a routine (a hoop turn, a crowd
     // reaction) allocate.
-    state.counters["score"] = double(scene.game->curScore);
+    state.counters["score"] = double(scene.game->CurScore());
     state.counters["attempts"] = double(scene.manager->AttemptsLeft().Value());
 }
 BENCHMARK(BM_DunkMasterFrameInPlay)->Unit(benchmark::kMicrosecond)->Iterations(3000);

@@ -2,6 +2,7 @@
 // its own name into its own field, and a wrong-typed one fails the read naming it.
 
 #include "engine/physics/Rigidbody.h"
+#include "minigames/citysmash/Buildings.h"
 #include "minigames/citysmash/ForestController.h"
 #include "minigames/citysmash/GameManager.h"
 #include "minigames/citysmash/LevelManager.h"
@@ -57,6 +58,16 @@ TEST(CitySmashDataTest, EachMemberReadsIntoItsFieldAndAWrongTypeNamesIt)
              return read ? std::string() : read.Error().Message();
          },
          "angles[0]: expected 3 numbers, got 2 elements"},
+        {R"({"maxHitType": 3})", [](auto t) { return ReadDataMember(t, &PinataMascotController::Data::maxHitType); },
+         "3"},
+        {R"({"sfxDelayMax": "late"})",
+         [](auto t) { return ReadDataMember(t, &PinataMascotController::Data::sfxDelayMax); },
+         "sfxDelayMax: expected a number, got a string"},
+        {R"({"isJustMascot": true})",
+         [](auto t) { return ReadDataMember(t, &CitySmash::DestroyableObjectBehaviour::Data::isJustMascot); }, "1"},
+        {R"({"explodeOffset": [0, 9]})",
+         [](auto t) { return ReadDataMember(t, &CitySmash::DestroyableObjectBehaviour::Data::velocityDamper); },
+         "explodeOffset: expected 3 numbers, got 2 elements"},
     };
     wnx::test::ExpectDataReads(cases);
 }

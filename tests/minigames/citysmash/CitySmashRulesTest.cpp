@@ -344,8 +344,8 @@ TEST_F(CitySmashTest, AMascotOnlyBuildingEndsAtTheFirstHitAndFlingsTheMascot)
     BuildCitySmash(OnePlatform({{{0.f, 3.f}, 0, true, true}, {{3.f, 3.f}, 2}}));
     StartPlay();
     DestroyableObjectBehaviour& building = *StandingBuildings()[0];
-    ASSERT_TRUE(building.isJustMascot);
-    PinataMascotController* mascot = building._pinataObject.Get();
+    ASSERT_TRUE(building.data.isJustMascot);
+    PinataMascotController* mascot = building.data.pinataObject.Get();
     ASSERT_TRUE(mascot);
     engine::Transform* body = mascot->GetTransform()->GetChild(0);
     BallBehaviour* ball = Launch({0.f, 0.3f, -3.f}, glm::vec3(0.f));
@@ -368,7 +368,7 @@ TEST_F(CitySmashTest, AMascotCyclesItsHitsSweatsOnTheLastBlockAndOnlyTheFirstTwo
     BuildCitySmash(OnePlatform({{{-3.f, 3.f}, 5, true}, {{0.f, 3.f}, 2, true}, {{3.f, 3.f}, 2, true}}));
     StartPlay();
     std::vector<DestroyableObjectBehaviour*> buildings = StandingBuildings();
-    PinataMascotController* mascot = buildings[0]->_pinataObject.Get();
+    PinataMascotController* mascot = buildings[0]->data.pinataObject.Get();
     BallBehaviour* ball = Launch({0.f, 0.3f, -3.f}, glm::vec3(0.f));
     std::vector<int> variants;
     for (int hit = 0; hit < 4; ++hit) {
@@ -377,7 +377,7 @@ TEST_F(CitySmashTest, AMascotCyclesItsHitsSweatsOnTheLastBlockAndOnlyTheFirstTwo
         Seconds(0.3);
     }
     EXPECT_EQ(variants, (std::vector<int>{0, 1, 2, 0}));
-    EXPECT_TRUE(mascot->_pinataAnimator->GetBool(PinataMascotController::WorriedId)) << "one block left";
+    EXPECT_TRUE(mascot->data.pinataAnimator->GetBool(PinataMascotController::WorriedId)) << "one block left";
     EXPECT_EQ(mascot->GetTransform()->Parent(), nullptr);
 
     // With one laugh: the first mascot laughs, the second does nothing, the third only cheers.

@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "minigames/dropdown/DropDownBall.h"
+#include "minigames/dropdown/DropDownCamera.h"
 #include "minigames/dropdown/DropDownTower.h"
 #include "tests/minigames/common/ComponentDataRead.h"
 
@@ -27,6 +28,19 @@ TEST(DropDownDataTest, EachMemberReadsIntoItsFieldAndAWrongTypeNamesIt)
         {R"({"isBonus": "yes"})", &DropDownPlatform::Data::yOffset, "isBonus: expected a boolean, got a string"},
     };
     for (const Case& c : cases) EXPECT_EQ(ReadDataMember(c.text, c.member), c.expected) << c.text;
+}
+
+TEST(DropDownDataTest, TheCameraReadsItsMembersAndAWrongTypeNamesIt)
+{
+    using DropDownGame::DropDownCameraController;
+    const wnx::test::DataReadCase cases[] = {
+        {R"({"camShakePower": 2})",
+         [](auto t) { return ReadDataMember(t, &DropDownCameraController::Data::m_camShakePower); }, "2"},
+        {R"({"camOffset": 3})",
+         [](auto t) { return ReadDataMember(t, &DropDownCameraController::Data::m_camShakePower); },
+         "camOffset: expected 3 numbers, got an integer"},
+    };
+    wnx::test::ExpectDataReads(cases);
 }
 
 } // namespace

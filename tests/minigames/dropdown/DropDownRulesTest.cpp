@@ -168,7 +168,7 @@ TEST_F(DropDownTest, ADangerSegmentStrikesOnceThenTheBallBlinksInvincible)
     EXPECT_EQ(manager->AttemptsLeft().Value(), attempts - 1);
     EXPECT_TRUE(Ball().m_invincibilityOn);
     EXPECT_TRUE(Ball().skeleton->ActiveSelf());
-    EXPECT_TRUE(scene.camera->m_isShaking);
+    EXPECT_TRUE(scene.camera->IsShaking());
     Ball().OnCollisionEnter(contact);
     EXPECT_EQ(manager->AttemptsLeft().Value(), attempts - 1) << "invincible: only a bounce";
     // The damage clip ends, then three seconds of blinking.
@@ -191,7 +191,7 @@ TEST_F(DropDownTest, AStrikeDuringTheInvulnerabilityBoosterCostsNothing)
     const int attempts = manager->AttemptsLeft().Value();
     Scoring().StrikeInc();
     EXPECT_EQ(manager->AttemptsLeft().Value(), attempts);
-    EXPECT_FALSE(scene.camera->m_isShaking);
+    EXPECT_FALSE(scene.camera->IsShaking());
     manager->OnInvulnerabilityToggle(false, 0.f);
     EXPECT_FALSE(Ball().m_meteorModeOn);
     EXPECT_TRUE(Ball().m_smashModeOn) << "a meteor always ends in smash mode";
@@ -500,18 +500,18 @@ TEST_F(DropDownTest, TheShakeRunsOnUnscaledTimeOnceAtATime)
 {
     BuildDropDown();
     StartPlay();
-    engine::Transform* cam = scene.camera->m_camObjectMain->GetTransform();
+    engine::Transform* cam = scene.camera->data.m_camObjectMain->GetTransform();
     const glm::vec3 rest = cam->LocalPosition();
-    scene.camera->m_camShakeDuration = 0.5f;
+    scene.camera->data.m_camShakeDuration = 0.5f;
     scene.camera->CamShake();
     engine::Time::SetTimeScale(0.f);
     Seconds(0.3);
-    EXPECT_TRUE(scene.camera->m_isShaking);
+    EXPECT_TRUE(scene.camera->IsShaking());
     EXPECT_NE(cam->LocalPosition(), rest);
     EXPECT_EQ(cam->LocalPosition().z, rest.z);
     scene.camera->CamShake(); // neither restarts nor extends it
     Seconds(0.25);
-    EXPECT_FALSE(scene.camera->m_isShaking);
+    EXPECT_FALSE(scene.camera->IsShaking());
     EXPECT_EQ(cam->LocalPosition(), rest);
 }
 
@@ -522,8 +522,8 @@ TEST_F(DropDownTest, BackdropLayersFollowTheirShareOfTheDescentAndCloudsWrap)
     auto* parallax = engine::GameObject::Create("Parallax")->AddComponent<DropDownCameraFollowDamp>();
     auto* full = engine::GameObject::Create("Full");
     auto* none = engine::GameObject::Create("None");
-    parallax->mainCamTransform = cameraObject->GetTransform();
-    parallax->_dampFollowData = {{full->GetTransform(), 1.f, {}}, {none->GetTransform(), 0.f, {}}, {{}, 0.5f, {}}};
+    parallax->data.mainCamTransform = cameraObject->GetTransform();
+    parallax->data.dampFollowData = {{full->GetTransform(), 1.f, {}}, {none->GetTransform(), 0.f, {}}, {{}, 0.5f, {}}};
     parallax->InitCamera();
     cameraObject->GetTransform()->SetPosition({0.f, -40.f, 0.f});
     Step(1);

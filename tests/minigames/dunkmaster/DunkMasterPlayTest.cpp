@@ -21,10 +21,10 @@ TEST_F(DunkMasterTest, TheBotScoresBasketsUntilItLetsGo)
     engine::Input::AddSource(bot);
     StartPlay();
     for (int frame = 0; frame < 60 * 120 && State() != MinigameStates::PlayerDeath; ++frame) {
-        if (Game().curScore >= 60) bot->aimless = true;
+        if (Game().CurScore() >= 60) bot->aimless = true;
         Step(1);
     }
-    EXPECT_GE(Game().curScore, 60);
+    EXPECT_GE(Game().CurScore(), 60);
     EXPECT_GT(bot->movesSent, 0);
     EXPECT_GT(Count("dunkmaster_score_swoosh") + Count("dunkmaster_score_normal"), 0);
     ASSERT_EQ(State(), MinigameStates::PlayerDeath);
@@ -89,15 +89,15 @@ TEST_P(DunkMasterPersonTest, APersonsDragRunsOntoTheSpringboardAndDunks)
     bool jumped = false, counted = false;
     for (int frame = 0; frame < 100 && manager->Score().Value() == 0; ++frame) {
         Step(1);
-        jumped = jumped || Player().isJumping;
-        counted = counted || Game().curSessionTime < Game().sessionTime;
+        jumped = jumped || Player().IsJumping();
+        counted = counted || Game().CurSessionTime() < Game().data.settings.sessionTime;
     }
     EXPECT_TRUE(jumped) << "the springboard threw it";
     EXPECT_TRUE(counted) << "the jump started the shot clock";
     EXPECT_GT(manager->Score().Value(), 0) << "the throw went down through the ring";
-    EXPECT_NEAR(Game().curSessionTime, Game().sessionTime, 0.02f) << "the basket reset the clock";
+    EXPECT_NEAR(Game().CurSessionTime(), Game().data.settings.sessionTime, 0.02f) << "the basket reset the clock";
     Seconds(2.0);
-    EXPECT_FALSE(Player().isJumping);
+    EXPECT_FALSE(Player().IsJumping());
     EXPECT_LT(glm::length(Body().Velocity()), 0.5f) << "the lifted finger stops it";
 
     // The same drag held for ten seconds: across the court, over the far springboard's throw and
@@ -130,7 +130,7 @@ TEST_F(DunkMasterTest, AnAimlessPlayerLosesEveryAttempt)
     EXPECT_EQ(manager->AttemptsLeft().Value(), 0);
     EXPECT_EQ(manager->Score().Value(), 0);
     EXPECT_GE(bot->jumpsSeen, 3);
-    EXPECT_TRUE(Game().isGameEnded);
+    EXPECT_TRUE(Game().IsGameEnded());
 }
 
 TEST_F(DunkMasterTest, APlayerWhoNeverJumpsKeepsTheClockIdle)
@@ -143,7 +143,7 @@ TEST_F(DunkMasterTest, APlayerWhoNeverJumpsKeepsTheClockIdle)
     Seconds(20.0);
     EXPECT_EQ(State(), MinigameStates::Active);
     EXPECT_EQ(manager->AttemptsLeft().Value(), 3);
-    EXPECT_FLOAT_EQ(Game().curSessionTime, Game().sessionTime);
+    EXPECT_FLOAT_EQ(Game().CurSessionTime(), Game().data.settings.sessionTime);
 }
 
 // What a replay hashes beside every physics world: the character, the camera, the hoop and the score.
@@ -152,9 +152,9 @@ void HashRun(DunkMasterTest& t, engine::StateHash& hash)
     hash.Add(t.Player().GetTransform()->Position());
     hash.Add(t.Body().Velocity());
     hash.Add(t.scene.camera->GetTransform()->Position());
-    hash.Add(t.Player().directionAngle);
-    hash.Add(t.Game().curSessionTime);
-    hash.Add(t.Game().curScore);
+    hash.Add(t.Player().DirectionAngle());
+    hash.Add(t.Game().CurSessionTime());
+    hash.Add(t.Game().CurScore());
 }
 
 // The scene built, the countdown left to the harness, and a finger's script played.
@@ -187,7 +187,7 @@ TEST_F(DunkMasterServerTest, ABotRunReachesResultsAndTheServerRanksItsScore)
         .makeBot = [](DunkMasterScene& scene) { return std::make_shared<DunkMasterBot>(scene); },
         .steer =
             [](DunkMasterScene& scene, DunkMasterBot& bot, int) {
-                if (scene.game->curScore >= 30) bot.aimless = true;
+                if (scene.game->CurScore() >= 30) bot.aimless = true;
             },
         .maxFrames = 60 * 120,
     });

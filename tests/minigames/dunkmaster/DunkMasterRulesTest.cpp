@@ -27,7 +27,13 @@ void Dunk(DunkMasterTest& t, bool touchRim)
 {
     t.Fly(t.scene.rim->Position() + glm::vec3(0.f, 2.f, 0.f), {0.f, -5.f, 0.f});
     t.Player().OnTriggerEnter(Trigger(PlayerController::PreScoreTriggerName));
-    if (touchRim) t.Player().isHoopTouched = true;
+    if (touchRim) {
+        // The ring touched on the way down, as the physics reports it.
+        engine::Collision touch;
+        touch.gameObject = engine::GameObject::Find("RimPiece0");
+        ASSERT_NE(touch.gameObject, nullptr);
+        t.Player().OnCollisionEnter(touch);
+    }
     t.Player().OnTriggerEnter(Trigger(PlayerController::ScoreTriggerName));
 }
 
@@ -50,18 +56,18 @@ TEST_F(DunkMasterTest, SwooshesInARowScoreMoreAndARimBasketEndsTheStreak)
         Dunk(*this, false);
         total += expected[i] * 2;
         EXPECT_EQ(manager->Score().Value(), total) << "swoosh " << i + 1;
-        EXPECT_EQ(Game().curScore, total);
-        Player().isJumping = false;
+        EXPECT_EQ(Game().CurScore(), total);
+        Player().SetJumping(false);
     }
-    EXPECT_EQ(Player().hoopPerfectsCount, 5);
-    EXPECT_TRUE(Player().perfectsVFXs[2]->IsPlaying());
+    EXPECT_EQ(Player().HoopPerfectsCount(), 5);
+    EXPECT_TRUE(Player().data.perfectsVFXs[2]->IsPlaying());
     EXPECT_EQ(Count("dunkmaster_score_swoosh"), 5);
     EXPECT_EQ(Count("dunkmaster_ball_fire_03"), 3);
 
     Dunk(*this, true);
     EXPECT_EQ(manager->Score().Value(), total + 20) << "a rim basket scores 10, times the multiplier";
-    EXPECT_EQ(Player().hoopPerfectsCount, 0);
-    for (const auto& effect : Player().perfectsVFXs) EXPECT_FALSE(effect->IsPlaying());
+    EXPECT_EQ(Player().HoopPerfectsCount(), 0);
+    for (const auto& effect : Player().data.perfectsVFXs) EXPECT_FALSE(effect->IsPlaying());
     EXPECT_EQ(Count("dunkmaster_score_normal"), 1);
 }
 
@@ -79,7 +85,7 @@ TEST_F(DunkMasterTest, OnlyAFallThroughTheRingFromAboveIsABasket)
         if (c.passAbove) Player().OnTriggerEnter(Trigger(PlayerController::PreScoreTriggerName));
         Player().OnTriggerEnter(Trigger(PlayerController::ScoreTriggerName));
         EXPECT_EQ(manager->Score().Value(), 0) << c.what;
-        EXPECT_FALSE(Player().isHasBeenScored) << c.what;
+        EXPECT_FALSE(Player().HasBeenScored()) << c.what;
     }
     // One basket per jump.
     Dunk(*this, false);
@@ -99,31 +105,32 @@ TEST_F(DunkMasterTest, TheShotClockShowsEachSecondAndBuzzesAtZero)
     std::vector<std::string> shown;
     Game().StartGameTimer();
     std::vector<engine::Color> colours;
-    while (Game().curSessionTime > -0.001f && Game().curSessionTime < 5.01f && manager->AttemptsLeft().Value() == 3) {
+    while (Game().CurSessionTime() > -0.001f && Game().CurSessionTime() < 5.01f &&
+           manager->AttemptsLeft().Value() == 3) {
         // Held in the air, so the clock runs below zero without costing an attempt yet.
-        Player().isJumping = true;
+        Player().SetJumping(true);
         Step(1);
-        const std::string& text = Game().curTimeText->GetText();
+        const std::string& text = Game().data.curTimeText->GetText();
         if (shown.empty() || shown.back() != text) {
             shown.push_back(text);
             colours.push_back(Game().ScreenColor());
         }
-        if (Game().curSessionTime < -0.1f) break;
+        if (Game().CurSessionTime() < -0.1f) break;
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"5", "4", "3", "2", "1", "0"}));
-    EXPECT_EQ(colours[2], Game().redScreen) << "the last three seconds flash red";
-    EXPECT_EQ(colours[1], Game().greyScreen);
-    EXPECT_TRUE(Game().inDangerTime);
+    EXPECT_EQ(colours[2], Game().data.redScreen) << "the last three seconds flash red";
+    EXPECT_EQ(colours[1], Game().data.greyScreen);
+    EXPECT_TRUE(Game().InDangerTime());
     EXPECT_EQ(manager->AttemptsLeft().Value(), 3) << "expired in the air: the landing decides";
 
     // Landing on the expired clock costs the attempt and leaves it full and idle.
-    Player().isJumping = false;
+    Player().SetJumping(false);
     Step(1);
     EXPECT_EQ(manager->AttemptsLeft().Value(), 2);
-    EXPECT_FLOAT_EQ(Game().curSessionTime, Game().sessionTime);
-    EXPECT_FALSE(Game()._isGameTimerForlifeLoseActive);
-    Step(wnx::test::FramesIn(Game().sessionTime));
-    EXPECT_FLOAT_EQ(Game().curSessionTime, Game().sessionTime) << "idle until the next jump";
+    EXPECT_FLOAT_EQ(Game().CurSessionTime(), Game().data.settings.sessionTime);
+    EXPECT_FALSE(Game().IsGameTimerActive());
+    Step(wnx::test::FramesIn(Game().data.settings.sessionTime));
+    EXPECT_FLOAT_EQ(Game().CurSessionTime(), Game().data.settings.sessionTime) << "idle until the next jump";
 }
 
 TEST_F(DunkMasterTest, ABasketResetsTheClockAndTheBackboardTargetKeepsIt)
@@ -131,11 +138,11 @@ TEST_F(DunkMasterTest, ABasketResetsTheClockAndTheBackboardTargetKeepsIt)
     BuildDunkMaster();
     StartPlay();
     Game().StartGameTimer();
-    Game().curSessionTime = 2.f;
+    Game().SetCurSessionTime(2.f);
     Fly(scene.rim->Position() + glm::vec3(0.f, 1.f, -1.f), {0.f, 5.f, 0.f});
     Player().OnTriggerEnter(Trigger(PlayerController::BackboardTargetName));
     EXPECT_EQ(manager->Score().Value(), 10);
-    EXPECT_NEAR(Game().curSessionTime, 2.f, 1e-4f) << "a target hit does not reset the clock";
+    EXPECT_NEAR(Game().CurSessionTime(), 2.f, 1e-4f) << "a target hit does not reset the clock";
     EXPECT_TRUE(Game().IsBackboardTargetMoving());
     EXPECT_FALSE(Game().IsHoopTurning()) << "nor turn the hoop";
     // A second contact in the same jump scores nothing.
@@ -143,23 +150,23 @@ TEST_F(DunkMasterTest, ABasketResetsTheClockAndTheBackboardTargetKeepsIt)
     EXPECT_EQ(manager->Score().Value(), 10);
     // The target settles somewhere on the board.
     Seconds(1.6);
-    const glm::vec3 target = Game().backboardTarget->LocalPosition();
+    const glm::vec3 target = Game().data.backboardTarget->LocalPosition();
     EXPECT_FALSE(Game().IsBackboardTargetMoving());
     EXPECT_GE(target.x, -1.2f);
     EXPECT_LE(target.x, 1.2f);
     EXPECT_GE(target.y, 0.7f);
     EXPECT_LE(target.y, 1.f);
 
-    Game().curSessionTime = 1.2f;
+    Game().SetCurSessionTime(1.2f);
     Game().UpdateCurTimeText();
-    ASSERT_EQ(Game().curTimeText->GetText(), "2");
+    ASSERT_EQ(Game().data.curTimeText->GetText(), "2");
     Dunk(*this, false);
-    EXPECT_FLOAT_EQ(Game().curSessionTime, 5.f);
-    EXPECT_EQ(Game().curTimeText->GetText(), "5");
-    EXPECT_EQ(Game().ScreenColor(), Game().lightGreyScreen) << "the reset flashes light grey";
+    EXPECT_FLOAT_EQ(Game().CurSessionTime(), 5.f);
+    EXPECT_EQ(Game().data.curTimeText->GetText(), "5");
+    EXPECT_EQ(Game().ScreenColor(), Game().data.lightGreyScreen) << "the reset flashes light grey";
     EXPECT_TRUE(Game().IsHoopTurning());
     Seconds(1.0);
-    EXPECT_NE(Game().ScreenColor(), Game().lightGreyScreen) << "and fades back to grey";
+    EXPECT_NE(Game().ScreenColor(), Game().data.lightGreyScreen) << "and fades back to grey";
 }
 
 TEST_F(DunkMasterTest, TheInvulnerabilityBoosterBreaksTheClockScreen)
@@ -167,20 +174,20 @@ TEST_F(DunkMasterTest, TheInvulnerabilityBoosterBreaksTheClockScreen)
     BuildDunkMaster();
     StartPlay();
     Game().StartGameTimer();
-    Game().curSessionTime = 0.5f;
+    Game().SetCurSessionTime(0.5f);
     scene.run->OnInvulnerabilityToggle(true, 5.f);
-    EXPECT_TRUE(Game().brokenScreen->ActiveSelf());
-    EXPECT_FALSE(Game().jumbotronScreen->GetGameObject()->ActiveSelf());
-    EXPECT_FLOAT_EQ(Game().curSessionTime, 5.f);
-    EXPECT_EQ(Game().curTimeText->GetText(), "");
+    EXPECT_TRUE(Game().data.brokenScreen->ActiveSelf());
+    EXPECT_FALSE(Game().data.jumbotronScreen->GetGameObject()->ActiveSelf());
+    EXPECT_FLOAT_EQ(Game().CurSessionTime(), 5.f);
+    EXPECT_EQ(Game().data.curTimeText->GetText(), "");
     Seconds(7.0);
-    EXPECT_FLOAT_EQ(Game().curSessionTime, 5.f) << "the clock stands still";
+    EXPECT_FLOAT_EQ(Game().CurSessionTime(), 5.f) << "the clock stands still";
     EXPECT_EQ(manager->AttemptsLeft().Value(), 3);
     scene.run->OnInvulnerabilityToggle(false, 0.f);
-    EXPECT_FALSE(Game().brokenScreen->ActiveSelf());
-    EXPECT_EQ(Game().curTimeText->GetText(), "5");
+    EXPECT_FALSE(Game().data.brokenScreen->ActiveSelf());
+    EXPECT_EQ(Game().data.curTimeText->GetText(), "5");
     Step(6);
-    EXPECT_LT(Game().curSessionTime, 5.f) << "armed before, counting again";
+    EXPECT_LT(Game().CurSessionTime(), 5.f) << "armed before, counting again";
 }
 
 TEST_F(DunkMasterTest, AStandingJumpGoesStraightUp)
@@ -192,12 +199,12 @@ TEST_F(DunkMasterTest, AStandingJumpGoesStraightUp)
     const glm::vec3 v = Body().Velocity();
     EXPECT_FALSE(std::isnan(v.x) || std::isnan(v.z));
     EXPECT_EQ(v, glm::vec3(0.f, 30.f, 0.f));
-    EXPECT_EQ(Player().jumpVel, glm::vec3(0.f));
-    EXPECT_TRUE(Game()._isGameTimerForlifeLoseActive) << "a jump arms the clock";
+    EXPECT_EQ(Player().JumpVelocity(), glm::vec3(0.f));
+    EXPECT_TRUE(Game().IsGameTimerActive()) << "a jump arms the clock";
     EXPECT_EQ(Count("dunkmaster_springboard_bounce"), 1);
 
     // Running: 2.2 times the run speed forward.
-    Player().isJumping = false;
+    Player().SetJumping(false);
     Body().SetVelocity({0.f, 0.f, -7.f});
     Player().OnJump();
     EXPECT_NEAR(Body().Velocity().z, -15.4f, 1e-4f);
@@ -208,18 +215,18 @@ TEST_F(DunkMasterTest, TheDragSetsTheDirectionTurnedByTheCameraAndLiftingStops)
 {
     BuildDunkMaster();
     StartPlay();
-    Player().directionAngle = 90.f;
+    Player().SetDirectionAngle(90.f);
     Player().OnTouchStart({500.f, 500.f});
     // The finger on its anchor has no direction (not a NaN one).
     Player().OnTouchHeld({500.f, 500.f});
-    EXPECT_EQ(Player().targetMoveDirection, glm::vec3(0.f));
+    EXPECT_EQ(Player().TargetMoveDirection(), glm::vec3(0.f));
     // Screen up becomes the camera's forward; the drag's length sets no speed.
     Player().OnTouchHeld({500.f, 560.f});
-    EXPECT_NEAR(Player().targetMoveDirection.x, 1.f, 1e-5f);
-    EXPECT_NEAR(Player().targetMoveDirection.z, 0.f, 1e-5f);
+    EXPECT_NEAR(Player().TargetMoveDirection().x, 1.f, 1e-5f);
+    EXPECT_NEAR(Player().TargetMoveDirection().z, 0.f, 1e-5f);
     // Far from the anchor, the anchor follows the finger.
     Player().OnTouchHeld({500.f, 900.f});
-    EXPECT_NEAR(Player().startTouch.y, 900.f - 1080.f * 0.1f * std::sqrt(2.f), 0.01f);
+    EXPECT_NEAR(Player().StartTouch().y, 900.f - 1080.f * 0.1f * std::sqrt(2.f), 0.01f);
     Step(10);
     EXPECT_GT(glm::length(Body().Velocity()), 6.f);
     Player().OnTouchUp();
@@ -234,18 +241,18 @@ TEST_F(DunkMasterTest, WithContinueMovingTheDirectionStaysAndANewTouchWaitsForAM
 {
     BuildDunkMaster();
     StartPlay();
-    Player().continueMoving = true;
-    Player().directionAngle = 0.f;
+    Player().data.settings.continueMoving = true;
+    Player().SetDirectionAngle(0.f);
     Player().OnTouchStart({500.f, 500.f});
     Player().OnTouchHeld({560.f, 500.f});
-    EXPECT_NEAR(Player().targetMoveDirection.x, 1.f, 1e-5f);
+    EXPECT_NEAR(Player().TargetMoveDirection().x, 1.f, 1e-5f);
     Player().OnTouchUp();
-    EXPECT_NEAR(Player().targetMoveDirection.x, 1.f, 1e-5f);
+    EXPECT_NEAR(Player().TargetMoveDirection().x, 1.f, 1e-5f);
     Player().OnTouchStart({300.f, 300.f});
     Player().OnTouchHeld({300.f, 300.f});
-    EXPECT_NEAR(Player().targetMoveDirection.x, 1.f, 1e-5f) << "unchanged until the finger moves";
+    EXPECT_NEAR(Player().TargetMoveDirection().x, 1.f, 1e-5f) << "unchanged until the finger moves";
     Player().OnTouchHeld({300.f, 360.f});
-    EXPECT_NEAR(Player().targetMoveDirection.z, 1.f, 1e-5f);
+    EXPECT_NEAR(Player().TargetMoveDirection().z, 1.f, 1e-5f);
 }
 
 TEST_F(DunkMasterTest, LandingEndsTheJumpAndAJumpWithoutABasketBreaksTheStreak)
@@ -253,30 +260,30 @@ TEST_F(DunkMasterTest, LandingEndsTheJumpAndAJumpWithoutABasketBreaksTheStreak)
     BuildDunkMaster();
     StartPlay();
     Dunk(*this, false);
-    ASSERT_EQ(Player().hoopPerfectsCount, 1);
+    ASSERT_EQ(Player().HoopPerfectsCount(), 1);
     // Lands after the basket: the streak survives.
-    ASSERT_TRUE(wnx::test::RunUntil([&] { return !Player().isJumping; }, 240, "the landing"));
-    EXPECT_EQ(Player().hoopPerfectsCount, 1);
-    EXPECT_EQ(Player().targetMoveDirection, glm::vec3(0.f));
+    ASSERT_TRUE(wnx::test::RunUntil([&] { return !Player().IsJumping(); }, 240, "the landing"));
+    EXPECT_EQ(Player().HoopPerfectsCount(), 1);
+    EXPECT_EQ(Player().TargetMoveDirection(), glm::vec3(0.f));
     EXPECT_EQ(Count("dunkmaster_ball_bounce"), 1);
     // A jump without a basket ends it.
     Fly({-6.f, 3.f, -6.f}, {0.f, 1.f, 0.f});
-    ASSERT_TRUE(wnx::test::RunUntil([&] { return !Player().isJumping; }, 240, "the second landing"));
-    EXPECT_EQ(Player().hoopPerfectsCount, 0);
-    EXPECT_FALSE(Player().perfectsVFXs[0]->IsPlaying());
+    ASSERT_TRUE(wnx::test::RunUntil([&] { return !Player().IsJumping(); }, 240, "the second landing"));
+    EXPECT_EQ(Player().HoopPerfectsCount(), 0);
+    EXPECT_FALSE(Player().data.perfectsVFXs[0]->IsPlaying());
 }
 
 TEST_F(DunkMasterTest, AJumpStartsTheClockAndOnlyALandingAfterItRanOutCostsAnAttempt)
 {
     BuildDunkMaster();
     StartPlay();
-    Step(wnx::test::FramesIn(Game().sessionTime));
-    EXPECT_FLOAT_EQ(Game().curSessionTime, 5.f) << "idle before the first jump";
+    Step(wnx::test::FramesIn(Game().data.settings.sessionTime));
+    EXPECT_FLOAT_EQ(Game().CurSessionTime(), 5.f) << "idle before the first jump";
     // A throw straight up lands long before 5 s.
     Fly({-6.f, 0.5f, -6.f}, {0.f, 30.f, 0.f});
-    ASSERT_TRUE(wnx::test::RunUntil([&] { return !Player().isJumping; }, 240, "the landing"));
+    ASSERT_TRUE(wnx::test::RunUntil([&] { return !Player().IsJumping(); }, 240, "the landing"));
     EXPECT_EQ(manager->AttemptsLeft().Value(), 3);
-    EXPECT_LT(Game().curSessionTime, 5.f);
+    EXPECT_LT(Game().CurSessionTime(), 5.f);
     ASSERT_TRUE(wnx::test::RunUntil([&] { return manager->AttemptsLeft().Value() == 2; }, 6 * 60, "the lost attempt"));
 }
 
@@ -297,10 +304,10 @@ TEST_F(DunkMasterTest, TheHoopTurnsAfterABasketToAnAngleOfItsScore)
     StartPlay();
     Dunk(*this, false);
     Seconds(0.5);
-    EXPECT_NEAR(engine::EulerFromQuat(Game().hoopRotationRoot->Rotation()).y, 0.f, 1e-3f) << "waits 0.75 s";
+    EXPECT_NEAR(engine::EulerFromQuat(Game().data.hoopRotationRoot->Rotation()).y, 0.f, 1e-3f) << "waits 0.75 s";
     Seconds(1.0);
     EXPECT_FALSE(Game().IsHoopTurning());
-    EXPECT_NEAR(engine::EulerFromQuat(Game().hoopRotationRoot->Rotation()).y, 90.f, 0.05f);
+    EXPECT_NEAR(engine::EulerFromQuat(Game().data.hoopRotationRoot->Rotation()).y, 90.f, 0.05f);
     EXPECT_NEAR(scene.rim->Position().x, 1.3f, 0.01f) << "the ring went round with it";
 }
 
@@ -308,7 +315,7 @@ TEST_F(DunkMasterTest, OneCameraPlacementSetsTheViewAndTurnsTheDrag)
 {
     settingsJson = R"({"cameraPositions": [{"position": [20, 14, 0], "euler": [25, 270, 0]}]})";
     BuildDunkMaster();
-    EXPECT_NEAR(Player().directionAngle, 270.f, 1e-3f);
+    EXPECT_NEAR(Player().DirectionAngle(), 270.f, 1e-3f);
     EXPECT_NEAR(scene.hint->data.angleOffset, 270.f, 1e-3f);
     StartPlay();
     const float height = scene.camera->GetTransform()->Position().y;
@@ -321,7 +328,7 @@ TEST_F(DunkMasterTest, TheMarkerShowsTheDirectionAndSitsOnTheCharacterWhenTheFin
 {
     BuildDunkMaster();
     StartPlay();
-    Player().directionAngle = 0.f;
+    Player().SetDirectionAngle(0.f);
     Player().OnTouchStart({500.f, 500.f});
     Player().OnTouchHeld({560.f, 500.f});
     Step(1);
@@ -420,8 +427,8 @@ TEST_F(DunkMasterTest, AMalformedSettingsTextSaysSoAndTheSceneStillBuilds)
     DunkMasterScene broken = DunkMasterScene::Build(root->GetTransform(), "{not json");
     EXPECT_EQ(broken.settingsError, "DunkMaster settings: not a JSON object");
     ASSERT_NE(broken.game, nullptr);
-    EXPECT_EQ(broken.game->hoopPositions.size(), 1u);
-    EXPECT_FLOAT_EQ(broken.game->sessionTime, 5.f);
+    EXPECT_EQ(broken.game->data.hoopPositions.size(), 1u);
+    EXPECT_FLOAT_EQ(broken.game->data.settings.sessionTime, 5.f);
     engine::Object::DestroyImmediate(root);
 }
 

@@ -45,8 +45,8 @@ TEST_F(SettingsFailureTest, DunkMasterLogsTheMemberAndKeepsItsDefaults)
     EXPECT_EQ(scene.settingsError, expected);
     EXPECT_EQ(errors, std::vector<std::string>{expected});
     ASSERT_NE(scene.game, nullptr);
-    EXPECT_FLOAT_EQ(scene.game->sessionTime, 5.f);
-    EXPECT_EQ(scene.game->hoopPositions.size(), 1u);
+    EXPECT_FLOAT_EQ(scene.game->data.settings.sessionTime, 5.f);
+    EXPECT_EQ(scene.game->data.hoopPositions.size(), 1u);
 }
 
 TEST_F(SettingsFailureTest, DropDownLogsTheMemberAndBuildsItsBuiltInTower)
