@@ -6,9 +6,9 @@
 #include "engine/rx/Disposable.h"
 #include "engine/ui/Image.h"
 #include "frame/MessageEvent.h"
-#include "ui/GUIPopup.h"
 #include "server/model/JsonValue.h"
 #include "services/CustomText.h"
+#include "ui/GUIPopup.h"
 
 #include <memory>
 

@@ -4,7 +4,10 @@
 #include "engine/ui/Text.h"
 #include "ui/MessageBoxManager.h"
 
-MessageBoxManager* MessageBoxPopup::Manager() const { return run_.manager.Get(); }
+MessageBoxManager* MessageBoxPopup::Manager() const
+{
+    return run_.manager.Get();
+}
 
 engine::Task<bool> MessageBoxPopup::WaitForMessagesToBeComplete()
 {

@@ -130,7 +130,8 @@ RewardMessageBoxPopup* BuildRewardBox(engine::Transform* parent)
     line->GetGameObject()->SetActive(false);
     popup->data.rewardImageTemplate = line->GetGameObject();
     popup->MessageBoxPopup::data.okButton = CreateButton(parts.window, "OkButton", kOkColor, {190.f, -250.f});
-    popup->MessageBoxPopup::data.cancelButton = CreateButton(parts.window, "CancelButton", kCancelColor, {-190.f, -250.f});
+    popup->MessageBoxPopup::data.cancelButton =
+        CreateButton(parts.window, "CancelButton", kCancelColor, {-190.f, -250.f});
     return popup;
 }
 
@@ -143,7 +144,8 @@ SocialGiftMessageBoxPopup* BuildSocialGiftBox(engine::Transform* parent)
     popup->data.giftButton = CreateButton(parts.window, "GiftBox", kGiftColor, {0.f, 20.f}, {260.f, 260.f});
     popup->data.bottom_text = CreateLabel(parts.window, "BottomText", "Body", 34, {800.f, 140.f}, {0.f, -230.f});
     popup->MessageBoxPopup::data.okButton = CreateButton(parts.window, "OkButton", kOkColor, {190.f, -340.f});
-    popup->MessageBoxPopup::data.cancelButton = CreateButton(parts.window, "CancelButton", kCancelColor, {-190.f, -340.f});
+    popup->MessageBoxPopup::data.cancelButton =
+        CreateButton(parts.window, "CancelButton", kCancelColor, {-190.f, -340.f});
     return popup;
 }
 

@@ -104,7 +104,9 @@ void RewardMessageBoxPopup::ShowRewardImages()
 {
     if (!data.layoutGroup || !data.rewardImageTemplate || !run_.reward) return;
     const Lobby::Model::Generated::AggregateBalance* aggregate =
-        run_.reward->aggregateReward.has_value() && AggregateBalanceOf ? AggregateBalanceOf(run_.reward->aggregateReward) : nullptr;
+        run_.reward->aggregateReward.has_value() && AggregateBalanceOf
+            ? AggregateBalanceOf(run_.reward->aggregateReward)
+            : nullptr;
     if (aggregate) {
         for (const auto& [name, count] : aggregate->dictionaryBalance) CreateRewardImage({name, count});
         return;
