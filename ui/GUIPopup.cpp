@@ -10,10 +10,10 @@ bool GUIPopup::IsVisible() const
 
 void GUIPopup::OnAwake()
 {
-    _dialogFtueEvents.clear();
+    run_.dialogFtueEvents.clear();
     if (engine::GameObject* go = GetGameObject())
         for (Ftue::DialogFtueEvent* step : go->GetComponentsInChildren<Ftue::DialogFtueEvent>(true))
-            _dialogFtueEvents.emplace_back(step);
+            run_.dialogFtueEvents.emplace_back(step);
     if (MBTweenAnimationAbstract* animation = showHideAnimation.Get()) animation->SetBeginStateImmediately();
 }
 
@@ -22,14 +22,14 @@ void GUIPopup::OnStart() { SubscribeToAnimation(); }
 void GUIPopup::SubscribeToAnimation()
 {
     MBTweenAnimationAbstract* animation = showHideAnimation.Get();
-    if (!animation || _subscribedAnimation.Get() == animation) return;
+    if (!animation || run_.subscribedAnimation.Get() == animation) return;
     UnsubscribeFromAnimation();
-    _subscribedAnimation = animation;
+    run_.subscribedAnimation = animation;
     engine::Ref<GUIPopup> self(this);
-    _hidedListener = animation->OnBeginStateSetEvent().Add([self] {
+    run_.hidedListener = animation->OnBeginStateSetEvent().Add([self] {
         if (GUIPopup* popup = self.Get()) popup->OnHided();
     });
-    _shownListener = animation->OnEndStateSetEvent().Add([self] {
+    run_.shownListener = animation->OnEndStateSetEvent().Add([self] {
         if (GUIPopup* popup = self.Get()) popup->OnShown();
     });
 }
@@ -38,12 +38,12 @@ void GUIPopup::OnOnDestroy() { UnsubscribeFromAnimation(); }
 
 void GUIPopup::UnsubscribeFromAnimation()
 {
-    if (MBTweenAnimationAbstract* animation = _subscribedAnimation.Get()) {
-        animation->OnBeginStateSetEvent().Remove(_hidedListener);
-        animation->OnEndStateSetEvent().Remove(_shownListener);
+    if (MBTweenAnimationAbstract* animation = run_.subscribedAnimation.Get()) {
+        animation->OnBeginStateSetEvent().Remove(run_.hidedListener);
+        animation->OnEndStateSetEvent().Remove(run_.shownListener);
     }
-    _subscribedAnimation = nullptr;
-    _hidedListener = _shownListener = 0;
+    run_.subscribedAnimation = nullptr;
+    run_.hidedListener = run_.shownListener = 0;
 }
 
 void GUIPopup::HidePopup()
@@ -64,7 +64,7 @@ void GUIPopup::ShowPopup(float delay)
         animation->SetEndState(delay);
     else
         OnShown();
-    for (const auto& step : _dialogFtueEvents)
+    for (const auto& step : run_.dialogFtueEvents)
         if (Ftue::DialogFtueEvent* s = step.Get()) s->OnDisplayCheck();
 }
 

@@ -48,7 +48,6 @@ protected:
     virtual void OnShown();
 
     engine::Fresh<rx::ReactiveProperty<PopupState>, PopupState::Hided> state;
-    engine::Fresh<std::vector<engine::Ref<Ftue::DialogFtueEvent>>> _dialogFtueEvents;
 
 private:
     // A popup shown before its first frame has run still hears its animation end.
@@ -56,7 +55,11 @@ private:
     // Not OnOnDestroy: re-subscribing must not run what subclasses do when the popup goes.
     void UnsubscribeFromAnimation();
 
-    engine::Fresh<engine::Ref<MBTweenAnimationAbstract>> _subscribedAnimation;
-    engine::Fresh<engine::Event<>::Id> _hidedListener;
-    engine::Fresh<engine::Event<>::Id> _shownListener;
+    struct Run {
+        std::vector<engine::Ref<Ftue::DialogFtueEvent>> dialogFtueEvents;
+        engine::Ref<MBTweenAnimationAbstract> subscribedAnimation;
+        engine::Event<>::Id hidedListener = 0;
+        engine::Event<>::Id shownListener = 0;
+    };
+    engine::Fresh<Run> run_;
 };

@@ -10,18 +10,18 @@
 void LoadingMessageBoxPopup::ShowPopup(MessageBoxManager* manager, std::shared_ptr<MessageEvent> message)
 {
     if (!manager || !message) return;
-    CustomText* label = text.Get();
+    CustomText* label = data.text.Get();
     if (label && label->GetText() == message->text) return;
-    _manager = manager;
+    run_.manager = manager;
     if (label) label->SetText(message->text);
     StopSpinner();
-    if (spinnerImage) {
+    if (data.spinnerImage) {
         engine::Ref<LoadingMessageBoxPopup> self(this);
-        _spinnerStream = rx::EveryUpdate().Subscribe([self](std::int64_t) {
+        run_.spinnerStream = rx::EveryUpdate().Subscribe([self](std::int64_t) {
             LoadingMessageBoxPopup* popup = self.Get();
-            engine::Image* spinner = popup ? popup->spinnerImage.Get() : nullptr;
+            engine::Image* spinner = popup ? popup->data.spinnerImage.Get() : nullptr;
             if (!spinner) return;
-            const float degrees = -(engine::Time::DeltaTime() * popup->spinnerRotationSpeed);
+            const float degrees = -(engine::Time::DeltaTime() * popup->data.spinnerRotationSpeed);
             spinner->GetTransform()->Rotate(glm::vec3(0.f, 0.f, degrees));
         });
     }
@@ -31,7 +31,7 @@ void LoadingMessageBoxPopup::ShowPopup(MessageBoxManager* manager, std::shared_p
 void LoadingMessageBoxPopup::HidePopup()
 {
     StopSpinner();
-    if (CustomText* label = text.Get()) label->SetText(std::string());
+    if (CustomText* label = data.text.Get()) label->SetText(std::string());
     const PopupState current = state.Value();
     if (current != PopupState::Hided && current != PopupState::Hiding) GUIPopup::HidePopup();
 }
@@ -44,5 +44,5 @@ void LoadingMessageBoxPopup::OnOnDestroy()
 
 void LoadingMessageBoxPopup::StopSpinner()
 {
-    if (!_spinnerStream.IsEmpty()) _spinnerStream.Dispose();
+    if (!run_.spinnerStream.IsEmpty()) run_.spinnerStream.Dispose();
 }

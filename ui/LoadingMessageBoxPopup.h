@@ -6,8 +6,9 @@
 #include "engine/rx/Disposable.h"
 #include "engine/ui/Image.h"
 #include "frame/MessageEvent.h"
-#include "ui/GUIPopup.h"
+#include "server/model/JsonValue.h"
 #include "services/CustomText.h"
+#include "ui/GUIPopup.h"
 
 #include <memory>
 
@@ -15,11 +16,20 @@ class MessageBoxManager;
 
 class LoadingMessageBoxPopup : public GUIPopup {
 public:
-    engine::Ref<CustomText> text;
-    // Optional.
-    engine::Ref<engine::Image> spinnerImage;
-    // Degrees per second.
-    float spinnerRotationSpeed = 25.f;
+    struct Data {
+        engine::Ref<CustomText> text;
+        // Optional.
+        engine::Ref<engine::Image> spinnerImage;
+        // Degrees per second.
+        float spinnerRotationSpeed = 25.f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("spinnerRotationSpeed", &Data::spinnerRotationSpeed));
+        }
+    };
+    Data data;
 
     LoadingMessageBoxPopup() = default;
     LoadingMessageBoxPopup(const LoadingMessageBoxPopup& other) = default;
@@ -31,15 +41,17 @@ public:
     // Stops the spinner, clears the text and hides.
     void HidePopup() override;
 
-    bool IsSpinning() const { return !_spinnerStream.IsEmpty(); }
+    bool IsSpinning() const { return !run_.spinnerStream.IsEmpty(); }
 
 protected:
     void OnOnDestroy() override;
 
-    engine::Fresh<engine::Ref<MessageBoxManager>> _manager;
-
 private:
     void StopSpinner();
 
-    engine::Fresh<rx::Disposable> _spinnerStream;
+    struct Run {
+        engine::Ref<MessageBoxManager> manager;
+        rx::Disposable spinnerStream;
+    };
+    engine::Fresh<Run> run_;
 };

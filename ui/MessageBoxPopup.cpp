@@ -4,12 +4,15 @@
 #include "engine/ui/Text.h"
 #include "ui/MessageBoxManager.h"
 
-MessageBoxManager* MessageBoxPopup::Manager() const { return _manager.Get(); }
+MessageBoxManager* MessageBoxPopup::Manager() const
+{
+    return run_.manager.Get();
+}
 
 engine::Task<bool> MessageBoxPopup::WaitForMessagesToBeComplete()
 {
     // Only the local handle is read after a wait: the box may be gone by then.
-    engine::Ref<MessageBoxManager> manager = _manager;
+    engine::Ref<MessageBoxManager> manager = run_.manager;
     for (;;) {
         MessageBoxManager* current = manager.Get();
         if (!current || !current->HasPendingAnswer()) co_return true;
@@ -31,7 +34,7 @@ engine::Task<bool> MessageBoxPopup::ShowWhenNoAnswerIsPending(MessageBoxManager*
     engine::Ref<MessageBoxPopup> self(this);
     engine::Ref<MessageBoxManager> owner(manager);
     // The box's own wait looks at the manager it is about to be shown for.
-    if (manager) _manager = manager;
+    if (manager) run_.manager = manager;
     engine::Task<bool> waited = WaitForMessagesToBeComplete();
     co_await waited;
     MessageBoxPopup* box = self.Get();
@@ -46,10 +49,10 @@ engine::Task<bool> MessageBoxPopup::ShowPopup(MessageBoxManager* manager, std::s
 {
     if (!manager) return engine::FromCanceled<bool>();
     Takeover takeover = TakeOverPendingAnswer(manager);
-    if (CustomText* label = text.Get()) label->SetText(std::move(t));
+    if (CustomText* label = data.text.Get()) label->SetText(std::move(t));
     AddClickListeners();
-    SetButtonLabel(okButton.Get(), okButtonText);
-    SetButtonLabel(cancelButton.Get(), cancelButtonText);
+    SetButtonLabel(data.okButton.Get(), okButtonText);
+    SetButtonLabel(data.cancelButton.Get(), cancelButtonText);
     ShowPopup();
     takeover.CancelEarlier();
     return std::move(takeover.answer);
@@ -57,7 +60,7 @@ engine::Task<bool> MessageBoxPopup::ShowPopup(MessageBoxManager* manager, std::s
 
 MessageBoxPopup::Takeover MessageBoxPopup::TakeOverPendingAnswer(MessageBoxManager* manager)
 {
-    _manager = manager;
+    run_.manager = manager;
     manager->PopupShowing().SetValue(true);
     MessageBoxPopup* previous = manager->PendingAnswerHolder();
     Takeover takeover;
@@ -77,7 +80,7 @@ void MessageBoxPopup::Takeover::CancelEarlier()
 
 void MessageBoxPopup::OnOkClick()
 {
-    MessageBoxManager* manager = _manager.Get();
+    MessageBoxManager* manager = run_.manager.Get();
     std::optional<engine::TaskCompletionSource<bool>> answer =
         manager ? manager->ReleasePendingAnswer(this) : std::nullopt;
     HidePopup();
@@ -87,7 +90,7 @@ void MessageBoxPopup::OnOkClick()
 
 void MessageBoxPopup::OnCancelClick()
 {
-    MessageBoxManager* manager = _manager.Get();
+    MessageBoxManager* manager = run_.manager.Get();
     std::optional<engine::TaskCompletionSource<bool>> answer =
         manager ? manager->ReleasePendingAnswer(this) : std::nullopt;
     HidePopup();
@@ -97,7 +100,7 @@ void MessageBoxPopup::OnCancelClick()
 void MessageBoxPopup::HidePopup()
 {
     RemoveClickListeners();
-    MessageBoxManager* manager = _manager.Get();
+    MessageBoxManager* manager = run_.manager.Get();
     // Held until the end: an unanswered caller sees its cancelled task after the box has gone.
     std::optional<engine::TaskCompletionSource<bool>> own =
         manager ? manager->ReleasePendingAnswer(this) : std::nullopt;
@@ -109,7 +112,7 @@ void MessageBoxPopup::HidePopup()
 
 void MessageBoxPopup::ShowPopup()
 {
-    if (MessageBoxManager* manager = _manager.Get()) manager->PopupShowing().SetValue(true);
+    if (MessageBoxManager* manager = run_.manager.Get()) manager->PopupShowing().SetValue(true);
     GUIPopup::ShowPopup();
 }
 
@@ -123,15 +126,15 @@ void MessageBoxPopup::AddClickListeners()
 {
     // One listener each, however often the box is shown without being hidden in between.
     RemoveClickListeners();
-    if (engine::Button* ok = okButton.Get()) ok->OnClick().AddListener(this, &MessageBoxPopup::OnOkClick);
-    if (engine::Button* cancel = cancelButton.Get())
+    if (engine::Button* ok = data.okButton.Get()) ok->OnClick().AddListener(this, &MessageBoxPopup::OnOkClick);
+    if (engine::Button* cancel = data.cancelButton.Get())
         cancel->OnClick().AddListener(this, &MessageBoxPopup::OnCancelClick);
 }
 
 void MessageBoxPopup::RemoveClickListeners()
 {
-    if (engine::Button* ok = okButton.Get()) ok->OnClick().RemoveListener(this, &MessageBoxPopup::OnOkClick);
-    if (engine::Button* cancel = cancelButton.Get())
+    if (engine::Button* ok = data.okButton.Get()) ok->OnClick().RemoveListener(this, &MessageBoxPopup::OnOkClick);
+    if (engine::Button* cancel = data.cancelButton.Get())
         cancel->OnClick().RemoveListener(this, &MessageBoxPopup::OnCancelClick);
 }
 

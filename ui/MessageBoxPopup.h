@@ -16,10 +16,13 @@ class MessageBoxManager;
 
 class MessageBoxPopup : public GUIPopup {
 public:
-    engine::Ref<CustomText> text;
-    // Either may be absent (the one-button box has no Cancel).
-    engine::Ref<engine::Button> okButton;
-    engine::Ref<engine::Button> cancelButton;
+    struct Data {
+        engine::Ref<CustomText> text;
+        // Either may be absent (the one-button box has no Cancel).
+        engine::Ref<engine::Button> okButton;
+        engine::Ref<engine::Button> cancelButton;
+    };
+    Data data;
 
     MessageBoxPopup() = default;
     // Copies the editor data; the copy belongs to no manager until it is shown.
@@ -68,9 +71,12 @@ protected:
     void RemoveClickListeners();
     bool IsHiddenOrHiding() const;
 
-    engine::Fresh<engine::Ref<MessageBoxManager>> _manager;
-
 private:
+    struct Run {
+        engine::Ref<MessageBoxManager> manager;
+    };
+    engine::Fresh<Run> run_;
+
     engine::Task<bool> ShowWhenNoAnswerIsPending(MessageBoxManager* manager, std::string t, std::string okButtonText,
                                                  std::string cancelButtonText);
 };

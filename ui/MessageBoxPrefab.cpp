@@ -100,12 +100,12 @@ MessageBoxPopup* BuildMessageBox(engine::Transform* parent, std::string name, bo
     BoxParts parts = CreateBox(parent, std::move(name), false);
     UiFactory::CreateImage(parts.window, "Panel", {880.f, 560.f}, kPanel);
     auto* popup = AddPopup<MessageBoxPopup>(parts);
-    popup->text = CreateLabel(parts.window, "Text", "Body", 40, {800.f, 320.f}, {0.f, 80.f});
+    popup->data.text = CreateLabel(parts.window, "Text", "Body", 40, {800.f, 320.f}, {0.f, 80.f});
     if (withCancel) {
-        popup->okButton = CreateButton(parts.window, "OkButton", kOkColor, {190.f, -170.f});
-        popup->cancelButton = CreateButton(parts.window, "CancelButton", kCancelColor, {-190.f, -170.f});
+        popup->data.okButton = CreateButton(parts.window, "OkButton", kOkColor, {190.f, -170.f});
+        popup->data.cancelButton = CreateButton(parts.window, "CancelButton", kCancelColor, {-190.f, -170.f});
     } else {
-        popup->okButton = CreateButton(parts.window, "OkButton", kOkColor, {0.f, -170.f});
+        popup->data.okButton = CreateButton(parts.window, "OkButton", kOkColor, {0.f, -170.f});
     }
     return popup;
 }
@@ -116,21 +116,22 @@ RewardMessageBoxPopup* BuildRewardBox(engine::Transform* parent)
     UiFactory::CreateImage(parts.window, "Panel", {880.f, 720.f}, kPanel);
     auto* popup = AddPopup<RewardMessageBoxPopup>(parts);
     // Top to bottom, apart: the title, the reward lines (icon over count), the bottom text, the buttons.
-    popup->text = CreateLabel(parts.window, "Text", "Title", 44, {800.f, 120.f}, {0.f, 270.f});
-    popup->bottom_text = CreateLabel(parts.window, "BottomText", "Body", 34, {800.f, 100.f}, {0.f, -60.f});
+    popup->MessageBoxPopup::data.text = CreateLabel(parts.window, "Text", "Title", 44, {800.f, 120.f}, {0.f, 270.f});
+    popup->data.bottom_text = CreateLabel(parts.window, "BottomText", "Body", 34, {800.f, 100.f}, {0.f, -60.f});
     engine::RectTransform* lines = UiFactory::CreateRect(parts.window, "Rewards", {800.f, 170.f});
     lines->SetAnchoredPosition({0.f, 100.f});
     lines->GetGameObject()->AddComponent<engine::HorizontalLayoutGroup>();
-    popup->layoutGroup = lines;
+    popup->data.layoutGroup = lines;
     engine::RectTransform* line = UiFactory::CreateRect(lines, "RewardLine", {150.f, 170.f});
     auto* lineBox = line->GetGameObject()->AddComponent<RewardImageBox>();
     lineBox->rewardImage = UiFactory::CreateImage(line, "Icon", {90.f, 90.f}, Color::White());
     lineBox->rewardImage->GetRectTransform()->SetAnchoredPosition({0.f, 30.f});
     lineBox->countText = CreateLabel(line, "Count", "Body", 32, {140.f, 48.f}, {0.f, -55.f});
     line->GetGameObject()->SetActive(false);
-    popup->rewardImageTemplate = line->GetGameObject();
-    popup->okButton = CreateButton(parts.window, "OkButton", kOkColor, {190.f, -250.f});
-    popup->cancelButton = CreateButton(parts.window, "CancelButton", kCancelColor, {-190.f, -250.f});
+    popup->data.rewardImageTemplate = line->GetGameObject();
+    popup->MessageBoxPopup::data.okButton = CreateButton(parts.window, "OkButton", kOkColor, {190.f, -250.f});
+    popup->MessageBoxPopup::data.cancelButton =
+        CreateButton(parts.window, "CancelButton", kCancelColor, {-190.f, -250.f});
     return popup;
 }
 
@@ -139,11 +140,12 @@ SocialGiftMessageBoxPopup* BuildSocialGiftBox(engine::Transform* parent)
     BoxParts parts = CreateBox(parent, "SocialGiftPopup", false);
     UiFactory::CreateImage(parts.window, "Panel", {880.f, 820.f}, kPanel);
     auto* popup = AddPopup<SocialGiftMessageBoxPopup>(parts);
-    popup->text = CreateLabel(parts.window, "Text", "Title", 44, {800.f, 200.f}, {0.f, 280.f});
-    popup->giftButton = CreateButton(parts.window, "GiftBox", kGiftColor, {0.f, 20.f}, {260.f, 260.f});
-    popup->bottom_text = CreateLabel(parts.window, "BottomText", "Body", 34, {800.f, 140.f}, {0.f, -230.f});
-    popup->okButton = CreateButton(parts.window, "OkButton", kOkColor, {190.f, -340.f});
-    popup->cancelButton = CreateButton(parts.window, "CancelButton", kCancelColor, {-190.f, -340.f});
+    popup->MessageBoxPopup::data.text = CreateLabel(parts.window, "Text", "Title", 44, {800.f, 200.f}, {0.f, 280.f});
+    popup->data.giftButton = CreateButton(parts.window, "GiftBox", kGiftColor, {0.f, 20.f}, {260.f, 260.f});
+    popup->data.bottom_text = CreateLabel(parts.window, "BottomText", "Body", 34, {800.f, 140.f}, {0.f, -230.f});
+    popup->MessageBoxPopup::data.okButton = CreateButton(parts.window, "OkButton", kOkColor, {190.f, -340.f});
+    popup->MessageBoxPopup::data.cancelButton =
+        CreateButton(parts.window, "CancelButton", kCancelColor, {-190.f, -340.f});
     return popup;
 }
 
@@ -151,9 +153,9 @@ LoadingMessageBoxPopup* BuildLoadingBox(engine::Transform* parent)
 {
     BoxParts parts = CreateBox(parent, "LoadingPopup", true);
     auto* popup = AddPopup<LoadingMessageBoxPopup>(parts);
-    popup->text = CreateLabel(parts.window, "Text", "Body", 40, {800.f, 120.f}, {0.f, -140.f});
-    popup->spinnerImage = UiFactory::CreateImage(parts.window, "Spinner", {120.f, 120.f}, Color::White());
-    popup->spinnerImage->GetRectTransform()->SetAnchoredPosition({0.f, 40.f});
+    popup->data.text = CreateLabel(parts.window, "Text", "Body", 40, {800.f, 120.f}, {0.f, -140.f});
+    popup->data.spinnerImage = UiFactory::CreateImage(parts.window, "Spinner", {120.f, 120.f}, Color::White());
+    popup->data.spinnerImage->GetRectTransform()->SetAnchoredPosition({0.f, 40.f});
     return popup;
 }
 

@@ -48,18 +48,18 @@ engine::Task<bool> RewardMessageBoxPopup::ShowPopup(MessageBoxManager* manager,
                                                     std::shared_ptr<RewardInboxMessageEvent> reward)
 {
     if (!manager || !reward) return engine::FromResult(false);
-    _reward = std::move(reward);
+    run_.reward = std::move(reward);
     // The earlier answer is cancelled, not left pending: its caller would otherwise wait for good.
     Takeover takeover = TakeOverPendingAnswer(manager);
-    ShowTextOrHide(text.Get(), _reward->text);
-    ShowTextOrHide(bottom_text.Get(), _reward->bottom_text);
-    const std::vector<std::string>& labels = _reward->buttonLabels;
-    if (engine::Button* ok = okButton.Get()) {
+    ShowTextOrHide(MessageBoxPopup::data.text.Get(), run_.reward->text);
+    ShowTextOrHide(data.bottom_text.Get(), run_.reward->bottom_text);
+    const std::vector<std::string>& labels = run_.reward->buttonLabels;
+    if (engine::Button* ok = MessageBoxPopup::data.okButton.Get()) {
         // A box without labels would have no way to close; it gets the plain OK.
         ok->GetGameObject()->SetActive(true);
         SetButtonLabel(ok, labels.empty() ? TextProvider::Translate(FallbackButtonLabel) : labels[0]);
     }
-    if (engine::Button* cancel = cancelButton.Get()) {
+    if (engine::Button* cancel = MessageBoxPopup::data.cancelButton.Get()) {
         cancel->GetGameObject()->SetActive(labels.size() >= 2);
         if (labels.size() >= 2) SetButtonLabel(cancel, labels[1]);
     }
@@ -73,26 +73,26 @@ engine::Task<bool> RewardMessageBoxPopup::ShowPopup(MessageBoxManager* manager,
 void RewardMessageBoxPopup::OnOkClick()
 {
     // The event is kept: the action may show the next reward in this very box.
-    std::shared_ptr<RewardInboxMessageEvent> reward = _reward;
+    std::shared_ptr<RewardInboxMessageEvent> reward = run_.reward;
     MessageBoxPopup::OnOkClick();
     if (reward && !reward->onComplete.empty() && reward->onComplete[0]) reward->onComplete[0]();
 }
 
 void RewardMessageBoxPopup::OnCancelClick()
 {
-    std::shared_ptr<RewardInboxMessageEvent> reward = _reward;
+    std::shared_ptr<RewardInboxMessageEvent> reward = run_.reward;
     MessageBoxPopup::OnCancelClick();
     if (reward && reward->onComplete.size() > 1 && reward->onComplete[1]) reward->onComplete[1]();
 }
 
 void RewardMessageBoxPopup::HidePopup()
 {
-    if (engine::Transform* lines = layoutGroup.Get()) {
+    if (engine::Transform* lines = data.layoutGroup.Get()) {
         // Emptied lines are removed with their objects, so showings do not pile them up.
         for (RewardImageBox* line : lines->GetGameObject()->GetComponentsInChildren<RewardImageBox>(true)) {
             engine::GameObject* go = line->GetGameObject();
             // The template may be kept among the lines, switched off.
-            if (go == rewardImageTemplate.Get()) continue;
+            if (go == data.rewardImageTemplate.Get()) continue;
             line->Clear();
             engine::Object::Destroy(go);
         }
@@ -102,14 +102,16 @@ void RewardMessageBoxPopup::HidePopup()
 
 void RewardMessageBoxPopup::ShowRewardImages()
 {
-    if (!layoutGroup || !rewardImageTemplate || !_reward) return;
+    if (!data.layoutGroup || !data.rewardImageTemplate || !run_.reward) return;
     const Lobby::Model::Generated::AggregateBalance* aggregate =
-        _reward->aggregateReward.has_value() && AggregateBalanceOf ? AggregateBalanceOf(_reward->aggregateReward) : nullptr;
+        run_.reward->aggregateReward.has_value() && AggregateBalanceOf
+            ? AggregateBalanceOf(run_.reward->aggregateReward)
+            : nullptr;
     if (aggregate) {
         for (const auto& [name, count] : aggregate->dictionaryBalance) CreateRewardImage({name, count});
         return;
     }
-    if (_reward->reward && _reward->reward->Balance) ShowRewardImages(*_reward->reward->Balance);
+    if (run_.reward->reward && run_.reward->reward->Balance) ShowRewardImages(*run_.reward->reward->Balance);
 }
 
 void RewardMessageBoxPopup::ShowRewardImages(const Lobby::Model::Generated::Balance& balance)
@@ -119,8 +121,8 @@ void RewardMessageBoxPopup::ShowRewardImages(const Lobby::Model::Generated::Bala
 
 void RewardMessageBoxPopup::CreateRewardImage(RewardImageBox::Pair pair)
 {
-    engine::GameObject* original = rewardImageTemplate.Get();
-    engine::Transform* parent = layoutGroup.Get();
+    engine::GameObject* original = data.rewardImageTemplate.Get();
+    engine::Transform* parent = data.layoutGroup.Get();
     if (!original || !parent) return;
     engine::GameObject* copy = engine::Object::Instantiate(original, parent, false);
     copy->SetActive(true);

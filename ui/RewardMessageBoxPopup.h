@@ -41,10 +41,13 @@ public:
     // The label a box without button labels shows on its OK button, so it can always be closed.
     static constexpr std::string_view FallbackButtonLabel = "Button_OK";
 
-    engine::Ref<CustomText> bottom_text;
-    // The parent of the reward lines and the line copied for each counter; either may be absent.
-    engine::Ref<engine::Transform> layoutGroup;
-    engine::Ref<engine::GameObject> rewardImageTemplate;
+    struct Data {
+        engine::Ref<CustomText> bottom_text;
+        // The parent of the reward lines and the line copied for each counter; either may be absent.
+        engine::Ref<engine::Transform> layoutGroup;
+        engine::Ref<engine::GameObject> rewardImageTemplate;
+    };
+    Data data;
 
     RewardMessageBoxPopup() = default;
     RewardMessageBoxPopup(const RewardMessageBoxPopup& other) = default;
@@ -77,8 +80,11 @@ public:
     void ShowRewardImages(const Lobby::Model::Generated::Balance& balance);
     void CreateRewardImage(RewardImageBox::Pair pair);
 
-    const std::shared_ptr<RewardInboxMessageEvent>& Reward() const { return _reward; }
+    const std::shared_ptr<RewardInboxMessageEvent>& Reward() const { return run_.reward; }
 
-protected:
-    engine::Fresh<std::shared_ptr<RewardInboxMessageEvent>> _reward;
+private:
+    struct Run {
+        std::shared_ptr<RewardInboxMessageEvent> reward;
+    };
+    engine::Fresh<Run> run_;
 };

@@ -7,14 +7,14 @@ engine::Task<bool> SocialGiftMessageBoxPopup::ShowPopup(MessageBoxManager* manag
                                                         std::shared_ptr<SocialGiftMessageEvent> reward)
 {
     if (!manager || !reward) return engine::FromResult(false);
-    _reward = std::move(reward);
+    run_.reward = std::move(reward);
     Takeover takeover = TakeOverPendingAnswer(manager);
-    ShowTextOrHide(text.Get(), _reward->text);
-    ShowTextOrHide(bottom_text.Get(), _reward->bottom_text);
+    ShowTextOrHide(MessageBoxPopup::data.text.Get(), run_.reward->text);
+    ShowTextOrHide(data.bottom_text.Get(), run_.reward->bottom_text);
     // The gift is opened by pressing it, not by a button.
-    if (engine::Button* ok = okButton.Get()) ok->GetGameObject()->SetActive(false);
-    if (engine::Button* cancel = cancelButton.Get()) cancel->GetGameObject()->SetActive(false);
-    if (engine::Button* gift = giftButton.Get()) {
+    if (engine::Button* ok = MessageBoxPopup::data.okButton.Get()) ok->GetGameObject()->SetActive(false);
+    if (engine::Button* cancel = MessageBoxPopup::data.cancelButton.Get()) cancel->GetGameObject()->SetActive(false);
+    if (engine::Button* gift = data.giftButton.Get()) {
         gift->OnClick().RemoveListener(this, &SocialGiftMessageBoxPopup::GiftBoxOpened);
         gift->OnClick().AddListener(this, &SocialGiftMessageBoxPopup::GiftBoxOpened);
     }
@@ -25,7 +25,7 @@ engine::Task<bool> SocialGiftMessageBoxPopup::ShowPopup(MessageBoxManager* manag
 
 void SocialGiftMessageBoxPopup::GiftBoxOpened()
 {
-    std::shared_ptr<SocialGiftMessageEvent> gift = _reward;
+    std::shared_ptr<SocialGiftMessageEvent> gift = run_.reward;
     // Answered and closed first: the action usually shows the reward box that follows.
     MessageBoxPopup::OnOkClick();
     if (gift && !gift->onComplete.empty() && gift->onComplete[0]) gift->onComplete[0]();
@@ -33,7 +33,7 @@ void SocialGiftMessageBoxPopup::GiftBoxOpened()
 
 void SocialGiftMessageBoxPopup::HidePopup()
 {
-    if (engine::Button* gift = giftButton.Get())
+    if (engine::Button* gift = data.giftButton.Get())
         gift->OnClick().RemoveListener(this, &SocialGiftMessageBoxPopup::GiftBoxOpened);
     MessageBoxPopup::HidePopup();
 }

@@ -10,9 +10,12 @@
 
 class SocialGiftMessageBoxPopup : public MessageBoxPopup {
 public:
-    engine::Ref<CustomText> bottom_text;
-    // The gift itself; pressing it opens the gift.
-    engine::Ref<engine::Button> giftButton;
+    struct Data {
+        engine::Ref<CustomText> bottom_text;
+        // The gift itself; pressing it opens the gift.
+        engine::Ref<engine::Button> giftButton;
+    };
+    Data data;
 
     SocialGiftMessageBoxPopup() = default;
     SocialGiftMessageBoxPopup(const SocialGiftMessageBoxPopup& other) = default;
@@ -26,8 +29,11 @@ public:
     // Removes its click listeners, lets go of its pending answer and hides as a message box.
     void HidePopup() override;
 
-    const std::shared_ptr<SocialGiftMessageEvent>& Reward() const { return _reward; }
+    const std::shared_ptr<SocialGiftMessageEvent>& Reward() const { return run_.reward; }
 
-protected:
-    engine::Fresh<std::shared_ptr<SocialGiftMessageEvent>> _reward;
+private:
+    struct Run {
+        std::shared_ptr<SocialGiftMessageEvent> reward;
+    };
+    engine::Fresh<Run> run_;
 };

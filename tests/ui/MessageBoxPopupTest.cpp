@@ -88,8 +88,8 @@ TEST_F(MessageBoxTest, ButtonLabelsPreferTheRichTextLabelAndFallBackToThePlainOn
         engine::UiTestDriver::Find(std::string(kSimple).substr(0, kSimple.size() - 1))->GetTransform();
     engine::Button* plain = engine::UiFactory::CreateButton(window, "PlainButton", "before");
     plain->GetRectTransform()->SetAnchoredPosition({0.f, -170.f});
-    engine::Object::DestroyImmediate(manager->data.simplePopup->okButton->GetGameObject());
-    manager->data.simplePopup->okButton = plain;
+    engine::Object::DestroyImmediate(manager->data.simplePopup->data.okButton->GetGameObject());
+    manager->data.simplePopup->data.okButton = plain;
 
     engine::Task<bool> answer = manager->ShowSimplePopupAsync("Notice", "Understood");
     EXPECT_EQ(Label(kSimple, "PlainButton"), "Understood");
@@ -226,7 +226,7 @@ TEST_F(MessageBoxTest, TheLoadingBoxTurnsItsSpinnerWhileItShows)
 
     loading->ShowPopup(manager, message);
     ASSERT_TRUE(loading->IsSpinning());
-    engine::Transform* spinner = loading->spinnerImage->GetTransform();
+    engine::Transform* spinner = loading->data.spinnerImage->GetTransform();
     const float start = spinner->LocalEulerAngles().z;
     constexpr double kSpinSeconds = 0.5;
     Frames(FramesIn(kSpinSeconds));

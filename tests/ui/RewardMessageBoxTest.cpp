@@ -59,7 +59,7 @@ protected:
     std::vector<std::string> Lines() const
     {
         std::vector<std::string> out;
-        engine::Transform* lines = manager->data.rewardPopup->layoutGroup.Get();
+        engine::Transform* lines = manager->data.rewardPopup->data.layoutGroup.Get();
         for (RewardImageBox* line : lines->GetGameObject()->GetComponentsInChildren<RewardImageBox>(false)) {
             const engine::Image* image = line->rewardImage.Get();
             const bool shown = image->GetGameObject()->ActiveSelf() && image->GetSprite();
@@ -69,7 +69,7 @@ protected:
         }
         return out;
     }
-    int LineObjects() const { return manager->data.rewardPopup->layoutGroup->ChildCount(); }
+    int LineObjects() const { return manager->data.rewardPopup->data.layoutGroup->ChildCount(); }
 };
 
 TEST_F(RewardMessageBoxTest, EachCounterGetsALineWithItsIconAndItsAmountFromTwoOn)
