@@ -326,8 +326,9 @@ DropDownScene DropDownScene::Build(Transform* root, const DropDownSettings& sett
         table->difficultyThresholds.resize(table->difficultyPillars.size(), 0);
     }
     GameObject* scoreText = Child(templates->GetTransform(), "ScoreText");
-    // The pop drifts (and faces along the camera's view) by its drift component.
-    scoreText->AddComponent<engine::TextMesh>();
+    // The pop drifts (and faces along the camera's view) by its drift component. About the
+    // ball's own height: at the default size a pop near the camera hid a third of the screen.
+    scoreText->AddComponent<engine::TextMesh>()->characterSize = 0.4f;
     scoreText->AddComponent<Minigames::Framework::Floating>();
     scoreText->AddComponent<Minigames::Framework::FloatingText>();
 
