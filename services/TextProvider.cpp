@@ -1,5 +1,6 @@
 #include "services/TextProvider.h"
 
+#include "services/Consts.h"
 #include "services/LocalizationManager.h"
 #include "services/StringHelper.h"
 
@@ -81,6 +82,18 @@ std::string TextProvider::GetMaterialName(const KeyId& m) { return Translate(Key
 std::string TextProvider::GetChallengeMilestoneName(const KeyId& m) { return Translate(Key("challenge_milestone_", m)); }
 std::string TextProvider::GetMilestoneRewardLabel(const KeyId& m) { return Translate(Key("milestone_reward_", m)); }
 std::string TextProvider::GetUniversalBoosterName(const KeyId& n) { return Translate(Key("universal_booster_", n)); }
+
+std::string TextProvider::GetUniversalBoosterTitle(std::string_view boosterName)
+{
+    // The configuration's names vary in case and separators, so the store's fragments decide.
+    if (boosterName.find(Consts::NEW_SHOP_BOOSTER_DOUBLE_SCORE_PARTIAL_NAME) != std::string_view::npos)
+        return GetUniversalBoosterName("doublescore");
+    if (boosterName.find(Consts::NEW_SHOP_BOOSTER_TIMESLOW_PARTIAL_NAME) != std::string_view::npos)
+        return GetUniversalBoosterName("timeslow");
+    if (boosterName.find(Consts::NEW_SHOP_ROULETTE_BOOSTER_INVULNERABILTY_PARTIAL_NAME) != std::string_view::npos)
+        return GetUniversalBoosterName("invulnerability");
+    return {};
+}
 std::string TextProvider::GetShopItemName(const KeyId& n) { return Translate(Key("shop_item_", n)); }
 std::string TextProvider::GetShopItemComment(const KeyId& n) { return Translate(Key("shop_item_comment_", n)); }
 std::string TextProvider::GetOnlineMessage(const KeyId& k) { return Translate(Key("OnlineMessage_", k)); }

@@ -51,6 +51,9 @@ public:
     static std::string GetChallengeMilestoneName(const KeyId& milestoneName);
     static std::string GetMilestoneRewardLabel(const KeyId& materialName);
     static std::string GetUniversalBoosterName(const KeyId& name);
+    // The term of a universal booster named as the configuration names it ("double_score",
+    // "universalTimeSlow"); empty for a booster that is none of the three.
+    static std::string GetUniversalBoosterTitle(std::string_view boosterName);
     static std::string GetShopItemName(const KeyId& name);
     static std::string GetShopItemComment(const KeyId& shopItemName);
     // Any shop item record with a `Name` (text or optional text).

@@ -6,12 +6,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "frame/MBTweenAnimation.h"
-#include "ui/MovingPointKinds.h"
 #include "server/model/ReactiveBalance.h"
 #include "server/model/RecordsConfiguration.h"
-#include "services/Consts.h"
 #include "services/SpritesProvider.h"
 #include "services/TextProvider.h"
+#include "ui/MovingPointKinds.h"
 
 using Lobby::Model::Generated::BalanceReactive;
 
@@ -54,16 +53,9 @@ void BoostersCollectBar::OnSubmit(MovingPoint* point)
             if (BalanceReactive::ParseBoosterName(name, minigame, booster)) {
                 if (balance) source = balance->GetBoostersCount(minigame, booster);
                 RecalculateIcon(minigame, booster);
-                const char* key = nullptr;
-                if (booster.find(Consts::NEW_SHOP_BOOSTER_DOUBLE_SCORE_PARTIAL_NAME) != std::string::npos)
-                    key = "doublescore";
-                else if (booster.find(Consts::NEW_SHOP_BOOSTER_TIMESLOW_PARTIAL_NAME) != std::string::npos)
-                    key = "timeslow";
-                else if (booster.find(Consts::NEW_SHOP_ROULETTE_BOOSTER_INVULNERABILTY_PARTIAL_NAME) != std::string::npos)
-                    key = "invulnerability";
-                if (key)
-                    if (engine::Text* label = data._boosterName.Get())
-                        label->SetText(TextProvider::GetUniversalBoosterName(key));
+                std::string title = TextProvider::GetUniversalBoosterTitle(booster);
+                if (!title.empty())
+                    if (engine::Text* label = data._boosterName.Get()) label->SetText(std::move(title));
             }
         }
         if (source) {

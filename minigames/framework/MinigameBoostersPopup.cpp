@@ -4,12 +4,13 @@
 #include "engine/core/Transform.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "frame/DependancyContainer.h"
-#include "ui/BoostersCollectBar.h"
 #include "minigames/framework/MinigameBoosterContract.h"
 #include "minigames/framework/MinigameManager.h"
 #include "server/model/ReactiveBalance.h"
 #include "server/model/ReactiveConfiguration.h"
 #include "services/SpritesProvider.h"
+#include "services/TextProvider.h"
+#include "ui/BoostersCollectBar.h"
 
 #include <algorithm>
 
@@ -41,6 +42,8 @@ void MinigameBoostersPopupItem::Init(std::string minigameName, std::string boost
     run_.buttonPressed = GetComponent<engine::Animator>();
     run_.minigameName = std::move(minigameName);
     run_.boosterName = std::move(boosterName);
+    if (engine::Text* name = data.nameText.Get())
+        name->SetText(TextProvider::GetUniversalBoosterTitle(run_.boosterName));
     MinigameManager* manager = Manager();
     auto* configuration = run_.scene.Get<Lobby::Model::Generated::ConfigurationReactive>();
     if (configuration && manager)

@@ -47,6 +47,8 @@ public:
         engine::Ref<engine::Image> bonusIconImage;
         engine::Ref<engine::Image> bonusBackImage;
         engine::Ref<engine::GameObject> readyParticlesRoot, activationParticlesRoot, activeParticlesRoot;
+        // The booster's name, for a button whose icon alone does not say which booster it is.
+        engine::Ref<engine::Text> nameText;
 
         static constexpr auto JsonFields() { return std::make_tuple(); }
     };

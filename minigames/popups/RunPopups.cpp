@@ -126,17 +126,23 @@ Framework::MinigameBoostersPopup* BuildBoostersPanel(engine::Transform* parent)
     // cooldown seconds across it.
     engine::GameObject* templates = engine::GameObject::Create("BoostersPanelTemplates");
     templates->SetActive(false);
-    engine::Image* back = UiFactory::CreateImage(templates->GetTransform(), "BoosterItem", {150.f, 150.f},
+    engine::Image* back = UiFactory::CreateImage(templates->GetTransform(), "BoosterItem", {160.f, 190.f},
                                                  engine::Color(0.25f, 0.27f, 0.33f, 1.f));
     engine::GameObject* item = back->GetGameObject();
     auto* button = item->AddComponent<engine::Button>();
     button->SetTargetGraphic(back);
     auto* view = item->AddComponent<Framework::MinigameBoostersPopupItem>();
-    engine::Image* icon = UiFactory::CreateImage(item->GetTransform(), "Icon", {120.f, 120.f}, engine::Color(0.95f, 0.75f, 0.2f, 1.f));
+    engine::Image* icon = UiFactory::CreateImage(item->GetTransform(), "Icon", {130.f, 130.f}, engine::Color::White());
+    icon->GetRectTransform()->SetAnchoredPosition({0.f, 18.f});
     icon->SetType(engine::Image::Type::Filled);
     icon->SetRaycastTarget(false);
-    auto* count = W::Label(item->GetTransform(), "Count", "", "Counter", 36, {70.f, 50.f}, {45.f, -50.f});
-    auto* timer = W::Label(item->GetTransform(), "Timer", "", "Title", 56, {140.f, 80.f}, {0.f, 0.f});
+    auto* count = W::Label(item->GetTransform(), "Count", "", "Counter", 36, {60.f, 46.f}, {45.f, 58.f});
+    auto* timer = W::Label(item->GetTransform(), "Timer", "", "Title", 56, {140.f, 80.f}, {0.f, 18.f});
+    // One line, shrunk to fit: a word broken across two lines reads worse than a smaller one.
+    auto* name = W::Label(item->GetTransform(), "Name", "", "Counter", 24, {154.f, 32.f}, {0.f, -74.f});
+    name->SetResizeTextForBestFit(true);
+    name->SetResizeTextMinSize(12);
+    name->SetResizeTextMaxSize(24);
     // The particles stay unset: this panel plays none.
     view->data = {.activationButton = button,
                   .timerText = timer,
@@ -145,7 +151,8 @@ Framework::MinigameBoostersPopup* BuildBoostersPanel(engine::Transform* parent)
                   .bonusBackImage = back,
                   .readyParticlesRoot = {},
                   .activationParticlesRoot = {},
-                  .activeParticlesRoot = {}};
+                  .activeParticlesRoot = {},
+                  .nameText = name};
     panel->data = {.boosterItemTemplate = item, .boosterItemsLeftRoot = left, .boosterItemsRightRoot = right};
     return panel;
 }

@@ -45,6 +45,7 @@ protected:
         item->data.activationButton = engine::UiFactory::CreateButton(itemTemplate, "Activate", "");
         item->data.countText = Label(itemTemplate, "Count", "");
         item->data.timerText = Label(itemTemplate, "Timer", "");
+        item->data.nameText = Label(itemTemplate, "Name", "");
         boosters->data.boosterItemTemplate = itemTemplate->GetGameObject();
 
         auto* templatesRoot = engine::GameObject::Create("Templates");
@@ -85,6 +86,12 @@ TEST_F(BoostersPanelTest, OneButtonPerUniversalBoosterOnTheChosenSide)
         BuildScene();
         ASSERT_EQ(boosters->GetBoosterItems().size(), 2u); // tiers 0 and 1 share a button
         EXPECT_EQ(boosters->GetBoosterItem(0)->BoosterName(), "DoubleScore");
+        // The icons are plain colours: the name is what tells the buttons apart (no terms are
+        // loaded here, so the missing term's key shows).
+        EXPECT_THAT(Button("DoubleScore")->data.nameText->GetText(),
+                    ::testing::HasSubstr("universal_booster_doublescore"));
+        EXPECT_THAT(Button("Invulnerability")->data.nameText->GetText(),
+                    ::testing::HasSubstr("universal_booster_invulnerability"));
         EXPECT_NE(UiTestDriver::Find(std::string("RunCanvas/Boosters/") + c.side + "/BoosterItem"), nullptr) << c.side;
     }
 }
