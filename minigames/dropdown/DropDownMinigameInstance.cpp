@@ -132,6 +132,8 @@ void DropDownMinigameInstance::ShowScore(int score)
         label.insert(label.begin(), '+');
         text->SetText(std::move(label));
         text->SetSpeed({engine::Random::Range(0, 2) == 0 ? -0.2f : 0.2f, 1.f, 0.1f});
+        // The camera falls with the ball: drifting in the world, a pop shot up the screen to the score.
+        if (m_cameraController) text->SetDriftFrame(m_cameraController->GetTransform());
     }
 }
 

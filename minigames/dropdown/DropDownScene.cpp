@@ -330,7 +330,10 @@ DropDownScene DropDownScene::Build(Transform* root, const DropDownSettings& sett
     // ball's own height: at the default size a pop near the camera hid a third of the screen.
     scoreText->AddComponent<engine::TextMesh>()->characterSize = 0.4f;
     scoreText->AddComponent<Minigames::Framework::Floating>();
-    scoreText->AddComponent<Minigames::Framework::FloatingText>();
+    // Short, and fading instead of vanishing at once: on a fast fall a pop comes at every ring.
+    auto* pop = scoreText->AddComponent<Minigames::Framework::FloatingText>();
+    pop->lifetime = 0.6f;
+    pop->fadeCurve = engine::AnimationCurve::Linear(0.5f, 1.f, 1.f, 0.f);
 
     Child(root, "EffectsPool")->AddComponent<EffectsPool>();
 

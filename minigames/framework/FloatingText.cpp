@@ -35,6 +35,11 @@ void FloatingText::SetSpeed(const glm::vec3& speed)
     if (Floating* drift = _floating.Get()) drift->PositionDirection = speed;
 }
 
+void FloatingText::SetDriftFrame(engine::Transform* frame)
+{
+    if (Floating* drift = _floating.Get()) drift->driftFrame = frame;
+}
+
 void FloatingText::Update()
 {
     if (_destroying) return;

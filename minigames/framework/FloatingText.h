@@ -38,6 +38,8 @@ public:
     // The drift component's velocity; nothing without one.
     void SetSpeed(const glm::vec3& speed);
     void SetSpeed(float x, float y, float z) { SetSpeed(glm::vec3(x, y, z)); }
+    // The drift component's frame (see Floating::driftFrame); nothing without one.
+    void SetDriftFrame(engine::Transform* frame);
     const std::string& Text() const { return _text; }
     float Alpha() const { return _alpha; }
     engine::Color Color() const { return {TextColor.r, TextColor.g, TextColor.b, _alpha}; }

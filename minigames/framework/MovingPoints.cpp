@@ -12,7 +12,16 @@
 
 namespace Minigames::Framework {
 
-void Floating::Start() { _driftPoint = GetTransform()->Position(); }
+glm::vec3 Floating::FramePosition() const
+{
+    const engine::Transform* frame = driftFrame.Get();
+    return frame ? frame->Position() : glm::vec3(0.f);
+}
+
+void Floating::Start()
+{
+    _driftPoint = GetTransform()->Position() - FramePosition();
+}
 
 void Floating::Update()
 {
@@ -20,7 +29,7 @@ void Floating::Update()
     _driftPoint += PositionDirection * dt;
     PositionDirection += PositionMult * dt;
     engine::Transform* t = GetTransform();
-    t->SetPosition(t->Position() + (_driftPoint - t->Position()) * 0.5f);
+    t->SetPosition(t->Position() + (_driftPoint + FramePosition() - t->Position()) * 0.5f);
 }
 
 void AbstractMovingPoints::OnEnable()

@@ -32,15 +32,20 @@ namespace Minigames::Framework {
 
 // Takes its object's position as a drift point when it starts; each frame the point moves by
 // `PositionDirection` (which grows by `PositionMult`) and the object moves halfway towards it.
+// With `driftFrame` set the point drifts in that object's frame instead of the world's, so a pop
+// that rises from a ball the camera follows stays by the ball on screen.
 class Floating : public engine::Component {
 public:
     glm::vec3 PositionDirection{0.f};
     glm::vec3 PositionMult{0.f};
+    engine::Ref<engine::Transform> driftFrame;
 
     void Start() override;
     void Update() override;
 
 private:
+    glm::vec3 FramePosition() const;
+
     glm::vec3 _driftPoint{0.f};
 };
 

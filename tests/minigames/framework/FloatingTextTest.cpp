@@ -89,6 +89,32 @@ INSTANTIATE_TEST_SUITE_P(Drifts, FloatingTextDriftTest,
                                            DriftCase{"OnAChild", Drift::OnAChild}),
                          [](const ::testing::TestParamInfo<DriftCase>& info) { return std::string(info.param.name); });
 
+// A pop made beside a falling ball that the camera follows: drifting in the camera's frame it
+// rises only by its own speed on screen; in the world's it would shoot up past the top.
+TEST_F(FloatingTextTest, InADriftFrameItDriftsRelativeToThatFrame)
+{
+    auto* rig = engine::GameObject::Create("Rig")->GetTransform();
+    auto* go = engine::GameObject::Create("Pop");
+    go->GetTransform()->SetPosition({1.f, -3.f, 0.f});
+    go->AddComponent<Floating>();
+    auto* text = go->AddComponent<FloatingText>();
+    text->lifetime = 10.f;
+    text->SetSpeed({0.f, 1.f, 0.f});
+    text->SetDriftFrame(rig);
+    Frames(1); // it takes its drift point as it starts
+    const int frames = wnx::test::FramesIn(0.5);
+    for (int i = 0; i < frames; ++i) {
+        rig->SetPosition(rig->Position() + glm::vec3(0.f, -10.f * wnx::test::kFrameTime, 0.f));
+        Frames(1);
+    }
+    const glm::vec3 fromRig = go->GetTransform()->Position() - rig->Position();
+    EXPECT_NEAR(fromRig.x, 1.f, 1e-4f);
+    // Half a second at one unit a second, and the frame or so the object lags behind its point
+    // while the frame falls; drifting in the world it would stand five units higher.
+    EXPECT_GT(fromRig.y, -3.f + 0.4f);
+    EXPECT_LT(fromRig.y, -3.f + 0.8f);
+}
+
 TEST_F(FloatingTextTest, ItFadesByItsCurveAndIsGoneAfterItsLifetime)
 {
     // Its text mesh shows what it shows, in its colour at its alpha.
