@@ -584,17 +584,17 @@ void AccelerationZone::Awake()
 
 void AccelerationZone::OnEnable()
 {
-    influenceEnabled = false;
-    influenceTime = 0.f;
+    run_.influenceEnabled = false;
+    run_.influenceTime = 0.f;
 }
 
 void AccelerationZone::Update()
 {
-    if (!influenceEnabled) return;
-    if (influenceTime < data.time)
-        influenceTime += engine::Time::DeltaTime();
+    if (!run_.influenceEnabled) return;
+    if (run_.influenceTime < data.time)
+        run_.influenceTime += engine::Time::DeltaTime();
     else
-        influenceTime = data.time;
+        run_.influenceTime = data.time;
 }
 
 void AccelerationZone::OnTriggerEnter(engine::Collider* other)
@@ -603,9 +603,9 @@ void AccelerationZone::OnTriggerEnter(engine::Collider* other)
     if (!item || item->PositionIndex() != 0) return;
     PlayerController* train = item->PlayerControllerOwner();
     if (!train) return;
-    influenceEnabled = true;
+    run_.influenceEnabled = true;
     // Each pass measures its own speeding up; a pooled zone stays enabled between passes.
-    influenceTime = 0.f;
+    run_.influenceTime = 0.f;
     train->SetTargetMovementSpeed(data.targetSpeed);
     train->SetCurrentMovementSmoothTime(data.time);
 }
@@ -615,10 +615,10 @@ void AccelerationZone::OnTriggerExit(engine::Collider* other)
     PlayerItem* item = PlayerItemOf(other, false);
     if (!item || item->PositionIndex() != 0) return;
     PlayerController* train = item->PlayerControllerOwner();
-    influenceEnabled = false;
+    run_.influenceEnabled = false;
     if (!train) return;
     train->SetTargetMovementSpeed(train->MovementSpeed());
-    train->SetCurrentMovementSmoothTime(influenceTime);
+    train->SetCurrentMovementSmoothTime(run_.influenceTime);
 }
 
 void RotateObject::Update()

@@ -578,12 +578,15 @@ public:
     void Update() override;
     void OnTriggerEnter(engine::Collider* other) override;
     void OnTriggerExit(engine::Collider* other) override;
-    float InfluenceTime() const { return influenceTime; }
-    bool InfluenceEnabled() const { return influenceEnabled; }
+    float InfluenceTime() const { return run_.influenceTime; }
+    bool InfluenceEnabled() const { return run_.influenceEnabled; }
 
 private:
-    float influenceTime = 0.f;
-    bool influenceEnabled = false;
+    struct Run {
+        float influenceTime = 0.f;
+        bool influenceEnabled = false;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class RotateObject : public engine::Component {

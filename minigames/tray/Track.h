@@ -135,9 +135,18 @@ private:
 // Pools keyed by template name, each a pool object of its own under this component.
 class TemplatePools {
 protected:
+    using PoolMap = std::map<std::string, engine::Ref<SimpleTemplatesPool>, std::less<>>;
     SimpleTemplatesPool* MakePool(engine::Transform* under, MinigameCommons::DependancyContainer* container,
                                   const std::string& objectName, PoolableObject* poolTemplate);
-    engine::Fresh<std::map<std::string, engine::Ref<SimpleTemplatesPool>, std::less<>>> _pools;
+    PoolMap& Pools() { return run_.pools; }
+    const PoolMap& Pools() const { return run_.pools; }
+
+private:
+    // A copy makes pools of its own.
+    struct Run {
+        PoolMap pools;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class ChunkPool : public ExtendedComponent, public MinigameCommons::IDependency, public MinigameCommons::ITypeProvider,
@@ -149,7 +158,7 @@ public:
     void SetTemplates(std::vector<engine::Ref<Chunk>> templates) { run_._templates = std::move(templates); }
     Chunk* SpawnChunk(std::string_view chunkName, const glm::vec3& spawnPos);
     bool Initialized() const { return run_.IsInitialized; }
-    int PoolCount() const { return static_cast<int>(_pools.size()); }
+    int PoolCount() const { return static_cast<int>(Pools().size()); }
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }

@@ -37,7 +37,10 @@ public:
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
 
 private:
-    GameManager* _gameManager = nullptr;
+    struct Run {
+        GameManager* _gameManager = nullptr;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class InvulnerabilityBoosterActor : public Minigames::Framework::MinigameBoosterActor {
@@ -59,8 +62,11 @@ public:
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
 
 private:
-    GameManager* _gameManager = nullptr;
-    ChunkGenerator* _chunkGenerator = nullptr;
+    struct Run {
+        GameManager* _gameManager = nullptr;
+        ChunkGenerator* _chunkGenerator = nullptr;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class PowerWaveBoosterActor : public Minigames::Framework::MinigameBoosterActor {
@@ -134,8 +140,11 @@ public:
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
 
 private:
-    GameManager* gameManager = nullptr;
-    ChunkGenerator* chunkGenerator = nullptr;
+    struct Run {
+        GameManager* gameManager = nullptr;
+        ChunkGenerator* chunkGenerator = nullptr;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class GoldenGiftBoosterActor : public Minigames::Framework::MinigameBoosterActor {};

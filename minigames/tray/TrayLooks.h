@@ -44,18 +44,21 @@ public:
     void OnPlayerItemDeath(bool isDead);
     void OnPositionIndexChanged(int index);
     void UpdateVisual();
-    int TailRandomIndex() const { return _tailRandomIndex; }
+    int TailRandomIndex() const { return run_._tailRandomIndex; }
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
     void Dispose() override {}
 
 private:
-    GameManager* _gameManager = nullptr;
-    engine::Ref<PlayerItem> _playerItem;
-    int _positionIndex = 0;
-    int _tailRandomIndex = 0;
-    bool _isDead = true;
+    struct Run {
+        GameManager* _gameManager = nullptr;
+        engine::Ref<PlayerItem> _playerItem;
+        int _positionIndex = 0;
+        int _tailRandomIndex = 0;
+        bool _isDead = true;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class TrayMultiplierCounter : public engine::Component {
@@ -69,10 +72,13 @@ public:
     Data data;
 
     void UpdateCounter(int value);
-    int PrevValue() const { return prevValue; }
+    int PrevValue() const { return run_.prevValue; }
 
 private:
-    int prevValue = 1;
+    struct Run {
+        int prevValue = 1;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class ScoreLabel : public IntMovingPointsReceptacle, public MinigameCommons::ITypeProvider {
@@ -119,7 +125,7 @@ public:
     };
     Data data;
 
-    int Flashes() const { return _flashes; }
+    int Flashes() const { return run_._flashes; }
     void OnAttemptFailed();
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
@@ -127,13 +133,23 @@ public:
     void Dispose() override {}
 
 private:
-    Minigames::Framework::IMinigameManager* _miniGameManager = nullptr;
-    int _flashes = 0;
+    struct Run {
+        Minigames::Framework::IMinigameManager* _miniGameManager = nullptr;
+        int _flashes = 0;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class TrayHUD : public Minigames::Framework::MinigameHUD {
 public:
-    engine::Ref<engine::Button> restartButton;
+    // Beside the HUD's own data.
+    struct Data {
+        engine::Ref<engine::Button> restartButton;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data hudData;
+
     void Dispose() override;
 };
 
@@ -159,13 +175,16 @@ public:
     void LateUpdate() override;
 
 private:
-    float velocityX = 0.f;
-    float velocityY = 0.f;
-    float targetPosX = 0.f;
-    float targetPosY = 0.f;
-    ChunkGenerator* chunkGenerator = nullptr;
-    GameManager* gameManager = nullptr;
-    glm::vec3 groundPos{0.f};
+    struct Run {
+        float velocityX = 0.f;
+        float velocityY = 0.f;
+        float targetPosX = 0.f;
+        float targetPosY = 0.f;
+        ChunkGenerator* chunkGenerator = nullptr;
+        GameManager* gameManager = nullptr;
+        glm::vec3 groundPos{0.f};
+    };
+    engine::Fresh<Run> run_;
 };
 
 class TrayGameDebugInfo : public engine::Component, public MinigameCommons::IDependency {
@@ -209,8 +228,11 @@ public:
     void Dispose() override;
 
 private:
-    GameManager* gameManager = nullptr;
-    int cachedScore = 0;
+    struct Run {
+        GameManager* gameManager = nullptr;
+        int cachedScore = 0;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class UIManager : public engine::Component, public MinigameCommons::IDependency, public MinigameCommons::ITypeProvider {
