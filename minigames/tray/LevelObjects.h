@@ -78,6 +78,8 @@ class ObstacleDestruction : public engine::Component, public MinigameCommons::ID
 public:
     struct Data {
         engine::Ref<PoolableEffect> _destructionEffect;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
     };
     Data data;
 
@@ -213,6 +215,8 @@ public:
         engine::Ref<engine::GameObject> visualPart;
         engine::Ref<PoolableEffect> _collectEffect;
         SoundRegistryBind collectSound;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
     };
     Data bonusData;
 
@@ -280,6 +284,8 @@ public:
         engine::Ref<PoolableEffect> _collectEffect;
         SoundRegistryBind collectClipName;
         std::vector<ModificatorsConfig> _modificatorsConfigs;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
     };
     Data scoreItemData;
     static constexpr std::string_view EmitterType = "scoreItem";
@@ -429,6 +435,8 @@ public:
     struct Data {
         // Lower, middle, upper.
         std::vector<engine::Ref<engine::GameObject>> balks;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
     };
     Data balkData;
 
@@ -497,6 +505,12 @@ class UniversalSpawnPoint : public SpawnPointBase {
 public:
     struct Data {
         LevelObjectTypes spawnLevelObjectType = LevelObjectTypes::Bonus;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("spawnLevelObjectType", &Data::spawnLevelObjectType));
+        }
     };
     Data universalData;
 
@@ -546,6 +560,9 @@ public:
                                                    {TripleBalk::States::CenterUp, 1},
                                                    {TripleBalk::States::DownUp, 1},
                                                    {TripleBalk::States::Center, 1}};
+
+        // The states have no names in the files: the builder sets the weights.
+        static constexpr auto JsonFields() { return std::make_tuple(); }
     };
     Data balkPointData;
 

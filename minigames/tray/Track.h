@@ -54,6 +54,12 @@ class Environment : public PoolableObject, public MinigameCommons::IDependency {
 public:
     struct Data {
         EnvironmentTypes environmentType = EnvironmentTypes::Green;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("environmentType", &Data::environmentType));
+        }
     };
     Data data;
 
@@ -180,6 +186,8 @@ class EnvironmentPool : public ExtendedComponent, public MinigameCommons::IDepen
 public:
     struct Data {
         std::vector<engine::Ref<Environment>> templates;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
     };
     Data data;
 
@@ -210,6 +218,8 @@ class LevelObjectsPool : public ExtendedComponent, public MinigameCommons::IDepe
 public:
     struct Data {
         std::vector<engine::Ref<LevelObjectBase>> templates;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
     };
     Data data;
 
@@ -248,6 +258,8 @@ class LevelObjectVisualSwitcher : public engine::Component, public MinigameCommo
 public:
     struct Data {
         engine::Ref<LevelObjectBase> LevelObjectOwner;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
     };
     Data data;
 
@@ -262,6 +274,8 @@ class RandomVisualSwitcher : public LevelObjectVisualSwitcher {
 public:
     struct Data {
         std::vector<VisualParts> _visualVariants;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
     };
     Data randomData;
 
@@ -272,6 +286,8 @@ class ChunkLineVisualSwitcher : public LevelObjectVisualSwitcher {
 public:
     struct Data {
         std::vector<VisualPartsChunkLine> _visualVariants;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
     };
     Data chunkLineData;
 
@@ -292,6 +308,8 @@ class ModificatorsBasedVisualSwitcher : public LevelObjectVisualSwitcher {
 public:
     struct Data {
         std::vector<VisualPartsModificators> _visualPartsModificators;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
     };
     Data modificatorsData;
 

@@ -38,6 +38,8 @@ public:
         engine::Ref<engine::GameObject> _headDefault;
         std::vector<engine::Ref<engine::GameObject>> tailNormal;
         std::vector<ModificatorsConfigs> _modificatorsConfigs;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
     };
     Data data;
 
@@ -68,6 +70,8 @@ public:
         engine::Ref<MBTweenAnimationAbstract> greenAnimation;
         engine::Ref<MBTweenAnimationAbstract> scaleAnimation;
         engine::Ref<engine::Text> counter;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
     };
     Data data;
 
@@ -122,6 +126,8 @@ class TrayDamageFrame : public engine::Component, public MinigameCommons::IDepen
 public:
     struct Data {
         engine::Ref<MBTweenAnimation> showHideAnimation;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
     };
     Data data;
 
@@ -193,6 +199,8 @@ public:
         engine::Ref<engine::GameObject> debugInfoRoot;
         engine::Ref<engine::Text> playTimeLabel, milestoneInfoLabel, playerSpeedLabel, scoreMultipler,
             modificatorsLabel;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
     };
     Data data;
 
@@ -219,6 +227,8 @@ public:
     struct Data {
         engine::Ref<engine::Button> startButton;
         engine::Ref<engine::Text> scoresText;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
     };
     Data data;
 
@@ -239,6 +249,8 @@ class UIManager : public engine::Component, public MinigameCommons::IDependency,
 public:
     struct Data {
         std::vector<engine::Ref<engine::GameObject>> statesUI;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
     };
     Data data;
 

@@ -57,6 +57,13 @@ TEST(TrayDataTest, EachMemberReadsIntoItsFieldAndAWrongTypeNamesIt)
          "80"},
         {R"({"paused": "no"})", [](auto t) { return ReadDataMember(t, &RotateObject::Data::paused); },
          "paused: expected a boolean, got a string"},
+        {R"({"spawnLevelObjectType": "Combiner"})",
+         [](auto t) { return ReadDataMember(t, &UniversalSpawnPoint::Data::spawnLevelObjectType); }, "3"},
+        {R"({"environmentType": 1})", [](auto t) { return ReadDataMember(t, &Environment::Data::environmentType); },
+         "environmentType: expected one of Green, Sand, Factory, GreenToSand, GreenToFactory, SandToGreen, "
+         "SandToFactory, FactoryToGreen or FactoryToSand, got an integer"},
+        {R"({"environmentType": "Sand"})",
+         [](auto t) { return ReadDataMember(t, &Environment::Data::environmentType); }, "1"},
         {R"({"addAmount": 5})", [](auto t) { return ReadDataMember(t, &LongTaleBoosterActor::Data::_addAmount); }, "5"},
         {R"({"finalRunTime": true})",
          [](auto t) { return ReadDataMember(t, &PowerWaveBoosterActor::Data::_finalRunTime); },
