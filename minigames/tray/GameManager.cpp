@@ -82,8 +82,6 @@ const TrayGameConfig& GameManager::LocalGameConfig() const
 void GameManager::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
     MinigameManager::DependencyInitialize(container, lifetime);
-    run_._analytics = container->GetService<Analytics::AnalyticsAggregator>();
-    run_._sound = container->GetService<Audio::SoundManager>();
     AttemptsLeft().AsObservable().Pairwise()
         .Subscribe([this](const rx::Pair<int>& p) { OnAttemptFailed(p.Current, p.Previous); })
         .AddTo(*lifetime);
@@ -272,10 +270,11 @@ void GameManager::OnAttemptFailed(int attemptsCurrent, int attemptsPrev)
     const Chunk* chunk = nullptr;
     if (PlayerController* train = run_._playerController.Value(); train && run_._chunkGenerator)
         chunk = run_._chunkGenerator->GetChunkOnPositionX(train->PositionX());
-    if (run_._sound)
-        run_._sound->PlaySound(LifeLostSound, Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects, 1.f, 1.f);
-    if (run_._analytics)
-        run_._analytics->GetEvent(ChunkFailEvent)
+    // Asked of the scene each time: a service pointer kept past its container dangles.
+    if (Audio::SoundManager* sounds = SceneContainer().Get<Audio::SoundManager>())
+        sounds->PlaySound(LifeLostSound, Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects, 1.f, 1.f);
+    if (Analytics::AnalyticsAggregator* analytics = SceneContainer().Get<Analytics::AnalyticsAggregator>())
+        analytics->GetEvent(ChunkFailEvent)
             .AddParam("chunkname", chunk ? chunk->GetGameObject()->Name() : std::string("null"))
             .AddParam("minigame_time", MinigameTimeSinceStarted())
             .AddParam("life_count", attemptsCurrent)

@@ -121,8 +121,6 @@ private:
         glm::vec3 _playerPosition{0.f};
         rx::CompositeDisposable _playerDisposable;
         rx::CompositeDisposable _unpauseWait;
-        Analytics::AnalyticsAggregator* _analytics = nullptr;
-        Audio::SoundManager* _sound = nullptr;
         bool _trayDisposed = false;
     };
     engine::Fresh<Run> run_;

@@ -142,9 +142,10 @@ void Obstacle::Restore()
 
 // ---- LevelObjectBase
 
-void LevelObjectBase::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable*)
+void LevelObjectBase::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
+                                           rx::CompositeDisposable* lifetime)
 {
-    run_.SoundManager = container->GetService<Audio::SoundManager>();
+    run_.container = MinigameCommons::ContainerHandle(container, lifetime);
     run_._visualSwitcher = GetComponentInChildren<LevelObjectVisualSwitcher>(true);
     if (LevelObjectVisualSwitcher* switcher = run_._visualSwitcher.Get()) switcher->data.LevelObjectOwner = this;
     run_._obstacles.clear();
@@ -206,9 +207,9 @@ void LevelObjectBase::BreakObstacles()
 
 void LevelObjectBase::PlayOnce(const SoundRegistryBind& sound) const
 {
-    if (run_.SoundManager && !sound.IsEmpty())
-        run_.SoundManager->PlaySound(sound.GetValue(), Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects, 1.f,
-                                     1.f);
+    if (sound.IsEmpty()) return;
+    if (Audio::SoundManager* sounds = run_.container.Get<Audio::SoundManager>())
+        sounds->PlaySound(sound.GetValue(), Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects, 1.f, 1.f);
 }
 
 // ---- pickups

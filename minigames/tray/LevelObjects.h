@@ -7,6 +7,7 @@
 #include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Collision.h"
+#include "frame/ContainerHandle.h"
 #include "frame/Dependency.h"
 #include "frame/ObjectPools.h"
 #include "minigames/framework/MinigameContract.h"
@@ -183,7 +184,8 @@ private:
         bool soundAudioSourceEnabled{};
         bool IsPassedByPlayer{};
         int LocalPositionX{};
-        Audio::SoundManager* SoundManager{};
+        // The sounds are asked of it each time: a pooled object outlives its scene's container.
+        MinigameCommons::ContainerHandle container{};
         std::vector<engine::Ref<Obstacle>> _obstacles{};
         engine::Ref<LevelObjectVisualSwitcher> _visualSwitcher{};
         engine::Ref<Chunk> chunkOwner{};

@@ -200,11 +200,16 @@ float PlayerLine::CalculateVelocityToLift(float height, float gravity)
     return std::abs(gravity) * CalculateLiftingTime(height, gravity);
 }
 
+Audio::SoundManager* PlayerLine::Sounds() const
+{
+    return run_.container.Get<Audio::SoundManager>();
+}
+
 void PlayerLine::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
     run_._gameManager = container->GetService<GameManager>();
     run_._playerController = container->GetService<PlayerController>();
-    run_._soundManager = container->GetService<Audio::SoundManager>();
+    run_.container = MinigameCommons::ContainerHandle(container, lifetime);
     if (run_._gameManager) {
         run_._gameManager->Modificators()
             .ObserveAdd()
@@ -403,12 +408,11 @@ void PlayerLine::OnGroundStateChanged(bool onGround)
         run_._jumpState = JumpStates::Ground;
         if (run_.scheduleJump && run_.timeSinceClick < data.preJumpTime) Jump("buffered");
         run_.scheduleJump = false;
-        if (run_._soundManager)
-            run_._soundManager->PlaySound(WaterIdleSound, Audio::PlayModes::Loop, Audio::SoundOutputMixers::Effects,
-                                          1.f, 1.f);
+        if (Sounds())
+            Sounds()->PlaySound(WaterIdleSound, Audio::PlayModes::Loop, Audio::SoundOutputMixers::Effects, 1.f, 1.f);
         if (run_._playerController) run_._playerController->OnLineLanded();
-    } else if (run_._soundManager) {
-        run_._soundManager->StopSound(WaterIdleSound);
+    } else if (Sounds()) {
+        Sounds()->StopSound(WaterIdleSound);
     }
 }
 
@@ -451,12 +455,16 @@ void PlayerController::GroundEffects::SetEnabled(bool value)
         if (engine::ParticleSystem* ps = ref.Get()) ps->Emission().enabled = value;
 }
 
+Audio::SoundManager* PlayerController::Sounds() const
+{
+    return run_._container.Get<Audio::SoundManager>();
+}
+
 void PlayerController::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
     run_._container = MinigameCommons::ContainerHandle(container, lifetime);
     run_.itemsPool = container->GetService<PlayerItemsPool>();
     run_.gameManager = container->GetService<GameManager>();
-    run_._soundManager = container->GetService<Audio::SoundManager>();
     if (run_.gameManager) run_.playerSettings = run_.gameManager->LocalGameConfig().PlayerSettings;
     run_.playerLines.reserve(4);
     run_.groundEffects.reserve(4);
@@ -614,8 +622,7 @@ void PlayerController::RemovePlayerItem(PlayerItem* playerItem)
         playerItem->Kill();
     }
     ClearDead();
-    if (run_._soundManager)
-        run_._soundManager->PlaySound(RockSound, Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects, 1.f, 1.f);
+    if (Sounds()) Sounds()->PlaySound(RockSound, Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects, 1.f, 1.f);
     if (head && run_.gameManager) run_.gameManager->AttemptFailed();
 }
 
@@ -684,9 +691,9 @@ void PlayerController::TryToJump()
     for (const auto& ref : run_.playerLines)
         if (PlayerLine* line = ref.Get()) jumped = line->TryToJump() || jumped;
     if (!jumped) return;
-    if (run_._soundManager && !data.jumpSet.IsEmpty())
-        run_._soundManager->PlaySound(data.jumpSet.GetValue(), Audio::PlayModes::Single,
-                                      Audio::SoundOutputMixers::Effects, 1.f, 1.f);
+    if (Sounds() && !data.jumpSet.IsEmpty())
+        Sounds()->PlaySound(data.jumpSet.GetValue(), Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects, 1.f,
+                            1.f);
     if (run_.gameManager) run_.gameManager->IncreaseGameDataParam("JUMPCOUNT", 1);
 }
 
@@ -700,9 +707,9 @@ void PlayerController::OnLineLanded()
 {
     if (run_.elpasedTimeFromPrevLandingSound <= data.minLandingSoundPeriod) return;
     run_.elpasedTimeFromPrevLandingSound = 0.f;
-    if (run_._soundManager && !data.landSet.IsEmpty())
-        run_._soundManager->PlaySound(data.landSet.GetValue(), Audio::PlayModes::Single,
-                                      Audio::SoundOutputMixers::Effects, 1.f, 1.f);
+    if (Sounds() && !data.landSet.IsEmpty())
+        Sounds()->PlaySound(data.landSet.GetValue(), Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects, 1.f,
+                            1.f);
 }
 
 void PlayerController::FixedUpdate()

@@ -221,6 +221,8 @@ public:
     void Dispose() override;
 
 private:
+    // Asked of the container each time: a service pointer kept past its container dangles.
+    Audio::SoundManager* Sounds() const;
     void OnPlayerItemsCountChanged();
     void OnGroundStateChanged(bool onGround);
     void OnImmortalityChanged(bool added);
@@ -244,7 +246,7 @@ private:
         float _gravityCurrent = -400.f;
         std::vector<engine::Ref<PlayerItem>> playerItems;
         JumpStates _jumpState = JumpStates::Ground;
-        Audio::SoundManager* _soundManager = nullptr;
+        MinigameCommons::ContainerHandle container;
         bool isOnTheGround = false;
         float timeSinceClick = std::numeric_limits<float>::max();
         bool scheduleJump = false;
@@ -337,6 +339,8 @@ public:
     void Update() override;
 
 private:
+    // Asked of the container each time: a service pointer kept past its container dangles.
+    Audio::SoundManager* Sounds() const;
     void RecalculateParams();
     PlayerLine* CreatePlayerLine();
     void OnPlayerLinesCountChanged();
@@ -366,7 +370,6 @@ private:
         rx::ReactiveProperty<int> playerItemsCount{};
         PlayerItemsPool* itemsPool{};
         GameManager* gameManager{};
-        Audio::SoundManager* _soundManager{};
         MinigameCommons::ContainerHandle _container{};
         float elpasedTimeFromPrevLandingSound{};
         PlayerSettings playerSettings{};
