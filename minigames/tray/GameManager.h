@@ -47,8 +47,8 @@ public:
 private:
     struct Run {
         float _scoreAccumulativePart = 0.f;
-        ChunkGenerator* _chunkGenerator = nullptr;
-        GameManager* _gameManager = nullptr;
+        engine::Ref<ChunkGenerator> _chunkGenerator;
+        engine::Ref<GameManager> _gameManager;
         bool _isEmissionEnabled = false;
         float _milestoneScoreMultiplier = 1.f;
     };
@@ -114,7 +114,7 @@ private:
     engine::Routine CollisionInvulnerabilityRoutine();
 
     struct Run {
-        ChunkGenerator* _chunkGenerator = nullptr;
+        engine::Ref<ChunkGenerator> _chunkGenerator;
         rx::ReactiveProperty<PlayerController*> _playerController{nullptr};
         engine::Ref<GameTimeScoresEmitter> _gameTimeScoresEmitter;
         engine::RoutineHandle _collisionInvulnerabilityCoroutine;

@@ -98,7 +98,7 @@ public:
 private:
     struct Run {
         std::vector<engine::Ref<ObstacleDestructionPart>> obstacleParts{};
-        EffectsPool* _effectsPool{};
+        engine::Ref<EffectsPool> _effectsPool;
         int _destroyCount{};
     };
     engine::Fresh<Run> run_;
@@ -125,7 +125,7 @@ private:
     struct Run {
         engine::Ref<ObstacleDestruction> destruction{};
         engine::Ref<LevelObjectBase> levelObjectOwner{};
-        GameManager* gameManager{};
+        engine::Ref<GameManager> gameManager;
         bool isTriggered{};
     };
     engine::Fresh<Run> run_;
@@ -233,9 +233,9 @@ public:
 
 private:
     struct Run {
-        EffectsPool* _effectsPool{};
-        GameManager* gameManager{};
-        ChunkGenerator* chunkGenerator{};
+        engine::Ref<EffectsPool> _effectsPool;
+        engine::Ref<GameManager> gameManager;
+        engine::Ref<ChunkGenerator> chunkGenerator;
         bool isTriggered{};
     };
     engine::Fresh<Run> run_;
@@ -313,8 +313,8 @@ public:
 private:
     void OnModificatorAdded();
     struct Run {
-        EffectsPool* _effectsPool{};
-        GameManager* _gameManager{};
+        engine::Ref<EffectsPool> _effectsPool;
+        engine::Ref<GameManager> _gameManager;
         bool _isVisible{};
         bool _isTriggered{};
     };
@@ -497,7 +497,7 @@ protected:
     virtual void SpawnLevelObject(int lineIndex);
     struct Run {
         int LineIndex{};
-        ChunkGenerator* _chunkGenerator{};
+        engine::Ref<ChunkGenerator> _chunkGenerator;
         engine::Ref<LevelObjectBase> levelObject{};
     };
     engine::Fresh<Run> run_;

@@ -176,7 +176,7 @@ private:
         bool IsInitialized{};
         std::vector<engine::Ref<Chunk>> _templates{};
         MinigameCommons::ContainerHandle _container{};
-        ChunkGenerator* _chunkGenerator{};
+        engine::Ref<ChunkGenerator> _chunkGenerator;
     };
     engine::Fresh<Run> run_;
 };
@@ -299,7 +299,7 @@ public:
 private:
     struct Run {
         std::vector<int> _matchedVariants{};
-        ChunkGenerator* _chunkGenerator{};
+        engine::Ref<ChunkGenerator> _chunkGenerator;
     };
     engine::Fresh<Run> run_;
 };
@@ -325,7 +325,7 @@ private:
     struct Run {
         bool _isVisible{};
         int _switchIndex{-1};
-        GameManager* _gameManager{};
+        engine::Ref<GameManager> _gameManager;
     };
     engine::Fresh<Run> run_;
 };
@@ -442,7 +442,7 @@ private:
         rx::ReactiveProperty<int> milestoneIndex{};
         rx::ReactiveProperty<float> currentMilestoneProgress{};
         rx::ReactiveProperty<EnvironmentTypes> environmentType{EnvironmentTypes::Green};
-        GameManager* gameManager{};
+        engine::Ref<GameManager> gameManager;
         bool _allowSpawn{};
         float spawnDist{500.f};
         float clearDist{90.f};

@@ -143,7 +143,7 @@ private:
         bool isDead{true};
         bool isOnTheGround{};
         JumpQueue jumpDatas{};
-        EffectsPool* _effectsPool{};
+        engine::Ref<EffectsPool> _effectsPool;
         engine::Ref<PlayerController> _playerControllerOwner{};
         engine::Ref<PlayerLine> lineOwner{};
         glm::vec3 _groundNormal{0.f, 1.f, 0.f};
@@ -251,8 +251,8 @@ private:
         float timeSinceClick = std::numeric_limits<float>::max();
         bool scheduleJump = false;
         float liftingTime = 0.f;
-        GameManager* _gameManager = nullptr;
-        PlayerController* _playerController = nullptr;
+        engine::Ref<GameManager> _gameManager;
+        engine::Ref<PlayerController> _playerController;
         float jumpGroundPos = 0.f;
     };
     engine::Fresh<Run> run_;
@@ -368,8 +368,8 @@ private:
         float positionX{};
         std::vector<engine::Ref<PlayerLine>> playerLines{};
         rx::ReactiveProperty<int> playerItemsCount{};
-        PlayerItemsPool* itemsPool{};
-        GameManager* gameManager{};
+        engine::Ref<PlayerItemsPool> itemsPool;
+        engine::Ref<GameManager> gameManager;
         MinigameCommons::ContainerHandle _container{};
         float elpasedTimeFromPrevLandingSound{};
         PlayerSettings playerSettings{};
@@ -392,7 +392,7 @@ public:
 
 private:
     struct Run {
-        GameManager* gameManager{};
+        engine::Ref<GameManager> gameManager;
         rx::CompositeDisposable _touch{};
     };
     engine::Fresh<Run> run_;

@@ -38,7 +38,7 @@ public:
 
 private:
     struct Run {
-        GameManager* _gameManager = nullptr;
+        engine::Ref<GameManager> _gameManager;
     };
     engine::Fresh<Run> run_;
 };
@@ -63,8 +63,8 @@ public:
 
 private:
     struct Run {
-        GameManager* _gameManager = nullptr;
-        ChunkGenerator* _chunkGenerator = nullptr;
+        engine::Ref<GameManager> _gameManager;
+        engine::Ref<ChunkGenerator> _chunkGenerator;
     };
     engine::Fresh<Run> run_;
 };
@@ -109,8 +109,8 @@ private:
         std::array<engine::Ref<engine::GameObject>, 2> _particleInstances{};
         glm::vec3 _playerWorldPos{};
         float _wavePosX{};
-        GameManager* _gameManager{};
-        ChunkGenerator* _chunkGenerator{};
+        engine::Ref<GameManager> _gameManager;
+        engine::Ref<ChunkGenerator> _chunkGenerator;
         // The final run, a frame-driven step kept in place; below 0 while it does not run.
         float _finalRunElapsed{-1.f};
         bool _finalFirstFrame{};
@@ -141,8 +141,8 @@ public:
 
 private:
     struct Run {
-        GameManager* gameManager = nullptr;
-        ChunkGenerator* chunkGenerator = nullptr;
+        engine::Ref<GameManager> gameManager;
+        engine::Ref<ChunkGenerator> chunkGenerator;
     };
     engine::Fresh<Run> run_;
 };

@@ -54,7 +54,7 @@ public:
 
 private:
     struct Run {
-        GameManager* _gameManager = nullptr;
+        engine::Ref<GameManager> _gameManager;
         engine::Ref<PlayerItem> _playerItem;
         int _positionIndex = 0;
         int _tailRandomIndex = 0;
@@ -115,7 +115,7 @@ private:
     void OnScoreEmitted(const Minigames::Framework::MinigameScoreData& data);
     void OnPlayerControllerChanged(class PlayerController* playerController);
     struct Run {
-        GameManager* _gameManager{};
+        engine::Ref<GameManager> _gameManager;
         rx::CompositeDisposable _playerDisposable{};
         rx::ReactiveProperty<int> _score{};
     };
@@ -186,8 +186,8 @@ private:
         float velocityY = 0.f;
         float targetPosX = 0.f;
         float targetPosY = 0.f;
-        ChunkGenerator* chunkGenerator = nullptr;
-        GameManager* gameManager = nullptr;
+        engine::Ref<ChunkGenerator> chunkGenerator;
+        engine::Ref<GameManager> gameManager;
         glm::vec3 groundPos{0.f};
     };
     engine::Fresh<Run> run_;
@@ -214,7 +214,7 @@ public:
 private:
     void ShowModificators();
     struct Run {
-        GameManager* gameManager{};
+        engine::Ref<GameManager> gameManager;
         rx::CompositeDisposable playerDisposable{};
         int _milestone{};
         float _progress{};
@@ -239,7 +239,7 @@ public:
 
 private:
     struct Run {
-        GameManager* gameManager = nullptr;
+        engine::Ref<GameManager> gameManager;
         int cachedScore = 0;
     };
     engine::Fresh<Run> run_;
