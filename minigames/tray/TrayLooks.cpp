@@ -178,9 +178,10 @@ void ScoreLabel::OnScoreEmitted(const Minigames::Framework::MinigameScoreData& d
 
 void TrayDamageFrame::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
-    run_._miniGameManager = container->GetService<Minigames::Framework::IMinigameManager>();
-    if (!run_._miniGameManager) return;
-    run_._miniGameManager->AttemptsLeft()
+    run_.container = MinigameCommons::ContainerHandle(container, lifetime);
+    auto* manager = container->GetService<Minigames::Framework::IMinigameManager>();
+    if (!manager) return;
+    manager->AttemptsLeft()
         .AsObservable()
         .Pairwise()
         .Subscribe([this](const rx::Pair<int>& p) {
@@ -196,7 +197,9 @@ void TrayDamageFrame::OnAttemptFailed()
     if (!animation) return;
     animation->SetEndStateImmediately();
     animation->SetBeginState(0.f);
-    if (run_._miniGameManager) run_._miniGameManager->AnimationPlaying(animation->TotalDuration());
+    // Asked of the scene each time: the frame may flash on after its container is gone.
+    if (auto* manager = run_.container.Get<Minigames::Framework::IMinigameManager>())
+        manager->AnimationPlaying(animation->TotalDuration());
 }
 
 void TrayHUD::Dispose()

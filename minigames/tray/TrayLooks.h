@@ -5,6 +5,7 @@
 
 #include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
+#include "frame/ContainerHandle.h"
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
 #include "minigames/framework/MinigameContract.h"
@@ -140,7 +141,7 @@ public:
 
 private:
     struct Run {
-        Minigames::Framework::IMinigameManager* _miniGameManager = nullptr;
+        MinigameCommons::ContainerHandle container;
         int _flashes = 0;
     };
     engine::Fresh<Run> run_;
