@@ -3,16 +3,19 @@
 // entry, tail parts that follow a character, and motivation texts. The run's code neither makes
 // nor calls them; they act when a scene holds them.
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/physics/Collision.h"
 #include "engine/render/Color.h"
 #include "engine/ui/Text.h"
 #include "minigames/dunkmaster/DunkMasterRun.h"
+#include "minigames/framework/SettingsFile.h"
 
 #include <chrono>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace engine {
@@ -37,14 +40,20 @@ public:
     static constexpr bool CopyStartsFresh = true;
     static inline engine::Ref<PlayersAggregator> instance;
 
-    std::vector<engine::Ref<PlayerController>> playerControllers;
+    struct Data {
+        // A kicked player's slot is emptied.
+        std::vector<engine::Ref<PlayerController>> playerControllers;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data data;
 
     void Awake() override;
     void OnDestroy() override;
 
-    const std::vector<PlayerData>& PlayersData() const { return playersData; }
-    const std::vector<PlayerData>& KickedPlayersData() const { return kickedPlayersData; }
-    PlayerController* MainPlayer() const { return _mainPlayer.Get(); }
+    const std::vector<PlayerData>& PlayersData() const { return run_.playersData; }
+    const std::vector<PlayerData>& KickedPlayersData() const { return run_.kickedPlayersData; }
+    PlayerController* MainPlayer() const { return run_.mainPlayer.Get(); }
     const PlayerData* MainPlayerData() const;
 
     void ActivateUsers();
@@ -58,19 +67,31 @@ public:
 
 private:
     void SortByScore();
-    std::vector<PlayerData> playersData;
-    std::vector<PlayerData> kickedPlayersData;
-    engine::Ref<PlayerController> _mainPlayer;
-    std::optional<int> _mainPlayerId;
+    struct Run {
+        std::vector<PlayerData> playersData;
+        std::vector<PlayerData> kickedPlayersData;
+        engine::Ref<PlayerController> mainPlayer;
+        std::optional<int> mainPlayerId;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class TeamZoneController : public engine::Component, public engine::ICollisionHandler {
 public:
     static constexpr bool CopyStartsFresh = true;
-    int teamID = 0;
-    std::vector<engine::Ref<engine::Transform>> playersPoints;
-    engine::Ref<engine::Renderer> rend;
-    std::vector<engine::Ref<engine::Transform>> freePoints;
+    struct Data {
+        int teamID = 0;
+        std::vector<engine::Ref<engine::Transform>> playersPoints;
+        // The zone's own renderer, found at Start.
+        engine::Ref<engine::Renderer> rend;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("teamID", &Data::teamID));
+        }
+    };
+    Data data;
 
     void Start() override;
     void OnTriggerEnter(engine::Collider* other) override;
@@ -78,49 +99,90 @@ public:
     glm::vec3 GetFreePoint();
 
 private:
-    int _playerLayer = -1;
+    struct Run {
+        std::vector<engine::Ref<engine::Transform>> freePoints;
+        int playerLayer = -1;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class TailPartController : public engine::Component {
 public:
     static constexpr bool CopyStartsFresh = true;
-    float offset = 1.f;
-    float moveSpeed = 7.f;
-    float removeScaleDelay = 0.01f;
-    engine::Ref<PlayerController> head;
-    bool isValid = true;
-    glm::vec3 moveDirection{0.f};
-    float curMoveSpeed = 0.f;
+    struct Data {
+        float offset = 1.f;
+        float moveSpeed = 7.f;
+        float removeScaleDelay = 0.01f;
+        engine::Ref<PlayerController> head;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("offset", &Data::offset), JsonMember("moveSpeed", &Data::moveSpeed),
+                                   JsonMember("removeScaleDelay", &Data::removeScaleDelay));
+        }
+    };
+    Data data;
 
     void Update() override;
     void OnRemoved(int id, bool isPlayHaptic);
+    // The speed toward the head this frame: none within the offset, the full speed at twice it.
+    float CurMoveSpeed() const { return run_.curMoveSpeed; }
 
 private:
     engine::Routine RemoveAfter(float delay, bool isPlayHaptic);
-    Punch _removePunch;
-    glm::vec3 _restScale{1.f};
+    struct Run {
+        bool isValid = true;
+        glm::vec3 moveDirection{0.f};
+        float curMoveSpeed = 0.f;
+        Punch removePunch;
+        glm::vec3 restScale{1.f};
+    };
+    engine::Fresh<Run> run_;
 };
 
 struct MotivationText {
     int percentage = 0;
     std::string text;
+
+    static constexpr auto JsonFields()
+    {
+        using Lobby::Model::Generated::JsonMember;
+        return std::make_tuple(JsonMember("percentage", &MotivationText::percentage),
+                               JsonMember("text", &MotivationText::text));
+    }
 };
 
 class MotivationMessage : public engine::Component {
 public:
     static constexpr bool CopyStartsFresh = true;
-    std::vector<MotivationText> texts;
-    float cooldown = 3.f;
-    float showTime = 1.5f;
-    engine::Ref<engine::Text> text;
-    std::chrono::system_clock::time_point startTime{};
-    std::vector<bool> isShown;
+    struct Data {
+        std::vector<MotivationText> texts;
+        float cooldown = 3.f;
+        float showTime = 1.5f;
+        engine::Ref<engine::Text> text;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("texts", &Data::texts), JsonMember("cooldown", &Data::cooldown),
+                                   JsonMember("showTime", &Data::showTime));
+        }
+    };
+    Data data;
 
     void OnEnable() override;
     void OnDisable() override;
     // True when a text was shown.
     bool TryShowMessage();
     engine::Routine CoStopAnimation();
+
+private:
+    struct Run {
+        std::chrono::system_clock::time_point startTime{};
+        std::vector<bool> isShown;
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace DunkMaster

@@ -78,7 +78,7 @@ void DunkMasterMinigameInstance::OnFinishGame()
 
 void DunkMasterMinigameInstance::OnInvulnerabilityToggle(bool isOn, float /*duration*/)
 {
-    if (_gameController) _gameController->ToggleInvulnerabilityFromBooster(isOn);
+    if (instanceData.gameController) instanceData.gameController->ToggleInvulnerabilityFromBooster(isOn);
 }
 
 void DunkMasterMinigameInstance::OnContinueGame()
@@ -407,7 +407,7 @@ void DunkMasterScoreLabel::DependencyInitialize(MinigameCommons::IDependencyCont
     auto* run = container->GetService<DunkMasterMinigameInstance>();
     if (!run) return;
     run->Score()
-        .Subscribe([label = scoresLabel](int score) {
+        .Subscribe([label = data.scoresLabel](int score) {
             if (label) label->SetText(std::to_string(score));
         })
         .AddTo(*lifetime);

@@ -66,7 +66,13 @@ class DunkMasterMinigameInstance : public Minigames::Framework::MinigameInstance
 public:
     static constexpr std::string_view Name = Minigames::Framework::MinigameManager::MinigameName_DunkMaster;
 
-    engine::Ref<GameController> _gameController;
+    struct Data {
+        // Told of the invulnerability booster.
+        engine::Ref<GameController> gameController;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data instanceData;
 
     std::string MinigameName() const override { return std::string(Name); }
     void OnStartGame() override {}
@@ -229,7 +235,13 @@ private:
 // Writes the run's score (multiplier included) into its label.
 class DunkMasterScoreLabel : public engine::Component, public MinigameCommons::IDependency {
 public:
-    engine::Ref<engine::Text> scoresLabel;
+    struct Data {
+        engine::Ref<engine::Text> scoresLabel;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data data;
+
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
     void Dispose() override {}

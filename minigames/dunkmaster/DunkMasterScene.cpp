@@ -217,7 +217,7 @@ DunkMasterScene DunkMasterScene::Build(Transform* root, const DunkMasterSettings
     scene.run = runObject->AddComponent<DunkMasterMinigameInstance>();
     GameObject* controllerObject = Child(root, "GameController");
     scene.game = controllerObject->AddComponent<GameController>();
-    scene.run->_gameController = scene.game;
+    scene.run->instanceData.gameController = scene.game;
     GameController& game = *scene.game;
     game.data.settings = settings.controller;
     game.data.floatScorePrefab = scoreText;
@@ -434,7 +434,7 @@ DunkMasterScene DunkMasterScene::Build(Transform* root, const DunkMasterSettings
     engine::RectTransform* scoreRect = engine::UiFactory::CreateRect(c, "ScoreCanvas", {1080.f, 1920.f});
     engine::Text* scoreTextLabel = Hud::BuildScoreText(scoreRect);
     scene.scoreLabel = scoreRect->GetGameObject()->AddComponent<DunkMasterScoreLabel>();
-    scene.scoreLabel->scoresLabel = scoreTextLabel;
+    scene.scoreLabel->data.scoresLabel = scoreTextLabel;
     // The shot clock in the second row, under the score.
     engine::Text* clock = Hud::BuildScoreText(scoreRect, "ShotClock");
     Hud::Place(clock->GetTransform(), Hud::SecondRow.at, {200.f, 80.f});

@@ -87,7 +87,10 @@ T* BuildScreen(engine::Transform* root, std::string canvasName, std::string hudN
 {
     engine::Transform* canvas = NewScreenCanvas(root, std::move(canvasName));
     auto* label = canvas->GetGameObject()->template AddComponent<ScoreLabel>();
-    label->scoresLabel = BuildScoreText(canvas);
+    if constexpr (requires { label->data.scoresLabel; })
+        label->data.scoresLabel = BuildScoreText(canvas);
+    else
+        label->scoresLabel = BuildScoreText(canvas);
     return BuildHud<T>(canvas, std::move(hudName));
 }
 

@@ -74,10 +74,10 @@ void ThrowObjectController::MissBelowKillHeight()
     run_.isKilled = true;
     engine::Object::Destroy(GetGameObject(), KillDestroyDelay);
     GameController* run = GameController::instance.Get();
-    if (GameController::Run().isGameOver || (run && run->IsInvulnerable())) return;
+    if (GameController::Shared().isGameOver || (run && run->IsInvulnerable())) return;
     // Set before the part is lost, so that no other knife counts while the last one goes.
     if (GameModel* model = GameModel::Instance(); model && model->ActiveParts() <= 1)
-        GameController::Run().isGameOver = true;
+        GameController::Shared().isGameOver = true;
     if (engine::GameObject* effect =
             engine::Object::Instantiate(data.failVFX.Get(), GetTransform()->Position(), glm::quat(1.f, 0.f, 0.f, 0.f)))
         effect->SetActive(true);
@@ -115,7 +115,7 @@ void ThrowObjectController::OnTargetZoneEnter(engine::Transform* parent)
     if (data.caughtLayer >= 0) SetLayerOfTree(t, data.caughtLayer);
     if (!run_.isRare) Show(data.baseTrailVFX, false);
     GameController* run = GameController::instance.Get();
-    if (run && run->_audienceMaster) run->_audienceMaster->CheerBoost(run_.isRare);
+    if (run && run->data.audienceMaster) run->data.audienceMaster->CheerBoost(run_.isRare);
     PlaySound(data.soundKnifePierce, 1.f);
 }
 
@@ -143,11 +143,11 @@ void ThrowObjectController::StickInto(const engine::Collision& collision)
 {
     run_.isFallen = false;
     GameController* run = GameController::instance.Get();
-    if (!run || run->maxFallenCount <= 0) {
+    if (!run || run->data.maxFallenCount <= 0) {
         engine::Object::Destroy(GetGameObject());
         return;
     }
-    --run->maxFallenCount;
+    --run->data.maxFallenCount;
     if (data.rb) {
         data.rb->SetIsKinematic(true);
         engine::Object::Destroy(data.rb.Get());

@@ -71,22 +71,22 @@ int DifficultyData::GetMaxWave(bool isAutomatic) const
 
 int ThrowController::DrawRareGap() const
 {
-    const int lo = int(std::trunc(rareGenerationRange.x));
-    const int hi = int(std::trunc(rareGenerationRange.y));
+    const int lo = int(std::trunc(data.rareGenerationRange.x));
+    const int hi = int(std::trunc(data.rareGenerationRange.y));
     return hi > lo ? engine::Random::Range(lo, hi) : lo;
 }
 
 void ThrowController::Start()
 {
     instance = this;
-    _throwedList.reserve(64);
-    isCurrentAutomatic = data && data->Difficulty().isAutomaticFirst;
+    run_.throwedList.reserve(64);
+    run_.isCurrentAutomatic = data.waves && data.waves->Difficulty().isAutomaticFirst;
     // The first wave is drawn before the level cap is known: a Manual first wave leaves the level
     // at 0, so a run that opens on a Manual wave plays level 0 of both kinds before it climbs.
     ChangeWave();
-    curAutoThrowDelay = currentWave ? Draw(currentWave->delayBetweenKnivesRange) : 0.f;
-    curRareCounter = DrawRareGap();
-    _maxWaveManual = data ? data->Difficulty().GetMaxWave(false) - 1 : 0;
+    run_.curAutoThrowDelay = run_.currentWave ? Draw(run_.currentWave->delayBetweenKnivesRange) : 0.f;
+    run_.curRareCounter = DrawRareGap();
+    run_.maxWaveManual = data.waves ? data.waves->Difficulty().GetMaxWave(false) - 1 : 0;
 }
 
 void ThrowController::OnDestroy()
@@ -96,28 +96,28 @@ void ThrowController::OnDestroy()
 
 void ThrowController::Update()
 {
-    if (!GameController::Run().isGameStart || GameController::Run().isGameOver) return;
+    if (!GameController::Shared().isGameStart || GameController::Shared().isGameOver) return;
     const float dt = engine::Time::DeltaTime();
-    curDifficultyTime += dt;
-    curAutoThrowDelay -= dt;
+    run_.curDifficultyTime += dt;
+    run_.curAutoThrowDelay -= dt;
     Flipping* flipping = Flipping::instance.Get();
-    if (curAutoThrowDelay > 0.f || !flipping || flipping->IsFlipPreparing() || !currentWave) return;
+    if (run_.curAutoThrowDelay > 0.f || !flipping || flipping->IsFlipPreparing() || !run_.currentWave) return;
     SpawnKnife();
     ThrowKnife();
 }
 
 const KnifeDifficultyPreset* ThrowController::CurrentPreset() const
 {
-    if (!currentWave || currentWave->type == WaveType::Generated) return nullptr;
-    const auto& presets = currentWave->knivesPresets;
+    if (!run_.currentWave || run_.currentWave->type == WaveType::Generated) return nullptr;
+    const auto& presets = run_.currentWave->knivesPresets;
     if (presets.empty()) return nullptr;
-    return &presets[std::size_t(std::clamp(curDelayID, 0, int(presets.size()) - 1))];
+    return &presets[std::size_t(std::clamp(run_.curDelayID, 0, int(presets.size()) - 1))];
 }
 
 void ThrowController::SpawnKnife()
 {
     GameModel* model = GameModel::Instance();
-    if (!model || !currentWave || throwInfos.empty()) return;
+    if (!model || !run_.currentWave || data.throwInfos.empty()) return;
     glm::vec2 appear{0.f, 1.f};
     if (const KnifeDifficultyPreset* preset = CurrentPreset()) {
         appear = preset->appearRange;
@@ -130,13 +130,13 @@ void ThrowController::SpawnKnife()
 
     // The kinds unlocked by the play time so far; drawn without building a list.
     int unlocked = 0;
-    for (const ThrowInfo& info : throwInfos)
-        if (info.throwTimeThreshold < curDifficultyTime) ++unlocked;
+    for (const ThrowInfo& info : data.throwInfos)
+        if (info.throwTimeThreshold < run_.curDifficultyTime) ++unlocked;
     std::size_t kind = 0;
     if (unlocked > 0) {
         int pick = engine::Random::Range(0, unlocked);
-        for (std::size_t i = 0; i < throwInfos.size(); ++i) {
-            if (!(throwInfos[i].throwTimeThreshold < curDifficultyTime)) continue;
+        for (std::size_t i = 0; i < data.throwInfos.size(); ++i) {
+            if (!(data.throwInfos[i].throwTimeThreshold < run_.curDifficultyTime)) continue;
             if (pick-- == 0) {
                 kind = i;
                 break;
@@ -144,29 +144,29 @@ void ThrowController::SpawnKnife()
         }
     }
     const glm::vec3 origin = model->KnivesOrigin();
-    engine::GameObject* knife = engine::Object::Instantiate(throwInfos[kind].throwPrefab.Get(), glm::vec3(x, origin.y, origin.z),
-                                                            glm::quat(1.f, 0.f, 0.f, 0.f));
+    engine::GameObject* knife = engine::Object::Instantiate(
+        data.throwInfos[kind].throwPrefab.Get(), glm::vec3(x, origin.y, origin.z), glm::quat(1.f, 0.f, 0.f, 0.f));
     if (!knife) return;
     knife->SetActive(true);
-    throwInstance = knife->GetComponent<ThrowObjectController>();
+    run_.throwInstance = knife->GetComponent<ThrowObjectController>();
 }
 
 void ThrowController::ThrowKnife()
 {
-    ThrowObjectController* knife = throwInstance.Get();
+    ThrowObjectController* knife = run_.throwInstance.Get();
     GameModel* model = GameModel::Instance();
-    if (!knife || !model || !currentWave) return;
+    if (!knife || !model || !run_.currentWave) return;
     // Knives destroyed meanwhile leave the list here, so that it does not grow with the run.
-    std::erase_if(_throwedList, [](const engine::Ref<ThrowObjectController>& k) { return !k; });
-    _throwedList.push_back(knife);
+    std::erase_if(run_.throwedList, [](const engine::Ref<ThrowObjectController>& k) { return !k; });
+    run_.throwedList.push_back(knife);
 
     const KnifeDifficultyPreset* preset = CurrentPreset();
-    const glm::vec2 fall = preset ? preset->fallRange : currentWave->fallRange;
+    const glm::vec2 fall = preset ? preset->fallRange : run_.currentWave->fallRange;
     const float railStart = model->MinTargetPos(), railLength = model->RailLength();
     const glm::vec3 umbrella = model->Target() ? model->Target()->GetTransform()->Position() : glm::vec3(0.f);
     const glm::vec3 aim{engine::Random::Range(railStart + fall.x * railLength, railStart + fall.y * railLength), umbrella.y,
                         umbrella.z};
-    float airTime = preset ? preset->airTime : Draw(currentWave->airTimeRange);
+    float airTime = preset ? preset->airTime : Draw(run_.currentWave->airTimeRange);
     if (!(airTime > 0.f)) airTime = 1.f;
     const glm::vec3 from = knife->GetTransform()->Position();
     const glm::vec3 velocity = (aim - from) / airTime - engine::Physics::Gravity() * 0.5f * airTime;
@@ -174,66 +174,67 @@ void ThrowController::ThrowKnife()
     if (engine::Rigidbody* body = knife->Rb()) {
         body->SetIsKinematic(false);
         body->SetVelocity(velocity);
-        throwTorque = torqueMultiplier / airTime;
-        body->SetAngularVelocity(glm::vec3(1.f, 0.f, 0.f) * throwTorque * (3.14159265f / 180.f));
+        run_.throwTorque = data.torqueMultiplier / airTime;
+        body->SetAngularVelocity(glm::vec3(1.f, 0.f, 0.f) * run_.throwTorque * (3.14159265f / 180.f));
     }
-    if (curRareCounter <= 0) {
-        curRareCounter = DrawRareGap();
+    if (run_.curRareCounter <= 0) {
+        run_.curRareCounter = DrawRareGap();
         knife->SetRare();
     }
     knife->PlayThrowSFX();
-    throwInstance = nullptr;
-    ++curDelayID;
-    curAutoThrowDelay = 2.f * Draw(currentWave->delayBetweenKnivesRange);
-    --curRareCounter;
-    if (curDelayID >= currentWave->numberOfKnives) {
+    run_.throwInstance = nullptr;
+    ++run_.curDelayID;
+    run_.curAutoThrowDelay = 2.f * Draw(run_.currentWave->delayBetweenKnivesRange);
+    --run_.curRareCounter;
+    if (run_.curDelayID >= run_.currentWave->numberOfKnives) {
         if (Flipping* flipping = Flipping::instance.Get()) flipping->PrepareForFlip();
-        curDelayID = 0;
+        run_.curDelayID = 0;
         ChangeWave();
     }
 }
 
 void ThrowController::ChangeWave()
 {
-    if (!data) return;
-    const DifficultyData& difficulty = data->Difficulty();
-    const Wave* wave = difficulty.GetPreset(currentDifficultyLevel, isCurrentAutomatic);
-    if (!wave) wave = difficulty.GetPreset(currentDifficultyLevel - 1, isCurrentAutomatic);
+    if (!data.waves) return;
+    const DifficultyData& difficulty = data.waves->Difficulty();
+    const Wave* wave = difficulty.GetPreset(run_.currentDifficultyLevel, run_.isCurrentAutomatic);
+    if (!wave) wave = difficulty.GetPreset(run_.currentDifficultyLevel - 1, run_.isCurrentAutomatic);
     if (!wave) {
         // Neither level has a wave of the kind due: the last wave is thrown again.
-        engine::Log::Warning("TargetHit: no wave at level " + std::to_string(currentDifficultyLevel));
+        engine::Log::Warning("TargetHit: no wave at level " + std::to_string(run_.currentDifficultyLevel));
     } else {
-        currentWave = *wave;
+        run_.currentWave = *wave;
     }
-    if (currentWave) engine::Log::Info("Wave Name : " + currentWave->name);
+    if (run_.currentWave) engine::Log::Info("Wave Name : " + run_.currentWave->name);
     GameController* run = GameController::instance.Get();
-    if (currentWave && currentWave->challengeWave) {
-        if (run) run->ChefThrowUpdate(true, chefSpeedMod);
-    } else if (run && run->_chefController) {
-        run->_chefController->Throw(true, false, 1.f);
+    if (run_.currentWave && run_.currentWave->challengeWave) {
+        if (run) run->ChefThrowUpdate(true, data.chefSpeedMod);
+    } else if (run && run->data.chefController) {
+        run->data.chefController->Throw(true, false, 1.f);
     }
-    if (!isCurrentAutomatic)
-        currentDifficultyLevel = currentDifficultyLevel < _maxWaveManual ? currentDifficultyLevel + 1 : _maxWaveManual;
-    isCurrentAutomatic = !isCurrentAutomatic;
+    if (!run_.isCurrentAutomatic)
+        run_.currentDifficultyLevel =
+            run_.currentDifficultyLevel < run_.maxWaveManual ? run_.currentDifficultyLevel + 1 : run_.maxWaveManual;
+    run_.isCurrentAutomatic = !run_.isCurrentAutomatic;
 }
 
 void ThrowController::SetEnabled(bool value)
 {
-    for (const auto& knife : _throwedList)
+    for (const auto& knife : run_.throwedList)
         if (knife) knife->OnPauseContinueVelocityToggle(value);
     Component::SetEnabled(value);
 }
 
 bool ThrowController::IsAllTriggered() const
 {
-    for (const auto& knife : _throwedList)
+    for (const auto& knife : run_.throwedList)
         if (knife && !knife->IsTriggered()) return false;
     return true;
 }
 
 void ThrowController::DestroyAllThrowed(bool isTrigerred, float delay)
 {
-    for (const auto& knife : _throwedList) {
+    for (const auto& knife : run_.throwedList) {
         if (!knife) continue;
         if (knife->IsTriggered() && isTrigerred)
             StartCoroutine(FallAfter(knife, delay));
@@ -252,17 +253,17 @@ engine::Routine ThrowController::PuffAfter(engine::Ref<ThrowObjectController> kn
 {
     co_await engine::WaitForSeconds(delay);
     if (!knife) co_return;
-    if (engine::GameObject* puff = engine::Object::Instantiate(destroyThrowedVFX.Get(), knife->GetTransform()->Position(),
-                                                               glm::quat(1.f, 0.f, 0.f, 0.f)))
+    if (engine::GameObject* puff = engine::Object::Instantiate(
+            data.destroyThrowedVFX.Get(), knife->GetTransform()->Position(), glm::quat(1.f, 0.f, 0.f, 0.f)))
         puff->SetActive(true);
     engine::Object::Destroy(knife->GetGameObject());
 }
 
 void ThrowController::Dispose()
 {
-    for (const auto& knife : _throwedList)
+    for (const auto& knife : run_.throwedList)
         if (knife) engine::Object::Destroy(knife->GetGameObject());
-    _throwedList.clear();
+    run_.throwedList.clear();
     if (instance.Get() == this) instance = nullptr;
 }
 
@@ -270,37 +271,37 @@ void ThrowController::Dispose()
 
 void ChefController::Start()
 {
-    if (_chefAnimator) _baseThrowSpeed = _chefAnimator->GetFloat(SpeedId);
+    if (data.chefAnimator) run_.baseThrowSpeed = data.chefAnimator->GetFloat(SpeedId);
 }
 
 void ChefController::Throw(bool isThrowing, bool challengeWave, float throwSpeedMod)
 {
-    engine::Animator* animator = _chefAnimator.Get();
+    engine::Animator* animator = data.chefAnimator.Get();
     if (!isThrowing) {
         if (animator) animator->SetBool(ThrowingId, false);
         return;
     }
     if (challengeWave) {
-        _angry.Stop();
-        _angry = StartCoroutine(AngryAfterDelay(throwSpeedMod));
+        run_.angry.Stop();
+        run_.angry = StartCoroutine(AngryAfterDelay(throwSpeedMod));
         return;
     }
     if (animator) {
-        animator->SetFloat(SpeedId, _baseThrowSpeed * throwSpeedMod);
+        animator->SetFloat(SpeedId, run_.baseThrowSpeed * throwSpeedMod);
         animator->SetBool(ReverseId, false);
         animator->SetBool(ThrowingId, true);
     }
-    if (_swearCloud) _swearCloud->Stop();
+    if (data.swearCloud) data.swearCloud->Stop();
 }
 
 engine::Routine ChefController::AngryAfterDelay(float throwSpeedMod)
 {
-    co_await engine::WaitForSeconds(_chefDelay);
-    if (engine::Animator* animator = _chefAnimator.Get()) {
-        animator->SetFloat(SpeedId, _baseThrowSpeed * throwSpeedMod);
+    co_await engine::WaitForSeconds(data.chefDelay);
+    if (engine::Animator* animator = data.chefAnimator.Get()) {
+        animator->SetFloat(SpeedId, run_.baseThrowSpeed * throwSpeedMod);
         animator->SetBool(ReverseId, true);
     }
-    for (auto* effect : {&_swearCloud, &_earSteamLeft, &_earSteamRight})
+    for (auto* effect : {&data.swearCloud, &data.earSteamLeft, &data.earSteamRight})
         if (*effect) (*effect)->Play();
 }
 

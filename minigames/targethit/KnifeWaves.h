@@ -6,6 +6,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/NameHash.h"
 #include "engine/anim/ParticleSystem.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "minigames/targethit/Knife.h"
@@ -96,25 +97,26 @@ class ThrowController : public engine::Component {
 public:
     static inline engine::Ref<ThrowController> instance;
 
-    // The settings asset, shared by the copies; read only.
-    std::shared_ptr<const Data> data;
-    float torqueMultiplier = 360.f;
-    std::vector<ThrowInfo> throwInfos;
-    glm::vec2 throwForceColorThresholds{0.f, 0.f};
-    engine::Ref<engine::GameObject> destroyThrowedVFX;
-    glm::vec2 rareGenerationRange{6.f, 15.f};
+    struct Data {
+        // The settings asset, shared by the copies; read only.
+        std::shared_ptr<const TargetHit::Data> waves;
+        float torqueMultiplier = 360.f;
+        std::vector<ThrowInfo> throwInfos;
+        glm::vec2 throwForceColorThresholds{0.f, 0.f};
+        engine::Ref<engine::GameObject> destroyThrowedVFX;
+        glm::vec2 rareGenerationRange{6.f, 15.f};
+        float chefSpeedMod = 1.5f;
 
-    engine::Ref<ThrowObjectController> throwInstance;
-    float throwTorque = 0.f;
-    float curAutoThrowDelay = 0.f;
-    int curDelayID = 0;
-    int curRareCounter = 0;
-    float curDifficultyTime = 0.f;
-    float chefSpeedMod = 1.5f;
-    int currentDifficultyLevel = 0;
-    bool isCurrentAutomatic = false;
-    std::optional<Wave> currentWave;
-    int _maxWaveManual = 0;
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("torqueMultiplier", &Data::torqueMultiplier),
+                                   JsonMember("throwForceColorThresholds", &Data::throwForceColorThresholds),
+                                   JsonMember("rareGenerationRange", &Data::rareGenerationRange),
+                                   JsonMember("chefSpeedMod", &Data::chefSpeedMod));
+        }
+    };
+    Data data;
 
     void Start() override;
     void Update() override;
@@ -123,7 +125,7 @@ public:
     void SetEnabled(bool value);
     void DestroyAllThrowed(bool isTrigerred, float delay);
     bool IsAllTriggered() const;
-    const std::vector<engine::Ref<ThrowObjectController>>& ThrowedList() const { return _throwedList; }
+    const std::vector<engine::Ref<ThrowObjectController>>& ThrowedList() const { return run_.throwedList; }
     void Dispose();
 
     // The steps of a throw, open for tests.
@@ -132,12 +134,52 @@ public:
     void ChangeWave();
     int DrawRareGap() const;
 
+    // The knife spawned and not thrown yet, if any.
+    ThrowObjectController* SpawnedKnife() const { return run_.throwInstance.Get(); }
+    // The spin of the last knife thrown, in degrees a second.
+    float ThrowTorque() const { return run_.throwTorque; }
+    // Seconds until the next knife; a long one holds the throws back.
+    float AutoThrowDelay() const { return run_.curAutoThrowDelay; }
+    void SetAutoThrowDelay(float seconds) { run_.curAutoThrowDelay = seconds; }
+    const std::optional<Wave>& CurrentWave() const { return run_.currentWave; }
+    // Plays `wave` from its knife `knife` on, for a scripted set-up.
+    void SetWave(Wave wave, int knife = 0)
+    {
+        run_.currentWave = std::move(wave);
+        run_.curDelayID = knife;
+    }
+    // The next wave's level and kind, for a scripted set-up.
+    void SetDifficulty(int level, bool automatic)
+    {
+        run_.currentDifficultyLevel = level;
+        run_.isCurrentAutomatic = automatic;
+    }
+    int MaxWaveManual() const { return run_.maxWaveManual; }
+    // The play time that unlocks knife kinds, for a scripted set-up.
+    void SetPlayTime(float seconds) { run_.curDifficultyTime = seconds; }
+    // Throws left before the next rare knife.
+    int RareCounter() const { return run_.curRareCounter; }
+    void SetRareCounter(int throws) { run_.curRareCounter = throws; }
+
 private:
     engine::Routine FallAfter(engine::Ref<ThrowObjectController> knife, float delay);
     engine::Routine PuffAfter(engine::Ref<ThrowObjectController> knife, float delay);
     const KnifeDifficultyPreset* CurrentPreset() const;
 
-    std::vector<engine::Ref<ThrowObjectController>> _throwedList;
+    struct Run {
+        engine::Ref<ThrowObjectController> throwInstance;
+        float throwTorque = 0.f;
+        float curAutoThrowDelay = 0.f;
+        int curDelayID = 0;
+        int curRareCounter = 0;
+        float curDifficultyTime = 0.f;
+        int currentDifficultyLevel = 0;
+        bool isCurrentAutomatic = false;
+        std::optional<Wave> currentWave;
+        int maxWaveManual = 0;
+        std::vector<engine::Ref<ThrowObjectController>> throwedList;
+    };
+    engine::Fresh<Run> run_;
 };
 
 // The chef: calm at ordinary waves, angry and faster at challenge waves, still when play ends.
@@ -147,17 +189,31 @@ public:
     static constexpr int ReverseId = int(engine::NameHash("Reverse"));
     static constexpr int SpeedId = int(engine::NameHash("Speed"));
 
-    engine::Ref<engine::Animator> _chefAnimator;
-    engine::Ref<engine::ParticleSystem> _swearCloud, _earSteamLeft, _earSteamRight;
-    float _baseThrowSpeed = 1.f;
-    float _chefDelay = 1.f;
+    struct Data {
+        engine::Ref<engine::Animator> chefAnimator;
+        engine::Ref<engine::ParticleSystem> swearCloud, earSteamLeft, earSteamRight;
+        // Seconds from a challenge wave to the chef's anger.
+        float chefDelay = 1.f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("chefDelay", &Data::chefDelay));
+        }
+    };
+    Data data;
 
     void Start() override;
     void Throw(bool isThrowing, bool challengeWave, float throwSpeedMod);
 
 private:
     engine::Routine AngryAfterDelay(float throwSpeedMod);
-    engine::RoutineHandle _angry;
+    struct Run {
+        // The animator's throwing speed as the scene set it, taken at Start.
+        float baseThrowSpeed = 1.f;
+        engine::RoutineHandle angry;
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace TargetHit

@@ -73,37 +73,39 @@ engine::Mesh* Tube::RenderMesh(engine::GameObject* parent, float prevRadius, eng
 
 void TargetGenerator::GenerateMeshes()
 {
-    meshes.clear();
-    tubeVisuals.clear();
-    for (std::size_t i = 0; i < tubes.size(); ++i) {
-        engine::GameObject* visual = engine::GameObject::Create("Tube" + std::to_string(i), visualsRoot.Get());
+    run_.meshes.clear();
+    run_.tubeVisuals.clear();
+    for (std::size_t i = 0; i < data.tubes.size(); ++i) {
+        engine::GameObject* visual = engine::GameObject::Create("Tube" + std::to_string(i), data.visualsRoot.Get());
         visual->GetTransform()->SetLocalScale(glm::vec3(1.f));
-        visual->GetTransform()->SetLocalPosition(ringsLocalPosition);
-        const float prevRadius = i == 0 ? 0.f : tubes[i - 1].radius;
-        _ownedMeshes.push_back(std::make_unique<engine::Mesh>("Tube" + std::to_string(i)));
-        meshes.push_back(tubes[i].RenderMesh(visual, prevRadius, *_ownedMeshes.back()));
-        tubeVisuals.push_back(visual);
+        visual->GetTransform()->SetLocalPosition(data.ringsLocalPosition);
+        const float prevRadius = i == 0 ? 0.f : data.tubes[i - 1].radius;
+        run_.ownedMeshes.push_back(std::make_unique<engine::Mesh>("Tube" + std::to_string(i)));
+        run_.meshes.push_back(data.tubes[i].RenderMesh(visual, prevRadius, *run_.ownedMeshes.back()));
+        run_.tubeVisuals.push_back(visual);
     }
 }
 
 void TargetGenerator::GenerateHitZones()
 {
-    for (std::size_t i = 0; i < hitZones.size(); ++i) {
-        if (i >= tubeVisuals.size() || i >= meshes.size()) {
+    for (std::size_t i = 0; i < data.hitZones.size(); ++i) {
+        if (i >= run_.tubeVisuals.size() || i >= run_.meshes.size()) {
             engine::Log::Warning("TargetGenerator: hit zone " + std::to_string(i) + " has no tube to wire");
             continue;
         }
-        engine::GameObject* copy = engine::Object::Instantiate(hitZones[i].targetZoneController.Get(), glm::vec3(0.f),
-                                                               glm::quat(1.f, 0.f, 0.f, 0.f), collidersRoot.Get());
+        engine::GameObject* copy =
+            engine::Object::Instantiate(data.hitZones[i].targetZoneController.Get(), glm::vec3(0.f),
+                                        glm::quat(1.f, 0.f, 0.f, 0.f), data.collidersRoot.Get());
         if (!copy) continue;
         if (auto* zone = copy->GetComponentInChildren<TargetZoneController>(true)) {
-            zone->data.renderPart = tubeVisuals[i];
-            zone->data.perfectSpawnPoint = tubeVisuals[i]->GetTransform();
-            zone->data.setting = hitZones[i].tubeColliderSettings;
+            zone->data.renderPart = run_.tubeVisuals[i];
+            zone->data.perfectSpawnPoint = run_.tubeVisuals[i]->GetTransform();
+            zone->data.setting = data.hitZones[i].tubeColliderSettings;
         }
-        if (auto* collider = copy->GetComponentInChildren<engine::MeshCollider>(true)) collider->SetSharedMesh(meshes[i]);
+        if (auto* collider = copy->GetComponentInChildren<engine::MeshCollider>(true))
+            collider->SetSharedMesh(run_.meshes[i]);
         if (auto* zone = copy->GetComponentInChildren<TargetZoneController>(true)) zone->MeasureRadius();
-        copy->GetTransform()->SetLocalPosition(ringsLocalPosition);
+        copy->GetTransform()->SetLocalPosition(data.ringsLocalPosition);
         // Wired before it wakes: the zone takes its radius from the mesh.
         copy->SetActive(true);
     }

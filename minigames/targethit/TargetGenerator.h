@@ -3,6 +3,7 @@
 // innermost first, and one zone object per ring whose trigger is that mesh. The scene builder
 // runs it once while it builds the scene; nothing calls it during play.
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Color.h"
@@ -47,20 +48,37 @@ public:
     TargetGenerator() = default;
     TargetGenerator(const TargetGenerator&) = delete;
 
-    engine::Ref<engine::Transform> visualsRoot;
-    engine::Ref<engine::Transform> collidersRoot;
-    glm::vec3 ringsLocalPosition{0.f};
-    std::vector<Tube> tubes;
-    std::vector<TubeCollider> hitZones;
-    std::vector<engine::Mesh*> meshes;
-    std::vector<engine::Ref<engine::GameObject>> tubeVisuals;
+    struct Data {
+        engine::Ref<engine::Transform> visualsRoot;
+        engine::Ref<engine::Transform> collidersRoot;
+        glm::vec3 ringsLocalPosition{0.f};
+        std::vector<Tube> tubes;
+        std::vector<TubeCollider> hitZones;
+
+        // The tubes carry materials and the zones templates: the builder sets them.
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("ringsLocalPosition", &Data::ringsLocalPosition));
+        }
+    };
+    Data data;
 
     void GenerateMeshes();
     // Needs GenerateMeshes' lists; zones past the last tube are skipped (logged).
     void GenerateHitZones();
 
+    // One per tube, innermost first, as GenerateMeshes built them.
+    const std::vector<engine::Mesh*>& Meshes() const { return run_.meshes; }
+    const std::vector<engine::Ref<engine::GameObject>>& TubeVisuals() const { return run_.tubeVisuals; }
+
 private:
-    std::vector<std::unique_ptr<engine::Mesh>> _ownedMeshes;
+    struct Run {
+        std::vector<engine::Mesh*> meshes;
+        std::vector<engine::Ref<engine::GameObject>> tubeVisuals;
+        std::vector<std::unique_ptr<engine::Mesh>> ownedMeshes;
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace TargetHit

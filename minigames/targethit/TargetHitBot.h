@@ -28,8 +28,8 @@ public:
     {
         GameController* run = GameController::instance.Get();
         GameModel* model = GameModel::Instance();
-        Target::Movement* movement = run ? run->_targetMovementObject.Get() : nullptr;
-        if (idle || !run || !model || !movement || !run->archerTargetRoot) {
+        Target::Movement* movement = run ? run->data.targetMovementObject.Get() : nullptr;
+        if (idle || !run || !model || !movement || !run->data.archerTargetRoot) {
             Lift(out);
             return;
         }
@@ -46,7 +46,7 @@ public:
             return;
         }
         ++_heldFrames;
-        const float gooseX = run->archerTargetRoot->Position().x;
+        const float gooseX = run->data.archerTargetRoot->Position().x;
         const float targetX = NextLandingX(*model, gooseX);
         const float pixels = (targetX - gooseX) / (model->RailLength() * model->BaseVelocity()) * float(engine::Screen::Width());
         if (std::abs(pixels) < 1.f) return;

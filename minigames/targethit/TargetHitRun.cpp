@@ -40,7 +40,7 @@ void Spawn(const engine::GameObject* original, const glm::vec3& at)
 
 void TargetHitMinigameInstance::OnInvulnerabilityToggle(bool isOn, float)
 {
-    if (MagnetController* magnet = _magnetController.Get()) magnet->SetActive(isOn);
+    if (MagnetController* magnet = instanceData.magnetController.Get()) magnet->SetActive(isOn);
 }
 
 void TargetHitMinigameInstance::OnPauseGame()
@@ -55,7 +55,7 @@ void TargetHitMinigameInstance::OnContinueGame()
 
 // ---- the controller
 
-GameController::RunState& GameController::Run()
+GameController::RunState& GameController::Shared()
 {
     return engine::EngineContext::Get<RunState>();
 }
@@ -63,8 +63,9 @@ GameController::RunState& GameController::Run()
 void GameController::Awake()
 {
     instance = this;
-    if (!_targetMovementObject) _targetMovementObject = engine::Object::FindObjectOfType<Target::Movement>(true);
-    _falls.reserve(4);
+    if (!data.targetMovementObject)
+        data.targetMovementObject = engine::Object::FindObjectOfType<Target::Movement>(true);
+    run_.falls.reserve(4);
 }
 
 void GameController::OnDestroy()
@@ -75,10 +76,10 @@ void GameController::OnDestroy()
 void GameController::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                           rx::CompositeDisposable* lifetime)
 {
-    _minigameInstance = container->GetService<TargetHitMinigameInstance>();
-    if (!_minigameInstance) return;
+    run_.minigameInstance = container->GetService<TargetHitMinigameInstance>();
+    if (!run_.minigameInstance) return;
     auto firstActive = std::make_shared<bool>(false);
-    _minigameInstance->MinigameState()
+    run_.minigameInstance->MinigameState()
         .Subscribe([this, firstActive](MinigameStates state) {
             if (state != MinigameStates::Active || *firstActive) return;
             *firstActive = true;
@@ -90,22 +91,22 @@ void GameController::DependencyInitialize(MinigameCommons::IDependencyContainer*
 
 void GameController::Dispose()
 {
-    _falls.clear();
+    run_.falls.clear();
     if (ThrowController* throws = ThrowController::instance.Get()) throws->Dispose();
 }
 
 void GameController::Start()
 {
-    if (archerTargetRoot) _targetInitialPosition = archerTargetRoot->Position();
+    if (data.archerTargetRoot) run_.targetInitialPosition = data.archerTargetRoot->Position();
     InitializeGame();
 }
 
 void GameController::Update()
 {
-    if (_falls.empty()) return;
+    if (run_.falls.empty()) return;
     const float dt = engine::Time::DeltaTime();
-    for (std::size_t i = 0; i < _falls.size();) {
-        PartFall& fall = _falls[i];
+    for (std::size_t i = 0; i < run_.falls.size();) {
+        PartFall& fall = run_.falls[i];
         fall.clock += dt;
         engine::GameObject* visual = fall.visual.Get();
         if (visual && fall.clock < PartFallTime)
@@ -114,7 +115,7 @@ void GameController::Update()
         if (fall.clock >= PartFallTime || !visual) {
             if (visual) visual->SetActive(false);
             if (fall.zoneParent) fall.zoneParent->SetActive(false);
-            _falls.erase(_falls.begin() + std::ptrdiff_t(i));
+            run_.falls.erase(run_.falls.begin() + std::ptrdiff_t(i));
             continue;
         }
         ++i;
@@ -123,16 +124,16 @@ void GameController::Update()
 
 bool GameController::IsInvulnerable() const
 {
-    const TargetHitMinigameInstance* run = _minigameInstance.Get();
+    const TargetHitMinigameInstance* run = run_.minigameInstance.Get();
     return run && run->MinigameManagerRef() && run->MinigameManagerRef()->IsInvulnerabilityActive().Value();
 }
 
 void GameController::SetPlayEnabled(bool on)
 {
-    if (Target::Movement* movement = _targetMovementObject.Get()) movement->SetEnabled(on);
+    if (Target::Movement* movement = data.targetMovementObject.Get()) movement->SetEnabled(on);
     if (GameModel* model = GameModel::Instance()) model->SetEnabled(on);
     if (ThrowController* throws = ThrowController::instance.Get()) throws->SetEnabled(on);
-    if (TargetHitContestantController* goose = _contestantController.Get()) goose->SetGameEnd(!on);
+    if (TargetHitContestantController* goose = data.contestantController.Get()) goose->SetGameEnd(!on);
 }
 
 void GameController::EnablePlay() { SetPlayEnabled(true); }
@@ -141,25 +142,25 @@ void GameController::DisablePlay() { SetPlayEnabled(false); }
 void GameController::InitializeGame()
 {
     DisablePlay();
-    isFirstTouchOccured = false;
-    Run().isGameStart = false;
-    Run().isGameOver = false;
+    run_.isFirstTouchOccured = false;
+    Shared().isGameStart = false;
+    Shared().isGameOver = false;
     // The framework leaves the clock stopped at the run's start and after its continue prompt.
     engine::Time::SetTimeScale(1.f);
-    multiplyMode = 0;
-    curTime = 0.f;
-    if (_contestantController) _contestantController->SetGameEnd(false);
-    if (_audienceMaster) _audienceMaster->Clap();
+    run_.multiplyMode = 0;
+    run_.curTime = 0.f;
+    if (data.contestantController) data.contestantController->SetGameEnd(false);
+    if (data.audienceMaster) data.audienceMaster->Clap();
 }
 
 std::optional<float> GameController::RampedTimeScale() const
 {
     const GameModel* model = GameModel::Instance();
-    if (!isTimeScaleEnabled || Run().isGameOver || !model || model->ActiveParts() <= 2) return std::nullopt;
-    const float lo = timeScaleThresholds.x, hi = timeScaleThresholds.y;
-    if (curTime < lo - 0.01f || curTime > hi + 0.01f) return std::nullopt;
-    const float t = hi > lo ? std::clamp((curTime - lo) / (hi - lo), 0.f, 1.f) : 1.f;
-    return timeScaleRange.x + (timeScaleRange.y - timeScaleRange.x) * t;
+    if (!data.isTimeScaleEnabled || Shared().isGameOver || !model || model->ActiveParts() <= 2) return std::nullopt;
+    const float lo = data.timeScaleThresholds.x, hi = data.timeScaleThresholds.y;
+    if (run_.curTime < lo - 0.01f || run_.curTime > hi + 0.01f) return std::nullopt;
+    const float t = hi > lo ? std::clamp((run_.curTime - lo) / (hi - lo), 0.f, 1.f) : 1.f;
+    return data.timeScaleRange.x + (data.timeScaleRange.y - data.timeScaleRange.x) * t;
 }
 
 void GameController::FixedUpdate()
@@ -169,54 +170,55 @@ void GameController::FixedUpdate()
 
 void GameController::OnPlay()
 {
-    if (isFirstTouchOccured) return;
-    isFirstTouchOccured = true;
-    Run().isGameStart = true;
+    if (run_.isFirstTouchOccured) return;
+    run_.isFirstTouchOccured = true;
+    Shared().isGameStart = true;
     EnablePlay();
-    if (_chefController) _chefController->Throw(true, false, 1.f);
+    if (data.chefController) data.chefController->Throw(true, false, 1.f);
 }
 
 void GameController::OnContinueGame()
 {
-    playedCount = INITIAL_AMOUNT_OF_TRIES;
-    engine::PlayerPrefs::SetInt(PlayedCountKey, playedCount);
+    run_.playedCount = INITIAL_AMOUNT_OF_TRIES;
+    engine::PlayerPrefs::SetInt(PlayedCountKey, run_.playedCount);
     InitializeGame();
-    if (resetPlayer) {
-        if (archerTargetRoot) archerTargetRoot->SetPosition(_targetInitialPosition);
-        _falls.clear();
+    if (run_.resetPlayer) {
+        if (data.archerTargetRoot) data.archerTargetRoot->SetPosition(run_.targetInitialPosition);
+        run_.falls.clear();
         if (GameModel* model = GameModel::Instance()) model->ResetTubesAndColliders();
-        resetPlayer = false;
+        run_.resetPlayer = false;
     }
     OnPlay();
 }
 
 void GameController::OnScore(int score, const glm::vec3& pos)
 {
-    multiplyMode = std::min(multiplyMode, maxMultiplyMode);
-    TargetHitMinigameInstance* run = _minigameInstance.Get();
-    if (run) run->OnAddScore(score + multiplyMode, nullptr);
-    Run().OnScored.Invoke(score);
+    run_.multiplyMode = std::min(run_.multiplyMode, data.maxMultiplyMode);
+    TargetHitMinigameInstance* run = run_.minigameInstance.Get();
+    if (run) run->OnAddScore(score + run_.multiplyMode, nullptr);
+    Shared().OnScored.Invoke(score);
 
-    const auto match = std::find_if(scoreVFXinfos.begin(), scoreVFXinfos.end(),
+    const auto match = std::find_if(data.scoreVFXinfos.begin(), data.scoreVFXinfos.end(),
                                     [score](const ScoreVFXInfo& info) { return info.score == score; });
-    if (match != scoreVFXinfos.end()) {
+    if (match != data.scoreVFXinfos.end()) {
         const int multiplier = run && run->MinigameManagerRef() ? run->MinigameManagerRef()->ScoreMultiplier().Value() : 1;
-        const std::size_t index = std::size_t(match - scoreVFXinfos.begin());
+        const std::size_t index = std::size_t(match - data.scoreVFXinfos.begin());
         if (multiplier < 2) Spawn(match->vfx.Get(), pos);
-        else if (index < doubleScoreVFXinfos.size()) Spawn(doubleScoreVFXinfos[index].vfx.Get(), pos);
+        else if (index < data.doubleScoreVFXinfos.size())
+            Spawn(data.doubleScoreVFXinfos[index].vfx.Get(), pos);
     }
-    for (int i = 0; i < multiplyMode; ++i) {
-        const float d = Draw(multiplyModeRadius);
+    for (int i = 0; i < run_.multiplyMode; ++i) {
+        const float d = Draw(data.multiplyModeRadius);
         const float dx = engine::Random::Value() > 0.5f ? d : -d;
         const float dz = engine::Random::Value() > 0.5f ? d : -d;
-        StartCoroutine(DelayedSpawn(Draw(multiplyModeDelay), pos + glm::vec3(dx, 0.f, dz)));
+        StartCoroutine(DelayedSpawn(Draw(data.multiplyModeDelay), pos + glm::vec3(dx, 0.f, dz)));
     }
 }
 
 engine::Routine GameController::DelayedSpawn(float delay, glm::vec3 at)
 {
     co_await engine::WaitForSeconds(delay);
-    Spawn(multiplyModePrefab.Get(), at);
+    Spawn(data.multiplyModePrefab.Get(), at);
 }
 
 void GameController::OnMiss()
@@ -229,9 +231,10 @@ void GameController::OnMiss()
         lost = model->Parts()[std::size_t(model->ActiveParts() - 1)].Get();
         model->RemovePart();
     }
-    PlaySoundEffect(_soundUmbrellaBreak, Audio::PlayModes::Single, 1.f, 1.f);
-    PlaySoundEffect(_soundGooseHit, Audio::PlayModes::Single, 1.f, 1.f);
-    if (const SoundRegistryBind* hurt = Pick(_soundGooseHurts)) PlaySoundEffect(*hurt, Audio::PlayModes::Single, 1.f, _sfxGoosePitch);
+    PlaySoundEffect(data.soundUmbrellaBreak, Audio::PlayModes::Single, 1.f, 1.f);
+    PlaySoundEffect(data.soundGooseHit, Audio::PlayModes::Single, 1.f, 1.f);
+    if (const SoundRegistryBind* hurt = Pick(data.soundGooseHurts))
+        PlaySoundEffect(*hurt, Audio::PlayModes::Single, 1.f, data.sfxGoosePitch);
     const int left = model ? model->ActiveParts() : 0;
     if (left <= 2) engine::Time::SetTimeScale(1.f);
     engine::GameObject* visual = lost ? lost->RenderPart() : nullptr;
@@ -241,52 +244,57 @@ void GameController::OnMiss()
                 engine::Object::Destroy(knife->GetGameObject());
     }
     if (left <= 0) {
-        ++playedCount;
-        engine::PlayerPrefs::SetInt(PlayedCountKey, playedCount);
-        engine::PlayerPrefs::SetInt(CoinsKey, curCoins);
-        Run().isGameOver = true;
-        if (_chefController) _chefController->Throw(false, false, 1.f);
-        if (_contestantController) _contestantController->SetGameEnd(true);
+        ++run_.playedCount;
+        engine::PlayerPrefs::SetInt(PlayedCountKey, run_.playedCount);
+        engine::PlayerPrefs::SetInt(CoinsKey, run_.curCoins);
+        Shared().isGameOver = true;
+        if (data.chefController) data.chefController->Throw(false, false, 1.f);
+        if (data.contestantController) data.contestantController->SetGameEnd(true);
         DisablePlay();
     }
     if (visual) {
         engine::Transform* zoneParent = lost->GetTransform()->Parent();
-        _falls.push_back({visual, zoneParent ? zoneParent->GetGameObject() : nullptr, visual->GetTransform()->Position(), 0.f});
+        run_.falls.push_back(
+            {visual, zoneParent ? zoneParent->GetGameObject() : nullptr, visual->GetTransform()->Position(), 0.f});
     }
-    if (TargetHitMinigameInstance* run = _minigameInstance.Get()) {
+    if (TargetHitMinigameInstance* run = run_.minigameInstance.Get()) {
         run->OnAttemptFailed();
-        if (run->MinigameManagerRef() && run->MinigameManagerRef()->AttemptsLeft().Value() <= 0) resetPlayer = true;
+        if (run->MinigameManagerRef() && run->MinigameManagerRef()->AttemptsLeft().Value() <= 0)
+            run_.resetPlayer = true;
     }
-    if (_audienceMaster) _audienceMaster->Sad();
-    SoundEffectDelayCorr(_chefChuckleDelay, _soundChefChuckle, Audio::PlayModes::Single, 1.f, 1.f);
+    if (data.audienceMaster) data.audienceMaster->Sad();
+    SoundEffectDelayCorr(data.chefChuckleDelay, data.soundChefChuckle, Audio::PlayModes::Single, 1.f, 1.f);
 }
 
 void GameController::ChefThrowUpdate(bool challengeWave, float speedMod)
 {
     if (!challengeWave) {
-        if (_chefController) _chefController->Throw(true, false, 1.f);
+        if (data.chefController) data.chefController->Throw(true, false, 1.f);
         return;
     }
-    if (_chefController) _chefController->Throw(true, true, speedMod);
-    if (const SoundRegistryBind* grumble = Pick(_soundChefGrumbles))
+    if (data.chefController) data.chefController->Throw(true, true, speedMod);
+    if (const SoundRegistryBind* grumble = Pick(data.soundChefGrumbles))
         PlaySoundEffect(*grumble, Audio::PlayModes::Single, 1.f, 1.f);
 }
 
 void GameController::GooseHonk(float delayMod)
 {
-    if (_soundGooseHonks.empty()) return;
-    const SoundRegistryBind* first = Pick(_soundGooseHonks);
-    const SoundRegistryBind* second = Pick(_soundGooseHonks);
-    SoundEffectDelayCorr(delayMod, *first, Audio::PlayModes::Single, 0.8f, _sfxGoosePitch);
-    SoundEffectDelayCorr(delayMod + 0.5f, *second, Audio::PlayModes::Single, 0.8f, _sfxGoosePitch);
+    if (data.soundGooseHonks.empty()) return;
+    const SoundRegistryBind* first = Pick(data.soundGooseHonks);
+    const SoundRegistryBind* second = Pick(data.soundGooseHonks);
+    SoundEffectDelayCorr(delayMod, *first, Audio::PlayModes::Single, 0.8f, data.sfxGoosePitch);
+    SoundEffectDelayCorr(delayMod + 0.5f, *second, Audio::PlayModes::Single, 0.8f, data.sfxGoosePitch);
 }
 
 void GameController::PlaySoundEffect(const SoundRegistryBind& bind, Audio::PlayModes mode, float volume, float pitch)
 {
-    _sounds.Play(bind, mode, volume, pitch);
+    run_.sounds.Play(bind, mode, volume, pitch);
 }
 
-void GameController::StopSoundEffect(const SoundRegistryBind& bind, Audio::PlayModes mode) { _sounds.Stop(bind, mode); }
+void GameController::StopSoundEffect(const SoundRegistryBind& bind, Audio::PlayModes mode)
+{
+    run_.sounds.Stop(bind, mode);
+}
 
 void GameController::SoundEffectDelayCorr(float delay, const SoundRegistryBind& bind, Audio::PlayModes mode, float volume,
                                           float pitch)
@@ -310,7 +318,7 @@ void TargetHitScoreLabel::DependencyInitialize(MinigameCommons::IDependencyConta
     auto* run = container->GetService<TargetHitMinigameInstance>();
     if (!run) return;
     run->Score()
-        .Subscribe([label = scoresLabel](int score) {
+        .Subscribe([label = data.scoresLabel](int score) {
             if (label) label->SetText(std::to_string(score));
         })
         .AddTo(*lifetime);

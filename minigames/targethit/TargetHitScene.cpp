@@ -224,13 +224,13 @@ std::string TargetHitScene::ApplySettings(std::string_view text, TargetHitScene&
     d.manualWaves = MakeWaves(settings.difficultyData.manualWaves);
     if (scene.throws) {
         ThrowController& t = *scene.throws;
-        t.data = data;
-        Assign(t.torqueMultiplier, settings.throwController.torqueMultiplier);
-        Assign(t.rareGenerationRange, settings.throwController.rareGenerationRange);
-        Assign(t.throwForceColorThresholds, settings.throwController.throwForceColorThresholds);
-        Assign(t.chefSpeedMod, settings.throwController.chefSpeedMod);
+        t.data.waves = data;
+        Assign(t.data.torqueMultiplier, settings.throwController.torqueMultiplier);
+        Assign(t.data.rareGenerationRange, settings.throwController.rareGenerationRange);
+        Assign(t.data.throwForceColorThresholds, settings.throwController.throwForceColorThresholds);
+        Assign(t.data.chefSpeedMod, settings.throwController.chefSpeedMod);
         // Kinds name their templates; an unknown name keeps the first kind's template.
-        const std::vector<ThrowInfo> templates = t.throwInfos;
+        const std::vector<ThrowInfo> templates = t.data.throwInfos;
         std::vector<ThrowInfo> kinds;
         for (const auto& kind : settings.throwInfos) {
             ThrowInfo info = templates.empty() ? ThrowInfo{} : templates.front();
@@ -240,7 +240,7 @@ std::string TargetHitScene::ApplySettings(std::string_view text, TargetHitScene&
             info.throwTimeThreshold = kind.throwTimeThreshold;
             kinds.push_back(info);
         }
-        if (!kinds.empty()) t.throwInfos = std::move(kinds);
+        if (!kinds.empty()) t.data.throwInfos = std::move(kinds);
     }
     if (scene.model) {
         GameModel& m = *scene.model;
@@ -255,19 +255,19 @@ std::string TargetHitScene::ApplySettings(std::string_view text, TargetHitScene&
     }
     if (scene.controller) {
         GameController& c = *scene.controller;
-        Assign(c.maxMultiplyMode, settings.controller.maxMultiplyMode);
-        Assign(c.multiplyModeRadius, settings.controller.multiplyModeRadius);
-        Assign(c.multiplyModeDelay, settings.controller.multiplyModeDelay);
-        Assign(c.maxFallenCount, settings.controller.maxFallenCount);
-        Assign(c._chefChuckleDelay, settings.controller.chefChuckleDelay);
-        Assign(c._sfxGoosePitch, settings.controller.sfxGoosePitch);
+        Assign(c.data.maxMultiplyMode, settings.controller.maxMultiplyMode);
+        Assign(c.data.multiplyModeRadius, settings.controller.multiplyModeRadius);
+        Assign(c.data.multiplyModeDelay, settings.controller.multiplyModeDelay);
+        Assign(c.data.maxFallenCount, settings.controller.maxFallenCount);
+        Assign(c.data.chefChuckleDelay, settings.controller.chefChuckleDelay);
+        Assign(c.data.sfxGoosePitch, settings.controller.sfxGoosePitch);
     }
     if (settings.rings && scene.generator) {
         TargetGenerator& g = *scene.generator;
-        const std::vector<TubeCollider> zones = g.hitZones;
-        const Tube shape = g.tubes.empty() ? Tube{} : g.tubes.front();
-        g.tubes.clear();
-        g.hitZones.clear();
+        const std::vector<TubeCollider> zones = g.data.hitZones;
+        const Tube shape = g.data.tubes.empty() ? Tube{} : g.data.tubes.front();
+        g.data.tubes.clear();
+        g.data.hitZones.clear();
         for (const auto& ring : *settings.rings) {
             Tube tube = shape;
             Assign(tube.radius, ring.radius);
@@ -275,25 +275,26 @@ std::string TargetHitScene::ApplySettings(std::string_view text, TargetHitScene&
             Assign(tube.sidesAmount, ring.sidesAmount);
             const glm::vec4 color = ring.color.value_or(tube.color.ToVec4());
             tube.color = engine::Color(color.r, color.g, color.b, color.a);
-            g.tubes.push_back(tube);
+            g.data.tubes.push_back(tube);
             TubeCollider zone = zones.empty() ? TubeCollider{} : zones.front();
             zone.tubeColliderSettings.baseScore = ring.baseScore;
             if (!ring.star) zone.tubeColliderSettings.starsVFX = nullptr;
             if (!ring.star) zone.tubeColliderSettings.perfectsVFX.clear();
-            g.hitZones.push_back(zone);
+            g.data.hitZones.push_back(zone);
         }
     }
     if (scene.controller) {
         // The score effects, one per ring score.
         GameController& c = *scene.controller;
-        const ScoreVFXInfo single = c.scoreVFXinfos.empty() ? ScoreVFXInfo{} : c.scoreVFXinfos.front();
-        const ScoreVFXInfo twice = c.doubleScoreVFXinfos.empty() ? ScoreVFXInfo{} : c.doubleScoreVFXinfos.front();
-        c.scoreVFXinfos.clear();
-        c.doubleScoreVFXinfos.clear();
+        const ScoreVFXInfo single = c.data.scoreVFXinfos.empty() ? ScoreVFXInfo{} : c.data.scoreVFXinfos.front();
+        const ScoreVFXInfo twice =
+            c.data.doubleScoreVFXinfos.empty() ? ScoreVFXInfo{} : c.data.doubleScoreVFXinfos.front();
+        c.data.scoreVFXinfos.clear();
+        c.data.doubleScoreVFXinfos.clear();
         if (scene.generator)
-            for (const TubeCollider& zone : scene.generator->hitZones) {
-                c.scoreVFXinfos.push_back({zone.tubeColliderSettings.baseScore, single.vfx});
-                c.doubleScoreVFXinfos.push_back({zone.tubeColliderSettings.baseScore, twice.vfx});
+            for (const TubeCollider& zone : scene.generator->data.hitZones) {
+                c.data.scoreVFXinfos.push_back({zone.tubeColliderSettings.baseScore, single.vfx});
+                c.data.doubleScoreVFXinfos.push_back({zone.tubeColliderSettings.baseScore, twice.vfx});
             }
     }
     return {};
@@ -344,12 +345,11 @@ TargetHitScene TargetHitScene::Build(Transform* root)
     // The swipe's line, one unit in front of the camera: a hair's width there reads as a stroke.
     GameObject* swipe = Child(w, "ThrowLine");
     auto* throwLine = swipe->AddComponent<ThrowLineRenderer>();
-    throwLine->lineRenderCamera = camera;
     auto* swipeLine = swipe->AddComponent<engine::LineRenderer>();
     swipeLine->startWidth = 0.012f;
     swipeLine->endWidth = 0.006f;
     swipeLine->SetEnabled(false);
-    throwLine->lineRenderer = swipeLine;
+    throwLine->data = {.lineRenderer = swipeLine, .lineRenderCamera = camera};
     cameraObject->AddComponent<CameraShake>();
 
     // The goose with its umbrella, dragged along the rail.
@@ -374,19 +374,19 @@ TargetHitScene TargetHitScene::Build(Transform* root)
     GameObject* rotateRoot = Child(umbrella->GetTransform(), "RotateRoot");
     scene.flipping->data.rotateRoot = rotateRoot->GetTransform();
     scene.generator = umbrella->AddComponent<TargetGenerator>();
-    scene.generator->visualsRoot = Child(rotateRoot->GetTransform(), "Visuals")->GetTransform();
-    scene.generator->collidersRoot = Child(rotateRoot->GetTransform(), "Colliders")->GetTransform();
+    scene.generator->data.visualsRoot = Child(rotateRoot->GetTransform(), "Visuals")->GetTransform();
+    scene.generator->data.collidersRoot = Child(rotateRoot->GetTransform(), "Colliders")->GetTransform();
     TubeCollider zone;
     zone.targetZoneController = zoneTemplate;
     GameObject* stars = Child(umbrella->GetTransform(), "StarsVFX");
     zone.tubeColliderSettings.starsVFX = stars->AddComponent<engine::ParticleSystem>();
     zone.tubeColliderSettings.perfectsVFX = {perfectVFX};
-    scene.generator->hitZones = {zone};
-    scene.generator->tubes = {Tube{}};
+    scene.generator->data.hitZones = {zone};
+    scene.generator->data.tubes = {Tube{}};
     // The magnet stands inside the middle ring, where a knife placed on it is caught.
     GameObject* magnetObject = Child(archer->GetTransform(), "Magnet", {0.f, 0.6f, 0.f});
     scene.magnet = magnetObject->AddComponent<MagnetController>();
-    scene.run->_magnetController = scene.magnet;
+    scene.run->instanceData.magnetController = scene.magnet;
 
     GameObject* modelObject = Child(w, "GameModel");
     scene.model = modelObject->AddComponent<GameModel>();
@@ -395,15 +395,17 @@ TargetHitScene TargetHitScene::Build(Transform* root)
 
     GameObject* chefObject = Child(w, "Chef", {0.f, 5.f, 10.f});
     scene.chef = chefObject->AddComponent<ChefController>();
-    scene.chef->_chefAnimator = chefObject->AddComponent<engine::Animator>(Animation({"Speed"}, {"Throwing", "Reverse"}, {}));
-    scene.chef->_swearCloud = Child(chefObject->GetTransform(), "SwearCloud")->AddComponent<engine::ParticleSystem>();
-    scene.chef->_earSteamLeft = Child(chefObject->GetTransform(), "EarSteamLeft")->AddComponent<engine::ParticleSystem>();
-    scene.chef->_earSteamRight = Child(chefObject->GetTransform(), "EarSteamRight")->AddComponent<engine::ParticleSystem>();
+    scene.chef->data = {
+        .chefAnimator = chefObject->AddComponent<engine::Animator>(Animation({"Speed"}, {"Throwing", "Reverse"}, {})),
+        .swearCloud = Child(chefObject->GetTransform(), "SwearCloud")->AddComponent<engine::ParticleSystem>(),
+        .earSteamLeft = Child(chefObject->GetTransform(), "EarSteamLeft")->AddComponent<engine::ParticleSystem>(),
+        .earSteamRight = Child(chefObject->GetTransform(), "EarSteamRight")->AddComponent<engine::ParticleSystem>(),
+    };
     ChefLook(chefObject->GetTransform());
     Yard(w, chefObject->GetTransform()->LocalPosition());
     // The effects play when a rare target is hit and when the chef gets angry, not from the start.
-    for (engine::ParticleSystem* effect : {zone.tubeColliderSettings.starsVFX.Get(), scene.chef->_swearCloud.Get(),
-                                           scene.chef->_earSteamLeft.Get(), scene.chef->_earSteamRight.Get()})
+    for (engine::ParticleSystem* effect : {zone.tubeColliderSettings.starsVFX.Get(), scene.chef->data.swearCloud.Get(),
+                                           scene.chef->data.earSteamLeft.Get(), scene.chef->data.earSteamRight.Get()})
         effect->Main().playOnAwake = false;
 
     // Stuck knives stand in the ground, below the height where a flying knife is a miss.
@@ -413,33 +415,35 @@ TargetHitScene TargetHitScene::Build(Transform* root)
     // Before the run controller, so that its first frame finds the throws to disable.
     GameObject* throwObject = Child(w, "ThrowController");
     scene.throws = throwObject->AddComponent<ThrowController>();
-    scene.throws->throwInfos = {ThrowInfo{knifeTemplate, 0.f, -1.f}, ThrowInfo{cleaverTemplate, 0.f, -1.f}};
-    scene.throws->destroyThrowedVFX = puffVFX;
+    scene.throws->data.throwInfos = {ThrowInfo{knifeTemplate, 0.f, -1.f}, ThrowInfo{cleaverTemplate, 0.f, -1.f}};
+    scene.throws->data.destroyThrowedVFX = puffVFX;
 
     GameObject* controllerObject = Child(w, "GameController");
     GameController& c = *(scene.controller = controllerObject->AddComponent<GameController>());
-    c.archerTargetRoot = archer->GetTransform();
-    c.scoreVFXinfos = {{1, scoreVFX}};
-    c.doubleScoreVFXinfos = {{1, doubleScoreVFX}};
-    c.multiplyModePrefab = bonusVFX;
-    c._chefController = scene.chef;
-    c._contestantController = scene.goose;
-    c._targetMovementObject = scene.movement;
-    c._soundUmbrellaBreak = Sound("throwhit_umbrella_umbrellaBreak");
-    c._soundUmbrellaShake = Sound("throwhit_umbrella_umbrellaShake");
-    c._soundGooseHit = Sound("shared_goose_gooseHit");
-    c._soundGooseShuffle = Sound("shared_goose_gooseShuffle");
-    c._soundChefChuckle = Sound("throwhit_chef_chefChuckle");
-    c._soundKnifeHitSpecial = Sound("throwhit_knife_knifeHitSpecial");
-    c._soundKnifeHitSpecialBullseye = Sound("throwhit_knife_knifeHitSpecialBullseye");
-    c._soundGooseHurts = Sounds({"shared_goose_gooseScream01", "shared_goose_gooseScream02"});
-    c._soundGooseHonks = Sounds({"shared_goose_gooseHonk01", "shared_goose_gooseHonk02", "shared_goose_gooseHonk03",
-                                 "shared_goose_gooseHonk04"});
-    c._soundChefGrumbles = Sounds({"throwhit_chef_chefGrumble01", "throwhit_chef_chefGrumble02", "throwhit_chef_chefGrumble03"});
-
     // The crowd: two stands of ten spectators.
     scene.crowd = Minigames::Crowd::BuildAudience(w, {0.f, 0.f, 6.f});
-    c._audienceMaster = scene.crowd;
+    c.data = {
+        .archerTargetRoot = archer->GetTransform(),
+        .scoreVFXinfos = {{1, scoreVFX}},
+        .doubleScoreVFXinfos = {{1, doubleScoreVFX}},
+        .multiplyModePrefab = bonusVFX,
+        .chefController = scene.chef,
+        .contestantController = scene.goose,
+        .targetMovementObject = scene.movement,
+        .audienceMaster = scene.crowd,
+        .soundUmbrellaBreak = Sound("throwhit_umbrella_umbrellaBreak"),
+        .soundUmbrellaShake = Sound("throwhit_umbrella_umbrellaShake"),
+        .soundGooseHit = Sound("shared_goose_gooseHit"),
+        .soundGooseShuffle = Sound("shared_goose_gooseShuffle"),
+        .soundChefChuckle = Sound("throwhit_chef_chefChuckle"),
+        .soundKnifeHitSpecial = Sound("throwhit_knife_knifeHitSpecial"),
+        .soundKnifeHitSpecialBullseye = Sound("throwhit_knife_knifeHitSpecialBullseye"),
+        .soundGooseHurts = Sounds({"shared_goose_gooseScream01", "shared_goose_gooseScream02"}),
+        .soundGooseHonks = Sounds({"shared_goose_gooseHonk01", "shared_goose_gooseHonk02", "shared_goose_gooseHonk03",
+                                   "shared_goose_gooseHonk04"}),
+        .soundChefGrumbles =
+            Sounds({"throwhit_chef_chefGrumble01", "throwhit_chef_chefGrumble02", "throwhit_chef_chefGrumble03"}),
+    };
 
     GameObject* managerObject = Child(w, "MinigameManager");
     scene.manager = managerObject->AddComponent<TargetHitMinigameManager>();
@@ -452,7 +456,7 @@ TargetHitScene TargetHitScene::Build(Transform* root)
         scene.settingsError = Minigames::Framework::ReportSettingsFailure(
             "TargetHit", "assets/" + std::string(SettingsPath) + ".json not found");
     }
-    if (!scene.throws->data) scene.throws->data = std::make_shared<Data>();
+    if (!scene.throws->data.waves) scene.throws->data.waves = std::make_shared<Data>();
     scene.generator->GenerateMeshes();
     scene.generator->GenerateHitZones();
     world->SetActive(true);

@@ -186,10 +186,10 @@ void TargetHitContestantController::Update()
             if (animator) animator->SetFloat(BlendId, run_.currentBlend);
             if (!run_.isShuffle) {
                 run_.isShuffle = true;
-                if (run && !run->_soundGooseShuffle.IsEmpty()) {
+                if (run && !run->data.soundGooseShuffle.IsEmpty()) {
                     if (!run_.shuffleStart) {
                         run_.shuffleStart = std::make_shared<AudioEvent>();
-                        run_.shuffleStart->audioClipName = run->_soundGooseShuffle.GetValue();
+                        run_.shuffleStart->audioClipName = run->data.soundGooseShuffle.GetValue();
                         run_.shuffleStart->mode = Audio::PlayModes::Loop;
                         run_.shuffleStart->pitch = 0.8f;
                     }
@@ -200,10 +200,10 @@ void TargetHitContestantController::Update()
     }
     if (animator) animator->SetFloat(SpeedId, std::abs(v) > data.deltaThreshold ? std::abs(v) + 2.f : 1.f);
     if (v == 0.f || run_.gameEnd) {
-        if (run && !run->_soundGooseShuffle.IsEmpty()) {
+        if (run && !run->data.soundGooseShuffle.IsEmpty()) {
             if (!run_.shuffleStop) {
                 run_.shuffleStop = std::make_shared<AudioStopEvent>();
-                run_.shuffleStop->audioClipName = run->_soundGooseShuffle.GetValue();
+                run_.shuffleStop->audioClipName = run->data.soundGooseShuffle.GetValue();
             }
             MainEventHandler::AddToEventStream(run_.shuffleStop);
         }
@@ -257,7 +257,7 @@ void Flipping::Update()
         case Stage::Falling:
             if (run_.stageTime >= third) {
                 if (GameController* run = GameController::instance.Get())
-                    run->PlaySoundEffect(run->_soundUmbrellaShake, Audio::PlayModes::Single, 1.f, 1.f);
+                    run->PlaySoundEffect(run->data.soundUmbrellaShake, Audio::PlayModes::Single, 1.f, 1.f);
                 run_.stage = Stage::Settling;
                 run_.stageTime = 0.f;
                 return;
@@ -335,9 +335,9 @@ void TargetZoneController::OnHit(const glm::vec3& hitPos, bool isRare)
         run_.bounceTime = 0.f;
     }
     GameController* run = GameController::instance.Get();
-    if (GameController::Run().isGameOver || !run) return;
+    if (GameController::Shared().isGameOver || !run) return;
     if (data.setting.starsVFX && isRare) {
-        ++run->multiplyMode;
+        run->RaiseMultiplyMode();
         Haptics::Play(HapticType::HeavyImpact);
         data.setting.starsVFX->Play();
         if (!data.setting.perfectsVFX.empty()) {
@@ -349,12 +349,12 @@ void TargetZoneController::OnHit(const glm::vec3& hitPos, bool isRare)
                 effect->SetActive(true);
                 engine::Object::Destroy(effect, 1.f);
             }
-            run->PlaySoundEffect(run->_soundKnifeHitSpecialBullseye, Audio::PlayModes::Single, 1.f, 1.f);
+            run->PlaySoundEffect(run->data.soundKnifeHitSpecialBullseye, Audio::PlayModes::Single, 1.f, 1.f);
         } else {
-            run->PlaySoundEffect(run->_soundKnifeHitSpecial, Audio::PlayModes::Single, 1.f, 1.f);
+            run->PlaySoundEffect(run->data.soundKnifeHitSpecial, Audio::PlayModes::Single, 1.f, 1.f);
         }
     } else {
-        if (isRare) run->multiplyMode = 0;
+        if (isRare) run->ResetMultiplyMode();
         Haptics::Play(HapticType::LightImpact);
     }
     run->OnScore(data.setting.baseScore, hitPos);

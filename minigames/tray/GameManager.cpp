@@ -35,35 +35,35 @@ glm::vec3 GameTimeScoresEmitter::GetEmitWorldPosition() const { return GetTransf
 void GameTimeScoresEmitter::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                                  rx::CompositeDisposable* lifetime)
 {
-    _gameManager = container->GetService<GameManager>();
-    _chunkGenerator = container->GetService<ChunkGenerator>();
-    if (_gameManager)
-        _gameManager->MinigameState().AsObservable()
-            .Subscribe([this](MinigameStates s) { _isEmissionEnabled = s == MinigameStates::Active; })
+    run_._gameManager = container->GetService<GameManager>();
+    run_._chunkGenerator = container->GetService<ChunkGenerator>();
+    if (run_._gameManager)
+        run_._gameManager->MinigameState()
+            .AsObservable()
+            .Subscribe([this](MinigameStates s) { run_._isEmissionEnabled = s == MinigameStates::Active; })
             .AddTo(*lifetime);
-    if (_chunkGenerator)
-        _chunkGenerator->ScoreMultipler().AsObservable()
-            .Subscribe([this](float m) { _milestoneScoreMultiplier = m; })
+    if (run_._chunkGenerator)
+        run_._chunkGenerator->ScoreMultipler()
+            .AsObservable()
+            .Subscribe([this](float m) { run_._milestoneScoreMultiplier = m; })
             .AddTo(*lifetime);
 }
 
 void GameTimeScoresEmitter::Update()
 {
-    if (!_isEmissionEnabled || !_gameManager) return;
-    _scoreAccumulativePart += engine::Time::DeltaTime() * _milestoneScoreMultiplier;
-    if (_scoreAccumulativePart < 1.f) return;
-    const float whole = std::floor(_scoreAccumulativePart);
-    _scoreAccumulativePart -= whole;
-    _gameManager->AddScores(static_cast<int>(whole), this);
+    if (!run_._isEmissionEnabled || !run_._gameManager) return;
+    run_._scoreAccumulativePart += engine::Time::DeltaTime() * run_._milestoneScoreMultiplier;
+    if (run_._scoreAccumulativePart < 1.f) return;
+    const float whole = std::floor(run_._scoreAccumulativePart);
+    run_._scoreAccumulativePart -= whole;
+    run_._gameManager->AddScores(static_cast<int>(whole), this);
 }
 
 // ---- GameManager
 
 GameManager::GameManager() { SetMinigameName(std::string(MinigameName_TrayGame)); }
 
-GameManager::GameManager(const GameManager& other)
-    : MinigameManager(other), playerPrefab(other.playerPrefab), startPoint(other.startPoint),
-      _collisionInvulnerabilityTimer(other._collisionInvulnerabilityTimer), localGameConfig(other.localGameConfig)
+GameManager::GameManager(const GameManager& other) : MinigameManager(other), gameData(other.gameData)
 {
     SetMinigameName(std::string(MinigameName_TrayGame));
 }
@@ -76,21 +76,19 @@ std::vector<MinigameCommons::ServiceRef> GameManager::GetTypes()
 
 const TrayGameConfig& GameManager::LocalGameConfig() const
 {
-    return localGameConfig ? localGameConfig->Config : EmptyConfig();
+    return gameData.localGameConfig ? gameData.localGameConfig->Config : EmptyConfig();
 }
 
 void GameManager::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
     MinigameManager::DependencyInitialize(container, lifetime);
-    _analytics = container->GetService<Analytics::AnalyticsAggregator>();
-    _sound = container->GetService<Audio::SoundManager>();
     AttemptsLeft().AsObservable().Pairwise()
         .Subscribe([this](const rx::Pair<int>& p) { OnAttemptFailed(p.Current, p.Previous); })
         .AddTo(*lifetime);
-    _chunkGenerator = container->GetService<ChunkGenerator>();
+    run_._chunkGenerator = container->GetService<ChunkGenerator>();
 
     engine::GameObject* emitterObject = engine::GameObject::Create("GameTimeScoresEmitter");
-    _gameTimeScoresEmitter = emitterObject->AddComponent<GameTimeScoresEmitter>();
+    run_._gameTimeScoresEmitter = emitterObject->AddComponent<GameTimeScoresEmitter>();
     if (SceneContainer()) SceneContainer()->Appropriate(emitterObject);
 
     DeleteTotalScoreOnFirstLaunch();
@@ -99,76 +97,78 @@ void GameManager::DependencyInitialize(MinigameCommons::IDependencyContainer* co
 void GameManager::StartGame()
 {
     MinigameManager::StartGame();
-    if (_chunkGenerator) _chunkGenerator->SetAllowSpawn(true);
+    if (run_._chunkGenerator) run_._chunkGenerator->SetAllowSpawn(true);
     engine::Time::SetTimeScale(1.f);
     CreatePlayer();
 }
 
 void GameManager::CreatePlayer()
 {
-    const glm::vec3 at = startPoint ? startPoint->Position() : glm::vec3(0.f);
+    const glm::vec3 at = gameData.startPoint ? gameData.startPoint->Position() : glm::vec3(0.f);
     if (PlayerController* train = SpawnPlayer(at)) train->CreateInitialItems();
 }
 
 PlayerController* GameManager::SpawnPlayer(const glm::vec3& spawnPosition)
 {
-    PlayerController* original = playerPrefab.Get();
+    PlayerController* original = gameData.playerPrefab.Get();
     if (!original || !SceneContainer()) return nullptr;
     engine::GameObject* copy = SceneContainer()->Instantiate(original->GetGameObject(), GetTransform(), spawnPosition,
                                                              glm::quat(1.f, 0.f, 0.f, 0.f));
     PlayerController* train = copy ? copy->GetComponent<PlayerController>() : nullptr;
     if (!train) return nullptr;
-    _playerDisposable.Clear();
+    run_._playerDisposable.Clear();
     train->IsDead()
         .AsObservable()
         .Subscribe([this](bool dead) {
             if (dead) OnPlayerDeath();
         })
-        .AddTo(_playerDisposable);
-    train->PlayerItemsCount().AsObservable()
+        .AddTo(run_._playerDisposable);
+    train->PlayerItemsCount()
+        .AsObservable()
         .Subscribe([this](int count) { SetScoreMultiplier(count); })
-        .AddTo(_playerDisposable);
+        .AddTo(run_._playerDisposable);
     train->IsDead().SetValue(false);
     train->IsPaused().SetValue(false);
-    _playerController.SetValue(train);
+    run_._playerController.SetValue(train);
     return train;
 }
 
 void GameManager::OnPlayerDeath()
 {
-    PlayerController* train = _playerController.Value();
+    PlayerController* train = run_._playerController.Value();
     if (!train) return;
-    _playerPosition = train->GetTransform()->Position();
-    _playerDisposable.Clear();
-    _playerController.SetValue(nullptr);
+    run_._playerPosition = train->GetTransform()->Position();
+    run_._playerDisposable.Clear();
+    run_._playerController.SetValue(nullptr);
     if (SceneContainer()) SceneContainer()->Destroy(train->GetGameObject());
 }
 
 glm::vec3 GameManager::PlayerPosition()
 {
-    if (PlayerController* train = _playerController.Value()) _playerPosition = train->GetTransform()->Position();
-    return _playerPosition;
+    if (PlayerController* train = run_._playerController.Value())
+        run_._playerPosition = train->GetTransform()->Position();
+    return run_._playerPosition;
 }
 
 void GameManager::PauseGame(bool isPaused)
 {
     MinigameManager::PauseGame(isPaused);
-    PlayerController* train = _playerController.Value();
+    PlayerController* train = run_._playerController.Value();
     if (!train) return;
     if (isPaused) {
         train->IsPaused().SetValue(true);
         return;
     }
     if (SceneContainer().LifetimeEnded()) return;
-    _unpauseWait.Clear();
+    run_._unpauseWait.Clear();
     MinigameState()
         .AsObservable()
         .Where([](MinigameStates s) { return s == MinigameStates::Active; })
         .Take(1)
         .Subscribe([this](MinigameStates) {
-            if (PlayerController* t = _playerController.Value()) t->IsPaused().SetValue(false);
+            if (PlayerController* t = run_._playerController.Value()) t->IsPaused().SetValue(false);
         })
-        .AddTo(_unpauseWait);
+        .AddTo(run_._unpauseWait);
 }
 
 void GameManager::OnContinueGameAccepted()
@@ -181,46 +181,46 @@ void GameManager::OnContinueGameAccepted()
 void GameManager::FinishGame()
 {
     if (MinigameState().Value() == MinigameStates::Results) return;
-    if (PlayerController* train = _playerController.Value(); train && !train->IsDead().Value()) {
-        _playerPosition = train->GetTransform()->Position();
+    if (PlayerController* train = run_._playerController.Value(); train && !train->IsDead().Value()) {
+        run_._playerPosition = train->GetTransform()->Position();
         train->RemoveAllItems();
     }
-    if (_chunkGenerator) {
-        _chunkGenerator->SetAllowSpawn(false);
-        _chunkGenerator->StopLevelObjects();
+    if (run_._chunkGenerator) {
+        run_._chunkGenerator->SetAllowSpawn(false);
+        run_._chunkGenerator->StopLevelObjects();
     }
-    SetGameDataParam("DISTANCE", static_cast<int>(std::trunc(_playerPosition.x)));
+    SetGameDataParam("DISTANCE", static_cast<int>(std::trunc(run_._playerPosition.x)));
     RemoveModificator(MinigameModificators::Immortality, this);
     MinigameManager::FinishGame();
 }
 
 void GameManager::Dispose()
 {
-    if (_trayDisposed) return;
-    _trayDisposed = true;
-    _unpauseWait.Dispose();
-    _playerDisposable.Dispose();
-    if (GameTimeScoresEmitter* emitter = _gameTimeScoresEmitter.Get(); emitter && SceneContainer())
+    if (run_._trayDisposed) return;
+    run_._trayDisposed = true;
+    run_._unpauseWait.Dispose();
+    run_._playerDisposable.Dispose();
+    if (GameTimeScoresEmitter* emitter = run_._gameTimeScoresEmitter.Get(); emitter && SceneContainer())
         SceneContainer()->Destroy(emitter->GetGameObject());
-    if (PlayerController* train = _playerController.Value()) train->Dispose();
+    if (PlayerController* train = run_._playerController.Value()) train->Dispose();
     MinigameManager::Dispose();
 }
 
 void GameManager::PlayerJump()
 {
-    if (PlayerController* train = _playerController.Value()) train->TryToJump();
+    if (PlayerController* train = run_._playerController.Value()) train->TryToJump();
 }
 
 PlayerItem* GameManager::AddItemToPlayer(PlayerLine* line)
 {
     IncreaseGameDataParam("COLLECTNUGGETS", 1);
-    PlayerController* train = _playerController.Value();
+    PlayerController* train = run_._playerController.Value();
     return train ? train->CreatePlayerItem(line) : nullptr;
 }
 
 void GameManager::AddPlayerItems(int count)
 {
-    if (PlayerController* train = _playerController.Value()) train->AddPlayerItems(count);
+    if (PlayerController* train = run_._playerController.Value()) train->AddPlayerItems(count);
     IncreaseGameDataParam("COLLECTNUGGETS", count);
 }
 
@@ -244,7 +244,7 @@ void GameManager::KillPlayerItem(PlayerItem* playerItem, const void*)
 {
     if (!playerItem || HasModificator(MinigameModificators::Immortality) || IsPlayerHasShield()) return;
     if (playerItem->IsHead() && AttemptsLeft().Value() >= 1) PlayerCollisionInvulnerabilityEnable(true);
-    if (PlayerController* train = _playerController.Value()) train->RemovePlayerItem(playerItem);
+    if (PlayerController* train = run_._playerController.Value()) train->RemovePlayerItem(playerItem);
 }
 
 void GameManager::PlayerCollisionInvulnerabilityEnable(bool enable)
@@ -254,13 +254,13 @@ void GameManager::PlayerCollisionInvulnerabilityEnable(bool enable)
         return;
     }
     AddModificator(MinigameModificators::Immortality, static_cast<const void*>(this));
-    _collisionInvulnerabilityCoroutine.Stop();
-    _collisionInvulnerabilityCoroutine = StartCoroutine(CollisionInvulnerabilityRoutine());
+    run_._collisionInvulnerabilityCoroutine.Stop();
+    run_._collisionInvulnerabilityCoroutine = StartCoroutine(CollisionInvulnerabilityRoutine());
 }
 
 engine::Routine GameManager::CollisionInvulnerabilityRoutine()
 {
-    co_await engine::WaitForSeconds(_collisionInvulnerabilityTimer);
+    co_await engine::WaitForSeconds(gameData.collisionInvulnerabilityTimer);
     RemoveModificator(MinigameModificators::Immortality, this);
 }
 
@@ -268,11 +268,13 @@ void GameManager::OnAttemptFailed(int attemptsCurrent, int attemptsPrev)
 {
     if (attemptsCurrent >= attemptsPrev) return;
     const Chunk* chunk = nullptr;
-    if (PlayerController* train = _playerController.Value(); train && _chunkGenerator)
-        chunk = _chunkGenerator->GetChunkOnPositionX(train->PositionX());
-    if (_sound) _sound->PlaySound(LifeLostSound, Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects, 1.f, 1.f);
-    if (_analytics)
-        _analytics->GetEvent(ChunkFailEvent)
+    if (PlayerController* train = run_._playerController.Value(); train && run_._chunkGenerator)
+        chunk = run_._chunkGenerator->GetChunkOnPositionX(train->PositionX());
+    // Asked of the scene each time: a service pointer kept past its container dangles.
+    if (Audio::SoundManager* sounds = SceneContainer().Get<Audio::SoundManager>())
+        sounds->PlaySound(LifeLostSound, Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects, 1.f, 1.f);
+    if (Analytics::AnalyticsAggregator* analytics = SceneContainer().Get<Analytics::AnalyticsAggregator>())
+        analytics->GetEvent(ChunkFailEvent)
             .AddParam("chunkname", chunk ? chunk->GetGameObject()->Name() : std::string("null"))
             .AddParam("minigame_time", MinigameTimeSinceStarted())
             .AddParam("life_count", attemptsCurrent)

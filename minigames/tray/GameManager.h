@@ -3,12 +3,14 @@
 // off, the hit rules that level objects invoke, the train's length as the score multiplier and the
 // lost attempts reported to analytics; and the emitter that pays points for time survived.
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "minigames/framework/MinigameManager.h"
 #include "minigames/tray/TraySettings.h"
 
 #include <memory>
+#include <tuple>
 
 namespace engine {
 class Transform;
@@ -35,7 +37,7 @@ public:
     glm::vec3 GetEmitWorldPosition() const override;
     std::string GetEmitterType() const override { return "gameTime"; }
     int ScoreAmount() const { return 0; }
-    float AccumulativePart() const { return _scoreAccumulativePart; }
+    float AccumulativePart() const { return run_._scoreAccumulativePart; }
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
@@ -43,11 +45,14 @@ public:
     void Update() override;
 
 private:
-    float _scoreAccumulativePart = 0.f;
-    ChunkGenerator* _chunkGenerator = nullptr;
-    GameManager* _gameManager = nullptr;
-    bool _isEmissionEnabled = false;
-    float _milestoneScoreMultiplier = 1.f;
+    struct Run {
+        float _scoreAccumulativePart = 0.f;
+        engine::Ref<ChunkGenerator> _chunkGenerator;
+        engine::Ref<GameManager> _gameManager;
+        bool _isEmissionEnabled = false;
+        float _milestoneScoreMultiplier = 1.f;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class GameManager : public Minigames::Framework::MinigameManager {
@@ -56,10 +61,21 @@ public:
     static constexpr bool DrawChunkDebugInfo = false;
     static constexpr std::string_view ChunkFailEvent = "traygame_chunk_fail";
 
-    engine::Ref<PlayerController> playerPrefab;
-    engine::Ref<engine::Transform> startPoint;
-    float _collisionInvulnerabilityTimer = 0.f;
-    std::shared_ptr<ConfigScriptable> localGameConfig;
+    struct Data {
+        engine::Ref<PlayerController> playerPrefab;
+        engine::Ref<engine::Transform> startPoint;
+        // Seconds a hit train cannot be hit again.
+        float collisionInvulnerabilityTimer = 0.f;
+        // The game's settings asset, shared by the copies.
+        std::shared_ptr<ConfigScriptable> localGameConfig;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("collisionInvulnerabilityTimer", &Data::collisionInvulnerabilityTimer));
+        }
+    };
+    Data gameData;
 
     GameManager();
     // Written out: whatever name the original was given, a copy is this game's manager again.
@@ -75,11 +91,11 @@ public:
     std::vector<MinigameCommons::ServiceRef> GetTypes() override;
 
     // ---- for the rest of the minigame
-    rx::ReadOnlyReactiveProperty<PlayerController*> PlayerControllerProperty() const { return _playerController; }
-    PlayerController* Player() const { return _playerController.Value(); }
+    rx::ReadOnlyReactiveProperty<PlayerController*> PlayerControllerProperty() const { return run_._playerController; }
+    PlayerController* Player() const { return run_._playerController.Value(); }
     glm::vec3 PlayerPosition();
     const TrayGameConfig& LocalGameConfig() const;
-    float CollisionInvulnerabilityTimer() const { return _collisionInvulnerabilityTimer; }
+    float CollisionInvulnerabilityTimer() const { return gameData.collisionInvulnerabilityTimer; }
     void PlayerJump();
     PlayerItem* AddItemToPlayer(PlayerLine* line);
     void AddPlayerItems(int count);
@@ -87,7 +103,7 @@ public:
     void KillPlayerItem(PlayerItem* playerItem, const void* obstKiller);
     bool IsPlayerHasShield() const;
     bool HasModificator(Minigames::Framework::MinigameModificators modificator) const;
-    ChunkGenerator* Generator() const { return _chunkGenerator; }
+    ChunkGenerator* Generator() const { return run_._chunkGenerator; }
 
 private:
     void OnAttemptFailed(int attemptsCurrent, int attemptsPrev);
@@ -97,16 +113,17 @@ private:
     void PlayerCollisionInvulnerabilityEnable(bool enable);
     engine::Routine CollisionInvulnerabilityRoutine();
 
-    ChunkGenerator* _chunkGenerator = nullptr;
-    rx::ReactiveProperty<PlayerController*> _playerController{nullptr};
-    engine::Ref<GameTimeScoresEmitter> _gameTimeScoresEmitter;
-    engine::RoutineHandle _collisionInvulnerabilityCoroutine;
-    glm::vec3 _playerPosition{0.f};
-    rx::CompositeDisposable _playerDisposable;
-    rx::CompositeDisposable _unpauseWait;
-    Analytics::AnalyticsAggregator* _analytics = nullptr;
-    Audio::SoundManager* _sound = nullptr;
-    bool _trayDisposed = false;
+    struct Run {
+        engine::Ref<ChunkGenerator> _chunkGenerator;
+        rx::ReactiveProperty<PlayerController*> _playerController{nullptr};
+        engine::Ref<GameTimeScoresEmitter> _gameTimeScoresEmitter;
+        engine::RoutineHandle _collisionInvulnerabilityCoroutine;
+        glm::vec3 _playerPosition{0.f};
+        rx::CompositeDisposable _playerDisposable;
+        rx::CompositeDisposable _unpauseWait;
+        bool _trayDisposed = false;
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace TrayGame

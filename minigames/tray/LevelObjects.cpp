@@ -142,9 +142,10 @@ void Obstacle::Restore()
 
 // ---- LevelObjectBase
 
-void LevelObjectBase::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable*)
+void LevelObjectBase::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
+                                           rx::CompositeDisposable* lifetime)
 {
-    run_.SoundManager = container->GetService<Audio::SoundManager>();
+    run_.container = MinigameCommons::ContainerHandle(container, lifetime);
     run_._visualSwitcher = GetComponentInChildren<LevelObjectVisualSwitcher>(true);
     if (LevelObjectVisualSwitcher* switcher = run_._visualSwitcher.Get()) switcher->data.LevelObjectOwner = this;
     run_._obstacles.clear();
@@ -206,9 +207,9 @@ void LevelObjectBase::BreakObstacles()
 
 void LevelObjectBase::PlayOnce(const SoundRegistryBind& sound) const
 {
-    if (run_.SoundManager && !sound.IsEmpty())
-        run_.SoundManager->PlaySound(sound.GetValue(), Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects, 1.f,
-                                     1.f);
+    if (sound.IsEmpty()) return;
+    if (Audio::SoundManager* sounds = run_.container.Get<Audio::SoundManager>())
+        sounds->PlaySound(sound.GetValue(), Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects, 1.f, 1.f);
 }
 
 // ---- pickups
@@ -584,17 +585,17 @@ void AccelerationZone::Awake()
 
 void AccelerationZone::OnEnable()
 {
-    influenceEnabled = false;
-    influenceTime = 0.f;
+    run_.influenceEnabled = false;
+    run_.influenceTime = 0.f;
 }
 
 void AccelerationZone::Update()
 {
-    if (!influenceEnabled) return;
-    if (influenceTime < data.time)
-        influenceTime += engine::Time::DeltaTime();
+    if (!run_.influenceEnabled) return;
+    if (run_.influenceTime < data.time)
+        run_.influenceTime += engine::Time::DeltaTime();
     else
-        influenceTime = data.time;
+        run_.influenceTime = data.time;
 }
 
 void AccelerationZone::OnTriggerEnter(engine::Collider* other)
@@ -603,9 +604,9 @@ void AccelerationZone::OnTriggerEnter(engine::Collider* other)
     if (!item || item->PositionIndex() != 0) return;
     PlayerController* train = item->PlayerControllerOwner();
     if (!train) return;
-    influenceEnabled = true;
+    run_.influenceEnabled = true;
     // Each pass measures its own speeding up; a pooled zone stays enabled between passes.
-    influenceTime = 0.f;
+    run_.influenceTime = 0.f;
     train->SetTargetMovementSpeed(data.targetSpeed);
     train->SetCurrentMovementSmoothTime(data.time);
 }
@@ -615,10 +616,10 @@ void AccelerationZone::OnTriggerExit(engine::Collider* other)
     PlayerItem* item = PlayerItemOf(other, false);
     if (!item || item->PositionIndex() != 0) return;
     PlayerController* train = item->PlayerControllerOwner();
-    influenceEnabled = false;
+    run_.influenceEnabled = false;
     if (!train) return;
     train->SetTargetMovementSpeed(train->MovementSpeed());
-    train->SetCurrentMovementSmoothTime(influenceTime);
+    train->SetCurrentMovementSmoothTime(run_.influenceTime);
 }
 
 void RotateObject::Update()

@@ -7,6 +7,7 @@
 #include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Collision.h"
+#include "frame/ContainerHandle.h"
 #include "frame/Dependency.h"
 #include "frame/ObjectPools.h"
 #include "minigames/framework/MinigameContract.h"
@@ -78,6 +79,8 @@ class ObstacleDestruction : public engine::Component, public MinigameCommons::ID
 public:
     struct Data {
         engine::Ref<PoolableEffect> _destructionEffect;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
     };
     Data data;
 
@@ -95,7 +98,7 @@ public:
 private:
     struct Run {
         std::vector<engine::Ref<ObstacleDestructionPart>> obstacleParts{};
-        EffectsPool* _effectsPool{};
+        engine::Ref<EffectsPool> _effectsPool;
         int _destroyCount{};
     };
     engine::Fresh<Run> run_;
@@ -122,7 +125,7 @@ private:
     struct Run {
         engine::Ref<ObstacleDestruction> destruction{};
         engine::Ref<LevelObjectBase> levelObjectOwner{};
-        GameManager* gameManager{};
+        engine::Ref<GameManager> gameManager;
         bool isTriggered{};
     };
     engine::Fresh<Run> run_;
@@ -181,7 +184,8 @@ private:
         bool soundAudioSourceEnabled{};
         bool IsPassedByPlayer{};
         int LocalPositionX{};
-        Audio::SoundManager* SoundManager{};
+        // The sounds are asked of it each time: a pooled object outlives its scene's container.
+        MinigameCommons::ContainerHandle container{};
         std::vector<engine::Ref<Obstacle>> _obstacles{};
         engine::Ref<LevelObjectVisualSwitcher> _visualSwitcher{};
         engine::Ref<Chunk> chunkOwner{};
@@ -213,6 +217,8 @@ public:
         engine::Ref<engine::GameObject> visualPart;
         engine::Ref<PoolableEffect> _collectEffect;
         SoundRegistryBind collectSound;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
     };
     Data bonusData;
 
@@ -227,9 +233,9 @@ public:
 
 private:
     struct Run {
-        EffectsPool* _effectsPool{};
-        GameManager* gameManager{};
-        ChunkGenerator* chunkGenerator{};
+        engine::Ref<EffectsPool> _effectsPool;
+        engine::Ref<GameManager> gameManager;
+        engine::Ref<ChunkGenerator> chunkGenerator;
         bool isTriggered{};
     };
     engine::Fresh<Run> run_;
@@ -280,6 +286,8 @@ public:
         engine::Ref<PoolableEffect> _collectEffect;
         SoundRegistryBind collectClipName;
         std::vector<ModificatorsConfig> _modificatorsConfigs;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
     };
     Data scoreItemData;
     static constexpr std::string_view EmitterType = "scoreItem";
@@ -305,8 +313,8 @@ public:
 private:
     void OnModificatorAdded();
     struct Run {
-        EffectsPool* _effectsPool{};
-        GameManager* _gameManager{};
+        engine::Ref<EffectsPool> _effectsPool;
+        engine::Ref<GameManager> _gameManager;
         bool _isVisible{};
         bool _isTriggered{};
     };
@@ -429,6 +437,8 @@ public:
     struct Data {
         // Lower, middle, upper.
         std::vector<engine::Ref<engine::GameObject>> balks;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
     };
     Data balkData;
 
@@ -487,7 +497,7 @@ protected:
     virtual void SpawnLevelObject(int lineIndex);
     struct Run {
         int LineIndex{};
-        ChunkGenerator* _chunkGenerator{};
+        engine::Ref<ChunkGenerator> _chunkGenerator;
         engine::Ref<LevelObjectBase> levelObject{};
     };
     engine::Fresh<Run> run_;
@@ -497,6 +507,12 @@ class UniversalSpawnPoint : public SpawnPointBase {
 public:
     struct Data {
         LevelObjectTypes spawnLevelObjectType = LevelObjectTypes::Bonus;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("spawnLevelObjectType", &Data::spawnLevelObjectType));
+        }
     };
     Data universalData;
 
@@ -546,6 +562,9 @@ public:
                                                    {TripleBalk::States::CenterUp, 1},
                                                    {TripleBalk::States::DownUp, 1},
                                                    {TripleBalk::States::Center, 1}};
+
+        // The states have no names in the files: the builder sets the weights.
+        static constexpr auto JsonFields() { return std::make_tuple(); }
     };
     Data balkPointData;
 
@@ -578,12 +597,15 @@ public:
     void Update() override;
     void OnTriggerEnter(engine::Collider* other) override;
     void OnTriggerExit(engine::Collider* other) override;
-    float InfluenceTime() const { return influenceTime; }
-    bool InfluenceEnabled() const { return influenceEnabled; }
+    float InfluenceTime() const { return run_.influenceTime; }
+    bool InfluenceEnabled() const { return run_.influenceEnabled; }
 
 private:
-    float influenceTime = 0.f;
-    bool influenceEnabled = false;
+    struct Run {
+        float influenceTime = 0.f;
+        bool influenceEnabled = false;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class RotateObject : public engine::Component {

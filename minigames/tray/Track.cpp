@@ -167,7 +167,7 @@ std::vector<MinigameCommons::ServiceRef> ChunkPool::GetTypes() { return {Minigam
 Chunk* ChunkPool::SpawnChunk(std::string_view chunkName, const glm::vec3& spawnPos)
 {
     SimpleTemplatesPool* pool = nullptr;
-    if (auto it = _pools.find(chunkName); it != _pools.end()) pool = it->second.Get();
+    if (auto it = Pools().find(chunkName); it != Pools().end()) pool = it->second.Get();
     if (!pool) {
         Chunk* found = nullptr;
         for (const auto& t : run_._templates)
@@ -178,7 +178,7 @@ Chunk* ChunkPool::SpawnChunk(std::string_view chunkName, const glm::vec3& spawnP
         if (!found) return nullptr;
         pool =
             MakePool(GetTransform(), run_._container.Container(), "Chunk_" + std::string(chunkName) + "_Pool", found);
-        _pools[std::string(chunkName)] = pool;
+        Pools()[std::string(chunkName)] = pool;
     }
     return dynamic_cast<Chunk*>(pool->SpawnObject(spawnPos, true));
 }
@@ -189,8 +189,8 @@ void EnvironmentPool::DependencyInitialize(MinigameCommons::IDependencyContainer
     for (const auto& t : data.templates) {
         if (!t) continue;
         const std::string& name = t->GetGameObject()->Name();
-        if (_pools.contains(name)) continue;
-        _pools[name] = MakePool(GetTransform(), run_.container.Container(), name + "_Pool", t.Get());
+        if (Pools().contains(name)) continue;
+        Pools()[name] = MakePool(GetTransform(), run_.container.Container(), name + "_Pool", t.Get());
         run_._types[name] = t->data.environmentType;
     }
     run_._matches.reserve(8);
@@ -222,17 +222,17 @@ Environment* EnvironmentPool::SpanwEnvironment(EnvironmentTypes envTypeToSpawn, 
 
 Environment* EnvironmentPool::SpanwEnvironment(std::string_view envName, const glm::vec3& spawnPos)
 {
-    auto it = _pools.find(envName);
-    SimpleTemplatesPool* pool = it == _pools.end() ? nullptr : it->second.Get();
+    auto it = Pools().find(envName);
+    SimpleTemplatesPool* pool = it == Pools().end() ? nullptr : it->second.Get();
     return pool ? dynamic_cast<Environment*>(pool->SpawnObject(spawnPos, true)) : nullptr;
 }
 
 void EnvironmentPool::Dispose()
 {
-    for (auto& [name, ref] : _pools)
+    for (auto& [name, ref] : Pools())
         if (SimpleTemplatesPool* pool = ref.Get(); pool && run_.container)
             run_.container->Destroy(pool->GetGameObject());
-    _pools.clear();
+    Pools().clear();
 }
 
 void LevelObjectsPool::DependencyInitialize(MinigameCommons::IDependencyContainer* c, rx::CompositeDisposable* lifetime)
@@ -242,8 +242,8 @@ void LevelObjectsPool::DependencyInitialize(MinigameCommons::IDependencyContaine
         if (!t) continue;
         const std::string& name = t->GetGameObject()->Name();
         // Names are unique; a repeated one is refused.
-        if (_pools.contains(name)) continue;
-        _pools[name] = MakePool(GetTransform(), run_.container.Container(), "LevelObject_" + name + "_Pool", t.Get());
+        if (Pools().contains(name)) continue;
+        Pools()[name] = MakePool(GetTransform(), run_.container.Container(), "LevelObject_" + name + "_Pool", t.Get());
     }
 }
 
@@ -254,8 +254,8 @@ std::vector<MinigameCommons::ServiceRef> LevelObjectsPool::GetTypes()
 
 LevelObjectBase* LevelObjectsPool::SpawnLevelObject(std::string_view levelObjectName, const glm::vec3& spawnPos)
 {
-    auto it = _pools.find(levelObjectName);
-    SimpleTemplatesPool* pool = it == _pools.end() ? nullptr : it->second.Get();
+    auto it = Pools().find(levelObjectName);
+    SimpleTemplatesPool* pool = it == Pools().end() ? nullptr : it->second.Get();
     return pool ? dynamic_cast<LevelObjectBase*>(pool->SpawnObject(spawnPos, true)) : nullptr;
 }
 

@@ -54,6 +54,12 @@ class Environment : public PoolableObject, public MinigameCommons::IDependency {
 public:
     struct Data {
         EnvironmentTypes environmentType = EnvironmentTypes::Green;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("environmentType", &Data::environmentType));
+        }
     };
     Data data;
 
@@ -135,9 +141,18 @@ private:
 // Pools keyed by template name, each a pool object of its own under this component.
 class TemplatePools {
 protected:
+    using PoolMap = std::map<std::string, engine::Ref<SimpleTemplatesPool>, std::less<>>;
     SimpleTemplatesPool* MakePool(engine::Transform* under, MinigameCommons::DependancyContainer* container,
                                   const std::string& objectName, PoolableObject* poolTemplate);
-    engine::Fresh<std::map<std::string, engine::Ref<SimpleTemplatesPool>, std::less<>>> _pools;
+    PoolMap& Pools() { return run_.pools; }
+    const PoolMap& Pools() const { return run_.pools; }
+
+private:
+    // A copy makes pools of its own.
+    struct Run {
+        PoolMap pools;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class ChunkPool : public ExtendedComponent, public MinigameCommons::IDependency, public MinigameCommons::ITypeProvider,
@@ -149,7 +164,7 @@ public:
     void SetTemplates(std::vector<engine::Ref<Chunk>> templates) { run_._templates = std::move(templates); }
     Chunk* SpawnChunk(std::string_view chunkName, const glm::vec3& spawnPos);
     bool Initialized() const { return run_.IsInitialized; }
-    int PoolCount() const { return static_cast<int>(_pools.size()); }
+    int PoolCount() const { return static_cast<int>(Pools().size()); }
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
@@ -161,7 +176,7 @@ private:
         bool IsInitialized{};
         std::vector<engine::Ref<Chunk>> _templates{};
         MinigameCommons::ContainerHandle _container{};
-        ChunkGenerator* _chunkGenerator{};
+        engine::Ref<ChunkGenerator> _chunkGenerator;
     };
     engine::Fresh<Run> run_;
 };
@@ -171,6 +186,8 @@ class EnvironmentPool : public ExtendedComponent, public MinigameCommons::IDepen
 public:
     struct Data {
         std::vector<engine::Ref<Environment>> templates;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
     };
     Data data;
 
@@ -201,6 +218,8 @@ class LevelObjectsPool : public ExtendedComponent, public MinigameCommons::IDepe
 public:
     struct Data {
         std::vector<engine::Ref<LevelObjectBase>> templates;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
     };
     Data data;
 
@@ -239,6 +258,8 @@ class LevelObjectVisualSwitcher : public engine::Component, public MinigameCommo
 public:
     struct Data {
         engine::Ref<LevelObjectBase> LevelObjectOwner;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
     };
     Data data;
 
@@ -253,6 +274,8 @@ class RandomVisualSwitcher : public LevelObjectVisualSwitcher {
 public:
     struct Data {
         std::vector<VisualParts> _visualVariants;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
     };
     Data randomData;
 
@@ -263,6 +286,8 @@ class ChunkLineVisualSwitcher : public LevelObjectVisualSwitcher {
 public:
     struct Data {
         std::vector<VisualPartsChunkLine> _visualVariants;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
     };
     Data chunkLineData;
 
@@ -274,7 +299,7 @@ public:
 private:
     struct Run {
         std::vector<int> _matchedVariants{};
-        ChunkGenerator* _chunkGenerator{};
+        engine::Ref<ChunkGenerator> _chunkGenerator;
     };
     engine::Fresh<Run> run_;
 };
@@ -283,6 +308,8 @@ class ModificatorsBasedVisualSwitcher : public LevelObjectVisualSwitcher {
 public:
     struct Data {
         std::vector<VisualPartsModificators> _visualPartsModificators;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
     };
     Data modificatorsData;
 
@@ -298,7 +325,7 @@ private:
     struct Run {
         bool _isVisible{};
         int _switchIndex{-1};
-        GameManager* _gameManager{};
+        engine::Ref<GameManager> _gameManager;
     };
     engine::Fresh<Run> run_;
 };
@@ -415,7 +442,7 @@ private:
         rx::ReactiveProperty<int> milestoneIndex{};
         rx::ReactiveProperty<float> currentMilestoneProgress{};
         rx::ReactiveProperty<EnvironmentTypes> environmentType{EnvironmentTypes::Green};
-        GameManager* gameManager{};
+        engine::Ref<GameManager> gameManager;
         bool _allowSpawn{};
         float spawnDist{500.f};
         float clearDist{90.f};

@@ -200,80 +200,91 @@ float PlayerLine::CalculateVelocityToLift(float height, float gravity)
     return std::abs(gravity) * CalculateLiftingTime(height, gravity);
 }
 
+Audio::SoundManager* PlayerLine::Sounds() const
+{
+    return run_.container.Get<Audio::SoundManager>();
+}
+
 void PlayerLine::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
-    _gameManager = container->GetService<GameManager>();
-    _playerController = container->GetService<PlayerController>();
-    _soundManager = container->GetService<Audio::SoundManager>();
-    if (_gameManager) {
-        _gameManager->Modificators().ObserveAdd()
+    run_._gameManager = container->GetService<GameManager>();
+    run_._playerController = container->GetService<PlayerController>();
+    run_.container = MinigameCommons::ContainerHandle(container, lifetime);
+    if (run_._gameManager) {
+        run_._gameManager->Modificators()
+            .ObserveAdd()
             .Subscribe([this](const auto& e) {
                 if (e.Key == MinigameModificators::Immortality) OnImmortalityChanged(true);
             })
             .AddTo(*lifetime);
-        _gameManager->Modificators().ObserveRemove()
+        run_._gameManager->Modificators()
+            .ObserveRemove()
             .Subscribe([this](const auto& e) {
                 if (e.Key == MinigameModificators::Immortality) OnImmortalityChanged(false);
             })
             .AddTo(*lifetime);
     }
-    if (!_playerController) return;
-    const PlayerSettings& settings = _playerController->Settings();
-    itemsInterval = settings.ItemsInterval;
-    JumpDelay = settings.ItemsInterval / _playerController->MovementSpeed();
-    jumpHeight = settings.JumpHeight;
-    linesOffet = settings.LinesXOffset;
-    jumpForcePercentReduction = settings.JumpForcePercentReduction;
-    _positionChangeSpeedMultipler = settings.PositionChangeSpeedMultipler;
-    _gravityCurrent = _playerController->GravityDefault();
-    playerItems.reserve(16);
+    if (!run_._playerController) return;
+    const PlayerSettings& settings = run_._playerController->Settings();
+    run_.itemsInterval = settings.ItemsInterval;
+    run_.JumpDelay = settings.ItemsInterval / run_._playerController->MovementSpeed();
+    run_.jumpHeight = settings.JumpHeight;
+    run_.linesOffet = settings.LinesXOffset;
+    run_.jumpForcePercentReduction = settings.JumpForcePercentReduction;
+    run_._positionChangeSpeedMultipler = settings.PositionChangeSpeedMultipler;
+    run_._gravityCurrent = run_._playerController->GravityDefault();
+    run_.playerItems.reserve(16);
 }
 
-void PlayerLine::Dispose() { _collisionInvulnerabilityCorr.Stop(); }
+void PlayerLine::Dispose()
+{
+    run_._collisionInvulnerabilityCorr.Stop();
+}
 
 void PlayerLine::OnImmortalityChanged(bool added)
 {
     if (added) {
-        _collisionInvulnerabilityCorr.Stop();
-        _collisionInvulnerabilityCorr = StartCoroutine(FadeRoutine());
+        run_._collisionInvulnerabilityCorr.Stop();
+        run_._collisionInvulnerabilityCorr = StartCoroutine(FadeRoutine());
         return;
     }
-    _collisionInvulnerabilityCorr.Stop();
+    run_._collisionInvulnerabilityCorr.Stop();
     SetItemsTransparency(1.f);
 }
 
 engine::Routine PlayerLine::FadeRoutine()
 {
-    _fadeTimeElapsed = 0.f;
+    run_._fadeTimeElapsed = 0.f;
     for (;;) {
-        const float window = _gameManager ? _gameManager->CollisionInvulnerabilityTimer() : 0.f;
-        const float at = window > 0.f ? _fadeTimeElapsed / window : 1.f;
-        SetItemsTransparency(_playerController ? _playerController->data._collisionFadeCurve.Evaluate(at) : 1.f);
-        _fadeTimeElapsed += engine::Time::DeltaTime();
+        const float window = run_._gameManager ? run_._gameManager->CollisionInvulnerabilityTimer() : 0.f;
+        const float at = window > 0.f ? run_._fadeTimeElapsed / window : 1.f;
+        SetItemsTransparency(run_._playerController ? run_._playerController->data._collisionFadeCurve.Evaluate(at)
+                                                    : 1.f);
+        run_._fadeTimeElapsed += engine::Time::DeltaTime();
         co_await engine::WaitForNextFrame{};
     }
 }
 
 void PlayerLine::SetItemsTransparency(float percent)
 {
-    for (const auto& ref : playerItems)
+    for (const auto& ref : run_.playerItems)
         if (PlayerItem* item = ref.Get()) item->SetTransparency(percent);
 }
 
 bool PlayerLine::TryToJump()
 {
-    if (isOnTheGround) {
-        scheduleJump = false;
+    if (run_.isOnTheGround) {
+        run_.scheduleJump = false;
         Jump("tap");
         return true;
     }
-    if (_jumpState == JumpStates::Jump1) {
+    if (run_._jumpState == JumpStates::Jump1) {
         Jump("double");
-        timeSinceClick = 0.f;
+        run_.timeSinceClick = 0.f;
         return true;
     }
-    scheduleJump = true;
-    timeSinceClick = 0.f;
+    run_.scheduleJump = true;
+    run_.timeSinceClick = 0.f;
     return false;
 }
 
@@ -281,62 +292,62 @@ void PlayerLine::Jump(const char*)
 {
     PlayerItem* head = Head();
     if (!head || !head->ItemRigidBody()) return;
-    const float g = _gravityCurrent;
-    const float h = jumpHeight;
+    const float g = run_._gravityCurrent;
+    const float h = run_.jumpHeight;
     float force = 0.f;
     const float y = head->ItemRigidBody()->Position().y;
-    switch (_jumpState) {
+    switch (run_._jumpState) {
     case JumpStates::Ground:
-        jumpGroundPos = y;
+        run_.jumpGroundPos = y;
         force = CalculateVelocityToLift(h, g);
-        liftingTime = CalculateLiftingTime(h, g);
-        _jumpState = JumpStates::Jump1;
+        run_.liftingTime = CalculateLiftingTime(h, g);
+        run_._jumpState = JumpStates::Jump1;
         break;
     case JumpStates::Jump1: {
-        const float target = liftingTime >= 0.f ? 2.f * h - (y - jumpGroundPos) : h;
-        liftingTime = CalculateLiftingTime(target, g);
+        const float target = run_.liftingTime >= 0.f ? 2.f * h - (y - run_.jumpGroundPos) : h;
+        run_.liftingTime = CalculateLiftingTime(target, g);
         force = CalculateVelocityToLift(target, g);
-        _jumpState = JumpStates::Jump2;
+        run_._jumpState = JumpStates::Jump2;
         break;
     }
     case JumpStates::Jump2: force = 0.f; break;
     }
-    if (_gameManager && _gameManager->IsPlayerHasShield() && _playerController)
-        force *= _playerController->Settings().ShieldJumpMultipler;
+    if (run_._gameManager && run_._gameManager->IsPlayerHasShield() && run_._playerController)
+        force *= run_._playerController->Settings().ShieldJumpMultipler;
     PushItemWithForce(force, true);
 }
 
 void PlayerLine::JumpToPosition(const glm::vec3& targetPos, float height)
 {
     PlayerItem* head = Head();
-    if (!head || !head->ItemRigidBody() || !_playerController) return;
+    if (!head || !head->ItemRigidBody() || !run_._playerController) return;
     const glm::vec3 origin = head->ItemRigidBody()->Position();
-    const float s = _playerController->MovementSpeed();
+    const float s = run_._playerController->MovementSpeed();
     const float t = (targetPos.x - origin.x) / s / 2.f;
     if (t <= 0.f) return;
     const float g = -2.f * height / (t * t);
     const float force = -t * g;
-    _gravityCurrent = g;
-    _jumpState = JumpStates::Jump2;
+    run_._gravityCurrent = g;
+    run_._jumpState = JumpStates::Jump2;
     PushItemWithForce(force, false);
 }
 
 void PlayerLine::PushItemWithForce(float jumpResultForce, bool withForceReduction)
 {
-    const float r = withForceReduction ? jumpForcePercentReduction : 0.f;
-    for (std::size_t i = 0; i < playerItems.size(); ++i) {
-        PlayerItem* item = playerItems[i].Get();
+    const float r = withForceReduction ? run_.jumpForcePercentReduction : 0.f;
+    for (std::size_t i = 0; i < run_.playerItems.size(); ++i) {
+        PlayerItem* item = run_.playerItems[i].Get();
         if (!item) continue;
         const float index = static_cast<float>(i);
         const float force = std::clamp(jumpResultForce - r * jumpResultForce * index, 0.f, std::max(0.f, jumpResultForce));
-        item->Jump(force, JumpDelay * index);
+        item->Jump(force, run_.JumpDelay * index);
     }
 }
 
 void PlayerLine::AddPlayerItem(PlayerItem* playerItem, bool combined)
 {
     if (!playerItem) return;
-    playerItems.emplace_back(playerItem);
+    run_.playerItems.emplace_back(playerItem);
     OnPlayerItemsCountChanged();
     PlayerItem* ahead = playerItem->NextPlayerItem();
     if (combined || !ahead) return;
@@ -348,17 +359,19 @@ void PlayerLine::AddPlayerItem(PlayerItem* playerItem, bool combined)
     }
     if (!ahead->JumpDatas().Empty()) {
         const JumpData& first = ahead->JumpDatas().Front();
-        const float force = std::clamp(first.JumpForce - jumpForcePercentReduction, 0.f, std::max(0.f, first.JumpForce));
+        const float force =
+            std::clamp(first.JumpForce - run_.jumpForcePercentReduction, 0.f, std::max(0.f, first.JumpForce));
         const float remaining = first.JumpTime - static_cast<float>(engine::Time::TimeSinceStart());
-        playerItem->Jump(force, remaining + JumpDelay);
+        playerItem->Jump(force, remaining + run_.JumpDelay);
     }
 }
 
 void PlayerLine::RemovePlayerItem(PlayerItem* playerItem)
 {
-    auto it = std::find_if(playerItems.begin(), playerItems.end(), [playerItem](const auto& r) { return r.Get() == playerItem; });
-    if (it == playerItems.end()) return;
-    playerItems.erase(it);
+    auto it = std::find_if(run_.playerItems.begin(), run_.playerItems.end(),
+                           [playerItem](const auto& r) { return r.Get() == playerItem; });
+    if (it == run_.playerItems.end()) return;
+    run_.playerItems.erase(it);
     OnPlayerItemsCountChanged();
 }
 
@@ -366,9 +379,9 @@ void PlayerLine::ClearDead()
 {
     bool removed = false;
     for (int i = Count() - 1; i >= 0; --i) {
-        PlayerItem* item = playerItems[static_cast<std::size_t>(i)].Get();
+        PlayerItem* item = run_.playerItems[static_cast<std::size_t>(i)].Get();
         if (item && !item->IsDead()) continue;
-        playerItems.erase(playerItems.begin() + i);
+        run_.playerItems.erase(run_.playerItems.begin() + i);
         removed = true;
     }
     if (removed) OnPlayerItemsCountChanged();
@@ -376,30 +389,30 @@ void PlayerLine::ClearDead()
 
 void PlayerLine::OnPlayerItemsCountChanged()
 {
-    for (std::size_t i = 0; i < playerItems.size(); ++i) {
-        PlayerItem* item = playerItems[i].Get();
+    for (std::size_t i = 0; i < run_.playerItems.size(); ++i) {
+        PlayerItem* item = run_.playerItems[i].Get();
         if (!item) continue;
         item->SetLine(this);
         item->SetPositionIndex(static_cast<int>(i));
-        PlayerItem* ahead = i > 0 ? playerItems[i - 1].Get() : nullptr;
+        PlayerItem* ahead = i > 0 ? run_.playerItems[i - 1].Get() : nullptr;
         item->FollowOn(ahead);
     }
-    if (!playerItems.empty())
-        if (PlayerItem* last = playerItems.back().Get()) last->ClearPreviousPlayerItem();
+    if (!run_.playerItems.empty())
+        if (PlayerItem* last = run_.playerItems.back().Get()) last->ClearPreviousPlayerItem();
 }
 
 void PlayerLine::OnGroundStateChanged(bool onGround)
 {
     if (onGround) {
-        _gravityCurrent = _playerController ? _playerController->GravityDefault() : _gravityCurrent;
-        _jumpState = JumpStates::Ground;
-        if (scheduleJump && timeSinceClick < preJumpTime) Jump("buffered");
-        scheduleJump = false;
-        if (_soundManager)
-            _soundManager->PlaySound(WaterIdleSound, Audio::PlayModes::Loop, Audio::SoundOutputMixers::Effects, 1.f, 1.f);
-        if (_playerController) _playerController->OnLineLanded();
-    } else if (_soundManager) {
-        _soundManager->StopSound(WaterIdleSound);
+        run_._gravityCurrent = run_._playerController ? run_._playerController->GravityDefault() : run_._gravityCurrent;
+        run_._jumpState = JumpStates::Ground;
+        if (run_.scheduleJump && run_.timeSinceClick < data.preJumpTime) Jump("buffered");
+        run_.scheduleJump = false;
+        if (Sounds())
+            Sounds()->PlaySound(WaterIdleSound, Audio::PlayModes::Loop, Audio::SoundOutputMixers::Effects, 1.f, 1.f);
+        if (run_._playerController) run_._playerController->OnLineLanded();
+    } else if (Sounds()) {
+        Sounds()->StopSound(WaterIdleSound);
     }
 }
 
@@ -407,27 +420,28 @@ void PlayerLine::Step(float dt)
 {
     PlayerItem* head = Head();
     const bool grounded = head && head->IsOnTheGround();
-    liftingTime -= dt;
-    if (grounded != isOnTheGround) {
-        isOnTheGround = grounded;
+    run_.liftingTime -= dt;
+    if (grounded != run_.isOnTheGround) {
+        run_.isOnTheGround = grounded;
         OnGroundStateChanged(grounded);
     }
-    if (!_playerController) return;
-    FirstPosX = _playerController->PositionX() + linesOffet * static_cast<float>(LineIndex);
+    if (!run_._playerController) return;
+    run_.FirstPosX = run_._playerController->PositionX() + run_.linesOffet * static_cast<float>(run_.LineIndex);
     if (head) {
         engine::RaycastHit hit;
         if (engine::Physics::Raycast(head->GetTransform()->Position(), {0.f, -1.f, 0.f}, hit, 100.f, GroundLayerMask))
-            groundPosition = {hit.point.x, hit.point.y, 0.f};
+            run_.groundPosition = {hit.point.x, hit.point.y, 0.f};
     }
-    const float speed = _playerController->MovementSpeedCurrent();
-    for (std::size_t i = 0; i < playerItems.size(); ++i) {
-        PlayerItem* item = playerItems[i].Get();
+    const float speed = run_._playerController->MovementSpeedCurrent();
+    for (std::size_t i = 0; i < run_.playerItems.size(); ++i) {
+        PlayerItem* item = run_.playerItems[i].Get();
         engine::Rigidbody* body = item ? item->ItemRigidBody() : nullptr;
         if (!body) continue;
         const glm::vec3 p = body->Position();
-        const float targetX = FirstPosX - itemsInterval * static_cast<float>(i);
+        const float targetX = run_.FirstPosX - run_.itemsInterval * static_cast<float>(i);
         const glm::vec3 v = body->Velocity();
-        body->SetVelocity({(targetX - p.x) * 1.5f + speed, v.y, _positionChangeSpeedMultipler * (PositionZ - p.z)});
+        body->SetVelocity(
+            {(targetX - p.x) * 1.5f + speed, v.y, run_._positionChangeSpeedMultipler * (run_.PositionZ - p.z)});
     }
 }
 
@@ -441,12 +455,16 @@ void PlayerController::GroundEffects::SetEnabled(bool value)
         if (engine::ParticleSystem* ps = ref.Get()) ps->Emission().enabled = value;
 }
 
+Audio::SoundManager* PlayerController::Sounds() const
+{
+    return run_._container.Get<Audio::SoundManager>();
+}
+
 void PlayerController::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
     run_._container = MinigameCommons::ContainerHandle(container, lifetime);
     run_.itemsPool = container->GetService<PlayerItemsPool>();
     run_.gameManager = container->GetService<GameManager>();
-    run_._soundManager = container->GetService<Audio::SoundManager>();
     if (run_.gameManager) run_.playerSettings = run_.gameManager->LocalGameConfig().PlayerSettings;
     run_.playerLines.reserve(4);
     run_.groundEffects.reserve(4);
@@ -511,8 +529,7 @@ void PlayerController::OnPlayerLinesCountChanged()
     for (int i = 0; i < count; ++i) {
         PlayerLine* line = run_.playerLines[static_cast<std::size_t>(i)].Get();
         if (!line) continue;
-        line->LineIndex = i;
-        line->PositionZ = count == 1 ? 0.f : (i == 0 ? -LaneZ : LaneZ);
+        line->SetPlace(i, count == 1 ? 0.f : (i == 0 ? -LaneZ : LaneZ));
     }
     while (static_cast<int>(run_.groundEffects.size()) > count) {
         if (engine::Transform* proxy = run_.groundEffects.back().ProxyTransform.Get())
@@ -538,7 +555,7 @@ void PlayerController::AddPlayerItems(int count)
         if (line && run_.itemsPool) {
             const PlayerItem* last = line->Count() ? line->PlayerItems().back().Get() : nullptr;
             glm::vec3 at = last && last->ItemRigidBody() ? last->ItemRigidBody()->Position() : GetTransform()->Position();
-            at.z = line->PositionZ;
+            at.z = line->PositionZ();
             item = dynamic_cast<PlayerItem*>(run_.itemsPool->SpawnObject(at, true));
         }
         if (item) {
@@ -554,7 +571,7 @@ PlayerItem* PlayerController::CreatePlayerItem(PlayerLine* line)
     if (!line || !run_.itemsPool) return nullptr;
     const PlayerItem* last = line->Count() ? line->PlayerItems().back().Get() : nullptr;
     glm::vec3 at = last && last->ItemRigidBody() ? last->ItemRigidBody()->Position() : GetTransform()->Position();
-    at.z = line->PositionZ;
+    at.z = line->PositionZ();
     auto* item = dynamic_cast<PlayerItem*>(run_.itemsPool->SpawnObject(at, true));
     if (!item) return nullptr;
     item->Setup(this);
@@ -605,8 +622,7 @@ void PlayerController::RemovePlayerItem(PlayerItem* playerItem)
         playerItem->Kill();
     }
     ClearDead();
-    if (run_._soundManager)
-        run_._soundManager->PlaySound(RockSound, Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects, 1.f, 1.f);
+    if (Sounds()) Sounds()->PlaySound(RockSound, Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects, 1.f, 1.f);
     if (head && run_.gameManager) run_.gameManager->AttemptFailed();
 }
 
@@ -675,9 +691,9 @@ void PlayerController::TryToJump()
     for (const auto& ref : run_.playerLines)
         if (PlayerLine* line = ref.Get()) jumped = line->TryToJump() || jumped;
     if (!jumped) return;
-    if (run_._soundManager && !data.jumpSet.IsEmpty())
-        run_._soundManager->PlaySound(data.jumpSet.GetValue(), Audio::PlayModes::Single,
-                                      Audio::SoundOutputMixers::Effects, 1.f, 1.f);
+    if (Sounds() && !data.jumpSet.IsEmpty())
+        Sounds()->PlaySound(data.jumpSet.GetValue(), Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects, 1.f,
+                            1.f);
     if (run_.gameManager) run_.gameManager->IncreaseGameDataParam("JUMPCOUNT", 1);
 }
 
@@ -691,9 +707,9 @@ void PlayerController::OnLineLanded()
 {
     if (run_.elpasedTimeFromPrevLandingSound <= data.minLandingSoundPeriod) return;
     run_.elpasedTimeFromPrevLandingSound = 0.f;
-    if (run_._soundManager && !data.landSet.IsEmpty())
-        run_._soundManager->PlaySound(data.landSet.GetValue(), Audio::PlayModes::Single,
-                                      Audio::SoundOutputMixers::Effects, 1.f, 1.f);
+    if (Sounds() && !data.landSet.IsEmpty())
+        Sounds()->PlaySound(data.landSet.GetValue(), Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects, 1.f,
+                            1.f);
 }
 
 void PlayerController::FixedUpdate()

@@ -143,7 +143,7 @@ private:
         bool isDead{true};
         bool isOnTheGround{};
         JumpQueue jumpDatas{};
-        EffectsPool* _effectsPool{};
+        engine::Ref<EffectsPool> _effectsPool;
         engine::Ref<PlayerController> _playerControllerOwner{};
         engine::Ref<PlayerLine> lineOwner{};
         glm::vec3 _groundNormal{0.f, 1.f, 0.f};
@@ -169,30 +169,39 @@ public:
     static constexpr bool CopyStartsFresh = true;
     enum class JumpStates : int { Ground = 0, Jump1 = 1, Jump2 = 2 };
 
-    // The same for all lines: each line's initialisation takes them from the player's settings.
-    float jumpHeight = 13.f;
-    float JumpDelay = 0.1f;
-    float jumpForcePercentReduction = 0.03f;
-    float linesOffet = 0.f;
+    struct Data {
+        // How long before landing a tap is kept for a jump on touching the ground.
+        float preJumpTime = 0.2f;
 
-    float preJumpTime = 0.2f;
-    int LineIndex = 0;
-    float FirstPosX = 0.f;
-    float PositionZ = 0.f;
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("preJumpTime", &Data::preJumpTime));
+        }
+    };
+    Data data;
 
     static float CalculateLiftingTime(float height, float gravity);
     static float CalculateVelocityToLift(float height, float gravity);
 
-    const std::vector<engine::Ref<PlayerItem>>& PlayerItems() const { return playerItems; }
-    int Count() const { return static_cast<int>(playerItems.size()); }
-    PlayerItem* Head() const { return playerItems.empty() ? nullptr : playerItems.front().Get(); }
-    bool IsOnTheGround() const { return isOnTheGround; }
-    glm::vec3 GroundPosition() const { return groundPosition; }
-    float GravityCurrent() const { return _gravityCurrent; }
-    JumpStates JumpState() const { return _jumpState; }
-    float LiftingTime() const { return liftingTime; }
-    float TimeSinceClick() const { return timeSinceClick; }
-    PlayerController* PlayerControllerOwner() const { return _playerController; }
+    const std::vector<engine::Ref<PlayerItem>>& PlayerItems() const { return run_.playerItems; }
+    int Count() const { return static_cast<int>(run_.playerItems.size()); }
+    PlayerItem* Head() const { return run_.playerItems.empty() ? nullptr : run_.playerItems.front().Get(); }
+    bool IsOnTheGround() const { return run_.isOnTheGround; }
+    glm::vec3 GroundPosition() const { return run_.groundPosition; }
+    float GravityCurrent() const { return run_._gravityCurrent; }
+    JumpStates JumpState() const { return run_._jumpState; }
+    float LiftingTime() const { return run_.liftingTime; }
+    float TimeSinceClick() const { return run_.timeSinceClick; }
+    PlayerController* PlayerControllerOwner() const { return run_._playerController; }
+    // The line's place in the train, which the owner sets whenever the lines change.
+    int LineIndex() const { return run_.LineIndex; }
+    float PositionZ() const { return run_.PositionZ; }
+    void SetPlace(int lineIndex, float positionZ)
+    {
+        run_.LineIndex = lineIndex;
+        run_.PositionZ = positionZ;
+    }
 
     bool TryToJump();
     void Jump(const char* source);
@@ -203,7 +212,7 @@ public:
     void SetItemsTransparency(float percent);
     // The controller's step for this line.
     void Step(float dt);
-    void AddClickTime(float dt) { timeSinceClick += dt; }
+    void AddClickTime(float dt) { run_.timeSinceClick += dt; }
     // Dead items, last index first.
     void ClearDead();
 
@@ -212,27 +221,41 @@ public:
     void Dispose() override;
 
 private:
+    // Asked of the container each time: a service pointer kept past its container dangles.
+    Audio::SoundManager* Sounds() const;
     void OnPlayerItemsCountChanged();
     void OnGroundStateChanged(bool onGround);
     void OnImmortalityChanged(bool added);
     engine::Routine FadeRoutine();
 
-    float itemsInterval = 5.f;
-    float _fadeTimeElapsed = 0.f;
-    engine::RoutineHandle _collisionInvulnerabilityCorr;
-    glm::vec3 groundPosition{0.f};
-    float _positionChangeSpeedMultipler = 0.f;
-    float _gravityCurrent = -400.f;
-    std::vector<engine::Ref<PlayerItem>> playerItems;
-    JumpStates _jumpState = JumpStates::Ground;
-    Audio::SoundManager* _soundManager = nullptr;
-    bool isOnTheGround = false;
-    float timeSinceClick = std::numeric_limits<float>::max();
-    bool scheduleJump = false;
-    float liftingTime = 0.f;
-    GameManager* _gameManager = nullptr;
-    PlayerController* _playerController = nullptr;
-    float jumpGroundPos = 0.f;
+    struct Run {
+        // Taken from the player's settings at initialisation, the same for all lines.
+        float jumpHeight = 13.f;
+        float JumpDelay = 0.1f;
+        float jumpForcePercentReduction = 0.03f;
+        float linesOffet = 0.f;
+        float itemsInterval = 5.f;
+        float _positionChangeSpeedMultipler = 0.f;
+
+        int LineIndex = 0;
+        float FirstPosX = 0.f;
+        float PositionZ = 0.f;
+        float _fadeTimeElapsed = 0.f;
+        engine::RoutineHandle _collisionInvulnerabilityCorr;
+        glm::vec3 groundPosition{0.f};
+        float _gravityCurrent = -400.f;
+        std::vector<engine::Ref<PlayerItem>> playerItems;
+        JumpStates _jumpState = JumpStates::Ground;
+        MinigameCommons::ContainerHandle container;
+        bool isOnTheGround = false;
+        float timeSinceClick = std::numeric_limits<float>::max();
+        bool scheduleJump = false;
+        float liftingTime = 0.f;
+        engine::Ref<GameManager> _gameManager;
+        engine::Ref<PlayerController> _playerController;
+        float jumpGroundPos = 0.f;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class PlayerController : public ExtendedComponent, public MinigameCommons::IDependency, public MinigameCommons::ITypeProvider {
@@ -316,6 +339,8 @@ public:
     void Update() override;
 
 private:
+    // Asked of the container each time: a service pointer kept past its container dangles.
+    Audio::SoundManager* Sounds() const;
     void RecalculateParams();
     PlayerLine* CreatePlayerLine();
     void OnPlayerLinesCountChanged();
@@ -343,9 +368,8 @@ private:
         float positionX{};
         std::vector<engine::Ref<PlayerLine>> playerLines{};
         rx::ReactiveProperty<int> playerItemsCount{};
-        PlayerItemsPool* itemsPool{};
-        GameManager* gameManager{};
-        Audio::SoundManager* _soundManager{};
+        engine::Ref<PlayerItemsPool> itemsPool;
+        engine::Ref<GameManager> gameManager;
         MinigameCommons::ContainerHandle _container{};
         float elpasedTimeFromPrevLandingSound{};
         PlayerSettings playerSettings{};
@@ -368,7 +392,7 @@ public:
 
 private:
     struct Run {
-        GameManager* gameManager{};
+        engine::Ref<GameManager> gameManager;
         rx::CompositeDisposable _touch{};
     };
     engine::Fresh<Run> run_;

@@ -44,13 +44,13 @@ void BreakLevelObjects(const ChunkGenerator* generator, Select select)
 void LongTaleBoosterActor::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
     MinigameBoosterActor::DependencyInitialize(container, lifetime);
-    _gameManager = container->GetService<GameManager>();
+    run_._gameManager = container->GetService<GameManager>();
 }
 
 void LongTaleBoosterActor::StateActive()
 {
     MinigameBoosterActor::StateActive();
-    if (_gameManager) _gameManager->AddPlayerItems(longTaleData._addAmount);
+    if (run_._gameManager) run_._gameManager->AddPlayerItems(longTaleData._addAmount);
     PlayOnce(Sound(), "shared_powerup_powerupScoreIn");
 }
 
@@ -58,8 +58,8 @@ void InvulnerabilityBoosterActor::DependencyInitialize(MinigameCommons::IDepende
                                                        rx::CompositeDisposable* lifetime)
 {
     MinigameBoosterActor::DependencyInitialize(container, lifetime);
-    _gameManager = container->GetService<GameManager>();
-    _chunkGenerator = container->GetService<ChunkGenerator>();
+    run_._gameManager = container->GetService<GameManager>();
+    run_._chunkGenerator = container->GetService<ChunkGenerator>();
 }
 
 void InvulnerabilityBoosterActor::StateActive()
@@ -70,10 +70,10 @@ void InvulnerabilityBoosterActor::StateActive()
 
 void InvulnerabilityBoosterActor::StateCooldown()
 {
-    PlayerController* train = _gameManager ? _gameManager->Player() : nullptr;
-    if (train && _gameManager->MinigameState().Value() == MinigameStates::Active) {
+    PlayerController* train = run_._gameManager ? run_._gameManager->Player() : nullptr;
+    if (train && run_._gameManager->MinigameState().Value() == MinigameStates::Active) {
         const glm::vec3 at = train->GetTransform()->Position();
-        BreakLevelObjects(_chunkGenerator, [this, at](float x) {
+        BreakLevelObjects(run_._chunkGenerator, [this, at](float x) {
             return std::abs(x - at.x) <= invulnerabilityData._endBreakObjectDistance;
         });
         if (engine::ParticleSystem* particles = invulnerabilityData._breakParticles.Get()) {
@@ -179,17 +179,17 @@ void PowerWaveBoosterActor::PlaceWaves()
 void SuperJumpBooster::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
     MinigameBoosterActor::DependencyInitialize(container, lifetime);
-    gameManager = container->GetService<GameManager>();
-    chunkGenerator = container->GetService<ChunkGenerator>();
+    run_.gameManager = container->GetService<GameManager>();
+    run_.chunkGenerator = container->GetService<ChunkGenerator>();
 }
 
 void SuperJumpBooster::StateActive()
 {
     MinigameBoosterActor::StateActive();
-    PlayerController* train = gameManager ? gameManager->Player() : nullptr;
-    if (!train || !chunkGenerator) return;
+    PlayerController* train = run_.gameManager ? run_.gameManager->Player() : nullptr;
+    if (!train || !run_.chunkGenerator) return;
     const float x = train->PositionX();
-    const Chunk* chunk = chunkGenerator->GetChunkOnPositionX(x);
+    const Chunk* chunk = run_.chunkGenerator->GetChunkOnPositionX(x);
     if (chunk && chunk->EndWorldPosition().x - x < superJumpData.minJumpDist) chunk = chunk->NextChunk();
     if (!chunk) return;
     train->TryToSuperJump(chunk->EndWorldPosition(), superJumpData.jumpHeight);

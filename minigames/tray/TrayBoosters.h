@@ -37,7 +37,10 @@ public:
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
 
 private:
-    GameManager* _gameManager = nullptr;
+    struct Run {
+        engine::Ref<GameManager> _gameManager;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class InvulnerabilityBoosterActor : public Minigames::Framework::MinigameBoosterActor {
@@ -59,8 +62,11 @@ public:
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
 
 private:
-    GameManager* _gameManager = nullptr;
-    ChunkGenerator* _chunkGenerator = nullptr;
+    struct Run {
+        engine::Ref<GameManager> _gameManager;
+        engine::Ref<ChunkGenerator> _chunkGenerator;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class PowerWaveBoosterActor : public Minigames::Framework::MinigameBoosterActor {
@@ -103,8 +109,8 @@ private:
         std::array<engine::Ref<engine::GameObject>, 2> _particleInstances{};
         glm::vec3 _playerWorldPos{};
         float _wavePosX{};
-        GameManager* _gameManager{};
-        ChunkGenerator* _chunkGenerator{};
+        engine::Ref<GameManager> _gameManager;
+        engine::Ref<ChunkGenerator> _chunkGenerator;
         // The final run, a frame-driven step kept in place; below 0 while it does not run.
         float _finalRunElapsed{-1.f};
         bool _finalFirstFrame{};
@@ -134,8 +140,11 @@ public:
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
 
 private:
-    GameManager* gameManager = nullptr;
-    ChunkGenerator* chunkGenerator = nullptr;
+    struct Run {
+        engine::Ref<GameManager> gameManager;
+        engine::Ref<ChunkGenerator> chunkGenerator;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class GoldenGiftBoosterActor : public Minigames::Framework::MinigameBoosterActor {};

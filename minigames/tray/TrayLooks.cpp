@@ -31,64 +31,70 @@ using Minigames::Framework::MinigameStates;
 void PlayerItemVisualSwitcher::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                                     rx::CompositeDisposable* lifetime)
 {
-    _gameManager = container->GetService<GameManager>();
-    _playerItem = GetComponentInParent<PlayerItem>(true);
-    if (PlayerItem* item = _playerItem.Get()) {
-        _isDead = item->IsDead();
-        _positionIndex = item->PositionIndex();
+    run_._gameManager = container->GetService<GameManager>();
+    run_._playerItem = GetComponentInParent<PlayerItem>(true);
+    if (PlayerItem* item = run_._playerItem.Get()) {
+        run_._isDead = item->IsDead();
+        run_._positionIndex = item->PositionIndex();
     }
-    if (_gameManager) {
-        _gameManager->Modificators().ObserveAdd().Subscribe([this](const auto&) { UpdateVisual(); }).AddTo(*lifetime);
-        _gameManager->Modificators().ObserveRemove().Subscribe([this](const auto&) { UpdateVisual(); }).AddTo(*lifetime);
+    if (run_._gameManager) {
+        run_._gameManager->Modificators()
+            .ObserveAdd()
+            .Subscribe([this](const auto&) { UpdateVisual(); })
+            .AddTo(*lifetime);
+        run_._gameManager->Modificators()
+            .ObserveRemove()
+            .Subscribe([this](const auto&) { UpdateVisual(); })
+            .AddTo(*lifetime);
     }
     UpdateVisual();
 }
 
 void PlayerItemVisualSwitcher::OnPlayerItemDeath(bool isDead)
 {
-    _isDead = isDead;
+    run_._isDead = isDead;
     if (!isDead && !data.tailNormal.empty())
-        _tailRandomIndex = engine::Random::Range(0, static_cast<int>(data.tailNormal.size()));
+        run_._tailRandomIndex = engine::Random::Range(0, static_cast<int>(data.tailNormal.size()));
     UpdateVisual();
 }
 
 void PlayerItemVisualSwitcher::OnPositionIndexChanged(int index)
 {
-    _positionIndex = index;
+    run_._positionIndex = index;
     UpdateVisual();
 }
 
 void PlayerItemVisualSwitcher::UpdateVisual()
 {
-    const bool has = _gameManager != nullptr;
-    const bool noShield = !has || !_gameManager->IsPlayerHasShield();
-    const bool head = _positionIndex == 0;
+    const bool has = run_._gameManager != nullptr;
+    const bool noShield = !has || !run_._gameManager->IsPlayerHasShield();
+    const bool head = run_._positionIndex == 0;
     bool shown = false;
     for (const ModificatorsConfigs& config : data._modificatorsConfigs) {
-        const bool show = has && _gameManager->HasModificator(config.Modificator) && config.IsHead == head;
+        const bool show = has && run_._gameManager->HasModificator(config.Modificator) && config.IsHead == head;
         if (engine::GameObject* root = config.ModelRoot.Get()) root->SetActive(show);
         if (show) {
             shown = true;
             break;
         }
     }
-    if (engine::GameObject* headModel = data._headDefault.Get()) headModel->SetActive(!shown && head && !_isDead);
+    if (engine::GameObject* headModel = data._headDefault.Get()) headModel->SetActive(!shown && head && !run_._isDead);
     for (std::size_t j = 0; j < data.tailNormal.size(); ++j)
         if (engine::GameObject* tail = data.tailNormal[j].Get())
-            tail->SetActive(!head && static_cast<int>(j) == _tailRandomIndex && noShield && !_isDead);
+            tail->SetActive(!head && static_cast<int>(j) == run_._tailRandomIndex && noShield && !run_._isDead);
 }
 
 // ---- score label
 
 void TrayMultiplierCounter::UpdateCounter(int value)
 {
-    if (value > prevValue)
+    if (value > run_.prevValue)
         if (auto* a = data.greenAnimation.Get()) a->SetEndState(0.f);
-    if (value < prevValue)
+    if (value < run_.prevValue)
         if (auto* a = data.redAnimation.Get()) a->SetEndState(0.f);
     if (auto* a = data.scaleAnimation.Get()) a->SetEndState(0.f);
     if (engine::Text* text = data.counter.Get()) text->SetText("x" + std::to_string(value));
-    prevValue = value;
+    run_.prevValue = value;
 }
 
 std::vector<MinigameCommons::ServiceRef> ScoreLabel::GetTypes() { return {MinigameCommons::ServiceRef::Of<ScoreLabel>(this)}; }
@@ -172,9 +178,12 @@ void ScoreLabel::OnScoreEmitted(const Minigames::Framework::MinigameScoreData& d
 
 void TrayDamageFrame::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
-    _miniGameManager = container->GetService<Minigames::Framework::IMinigameManager>();
-    if (!_miniGameManager) return;
-    _miniGameManager->AttemptsLeft().AsObservable().Pairwise()
+    run_.container = MinigameCommons::ContainerHandle(container, lifetime);
+    auto* manager = container->GetService<Minigames::Framework::IMinigameManager>();
+    if (!manager) return;
+    manager->AttemptsLeft()
+        .AsObservable()
+        .Pairwise()
         .Subscribe([this](const rx::Pair<int>& p) {
             if (p.Current < p.Previous) OnAttemptFailed();
         })
@@ -183,18 +192,20 @@ void TrayDamageFrame::DependencyInitialize(MinigameCommons::IDependencyContainer
 
 void TrayDamageFrame::OnAttemptFailed()
 {
-    ++_flashes;
+    ++run_._flashes;
     MBTweenAnimation* animation = data.showHideAnimation.Get();
     if (!animation) return;
     animation->SetEndStateImmediately();
     animation->SetBeginState(0.f);
-    if (_miniGameManager) _miniGameManager->AnimationPlaying(animation->TotalDuration());
+    // Asked of the scene each time: the frame may flash on after its container is gone.
+    if (auto* manager = run_.container.Get<Minigames::Framework::IMinigameManager>())
+        manager->AnimationPlaying(animation->TotalDuration());
 }
 
 void TrayHUD::Dispose()
 {
     MinigameHUD::Dispose();
-    if (engine::Button* button = restartButton.Get()) button->OnClick().RemoveAllListeners();
+    if (engine::Button* button = hudData.restartButton.Get()) button->OnClick().RemoveAllListeners();
 }
 
 // ---- camera
@@ -206,22 +217,24 @@ std::vector<MinigameCommons::ServiceRef> CameraController::GetTypes()
 
 void CameraController::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable*)
 {
-    gameManager = container->GetService<GameManager>();
-    chunkGenerator = container->GetService<ChunkGenerator>();
+    run_.gameManager = container->GetService<GameManager>();
+    run_.chunkGenerator = container->GetService<ChunkGenerator>();
 }
 
 void CameraController::LateUpdate()
 {
-    if (!chunkGenerator || !gameManager || gameManager->MinigameState().Value() != MinigameStates::Active) return;
-    PlayerController* train = gameManager->Player();
+    if (!run_.chunkGenerator || !run_.gameManager ||
+        run_.gameManager->MinigameState().Value() != MinigameStates::Active)
+        return;
+    PlayerController* train = run_.gameManager->Player();
     if (!train) return;
-    groundPos = train->GroundPosition();
+    run_.groundPos = train->GroundPosition();
     engine::Transform* transform = GetTransform();
     const glm::vec3 current = transform->Position();
     const float dt = engine::Time::DeltaTime();
-    targetPosX = SmoothDamp(current.x, groundPos.x, velocityX, data.smoothTimeX, dt);
-    targetPosY = SmoothDamp(current.y, groundPos.y, velocityY, data.smoothTimeY, dt);
-    transform->SetPosition({targetPosX, targetPosY, 0.f});
+    run_.targetPosX = SmoothDamp(current.x, run_.groundPos.x, run_.velocityX, data.smoothTimeX, dt);
+    run_.targetPosY = SmoothDamp(current.y, run_.groundPos.y, run_.velocityY, data.smoothTimeY, dt);
+    transform->SetPosition({run_.targetPosX, run_.targetPosY, 0.f});
 }
 
 // ---- developer overlay and leftovers
@@ -303,14 +316,15 @@ void TrayGameDebugInfo::ShowModificators()
 
 void MainMenu::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
-    gameManager = container->GetService<GameManager>();
-    if (gameManager) gameManager->Score().AsObservable().Subscribe([this](int s) { cachedScore = s; }).AddTo(*lifetime);
+    run_.gameManager = container->GetService<GameManager>();
+    if (run_.gameManager)
+        run_.gameManager->Score().AsObservable().Subscribe([this](int s) { run_.cachedScore = s; }).AddTo(*lifetime);
     if (engine::Button* button = data.startButton.Get()) button->OnClick().AddListener([] {});
 }
 
 void MainMenu::OnEnable()
 {
-    if (engine::Text* text = data.scoresText.Get()) text->SetText(std::to_string(cachedScore));
+    if (engine::Text* text = data.scoresText.Get()) text->SetText(std::to_string(run_.cachedScore));
 }
 
 void MainMenu::Dispose()

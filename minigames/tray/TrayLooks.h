@@ -5,6 +5,7 @@
 
 #include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
+#include "frame/ContainerHandle.h"
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
 #include "minigames/framework/MinigameContract.h"
@@ -38,24 +39,29 @@ public:
         engine::Ref<engine::GameObject> _headDefault;
         std::vector<engine::Ref<engine::GameObject>> tailNormal;
         std::vector<ModificatorsConfigs> _modificatorsConfigs;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
     };
     Data data;
 
     void OnPlayerItemDeath(bool isDead);
     void OnPositionIndexChanged(int index);
     void UpdateVisual();
-    int TailRandomIndex() const { return _tailRandomIndex; }
+    int TailRandomIndex() const { return run_._tailRandomIndex; }
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
     void Dispose() override {}
 
 private:
-    GameManager* _gameManager = nullptr;
-    engine::Ref<PlayerItem> _playerItem;
-    int _positionIndex = 0;
-    int _tailRandomIndex = 0;
-    bool _isDead = true;
+    struct Run {
+        engine::Ref<GameManager> _gameManager;
+        engine::Ref<PlayerItem> _playerItem;
+        int _positionIndex = 0;
+        int _tailRandomIndex = 0;
+        bool _isDead = true;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class TrayMultiplierCounter : public engine::Component {
@@ -65,14 +71,19 @@ public:
         engine::Ref<MBTweenAnimationAbstract> greenAnimation;
         engine::Ref<MBTweenAnimationAbstract> scaleAnimation;
         engine::Ref<engine::Text> counter;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
     };
     Data data;
 
     void UpdateCounter(int value);
-    int PrevValue() const { return prevValue; }
+    int PrevValue() const { return run_.prevValue; }
 
 private:
-    int prevValue = 1;
+    struct Run {
+        int prevValue = 1;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class ScoreLabel : public IntMovingPointsReceptacle, public MinigameCommons::ITypeProvider {
@@ -105,7 +116,7 @@ private:
     void OnScoreEmitted(const Minigames::Framework::MinigameScoreData& data);
     void OnPlayerControllerChanged(class PlayerController* playerController);
     struct Run {
-        GameManager* _gameManager{};
+        engine::Ref<GameManager> _gameManager;
         rx::CompositeDisposable _playerDisposable{};
         rx::ReactiveProperty<int> _score{};
     };
@@ -116,10 +127,12 @@ class TrayDamageFrame : public engine::Component, public MinigameCommons::IDepen
 public:
     struct Data {
         engine::Ref<MBTweenAnimation> showHideAnimation;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
     };
     Data data;
 
-    int Flashes() const { return _flashes; }
+    int Flashes() const { return run_._flashes; }
     void OnAttemptFailed();
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
@@ -127,13 +140,23 @@ public:
     void Dispose() override {}
 
 private:
-    Minigames::Framework::IMinigameManager* _miniGameManager = nullptr;
-    int _flashes = 0;
+    struct Run {
+        MinigameCommons::ContainerHandle container;
+        int _flashes = 0;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class TrayHUD : public Minigames::Framework::MinigameHUD {
 public:
-    engine::Ref<engine::Button> restartButton;
+    // Beside the HUD's own data.
+    struct Data {
+        engine::Ref<engine::Button> restartButton;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data hudData;
+
     void Dispose() override;
 };
 
@@ -159,13 +182,16 @@ public:
     void LateUpdate() override;
 
 private:
-    float velocityX = 0.f;
-    float velocityY = 0.f;
-    float targetPosX = 0.f;
-    float targetPosY = 0.f;
-    ChunkGenerator* chunkGenerator = nullptr;
-    GameManager* gameManager = nullptr;
-    glm::vec3 groundPos{0.f};
+    struct Run {
+        float velocityX = 0.f;
+        float velocityY = 0.f;
+        float targetPosX = 0.f;
+        float targetPosY = 0.f;
+        engine::Ref<ChunkGenerator> chunkGenerator;
+        engine::Ref<GameManager> gameManager;
+        glm::vec3 groundPos{0.f};
+    };
+    engine::Fresh<Run> run_;
 };
 
 class TrayGameDebugInfo : public engine::Component, public MinigameCommons::IDependency {
@@ -174,6 +200,8 @@ public:
         engine::Ref<engine::GameObject> debugInfoRoot;
         engine::Ref<engine::Text> playTimeLabel, milestoneInfoLabel, playerSpeedLabel, scoreMultipler,
             modificatorsLabel;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
     };
     Data data;
 
@@ -187,7 +215,7 @@ public:
 private:
     void ShowModificators();
     struct Run {
-        GameManager* gameManager{};
+        engine::Ref<GameManager> gameManager;
         rx::CompositeDisposable playerDisposable{};
         int _milestone{};
         float _progress{};
@@ -200,6 +228,8 @@ public:
     struct Data {
         engine::Ref<engine::Button> startButton;
         engine::Ref<engine::Text> scoresText;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
     };
     Data data;
 
@@ -209,14 +239,19 @@ public:
     void Dispose() override;
 
 private:
-    GameManager* gameManager = nullptr;
-    int cachedScore = 0;
+    struct Run {
+        engine::Ref<GameManager> gameManager;
+        int cachedScore = 0;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class UIManager : public engine::Component, public MinigameCommons::IDependency, public MinigameCommons::ITypeProvider {
 public:
     struct Data {
         std::vector<engine::Ref<engine::GameObject>> statesUI;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
     };
     Data data;
 

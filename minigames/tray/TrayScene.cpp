@@ -541,7 +541,7 @@ void BuildScreen(engine::Transform* root, engine::Transform* templates)
     namespace Hud = Minigames::Framework::Hud;
     auto* hud = Hud::BuildHud<TrayHUD>(c, "TrayHUD");
     engine::Transform* hudRect = hud->GetTransform();
-    hud->restartButton = Hud::BuildButton(hudRect, "RestartButton", "RunPopup_Restart", Hud::UnderPause);
+    hud->hudData.restartButton = Hud::BuildButton(hudRect, "RestartButton", "RunPopup_Restart", Hud::UnderPause);
 
     engine::RectTransform* scoreRect = engine::UiFactory::CreateRect(hudRect, "ScoreLabel", Hud::Score.size);
     Hud::Place(scoreRect, Hud::Score);
@@ -682,10 +682,12 @@ TrayScene BuildTrayScene(const TrayAssets& assets)
 
     engine::GameObject* managerObject = Child(root, "GameManager");
     scene.manager = managerObject->AddComponent<GameManager>();
-    scene.manager->playerPrefab = player;
-    scene.manager->startPoint = Child(root, "StartPoint", {0.f, ItemRadius, 0.f})->GetTransform();
-    scene.manager->_collisionInvulnerabilityTimer = 1.5f;
-    scene.manager->localGameConfig = assets.config;
+    scene.manager->gameData = {
+        .playerPrefab = player,
+        .startPoint = Child(root, "StartPoint", {0.f, ItemRadius, 0.f})->GetTransform(),
+        .collisionInvulnerabilityTimer = 1.5f,
+        .localGameConfig = assets.config,
+    };
     auto timings = std::make_shared<Minigames::Framework::MinigameBoosterTimmings>();
     for (const BoosterTimingData& row : assets.templates.timings)
         timings->BoosterTimings.push_back({row.name, 0, row.duration, row.cooldown});

@@ -12,18 +12,27 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace wnx::test {
 
 // The value `member` holds after reading `text` into a D (defaults elsewhere), written as a
-// stream writes it; the failure's message when the text does not read.
+// stream writes it (a glm vector as its components, space-separated, an enumeration as its
+// number); the failure's message when the text does not read.
 template <class D, class M>
 std::string ReadDataMember(std::string_view text, M D::*member)
 {
     const auto read = Minigames::Framework::ReadSettings<D>(text);
     if (!read) return read.Error().Message();
     std::ostringstream out;
-    out << (*read).*member;
+    const M& value = (*read).*member;
+    if constexpr (requires { M::length(); }) {
+        for (decltype(M::length()) i = 0; i < M::length(); ++i) out << (i ? " " : "") << value[i];
+    } else if constexpr (std::is_enum_v<M>) {
+        out << static_cast<std::underlying_type_t<M>>(value);
+    } else {
+        out << value;
+    }
     return out.str();
 }
 

@@ -77,4 +77,39 @@ TEST(DunkMasterDataTest, TheCameraTheMarkerTheCharacterAndTheControllerReadTheir
     wnx::test::ExpectDataReads(cases);
 }
 
+// The first motivation text, or what the reader refused.
+std::string FirstMotivation(std::string_view text)
+{
+    const auto read = Minigames::Framework::ReadSettings<DunkMaster::MotivationMessage::Data>(text);
+    if (!read) return read.Error().Message();
+    if (read->texts.empty()) return "none";
+    return std::to_string(read->texts.front().percentage) + " " + read->texts.front().text;
+}
+
+TEST(DunkMasterDataTest, TheSceneOnlyPiecesReadTheirMembersAndAWrongTypeNamesIt)
+{
+    using wnx::test::ReadDataMember;
+    const wnx::test::DataReadCase cases[] = {
+        {R"({"teamID": 2})", [](auto t) { return ReadDataMember(t, &DunkMaster::TeamZoneController::Data::teamID); },
+         "2"},
+        {R"({"teamID": "red"})",
+         [](auto t) { return ReadDataMember(t, &DunkMaster::TeamZoneController::Data::teamID); },
+         "teamID: expected a 32-bit integer, got a string"},
+        {R"({"offset": 2})", [](auto t) { return ReadDataMember(t, &DunkMaster::TailPartController::Data::offset); },
+         "2"},
+        {R"({"offset": 2})", [](auto t) { return ReadDataMember(t, &DunkMaster::TailPartController::Data::moveSpeed); },
+         "7"},
+        {R"({"removeScaleDelay": [0]})",
+         [](auto t) { return ReadDataMember(t, &DunkMaster::TailPartController::Data::moveSpeed); },
+         "removeScaleDelay: expected a number, got an array"},
+        {R"({"texts": [{"percentage": 40, "text": "Great!"}]})", FirstMotivation, "40 Great!"},
+        {R"({"cooldown": 1})", FirstMotivation, "none"},
+        {R"({"texts": [{"percentage": 40, "text": 3}]})", FirstMotivation,
+         "texts[0].text: expected a string, got an integer"},
+        {R"({"showTime": 2})", [](auto t) { return ReadDataMember(t, &DunkMaster::MotivationMessage::Data::showTime); },
+         "2"},
+    };
+    wnx::test::ExpectDataReads(cases);
+}
+
 } // namespace

@@ -365,7 +365,7 @@ TEST_F(DunkMasterTest, ATeamZonePaysAPointPerEntryAndTheAggregatorRanksPlayers)
     auto* aggregatorObject = engine::GameObject::Create("Players");
     aggregatorObject->SetActive(false);
     auto* players = aggregatorObject->AddComponent<PlayersAggregator>();
-    players->playerControllers = {scene.player};
+    players->data.playerControllers = {scene.player};
     aggregatorObject->SetActive(true);
     ASSERT_EQ(PlayersAggregator::instance.Get(), players);
     ASSERT_NE(players->MainPlayerData(), nullptr);
@@ -394,7 +394,7 @@ TEST_F(DunkMasterTest, ATailPartStandsWithinItsOffsetAndRunsAtTwiceIt)
     auto* body = partObject->AddComponent<engine::Rigidbody>();
     body->SetUseGravity(false);
     auto* part = partObject->AddComponent<TailPartController>();
-    part->head = scene.player;
+    part->data.head = scene.player;
     const glm::vec3 head = Player().GetTransform()->Position();
     for (float distance : {0.5f, 1.f, 1.5f, 2.f, 4.f}) {
         partObject->GetTransform()->SetPosition({head.x + distance, 0.f, head.z});
@@ -402,7 +402,7 @@ TEST_F(DunkMasterTest, ATailPartStandsWithinItsOffsetAndRunsAtTwiceIt)
         part->Update();
         const float d = glm::length(head - glm::vec3(head.x + distance, 0.f, head.z));
         const float expected = 7.f * std::clamp((d - 1.f) / 1.f, 0.f, 1.f);
-        EXPECT_NEAR(part->curMoveSpeed, expected, 1e-3f) << distance;
+        EXPECT_NEAR(part->CurMoveSpeed(), expected, 1e-3f) << distance;
     }
 }
 

@@ -17,25 +17,25 @@ TEST_F(TargetHitTest, ReachingTheTargetScoreRefillsTheTimeAndShakesTheKnivesOff)
 {
     BuildTargetHit();
     auto* timer = engine::GameObject::Create("Timer")->AddComponent<RechargableTimerController>();
-    timer->targetScore = 10;
-    timer->levelTime = 45.f;
-    timer->firstSceneName.clear();
+    timer->data.targetScore = 10;
+    timer->data.levelTime = 45.f;
+    timer->data.firstSceneName.clear();
     StartPlay();
-    Throws().curAutoThrowDelay = 1e6f;
+    Throws().SetAutoThrowDelay(1e6f);
     engine::Ref<ThrowObjectController> knife = ThrowAt(GooseFraction(), 1.f);
     ASSERT_TRUE(wnx::test::RunUntil([&] { return knife && knife->IsInTarget(); }, 120, "a caught knife"));
     Seconds(2.0);
     // The catch itself counted toward the target; the three hits start from a full one.
-    timer->curTarget = 10;
-    const float before = timer->curTime;
+    timer->SetCurTarget(10);
+    const float before = timer->CurTime();
     EXPECT_LT(before, 45.f);
-    for (int i = 0; i < 2; ++i) GameController::Run().OnScored.Invoke(4);
-    EXPECT_EQ(timer->curTarget, 2);
-    EXPECT_FLOAT_EQ(timer->curTime, before);
+    for (int i = 0; i < 2; ++i) GameController::Shared().OnScored.Invoke(4);
+    EXPECT_EQ(timer->CurTarget(), 2);
+    EXPECT_FLOAT_EQ(timer->CurTime(), before);
     EXPECT_FALSE(knife->IsFallen());
-    GameController::Run().OnScored.Invoke(4);
-    EXPECT_EQ(timer->curTarget, 10);
-    EXPECT_FLOAT_EQ(timer->curTime, 45.f);
+    GameController::Shared().OnScored.Invoke(4);
+    EXPECT_EQ(timer->CurTarget(), 10);
+    EXPECT_FLOAT_EQ(timer->CurTime(), 45.f);
     Step(2);
     EXPECT_TRUE(knife->IsFallen() || knife->IsKilled()) << "every caught knife falls";
     engine::Object::Destroy(timer->GetGameObject());
@@ -49,9 +49,12 @@ public:
         auto* go = engine::GameObject::Create("Gallery");
         auto* gallery = go->AddComponent<UnlockableWeaponsGalleryController>();
         for (int i = 0; i < sectionCount; ++i) {
-            gallery->sections.push_back(engine::GameObject::Create("Section" + std::to_string(i), go->GetTransform())->GetTransform());
-            gallery->uiSections.push_back(engine::GameObject::Create("Ui" + std::to_string(i), go->GetTransform())->GetTransform());
-            gallery->infoSections.push_back(engine::GameObject::Create("Info" + std::to_string(i), go->GetTransform()));
+            gallery->data.sections.push_back(
+                engine::GameObject::Create("Section" + std::to_string(i), go->GetTransform())->GetTransform());
+            gallery->data.uiSections.push_back(
+                engine::GameObject::Create("Ui" + std::to_string(i), go->GetTransform())->GetTransform());
+            gallery->data.infoSections.push_back(
+                engine::GameObject::Create("Info" + std::to_string(i), go->GetTransform()));
         }
         gallery->OnShowGallery();
         return gallery;
@@ -75,22 +78,23 @@ TEST_F(TargetHitGallery, ASwipePastEitherEndDoesNothingAndAnotherSlidesToTheNext
     };
     for (const Case& c : cases) {
         UnlockableWeaponsGalleryController* gallery = Gallery(3);
-        gallery->curSection = c.start;
+        gallery->SetCurSection(c.start);
         gallery->OnSwipe(c.swipe);
-        EXPECT_EQ(gallery->curSection, c.section) << "from " << c.start;
-        EXPECT_EQ(gallery->canMove, c.moving) << "from " << c.start;
+        EXPECT_EQ(gallery->CurSection(), c.section) << "from " << c.start;
+        EXPECT_EQ(gallery->CanMove(), c.moving) << "from " << c.start;
         if (c.section != c.start) {
-            EXPECT_FALSE(gallery->infoSections[std::size_t(c.start)]->ActiveSelf());
+            EXPECT_FALSE(gallery->data.infoSections[std::size_t(c.start)]->ActiveSelf());
             // The new section slides in after the old one's delay; the last frame absorbs the float steps.
             constexpr float slideIn =
                 UnlockableWeaponsGalleryController::NextDelay + UnlockableWeaponsGalleryController::SlideTime;
             const int slide = wnx::test::FramesIn(slideIn) + 1;
-            EXPECT_TRUE(wnx::test::RunUntil([&] { return gallery->canMove; }, slide, "the new section in place"))
+            EXPECT_TRUE(wnx::test::RunUntil([&] { return gallery->CanMove(); }, slide, "the new section in place"))
                 << "allowed again when the new section is in place";
-            EXPECT_TRUE(gallery->infoSections[std::size_t(c.section)]->ActiveSelf());
-            EXPECT_NEAR(glm::length(gallery->sections[std::size_t(c.section)]->LocalPosition()), 0.f, 1e-4f);
-            EXPECT_NEAR(gallery->uiSections[std::size_t(c.section)]->LocalScale().x, 1.2f, 1e-4f);
-            EXPECT_NEAR(std::abs(gallery->sections[std::size_t(c.start)]->LocalPosition().x), gallery->swipeOffset, 1e-3f);
+            EXPECT_TRUE(gallery->data.infoSections[std::size_t(c.section)]->ActiveSelf());
+            EXPECT_NEAR(glm::length(gallery->data.sections[std::size_t(c.section)]->LocalPosition()), 0.f, 1e-4f);
+            EXPECT_NEAR(gallery->data.uiSections[std::size_t(c.section)]->LocalScale().x, 1.2f, 1e-4f);
+            EXPECT_NEAR(std::abs(gallery->data.sections[std::size_t(c.start)]->LocalPosition().x),
+                        gallery->data.swipeOffset, 1e-3f);
         }
         engine::Object::DestroyImmediate(gallery->GetGameObject());
     }
@@ -99,13 +103,13 @@ TEST_F(TargetHitGallery, ASwipePastEitherEndDoesNothingAndAnotherSlidesToTheNext
 TEST_F(TargetHitGallery, TheArcDrawerSamplesAParabolaThatLandsAtTheRange)
 {
     auto* arc = engine::GameObject::Create("Arc")->AddComponent<ProjectileArcRenderer>();
-    arc->gravity = 10.f;
+    arc->data.gravity = 10.f;
     arc->UpdateParams({1.f, 0.f, 0.f}, 10.f, 45.f, {1.f, 0.f}, 4);
-    ASSERT_EQ(arc->points.size(), 5u);
+    ASSERT_EQ(arc->Points().size(), 5u);
     // v^2 sin(90) / g = 10 along +x (the direction), back at the start's height; top at 2.5.
-    EXPECT_NEAR(glm::distance(arc->points.front(), glm::vec3(1.f, 0.f, 0.f)), 0.f, 1e-4f);
-    EXPECT_NEAR(glm::distance(arc->points.back(), glm::vec3(11.f, 0.f, 0.f)), 0.f, 1e-3f);
-    EXPECT_NEAR(arc->points[2].y, 2.5f, 1e-3f);
+    EXPECT_NEAR(glm::distance(arc->Points().front(), glm::vec3(1.f, 0.f, 0.f)), 0.f, 1e-4f);
+    EXPECT_NEAR(glm::distance(arc->Points().back(), glm::vec3(11.f, 0.f, 0.f)), 0.f, 1e-3f);
+    EXPECT_NEAR(arc->Points()[2].y, 2.5f, 1e-3f);
 }
 
 // The swipe's line is drawn only while the finger is down, from where it went down to where it
@@ -118,10 +122,10 @@ TEST_F(TargetHitGallery, TheSwipeLineIsDrawnWhileTheFingerIsDownAndReddensWithIt
     auto* throwLine = object->AddComponent<ThrowLineRenderer>();
     auto* line = object->AddComponent<engine::LineRenderer>();
     line->SetEnabled(false);
-    throwLine->lineRenderer = line;
-    throwLine->lineRenderCamera = camera;
-    throwLine->minColor = engine::Color::White();
-    throwLine->maxColor = engine::Color::Red();
+    throwLine->data.lineRenderer = line;
+    throwLine->data.lineRenderCamera = camera;
+    throwLine->data.minColor = engine::Color::White();
+    throwLine->data.maxColor = engine::Color::Red();
 
     throwLine->TouchStart({100.f, 100.f});
     ASSERT_TRUE(line->IsEnabled());

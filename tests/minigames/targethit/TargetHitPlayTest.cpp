@@ -26,7 +26,7 @@ TEST_F(TargetHitTest, AnIdlePlayerLosesEveryAttempt)
     ASSERT_TRUE(wnx::test::RunUntil([&] { return State() == MinigameStates::PlayerDeath; }, 60 * 90, "the last attempt"));
     EXPECT_EQ(manager->AttemptsLeft().Value(), 0);
     EXPECT_EQ(Model().ActiveParts(), 0);
-    EXPECT_TRUE(GameController::Run().isGameOver);
+    EXPECT_TRUE(GameController::Shared().isGameOver);
     EXPECT_EQ(Count("throwhit_umbrella_umbrellaBreak"), 3);
 }
 
@@ -75,8 +75,8 @@ TEST_F(TargetHitTest, EveryKindTheSceneBuildsDrawsInItsOwnColours)
         for (const auto& spectator : stand->data.audienceMembers) kinds.push_back(spectator->GetGameObject());
     wnx::test::ExpectOwnColours(kinds);
     // Each ring in the colour its settings give it.
-    ASSERT_EQ(scene.generator->tubeVisuals.size(), 3u);
-    for (const auto& ring : scene.generator->tubeVisuals) {
+    ASSERT_EQ(scene.generator->TubeVisuals().size(), 3u);
+    for (const auto& ring : scene.generator->TubeVisuals()) {
         const engine::Material* material = ring->GetComponent<engine::MeshRenderer>()->SharedMaterial();
         ASSERT_NE(material, nullptr);
         EXPECT_NE(material->GetColorValue(), engine::Color::White()) << ring->Name();

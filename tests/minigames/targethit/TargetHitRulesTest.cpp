@@ -73,9 +73,9 @@ TEST_F(TargetHitBuilder, EachRingSpansFromThePreviousRadiusAndItsZoneIsWiredToIt
     auto* umbrella = engine::GameObject::Create("Umbrella");
     umbrella->AddComponent<CollisionCoordinator>();
     auto* generator = umbrella->AddComponent<TargetGenerator>();
-    generator->visualsRoot = engine::GameObject::Create("Visuals", umbrella->GetTransform())->GetTransform();
-    generator->collidersRoot = engine::GameObject::Create("Colliders", umbrella->GetTransform())->GetTransform();
-    generator->ringsLocalPosition = {0.f, 0.25f, 0.f};
+    generator->data.visualsRoot = engine::GameObject::Create("Visuals", umbrella->GetTransform())->GetTransform();
+    generator->data.collidersRoot = engine::GameObject::Create("Colliders", umbrella->GetTransform())->GetTransform();
+    generator->data.ringsLocalPosition = {0.f, 0.25f, 0.f};
     auto* templates = engine::GameObject::Create("Templates");
     templates->SetActive(false);
     auto* zoneTemplate = engine::GameObject::Create("HitZone", templates->GetTransform());
@@ -85,22 +85,22 @@ TEST_F(TargetHitBuilder, EachRingSpansFromThePreviousRadiusAndItsZoneIsWiredToIt
     for (int i = 1; i <= 3; ++i) {
         Tube tube;
         tube.radius = float(i);
-        generator->tubes.push_back(tube);
+        generator->data.tubes.push_back(tube);
         TubeCollider zone;
         zone.targetZoneController = zoneTemplate;
         zone.tubeColliderSettings.baseScore = 4 - i;
-        generator->hitZones.push_back(zone);
+        generator->data.hitZones.push_back(zone);
     }
     generator->GenerateMeshes();
     generator->GenerateHitZones();
-    ASSERT_EQ(generator->meshes.size(), 3u);
-    ASSERT_EQ(generator->tubeVisuals.size(), 3u);
+    ASSERT_EQ(generator->Meshes().size(), 3u);
+    ASSERT_EQ(generator->TubeVisuals().size(), 3u);
     const auto zones = umbrella->GetComponentsInChildren<TargetZoneController>();
     ASSERT_EQ(zones.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE("ring " + std::to_string(i));
         float inner = 1e9f, outer = 0.f;
-        for (const glm::vec3& v : generator->meshes[i]->vertices) {
+        for (const glm::vec3& v : generator->Meshes()[i]->vertices) {
             const float d = std::hypot(v.x, v.z);
             inner = std::min(inner, d);
             outer = std::max(outer, d);
@@ -108,12 +108,13 @@ TEST_F(TargetHitBuilder, EachRingSpansFromThePreviousRadiusAndItsZoneIsWiredToIt
         EXPECT_NEAR(inner, float(i), 1e-5f) << "the first ring is a full disc";
         EXPECT_NEAR(outer, float(i + 1), 1e-5f);
         EXPECT_NEAR(zones[i]->Radius(), float(i + 1), 1e-5f);
-        EXPECT_EQ(zones[i]->RenderPart(), generator->tubeVisuals[i].Get());
-        EXPECT_EQ(zones[i]->PerfectSpawnPoint(), generator->tubeVisuals[i]->GetTransform());
+        EXPECT_EQ(zones[i]->RenderPart(), generator->TubeVisuals()[i].Get());
+        EXPECT_EQ(zones[i]->PerfectSpawnPoint(), generator->TubeVisuals()[i]->GetTransform());
         EXPECT_EQ(zones[i]->data.setting.baseScore, 3 - int(i));
         EXPECT_EQ(zones[i]->Owner(), umbrella->GetComponent<CollisionCoordinator>());
-        EXPECT_EQ(generator->tubeVisuals[i]->GetComponent<engine::MeshFilter>()->SharedMesh(), generator->meshes[i]);
-        EXPECT_EQ(zones[i]->GetTransform()->Parent()->LocalPosition(), generator->ringsLocalPosition);
+        EXPECT_EQ(generator->TubeVisuals()[i]->GetComponent<engine::MeshFilter>()->SharedMesh(),
+                  generator->Meshes()[i]);
+        EXPECT_EQ(zones[i]->GetTransform()->Parent()->LocalPosition(), generator->data.ringsLocalPosition);
     }
 }
 
@@ -199,16 +200,16 @@ TEST_F(TargetHitTest, AHitAddsItsRingsScorePlusTheCappedBonus)
         Restart();
         BuildTargetHit();
         StartPlay();
-        Throws().curAutoThrowDelay = 1e6f;
+        Throws().SetAutoThrowDelay(1e6f);
         std::vector<int> scored;
-        const auto id = GameController::Run().OnScored.Add([&](int s) { scored.push_back(s); });
+        const auto id = GameController::Shared().OnScored.Add([&](int s) { scored.push_back(s); });
         manager->SetScoreMultiplier(c.multiplier);
-        Run().multiplyMode = c.bonus;
+        Run().SetMultiplyMode(c.bonus);
         const int before = manager->Score().Value();
         Run().OnScore(c.base, {0.f, 1.f, 0.f});
-        GameController::Run().OnScored.Remove(id);
+        GameController::Shared().OnScored.Remove(id);
         EXPECT_EQ(manager->Score().Value() - before, c.added * c.multiplier);
-        EXPECT_EQ(Run().multiplyMode, c.bonusAfter);
+        EXPECT_EQ(Run().MultiplyMode(), c.bonusAfter);
         EXPECT_EQ(scored, std::vector<int>{c.base});
         EXPECT_NE(engine::GameObject::Find(c.effect), nullptr);
         Seconds(0.4);
@@ -232,9 +233,9 @@ TEST_F(TargetHitTest, ARareKnifeInTheStarZoneRaisesTheBonusAndElsewhereResetsIt)
         Restart();
         BuildTargetHit();
         StartPlay();
-        Run().multiplyMode = 2;
+        Run().SetMultiplyMode(2);
         Model().Parts()[c.zone]->OnHit({0.f, 0.6f, 0.f}, c.rare);
-        EXPECT_EQ(Run().multiplyMode, c.bonusAfter);
+        EXPECT_EQ(Run().MultiplyMode(), c.bonusAfter);
         EXPECT_EQ(Haptics::Count(HapticType::HeavyImpact), c.heavy);
         EXPECT_EQ(Haptics::Count(HapticType::LightImpact), 1 - c.heavy);
         EXPECT_EQ(Count("throwhit_knife_knifeHitSpecialBullseye"), c.heavy);
@@ -246,7 +247,7 @@ TEST_F(TargetHitTest, ACatchAfterTheLastPartBouncesTheRingButScoresNothing)
 {
     BuildTargetHit();
     StartPlay();
-    GameController::Run().isGameOver = true;
+    GameController::Shared().isGameOver = true;
     Model().Parts()[1]->OnHit({0.f, 0.6f, 0.f}, false);
     EXPECT_TRUE(Model().Parts()[1]->IsBouncing());
     EXPECT_EQ(manager->Score().Value(), 0);
@@ -261,7 +262,7 @@ TEST_F(TargetHitTest, EveryKnifeThatTouchedAZoneInAStepIsCaughtOnce)
 {
     BuildTargetHit();
     StartPlay();
-    Throws().curAutoThrowDelay = 1e6f;
+    Throws().SetAutoThrowDelay(1e6f);
     ThrowObjectController* first = ThrowAt(0.5f);
     ThrowObjectController* second = ThrowAt(0.5f);
     ASSERT_TRUE(first && second);
@@ -287,7 +288,7 @@ TEST_F(TargetHitTest, AKnifeAimedAtTheGooseIsCaughtByTheUmbrella)
 {
     BuildTargetHit();
     StartPlay();
-    Throws().curAutoThrowDelay = 1e6f;
+    Throws().SetAutoThrowDelay(1e6f);
     ThrowObjectController* knife = ThrowAt(GooseFraction(), 1.2f);
     ASSERT_TRUE(knife);
     engine::Ref<ThrowObjectController> ref = knife;
@@ -304,7 +305,7 @@ TEST_F(TargetHitTest, AMissBreaksTheOuterPartOffAndSpendsAnAttempt)
 {
     BuildTargetHit();
     StartPlay();
-    Throws().curAutoThrowDelay = 1e6f;
+    Throws().SetAutoThrowDelay(1e6f);
     engine::Time::SetTimeScale(0.5f);
     ThrowObjectController* knife = ThrowAt(0.f, 1.f);
     ASSERT_TRUE(knife);
@@ -333,7 +334,7 @@ TEST_F(TargetHitTest, AMissWhileInvulnerableChangesNothing)
 {
     BuildTargetHit();
     StartPlay();
-    Throws().curAutoThrowDelay = 1e6f;
+    Throws().SetAutoThrowDelay(1e6f);
     manager->OnInvulnerabilityToggle(true, 30.f);
     EXPECT_TRUE(scene.magnet->IsEnabled());
     scene.magnet->SetActive(false);
@@ -351,11 +352,11 @@ TEST_F(TargetHitTest, TheTimeScaleRampBlendsOverItsClockBetweenTheThresholds)
 {
     BuildTargetHit();
     StartPlay();
-    Throws().curAutoThrowDelay = 1e6f;
-    EXPECT_FALSE(Run().isTimeScaleEnabled) << "off in the scene";
-    Run().isTimeScaleEnabled = true;
+    Throws().SetAutoThrowDelay(1e6f);
+    EXPECT_FALSE(Run().data.isTimeScaleEnabled) << "off in the scene";
+    Run().data.isTimeScaleEnabled = true;
     Seconds(1.0);
-    EXPECT_EQ(Run().curTime, 0.f) << "nothing advances the clock";
+    EXPECT_EQ(Run().RampClock(), 0.f) << "nothing advances the clock";
     EXPECT_EQ(engine::Time::TimeScale(), 1.f);
     struct Case {
         float clock;
@@ -363,43 +364,43 @@ TEST_F(TargetHitTest, TheTimeScaleRampBlendsOverItsClockBetweenTheThresholds)
     } cases[] = {{0.f, std::nullopt}, {39.98f, std::nullopt}, {39.995f, 1.f}, {40.f, 1.f}, {55.f, 1.15f}, {70.f, 1.3f},
                  {70.005f, 1.3f}, {70.02f, std::nullopt}};
     for (const Case& c : cases) {
-        Run().curTime = c.clock;
+        Run().SetRampClock(c.clock);
         const std::optional<float> scale = Run().RampedTimeScale();
         ASSERT_EQ(scale.has_value(), c.scale.has_value()) << "at " << c.clock;
         if (scale) {
             EXPECT_NEAR(*scale, *c.scale, 1e-5f) << "at " << c.clock;
         }
     }
-    Run().curTime = 55.f;
+    Run().SetRampClock(55.f);
     Step(2);
     EXPECT_NEAR(engine::Time::TimeScale(), 1.15f, 1e-5f) << "set each physics step";
-    Run().isTimeScaleEnabled = false;
+    Run().data.isTimeScaleEnabled = false;
     EXPECT_FALSE(Run().RampedTimeScale());
-    Run().isTimeScaleEnabled = true;
+    Run().data.isTimeScaleEnabled = true;
     Model().RemovePart();
     EXPECT_FALSE(Run().RampedTimeScale()) << "two parts left";
     Run().InitializeGame();
-    EXPECT_EQ(Run().curTime, 0.f) << "a new activation starts the clock again";
+    EXPECT_EQ(Run().RampClock(), 0.f) << "a new activation starts the clock again";
 }
 
 TEST_F(TargetHitTest, TheThirdMissEndsPlayAndABoughtContinueRestoresTheUmbrella)
 {
     BuildTargetHit();
     StartPlay();
-    Throws().curAutoThrowDelay = 1e6f;
+    Throws().SetAutoThrowDelay(1e6f);
     const float firstHeight = Model().Parts()[0]->InitialRenderPartPosition().y;
     scene.archerTarget->SetPosition({1.f, 0.f, 0.f});
     for (int i = 0; i < 3; ++i) {
         Run().OnMiss();
         Seconds(0.4);
     }
-    EXPECT_TRUE(GameController::Run().isGameOver);
+    EXPECT_TRUE(GameController::Shared().isGameOver);
     EXPECT_EQ(Model().ActiveParts(), 0);
     EXPECT_EQ(engine::PlayerPrefs::GetInt("TH_PlayedCount"), 4);
     EXPECT_EQ(engine::PlayerPrefs::GetInt("TH_Coins", -1), 0);
     EXPECT_FALSE(Throws().IsEnabled());
     EXPECT_FALSE(scene.movement->IsEnabled());
-    EXPECT_TRUE(Run().resetPlayer);
+    EXPECT_TRUE(Run().WillResetPlayer());
     EXPECT_EQ(State(), MinigameStates::PlayerDeath);
     // The last part's fall stands still with the clock the continue prompt stopped.
     EXPECT_FALSE(Model().Parts()[1]->RenderPart()->ActiveSelf());
@@ -411,8 +412,8 @@ TEST_F(TargetHitTest, TheThirdMissEndsPlayAndABoughtContinueRestoresTheUmbrella)
     Seconds(0.3);
     ASSERT_EQ(State(), MinigameStates::Active);
     EXPECT_EQ(Model().ActiveParts(), 3);
-    EXPECT_FALSE(GameController::Run().isGameOver);
-    EXPECT_FALSE(Run().resetPlayer);
+    EXPECT_FALSE(GameController::Shared().isGameOver);
+    EXPECT_FALSE(Run().WillResetPlayer());
     EXPECT_EQ(GooseX(), 0.f);
     EXPECT_EQ(engine::PlayerPrefs::GetInt("TH_PlayedCount"), 3);
     for (const auto& part : Model().Parts()) {
@@ -427,7 +428,7 @@ TEST_F(TargetHitTest, AMissWithNoPartLeftRemovesNothing)
 {
     BuildTargetHit();
     StartPlay();
-    Throws().curAutoThrowDelay = 1e6f;
+    Throws().SetAutoThrowDelay(1e6f);
     for (int i = 0; i < 3; ++i) Model().RemovePart();
     Run().OnMiss();
     EXPECT_EQ(Model().ActiveParts(), 0);
@@ -443,11 +444,11 @@ TEST_F(TargetHitTest, APauseFreezesKnivesInTheAirAndAResumeGivesBackTheirVelocit
 {
     BuildTargetHit();
     StartPlay();
-    Throws().curAutoThrowDelay = 1e6f;
+    Throws().SetAutoThrowDelay(1e6f);
     engine::Ref<ThrowObjectController> knife = ThrowAt(GooseFraction(), 1.5f);
     Step(10);
     const glm::vec3 velocity = knife->Rb()->Velocity();
-    Run().multiplyMode = 3;
+    Run().SetMultiplyMode(3);
     manager->PauseGame(true);
     ASSERT_EQ(State(), MinigameStates::Pause);
     Step(1);
@@ -462,7 +463,7 @@ TEST_F(TargetHitTest, APauseFreezesKnivesInTheAirAndAResumeGivesBackTheirVelocit
     ASSERT_EQ(State(), MinigameStates::Countdown);
     manager->GameCountDownClosed();
     ASSERT_TRUE(wnx::test::RunUntil([&] { return State() == MinigameStates::Active; }, 60, "play again"));
-    EXPECT_EQ(Run().multiplyMode, 0);
+    EXPECT_EQ(Run().MultiplyMode(), 0);
     EXPECT_EQ(Model().ActiveParts(), 3);
     EXPECT_TRUE(knife->Rb()->UseGravity());
     EXPECT_TRUE(knife->IsInTarget() || glm::distance(knife->Rb()->Velocity(), velocity) < 0.5f);
@@ -500,7 +501,7 @@ public:
     {
         auto* go = engine::GameObject::Create("ThrowController");
         auto* controller = go->AddComponent<ThrowController>();
-        controller->data = std::move(data);
+        controller->data.waves = std::move(data);
         Frames(1);
         return controller;
     }
@@ -518,13 +519,13 @@ TEST_F(TargetHitWaves, GeneratedAndManualWavesAlternateAndTheLevelRisesToTheCap)
     };
     for (const Case& c : cases) {
         ThrowController* controller = Controller(Waves(c.automaticFirst));
-        std::vector<std::string> order{controller->currentWave->name};
+        std::vector<std::string> order{controller->CurrentWave()->name};
         while (order.size() < c.order.size()) {
             controller->ChangeWave();
-            order.push_back(controller->currentWave->name);
+            order.push_back(controller->CurrentWave()->name);
         }
         EXPECT_EQ(order, c.order) << "automatic first: " << c.automaticFirst;
-        EXPECT_EQ(controller->_maxWaveManual, 2);
+        EXPECT_EQ(controller->MaxWaveManual(), 2);
     }
 }
 
@@ -550,10 +551,9 @@ TEST_F(TargetHitWaves, EveryCandidateOfALevelCanBeDrawnAndAMissingLevelFallsBack
     settings->difficultyData = data;
     settings->difficultyData.isAutomaticFirst = false;
     ThrowController* controller = Controller(settings);
-    controller->currentDifficultyLevel = 2;
-    controller->isCurrentAutomatic = false;
+    controller->SetDifficulty(2, false);
     controller->ChangeWave();
-    EXPECT_EQ(controller->currentWave->name, "third") << "level 2 has none: level 1's";
+    EXPECT_EQ(controller->CurrentWave()->name, "third") << "level 2 has none: level 1's";
 }
 
 TEST(TargetHitWave, AManualWaveThrowsOneKnifePerPreset)
@@ -579,28 +579,27 @@ TEST_F(TargetHitTest, TheFirstDelayIsOneDrawAndEveryLaterOneTwice)
     auto data = Waves(true);
     for (Wave& wave : data->difficultyData.autoGeneratedWaves) wave.delayBetweenKnivesRange = {0.4f, 0.4f};
     for (Wave& wave : data->difficultyData.manualWaves) wave.delayBetweenKnivesRange = {0.4f, 0.4f};
-    Throws().data = data;
+    Throws().data.waves = data;
     Step(1);
-    EXPECT_FLOAT_EQ(Throws().curAutoThrowDelay, 0.4f);
+    EXPECT_FLOAT_EQ(Throws().AutoThrowDelay(), 0.4f);
     StartPlay();
     Throws().SpawnKnife();
     Throws().ThrowKnife();
-    EXPECT_FLOAT_EQ(Throws().curAutoThrowDelay, 0.8f);
+    EXPECT_FLOAT_EQ(Throws().AutoThrowDelay(), 0.8f);
 }
 
 TEST_F(TargetHitTest, AManualWavesThirdKnifeUsesTheThirdPreset)
 {
     BuildTargetHit();
     StartPlay();
-    Throws().curAutoThrowDelay = 1e6f;
+    Throws().SetAutoThrowDelay(1e6f);
     Wave wave;
     wave.type = WaveType::Manual;
     wave.SetPresets({KnifeDifficultyPreset{{0.f, 0.f}, {0.f, 0.f}, 1.f}, KnifeDifficultyPreset{{0.f, 0.f}, {0.f, 0.f}, 1.f},
                      KnifeDifficultyPreset{{1.f, 1.f}, {1.f, 1.f}, 0.5f}, KnifeDifficultyPreset{}});
-    Throws().currentWave = wave;
-    Throws().curDelayID = 2;
+    Throws().SetWave(wave, 2);
     Throws().SpawnKnife();
-    ThrowObjectController* knife = Throws().throwInstance.Get();
+    ThrowObjectController* knife = Throws().SpawnedKnife();
     ASSERT_TRUE(knife);
     EXPECT_NEAR(knife->GetTransform()->Position().x, Model().MaxKnifeStartPos(), 1e-4f);
     Throws().ThrowKnife();
@@ -610,26 +609,26 @@ TEST_F(TargetHitTest, AManualWavesThirdKnifeUsesTheThirdPreset)
     const glm::vec3 at = from + v * 0.5f + engine::Physics::Gravity() * 0.125f;
     EXPECT_NEAR(at.x, Model().MaxTargetPos(), 1e-3f);
     EXPECT_NEAR(at.y, Model().Target()->GetTransform()->Position().y, 1e-3f);
-    EXPECT_FLOAT_EQ(Throws().throwTorque, Throws().torqueMultiplier / 0.5f);
+    EXPECT_FLOAT_EQ(Throws().ThrowTorque(), Throws().data.torqueMultiplier / 0.5f);
 }
 
 TEST_F(TargetHitTest, GeneratedKnivesStartOnTheKnifeRailAndComeDownInTheWavesRange)
 {
     BuildTargetHit();
     StartPlay();
-    Throws().curAutoThrowDelay = 1e6f;
+    Throws().SetAutoThrowDelay(1e6f);
     Wave wave;
     wave.type = WaveType::Generated;
     wave.numberOfKnives = 1000;
     wave.fallRange = {0.25f, 0.5f};
     wave.airTimeRange = {1.f, 1.5f};
-    Throws().currentWave = wave;
+    Throws().SetWave(wave);
     const float lo = Model().MinTargetPos() + 0.25f * Model().RailLength();
     const float hi = Model().MinTargetPos() + 0.5f * Model().RailLength();
     const float uy = Model().Target()->GetTransform()->Position().y;
     for (int i = 0; i < 40; ++i) {
         Throws().SpawnKnife();
-        ThrowObjectController* knife = Throws().throwInstance.Get();
+        ThrowObjectController* knife = Throws().SpawnedKnife();
         const glm::vec3 from = knife->GetTransform()->Position();
         EXPECT_GE(from.x, Model().MinKnifeStartPos() - 1e-4f);
         EXPECT_LE(from.x, Model().MaxKnifeStartPos() + 1e-4f);
@@ -648,20 +647,20 @@ TEST_F(TargetHitTest, AKnifeKindIsNotThrownBeforeItsTime)
 {
     BuildTargetHit();
     StartPlay();
-    Throws().curAutoThrowDelay = 1e6f;
-    ASSERT_EQ(Throws().throwInfos.size(), 2u);
-    ASSERT_EQ(Throws().throwInfos[1].throwTimeThreshold, 30.f);
+    Throws().SetAutoThrowDelay(1e6f);
+    ASSERT_EQ(Throws().data.throwInfos.size(), 2u);
+    ASSERT_EQ(Throws().data.throwInfos[1].throwTimeThreshold, 30.f);
     struct Case {
         float playTime;
         bool cleaverSeen;
     } cases[] = {{0.f, false}, {29.9f, false}, {30.5f, true}};
     for (const Case& c : cases) {
-        Throws().curDifficultyTime = c.playTime;
+        Throws().SetPlayTime(c.playTime);
         bool seen = false;
         for (int i = 0; i < 40; ++i) {
             Throws().SpawnKnife();
-            seen = seen || Throws().throwInstance->Name() == "Cleaver";
-            engine::Object::Destroy(Throws().throwInstance->GetGameObject());
+            seen = seen || Throws().SpawnedKnife()->Name() == "Cleaver";
+            engine::Object::Destroy(Throws().SpawnedKnife()->GetGameObject());
         }
         EXPECT_EQ(seen, c.cleaverSeen) << c.playTime;
     }
@@ -677,18 +676,18 @@ TEST_F(TargetHitTest, RareKnivesComeAtGapsDrawnFromTheRange)
         SCOPED_TRACE("range " + std::to_string(c.range.x) + ".." + std::to_string(c.range.y));
         Restart();
         BuildTargetHit();
-        Throws().rareGenerationRange = c.range;
+        Throws().data.rareGenerationRange = c.range;
         StartPlay();
-        Throws().curAutoThrowDelay = 1e6f;
-        Throws().curRareCounter = Throws().DrawRareGap();
-        int expectedRare = Throws().curRareCounter + 1;
+        Throws().SetAutoThrowDelay(1e6f);
+        Throws().SetRareCounter(Throws().DrawRareGap());
+        int expectedRare = Throws().RareCounter() + 1;
         EXPECT_GE(expectedRare, c.minGap + 1);
         EXPECT_LE(expectedRare, c.maxGap + 1);
         for (int n = 1; n <= 200; ++n) {
             ThrowObjectController* knife = ThrowAt(0.5f);
             ASSERT_EQ(knife->IsRare(), n == expectedRare) << "throw " << n;
             if (knife->IsRare()) {
-                const int gap = Throws().curRareCounter + 1;
+                const int gap = Throws().RareCounter() + 1;
                 EXPECT_GE(gap, c.minGap);
                 EXPECT_LE(gap, c.maxGap);
                 expectedRare = n + gap;
@@ -706,8 +705,8 @@ TEST_F(TargetHitTest, ARareKnifeKeepsItsSpecialSoundsAndAnOrdinaryOneDrawsFromTh
 {
     BuildTargetHit();
     StartPlay();
-    Throws().curAutoThrowDelay = 1e6f;
-    Throws().curRareCounter = 0;
+    Throws().SetAutoThrowDelay(1e6f);
+    Throws().SetRareCounter(0);
     engine::Ref<ThrowObjectController> rare = ThrowAt(0.5f);
     engine::Ref<ThrowObjectController> plain = ThrowAt(0.5f);
     EXPECT_EQ(Count("throwhit_knife_knifeWooshSpecial"), 1);
@@ -726,7 +725,7 @@ TEST_F(TargetHitTest, AFlipWaitsForEveryKnifeAndShakesTheCaughtOnesOff)
 {
     BuildTargetHit();
     StartPlay();
-    Throws().curAutoThrowDelay = 1e6f;
+    Throws().SetAutoThrowDelay(1e6f);
     engine::Ref<ThrowObjectController> knife = ThrowAt(GooseFraction(), 1.f);
     scene.flipping->PrepareForFlip();
     Step(5);
@@ -749,7 +748,7 @@ TEST_F(TargetHitTest, TheMagnetDrawsAFarKnifeOntoTheUmbrella)
 {
     BuildTargetHit();
     StartPlay();
-    Throws().curAutoThrowDelay = 1e6f;
+    Throws().SetAutoThrowDelay(1e6f);
     manager->OnInvulnerabilityToggle(true, 30.f);
     ASSERT_TRUE(scene.magnet->IsEnabled());
     engine::Ref<ThrowObjectController> knife = ThrowAt(0.f, 1.2f);
@@ -767,7 +766,7 @@ TEST_F(TargetHitTest, APulledKnifeBelowTheMagnetIsPlacedOnItAndStops)
 {
     BuildTargetHit();
     StartPlay();
-    Throws().curAutoThrowDelay = 1e6f;
+    Throws().SetAutoThrowDelay(1e6f);
     engine::Ref<ThrowObjectController> knife = ThrowAt(0.f, 1.2f);
     const glm::vec3 magnet = scene.magnet->GetTransform()->Position();
     knife->OnPull(10.f, scene.magnet->GetTransform());

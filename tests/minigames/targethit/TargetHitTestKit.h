@@ -45,13 +45,12 @@ public:
         wave.type = WaveType::Manual;
         wave.name = "test";
         wave.SetPresets({KnifeDifficultyPreset{{0.5f, 0.5f}, {fraction, fraction}, airTime}, KnifeDifficultyPreset{}});
-        Throws().currentWave = wave;
-        Throws().curDelayID = 0;
+        Throws().SetWave(wave);
         Throws().SpawnKnife();
-        ThrowObjectController* knife = Throws().throwInstance.Get();
-        const float held = Throws().curAutoThrowDelay;
+        ThrowObjectController* knife = Throws().SpawnedKnife();
+        const float held = Throws().AutoThrowDelay();
         Throws().ThrowKnife();
-        if (held > 1e5f) Throws().curAutoThrowDelay = held;
+        if (held > 1e5f) Throws().SetAutoThrowDelay(held);
         return knife;
     }
     // The rail's fraction under the goose.

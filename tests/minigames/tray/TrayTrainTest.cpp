@@ -55,8 +55,8 @@ TEST_F(TrayTrainTest, ASplitOfFiveItemsMovesTheOddIndicesHighestFirst)
     EXPECT_EQ(Items(1), (std::vector<PlayerItem*>{before[3], before[1]}));
     for (int line = 0; line < 2; ++line)
         for (int i = 0; i < Line(line)->Count(); ++i) EXPECT_EQ(Item(line, i)->PositionIndex(), i);
-    EXPECT_EQ(Line(0)->PositionZ, -16.f);
-    EXPECT_EQ(Line(1)->PositionZ, 16.f);
+    EXPECT_EQ(Line(0)->PositionZ(), -16.f);
+    EXPECT_EQ(Line(1)->PositionZ(), 16.f);
     EXPECT_EQ(Train()->PlayerItemsCount().Value(), 5);
     Train()->Split();
     EXPECT_EQ(Train()->PlayerLines().size(), 2u) << "a second split does nothing";
@@ -83,7 +83,7 @@ TEST_F(TrayTrainTest, AHeadHitOnAFullTwoLineTrainEmptiesItsLineAndCombineMakesTh
     Train()->Combine();
     ASSERT_EQ(Train()->PlayerLines().size(), 1u);
     EXPECT_EQ(Items(0), (std::vector<PlayerItem*>{second[0]}));
-    EXPECT_EQ(Line(0)->PositionZ, 0.f);
+    EXPECT_EQ(Line(0)->PositionZ(), 0.f);
     Train()->Combine();
     EXPECT_EQ(Train()->PlayerLines().size(), 1u) << "combining one line does nothing";
 }
