@@ -80,14 +80,17 @@ T* BuildHud(engine::Transform* parent, std::string name)
 // A screen canvas `canvasName` under `root`.
 engine::Transform* NewScreenCanvas(engine::Transform* root, std::string canvasName);
 
-// The whole screen of a game whose score label fills a `scoresLabel`: a canvas under `root` with
-// that label at the top centre and the HUD of type T.
+// The whole screen of a game whose score label fills a `scoresLabel` (in its stored data where it
+// has them): a canvas under `root` with that label at the top centre and the HUD of type T.
 template <class T, class ScoreLabel>
 T* BuildScreen(engine::Transform* root, std::string canvasName, std::string hudName)
 {
     engine::Transform* canvas = NewScreenCanvas(root, std::move(canvasName));
     auto* label = canvas->GetGameObject()->template AddComponent<ScoreLabel>();
-    label->scoresLabel = BuildScoreText(canvas);
+    if constexpr (requires(ScoreLabel & l) { l.data.scoresLabel; })
+        label->data.scoresLabel = BuildScoreText(canvas);
+    else
+        label->scoresLabel = BuildScoreText(canvas);
     return BuildHud<T>(canvas, std::move(hudName));
 }
 
