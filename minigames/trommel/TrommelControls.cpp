@@ -20,8 +20,12 @@ namespace TrommelGame {
 
 void NozzleFollower::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
-    gameManager = container->GetService<GameManager>();
-    if (gameManager) gameManager->Nozzle().AsObservable().Subscribe([this](NozzleBase* n) { _nozzle = n; }).AddTo(*lifetime);
+    run_.gameManager = container->GetService<GameManager>();
+    if (run_.gameManager)
+        run_.gameManager->Nozzle()
+            .AsObservable()
+            .Subscribe([this](NozzleBase* n) { run_.nozzle = n; })
+            .AddTo(*lifetime);
 }
 
 // ---- buttons
@@ -41,7 +45,7 @@ void TrommelUI2SidedControls::Release(engine::Image* image, bool& flag)
 
 void TrommelUI2SidedControls::Update()
 {
-    NozzleBase* nozzle = _nozzle;
+    NozzleBase* nozzle = Nozzle();
     if (!nozzle) return;
     if (leftPressed != rightPressed) {
         nozzle->data.moveTargetSpeed = nozzle->data.moveMaxSpeed;
@@ -88,7 +92,7 @@ bool TrommelUIArcControls::Control(const glm::vec3& dir)
     const float side = glm::length(cross) > 0.f ? glm::normalize(cross).z : 0.f;
     const bool beyond = angle > data.controlDegRange && side > 0.f;
     const float percent = beyond ? 1.f : (side < 0.f ? 0.f : std::clamp(angle / data.controlDegRange, 0.f, 1.f));
-    if (_nozzle) _nozzle->PosPercent(percent);
+    if (NozzleBase* nozzle = Nozzle()) nozzle->PosPercent(percent);
     return side < 0.f || beyond;
 }
 
@@ -116,18 +120,21 @@ void TrommelUIArcControlCircle::OnDrag(const glm::vec2& screenPosition)
 
 void TrommelUIFingerTouchControl::OnEnable()
 {
-    touchOrigin = {float(engine::Screen::Width()) / 2.f, float(engine::Screen::Height()) / 2.f};
-    _touches.Clear();
+    touchRun_.touchOrigin = {float(engine::Screen::Width()) / 2.f, float(engine::Screen::Height()) / 2.f};
+    touchRun_.touches.Clear();
     engine::TouchGestures::OnTouchDown()
-        .Subscribe([this](const engine::GestureTouch& t) { Control(t.position - touchOrigin); })
-        .AddTo(_touches);
+        .Subscribe([this](const engine::GestureTouch& t) { Control(t.position - touchRun_.touchOrigin); })
+        .AddTo(touchRun_.touches);
 }
 
-void TrommelUIFingerTouchControl::OnDisable() { _touches.Clear(); }
+void TrommelUIFingerTouchControl::OnDisable()
+{
+    touchRun_.touches.Clear();
+}
 
 void TrommelUIFingerTouchControl::Control(const glm::vec2& dir)
 {
-    if (_nozzle) _nozzle->RotateDir({dir.x, dir.y, 0.f});
+    if (NozzleBase* nozzle = Nozzle()) nozzle->RotateDir({dir.x, dir.y, 0.f});
 }
 
 // ---- free joystick
@@ -151,12 +158,12 @@ void TrommelUIFreeJoystickControl::OnDisable() { _touches.Clear(); }
 
 void TrommelUIFreeJoystickControl::Control(float turnAmount)
 {
-    if (_nozzle) _nozzle->PosPercent(turnAmount);
+    if (NozzleBase* nozzle = Nozzle()) nozzle->PosPercent(turnAmount);
 }
 
 void TrommelUIFreeJoystickControl::OnTouchStart(const engine::GestureTouch& touch)
 {
-    if (!_nozzle || activeFinger != -1) return;
+    if (!Nozzle() || activeFinger != -1) return;
     const float r = ScreenPointsFromMillimeters(data.controlRadiusMillimeters);
     const float a = NozzleBase::GetPosPercent();
     const float side = a >= 0.5f ? 1.f : -1.f;

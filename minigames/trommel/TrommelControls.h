@@ -4,6 +4,7 @@
 // the finger, and a floating horizontal joystick. Each acts on the run's current nozzle; while
 // there is none, input does nothing.
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/input/TouchGestures.h"
 #include "engine/render/Color.h"
@@ -39,11 +40,14 @@ public:
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
     void Dispose() override {}
-    NozzleBase* Nozzle() const { return _nozzle; }
+    NozzleBase* Nozzle() const { return run_.nozzle; }
 
-protected:
-    GameManager* gameManager = nullptr;
-    NozzleBase* _nozzle = nullptr;
+private:
+    struct Run {
+        GameManager* gameManager = nullptr;
+        NozzleBase* nozzle = nullptr;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class TrommelUI2SidedControls : public NozzleFollower {
@@ -132,14 +136,16 @@ public:
 
 class TrommelUIFingerTouchControl : public NozzleFollower {
 public:
-    static constexpr bool CopyStartsFresh = true;
     void OnEnable() override;
     void OnDisable() override;
     void Control(const glm::vec2& dir);
 
 private:
-    glm::vec2 touchOrigin{0.f};
-    rx::CompositeDisposable _touches;
+    struct Run {
+        glm::vec2 touchOrigin{0.f};
+        rx::CompositeDisposable touches;
+    };
+    engine::Fresh<Run> touchRun_;
 };
 
 class TrommelUIFreeJoystickControl : public NozzleFollower {
