@@ -86,13 +86,13 @@ engine::GameObject* DropDownGameObjectPool::SpawnObjectAt(const glm::vec3& pos, 
 void DropDownPooler::CreatePool(engine::Transform* parent, const std::vector<engine::Ref<engine::GameObject>>& bonusPlatforms,
                                 const std::vector<engine::Ref<engine::GameObject>>& difficultPlatforms)
 {
-    m_platformTypePoolDictionary.clear();
-    m_bonusPlatformPools.clear();
-    m_difficultPlatformPools.clear();
+    run_.m_platformTypePoolDictionary.clear();
+    run_.m_bonusPlatformPools.clear();
+    run_.m_difficultPlatformPools.clear();
     engine::GameObject* bonusParent = engine::GameObject::Create("Bonus Platform Parent", parent);
     for (const auto& pillar : bonusPlatforms) {
         if (!pillar) continue;
-        m_bonusPlatformPools.push_back(std::make_unique<DropDownGameObjectPool>(pillar.Get(), BONUS_PLATFORM_POOLED_AMOUNT, true,
+        run_.m_bonusPlatformPools.push_back(std::make_unique<DropDownGameObjectPool>(pillar.Get(), BONUS_PLATFORM_POOLED_AMOUNT, true,
                                                                                 bonusParent->GetTransform()));
         if (auto* constructor = pillar->GetComponent<DropDownPillarConstructor>())
             CreatePlatformPools(constructor->data.m_platformTypes, BONUS_PLATFORM_TYPES_POOLED_AMOUNT);
@@ -100,7 +100,7 @@ void DropDownPooler::CreatePool(engine::Transform* parent, const std::vector<eng
     engine::GameObject* difficultParent = engine::GameObject::Create("Difficult Platform Parent", parent);
     for (const auto& pillar : difficultPlatforms) {
         if (!pillar) continue;
-        m_difficultPlatformPools.push_back(std::make_unique<DropDownGameObjectPool>(
+        run_.m_difficultPlatformPools.push_back(std::make_unique<DropDownGameObjectPool>(
             pillar.Get(), DIFFICULT_PLATFORM_POOLED_AMOUNT, true, difficultParent->GetTransform()));
         if (auto* constructor = pillar->GetComponent<DropDownPillarConstructor>())
             CreatePlatformPools(constructor->data.m_platformTypes, DIFFICULT_PLATFORM_TYPES_POOLED_AMOUNT);
@@ -110,8 +110,8 @@ void DropDownPooler::CreatePool(engine::Transform* parent, const std::vector<eng
 void DropDownPooler::CreatePlatformPools(const std::vector<engine::Ref<engine::GameObject>>& platforms, int amount)
 {
     for (const auto& platform : platforms) {
-        if (!platform || m_platformTypePoolDictionary.contains(platform->Name())) continue;
-        m_platformTypePoolDictionary.emplace(platform->Name(),
+        if (!platform || run_.m_platformTypePoolDictionary.contains(platform->Name())) continue;
+        run_.m_platformTypePoolDictionary.emplace(platform->Name(),
                                              std::make_unique<DropDownGameObjectPool>(platform.Get(), amount, true, GetTransform()));
     }
 }

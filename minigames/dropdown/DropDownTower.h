@@ -67,23 +67,25 @@ public:
     static constexpr int DIFFICULT_PLATFORM_POOLED_AMOUNT = 2;
     static constexpr int BONUS_PLATFORM_TYPES_POOLED_AMOUNT = 6;
     static constexpr int DIFFICULT_PLATFORM_TYPES_POOLED_AMOUNT = 3;
-    // The pools are made per scene, never copied with a template.
-    static constexpr bool CopyStartsFresh = true;
-    DropDownPooler() = default;
-    DropDownPooler(const DropDownPooler&) = delete;
-
     void CreatePool(engine::Transform* parent, const std::vector<engine::Ref<engine::GameObject>>& bonusPlatforms,
                     const std::vector<engine::Ref<engine::GameObject>>& difficultPlatforms);
     void CreatePlatformPools(const std::vector<engine::Ref<engine::GameObject>>& platforms, int amount);
 
-    const std::vector<std::unique_ptr<DropDownGameObjectPool>>& BonusPlatformPool() const { return m_bonusPlatformPools; }
-    const std::vector<std::unique_ptr<DropDownGameObjectPool>>& DifficultPlatformPool() const { return m_difficultPlatformPools; }
-    PlatformPoolDictionary& PlatformTypeDictionary() { return m_platformTypePoolDictionary; }
+    const std::vector<std::unique_ptr<DropDownGameObjectPool>>& BonusPlatformPool() const { return run_.m_bonusPlatformPools; }
+    const std::vector<std::unique_ptr<DropDownGameObjectPool>>& DifficultPlatformPool() const
+    {
+        return run_.m_difficultPlatformPools;
+    }
+    PlatformPoolDictionary& PlatformTypeDictionary() { return run_.m_platformTypePoolDictionary; }
 
 private:
-    std::vector<std::unique_ptr<DropDownGameObjectPool>> m_bonusPlatformPools;
-    std::vector<std::unique_ptr<DropDownGameObjectPool>> m_difficultPlatformPools;
-    PlatformPoolDictionary m_platformTypePoolDictionary;
+    // The pools are made per scene: a copy starts without any.
+    struct Run {
+        std::vector<std::unique_ptr<DropDownGameObjectPool>> m_bonusPlatformPools;
+        std::vector<std::unique_ptr<DropDownGameObjectPool>> m_difficultPlatformPools;
+        PlatformPoolDictionary m_platformTypePoolDictionary;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class DropDownPillarConstructor : public engine::Component {

@@ -105,6 +105,7 @@ TEST(DropDownDataTest, TheBallThePickupsThePillarsAndTheCounterReadTheirMembers)
          [](auto t) { return ReadDataMember(t, &DropDownPowerUpManager::Data::m_powerupTimeCooldown); }, "2"},
         {R"({"endWait": 1.5})", [](auto t) { return ReadDataMember(t, &DropDownMinigameInstance::Data::m_endWait); },
          "1.5"},
+        {R"({"repositionXAt": 6})", [](auto t) { return ReadDataMember(t, &CloudMovement::Data::repositionXAt); }, "6"},
     };
     wnx::test::ExpectDataReads(cases);
 }

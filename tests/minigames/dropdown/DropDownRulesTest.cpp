@@ -529,8 +529,8 @@ TEST_F(DropDownTest, BackdropLayersFollowTheirShareOfTheDescentAndCloudsWrap)
     EXPECT_EQ(none->GetTransform()->Position().y, 0.f) << "scrolls away at the camera's speed";
 
     auto* cloud = engine::GameObject::Create("Cloud")->AddComponent<CloudMovement>();
-    EXPECT_GE(cloud->_speed, cloud->_minSpeed);
-    EXPECT_LE(cloud->_speed, cloud->_maxSpeed);
+    EXPECT_GE(cloud->Speed(), cloud->data.minSpeed);
+    EXPECT_LE(cloud->Speed(), cloud->data.maxSpeed);
     cloud->GetTransform()->SetLocalPosition({4.6f, 1.f, 2.f});
     Step(1);
     EXPECT_EQ(cloud->GetTransform()->LocalPosition(), glm::vec3(-4.5f, 1.f, 2.f));
