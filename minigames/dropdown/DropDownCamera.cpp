@@ -71,7 +71,10 @@ void DropDownCameraFollowDamp::FollowCamera()
         if (entry.FollowTransform) entry.FollowTransform->SetPosition(entry.InitialPos + glm::vec3(0.f, entry.DampAmount * descent, 0.f));
 }
 
-void CloudMovement::Awake() { run_.speed = engine::Random::Range(data.minSpeed, data.maxSpeed); }
+void CloudMovement::Awake()
+{
+    run_.speed = engine::Random::Range(data.minSpeed, data.maxSpeed);
+}
 
 void CloudMovement::Update()
 {

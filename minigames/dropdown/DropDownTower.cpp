@@ -92,8 +92,8 @@ void DropDownPooler::CreatePool(engine::Transform* parent, const std::vector<eng
     engine::GameObject* bonusParent = engine::GameObject::Create("Bonus Platform Parent", parent);
     for (const auto& pillar : bonusPlatforms) {
         if (!pillar) continue;
-        run_.m_bonusPlatformPools.push_back(std::make_unique<DropDownGameObjectPool>(pillar.Get(), BONUS_PLATFORM_POOLED_AMOUNT, true,
-                                                                                bonusParent->GetTransform()));
+        run_.m_bonusPlatformPools.push_back(std::make_unique<DropDownGameObjectPool>(
+            pillar.Get(), BONUS_PLATFORM_POOLED_AMOUNT, true, bonusParent->GetTransform()));
         if (auto* constructor = pillar->GetComponent<DropDownPillarConstructor>())
             CreatePlatformPools(constructor->data.m_platformTypes, BONUS_PLATFORM_TYPES_POOLED_AMOUNT);
     }
@@ -111,8 +111,8 @@ void DropDownPooler::CreatePlatformPools(const std::vector<engine::Ref<engine::G
 {
     for (const auto& platform : platforms) {
         if (!platform || run_.m_platformTypePoolDictionary.contains(platform->Name())) continue;
-        run_.m_platformTypePoolDictionary.emplace(platform->Name(),
-                                             std::make_unique<DropDownGameObjectPool>(platform.Get(), amount, true, GetTransform()));
+        run_.m_platformTypePoolDictionary.emplace(
+            platform->Name(), std::make_unique<DropDownGameObjectPool>(platform.Get(), amount, true, GetTransform()));
     }
 }
 

@@ -71,7 +71,10 @@ public:
                     const std::vector<engine::Ref<engine::GameObject>>& difficultPlatforms);
     void CreatePlatformPools(const std::vector<engine::Ref<engine::GameObject>>& platforms, int amount);
 
-    const std::vector<std::unique_ptr<DropDownGameObjectPool>>& BonusPlatformPool() const { return run_.m_bonusPlatformPools; }
+    const std::vector<std::unique_ptr<DropDownGameObjectPool>>& BonusPlatformPool() const
+    {
+        return run_.m_bonusPlatformPools;
+    }
     const std::vector<std::unique_ptr<DropDownGameObjectPool>>& DifficultPlatformPool() const
     {
         return run_.m_difficultPlatformPools;
