@@ -148,13 +148,13 @@ float TrommelUIFreeJoystickControl::ScreenMillimetersFromPoints(float points)
 
 void TrommelUIFreeJoystickControl::OnEnable()
 {
-    _touches.Clear();
-    engine::TouchGestures::OnTouchStart().Subscribe([this](const engine::GestureTouch& t) { OnTouchStart(t); }).AddTo(_touches);
-    engine::TouchGestures::OnTouchDown().Subscribe([this](const engine::GestureTouch& t) { OnTouchDown(t); }).AddTo(_touches);
-    engine::TouchGestures::OnTouchUp().Subscribe([this](const engine::GestureTouch& t) { OnTouchUp(t); }).AddTo(_touches);
+    joystickRun_.touches.Clear();
+    engine::TouchGestures::OnTouchStart().Subscribe([this](const engine::GestureTouch& t) { OnTouchStart(t); }).AddTo(joystickRun_.touches);
+    engine::TouchGestures::OnTouchDown().Subscribe([this](const engine::GestureTouch& t) { OnTouchDown(t); }).AddTo(joystickRun_.touches);
+    engine::TouchGestures::OnTouchUp().Subscribe([this](const engine::GestureTouch& t) { OnTouchUp(t); }).AddTo(joystickRun_.touches);
 }
 
-void TrommelUIFreeJoystickControl::OnDisable() { _touches.Clear(); }
+void TrommelUIFreeJoystickControl::OnDisable() { joystickRun_.touches.Clear(); }
 
 void TrommelUIFreeJoystickControl::Control(float turnAmount)
 {
@@ -163,21 +163,21 @@ void TrommelUIFreeJoystickControl::Control(float turnAmount)
 
 void TrommelUIFreeJoystickControl::OnTouchStart(const engine::GestureTouch& touch)
 {
-    if (!Nozzle() || activeFinger != -1) return;
+    if (!Nozzle() || joystickRun_.activeFinger != -1) return;
     const float r = ScreenPointsFromMillimeters(data.controlRadiusMillimeters);
     const float a = NozzleBase::GetPosPercent();
     const float side = a >= 0.5f ? 1.f : -1.f;
-    touchOrigin = touch.position - glm::vec2(side * r * std::abs(2.f * a - 1.f), 0.f);
-    activeFinger = touch.fingerIndex;
+    joystickRun_.touchOrigin = touch.position - glm::vec2(side * r * std::abs(2.f * a - 1.f), 0.f);
+    joystickRun_.activeFinger = touch.fingerIndex;
 }
 
 void TrommelUIFreeJoystickControl::OnTouchDown(const engine::GestureTouch& touch)
 {
-    if (touch.fingerIndex != activeFinger || activeFinger == -1) return;
+    if (touch.fingerIndex != joystickRun_.activeFinger || joystickRun_.activeFinger == -1) return;
     const float r = ScreenPointsFromMillimeters(data.controlRadiusMillimeters);
-    touchOrigin.y = touch.position.y;
-    const float dx = touch.position.x - touchOrigin.x;
-    if (std::abs(dx) > r) touchOrigin.x = touch.position.x - (dx > 0.f ? r : -r);
+    joystickRun_.touchOrigin.y = touch.position.y;
+    const float dx = touch.position.x - joystickRun_.touchOrigin.x;
+    if (std::abs(dx) > r) joystickRun_.touchOrigin.x = touch.position.x - (dx > 0.f ? r : -r);
     // A radius of zero (a device without a density) steers to the side the finger lies on.
     const float turn = r > 0.f ? std::clamp(dx / r, -1.f, 1.f) : (dx > 0.f ? 1.f : (dx < 0.f ? -1.f : 0.f));
     Control((turn + 1.f) * 0.5f);
@@ -185,18 +185,18 @@ void TrommelUIFreeJoystickControl::OnTouchDown(const engine::GestureTouch& touch
 
 void TrommelUIFreeJoystickControl::OnTouchUp(const engine::GestureTouch& touch)
 {
-    if (touch.fingerIndex == activeFinger) Release();
+    if (touch.fingerIndex == joystickRun_.activeFinger) Release();
 }
 
 void TrommelUIFreeJoystickControl::Release()
 {
-    touchOrigin = {0.f, 0.f};
-    activeFinger = -1;
+    joystickRun_.touchOrigin = {0.f, 0.f};
+    joystickRun_.activeFinger = -1;
 }
 
 void TrommelUIFreeJoystickControl::Update()
 {
-    if (activeFinger == -1) return;
+    if (joystickRun_.activeFinger == -1) return;
     const bool noTouch = engine::Input::TouchCount() == 0 && !engine::Input::GetMouseButton(0);
     if (noTouch || engine::Time::TimeScale() < std::numeric_limits<float>::min()) Release();
 }

@@ -150,7 +150,6 @@ private:
 
 class TrommelUIFreeJoystickControl : public NozzleFollower {
 public:
-    static constexpr bool CopyStartsFresh = true;
     struct Data {
         float controlRadiusMillimeters = 10.f;
 
@@ -169,8 +168,8 @@ public:
     void Control(float turnAmount);
     static float ScreenPointsFromMillimeters(float mm);
     static float ScreenMillimetersFromPoints(float points);
-    glm::vec2 TouchOrigin() const { return touchOrigin; }
-    int ActiveFinger() const { return activeFinger; }
+    glm::vec2 TouchOrigin() const { return joystickRun_.touchOrigin; }
+    int ActiveFinger() const { return joystickRun_.activeFinger; }
 
 private:
     void OnTouchStart(const engine::GestureTouch& touch);
@@ -178,9 +177,12 @@ private:
     void OnTouchUp(const engine::GestureTouch& touch);
     void Release();
 
-    glm::vec2 touchOrigin{0.f};
-    int activeFinger = -1;
-    rx::CompositeDisposable _touches;
+    struct Run {
+        glm::vec2 touchOrigin{0.f};
+        int activeFinger = -1;
+        rx::CompositeDisposable touches;
+    };
+    engine::Fresh<Run> joystickRun_;
 };
 
 // Gives the drum the look of the run's mode.
