@@ -149,12 +149,21 @@ float TrommelUIFreeJoystickControl::ScreenMillimetersFromPoints(float points)
 void TrommelUIFreeJoystickControl::OnEnable()
 {
     joystickRun_.touches.Clear();
-    engine::TouchGestures::OnTouchStart().Subscribe([this](const engine::GestureTouch& t) { OnTouchStart(t); }).AddTo(joystickRun_.touches);
-    engine::TouchGestures::OnTouchDown().Subscribe([this](const engine::GestureTouch& t) { OnTouchDown(t); }).AddTo(joystickRun_.touches);
-    engine::TouchGestures::OnTouchUp().Subscribe([this](const engine::GestureTouch& t) { OnTouchUp(t); }).AddTo(joystickRun_.touches);
+    engine::TouchGestures::OnTouchStart()
+        .Subscribe([this](const engine::GestureTouch& t) { OnTouchStart(t); })
+        .AddTo(joystickRun_.touches);
+    engine::TouchGestures::OnTouchDown()
+        .Subscribe([this](const engine::GestureTouch& t) { OnTouchDown(t); })
+        .AddTo(joystickRun_.touches);
+    engine::TouchGestures::OnTouchUp()
+        .Subscribe([this](const engine::GestureTouch& t) { OnTouchUp(t); })
+        .AddTo(joystickRun_.touches);
 }
 
-void TrommelUIFreeJoystickControl::OnDisable() { joystickRun_.touches.Clear(); }
+void TrommelUIFreeJoystickControl::OnDisable()
+{
+    joystickRun_.touches.Clear();
+}
 
 void TrommelUIFreeJoystickControl::Control(float turnAmount)
 {
