@@ -54,14 +54,14 @@ engine::Routine PinataMascotController::DetonateDelayCorr(engine::Ref<engine::Tr
     CitySmash::GameManager* run = run_.gameManager ? run_.gameManager.Get() : CitySmash::GameManager::Instance.Get();
     if (targetPos && run && run->effectsPool())
         run->effectsPool()->CreateAndPlayEffect(data.detonateVFXPrefab.Get(), targetPos->Position());
-    if (run) run->PlayRandomSoundEffect(run->_soundfireworkExplosions);
+    if (run) run->PlayRandomSoundEffect(run->gameData.soundFireworkExplosions);
     engine::Object::Destroy(GetGameObject());
 }
 
 void PinataMascotController::PlayerHitSFX(int sfxVal)
 {
     CitySmash::GameManager* run = run_.gameManager.Get();
-    if (!run || sfxVal >= int(run->_soundMascotLaughs.size())) return;
+    if (!run || sfxVal >= int(run->gameData.soundMascotLaughs.size())) return;
     StartCoroutine(CheerDelayCorr(run_.sfxRandom, true));
 }
 
@@ -75,7 +75,7 @@ engine::Routine PinataMascotController::CheerDelayCorr(float delay, bool isSFX)
     co_await engine::WaitForSeconds(delay);
     if (data.pinataAnimator) data.pinataAnimator->SetTrigger(CelebrateId);
     if (CitySmash::GameManager* run = run_.gameManager.Get(); run && isSFX)
-        run->PlayRandomSoundEffect(run->_soundMascotLaughs);
+        run->PlayRandomSoundEffect(run->gameData.soundMascotLaughs);
 }
 
 namespace CitySmash {
@@ -85,7 +85,7 @@ namespace CitySmash {
 void DestroyableObjectBehaviour::Start()
 {
     run_.gameManager = GameManager::Instance;
-    if (GameManager* run = run_.gameManager.Get()) run_.blockFallTimer = run->BlockFallTimer;
+    if (GameManager* run = run_.gameManager.Get()) run_.blockFallTimer = run->gameData.settings.blockFallTimer;
 }
 
 glm::vec3 DestroyableObjectBehaviour::GetEmitWorldPosition() const { return GetTransform()->Position(); }
@@ -140,7 +140,7 @@ void DestroyableObjectBehaviour::DestroyBlock(const engine::Collision& collision
                 rb->SetUseGravity(true);
                 rb->AddTorque(collision.relativeVelocity * data.maxAngularVelocity, engine::ForceMode::Impulse);
             }
-            if (run) run->PlayRandomSoundEffect(run->_soundMascotExplosions, data.sfxPinataScreamVolume);
+            if (run) run->PlayRandomSoundEffect(run->gameData.soundMascotExplosions, data.sfxPinataScreamVolume);
             // A mascot still standing on the building would go with it before it bursts.
             if (mascot->GetTransform()->IsChildOf(GetTransform())) mascot->GetTransform()->SetParent(nullptr, true);
             mascot->PinataDetonate(body);
@@ -151,7 +151,7 @@ void DestroyableObjectBehaviour::DestroyBlock(const engine::Collision& collision
 
     run_.canBeDestroyed = false;
     run_.sinkStartHeight = GetTransform()->Position().y;
-    if (run) run->PlaySoundEffect(run->_soundBreak);
+    if (run) run->PlaySoundEffect(run->gameData.soundBreak);
     if (run_.blocks.size() >= 2 && run_.blocks[1]) {
         run_.sinkDrop = std::abs(run_.blocks[1]->GetTransform()->Position().y);
         if (engine::GameObject* first = run_.blocks[0].Get()) engine::Object::Destroy(first);

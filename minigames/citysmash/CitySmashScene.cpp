@@ -307,24 +307,25 @@ CitySmashSettings Fallback()
 void BindSounds(GameManager& m)
 {
     auto bind = [](std::string_view name) { return SoundRegistryBind{{"CitySmash", std::string(name)}}; };
-    m._soundBreak = bind("citysmash_destructable_destructablebreak");
-    m._soundBounces = {bind("citysmash_fireworks_fireworkBounce01"), bind("citysmash_fireworks_fireworkbounce02")};
-    m._soundMascotExplosions = {bind("citysmash_fireworks_fireworkMascotExplosion01"),
-                                bind("citysmash_fireworks_fireworkMascotExplosion02"),
-                                bind("citysmash_fireworks_fireworkMascotExplosion03"),
-                                bind("citysmash_fireworks_fireworkMascotExplosion04")};
-    m._soundMascotLaughs = {bind("shared_pinatas_pinatasLaugh01"), bind("shared_pinatas_pinatasLaugh02"),
-                            bind("shared_pinatas_pinatasLaugh03")};
-    m._soundFireworkShot = bind("citysmash_fireworks_fireworkshot");
-    m._soundFireworkTrails = {bind("citysmash_fireworks_fireworktrail01"), bind("citysmash_fireworks_fireworktrail02")};
-    m._soundfireworkExplosions = {bind("citysmash_fireworks_fireworkExplosion01"),
-                                  bind("citysmash_fireworks_fireworkExplosion02")};
-    m._soundGooseHit = bind("shared_goose_gooseHit");
-    m._soundGooseHurts = {bind("shared_goose_gooseScream01"), bind("shared_goose_gooseScream02")};
-    m._soundGooseHonks = {bind("shared_goose_gooseHonk01"), bind("shared_goose_gooseHonk02"),
-                          bind("shared_goose_gooseHonk03"), bind("shared_goose_gooseHonk04")};
-    m._soundPlatAppear = bind("citysmash_citysmashPlatAppear");
-    m._soundPlatDisappear = bind("citysmash_citysmashPlatDisappear");
+    m.gameData.soundBreak = bind("citysmash_destructable_destructablebreak");
+    m.gameData.soundBounces = {bind("citysmash_fireworks_fireworkBounce01"),
+                               bind("citysmash_fireworks_fireworkbounce02")};
+    m.gameData.soundMascotExplosions = {
+        bind("citysmash_fireworks_fireworkMascotExplosion01"), bind("citysmash_fireworks_fireworkMascotExplosion02"),
+        bind("citysmash_fireworks_fireworkMascotExplosion03"), bind("citysmash_fireworks_fireworkMascotExplosion04")};
+    m.gameData.soundMascotLaughs = {bind("shared_pinatas_pinatasLaugh01"), bind("shared_pinatas_pinatasLaugh02"),
+                                    bind("shared_pinatas_pinatasLaugh03")};
+    m.gameData.soundFireworkShot = bind("citysmash_fireworks_fireworkshot");
+    m.gameData.soundFireworkTrails = {bind("citysmash_fireworks_fireworktrail01"),
+                                      bind("citysmash_fireworks_fireworktrail02")};
+    m.gameData.soundFireworkExplosions = {bind("citysmash_fireworks_fireworkExplosion01"),
+                                          bind("citysmash_fireworks_fireworkExplosion02")};
+    m.gameData.soundGooseHit = bind("shared_goose_gooseHit");
+    m.gameData.soundGooseHurts = {bind("shared_goose_gooseScream01"), bind("shared_goose_gooseScream02")};
+    m.gameData.soundGooseHonks = {bind("shared_goose_gooseHonk01"), bind("shared_goose_gooseHonk02"),
+                                  bind("shared_goose_gooseHonk03"), bind("shared_goose_gooseHonk04")};
+    m.gameData.soundPlatAppear = bind("citysmash_citysmashPlatAppear");
+    m.gameData.soundPlatDisappear = bind("citysmash_citysmashPlatDisappear");
     m.managerData.backgroundMusicClipName1 = bind("citysmash_citysmashMusic");
 }
 
@@ -369,15 +370,7 @@ CitySmashScene CitySmashScene::Build(Transform* root, const CitySmashSettings& s
     // The run first: every other part finds it through its instance.
     GameObject* managerObject = Child(root, "MinigameManager");
     GameManager& m = *(scene.manager = managerObject->AddComponent<GameManager>());
-    m._gameOverDelay = s.gameOverDelay;
-    m._platformClearedDelay = s.platformClearedDelay;
-    m._levelCompleteDelay = s.levelCompleteDelay;
-    m._strikeDelay = s.strikeDelay;
-    m._pointsPerBlockDestroyed = s.pointsPerBlockDestroyed;
-    m.BlockFallTimer = s.blockFallTimer;
-    m._maxPlatformNum = s.maxPlatformNum;
-    m._timeScaleMod = s.timeScaleMod;
-    m._ricochetDelay = s.ricochetDelay;
+    m.gameData.settings = s;
     BindSounds(m);
 
     GameObject* cameraObject = Child(root, "Main Camera", {0.f, 14.f, -16.f});
@@ -411,7 +404,7 @@ CitySmashScene CitySmashScene::Build(Transform* root, const CitySmashSettings& s
     scene.goose->data.rocketAnimator = launcher->AddComponent<engine::Animator>(gooseAnimation);
     p.data.gooseAnimator = scene.goose->data.gooseAnimator;
     p.data.bazookaAnimator = scene.goose->data.rocketAnimator;
-    m._featherBurst = Particles(gooseObject->GetTransform(), "Feathers", 24, false);
+    m.gameData.featherBurst = Particles(gooseObject->GetTransform(), "Feathers", 24, false);
 
     // Fireworks appear inside this trigger and count as fired once they leave it.
     const glm::vec3 spawnAt = s.shootingPosition + engine::QuatFromEuler(s.shootingAngle) * glm::vec3(0.f, 0.3f, 1.2f);
@@ -444,7 +437,7 @@ CitySmashScene CitySmashScene::Build(Transform* root, const CitySmashSettings& s
     }
     GameObject* touchObject = Child(root, "TouchZone");
     scene.touchZone = touchObject->AddComponent<TouchZone>();
-    m._touchZone = touchObject;
+    m.gameData.touchZone = touchObject;
 
     // The level: presets per difficulty, the tables and the stage.
     GameObject* levelObject = Child(root, "LevelManager");
@@ -524,7 +517,7 @@ CitySmashScene CitySmashScene::Build(Transform* root, const CitySmashSettings& s
     // The crowd: two stands of ten spectators.
     scene.crowd = Minigames::Crowd::BuildAudience(root, {0.f, 0.f, FarZ + 4.f});
     scene.crowd->data.minigameManager = scene.manager;
-    m._audienceController = scene.crowd;
+    m.gameData.audienceController = scene.crowd;
 
     // The score label and the HUD with its pause button and attempts.
     namespace Hud = Minigames::Framework::Hud;

@@ -28,7 +28,8 @@ void ForestController::Start()
 {
     const float park = ParkTime();
     if (GameManager* run = GameManager::Instance.Get())
-        run->SetTransitionDelays(park + run->_platformClearedDelay, park + run->_levelCompleteDelay);
+        run->SetTransitionDelays(park + run->gameData.settings.platformClearedDelay,
+                                 park + run->gameData.settings.levelCompleteDelay);
     ResetForest();
 }
 
@@ -170,7 +171,7 @@ void LevelProgressionController::AddSliderMaxValue(int platformIndex, float valu
 void LevelProgressionController::IncreaseProgression()
 {
     CitySmash::GameManager* run = CitySmash::GameManager::Instance.Get();
-    const int index = run ? run->CurrentPlatformIndex : 0;
+    const int index = run ? run->CurrentPlatformIndex() : 0;
     if (index <= 0 || std::size_t(index) > data.sliders.size()) return;
     LevelProgressSlider& slider = data.sliders[std::size_t(index - 1)];
     slider.value = std::min(slider.maxValue, slider.value + 1.f);

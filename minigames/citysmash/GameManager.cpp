@@ -29,18 +29,7 @@ constexpr float SecondHonkDelay = 0.3f;
 
 GameManager::GameManager() { SetMinigameName(std::string(MinigameName_CitySmash)); }
 
-GameManager::GameManager(const GameManager& other)
-    : MinigameManager(other), _touchZone(other._touchZone), _gameOverDelay(other._gameOverDelay),
-      _platformClearedDelay(other._platformClearedDelay), _levelCompleteDelay(other._levelCompleteDelay),
-      _strikeDelay(other._strikeDelay), _pointsPerBlockDestroyed(other._pointsPerBlockDestroyed),
-      BlockFallTimer(other.BlockFallTimer), _maxPlatformNum(other._maxPlatformNum), _timeScaleMod(other._timeScaleMod),
-      _ricochetDelay(other._ricochetDelay), _featherBurst(other._featherBurst),
-      _audienceController(other._audienceController), _soundBreak(other._soundBreak), _soundBounces(other._soundBounces),
-      _soundMascotExplosions(other._soundMascotExplosions), _soundMascotLaughs(other._soundMascotLaughs),
-      _soundFireworkShot(other._soundFireworkShot), _soundFireworkTrails(other._soundFireworkTrails),
-      _soundfireworkExplosions(other._soundfireworkExplosions), _soundGooseHit(other._soundGooseHit),
-      _soundGooseHurts(other._soundGooseHurts), _soundGooseHonks(other._soundGooseHonks),
-      _soundPlatAppear(other._soundPlatAppear), _soundPlatDisappear(other._soundPlatDisappear)
+GameManager::GameManager(const GameManager& other) : MinigameManager(other), gameData(other.gameData)
 {
     SetMinigameName(std::string(MinigameName_CitySmash));
 }
@@ -63,7 +52,7 @@ void GameManager::DependencyInitialize(MinigameCommons::IDependencyContainer* co
 {
     SetMinigameName(std::string(MinigameName_CitySmash));
     MinigameManager::DependencyInitialize(container, lifetime);
-    _effectsPool = container->GetService<EffectsPool>();
+    gameRun_.effectsPool = container->GetService<EffectsPool>();
     DeleteTotalScoreOnFirstLaunch();
 }
 
@@ -76,7 +65,7 @@ void GameManager::StartGame()
         .Subscribe([this](MinigameStates state) { OnGameStateChanged(state); })
         .AddTo(SceneContainer().Subscriptions());
     engine::Time::SetTimeScale(1.f);
-    if (_audienceController) _audienceController->Clap();
+    if (gameData.audienceController) gameData.audienceController->Clap();
     if (PlayerController* player = Player()) player->StoreMinigameManagerReference(this);
 }
 
@@ -103,15 +92,15 @@ void GameManager::OnGameStateChanged(MinigameStates state)
 
 void GameManager::OnContinue()
 {
-    if (_touchZone) _touchZone->SetActive(true);
+    if (gameData.touchZone) gameData.touchZone->SetActive(true);
     if (PlayerController* player = Player()) player->StartApproach();
     engine::Time::SetTimeScale(1.f);
-    _isStruck = false;
+    gameRun_.isStruck = false;
 }
 
 void GameManager::OnPause()
 {
-    if (_touchZone) _touchZone->SetActive(false);
+    if (gameData.touchZone) gameData.touchZone->SetActive(false);
     if (PlayerController* player = Player()) {
         player->SetCanSpawnBalls(false);
         player->OnScreenReleased();
@@ -133,10 +122,10 @@ void GameManager::OnInvulnerabilityToggle(bool isInvincible, float duration)
 
 void GameManager::Dispose()
 {
-    strikeDelayedCo.Stop();
-    ricochetCo.Stop();
-    _balls.clear();
-    Buildings.clear();
+    gameRun_.strikeDelayedCo.Stop();
+    gameRun_.ricochetCo.Stop();
+    gameRun_.balls.clear();
+    gameRun_.buildings.clear();
     MinigameManager::Dispose();
 }
 
@@ -144,7 +133,7 @@ void GameManager::Dispose()
 
 void GameManager::PlaySoundEffect(const SoundRegistryBind& bind, Audio::PlayModes mode, float volume, float pitch)
 {
-    _sounds.Play(bind, mode, volume, pitch);
+    gameRun_.sounds.Play(bind, mode, volume, pitch);
 }
 
 void GameManager::PlayRandomSoundEffect(const std::vector<SoundRegistryBind>& binds, float volume, float pitch)
@@ -154,7 +143,10 @@ void GameManager::PlayRandomSoundEffect(const std::vector<SoundRegistryBind>& bi
                     pitch);
 }
 
-void GameManager::StopSoundEffect(const SoundRegistryBind& bind, Audio::PlayModes mode) { _sounds.Stop(bind, mode); }
+void GameManager::StopSoundEffect(const SoundRegistryBind& bind, Audio::PlayModes mode)
+{
+    gameRun_.sounds.Stop(bind, mode);
+}
 
 engine::Routine GameManager::SoundEffectDelayCorr(float delay, SoundRegistryBind bind, Audio::PlayModes mode,
                                                   float volume, float pitch)
@@ -167,23 +159,24 @@ engine::Routine GameManager::SoundEffectDelayCorr(float delay, SoundRegistryBind
 
 void GameManager::AddBall(BallBehaviour* ball)
 {
-    if (ball) _balls.emplace_back(ball);
+    if (ball) gameRun_.balls.emplace_back(ball);
 }
 
 void GameManager::RemoveBall(BallBehaviour* ball)
 {
-    auto it = std::find_if(_balls.begin(), _balls.end(), [ball](const auto& b) { return b.Get() == ball; });
-    if (it != _balls.end()) _balls.erase(it);
+    auto it =
+        std::find_if(gameRun_.balls.begin(), gameRun_.balls.end(), [ball](const auto& b) { return b.Get() == ball; });
+    if (it != gameRun_.balls.end()) gameRun_.balls.erase(it);
 }
 
 void GameManager::ClearBalls()
 {
-    BallBehaviour* strike = _strikeBall.Get();
-    for (const auto& ref : _balls) {
+    BallBehaviour* strike = gameRun_.strikeBall.Get();
+    for (const auto& ref : gameRun_.balls) {
         BallBehaviour* ball = ref.Get();
         if (ball && ball->Exists() && ball != strike) ball->ForceExplode();
     }
-    _balls.clear();
+    gameRun_.balls.clear();
 }
 
 // ---- the strike
@@ -191,26 +184,26 @@ void GameManager::ClearBalls()
 void GameManager::Ricochet()
 {
     if (IsInvulnerabilityActive().Value()) return;
-    ricochetCo.Stop();
-    ricochetCo = StartCoroutine(RicochetCorr());
+    gameRun_.ricochetCo.Stop();
+    gameRun_.ricochetCo = StartCoroutine(RicochetCorr());
 }
 
 engine::Routine GameManager::RicochetCorr()
 {
-    engine::Time::SetTimeScale(_timeScaleMod);
-    co_await engine::WaitForSeconds(_ricochetDelay);
+    engine::Time::SetTimeScale(gameData.settings.timeScaleMod);
+    co_await engine::WaitForSeconds(gameData.settings.ricochetDelay);
     engine::Time::SetTimeScale(1.f);
 }
 
 void GameManager::OnStrike()
 {
-    if (IsInvulnerabilityActive().Value() || _isStruck) return;
-    _isStruck = true;
-    if (_audienceController) _audienceController->Sad();
+    if (IsInvulnerabilityActive().Value() || gameRun_.isStruck) return;
+    gameRun_.isStruck = true;
+    if (gameData.audienceController) gameData.audienceController->Sad();
     AttemptFailed();
-    if (!_soundfireworkExplosions.empty()) PlayRandomSoundEffect(_soundfireworkExplosions);
-    if (!_soundGooseHurts.empty()) PlayRandomSoundEffect(_soundGooseHurts, 1.f, HonkPitch);
-    if (_featherBurst) _featherBurst->Play(false);
+    if (!gameData.soundFireworkExplosions.empty()) PlayRandomSoundEffect(gameData.soundFireworkExplosions);
+    if (!gameData.soundGooseHurts.empty()) PlayRandomSoundEffect(gameData.soundGooseHurts, 1.f, HonkPitch);
+    if (gameData.featherBurst) gameData.featherBurst->Play(false);
 }
 
 void GameManager::AttemptFailed()
@@ -230,15 +223,15 @@ void GameManager::AttemptFailed()
         return;
     }
     ClearBalls();
-    strikeDelayedCo.Stop();
-    strikeDelayedCo = StartCoroutine(StrikeDelayedCorr());
+    gameRun_.strikeDelayedCo.Stop();
+    gameRun_.strikeDelayedCo = StartCoroutine(StrikeDelayedCorr());
 }
 
 engine::Routine GameManager::StrikeDelayedCorr()
 {
     if (LevelManager* level = LevelManager::Instance.Get()) level->PlayerHitPlatformTrigger();
-    co_await engine::WaitForSeconds(_strikeDelay);
-    _isStruck = false;
+    co_await engine::WaitForSeconds(gameData.settings.strikeDelay);
+    gameRun_.isStruck = false;
     if (PlayerController* player = Player()) player->SetCanSpawnBalls(true);
     if (GooseController* goose = GooseController::Instance.Get()) goose->ActivateBeam();
 }
@@ -247,82 +240,85 @@ engine::Routine GameManager::StrikeDelayedCorr()
 
 void GameManager::CheckBuildingsLeft(engine::GameObject* building)
 {
-    auto it = std::find_if(Buildings.begin(), Buildings.end(), [building](const auto& b) { return b.Get() == building; });
-    if (it != Buildings.end()) Buildings.erase(it);
+    auto it = std::find_if(gameRun_.buildings.begin(), gameRun_.buildings.end(),
+                           [building](const auto& b) { return b.Get() == building; });
+    if (it != gameRun_.buildings.end()) gameRun_.buildings.erase(it);
     if (building) engine::Object::Destroy(building);
-    if (Buildings.empty()) OnPlatformCleared();
+    if (gameRun_.buildings.empty()) OnPlatformCleared();
 }
 
 void GameManager::ClearObjects()
 {
     if (PlayerController* player = Player()) player->DeactivatePlayer(true);
     ClearBalls();
-    Buildings.clear();
+    gameRun_.buildings.clear();
 }
 
 void GameManager::PlayHonks()
 {
-    if (_soundGooseHonks.empty()) return;
-    PlayRandomSoundEffect(_soundGooseHonks, 1.f, HonkPitch);
-    const auto& second = _soundGooseHonks[std::size_t(engine::Random::Range(0, int(_soundGooseHonks.size())))];
+    if (gameData.soundGooseHonks.empty()) return;
+    PlayRandomSoundEffect(gameData.soundGooseHonks, 1.f, HonkPitch);
+    const auto& second =
+        gameData.soundGooseHonks[std::size_t(engine::Random::Range(0, int(gameData.soundGooseHonks.size())))];
     StartCoroutine(SoundEffectDelayCorr(SecondHonkDelay, second, Audio::PlayModes::Single, 1.f, HonkPitch));
 }
 
 void GameManager::OnPlatformCleared()
 {
-    if (_isInTransition || _isGameOver) return;
-    _isInTransition = true;
+    if (gameRun_.isInTransition || gameRun_.isGameOver) return;
+    gameRun_.isInTransition = true;
     ClearObjects();
-    if (LevelManager* level = LevelManager::Instance.Get()) level->DeactivatePlatform(CurrentPlatformIndex);
+    if (LevelManager* level = LevelManager::Instance.Get()) level->DeactivatePlatform(gameRun_.currentPlatformIndex);
     if (GooseController* goose = GooseController::Instance.Get()) goose->DeactivateBeam();
     PlayHonks();
-    ++CurrentPlatformIndex;
-    if (_audienceController) _audienceController->CheerBoost(true);
+    ++gameRun_.currentPlatformIndex;
+    if (gameData.audienceController) gameData.audienceController->CheerBoost(true);
     ToggleIsBoosterInteractable(false);
-    StartCoroutine(PlatformClearedCorr(CurrentPlatformIndex >= _maxPlatformNum));
+    StartCoroutine(PlatformClearedCorr(gameRun_.currentPlatformIndex >= gameData.settings.maxPlatformNum));
 }
 
 engine::Routine GameManager::PlatformClearedCorr(bool levelComplete)
 {
     if (!levelComplete) {
-        co_await engine::WaitForSeconds(_platformClearedDelayTotal);
+        co_await engine::WaitForSeconds(gameRun_.platformClearedDelayTotal);
         if (PlayerController* player = Player()) player->StartApproach();
-        _isInTransition = false;
+        gameRun_.isInTransition = false;
         co_return;
     }
-    co_await engine::WaitForSeconds(_levelCompleteDelayTotal);
+    co_await engine::WaitForSeconds(gameRun_.levelCompleteDelayTotal);
     if (LevelManager* level = LevelManager::Instance.Get()) level->IncreaseLevelIndex();
     if (PlayerController* player = Player()) player->MovePlayerUp(true);
-    CurrentPlatformIndex = 0;
-    _isInTransition = false;
+    gameRun_.currentPlatformIndex = 0;
+    gameRun_.isInTransition = false;
 }
 
 void GameManager::OnGameOver()
 {
-    if (_isGameOver || _isInTransition || IsInvulnerabilityActive().Value()) return;
-    _isGameOver = true;
+    if (gameRun_.isGameOver || gameRun_.isInTransition || IsInvulnerabilityActive().Value()) return;
+    gameRun_.isGameOver = true;
     ClearObjects();
     if (GooseController* goose = GooseController::Instance.Get()) goose->DeactivateBeam();
-    CurrentPlatformIndex = 0;
+    gameRun_.currentPlatformIndex = 0;
     StartCoroutine(GameOverCorr());
 }
 
 engine::Routine GameManager::GameOverCorr()
 {
-    co_await engine::WaitForSeconds(_gameOverDelay);
+    co_await engine::WaitForSeconds(gameData.settings.gameOverDelay);
     if (PlayerController* player = Player()) player->MovePlayerUp(false);
-    _isStruck = false;
+    gameRun_.isStruck = false;
 }
 
 void GameManager::SetMoveDelay(float forestAppearTimer)
 {
-    SetTransitionDelays(_platformClearedDelay + forestAppearTimer, _levelCompleteDelay + forestAppearTimer);
+    SetTransitionDelays(gameData.settings.platformClearedDelay + forestAppearTimer,
+                        gameData.settings.levelCompleteDelay + forestAppearTimer);
 }
 
 void GameManager::SetTransitionDelays(float platformClearedTotal, float levelCompleteTotal)
 {
-    _platformClearedDelayTotal = platformClearedTotal;
-    _levelCompleteDelayTotal = levelCompleteTotal;
+    gameRun_.platformClearedDelayTotal = platformClearedTotal;
+    gameRun_.levelCompleteDelayTotal = levelCompleteTotal;
 }
 
 // ---- DeathZone

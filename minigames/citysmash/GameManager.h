@@ -11,6 +11,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/ui/Text.h"
 #include "frame/ObjectPools.h"
+#include "minigames/citysmash/CitySmashSettings.h"
 #include "minigames/framework/MinigameManager.h"
 #include "minigames/framework/MinigameViews.h"
 #include "services/AudioEvents.h"
@@ -34,36 +35,33 @@ class GameManager : public Minigames::Framework::MinigameManager {
 public:
     static inline engine::Ref<GameManager> Instance;
 
-    // Scene settings.
-    engine::Ref<engine::GameObject> _touchZone;
-    float _gameOverDelay = 0.5f;
-    float _platformClearedDelay = 0.5f;
-    float _levelCompleteDelay = 0.5f;
-    float _strikeDelay = 3.f;
-    int _pointsPerBlockDestroyed = 10;
-    float BlockFallTimer = 0.2f;
-    int _maxPlatformNum = 1;
-    float _timeScaleMod = 0.15f;
-    float _ricochetDelay = 0.5f;
-    engine::Ref<engine::ParticleSystem> _featherBurst;
-    engine::Ref<Minigames::Crowd::AudienceMasterController> _audienceController;
+    struct Data {
+        // The run's delays, score per block and slow motion, as the game's settings give them.
+        CitySmashRunSettings settings;
+        engine::Ref<engine::GameObject> touchZone;
+        engine::Ref<engine::ParticleSystem> featherBurst;
+        engine::Ref<Minigames::Crowd::AudienceMasterController> audienceController;
 
-    SoundRegistryBind _soundBreak;
-    std::vector<SoundRegistryBind> _soundBounces;
-    std::vector<SoundRegistryBind> _soundMascotExplosions;
-    std::vector<SoundRegistryBind> _soundMascotLaughs;
-    SoundRegistryBind _soundFireworkShot;
-    std::vector<SoundRegistryBind> _soundFireworkTrails;
-    std::vector<SoundRegistryBind> _soundfireworkExplosions;
-    SoundRegistryBind _soundGooseHit;
-    std::vector<SoundRegistryBind> _soundGooseHurts;
-    std::vector<SoundRegistryBind> _soundGooseHonks;
-    SoundRegistryBind _soundPlatAppear;
-    SoundRegistryBind _soundPlatDisappear;
+        SoundRegistryBind soundBreak;
+        std::vector<SoundRegistryBind> soundBounces;
+        std::vector<SoundRegistryBind> soundMascotExplosions;
+        std::vector<SoundRegistryBind> soundMascotLaughs;
+        SoundRegistryBind soundFireworkShot;
+        std::vector<SoundRegistryBind> soundFireworkTrails;
+        std::vector<SoundRegistryBind> soundFireworkExplosions;
+        SoundRegistryBind soundGooseHit;
+        std::vector<SoundRegistryBind> soundGooseHurts;
+        std::vector<SoundRegistryBind> soundGooseHonks;
+        SoundRegistryBind soundPlatAppear;
+        SoundRegistryBind soundPlatDisappear;
 
-    // The buildings standing on the active platform.
-    std::vector<engine::Ref<engine::GameObject>> Buildings;
-    int CurrentPlatformIndex = 0;
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("settings", &Data::settings));
+        }
+    };
+    Data gameData;
 
     GameManager();
     // Written out: whatever name the original was given, a copy is this game's manager again.
@@ -91,9 +89,13 @@ public:
     // ---- fireworks, buildings and transitions
     void AddBall(BallBehaviour* ball);
     void RemoveBall(BallBehaviour* ball);
-    void SetStrikeBall(BallBehaviour* ball) { _strikeBall = ball; }
-    BallBehaviour* StrikeBall() const { return _strikeBall.Get(); }
-    const std::vector<engine::Ref<BallBehaviour>>& Balls() const { return _balls; }
+    void SetStrikeBall(BallBehaviour* ball) { gameRun_.strikeBall = ball; }
+    BallBehaviour* StrikeBall() const { return gameRun_.strikeBall.Get(); }
+    const std::vector<engine::Ref<BallBehaviour>>& Balls() const { return gameRun_.balls; }
+    // The buildings standing on the active platform, and that platform's place in the level.
+    const std::vector<engine::Ref<engine::GameObject>>& Buildings() const { return gameRun_.buildings; }
+    void AddBuilding(engine::GameObject* building) { gameRun_.buildings.emplace_back(building); }
+    int CurrentPlatformIndex() const { return gameRun_.currentPlatformIndex; }
     void CheckBuildingsLeft(engine::GameObject* building);
     void Ricochet();
     void OnStrike();
@@ -108,16 +110,16 @@ public:
     // Set by the park when it starts.
     void SetTransitionDelays(float platformClearedTotal, float levelCompleteTotal);
 
-    int PointsPerBlockDestroyed() const { return _pointsPerBlockDestroyed; }
-    EffectsPool* effectsPool() const { return _effectsPool.Get(); }
-    void SetEffectsPool(EffectsPool* pool) { _effectsPool = pool; }
-    bool IsStruck() const { return _isStruck; }
-    bool IsInTransition() const { return _isInTransition; }
-    bool IsGameOver() const { return _isGameOver; }
-    float PlatformClearedDelayTotal() const { return _platformClearedDelayTotal; }
-    float LevelCompleteDelayTotal() const { return _levelCompleteDelayTotal; }
-    bool IsRicochetRunning() const { return ricochetCo.IsRunning(); }
-    bool IsStrikeWaitRunning() const { return strikeDelayedCo.IsRunning(); }
+    int PointsPerBlockDestroyed() const { return gameData.settings.pointsPerBlockDestroyed; }
+    EffectsPool* effectsPool() const { return gameRun_.effectsPool.Get(); }
+    void SetEffectsPool(EffectsPool* pool) { gameRun_.effectsPool = pool; }
+    bool IsStruck() const { return gameRun_.isStruck; }
+    bool IsInTransition() const { return gameRun_.isInTransition; }
+    bool IsGameOver() const { return gameRun_.isGameOver; }
+    float PlatformClearedDelayTotal() const { return gameRun_.platformClearedDelayTotal; }
+    float LevelCompleteDelayTotal() const { return gameRun_.levelCompleteDelayTotal; }
+    bool IsRicochetRunning() const { return gameRun_.ricochetCo.IsRunning(); }
+    bool IsStrikeWaitRunning() const { return gameRun_.strikeDelayedCo.IsRunning(); }
 
 private:
     engine::Routine RicochetCorr();
@@ -127,16 +129,21 @@ private:
     void PlayHonks();
     PlayerController* Player() const;
 
-    bool _isStruck = false;
-    engine::Ref<BallBehaviour> _strikeBall;
-    bool _isGameOver = false;
-    bool _isInTransition = false;
-    float _platformClearedDelayTotal = 0.f;
-    float _levelCompleteDelayTotal = 0.f;
-    std::vector<engine::Ref<BallBehaviour>> _balls;
-    engine::RoutineHandle strikeDelayedCo, ricochetCo;
-    engine::Ref<EffectsPool> _effectsPool;
-    Audio::SoundSender _sounds;
+    struct Run {
+        std::vector<engine::Ref<engine::GameObject>> buildings;
+        int currentPlatformIndex = 0;
+        bool isStruck = false;
+        engine::Ref<BallBehaviour> strikeBall;
+        bool isGameOver = false;
+        bool isInTransition = false;
+        float platformClearedDelayTotal = 0.f;
+        float levelCompleteDelayTotal = 0.f;
+        std::vector<engine::Ref<BallBehaviour>> balls;
+        engine::RoutineHandle strikeDelayedCo, ricochetCo;
+        engine::Ref<EffectsPool> effectsPool;
+        Audio::SoundSender sounds;
+    };
+    engine::Fresh<Run> gameRun_;
 };
 
 // The firework-catching strip before the goose: a firework that touches it is a strike.

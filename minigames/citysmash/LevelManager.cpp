@@ -123,7 +123,7 @@ void PlatformController::ActivatePlatform(int)
         DestroyableObjectBehaviour* building = ref.Get();
         if (!building) continue;
         building->CollectChildren(run_.destroyableElements);
-        if (run) run->Buildings.emplace_back(building->GetGameObject());
+        if (run) run->AddBuilding(building->GetGameObject());
     }
     if (data.Walls) data.Walls->SetActive(true);
     if (data.Arrows) {
@@ -260,7 +260,8 @@ void LevelManager::GenerateElements()
         }
         if (data.stagePlatform) data.stagePlatform->SetBool(EnableId, true);
         if (run)
-            run->StartCoroutine(run->SoundEffectDelayCorr(0.4f, run->_soundPlatAppear, Audio::PlayModes::Single, 0.8f, 1.f));
+            run->StartCoroutine(
+                run->SoundEffectDelayCorr(0.4f, run->gameData.soundPlatAppear, Audio::PlayModes::Single, 0.8f, 1.f));
         PlatformPinataActivation();
     }
 }

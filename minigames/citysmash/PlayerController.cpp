@@ -125,7 +125,7 @@ void PlayerController::FireOne()
     if (!ball) return;
     ball->GetTransform()->SetRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
     ++run_.fired;
-    if (GameManager* run = run_.gameManager.Get()) run->PlaySoundEffect(run->_soundFireworkShot);
+    if (GameManager* run = run_.gameManager.Get()) run->PlaySoundEffect(run->gameData.soundFireworkShot);
     run_.lastBall = ball;
     const engine::Transform* launcher = data.bazookaAnimator ? data.bazookaAnimator->GetTransform() : GetTransform();
     if (engine::Rigidbody* rb = ball->Rb())
@@ -315,7 +315,7 @@ void BallBehaviour::OnCreateFromPool()
     run_.gameManager = GameManager::Instance;
     if (GameManager* run = run_.gameManager.Get()) {
         run->AddBall(this);
-        run->PlayRandomSoundEffect(run->_soundFireworkTrails, data.sfxTrailVolume);
+        run->PlayRandomSoundEffect(run->gameData.soundFireworkTrails, data.sfxTrailVolume);
     }
 }
 
@@ -393,7 +393,7 @@ void BallBehaviour::OnCollisionEnter(const engine::Collision& collision)
     }
     if (layer == WallsLayer) {
         PlayEffect(data.bounceVfxPrefab.Get(), collision.GetContact(0).point);
-        if (run) run->PlayRandomSoundEffect(run->_soundBounces);
+        if (run) run->PlayRandomSoundEffect(run->gameData.soundBounces);
         WallBounce(collision.GetContact(0).normal);
         return;
     }
@@ -418,7 +418,7 @@ bool BallBehaviour::Home()
     if (!rb || !run) return false;
     const glm::vec3 at = GetTransform()->Position();
     float nearest = HomingRange;
-    for (const auto& ref : run->Buildings) {
+    for (const auto& ref : run->Buildings()) {
         engine::GameObject* building = ref.Get();
         if (!building) continue;
         glm::vec3 p = building->GetTransform()->Position();
@@ -464,7 +464,7 @@ void BallBehaviour::StrikeRicochet()
     const glm::vec3 at = GetTransform()->Position();
     PlayEffect(data.bounceVfxPrefab.Get(), at);
     GameManager* run = run_.gameManager.Get();
-    if (run) run->PlayRandomSoundEffect(run->_soundBounces);
+    if (run) run->PlayRandomSoundEffect(run->gameData.soundBounces);
     if (run && run->IsInvulnerabilityActive().Value()) {
         DestroySelf();
         return;
@@ -481,7 +481,7 @@ void BallBehaviour::StrikeRicochet()
 void BallBehaviour::ForceExplode()
 {
     PlayEffect(data.ballDestroyVfxPrefab.Get(), GetTransform()->Position());
-    if (GameManager* run = run_.gameManager.Get()) run->PlayRandomSoundEffect(run->_soundfireworkExplosions);
+    if (GameManager* run = run_.gameManager.Get()) run->PlayRandomSoundEffect(run->gameData.soundFireworkExplosions);
     Destroy();
 }
 

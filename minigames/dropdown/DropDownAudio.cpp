@@ -10,26 +10,27 @@
 
 void DropDownAudioManager::Start()
 {
-    if (m_cameraObject)
-        if (auto* source = m_cameraObject->GetComponent<engine::AudioSource>()) m_musicPlayer = source;
-    PlayMusic(m_musicStart);
+    if (data.m_cameraObject)
+        if (auto* source = data.m_cameraObject->GetComponent<engine::AudioSource>()) data.m_musicPlayer = source;
+    PlayMusic(data.m_musicStart);
 }
 
 void DropDownAudioManager::PlayMusic(const Clip& musicClip)
 {
-    if (!m_musicPlayer) return;
-    m_musicPlayer->Stop();
-    m_musicPlayer->clip = musicClip;
-    m_musicPlayer->loop = musicClip && musicClip == m_musicLevel;
-    m_musicPlayer->Play();
+    if (!data.m_musicPlayer) return;
+    data.m_musicPlayer->Stop();
+    data.m_musicPlayer->clip = musicClip;
+    data.m_musicPlayer->loop = musicClip && musicClip == data.m_musicLevel;
+    data.m_musicPlayer->Play();
 }
 
 void DropDownAudioManager::TriggerSFXType(std::string_view sfxName, const glm::vec3& clipPos)
 {
     static constexpr std::array<std::string_view, 9> names{"Bounce", "Strike", "PowerupUnique", "PowerupTime", "PowerupScore",
                                                            "End",    "Break",  "Pickup",        "MenuClick"};
-    const std::array<const Clip*, 9> clips{&m_ballBounce, &m_ballStrike,    &m_powerupMeteor, &m_powerupTime, &m_powerupScore,
-                                           &m_ballEnd,    &m_platformBreak, &m_pickup,        &m_menuClick};
+    const std::array<const Clip*, 9> clips{&data.m_ballBounce,    &data.m_ballStrike,   &data.m_powerupMeteor,
+                                           &data.m_powerupTime,   &data.m_powerupScore, &data.m_ballEnd,
+                                           &data.m_platformBreak, &data.m_pickup,       &data.m_menuClick};
     for (std::size_t i = 0; i < names.size(); ++i)
         if (names[i] == sfxName) {
             if (*clips[i]) PlaySFX(*clips[i], clipPos);
@@ -40,19 +41,19 @@ void DropDownAudioManager::TriggerSFXType(std::string_view sfxName, const glm::v
 void DropDownAudioManager::PlaySFX(const Clip& sfxClip, const glm::vec3& clipPos)
 {
     if (!sfxClip) return;
-    if (!m_sfxPlayer) {
+    if (!data.m_sfxPlayer) {
         engine::GameObject* go = engine::GameObject::Create("SFX", GetTransform());
-        m_sfxPlayer = go->AddComponent<engine::AudioSource>();
+        data.m_sfxPlayer = go->AddComponent<engine::AudioSource>();
     }
-    m_sfxPlayer->GetTransform()->SetPosition(clipPos);
-    m_sfxPlayer->PlayOneShot(sfxClip);
+    data.m_sfxPlayer->GetTransform()->SetPosition(clipPos);
+    data.m_sfxPlayer->PlayOneShot(sfxClip);
 }
 
 void DropDownAudioManager::TriggerMusicType(std::string_view musicName)
 {
-    const Clip* clip = musicName == "Start" ? &m_musicStart
-                       : musicName == "Level" ? &m_musicLevel
-                       : musicName == "End"   ? &m_musicEnd
+    const Clip* clip = musicName == "Start"   ? &data.m_musicStart
+                       : musicName == "Level" ? &data.m_musicLevel
+                       : musicName == "End"   ? &data.m_musicEnd
                                               : nullptr;
     if (!clip) {
         WNXLogger::Log("No Music Played.", this);

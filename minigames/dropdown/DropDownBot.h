@@ -33,7 +33,7 @@ public:
     void Poll(engine::InputEventQueue& out) override
     {
         DropDownMinigameInstance* run = DropDownMinigameInstance::instance.Get();
-        DropDownBall* ball = run ? run->m_ballObject.Get() : nullptr;
+        DropDownBall* ball = run ? run->instanceData.m_ballObject.Get() : nullptr;
         if (idle || !ball || !ball->GetGameObject()->ActiveSelf()) {
             Lift(out);
             return;
@@ -66,8 +66,8 @@ public:
         const glm::vec3 at = ball.GetTransform()->Position();
         DropDownPlatform* next = nullptr;
         float nextY = -1e9f;
-        if (!run.m_pooler) return 0.f;
-        for (auto& [name, pool] : run.m_pooler->PlatformTypeDictionary())
+        if (!run.instanceData.m_pooler) return 0.f;
+        for (auto& [name, pool] : run.instanceData.m_pooler->PlatformTypeDictionary())
             for (const auto& copy : pool->List()) {
                 if (!copy || !copy->ActiveInHierarchy()) continue;
                 auto* platform = copy->GetComponent<DropDownPlatform>();

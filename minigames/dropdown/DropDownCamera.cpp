@@ -71,13 +71,16 @@ void DropDownCameraFollowDamp::FollowCamera()
         if (entry.FollowTransform) entry.FollowTransform->SetPosition(entry.InitialPos + glm::vec3(0.f, entry.DampAmount * descent, 0.f));
 }
 
-void CloudMovement::Awake() { _speed = engine::Random::Range(_minSpeed, _maxSpeed); }
+void CloudMovement::Awake()
+{
+    run_.speed = engine::Random::Range(data.minSpeed, data.maxSpeed);
+}
 
 void CloudMovement::Update()
 {
     engine::Transform* t = GetTransform();
-    glm::vec3 at = t->LocalPosition() + glm::vec3(_speed * engine::Time::DeltaTime(), 0.f, 0.f);
-    if (at.x > repositionXAt) at.x = -repositionXAt;
+    glm::vec3 at = t->LocalPosition() + glm::vec3(run_.speed * engine::Time::DeltaTime(), 0.f, 0.f);
+    if (at.x > data.repositionXAt) at.x = -data.repositionXAt;
     t->SetLocalPosition(at);
 }
 

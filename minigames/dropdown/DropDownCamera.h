@@ -84,13 +84,30 @@ private:
 
 class CloudMovement : public engine::Component {
 public:
-    float _minSpeed = 0.005f;
-    float _maxSpeed = 0.05f;
-    float _speed = 0.f;
-    float repositionXAt = 4.5f;
+    struct Data {
+        float minSpeed = 0.005f;
+        float maxSpeed = 0.05f;
+        float repositionXAt = 4.5f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("minSpeed", &Data::minSpeed), JsonMember("maxSpeed", &Data::maxSpeed),
+                                   JsonMember("repositionXAt", &Data::repositionXAt));
+        }
+    };
+    Data data;
 
     void Awake() override;
     void Update() override;
+    // Drawn once, when the cloud wakes.
+    float Speed() const { return run_.speed; }
+
+private:
+    struct Run {
+        float speed = 0.f;
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace DropDownGame

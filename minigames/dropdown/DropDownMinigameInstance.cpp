@@ -25,6 +25,11 @@ int RoundHalfToEven(float value)
     return rounded;
 }
 
+int RaisedBonusLevel(float mod, int base, int level)
+{
+    return RoundHalfToEven(mod * float(base) + float(level));
+}
+
 namespace {
 void SetShown(const engine::Ref<engine::GameObject>& canvas, bool shown)
 {
@@ -46,64 +51,68 @@ void DropDownMinigameInstance::DependencyInitialize(MinigameCommons::IDependency
 
 void DropDownMinigameInstance::FirstFrame()
 {
-    if (_firstFrameDone) return;
-    _firstFrameDone = true;
+    if (instanceRun_.firstFrameDone) return;
+    instanceRun_.firstFrameDone = true;
     instance = this;
-    m_currentDifficulty = 0;
-    if (m_scoreTable) {
-        m_nextBonusLevel = m_scoreTable->bonusStartThreshold;
-        m_nextBonusMod = m_scoreTable->bonusThresholdMultiplier;
-        m_nextBonusBase = m_scoreTable->bonusBaseIncrement;
-        if (m_pooler) m_pooler->CreatePool(GetTransform(), m_scoreTable->bonusPillars, m_scoreTable->difficultyPillars);
+    instanceRun_.m_currentDifficulty = 0;
+    if (instanceData.m_scoreTable) {
+        instanceRun_.m_nextBonusLevel = instanceData.m_scoreTable->bonusStartThreshold;
+        instanceRun_.m_nextBonusMod = instanceData.m_scoreTable->bonusThresholdMultiplier;
+        instanceRun_.m_nextBonusBase = instanceData.m_scoreTable->bonusBaseIncrement;
+        if (instanceData.m_pooler)
+            instanceData.m_pooler->CreatePool(GetTransform(), instanceData.m_scoreTable->bonusPillars,
+                                              instanceData.m_scoreTable->difficultyPillars);
     }
     CreateNextPillar(GetTransform()->Position());
-    SetShown(m_startGameCanvas, true);
-    SetShown(m_scoreCanvas, false);
-    SetShown(m_powerupCanvas, false);
-    SetShown(m_endGameCanvas, false);
+    SetShown(instanceData.m_startGameCanvas, true);
+    SetShown(instanceData.m_scoreCanvas, false);
+    SetShown(instanceData.m_powerupCanvas, false);
+    SetShown(instanceData.m_endGameCanvas, false);
 }
 
 void DropDownMinigameInstance::OnStartGame()
 {
-    SetShown(m_startGameCanvas, false);
-    SetShown(m_scoreCanvas, true);
-    SetShown(m_powerupCanvas, true);
+    SetShown(instanceData.m_startGameCanvas, false);
+    SetShown(instanceData.m_scoreCanvas, true);
+    SetShown(instanceData.m_powerupCanvas, true);
 }
 
 void DropDownMinigameInstance::OnFinishGame()
 {
-    if (m_ballObject) m_ballObject->DestroyBall();
-    if (m_controlObject) m_controlObject->DisableControl();
+    if (instanceData.m_ballObject) instanceData.m_ballObject->DestroyBall();
+    if (instanceData.m_controlObject) instanceData.m_controlObject->DisableControl();
 }
 
 void DropDownMinigameInstance::OnInvulnerabilityToggle(bool isOn, float /*duration*/)
 {
-    if (!m_ballObject) return;
-    if (isOn) m_ballObject->MeteorPickup(true);
-    else m_ballObject->MeteorReset();
+    if (!instanceData.m_ballObject) return;
+    if (isOn)
+        instanceData.m_ballObject->MeteorPickup(true);
+    else
+        instanceData.m_ballObject->MeteorReset();
 }
 
 void DropDownMinigameInstance::OnPauseGame()
 {
-    if (m_controlObject) m_controlObject->DisableControl();
-    if (m_ballObject) {
-        m_ballObject->GetGameObject()->SetActive(false);
-        m_ballObject->SetPaused(true);
+    if (instanceData.m_controlObject) instanceData.m_controlObject->DisableControl();
+    if (instanceData.m_ballObject) {
+        instanceData.m_ballObject->GetGameObject()->SetActive(false);
+        instanceData.m_ballObject->SetPaused(true);
     }
     engine::Time::SetTimeScale(0.f);
 }
 
 void DropDownMinigameInstance::OnResumeGame()
 {
-    if (m_controlObject) m_controlObject->EnableControl();
-    if (m_ballObject) m_ballObject->GetGameObject()->SetActive(true);
+    if (instanceData.m_controlObject) instanceData.m_controlObject->EnableControl();
+    if (instanceData.m_ballObject) instanceData.m_ballObject->GetGameObject()->SetActive(true);
     engine::Time::SetTimeScale(1.f);
 }
 
 void DropDownMinigameInstance::OnContinueGame()
 {
-    if (m_ballObject) m_ballObject->RespawnBall();
-    if (m_controlObject) m_controlObject->EnableControl();
+    if (instanceData.m_ballObject) instanceData.m_ballObject->RespawnBall();
+    if (instanceData.m_controlObject) instanceData.m_controlObject->EnableControl();
     engine::Time::SetTimeScale(1.f);
 }
 
@@ -118,14 +127,16 @@ void DropDownMinigameInstance::OnAttemptFailed()
 {
     if (MinigameManagerRef() && MinigameManagerRef()->IsInvulnerabilityActive().Value()) return;
     MinigameInstance::OnAttemptFailed();
-    if (m_cameraController) m_cameraController->CamShake();
+    if (instanceData.m_cameraController) instanceData.m_cameraController->CamShake();
 }
 
 void DropDownMinigameInstance::ShowScore(int score)
 {
-    if (!scoreTextPrefab) return;
-    const glm::vec3 at = m_ballObject ? m_ballObject->GetTransform()->Position() : GetTransform()->Position();
-    engine::GameObject* copy = engine::Object::Instantiate(scoreTextPrefab.Get(), at, glm::quat(1.f, 0.f, 0.f, 0.f));
+    if (!instanceData.scoreTextPrefab) return;
+    const glm::vec3 at =
+        instanceData.m_ballObject ? instanceData.m_ballObject->GetTransform()->Position() : GetTransform()->Position();
+    engine::GameObject* copy =
+        engine::Object::Instantiate(instanceData.scoreTextPrefab.Get(), at, glm::quat(1.f, 0.f, 0.f, 0.f));
     copy->SetActive(true);
     if (auto* text = copy->GetComponent<Minigames::Framework::FloatingText>()) {
         std::string label = std::to_string(score);
@@ -139,41 +150,46 @@ void DropDownMinigameInstance::ShowScore(int score)
 
 DropDownPillarConstructor* DropDownMinigameInstance::CreateNextPillar(const glm::vec3& spawnPos)
 {
-    if (!m_scoreTable || !m_pooler) return nullptr;
-    m_currentScore = m_scoreManager ? m_scoreManager->m_currentScore : 0;
-    const int n = static_cast<int>(m_scoreTable->difficultyThresholds.size());
-    if (m_currentDifficulty >= n - 1) {
-        m_currentDifficulty = n > 0 ? n - 1 : 0;
-    } else if (m_scoreTable->difficultyThresholds[std::size_t(m_currentDifficulty + 1)] < m_currentScore) {
-        ++m_currentDifficulty;
+    if (!instanceData.m_scoreTable || !instanceData.m_pooler) return nullptr;
+    instanceRun_.m_currentScore = instanceData.m_scoreManager ? instanceData.m_scoreManager->CurrentScore() : 0;
+    const int n = static_cast<int>(instanceData.m_scoreTable->difficultyThresholds.size());
+    if (instanceRun_.m_currentDifficulty >= n - 1) {
+        instanceRun_.m_currentDifficulty = n > 0 ? n - 1 : 0;
+    } else if (instanceData.m_scoreTable->difficultyThresholds[std::size_t(instanceRun_.m_currentDifficulty + 1)] <
+               instanceRun_.m_currentScore) {
+        ++instanceRun_.m_currentDifficulty;
     }
     DropDownGameObjectPool* pool = nullptr;
-    const auto& bonus = m_pooler->BonusPlatformPool();
-    const auto& difficult = m_pooler->DifficultPlatformPool();
-    if (m_nextBonusLevel < m_currentScore && !bonus.empty()) {
+    const auto& bonus = instanceData.m_pooler->BonusPlatformPool();
+    const auto& difficult = instanceData.m_pooler->DifficultPlatformPool();
+    if (instanceRun_.m_nextBonusLevel < instanceRun_.m_currentScore && !bonus.empty()) {
         IncreaseBonusThreshold();
         pool = bonus[std::size_t(engine::Random::Range(0, static_cast<int>(bonus.size())))].get();
-    } else if (std::size_t(m_currentDifficulty) < difficult.size()) {
-        pool = difficult[std::size_t(m_currentDifficulty)].get();
+    } else if (std::size_t(instanceRun_.m_currentDifficulty) < difficult.size()) {
+        pool = difficult[std::size_t(instanceRun_.m_currentDifficulty)].get();
     }
     if (!pool) return nullptr;
     engine::GameObject* pillar = pool->SpawnObjectAt(spawnPos, GetTransform()->Rotation());
     auto* constructor = pillar ? pillar->GetComponent<DropDownPillarConstructor>() : nullptr;
-    if (constructor) constructor->Create(m_pooler->PlatformTypeDictionary());
+    if (constructor) constructor->Create(instanceData.m_pooler->PlatformTypeDictionary());
     return constructor;
 }
 
 void DropDownMinigameInstance::IncreaseBonusThreshold()
 {
-    m_nextBonusLevel = RoundHalfToEven(m_nextBonusMod * float(m_nextBonusBase) + float(m_nextBonusLevel));
+    instanceRun_.m_nextBonusLevel =
+        RaisedBonusLevel(instanceRun_.m_nextBonusMod, instanceRun_.m_nextBonusBase, instanceRun_.m_nextBonusLevel);
 }
 
 void DropDownMinigameInstance::PlaySoundEffect(const SoundRegistryBind& bind, Audio::PlayModes mode, float volume, float pitch)
 {
-    _sounds.Play(bind, mode, volume, pitch);
+    instanceRun_.sounds.Play(bind, mode, volume, pitch);
 }
 
-void DropDownMinigameInstance::StopSoundEffect(const SoundRegistryBind& bind, Audio::PlayModes mode) { _sounds.Stop(bind, mode); }
+void DropDownMinigameInstance::StopSoundEffect(const SoundRegistryBind& bind, Audio::PlayModes mode)
+{
+    instanceRun_.sounds.Stop(bind, mode);
+}
 
 void DropDownMinigameInstance::PlayRandomSound(const std::vector<SoundRegistryBind>& binds, float volume)
 {
@@ -191,42 +207,43 @@ engine::Routine DropDownMinigameInstance::EndWait(float waitTime)
 void DropDownMinigameInstance::EndDelayActions()
 {
     OnPauseGame();
-    SetShown(m_endGameCanvas, true);
-    SetShown(m_scoreCanvas, false);
-    SetShown(m_powerupCanvas, false);
+    SetShown(instanceData.m_endGameCanvas, true);
+    SetShown(instanceData.m_scoreCanvas, false);
+    SetShown(instanceData.m_powerupCanvas, false);
 }
 
 // ---- the counter
 
 void ProtoSimpleScoring::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable*)
 {
-    _gameManager = container->GetService<DropDownMinigameInstance>();
+    run_.gameManager = container->GetService<DropDownMinigameInstance>();
 }
 
 void ProtoSimpleScoring::Start()
 {
-    if (m_scoreTextObject) {
-        m_isScoreValid = true;
+    if (data.m_scoreTextObject) {
+        run_.m_isScoreValid = true;
         ScoreUpdate();
     }
-    if (m_strikeTextObject) {
-        m_isStrikeValid = true;
+    if (data.m_strikeTextObject) {
+        run_.m_isStrikeValid = true;
         StrikeUpdate();
     }
 }
 
 void ProtoSimpleScoring::ScoreInc(int pScoreIncrement, Minigames::Framework::IMinigameScoresEmitter* pEmitter)
 {
-    if (_gameManager) _gameManager->OnAddScore(pScoreIncrement, pEmitter);
-    if (m_powerupBoostOn)
-        m_currentScore = RoundHalfToEven(m_powerupBoostModifier * float(pScoreIncrement) + float(m_currentScore));
+    if (run_.gameManager) run_.gameManager->OnAddScore(pScoreIncrement, pEmitter);
+    if (run_.m_powerupBoostOn)
+        run_.m_currentScore =
+            RoundHalfToEven(data.m_powerupBoostModifier * float(pScoreIncrement) + float(run_.m_currentScore));
     else
-        m_currentScore += pScoreIncrement;
+        run_.m_currentScore += pScoreIncrement;
 }
 
 void ProtoSimpleScoring::StrikeInc()
 {
-    if (_gameManager) _gameManager->OnAttemptFailed();
+    if (run_.gameManager) run_.gameManager->OnAttemptFailed();
 }
 
 void ProtoSimpleScoring::PowerupScoreBoost() { StartCoroutine(BoostTimer()); }
@@ -234,32 +251,34 @@ void ProtoSimpleScoring::PowerupScoreBoost() { StartCoroutine(BoostTimer()); }
 engine::Routine ProtoSimpleScoring::BoostTimer()
 {
     auto ball = [this]() -> DropDownBall* {
-        if (!m_gameManager) return nullptr;
-        auto* run = m_gameManager->GetComponent<DropDownMinigameInstance>();
-        return run ? run->m_ballObject.Get() : nullptr;
+        if (!data.m_gameManager) return nullptr;
+        auto* run = data.m_gameManager->GetComponent<DropDownMinigameInstance>();
+        return run ? run->instanceData.m_ballObject.Get() : nullptr;
     };
-    m_powerupBoostOn = true;
+    run_.m_powerupBoostOn = true;
     if (DropDownBall* b = ball()) b->ScoreBoost(true);
-    co_await engine::WaitForSeconds(m_powerupBoostLength);
-    m_powerupBoostOn = false;
+    co_await engine::WaitForSeconds(data.m_powerupBoostLength);
+    run_.m_powerupBoostOn = false;
     if (DropDownBall* b = ball()) b->ScoreBoost(false);
 }
 
 void ProtoSimpleScoring::ScoreUpdate()
 {
-    if (!m_isScoreValid || !m_scoreTextObject) return;
-    m_scoreText = m_scoreHeader + std::to_string(m_currentScore);
-    m_scoreTextObject->SetText(m_scoreText);
+    if (!run_.m_isScoreValid || !data.m_scoreTextObject) return;
+    run_.m_scoreText = data.m_scoreHeader + std::to_string(run_.m_currentScore);
+    data.m_scoreTextObject->SetText(run_.m_scoreText);
 }
 
 void ProtoSimpleScoring::StrikeUpdate()
 {
-    if (!m_isStrikeValid || !m_strikeTextObject) return;
-    m_strikeText = m_strikeHeader + std::to_string(m_currentStrike) + "/" + std::to_string(m_maxStrike);
-    m_strikeTextObject->SetText(m_strikeText);
-    if (m_currentStrike >= m_maxStrike) {
-        if (m_resultsScoreText) m_resultsScoreText->SetText(m_scoreHeader + std::to_string(m_currentScore));
-        if (_gameManager) _gameManager->OnFinishGame();
+    if (!run_.m_isStrikeValid || !data.m_strikeTextObject) return;
+    run_.m_strikeText =
+        data.m_strikeHeader + std::to_string(run_.m_currentStrike) + "/" + std::to_string(data.m_maxStrike);
+    data.m_strikeTextObject->SetText(run_.m_strikeText);
+    if (run_.m_currentStrike >= data.m_maxStrike) {
+        if (data.m_resultsScoreText)
+            data.m_resultsScoreText->SetText(data.m_scoreHeader + std::to_string(run_.m_currentScore));
+        if (run_.gameManager) run_.gameManager->OnFinishGame();
     }
 }
 
@@ -269,7 +288,7 @@ void DropDownScoreLabel::DependencyInitialize(MinigameCommons::IDependencyContai
     auto* run = container->GetService<DropDownMinigameInstance>();
     if (!run) return;
     run->Score()
-        .Subscribe([label = scoresLabel](int score) {
+        .Subscribe([label = data.scoresLabel](int score) {
             if (label) label->SetText(std::to_string(score));
         })
         .AddTo(*lifetime);

@@ -4,11 +4,13 @@
 // sends the game's sounds on the event bus. Beside it: the score counter that forwards points to
 // the run, the editor's score table, the score label and the HUD.
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/ui/Text.h"
 #include "minigames/framework/MinigameInstance.h"
 #include "minigames/framework/MinigameViews.h"
+#include "server/model/JsonValue.h"
 #include "services/AudioEvents.h"
 #include "services/SoundRegistry.h"
 #include "services/SoundSender.h"
@@ -18,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace DropDownGame {
@@ -46,6 +49,8 @@ struct DropDownScoreTable {
 
 // Nearest integer, halves to the even neighbour.
 int RoundHalfToEven(float value);
+// The bonus level after one more bonus pillar: `base` scaled by `mod` above `level`, rounded.
+int RaisedBonusLevel(float mod, int base, int level);
 
 class DropDownMinigameInstance : public Minigames::Framework::MinigameInstance {
 public:
@@ -53,23 +58,27 @@ public:
     // The scene's one instance, set when it is created.
     static inline engine::Ref<DropDownMinigameInstance> instance;
 
-    engine::Ref<DropDownBall> m_ballObject;
-    engine::Ref<DropDownPlayerController> m_controlObject;
-    engine::Ref<ProtoSimpleScoring> m_scoreManager;
-    int m_currentScore = 0;
-    int m_nextBonusLevel = 0;
-    float m_nextBonusMod = 0.f;
-    int m_nextBonusBase = 0;
-    int m_currentDifficulty = 0;
-    engine::Ref<engine::GameObject> m_endGameCanvas, m_startGameCanvas, m_scoreCanvas, m_powerupCanvas;
-    engine::Ref<DropDownCameraController> m_cameraController;
-    engine::Ref<DropDownPooler> m_pooler;
-    float m_endWait = 2.f;
-    std::shared_ptr<const DropDownScoreTable> m_scoreTable;
-    // An object template carrying a FloatingText.
-    engine::Ref<engine::GameObject> scoreTextPrefab;
-    std::vector<SoundRegistryBind> _soundBounces, _soundElectricStrikes, _soundPlatBreaks;
-    SoundRegistryBind _soundExplode, _soundCollect, _soundPlatSmash, _soundPowerupUnique;
+    struct Data {
+        engine::Ref<DropDownBall> m_ballObject;
+        engine::Ref<DropDownPlayerController> m_controlObject;
+        engine::Ref<ProtoSimpleScoring> m_scoreManager;
+        engine::Ref<engine::GameObject> m_endGameCanvas, m_startGameCanvas, m_scoreCanvas, m_powerupCanvas;
+        engine::Ref<DropDownCameraController> m_cameraController;
+        engine::Ref<DropDownPooler> m_pooler;
+        float m_endWait = 2.f;
+        std::shared_ptr<const DropDownScoreTable> m_scoreTable;
+        // An object template carrying a FloatingText.
+        engine::Ref<engine::GameObject> scoreTextPrefab;
+        std::vector<SoundRegistryBind> soundBounces, soundElectricStrikes, soundPlatBreaks;
+        SoundRegistryBind soundExplode, soundCollect, soundPlatSmash, soundPowerupUnique;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("endWait", &Data::m_endWait));
+        }
+    };
+    Data instanceData;
 
     void Awake() override { instance = this; }
     void OnDestroy() override;
@@ -99,27 +108,57 @@ public:
     engine::Routine EndWait(float waitTime);
     void EndDelayActions();
 
+    // The score the last pillar choice read, the rank it chose, and the score above which the
+    // next pillar is a bonus one.
+    int CurrentScore() const { return instanceRun_.m_currentScore; }
+    int CurrentDifficulty() const { return instanceRun_.m_currentDifficulty; }
+    int NextBonusLevel() const { return instanceRun_.m_nextBonusLevel; }
+    // For scripted set-ups: keeps the bonus pillars away, or brings them near.
+    void SetNextBonusLevel(int level) { instanceRun_.m_nextBonusLevel = level; }
+
 private:
-    Audio::SoundSender _sounds;
-    bool _firstFrameDone = false;
+    struct Run {
+        int m_currentScore = 0;
+        int m_nextBonusLevel = 0;
+        float m_nextBonusMod = 0.f;
+        int m_nextBonusBase = 0;
+        int m_currentDifficulty = 0;
+        Audio::SoundSender sounds;
+        bool firstFrameDone = false;
+    };
+    engine::Fresh<Run> instanceRun_;
 };
 
 // Counts the score the pillar choice reads, and forwards every score to the run.
 class ProtoSimpleScoring : public engine::Component, public MinigameCommons::IDependency {
 public:
-    engine::Ref<engine::Text> m_scoreTextObject, m_strikeTextObject;
-    std::string m_scoreText, m_strikeText;
-    std::string m_scoreHeader = "SCORE: ";
-    std::string m_strikeHeader = "STRIKE: ";
-    int m_currentScore = 0;
-    int m_currentStrike = 0, m_maxStrike = 0;
-    bool m_isScoreValid = false, m_isStrikeValid = false;
-    // The object carrying the instance.
-    engine::Ref<engine::GameObject> m_gameManager;
-    engine::Ref<engine::Text> m_resultsScoreText;
-    bool m_powerupBoostOn = false;
-    float m_powerupBoostModifier = 2.f;
-    float m_powerupBoostLength = 6.f;
+    struct Data {
+        engine::Ref<engine::Text> m_scoreTextObject, m_strikeTextObject;
+        std::string m_scoreHeader = "SCORE: ";
+        std::string m_strikeHeader = "STRIKE: ";
+        int m_maxStrike = 0;
+        // The object carrying the instance.
+        engine::Ref<engine::GameObject> m_gameManager;
+        engine::Ref<engine::Text> m_resultsScoreText;
+        float m_powerupBoostModifier = 2.f;
+        float m_powerupBoostLength = 6.f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("scoreHeader", &Data::m_scoreHeader),
+                                   JsonMember("strikeHeader", &Data::m_strikeHeader),
+                                   JsonMember("maxStrike", &Data::m_maxStrike),
+                                   JsonMember("powerupBoostModifier", &Data::m_powerupBoostModifier),
+                                   JsonMember("powerupBoostLength", &Data::m_powerupBoostLength));
+        }
+    };
+    Data data;
+
+    int CurrentScore() const { return run_.m_currentScore; }
+    bool PowerupBoostOn() const { return run_.m_powerupBoostOn; }
+    // For scripted set-ups: the score the pillar choice reads, without a run score behind it.
+    void SetCurrentScore(int score) { run_.m_currentScore = score; }
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
@@ -134,13 +173,28 @@ public:
 
 private:
     engine::Routine BoostTimer();
-    engine::Ref<DropDownMinigameInstance> _gameManager;
+
+    struct Run {
+        std::string m_scoreText, m_strikeText;
+        int m_currentScore = 0;
+        int m_currentStrike = 0;
+        bool m_isScoreValid = false, m_isStrikeValid = false;
+        bool m_powerupBoostOn = false;
+        engine::Ref<DropDownMinigameInstance> gameManager;
+    };
+    engine::Fresh<Run> run_;
 };
 
 // Writes the run's score (multiplier included) into its label.
 class DropDownScoreLabel : public engine::Component, public MinigameCommons::IDependency {
 public:
-    engine::Ref<engine::Text> scoresLabel;
+    struct Data {
+        engine::Ref<engine::Text> scoresLabel;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data data;
+
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
     void Dispose() override {}

@@ -173,24 +173,26 @@ GameObject* PlatformTemplate(Transform* templates, const DropDownSettings::Platf
             trigger->SetRadius(0.45f);
             trigger->SetIsTrigger(true);
             auto* pickup = pickupObject->AddComponent<DropDownPickupObject>();
-            pickup->m_scoreTable = scoreTable;
-            const std::string& type = p.type;
-            pickup->pickupType = type == "Powerup" ? DropDownPickupObject::m_pickupType::Powerup : DropDownPickupObject::m_pickupType::Points;
-            const std::string& score = p.score;
-            pickup->scoreType = score == "Large"  ? DropDownPickupObject::m_scoreType::Large
-                                : score == "None" ? DropDownPickupObject::m_scoreType::None
-                                                  : DropDownPickupObject::m_scoreType::Small;
-            pickupObject->SetLayer(pickup->pickupType == DropDownPickupObject::m_pickupType::Powerup ? MeteorPickupLayer : PointsPickupLayer);
+            pickup->data.m_scoreTable = scoreTable;
+            using Minigames::Framework::SettingsEnumFromName;
+            using PickupType = DropDownPickupObject::m_pickupType;
+            using ScoreType = DropDownPickupObject::m_scoreType;
+            pickup->data.pickupType = SettingsEnumFromName<PickupType>(p.type).value_or(PickupType::Points);
+            pickup->data.scoreType = SettingsEnumFromName<ScoreType>(p.score).value_or(ScoreType::Small);
+            pickupObject->SetLayer(pickup->data.pickupType == DropDownPickupObject::m_pickupType::Powerup
+                                       ? MeteorPickupLayer
+                                       : PointsPickupLayer);
             // A coin for points (a large one bigger), a glowing meteor for the power-up.
-            const bool powerup = pickup->pickupType == DropDownPickupObject::m_pickupType::Powerup;
-            const float size = pickup->scoreType == DropDownPickupObject::m_scoreType::Large ? 0.7f : 0.5f;
-            pickup->m_meshObject = powerup ? Look(pickupObject->GetTransform(), PrimitiveType::Sphere, "Mesh", glm::vec3(0.f),
-                                                  glm::vec3(0.55f), Color(1.f, 0.45f, 0.1f, 1.f))
-                                           : Look(pickupObject->GetTransform(), PrimitiveType::Cylinder, "Mesh", glm::vec3(0.f),
-                                                  {size, 0.06f, size}, Color(1.f, 0.85f, 0.15f, 1.f), {90.f, 0.f, 0.f});
+            const bool powerup = pickup->data.pickupType == DropDownPickupObject::m_pickupType::Powerup;
+            const float size = pickup->data.scoreType == DropDownPickupObject::m_scoreType::Large ? 0.7f : 0.5f;
+            pickup->data.m_meshObject =
+                powerup ? Look(pickupObject->GetTransform(), PrimitiveType::Sphere, "Mesh", glm::vec3(0.f),
+                               glm::vec3(0.55f), Color(1.f, 0.45f, 0.1f, 1.f))
+                        : Look(pickupObject->GetTransform(), PrimitiveType::Cylinder, "Mesh", glm::vec3(0.f),
+                               {size, 0.06f, size}, Color(1.f, 0.85f, 0.15f, 1.f), {90.f, 0.f, 0.f});
             if (powerup)
-                Look(pickup->m_meshObject->GetTransform(), PrimitiveType::Sphere, "Core", {0.f, 0.f, 0.3f}, glm::vec3(0.5f),
-                     Color(1.f, 0.9f, 0.4f, 1.f));
+                Look(pickup->data.m_meshObject->GetTransform(), PrimitiveType::Sphere, "Core", {0.f, 0.f, 0.3f},
+                     glm::vec3(0.5f), Color(1.f, 0.9f, 0.4f, 1.f));
         }
     }
     return go;
@@ -202,31 +204,27 @@ GameObject* PillarTemplate(Transform* templates, const DropDownSettings::Pillar&
     if (spec.name.empty()) return nullptr;
     GameObject* go = Child(templates, spec.name);
     auto* pillar = go->AddComponent<DropDownPillarConstructor>();
-    pillar->m_platformTypes = Templates(spec.platforms, platforms);
-    pillar->m_platformCount = spec.platformCount;
-    pillar->m_platformOffset = spec.platformOffset;
-    pillar->m_platRandom = spec.platRandom;
-    pillar->m_rotRandom = spec.rotRandom;
-    pillar->_yOffsetFromPlayerToPool = spec.yOffsetFromPlayerToPool;
+    pillar->data.settings = spec;
+    pillar->data.m_platformTypes = Templates(spec.platforms, platforms);
     // The column runs down through the pillar's rings; the pillar sets its height, which is its
     // length from the centre, to half the rings' span.
-    const float half = pillar->m_platformOffset.y * float(pillar->m_platformCount) * 0.5f;
+    const float half = spec.platformOffset.y * float(spec.platformCount) * 0.5f;
     const float columnWidth = 2.f * (shape.radius - 0.5f * shape.segmentSize.z);
     // Drawn in one piece per ring, so that the piece beside the ball is sorted as near as it is.
     GameObject* column = Child(go->GetTransform(), "Column", {0.f, -half, 0.f});
     column->GetTransform()->SetLocalScale({columnWidth, half, columnWidth});
-    const int pieces = std::max(1, pillar->m_platformCount);
+    const int pieces = std::max(1, spec.platformCount);
     for (int i = 0; i < pieces; ++i)
         Look(column->GetTransform(), PrimitiveType::Cylinder, "Piece" + std::to_string(i), {0.f, -1.f + (2.f * float(i) + 1.f) / float(pieces), 0.f},
              {1.f, 1.f / float(pieces), 1.f}, i % 2 == 0 ? ColumnColor : Color(0.86f, 0.82f, 0.74f, 1.f));
-    pillar->m_pillarObject = column;
+    pillar->data.m_pillarObject = column;
     GameObject* trigger = Child(go->GetTransform(), "LoadTrigger");
     trigger->SetLayer(triggerLayer);
     auto* box = trigger->AddComponent<engine::BoxCollider>();
     box->SetSize(shape.loadTriggerSize);
     box->SetIsTrigger(true);
-    pillar->m_loadTrigger = trigger;
-    pillar->m_spawnPos = Child(go->GetTransform(), "SpawnPos");
+    pillar->data.m_loadTrigger = trigger;
+    pillar->data.m_spawnPos = Child(go->GetTransform(), "SpawnPos");
     return go;
 }
 
@@ -238,28 +236,32 @@ void BuildScreen(DropDownScene& scene, Transform* root)
     canvas->GetTransform()->SetParent(root, false);
     Transform* c = canvas->GetTransform();
     DropDownMinigameInstance& run = *scene.run;
-    run.m_startGameCanvas = engine::UiFactory::CreateRect(c, "StartCanvas", {1080.f, 1920.f})->GetGameObject();
-    run.m_endGameCanvas = engine::UiFactory::CreateRect(c, "EndCanvas", {1080.f, 1920.f})->GetGameObject();
+    run.instanceData.m_startGameCanvas =
+        engine::UiFactory::CreateRect(c, "StartCanvas", {1080.f, 1920.f})->GetGameObject();
+    run.instanceData.m_endGameCanvas = engine::UiFactory::CreateRect(c, "EndCanvas", {1080.f, 1920.f})->GetGameObject();
 
     namespace Hud = Minigames::Framework::Hud;
     engine::RectTransform* scoreRect = engine::UiFactory::CreateRect(c, "ScoreCanvas", {1080.f, 1920.f});
-    run.m_scoreCanvas = scoreRect->GetGameObject();
+    run.instanceData.m_scoreCanvas = scoreRect->GetGameObject();
     engine::Text* scoreText = Hud::BuildScoreText(scoreRect);
     scene.scoreLabel = scoreRect->GetGameObject()->AddComponent<DropDownScoreLabel>();
-    scene.scoreLabel->scoresLabel = scoreText;
+    scene.scoreLabel->data.scoresLabel = scoreText;
 
     // The power-up buttons rest after each use; the score button also starts the score boost.
     // Along the bottom edge, side by side, each named in words.
     engine::RectTransform* powerupRect = engine::UiFactory::CreateRect(c, "PowerupCanvas", {1080.f, 1920.f});
-    run.m_powerupCanvas = powerupRect->GetGameObject();
+    run.instanceData.m_powerupCanvas = powerupRect->GetGameObject();
     auto* powerups = powerupRect->GetGameObject()->AddComponent<DropDownPowerUpManager>();
-    powerups->m_powerupUnique = Hud::BuildButton(powerupRect, "PowerupUnique", "DropDown_PowerupMeteor", Hud::BottomRow[0]);
-    powerups->m_powerupTime = Hud::BuildButton(powerupRect, "PowerupTime", "DropDown_PowerupTime", Hud::BottomRow[1]);
-    powerups->m_powerupScore = Hud::BuildButton(powerupRect, "PowerupScore", "DropDown_PowerupScore", Hud::BottomRow[2]);
-    powerups->m_powerupUnique->OnClick().AddListener(powerups, &DropDownPowerUpManager::CooldownUnique);
-    powerups->m_powerupTime->OnClick().AddListener(powerups, &DropDownPowerUpManager::CooldownTime);
-    powerups->m_powerupScore->OnClick().AddListener(powerups, &DropDownPowerUpManager::CooldownScore);
-    powerups->m_powerupScore->OnClick().AddListener(scene.scoring, &ProtoSimpleScoring::PowerupScoreBoost);
+    powerups->data.m_powerupUnique =
+        Hud::BuildButton(powerupRect, "PowerupUnique", "DropDown_PowerupMeteor", Hud::BottomRow[0]);
+    powerups->data.m_powerupTime =
+        Hud::BuildButton(powerupRect, "PowerupTime", "DropDown_PowerupTime", Hud::BottomRow[1]);
+    powerups->data.m_powerupScore =
+        Hud::BuildButton(powerupRect, "PowerupScore", "DropDown_PowerupScore", Hud::BottomRow[2]);
+    powerups->data.m_powerupUnique->OnClick().AddListener(powerups, &DropDownPowerUpManager::CooldownUnique);
+    powerups->data.m_powerupTime->OnClick().AddListener(powerups, &DropDownPowerUpManager::CooldownTime);
+    powerups->data.m_powerupScore->OnClick().AddListener(powerups, &DropDownPowerUpManager::CooldownScore);
+    powerups->data.m_powerupScore->OnClick().AddListener(scene.scoring, &ProtoSimpleScoring::PowerupScoreBoost);
 
     scene.hud = Hud::BuildHud<DropDownHUD>(c, "DropDownHUD");
 }
@@ -344,23 +346,26 @@ DropDownScene DropDownScene::Build(Transform* root, const DropDownSettings& sett
     GameObject* runObject = Child(scene.tower, std::string(DropDownMinigameInstance::Name));
     scene.run = runObject->AddComponent<DropDownMinigameInstance>();
     DropDownMinigameInstance& run = *scene.run;
-    run.m_scoreTable = table;
-    run.scoreTextPrefab = scoreText;
+    run.instanceData.m_scoreTable = table;
+    run.instanceData.scoreTextPrefab = scoreText;
     scene.pooler = Child(runObject->GetTransform(), "Pooler")->AddComponent<DropDownPooler>();
-    run.m_pooler = scene.pooler;
-    run._soundBounces = {Sound("Walrus", "dropdownBounce01"), Sound("Walrus", "dropdownBounce02"), Sound("Walrus", "dropdownBounce03"),
-                         Sound("Walrus", "dropdownBounce04"), Sound("Walrus", "dropdownBounce05")};
-    run._soundElectricStrikes = {Sound("Walrus", "dropdownElectrocute01"), Sound("Walrus", "dropdownElectrocute02")};
-    run._soundPlatBreaks = {Sound("PlatsAndHazards", "dropdownPlatBreak01"), Sound("PlatsAndHazards", "dropdownPlatBreak02")};
-    run._soundExplode = Sound("Walrus", "dropdownExplode");
-    run._soundCollect = SoundRegistryBind{{"dropdown", "dropdownPowerupScore"}};
-    run._soundPlatSmash = Sound("PlatsAndHazards", "dropdownPlatCrash");
-    run._soundPowerupUnique = Sound("Walrus", "dropdownMeteor");
+    run.instanceData.m_pooler = scene.pooler;
+    run.instanceData.soundBounces = {Sound("Walrus", "dropdownBounce01"), Sound("Walrus", "dropdownBounce02"),
+                                     Sound("Walrus", "dropdownBounce03"), Sound("Walrus", "dropdownBounce04"),
+                                     Sound("Walrus", "dropdownBounce05")};
+    run.instanceData.soundElectricStrikes = {Sound("Walrus", "dropdownElectrocute01"),
+                                             Sound("Walrus", "dropdownElectrocute02")};
+    run.instanceData.soundPlatBreaks = {Sound("PlatsAndHazards", "dropdownPlatBreak01"),
+                                        Sound("PlatsAndHazards", "dropdownPlatBreak02")};
+    run.instanceData.soundExplode = Sound("Walrus", "dropdownExplode");
+    run.instanceData.soundCollect = SoundRegistryBind{{"dropdown", "dropdownPowerupScore"}};
+    run.instanceData.soundPlatSmash = Sound("PlatsAndHazards", "dropdownPlatCrash");
+    run.instanceData.soundPowerupUnique = Sound("Walrus", "dropdownMeteor");
 
     GameObject* scoringObject = Child(root, "Scoring");
     scene.scoring = scoringObject->AddComponent<ProtoSimpleScoring>();
-    scene.scoring->m_gameManager = runObject;
-    run.m_scoreManager = scene.scoring;
+    scene.scoring->data.m_gameManager = runObject;
+    run.instanceData.m_scoreManager = scene.scoring;
 
     // The ball: a dynamic body held on its column (x and z frozen), its model spinning on a body
     // of its own.
@@ -376,29 +381,24 @@ DropDownScene DropDownScene::Build(Transform* root, const DropDownSettings& sett
     auto* ballAnimator = ballObject->AddComponent<engine::Animator>(BallAnimation(ballSettings.damageClipLength));
     scene.ball = ballObject->AddComponent<DropDownBall>();
     DropDownBall& ball = *scene.ball;
-    ball.m_rigidBody = body;
-    ball._ballCollider = sphere;
-    ball.m_animator = ballAnimator;
-    ball.m_gameManager = scene.run;
-    ball.m_scoreManager = scene.scoring;
-    ball.m_scoreTable = table;
-    ball.m_maxVelocity = ballSettings.maxVelocity;
-    ball.m_meteorStr = ballSettings.meteorStr;
-    ball.m_rotationMin = ballSettings.rotationMin;
-    ball.m_rotationMax = ballSettings.rotationMax;
-    ball.m_baseAngularDrag = ballSettings.baseAngularDrag;
-    ball.m_angularDragMod = ballSettings.angularDragMod;
+    ball.data.m_rigidBody = body;
+    ball.data.m_gameManager = scene.run;
+    ball.data.m_scoreManager = scene.scoring;
+    ball.data.m_scoreTable = table;
+    ball.data.settings = ballSettings;
+    ball.data.m_animator = ballAnimator;
+    ball.data.ballCollider = sphere;
     GameObject* spin = Child(ballObject->GetTransform(), "Spin");
     auto* spinBody = spin->AddComponent<engine::Rigidbody>();
     spinBody->SetUseGravity(false);
     spinBody->SetConstraints(engine::RigidbodyConstraints::FreezePosition);
-    spinBody->SetAngularDrag(ball.m_baseAngularDrag);
-    ball.m_rotationRigidbody = spinBody;
-    ball._transformRoot = spin->GetTransform();
+    spinBody->SetAngularDrag(ballSettings.baseAngularDrag);
+    ball.data.m_rotationRigidbody = spinBody;
+    ball.data.transformRoot = spin->GetTransform();
     // The ball: a round walrus face, white tusks below its eyes, spinning as it falls.
     GameObject* model = Look(ballObject->GetTransform(), PrimitiveType::Sphere, "Model", glm::vec3(0.f), glm::vec3(2.f * sphere->Radius()),
                              Color(0.55f, 0.38f, 0.3f, 1.f));
-    model->AddComponent<DropDownSpinLook>()->spin = spin->GetTransform();
+    model->AddComponent<DropDownSpinLook>()->data.spin = spin->GetTransform();
     for (float side : {-1.f, 1.f}) {
         GameObject* eye = Look(model->GetTransform(), PrimitiveType::Sphere, "Eye", {side * 0.2f, 0.15f, 0.4f}, glm::vec3(0.22f),
                                Color(1.f, 1.f, 1.f, 1.f));
@@ -406,7 +406,7 @@ DropDownScene DropDownScene::Build(Transform* root, const DropDownSettings& sett
         Look(model->GetTransform(), PrimitiveType::Capsule, "Tusk", {side * 0.12f, -0.3f, 0.4f}, {0.07f, 0.14f, 0.07f},
              Color(1.f, 0.98f, 0.9f, 1.f));
     }
-    ball.m_renderer = model->GetComponent<engine::Renderer>();
+    ball.data.m_renderer = model->GetComponent<engine::Renderer>();
     // Shown while a strike holds the ball: its bones lit up, the sparks, and the score boost's halo.
     GameObject* skeleton = Child(ballObject->GetTransform(), "Skeleton");
     Look(skeleton->GetTransform(), PrimitiveType::Sphere, "Skull", glm::vec3(0.f), glm::vec3(0.5f), Color(0.95f, 0.95f, 1.f, 1.f));
@@ -417,8 +417,8 @@ DropDownScene DropDownScene::Build(Transform* root, const DropDownSettings& sett
              Color(1.f, 0.95f, 0.3f, 1.f), {0.f, 0.f, 45.f});
     GameObject* boost = Child(ballObject->GetTransform(), "ScoreBoost");
     Look(boost->GetTransform(), PrimitiveType::Cylinder, "Halo", {0.f, 0.45f, 0.f}, {0.7f, 0.03f, 0.7f}, Color(1.f, 0.85f, 0.2f, 1.f));
-    for (auto [field, part] : {std::pair{&ball.skeleton, skeleton}, std::pair{&ball.m_damageParticle, sparks},
-                               std::pair{&ball.m_scoreBoostParticle, boost}}) {
+    for (auto [field, part] : {std::pair{&ball.data.skeleton, skeleton}, std::pair{&ball.data.m_damageParticle, sparks},
+                               std::pair{&ball.data.m_scoreBoostParticle, boost}}) {
         part->SetActive(false);
         *field = part;
     }
@@ -426,12 +426,12 @@ DropDownScene DropDownScene::Build(Transform* root, const DropDownSettings& sett
     ballAnimator->StateEntered().Add([ballRef = engine::Ref<DropDownBall>(scene.ball)](const engine::AnimatorStateEvent& e) {
         if (ballRef && e.name == "Recovered") ballRef->DamageAnimComplete();
     });
-    run.m_ballObject = scene.ball;
+    run.instanceData.m_ballObject = scene.ball;
 
     GameObject* controlObject = Child(root, "Control");
     scene.control = controlObject->AddComponent<DropDownPlayerController>();
     scene.control->data.m_controlObj = scene.tower;
-    run.m_controlObject = scene.control;
+    run.instanceData.m_controlObject = scene.control;
 
     // The camera rig above the ball; the camera on it is what a lost attempt shakes.
     const DropDownSettings::Camera& cameraSettings = settings.camera;
@@ -448,7 +448,7 @@ DropDownScene DropDownScene::Build(Transform* root, const DropDownSettings& sett
     cameraObject->GetTransform()->SetLocalEulerAngles(cameraSettings.cameraEuler);
     auto* camera = cameraObject->AddComponent<engine::Camera>();
     scene.camera->data.m_camObjectMain = cameraObject;
-    run.m_cameraController = scene.camera;
+    run.instanceData.m_cameraController = scene.camera;
 
     // Backdrop layers following a share of the camera's descent, clouds drifting in the sky: the
     // sky's deep band keeps its place on screen, the far peaks and the near hills slide up past.

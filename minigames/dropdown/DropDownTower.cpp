@@ -24,7 +24,7 @@ constexpr int AnimatorSpeed = static_cast<int>(engine::NameHash("Speed"));
 DropDownBall* SceneBall()
 {
     DropDownMinigameInstance* run = DropDownMinigameInstance::instance.Get();
-    return run ? run->m_ballObject.Get() : nullptr;
+    return run ? run->instanceData.m_ballObject.Get() : nullptr;
 }
 } // namespace
 
@@ -86,33 +86,33 @@ engine::GameObject* DropDownGameObjectPool::SpawnObjectAt(const glm::vec3& pos, 
 void DropDownPooler::CreatePool(engine::Transform* parent, const std::vector<engine::Ref<engine::GameObject>>& bonusPlatforms,
                                 const std::vector<engine::Ref<engine::GameObject>>& difficultPlatforms)
 {
-    m_platformTypePoolDictionary.clear();
-    m_bonusPlatformPools.clear();
-    m_difficultPlatformPools.clear();
+    run_.m_platformTypePoolDictionary.clear();
+    run_.m_bonusPlatformPools.clear();
+    run_.m_difficultPlatformPools.clear();
     engine::GameObject* bonusParent = engine::GameObject::Create("Bonus Platform Parent", parent);
     for (const auto& pillar : bonusPlatforms) {
         if (!pillar) continue;
-        m_bonusPlatformPools.push_back(std::make_unique<DropDownGameObjectPool>(pillar.Get(), BONUS_PLATFORM_POOLED_AMOUNT, true,
-                                                                                bonusParent->GetTransform()));
+        run_.m_bonusPlatformPools.push_back(std::make_unique<DropDownGameObjectPool>(
+            pillar.Get(), BONUS_PLATFORM_POOLED_AMOUNT, true, bonusParent->GetTransform()));
         if (auto* constructor = pillar->GetComponent<DropDownPillarConstructor>())
-            CreatePlatformPools(constructor->m_platformTypes, BONUS_PLATFORM_TYPES_POOLED_AMOUNT);
+            CreatePlatformPools(constructor->data.m_platformTypes, BONUS_PLATFORM_TYPES_POOLED_AMOUNT);
     }
     engine::GameObject* difficultParent = engine::GameObject::Create("Difficult Platform Parent", parent);
     for (const auto& pillar : difficultPlatforms) {
         if (!pillar) continue;
-        m_difficultPlatformPools.push_back(std::make_unique<DropDownGameObjectPool>(
+        run_.m_difficultPlatformPools.push_back(std::make_unique<DropDownGameObjectPool>(
             pillar.Get(), DIFFICULT_PLATFORM_POOLED_AMOUNT, true, difficultParent->GetTransform()));
         if (auto* constructor = pillar->GetComponent<DropDownPillarConstructor>())
-            CreatePlatformPools(constructor->m_platformTypes, DIFFICULT_PLATFORM_TYPES_POOLED_AMOUNT);
+            CreatePlatformPools(constructor->data.m_platformTypes, DIFFICULT_PLATFORM_TYPES_POOLED_AMOUNT);
     }
 }
 
 void DropDownPooler::CreatePlatformPools(const std::vector<engine::Ref<engine::GameObject>>& platforms, int amount)
 {
     for (const auto& platform : platforms) {
-        if (!platform || m_platformTypePoolDictionary.contains(platform->Name())) continue;
-        m_platformTypePoolDictionary.emplace(platform->Name(),
-                                             std::make_unique<DropDownGameObjectPool>(platform.Get(), amount, true, GetTransform()));
+        if (!platform || run_.m_platformTypePoolDictionary.contains(platform->Name())) continue;
+        run_.m_platformTypePoolDictionary.emplace(
+            platform->Name(), std::make_unique<DropDownGameObjectPool>(platform.Get(), amount, true, GetTransform()));
     }
 }
 
@@ -120,78 +120,81 @@ void DropDownPooler::CreatePlatformPools(const std::vector<engine::Ref<engine::G
 
 void DropDownPillarConstructor::Create(PlatformPoolDictionary& platformTypesDictionary)
 {
-    m_currentPlatPos = GetTransform()->Position();
-    m_createdNextPillar = false;
-    m_currentPlatform = 0;
-    m_pillarLength = m_platformOffset.y * float(m_platformCount) * 0.5f;
+    run_.m_currentPlatPos = GetTransform()->Position();
+    run_.m_createdNextPillar = false;
+    run_.m_currentPlatform = 0;
+    run_.m_pillarLength = data.settings.platformOffset.y * float(data.settings.platformCount) * 0.5f;
     PillarLengthConstructor();
     PlatformConstructor(platformTypesDictionary);
     LoadTriggerAdjust();
-    if (!m_spawnPos) {
+    if (!data.m_spawnPos) {
         WNXLogger::LogError("No spawnPos set!");
         return;
     }
-    const glm::vec3 column = m_pillarObject ? m_pillarObject->GetTransform()->Position() : GetTransform()->Position();
-    m_spawnPos->GetTransform()->SetPosition({column.x, GetTransform()->Position().y - 2.f * m_pillarLength, column.z});
+    const glm::vec3 column =
+        data.m_pillarObject ? data.m_pillarObject->GetTransform()->Position() : GetTransform()->Position();
+    data.m_spawnPos->GetTransform()->SetPosition(
+        {column.x, GetTransform()->Position().y - 2.f * run_.m_pillarLength, column.z});
 }
 
 void DropDownPillarConstructor::PillarLengthConstructor()
 {
-    if (!m_pillarObject) return;
-    engine::Transform* t = m_pillarObject->GetTransform();
+    if (!data.m_pillarObject) return;
+    engine::Transform* t = data.m_pillarObject->GetTransform();
     const glm::vec3 scale = t->LocalScale();
-    t->SetLocalScale({scale.x, m_pillarLength, scale.z});
+    t->SetLocalScale({scale.x, run_.m_pillarLength, scale.z});
 }
 
 void DropDownPillarConstructor::PlatformConstructor(PlatformPoolDictionary& platformTypesDictionary)
 {
-    if (m_platformTypes.empty()) return;
-    if (!_poolsResolved) {
-        _poolsResolved = true;
-        _pools.reserve(m_platformTypes.size());
-        for (const auto& type : m_platformTypes) {
+    if (data.m_platformTypes.empty()) return;
+    if (!run_.poolsResolved) {
+        run_.poolsResolved = true;
+        run_.pools.reserve(data.m_platformTypes.size());
+        for (const auto& type : data.m_platformTypes) {
             auto it = type ? platformTypesDictionary.find(type->Name()) : platformTypesDictionary.end();
-            _pools.push_back(it != platformTypesDictionary.end() ? it->second.get() : nullptr);
+            run_.pools.push_back(it != platformTypesDictionary.end() ? it->second.get() : nullptr);
         }
     }
-    const int types = static_cast<int>(m_platformTypes.size());
-    while (m_currentPlatform < m_platformCount) {
-        m_currentPlatPos -= m_platformOffset;
-        m_platNum = m_platRandom ? engine::Random::Range(0, types) : m_platCurrentCount;
-        m_rotation = glm::quat(1.f, 0.f, 0.f, 0.f);
-        if (m_rotRandom && !m_rotAngles.empty()) {
-            const float angle = m_rotAngles[std::size_t(engine::Random::Range(0, static_cast<int>(m_rotAngles.size())))];
-            m_rotation = glm::angleAxis(glm::radians(angle), glm::vec3(0.f, 1.f, 0.f));
+    const int types = static_cast<int>(data.m_platformTypes.size());
+    while (run_.m_currentPlatform < data.settings.platformCount) {
+        run_.m_currentPlatPos -= data.settings.platformOffset;
+        run_.m_platNum = data.settings.platRandom ? engine::Random::Range(0, types) : run_.m_platCurrentCount;
+        run_.m_rotation = glm::quat(1.f, 0.f, 0.f, 0.f);
+        if (data.settings.rotRandom && !data.m_rotAngles.empty()) {
+            const float angle =
+                data.m_rotAngles[std::size_t(engine::Random::Range(0, static_cast<int>(data.m_rotAngles.size())))];
+            run_.m_rotation = glm::angleAxis(glm::radians(angle), glm::vec3(0.f, 1.f, 0.f));
         }
-        DropDownGameObjectPool* pool = m_platNum < types ? _pools[std::size_t(m_platNum)] : nullptr;
+        DropDownGameObjectPool* pool = run_.m_platNum < types ? run_.pools[std::size_t(run_.m_platNum)] : nullptr;
         if (!pool) return;
-        if (engine::GameObject* platform = pool->SpawnObjectAt(m_currentPlatPos, m_rotation))
+        if (engine::GameObject* platform = pool->SpawnObjectAt(run_.m_currentPlatPos, run_.m_rotation))
             platform->GetTransform()->SetParent(GetTransform(), true);
-        ++m_currentPlatform;
-        if (++m_platCurrentCount >= types) m_platCurrentCount = 0;
+        ++run_.m_currentPlatform;
+        if (++run_.m_platCurrentCount >= types) run_.m_platCurrentCount = 0;
     }
 }
 
 void DropDownPillarConstructor::LoadTriggerAdjust()
 {
-    if (!m_loadTrigger || !m_loadTrigger->GetComponent<engine::Collider>()) return;
-    engine::Transform* t = m_loadTrigger->GetTransform();
+    if (!data.m_loadTrigger || !data.m_loadTrigger->GetComponent<engine::Collider>()) return;
+    engine::Transform* t = data.m_loadTrigger->GetTransform();
     const glm::vec3 at = t->Position();
-    t->SetPosition({at.x, GetTransform()->Position().y - 1.5f * m_pillarLength, at.z});
+    t->SetPosition({at.x, GetTransform()->Position().y - 1.5f * run_.m_pillarLength, at.z});
 }
 
 void DropDownPillarConstructor::PillarCleared()
 {
-    if (_previous) _previous->SetActive(false);
+    if (run_.previous) run_.previous->SetActive(false);
 }
 
 void DropDownPillarConstructor::Update()
 {
-    if (!_releaseArmed) return;
+    if (!run_.releaseArmed) return;
     DropDownBall* ball = SceneBall();
     if (!ball) return;
-    if (ball->GetTransform()->Position().y + _yOffsetFromPlayerToPool < GetTransform()->Position().y) {
-        _releaseArmed = false;
+    if (ball->GetTransform()->Position().y + data.settings.yOffsetFromPlayerToPool < GetTransform()->Position().y) {
+        run_.releaseArmed = false;
         PillarCleared();
     }
 }
@@ -248,9 +251,10 @@ void DropDownPlatform::ClearPlatform(bool isSmashed)
     run_.m_cleared = true;
     if (DropDownMinigameInstance* run = DropDownMinigameInstance::instance.Get()) {
         if (isSmashed)
-            run->PlaySoundEffect(run->_soundPlatSmash, Audio::PlayModes::Single, data.sfxPlatBreakVolume, 1.f);
+            run->PlaySoundEffect(run->instanceData.soundPlatSmash, Audio::PlayModes::Single, data.sfxPlatBreakVolume,
+                                 1.f);
         else if (!data.m_isBonus)
-            run->PlayRandomSound(run->_soundPlatBreaks, data.sfxPlatBreakVolume);
+            run->PlayRandomSound(run->instanceData.soundPlatBreaks, data.sfxPlatBreakVolume);
     }
     if (data.m_platformAnimator) data.m_platformAnimator->SetBool(ClearedId, true);
     for (const auto& hazard : run_.hazards)
@@ -332,7 +336,7 @@ void DropDownColliderHider::Start()
 void DropDownColliderHider::ColliderCheck()
 {
     if (!data.m_collider) return;
-    const bool meteor = data.m_componentBall && data.m_componentBall->m_meteorModeOn;
+    const bool meteor = data.m_componentBall && data.m_componentBall->MeteorModeOn();
     if (meteor) data.m_collider->SetEnabled(false);
     if (!data.m_collider->IsEnabled() && !meteor) data.m_collider->SetEnabled(true);
 }

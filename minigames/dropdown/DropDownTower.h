@@ -7,6 +7,7 @@
 #include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/rx/Disposable.h"
+#include "minigames/dropdown/DropDownSettings.h"
 #include "minigames/framework/SettingsFile.h"
 
 #include <glm/glm.hpp>
@@ -66,49 +67,65 @@ public:
     static constexpr int DIFFICULT_PLATFORM_POOLED_AMOUNT = 2;
     static constexpr int BONUS_PLATFORM_TYPES_POOLED_AMOUNT = 6;
     static constexpr int DIFFICULT_PLATFORM_TYPES_POOLED_AMOUNT = 3;
-    // The pools are made per scene, never copied with a template.
-    static constexpr bool CopyStartsFresh = true;
-    DropDownPooler() = default;
-    DropDownPooler(const DropDownPooler&) = delete;
-
     void CreatePool(engine::Transform* parent, const std::vector<engine::Ref<engine::GameObject>>& bonusPlatforms,
                     const std::vector<engine::Ref<engine::GameObject>>& difficultPlatforms);
     void CreatePlatformPools(const std::vector<engine::Ref<engine::GameObject>>& platforms, int amount);
 
-    const std::vector<std::unique_ptr<DropDownGameObjectPool>>& BonusPlatformPool() const { return m_bonusPlatformPools; }
-    const std::vector<std::unique_ptr<DropDownGameObjectPool>>& DifficultPlatformPool() const { return m_difficultPlatformPools; }
-    PlatformPoolDictionary& PlatformTypeDictionary() { return m_platformTypePoolDictionary; }
+    const std::vector<std::unique_ptr<DropDownGameObjectPool>>& BonusPlatformPool() const
+    {
+        return run_.m_bonusPlatformPools;
+    }
+    const std::vector<std::unique_ptr<DropDownGameObjectPool>>& DifficultPlatformPool() const
+    {
+        return run_.m_difficultPlatformPools;
+    }
+    PlatformPoolDictionary& PlatformTypeDictionary() { return run_.m_platformTypePoolDictionary; }
 
 private:
-    std::vector<std::unique_ptr<DropDownGameObjectPool>> m_bonusPlatformPools;
-    std::vector<std::unique_ptr<DropDownGameObjectPool>> m_difficultPlatformPools;
-    PlatformPoolDictionary m_platformTypePoolDictionary;
+    // The pools are made per scene: a copy starts without any.
+    struct Run {
+        std::vector<std::unique_ptr<DropDownGameObjectPool>> m_bonusPlatformPools;
+        std::vector<std::unique_ptr<DropDownGameObjectPool>> m_difficultPlatformPools;
+        PlatformPoolDictionary m_platformTypePoolDictionary;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class DropDownPillarConstructor : public engine::Component {
 public:
-    std::vector<engine::Ref<engine::GameObject>> m_platformTypes;
-    int m_platformCount = 10;
-    int m_currentPlatform = 0;
-    glm::vec3 m_currentPlatPos{0.f};
-    glm::vec3 m_platformOffset{0.f, 4.f, 0.f};
-    engine::Ref<engine::GameObject> m_pillarObject;
-    float m_pillarLength = 0.f;
-    engine::Ref<engine::GameObject> m_spawnPos;
-    bool m_createdNextPillar = false;
-    std::vector<float> m_rotAngles{40.f, 90.f, 130.f, 180.f, -40.f, -90.f, -130.f, -180.f};
-    bool m_platRandom = true;
-    bool m_rotRandom = true;
-    glm::quat m_rotation{1.f, 0.f, 0.f, 0.f};
-    int m_platCurrentCount = 0;
-    int m_platNum = 0;
-    engine::Ref<engine::GameObject> m_loadTrigger;
-    float _yOffsetFromPlayerToPool = 25.f;
+    struct Data {
+        // The pillar's shape as the game's settings give it; its platform names are resolved
+        // into m_platformTypes by the builder.
+        DropDownSettings::Pillar settings;
+        std::vector<engine::Ref<engine::GameObject>> m_platformTypes;
+        engine::Ref<engine::GameObject> m_pillarObject;
+        engine::Ref<engine::GameObject> m_spawnPos;
+        engine::Ref<engine::GameObject> m_loadTrigger;
+        std::vector<float> m_rotAngles{40.f, 90.f, 130.f, 180.f, -40.f, -90.f, -130.f, -180.f};
 
-    engine::GameObject* PreviousContructor() const { return _previous.Get(); }
-    void SetPreviousContructor(engine::GameObject* pillar) { _previous = pillar; }
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("settings", &Data::settings),
+                                   JsonMember("rotAngles", &Data::m_rotAngles));
+        }
+    };
+    Data data;
 
-    void OnEnable() override { _releaseArmed = true; }
+    engine::GameObject* PreviousContructor() const { return run_.previous.Get(); }
+    void SetPreviousContructor(engine::GameObject* pillar) { run_.previous = pillar; }
+    // True the first time only: the ball reaching the load trigger asks for the next pillar once.
+    bool ClaimNextPillar()
+    {
+        if (run_.m_createdNextPillar) return false;
+        run_.m_createdNextPillar = true;
+        return true;
+    }
+    // Which template the next ring is drawn from when the choice runs in order, and the last drawn.
+    int PlatCurrentCount() const { return run_.m_platCurrentCount; }
+    int PlatNum() const { return run_.m_platNum; }
+
+    void OnEnable() override { run_.releaseArmed = true; }
     void Update() override;
 
     void Create(PlatformPoolDictionary& platformTypesDictionary);
@@ -118,12 +135,22 @@ public:
     void PillarCleared();
 
 private:
-    engine::Ref<engine::GameObject> _previous;
-    bool _releaseArmed = false;
-    // The pool of each platform template, found by name once per copy: the dictionary never
-    // changes after the pools are made.
-    std::vector<DropDownGameObjectPool*> _pools;
-    bool _poolsResolved = false;
+    struct Run {
+        int m_currentPlatform = 0;
+        glm::vec3 m_currentPlatPos{0.f};
+        float m_pillarLength = 0.f;
+        bool m_createdNextPillar = false;
+        glm::quat m_rotation{1.f, 0.f, 0.f, 0.f};
+        int m_platCurrentCount = 0;
+        int m_platNum = 0;
+        engine::Ref<engine::GameObject> previous;
+        bool releaseArmed = false;
+        // The pool of each platform template, found by name once per copy: the dictionary never
+        // changes after the pools are made.
+        std::vector<DropDownGameObjectPool*> pools;
+        bool poolsResolved = false;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class DropDownHazard;

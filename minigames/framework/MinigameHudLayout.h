@@ -80,17 +80,14 @@ T* BuildHud(engine::Transform* parent, std::string name)
 // A screen canvas `canvasName` under `root`.
 engine::Transform* NewScreenCanvas(engine::Transform* root, std::string canvasName);
 
-// The whole screen of a game whose score label fills a `scoresLabel`: a canvas under `root` with
-// that label at the top centre and the HUD of type T.
+// The whole screen of a game whose score label fills the `scoresLabel` of its stored data: a
+// canvas under `root` with that label at the top centre and the HUD of type T.
 template <class T, class ScoreLabel>
 T* BuildScreen(engine::Transform* root, std::string canvasName, std::string hudName)
 {
     engine::Transform* canvas = NewScreenCanvas(root, std::move(canvasName));
     auto* label = canvas->GetGameObject()->template AddComponent<ScoreLabel>();
-    if constexpr (requires { label->data.scoresLabel; })
-        label->data.scoresLabel = BuildScoreText(canvas);
-    else
-        label->scoresLabel = BuildScoreText(canvas);
+    label->data.scoresLabel = BuildScoreText(canvas);
     return BuildHud<T>(canvas, std::move(hudName));
 }
 

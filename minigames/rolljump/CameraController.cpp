@@ -44,7 +44,7 @@ void CameraController::LateUpdate()
     SnakeMovement* ball = run_.ball.Get();
     if (!run_.isInitialized || !ball || ball->State() != BallStates::Alive || !data.followRoot || IsMoving()) return;
     const glm::vec3 target = ball->GetTransform()->Position() + run_.startOffset + run_.followOffset;
-    const int raw = run_.minigameInstance ? run_.minigameInstance->curScore : 0;
+    const int raw = run_.minigameInstance ? run_.minigameInstance->CurScore() : 0;
     const bool above = raw > data.settings.scoreThreshold;
     const float smooth =
         !above ? data.startFollowDamping : (ball->IsInLongJump() ? data.longJumpFollowDamping : data.followDamping);
@@ -138,7 +138,7 @@ void GradientBackgroundController::Update()
 {
     CameraController* camera = CameraController::instance.Get();
     const float d = camera ? camera->Distance() : 0.f;
-    const float v = gradientViewHeight, a = heightLimits.x, b = heightLimits.y;
+    const float v = data.gradientViewHeight, a = data.heightLimits.x, b = data.heightLimits.y;
     float top = d + v, bottom = d;
     if (d + v > b) {
         top = b;
@@ -146,11 +146,12 @@ void GradientBackgroundController::Update()
     }
     const float range = b - a;
     if (range == 0.f) return;
-    _Color = colorGradient.Evaluate(bottom / range);
-    _Color2 = colorGradient.Evaluate(top / range);
-    const float count = static_cast<float>(skyBands.size());
-    for (std::size_t i = 0; i < skyBands.size(); ++i)
-        skyBands[i]->SetColorValue(engine::Color(glm::mix(_Color, _Color2, (static_cast<float>(i) + 0.5f) / count)));
+    run_.bottomColor = data.colorGradient.Evaluate(bottom / range);
+    run_.topColor = data.colorGradient.Evaluate(top / range);
+    const float count = static_cast<float>(data.skyBands.size());
+    for (std::size_t i = 0; i < data.skyBands.size(); ++i)
+        data.skyBands[i]->SetColorValue(
+            engine::Color(glm::mix(run_.bottomColor, run_.topColor, (static_cast<float>(i) + 0.5f) / count)));
 }
 
 void VerticalParallaxController::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
@@ -221,7 +222,7 @@ void EnvironmentController::SetEnv(int envID)
     copy->SetActive(true);
     run_.curEnvGO = copy;
     if (run_.minigameInstance) {
-        run_.minigameInstance->gradientToSpace = copy->GetTransform()->Find("MoveWithCamera");
+        run_.minigameInstance->instanceData.gradientToSpace = copy->GetTransform()->Find("MoveWithCamera");
     }
 }
 

@@ -103,16 +103,32 @@ private:
 // The sky: two colours of a gradient picked by the height the camera has reached.
 class GradientBackgroundController : public engine::Component {
 public:
-    engine::Gradient colorGradient;
-    glm::vec2 heightLimits{0.f, 500.f};
-    float gradientViewHeight = 5.f;
-    // The sprite material's "_Color" and "_Color2".
-    glm::vec4 _Color{1.f}, _Color2{1.f};
-    // The sprite behind everything, as horizontal bands bottom first, each an unlit material that
-    // takes its share of the way from "_Color" to "_Color2": plain colours draw the same on every
-    // renderer, where a two-colour shader would need one of its own.
-    std::vector<engine::Material*> skyBands;
+    struct Data {
+        engine::Gradient colorGradient;
+        glm::vec2 heightLimits{0.f, 500.f};
+        float gradientViewHeight = 5.f;
+        // The sprite behind everything, as horizontal bands bottom first, each an unlit material
+        // that takes its share of the way from the bottom colour to the top one: plain colours
+        // draw the same on every renderer, where a two-colour shader would need one of its own.
+        std::vector<engine::Material*> skyBands;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("heightLimits", &Data::heightLimits),
+                                   JsonMember("gradientViewHeight", &Data::gradientViewHeight));
+        }
+    };
+    Data data;
+
     void Update() override;
+
+private:
+    struct Run {
+        // The gradient's colours at the bottom and the top of the view.
+        glm::vec4 bottomColor{1.f}, topColor{1.f};
+    };
+    engine::Fresh<Run> run_;
 };
 
 class VerticalParallaxController : public engine::Component, public MinigameCommons::IDependency {

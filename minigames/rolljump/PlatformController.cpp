@@ -269,7 +269,7 @@ void PlatformGenerator::SpawnPlatform(bool onStart)
     copy->SetActive(true);
 
     ++run_.platformsCount;
-    if (run_.minigameInstance && run_.platformsCount == run_.minigameInstance->bestScore && data.bestRecordGO) {
+    if (run_.minigameInstance && run_.platformsCount == run_.minigameInstance->BestScore() && data.bestRecordGO) {
         data.bestRecordGO->GetTransform()->SetPosition({0.f, at.y, at.z});
         if (data.bestRecordText) data.bestRecordText->SetText(std::to_string(run_.platformsCount));
     }

@@ -33,29 +33,30 @@ void RollJumpMinigameInstance::DependencyInitialize(MinigameCommons::IDependency
                                                     rx::CompositeDisposable* lifetime)
 {
     MinigameInstance::DependencyInitialize(container, lifetime);
-    _ball = container->GetService<SnakeMovement>();
-    if (scoreText) scoreText->GetGameObject()->SetActive(false);
+    instanceRun_.ball = container->GetService<SnakeMovement>();
+    if (instanceData.scoreText) instanceData.scoreText->GetGameObject()->SetActive(false);
 }
 
 void RollJumpMinigameInstance::Start()
 {
-    _attemptsOver = false;
-    curScore = 0;
+    instanceRun_.attemptsOver = false;
+    instanceRun_.curScore = 0;
     InitGame();
 }
 
 void RollJumpMinigameInstance::HideAllHud()
 {
-    for (auto* hud : {&titleHUD, &gameHUD, &reviveHUD, &gameoverHUD, &tutorialHUD, &shopHUD, &shopEnvHUD})
+    Data& d = instanceData;
+    for (auto* hud : {&d.titleHUD, &d.gameHUD, &d.reviveHUD, &d.gameoverHUD, &d.tutorialHUD, &d.shopHUD, &d.shopEnvHUD})
         if (*hud) (*hud)->SetActive(false);
 }
 
 void RollJumpMinigameInstance::InitGame()
 {
-    if (_ball) _ball->DisableBall();
-    isFirstTouchOccured = false;
-    isGameOver = false;
-    bestScore = engine::PlayerPrefs::GetInt(BEST_SCORE, 0);
+    if (instanceRun_.ball) instanceRun_.ball->DisableBall();
+    instanceRun_.isFirstTouchOccured = false;
+    instanceRun_.isGameOver = false;
+    instanceRun_.bestScore = engine::PlayerPrefs::GetInt(BEST_SCORE, 0);
     HideAllHud();
 }
 
@@ -63,9 +64,9 @@ void RollJumpMinigameInstance::OnMinigameStateHasChanged(MinigameStates state)
 {
     switch (state) {
     case MinigameStates::Active:
-        if (_attemptsOver) {
+        if (instanceRun_.attemptsOver) {
             HideAllHud();
-            if (_ball) _ball->DisableBall();
+            if (instanceRun_.ball) instanceRun_.ball->DisableBall();
         } else {
             OnPlayStart();
         }
@@ -74,16 +75,16 @@ void RollJumpMinigameInstance::OnMinigameStateHasChanged(MinigameStates state)
         OnPauseGame();
         break;
     case MinigameStates::PlayerDeath:
-        if (_ball) _ball->SetBallDeadState();
+        if (instanceRun_.ball) instanceRun_.ball->SetBallDeadState();
         break;
     case MinigameStates::Countdown:
         if (MinigameManagerRef() && MinigameManagerRef()->PreviousMinigameState() == MinigameStates::Pause) break;
-        _attemptsOver = false;
-        if (isGameOver) {
-            isGameOver = false;
+        instanceRun_.attemptsOver = false;
+        if (instanceRun_.isGameOver) {
+            instanceRun_.isGameOver = false;
             DelayedRespawn(0.f, false);
         }
-        isGameOver = false;
+        instanceRun_.isGameOver = false;
         break;
     default:
         break;
@@ -94,74 +95,75 @@ void RollJumpMinigameInstance::OnPauseGame() { engine::Time::SetTimeScale(0.f); 
 
 void RollJumpMinigameInstance::OnContinueGame()
 {
-    _attemptsOver = false;
+    instanceRun_.attemptsOver = false;
     DelayedRespawn(1.f, true);
 }
 
 void RollJumpMinigameInstance::StartBall(bool useRocket)
 {
-    if (!_ball) return;
-    _ball->SetBallAliveState();
-    _ball->StartGame(useRocket);
-    _ball->EnableBall();
+    if (!instanceRun_.ball) return;
+    instanceRun_.ball->SetBallAliveState();
+    instanceRun_.ball->StartGame(useRocket);
+    instanceRun_.ball->EnableBall();
 }
 
 void RollJumpMinigameInstance::OnPlayStart()
 {
-    const bool shopOpen = (shopHUD && shopHUD->ActiveSelf()) || (shopEnvHUD && shopEnvHUD->ActiveSelf());
-    if (isGameOver || isFirstTouchOccured || shopOpen) {
+    const bool shopOpen = (instanceData.shopHUD && instanceData.shopHUD->ActiveSelf()) ||
+                          (instanceData.shopEnvHUD && instanceData.shopEnvHUD->ActiveSelf());
+    if (instanceRun_.isGameOver || instanceRun_.isFirstTouchOccured || shopOpen) {
         engine::Time::SetTimeScale(1.f);
-        if (titleHUD) titleHUD->SetActive(true);
+        if (instanceData.titleHUD) instanceData.titleHUD->SetActive(true);
         StartBall(false);
         return;
     }
-    isFirstTouchOccured = true;
-    if (gameHUD) gameHUD->SetActive(true);
-    if (titleHUD) titleHUD->SetActive(false);
+    instanceRun_.isFirstTouchOccured = true;
+    if (instanceData.gameHUD) instanceData.gameHUD->SetActive(true);
+    if (instanceData.titleHUD) instanceData.titleHUD->SetActive(false);
     if (PresetsController* presets = PresetsController::instance.Get()) presets->StartGeneration();
     if (CameraLow()) {
         if (PlatformGenerator* generator = PlatformGenerator::instance.Get()) generator->StartGeneration();
         StartBall(false);
     } else {
-        StartBall(restartWithBooster);
+        StartBall(instanceRun_.restartWithBooster);
     }
-    if (_audienceMaster) {
-        _audienceMaster->Clap();
-        _audienceMaster->CheerBoost(true);
+    if (instanceData.audienceMaster) {
+        instanceData.audienceMaster->Clap();
+        instanceData.audienceMaster->CheerBoost(true);
     }
 }
 
 void RollJumpMinigameInstance::OnGameOver()
 {
-    isGameOver = true;
-    restartWithBooster = true;
-    if (gameHUD) gameHUD->SetActive(false);
+    instanceRun_.isGameOver = true;
+    instanceRun_.restartWithBooster = true;
+    if (instanceData.gameHUD) instanceData.gameHUD->SetActive(false);
     OnAttemptFailed();
-    attemptsLeft = MinigameManagerRef() ? MinigameManagerRef()->AttemptsLeft().Value() : 0;
-    if (attemptsLeft > 0) {
-        PlaySoundEffect(_miss, Audio::PlayModes::Single, 1.f, 1.f);
+    instanceRun_.attemptsLeft = MinigameManagerRef() ? MinigameManagerRef()->AttemptsLeft().Value() : 0;
+    if (instanceRun_.attemptsLeft > 0) {
+        PlaySoundEffect(instanceData.miss, Audio::PlayModes::Single, 1.f, 1.f);
         if (CameraController* camera = CameraController::instance.Get()) camera->ApplyGameoverShake();
-        for (auto& t : readySteadyGo)
+        for (auto& t : instanceData.readySteadyGo)
             if (t) t->SetLocalScale(glm::vec3(0.f));
-        DelayedRespawn(_respawningDelay, true);
+        DelayedRespawn(instanceData.respawningDelay, true);
     } else {
-        PlaySoundEffect(_gameover, Audio::PlayModes::Single, 1.f, 1.f);
-        _attemptsOver = true;
+        PlaySoundEffect(instanceData.gameover, Audio::PlayModes::Single, 1.f, 1.f);
+        instanceRun_.attemptsOver = true;
     }
 }
 
 void RollJumpMinigameInstance::OnAttemptFailed()
 {
     MinigameInstance::OnAttemptFailed();
-    if (_audienceMaster) _audienceMaster->Sad();
-    PlaySoundEffect(_miss, Audio::PlayModes::Single, 1.f, 1.f);
+    if (instanceData.audienceMaster) instanceData.audienceMaster->Sad();
+    PlaySoundEffect(instanceData.miss, Audio::PlayModes::Single, 1.f, 1.f);
     if (MinigameManagerRef()) MinigameManagerRef()->ToggleIsBoosterInteractable(false);
 }
 
 void RollJumpMinigameInstance::DelayedRespawn(float pTimer, bool changeState)
 {
-    _respawnCo.Stop();
-    _respawnCo = StartCoroutine(RespawnRoutine(pTimer, changeState));
+    instanceRun_.respawnCo.Stop();
+    instanceRun_.respawnCo = StartCoroutine(RespawnRoutine(pTimer, changeState));
 }
 
 engine::Routine RollJumpMinigameInstance::RespawnRoutine(float pTimer, bool changeState)
@@ -169,21 +171,22 @@ engine::Routine RollJumpMinigameInstance::RespawnRoutine(float pTimer, bool chan
     co_await engine::WaitForSeconds(pTimer);
     HideAllHud();
     PlatformGenerator* generator = PlatformGenerator::instance.Get();
-    if (generator) spawnPosition = generator->GetLowestBalloonHeight(spawnPosition + 5.f);
+    if (generator) instanceRun_.spawnPosition = generator->GetLowestBalloonHeight(instanceRun_.spawnPosition + 5.f);
     CameraController* camera = CameraController::instance.Get();
     auto complete = [self = engine::Ref<RollJumpMinigameInstance>(this), changeState] {
         if (self) self->CompleteRespawn(changeState);
     };
     if (CameraLow()) {
-        if (_ball) _ball->RespawnBall(0.f);
+        if (instanceRun_.ball) instanceRun_.ball->RespawnBall(0.f);
         if (generator) generator->ClearInstances();
         camera->GoBackToOrigin(complete);
     } else {
         // No platform above the limit would put the ball out of the world: it comes back where
         // the camera stands instead.
-        if (!(spawnPosition < std::numeric_limits<float>::max()))
-            spawnPosition = camera && camera->data.followRoot ? camera->data.followRoot->Position().y : 0.f;
-        if (_ball) _ball->RespawnBall(spawnPosition);
+        if (!(instanceRun_.spawnPosition < std::numeric_limits<float>::max()))
+            instanceRun_.spawnPosition =
+                camera && camera->data.followRoot ? camera->data.followRoot->Position().y : 0.f;
+        if (instanceRun_.ball) instanceRun_.ball->RespawnBall(instanceRun_.spawnPosition);
         if (camera) camera->OffsetPosition(glm::vec3(0.f), complete);
         else complete();
     }
@@ -191,7 +194,7 @@ engine::Routine RollJumpMinigameInstance::RespawnRoutine(float pTimer, bool chan
 
 void RollJumpMinigameInstance::CompleteRespawn(bool changeState)
 {
-    isGameOver = false;
+    instanceRun_.isGameOver = false;
     InitGame();
     // After a continue the respawn was asked without a play start while the run already went
     // Active: play starts here too, or the HUD and the ball would stay hidden.
@@ -202,19 +205,20 @@ void RollJumpMinigameInstance::CompleteRespawn(bool changeState)
 void RollJumpMinigameInstance::OnAddScore(int amount, Minigames::Framework::IMinigameScoresEmitter* emitter)
 {
     MinigameInstance::OnAddScore(amount, emitter);
-    curScore += amount;
-    if (curScore > gradientToSpaceScoreThreshold && gradientToSpace) {
+    instanceRun_.curScore += amount;
+    if (instanceRun_.curScore > instanceData.gradientToSpaceScoreThreshold && instanceData.gradientToSpace) {
         CameraController* camera = CameraController::instance.Get();
-        if (camera && camera->data.followRoot && gradientToSpace->Parent() != camera->data.followRoot.Get())
-            gradientToSpace->SetParent(camera->data.followRoot.Get(), true);
+        if (camera && camera->data.followRoot &&
+            instanceData.gradientToSpace->Parent() != camera->data.followRoot.Get())
+            instanceData.gradientToSpace->SetParent(camera->data.followRoot.Get(), true);
     }
 }
 
 void RollJumpMinigameInstance::OnInvulnerabilityToggle(bool isOn, float duration)
 {
-    if (!isOn || !_ball) return;
-    _ball->BounceTween(true, duration);
-    _ball->RocketSkill(false);
+    if (!isOn || !instanceRun_.ball) return;
+    instanceRun_.ball->BounceTween(true, duration);
+    instanceRun_.ball->RocketSkill(false);
 }
 
 void RollJumpMinigameInstance::RocketMode(bool state)
@@ -225,7 +229,7 @@ void RollJumpMinigameInstance::RocketMode(bool state)
 
 void RollJumpMinigameInstance::PlaySoundEffect(const SoundRegistryBind& bind, Audio::PlayModes mode, float volume, float pitch)
 {
-    _sounds.Play(bind, mode, volume, pitch);
+    instanceRun_.sounds.Play(bind, mode, volume, pitch);
 }
 
 void RollJumpScoreLabel::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
@@ -234,7 +238,7 @@ void RollJumpScoreLabel::DependencyInitialize(MinigameCommons::IDependencyContai
     auto* run = container->GetService<RollJumpMinigameInstance>();
     if (!run) return;
     run->Score()
-        .Subscribe([label = scoresLabel](int score) {
+        .Subscribe([label = data.scoresLabel](int score) {
             if (label) label->SetText(std::to_string(score));
         })
         .AddTo(*lifetime);

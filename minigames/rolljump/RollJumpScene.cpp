@@ -256,7 +256,7 @@ RollJumpScene RollJumpScene::Build(Transform* root)
             GameObject* drift = Child(env->GetTransform(), "Cloud" + std::to_string(i), {-6.f + 5.f * float(i), 4.f + 6.f * float(i), 6.f});
             drift->AddComponent<LoopRandomHorizontalMovement>();
             GameObject* puff = Child(drift->GetTransform(), "Puff");
-            puff->AddComponent<RollJumpBobUpDown>()->range = 0.3f;
+            puff->AddComponent<RollJumpBobUpDown>()->data.range = 0.3f;
             if (space) Look(puff->GetTransform(), "Comet", glm::vec3(0.f), {0.8f, 0.8f, 0.8f}, Color(0.75f, 0.85f, 1.f, 1.f));
             else
                 CloudLook(puff->GetTransform(), 1.2f, kPixelsPerUnitAtOne / 26.f);
@@ -278,26 +278,32 @@ RollJumpScene RollJumpScene::Build(Transform* root)
     canvas->GetTransform()->SetParent(root, false);
     GameObject* hud = engine::UiFactory::CreateRect(canvas->GetTransform(), "HUD", {1080.f, 1920.f})->GetGameObject();
     using HudField = std::pair<engine::Ref<GameObject>*, const char*>;
-    for (auto [field, name] : std::initializer_list<HudField>{{&scene.run->titleHUD, "TitleHUD"}, {&scene.run->gameHUD, "GameHUD"},
-                               {&scene.run->reviveHUD, "ReviveHUD"}, {&scene.run->gameoverHUD, "GameOverHUD"},
-                               {&scene.run->tutorialHUD, "TutorialHUD"}, {&scene.run->shopHUD, "ShopHUD"},
-                               {&scene.run->shopEnvHUD, "ShopEnvHUD"}})
+    for (auto [field, name] : std::initializer_list<HudField>{{&scene.run->instanceData.titleHUD, "TitleHUD"},
+                                                              {&scene.run->instanceData.gameHUD, "GameHUD"},
+                                                              {&scene.run->instanceData.reviveHUD, "ReviveHUD"},
+                                                              {&scene.run->instanceData.gameoverHUD, "GameOverHUD"},
+                                                              {&scene.run->instanceData.tutorialHUD, "TutorialHUD"},
+                                                              {&scene.run->instanceData.shopHUD, "ShopHUD"},
+                                                              {&scene.run->instanceData.shopEnvHUD, "ShopEnvHUD"}})
         *field = engine::UiFactory::CreateRect(hud->GetTransform(), name, {1080.f, 1920.f})->GetGameObject();
-    engine::RectTransform* scoreRect = engine::UiFactory::CreateRect(scene.run->gameHUD->GetTransform(), "ScoreLabel", {500.f, 140.f});
+    engine::RectTransform* scoreRect =
+        engine::UiFactory::CreateRect(scene.run->instanceData.gameHUD->GetTransform(), "ScoreLabel", {500.f, 140.f});
     scoreRect->SetAnchoredPosition({0.f, 760.f});
     auto* scoreLabel = scoreRect->GetGameObject()->AddComponent<RollJumpScoreLabel>();
-    scoreLabel->scoresLabel = engine::UiFactory::CreateText(scoreRect, "Count", "0", 96);
-    scoreLabel->scoresLabel->SetRaycastTarget(false);
-    scoreLabel->scoresLabel->SetColor(Color(0.1f, 0.15f, 0.35f, 1.f));
+    scoreLabel->data.scoresLabel = engine::UiFactory::CreateText(scoreRect, "Count", "0", 96);
+    scoreLabel->data.scoresLabel->SetRaycastTarget(false);
+    scoreLabel->data.scoresLabel->SetColor(Color(0.1f, 0.15f, 0.35f, 1.f));
     using SoundField = std::pair<SoundRegistryBind*, const char*>;
-    for (auto [bind, name] : std::initializer_list<SoundField>{{&scene.run->_normalBounce, "rolljump_bounce"},
-                              {&scene.run->_boosterBounce, "rolljump_booster_bounce"},
-                              {&scene.run->_soundBirdBoost, "rolljump_bird_boost"},
-                              {&scene.run->_blaster, "rolljump_blaster"}, {&scene.run->_miss, "minigame_life_lost"},
-                              {&scene.run->_gameover, "rolljump_gameover"}})
+    for (auto [bind, name] :
+         std::initializer_list<SoundField>{{&scene.run->instanceData.normalBounce, "rolljump_bounce"},
+                                           {&scene.run->instanceData.boosterBounce, "rolljump_booster_bounce"},
+                                           {&scene.run->instanceData.soundBirdBoost, "rolljump_bird_boost"},
+                                           {&scene.run->instanceData.blaster, "rolljump_blaster"},
+                                           {&scene.run->instanceData.miss, "minigame_life_lost"},
+                                           {&scene.run->instanceData.gameover, "rolljump_gameover"}})
         bind->crumbs = {"RollJump", name};
-    scene.run->_soundBirdJump = {SoundRegistryBind{{"RollJump", "rolljump_chirp_1"}},
-                                 SoundRegistryBind{{"RollJump", "rolljump_chirp_2"}}};
+    scene.run->instanceData.soundBirdJump = {SoundRegistryBind{{"RollJump", "rolljump_chirp_1"}},
+                                             SoundRegistryBind{{"RollJump", "rolljump_chirp_2"}}};
 
     // The ball: moved by its own integration; a kinematic body so that platform triggers see it.
     GameObject* ballObject = Child(root, "Ball");
@@ -353,9 +359,11 @@ RollJumpScene RollJumpScene::Build(Transform* root)
     GameObject* backdrop = Child(root, "Backdrop");
     auto* sky = backdrop->AddComponent<GradientBackgroundController>();
     // Light blue over the meadow, deepening to the night of space at the height limit.
-    sky->colorGradient.SetKeys({{{0.64f, 0.87f, 1.f}, 0.f}, {{0.45f, 0.72f, 0.98f}, 0.25f}, {{0.24f, 0.4f, 0.84f}, 0.6f},
-                                {{0.07f, 0.09f, 0.28f}, 1.f}},
-                               {});
+    sky->data.colorGradient.SetKeys({{{0.64f, 0.87f, 1.f}, 0.f},
+                                     {{0.45f, 0.72f, 0.98f}, 0.25f},
+                                     {{0.24f, 0.4f, 0.84f}, 0.6f},
+                                     {{0.07f, 0.09f, 0.28f}, 1.f}},
+                                    {});
     // The sprite rides with the camera just inside its far plane and overfills its view.
     GameObject* skySprite = Child(cameraObject->GetTransform(), "Sky", {0.f, 0.f, 900.f});
     constexpr int kSkyBands = 12;
@@ -367,7 +375,7 @@ RollJumpScene RollJumpScene::Build(Transform* root)
                                 Color::White(), PrimitiveType::Quad);
         engine::Material* material = band->GetComponent<engine::MeshRenderer>()->GetMaterial();
         material->SetShaderName("Unlit/Color");
-        sky->skyBands.push_back(material);
+        sky->data.skyBands.push_back(material);
     }
     Child(backdrop->GetTransform(), "Parallax")->AddComponent<VerticalParallaxController>();
     auto* environment = Child(root, "Environment")->AddComponent<EnvironmentController>();
@@ -385,7 +393,7 @@ RollJumpScene RollJumpScene::Build(Transform* root)
     // The crowd: two stands of ten spectators below the start, seen while the bird is low.
     scene.crowd = Minigames::Crowd::BuildAudience(root, {0.f, -6.5f, 3.f}, 0.f, 0.9f);
     Look(root, "Meadow", {0.f, -7.2f, 4.f}, {40.f, 1.f, 10.f}, Color(0.35f, 0.7f, 0.3f, 1.f), PrimitiveType::Cube);
-    scene.run->_audienceMaster = scene.crowd;
+    scene.run->instanceData.audienceMaster = scene.crowd;
 
     GameObject* managerObject = Child(root, "MinigameManager");
     scene.manager = managerObject->AddComponent<Minigames::Framework::MinigameManager>();

@@ -190,7 +190,7 @@ void UnlockManager::Start()
 void UnlockManager::OnScoreCheck(UnlockInfo& info)
 {
     if (info.isUnlocked) return;
-    info.currentValue = run_.minigameInstance ? run_.minigameInstance->curScore : 0;
+    info.currentValue = run_.minigameInstance ? run_.minigameInstance->CurScore() : 0;
     if (info.currentValue >= info.unlockValue) {
         info.isUnlocked = true;
         info.isShowed = false;

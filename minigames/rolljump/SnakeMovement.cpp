@@ -217,17 +217,18 @@ void SnakeMovement::OnBounce(bool pIsLong, bool pRevive)
         run_.curVelocity.y = data.bounceForce;
         if (run_.playerAnimator) run_.playerAnimator->SetTrigger(kJump);
         if (run) {
-            run->PlaySoundEffect(run->_normalBounce, Audio::PlayModes::Single, data.sfxVolumeAdjust,
+            run->PlaySoundEffect(run->instanceData.normalBounce, Audio::PlayModes::Single, data.sfxVolumeAdjust,
                                  engine::Random::Range(data.minPitch, data.maxPitch));
-            if (engine::Random::Value() <= data.chirpFrequency && !run->_soundBirdJump.empty()) {
-                const auto& chirp = run->_soundBirdJump[std::size_t(engine::Random::Range(0, int(run->_soundBirdJump.size())))];
+            if (engine::Random::Value() <= data.chirpFrequency && !run->instanceData.soundBirdJump.empty()) {
+                const auto& chirp = run->instanceData.soundBirdJump[std::size_t(
+                    engine::Random::Range(0, int(run->instanceData.soundBirdJump.size())))];
                 run->PlaySoundEffect(chirp, Audio::PlayModes::Single, data.sfxBirdJumpVolume, 0.1f);
             }
         }
     }
     if (pIsLong) {
         RocketSkill(false);
-        if (run) run->PlaySoundEffect(run->_boosterBounce, Audio::PlayModes::Single, 1.f, 1.f);
+        if (run) run->PlaySoundEffect(run->instanceData.boosterBounce, Audio::PlayModes::Single, 1.f, 1.f);
     }
     if (pRevive) {
         CameraController* camera = CameraController::instance.Get();
@@ -256,9 +257,10 @@ void SnakeMovement::RocketSkill(bool)
     RollJumpMinigameInstance* run = run_.minigameInstance.Get();
     if (run) run->RocketMode(true);
     if (run_.playerAnimator) run_.playerAnimator->SetTrigger(kBoostedJump);
-    if (run) run->PlaySoundEffect(run->_blaster, Audio::PlayModes::Single, 1.f, 1.f);
+    if (run) run->PlaySoundEffect(run->instanceData.blaster, Audio::PlayModes::Single, 1.f, 1.f);
     if (data.longJumpTrail) data.longJumpTrail->Play();
-    if (run) run->PlaySoundEffect(run->_soundBirdBoost, Audio::PlayModes::Single, data.sfxBirdJumpVolume, 1.f);
+    if (run)
+        run->PlaySoundEffect(run->instanceData.soundBirdBoost, Audio::PlayModes::Single, data.sfxBirdJumpVolume, 1.f);
     run_.glowFade = {0.f, data.glowAlpha, data.glowTime, 0.f, true};
     run_.highlightFade = {0.f, data.highlightAlpha, data.highlightTime, 0.f, true};
     if (data.hasStartEndHighlight) {

@@ -29,10 +29,7 @@ constexpr std::string_view LifeLostSound = "minigame_life_lost";
 GameManager::GameManager() { SetMinigameName(std::string(MinigameName_TrommelGame)); }
 
 GameManager::GameManager(const GameManager& other)
-    : MinigameManager(other), engine::ICollisionHandler(other), nozzleSpawnPoint(other.nozzleSpawnPoint),
-      nozzlePrefabs(other.nozzlePrefabs), waterStreamSoundObject(other.waterStreamSoundObject),
-      waterIdleSoundObject(other.waterIdleSoundObject), trommelRotationSoundObject(other.trommelRotationSoundObject),
-      pointsPerProgressLevel(other.pointsPerProgressLevel)
+    : MinigameManager(other), engine::ICollisionHandler(other), gameData(other.gameData)
 {
     SetMinigameName(std::string(MinigameName_TrommelGame));
 }
@@ -46,20 +43,21 @@ std::vector<MinigameCommons::ServiceRef> GameManager::GetTypes()
 void GameManager::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
     MinigameManager::DependencyInitialize(container, lifetime);
-    _analytics = container->GetService<Analytics::AnalyticsAggregator>();
-    _sound = soundManager();
+    gameRun_.analytics = container->GetService<Analytics::AnalyticsAggregator>();
+    gameRun_.sound = soundManager();
     MinigameState().AsObservable().Subscribe([this](MinigameStates s) { StateChanged(s); }).AddTo(*lifetime);
-    _chunkGenerator = container->GetService<ChunkGenerator>();
+    gameRun_.chunkGenerator = container->GetService<ChunkGenerator>();
     AttemptsLeft().AsObservable().Pairwise()
         .Subscribe([this](const rx::Pair<int>& p) { OnAttemptsChanged(float(p.Previous), float(p.Current)); })
         .AddTo(*lifetime);
     Score().AsObservable().Pairwise()
         .Subscribe([this](const rx::Pair<int>& p) { OnScoreChanged(p.Current - p.Previous); })
         .AddTo(*lifetime);
-    ProgressLevelTokensMax.SetValue(pointsPerProgressLevel);
+    ProgressLevelTokensMax.SetValue(gameData.pointsPerProgressLevel);
     ProgressLevelTokens.AsObservable()
         .Subscribe([this](int tokens) {
-            if (tokens == pointsPerProgressLevel && _chunkGenerator) _chunkGenerator->AddBossChunk();
+            if (tokens == gameData.pointsPerProgressLevel && gameRun_.chunkGenerator)
+                gameRun_.chunkGenerator->AddBossChunk();
         })
         .AddTo(*lifetime);
     DeleteTotalScoreOnFirstLaunch();
@@ -69,14 +67,14 @@ void GameManager::StartGame()
 {
     MinigameManager::StartGame();
     ProgressLevel.SetValue(1);
-    _prevNozzlePos = 0.5f;
+    gameRun_.prevNozzlePos = 0.5f;
 }
 
 void GameManager::StateChanged(MinigameStates state)
 {
     if (state == MinigameStates::Active) {
         engine::Time::SetTimeScale(1.f);
-        if (_chunkGenerator) _chunkGenerator->BeginSpawn();
+        if (gameRun_.chunkGenerator) gameRun_.chunkGenerator->BeginSpawn();
         CreateNozzle(NozzleType::Default);
         SetWaterSteramEnabled(true);
         Play(RotationSound, Audio::PlayModes::Loop);
@@ -89,41 +87,41 @@ void GameManager::StateChanged(MinigameStates state)
 void GameManager::UpdateSoundObjects(MinigameStates state)
 {
     const bool active = state == MinigameStates::Active;
-    if (engine::GameObject* go = waterStreamSoundObject.Get()) go->SetActive(active && WaterSteramEnabled());
-    if (engine::GameObject* go = trommelRotationSoundObject.Get()) go->SetActive(active);
-    if (engine::GameObject* go = waterIdleSoundObject.Get()) go->SetActive(active);
+    if (engine::GameObject* go = gameData.waterStreamSoundObject.Get()) go->SetActive(active && WaterSteramEnabled());
+    if (engine::GameObject* go = gameData.trommelRotationSoundObject.Get()) go->SetActive(active);
+    if (engine::GameObject* go = gameData.waterIdleSoundObject.Get()) go->SetActive(active);
 }
 
 void GameManager::CreateNozzle(NozzleType nozzleType)
 {
-    _prevNozzlePos = 0.5f;
-    if (NozzleBase* old = _nozzle.Value()) {
-        _prevNozzlePos = NozzleBase::GetPosPercent();
+    gameRun_.prevNozzlePos = 0.5f;
+    if (NozzleBase* old = gameRun_.nozzle.Value()) {
+        gameRun_.prevNozzlePos = NozzleBase::GetPosPercent();
         if (SceneContainer()) SceneContainer()->Destroy(old->GetGameObject());
-        _nozzle.SetValue(nullptr);
+        gameRun_.nozzle.SetValue(nullptr);
     }
     const auto index = static_cast<std::size_t>(nozzleType);
-    engine::GameObject* prefab = index < nozzlePrefabs.size() ? nozzlePrefabs[index].Get() : nullptr;
+    engine::GameObject* prefab = index < gameData.nozzlePrefabs.size() ? gameData.nozzlePrefabs[index].Get() : nullptr;
     if (!prefab || !SceneContainer()) return;
-    const glm::vec3 at = nozzleSpawnPoint ? nozzleSpawnPoint->Position() : glm::vec3(0.f);
+    const glm::vec3 at = gameData.nozzleSpawnPoint ? gameData.nozzleSpawnPoint->Position() : glm::vec3(0.f);
     engine::GameObject* copy =
         SceneContainer()->Instantiate(prefab, GetTransform(), glm::vec3(0.f), glm::quat(1.f, 0.f, 0.f, 0.f));
     if (!copy) return;
     copy->GetTransform()->SetPosition(at);
     NozzleBase* nozzle = copy->GetComponent<NozzleBase>();
-    _nozzle.SetValue(nozzle);
-    if (nozzle) nozzle->PosPercent(_prevNozzlePos);
+    gameRun_.nozzle.SetValue(nozzle);
+    if (nozzle) nozzle->PosPercent(gameRun_.prevNozzlePos);
 }
 
 bool GameManager::WaterSteramEnabled() const
 {
-    NozzleBase* nozzle = _nozzle.Value();
+    NozzleBase* nozzle = gameRun_.nozzle.Value();
     return nozzle && nozzle->JetEnabled();
 }
 
 void GameManager::SetWaterSteramEnabled(bool enabled)
 {
-    NozzleBase* nozzle = _nozzle.Value();
+    NozzleBase* nozzle = gameRun_.nozzle.Value();
     if (!nozzle) return;
     nozzle->SetJetEnabled(enabled);
     if (enabled) Play(PressureSound, Audio::PlayModes::Loop);
@@ -133,8 +131,8 @@ void GameManager::SetWaterSteramEnabled(bool enabled)
 void GameManager::OnScoreChanged(int delta)
 {
     const int tokens = ProgressLevelTokens.Value();
-    if (tokens >= pointsPerProgressLevel) return;
-    delta = std::clamp(delta, 0, pointsPerProgressLevel - tokens);
+    if (tokens >= gameData.pointsPerProgressLevel) return;
+    delta = std::clamp(delta, 0, gameData.pointsPerProgressLevel - tokens);
     if (delta > 0) ProgressLevelTokens.SetValue(tokens + delta);
 }
 
@@ -148,9 +146,9 @@ void GameManager::OnAttemptsChanged(float previous, float current)
 {
     if (current >= previous) return;
     Play(LifeLostSound, Audio::PlayModes::Single);
-    if (_analytics) {
-        const std::string chunk = _chunkGenerator ? _chunkGenerator->LastChunkName() : std::string();
-        _analytics->GetEvent(ChunkFailEvent)
+    if (gameRun_.analytics) {
+        const std::string chunk = gameRun_.chunkGenerator ? gameRun_.chunkGenerator->LastChunkName() : std::string();
+        gameRun_.analytics->GetEvent(ChunkFailEvent)
             .AddParam("chunkname", chunk.empty() ? std::string("null") : chunk)
             .AddParam("minigame_time", MinigameTimeSinceStarted())
             .AddParam("life_count", current)
@@ -181,24 +179,24 @@ void GameManager::OnTriggerEnter(engine::Collider* other)
 
 void GameManager::Dispose()
 {
-    if (_trommelDisposed) return;
-    _trommelDisposed = true;
-    _nozzle.Dispose();
+    if (gameRun_.trommelDisposed) return;
+    gameRun_.trommelDisposed = true;
+    gameRun_.nozzle.Dispose();
     ProgressLevel.Dispose();
     ProgressLevelTokens.Dispose();
     ProgressLevelTokensMax.Dispose();
-    if (_sound) _sound->StopAll();
+    if (gameRun_.sound) gameRun_.sound->StopAll();
     MinigameManager::Dispose();
 }
 
 void GameManager::Play(std::string_view clip, Audio::PlayModes mode)
 {
-    if (_sound) _sound->PlaySound(clip, mode, Audio::SoundOutputMixers::Effects, 1.f, 1.f);
+    if (gameRun_.sound) gameRun_.sound->PlaySound(clip, mode, Audio::SoundOutputMixers::Effects, 1.f, 1.f);
 }
 
 void GameManager::Stop(std::string_view clip)
 {
-    if (_sound) _sound->StopSound(clip);
+    if (gameRun_.sound) gameRun_.sound->StopSound(clip);
 }
 
 } // namespace TrommelGame

@@ -3,11 +3,13 @@
 // generator started at the first play, the time scale and looping sounds that follow the run's
 // state, the progress level (tokens toward a boss wave) and the lost attempts sent to analytics.
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Collision.h"
 #include "minigames/framework/MinigameManager.h"
 #include "services/AudioEvents.h"
 
+#include <tuple>
 #include <vector>
 
 namespace engine {
@@ -29,13 +31,21 @@ public:
     static constexpr std::string_view SceneName = "TrommelGame";
     static constexpr std::string_view ChunkFailEvent = "traygame_chunk_fail";
 
-    // Scene data.
-    engine::Ref<engine::Transform> nozzleSpawnPoint;
-    std::vector<engine::Ref<engine::GameObject>> nozzlePrefabs;
-    engine::Ref<engine::GameObject> waterStreamSoundObject;
-    engine::Ref<engine::GameObject> waterIdleSoundObject;
-    engine::Ref<engine::GameObject> trommelRotationSoundObject;
-    int pointsPerProgressLevel = 50;
+    struct Data {
+        engine::Ref<engine::Transform> nozzleSpawnPoint;
+        std::vector<engine::Ref<engine::GameObject>> nozzlePrefabs;
+        engine::Ref<engine::GameObject> waterStreamSoundObject;
+        engine::Ref<engine::GameObject> waterIdleSoundObject;
+        engine::Ref<engine::GameObject> trommelRotationSoundObject;
+        int pointsPerProgressLevel = 50;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("pointsPerProgressLevel", &Data::pointsPerProgressLevel));
+        }
+    };
+    Data gameData;
 
     rx::ReactiveProperty<int> ProgressLevel{0};
     rx::ReactiveProperty<int> ProgressLevelTokens{0};
@@ -53,15 +63,15 @@ public:
     std::vector<MinigameCommons::ServiceRef> GetTypes() override;
 
     // ---- for the rest of the minigame
-    rx::ReadOnlyReactiveProperty<NozzleBase*> Nozzle() const { return _nozzle; }
-    NozzleBase* CurrentNozzle() const { return _nozzle.Value(); }
+    rx::ReadOnlyReactiveProperty<NozzleBase*> Nozzle() const { return gameRun_.nozzle; }
+    NozzleBase* CurrentNozzle() const { return gameRun_.nozzle.Value(); }
     bool WaterSteramEnabled() const;
     void SetWaterSteramEnabled(bool enabled);
     void CreateNozzle(NozzleType nozzleType);
     void ProgressLevelUp();
-    ChunkGenerator* Generator() const { return _chunkGenerator; }
+    ChunkGenerator* Generator() const { return gameRun_.chunkGenerator; }
     MinigameCommons::DependancyContainer* Container() const { return SceneContainer().Container(); }
-    float PrevNozzlePos() const { return _prevNozzlePos; }
+    float PrevNozzlePos() const { return gameRun_.prevNozzlePos; }
 
     // A common stone entering a trigger on the manager's object leaves the run.
     void OnTriggerEnter(engine::Collider* other) override;
@@ -74,12 +84,15 @@ private:
     void Play(std::string_view clip, Audio::PlayModes mode);
     void Stop(std::string_view clip);
 
-    ChunkGenerator* _chunkGenerator = nullptr;
-    Analytics::AnalyticsAggregator* _analytics = nullptr;
-    Audio::SoundManager* _sound = nullptr;
-    rx::ReactiveProperty<NozzleBase*> _nozzle{nullptr};
-    float _prevNozzlePos = 0.5f;
-    bool _trommelDisposed = false;
+    struct Run {
+        ChunkGenerator* chunkGenerator = nullptr;
+        Analytics::AnalyticsAggregator* analytics = nullptr;
+        Audio::SoundManager* sound = nullptr;
+        rx::ReactiveProperty<NozzleBase*> nozzle{nullptr};
+        float prevNozzlePos = 0.5f;
+        bool trommelDisposed = false;
+    };
+    engine::Fresh<Run> gameRun_;
 };
 
 } // namespace TrommelGame

@@ -78,7 +78,7 @@ void JetAligned::LateUpdate()
 {
     const float dt = engine::Time::DeltaTime();
     _tail.Move(GetTransform()->Position(), trommelCenter, nozzleWorkingRadius, dt);
-    if (jetEnabled) SpawnDrop(dt);
+    if (Enabled()) SpawnDrop(dt);
 }
 
 int JetAligned::SpawnDrop(float dt)

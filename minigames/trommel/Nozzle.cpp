@@ -215,8 +215,12 @@ float NozzleBase::ControlRadius() const
 void JetBase::DependencyInitialize(MinigameCommons::IDependencyContainer* c, rx::CompositeDisposable* lifetime)
 {
     run_.container = MinigameCommons::ContainerHandle(c, lifetime);
-    gameManager = c->GetService<GameManager>();
-    if (gameManager) gameManager->Nozzle().AsObservable().Subscribe([this](NozzleBase* n) { OnNozzleChanged(n); }).AddTo(*lifetime);
+    run_.gameManager = c->GetService<GameManager>();
+    if (run_.gameManager)
+        run_.gameManager->Nozzle()
+            .AsObservable()
+            .Subscribe([this](NozzleBase* n) { OnNozzleChanged(n); })
+            .AddTo(*lifetime);
 }
 
 // ---- JetTail
@@ -320,7 +324,7 @@ void JetParticleBased::MoveParticles()
 
 void JetParticleBased::FixedUpdate()
 {
-    if (jetEnabled) FireRay(engine::Time::FixedDeltaTime());
+    if (Enabled()) FireRay(engine::Time::FixedDeltaTime());
 }
 
 StoneBase* JetParticleBased::RayStone(const glm::vec3& origin, const glm::vec3& dir, float len, glm::vec3& hitPoint) const

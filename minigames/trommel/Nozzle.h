@@ -132,16 +132,16 @@ enum class JetType { Default = 0, Aligned = 1, Particle = 2 };
 
 class JetBase : public ExtendedComponent, public MinigameCommons::IDependency {
 public:
-    bool Enabled() const { return jetEnabled; }
+    bool Enabled() const { return run_.jetEnabled; }
     void SetEnabled(bool enabled)
     {
-        jetEnabled = enabled;
+        run_.jetEnabled = enabled;
         OnJetEnabled(enabled);
     }
 
     void Update() override
     {
-        if (jetEnabled) Spawn();
+        if (run_.jetEnabled) Spawn();
     }
 
     virtual void OnJetEnabled(bool) {}
@@ -152,10 +152,10 @@ public:
     void Dispose() override {}
 
 protected:
-    GameManager* gameManager = nullptr;
-    bool jetEnabled = false;
     struct Run {
         MinigameCommons::ContainerHandle container{};
+        GameManager* gameManager = nullptr;
+        bool jetEnabled = false;
     };
     engine::Fresh<Run> run_;
 };

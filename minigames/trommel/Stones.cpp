@@ -230,8 +230,8 @@ void StoneBomb::OnCleaned(bool)
 
 void MissedStoneDestroyer::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable*)
 {
-    _miniGameManager = container->GetService<Minigames::Framework::IMinigameManager>();
-    cameraController = container->GetService<CameraController>();
+    run_.miniGameManager = container->GetService<Minigames::Framework::IMinigameManager>();
+    run_.cameraController = container->GetService<CameraController>();
 }
 
 void MissedStoneDestroyer::OnTriggerEnter(engine::Collider* other)
@@ -240,8 +240,8 @@ void MissedStoneDestroyer::OnTriggerEnter(engine::Collider* other)
     StoneBase* stone = other->GetGameObject()->GetComponent<StoneBase>();
     if (!stone) return;
     if (stone->CanFailGame() && stone->IsSolid()) {
-        if (cameraController) cameraController->Shake();
-        if (_miniGameManager) _miniGameManager->AttemptFailed();
+        if (run_.cameraController) run_.cameraController->Shake();
+        if (run_.miniGameManager) run_.miniGameManager->AttemptFailed();
     }
     stone->BreakStone(false);
 }

@@ -214,8 +214,11 @@ public:
     void Dispose() override {}
 
 private:
-    Minigames::Framework::IMinigameManager* _miniGameManager = nullptr;
-    CameraController* cameraController = nullptr;
+    struct Run {
+        Minigames::Framework::IMinigameManager* miniGameManager = nullptr;
+        CameraController* cameraController = nullptr;
+    };
+    engine::Fresh<Run> run_;
 };
 
 // ---- views

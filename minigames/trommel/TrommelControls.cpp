@@ -20,8 +20,12 @@ namespace TrommelGame {
 
 void NozzleFollower::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
-    gameManager = container->GetService<GameManager>();
-    if (gameManager) gameManager->Nozzle().AsObservable().Subscribe([this](NozzleBase* n) { _nozzle = n; }).AddTo(*lifetime);
+    run_.gameManager = container->GetService<GameManager>();
+    if (run_.gameManager)
+        run_.gameManager->Nozzle()
+            .AsObservable()
+            .Subscribe([this](NozzleBase* n) { run_.nozzle = n; })
+            .AddTo(*lifetime);
 }
 
 // ---- buttons
@@ -41,7 +45,7 @@ void TrommelUI2SidedControls::Release(engine::Image* image, bool& flag)
 
 void TrommelUI2SidedControls::Update()
 {
-    NozzleBase* nozzle = _nozzle;
+    NozzleBase* nozzle = Nozzle();
     if (!nozzle) return;
     if (leftPressed != rightPressed) {
         nozzle->data.moveTargetSpeed = nozzle->data.moveMaxSpeed;
@@ -88,7 +92,7 @@ bool TrommelUIArcControls::Control(const glm::vec3& dir)
     const float side = glm::length(cross) > 0.f ? glm::normalize(cross).z : 0.f;
     const bool beyond = angle > data.controlDegRange && side > 0.f;
     const float percent = beyond ? 1.f : (side < 0.f ? 0.f : std::clamp(angle / data.controlDegRange, 0.f, 1.f));
-    if (_nozzle) _nozzle->PosPercent(percent);
+    if (NozzleBase* nozzle = Nozzle()) nozzle->PosPercent(percent);
     return side < 0.f || beyond;
 }
 
@@ -116,18 +120,21 @@ void TrommelUIArcControlCircle::OnDrag(const glm::vec2& screenPosition)
 
 void TrommelUIFingerTouchControl::OnEnable()
 {
-    touchOrigin = {float(engine::Screen::Width()) / 2.f, float(engine::Screen::Height()) / 2.f};
-    _touches.Clear();
+    touchRun_.touchOrigin = {float(engine::Screen::Width()) / 2.f, float(engine::Screen::Height()) / 2.f};
+    touchRun_.touches.Clear();
     engine::TouchGestures::OnTouchDown()
-        .Subscribe([this](const engine::GestureTouch& t) { Control(t.position - touchOrigin); })
-        .AddTo(_touches);
+        .Subscribe([this](const engine::GestureTouch& t) { Control(t.position - touchRun_.touchOrigin); })
+        .AddTo(touchRun_.touches);
 }
 
-void TrommelUIFingerTouchControl::OnDisable() { _touches.Clear(); }
+void TrommelUIFingerTouchControl::OnDisable()
+{
+    touchRun_.touches.Clear();
+}
 
 void TrommelUIFingerTouchControl::Control(const glm::vec2& dir)
 {
-    if (_nozzle) _nozzle->RotateDir({dir.x, dir.y, 0.f});
+    if (NozzleBase* nozzle = Nozzle()) nozzle->RotateDir({dir.x, dir.y, 0.f});
 }
 
 // ---- free joystick
@@ -141,36 +148,45 @@ float TrommelUIFreeJoystickControl::ScreenMillimetersFromPoints(float points)
 
 void TrommelUIFreeJoystickControl::OnEnable()
 {
-    _touches.Clear();
-    engine::TouchGestures::OnTouchStart().Subscribe([this](const engine::GestureTouch& t) { OnTouchStart(t); }).AddTo(_touches);
-    engine::TouchGestures::OnTouchDown().Subscribe([this](const engine::GestureTouch& t) { OnTouchDown(t); }).AddTo(_touches);
-    engine::TouchGestures::OnTouchUp().Subscribe([this](const engine::GestureTouch& t) { OnTouchUp(t); }).AddTo(_touches);
+    joystickRun_.touches.Clear();
+    engine::TouchGestures::OnTouchStart()
+        .Subscribe([this](const engine::GestureTouch& t) { OnTouchStart(t); })
+        .AddTo(joystickRun_.touches);
+    engine::TouchGestures::OnTouchDown()
+        .Subscribe([this](const engine::GestureTouch& t) { OnTouchDown(t); })
+        .AddTo(joystickRun_.touches);
+    engine::TouchGestures::OnTouchUp()
+        .Subscribe([this](const engine::GestureTouch& t) { OnTouchUp(t); })
+        .AddTo(joystickRun_.touches);
 }
 
-void TrommelUIFreeJoystickControl::OnDisable() { _touches.Clear(); }
+void TrommelUIFreeJoystickControl::OnDisable()
+{
+    joystickRun_.touches.Clear();
+}
 
 void TrommelUIFreeJoystickControl::Control(float turnAmount)
 {
-    if (_nozzle) _nozzle->PosPercent(turnAmount);
+    if (NozzleBase* nozzle = Nozzle()) nozzle->PosPercent(turnAmount);
 }
 
 void TrommelUIFreeJoystickControl::OnTouchStart(const engine::GestureTouch& touch)
 {
-    if (!_nozzle || activeFinger != -1) return;
+    if (!Nozzle() || joystickRun_.activeFinger != -1) return;
     const float r = ScreenPointsFromMillimeters(data.controlRadiusMillimeters);
     const float a = NozzleBase::GetPosPercent();
     const float side = a >= 0.5f ? 1.f : -1.f;
-    touchOrigin = touch.position - glm::vec2(side * r * std::abs(2.f * a - 1.f), 0.f);
-    activeFinger = touch.fingerIndex;
+    joystickRun_.touchOrigin = touch.position - glm::vec2(side * r * std::abs(2.f * a - 1.f), 0.f);
+    joystickRun_.activeFinger = touch.fingerIndex;
 }
 
 void TrommelUIFreeJoystickControl::OnTouchDown(const engine::GestureTouch& touch)
 {
-    if (touch.fingerIndex != activeFinger || activeFinger == -1) return;
+    if (touch.fingerIndex != joystickRun_.activeFinger || joystickRun_.activeFinger == -1) return;
     const float r = ScreenPointsFromMillimeters(data.controlRadiusMillimeters);
-    touchOrigin.y = touch.position.y;
-    const float dx = touch.position.x - touchOrigin.x;
-    if (std::abs(dx) > r) touchOrigin.x = touch.position.x - (dx > 0.f ? r : -r);
+    joystickRun_.touchOrigin.y = touch.position.y;
+    const float dx = touch.position.x - joystickRun_.touchOrigin.x;
+    if (std::abs(dx) > r) joystickRun_.touchOrigin.x = touch.position.x - (dx > 0.f ? r : -r);
     // A radius of zero (a device without a density) steers to the side the finger lies on.
     const float turn = r > 0.f ? std::clamp(dx / r, -1.f, 1.f) : (dx > 0.f ? 1.f : (dx < 0.f ? -1.f : 0.f));
     Control((turn + 1.f) * 0.5f);
@@ -178,18 +194,18 @@ void TrommelUIFreeJoystickControl::OnTouchDown(const engine::GestureTouch& touch
 
 void TrommelUIFreeJoystickControl::OnTouchUp(const engine::GestureTouch& touch)
 {
-    if (touch.fingerIndex == activeFinger) Release();
+    if (touch.fingerIndex == joystickRun_.activeFinger) Release();
 }
 
 void TrommelUIFreeJoystickControl::Release()
 {
-    touchOrigin = {0.f, 0.f};
-    activeFinger = -1;
+    joystickRun_.touchOrigin = {0.f, 0.f};
+    joystickRun_.activeFinger = -1;
 }
 
 void TrommelUIFreeJoystickControl::Update()
 {
-    if (activeFinger == -1) return;
+    if (joystickRun_.activeFinger == -1) return;
     const bool noTouch = engine::Input::TouchCount() == 0 && !engine::Input::GetMouseButton(0);
     if (noTouch || engine::Time::TimeScale() < std::numeric_limits<float>::min()) Release();
 }

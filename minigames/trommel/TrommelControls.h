@@ -4,6 +4,7 @@
 // the finger, and a floating horizontal joystick. Each acts on the run's current nozzle; while
 // there is none, input does nothing.
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/input/TouchGestures.h"
 #include "engine/render/Color.h"
@@ -39,11 +40,14 @@ public:
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
     void Dispose() override {}
-    NozzleBase* Nozzle() const { return _nozzle; }
+    NozzleBase* Nozzle() const { return run_.nozzle; }
 
-protected:
-    GameManager* gameManager = nullptr;
-    NozzleBase* _nozzle = nullptr;
+private:
+    struct Run {
+        GameManager* gameManager = nullptr;
+        NozzleBase* nozzle = nullptr;
+    };
+    engine::Fresh<Run> run_;
 };
 
 class TrommelUI2SidedControls : public NozzleFollower {
@@ -132,19 +136,20 @@ public:
 
 class TrommelUIFingerTouchControl : public NozzleFollower {
 public:
-    static constexpr bool CopyStartsFresh = true;
     void OnEnable() override;
     void OnDisable() override;
     void Control(const glm::vec2& dir);
 
 private:
-    glm::vec2 touchOrigin{0.f};
-    rx::CompositeDisposable _touches;
+    struct Run {
+        glm::vec2 touchOrigin{0.f};
+        rx::CompositeDisposable touches;
+    };
+    engine::Fresh<Run> touchRun_;
 };
 
 class TrommelUIFreeJoystickControl : public NozzleFollower {
 public:
-    static constexpr bool CopyStartsFresh = true;
     struct Data {
         float controlRadiusMillimeters = 10.f;
 
@@ -163,8 +168,8 @@ public:
     void Control(float turnAmount);
     static float ScreenPointsFromMillimeters(float mm);
     static float ScreenMillimetersFromPoints(float points);
-    glm::vec2 TouchOrigin() const { return touchOrigin; }
-    int ActiveFinger() const { return activeFinger; }
+    glm::vec2 TouchOrigin() const { return joystickRun_.touchOrigin; }
+    int ActiveFinger() const { return joystickRun_.activeFinger; }
 
 private:
     void OnTouchStart(const engine::GestureTouch& touch);
@@ -172,9 +177,12 @@ private:
     void OnTouchUp(const engine::GestureTouch& touch);
     void Release();
 
-    glm::vec2 touchOrigin{0.f};
-    int activeFinger = -1;
-    rx::CompositeDisposable _touches;
+    struct Run {
+        glm::vec2 touchOrigin{0.f};
+        int activeFinger = -1;
+        rx::CompositeDisposable touches;
+    };
+    engine::Fresh<Run> joystickRun_;
 };
 
 // Gives the drum the look of the run's mode.

@@ -495,12 +495,12 @@ TrommelScene TrommelScene::Build(Transform* root, const TrommelSettings& setting
     GameObject* managerObject = Child(root, "GameManager");
     scene.manager = managerObject->AddComponent<GameManager>();
     scene.manager->managerData.sceneMainCamera = camera;
-    scene.manager->pointsPerProgressLevel = settings.pointsPerProgressLevel;
-    scene.manager->nozzleSpawnPoint = Child(managerObject->GetTransform(), "NozzleSpawnPoint")->GetTransform();
-    scene.manager->nozzlePrefabs = {nozzleDefault, nozzleDouble};
-    scene.manager->waterStreamSoundObject = Child(managerObject->GetTransform(), "WaterStreamSound");
-    scene.manager->waterIdleSoundObject = Child(managerObject->GetTransform(), "WaterIdleSound");
-    scene.manager->trommelRotationSoundObject = Child(managerObject->GetTransform(), "TrommelRotationSound");
+    scene.manager->gameData.pointsPerProgressLevel = settings.pointsPerProgressLevel;
+    scene.manager->gameData.nozzleSpawnPoint = Child(managerObject->GetTransform(), "NozzleSpawnPoint")->GetTransform();
+    scene.manager->gameData.nozzlePrefabs = {nozzleDefault, nozzleDouble};
+    scene.manager->gameData.waterStreamSoundObject = Child(managerObject->GetTransform(), "WaterStreamSound");
+    scene.manager->gameData.waterIdleSoundObject = Child(managerObject->GetTransform(), "WaterIdleSound");
+    scene.manager->gameData.trommelRotationSoundObject = Child(managerObject->GetTransform(), "TrommelRotationSound");
     auto timings = std::make_shared<FW::MinigameBoosterTimmings>();
     for (const BoosterTimingData& row : settings.timings) timings->BoosterTimings.push_back({row.name, 0, row.duration, row.cooldown});
     scene.manager->managerData.minigameBoosterTimmings = timings;

@@ -97,7 +97,7 @@ bool StoneChunkItem::TryToTrigger(float chunkTime)
     if (run_._soundManager)
         run_._soundManager->PlaySound(FallingRocksSound, Audio::PlayModes::OnlyOne, Audio::SoundOutputMixers::Effects,
                                       1.f, 1.f);
-    Run();
+    Launch();
     return true;
 }
 
@@ -108,7 +108,7 @@ engine::GameObject* StoneChunkItem::ChosePathPrefab() const
     return data.pathPrefab.Get();
 }
 
-void StoneChunkItem::Run()
+void StoneChunkItem::Launch()
 {
     engine::GameObject* pathTemplate = ChosePathPrefab();
     glm::quat turn = Identity;

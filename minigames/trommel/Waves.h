@@ -120,14 +120,14 @@ public:
     const glm::vec3& MoveTargetPosition() const { return run_._moveTargetPosition; }
     StoneBase* GetStoneInstance() const { return run_.stoneInstance.Get(); }
     bool TryToTrigger(float chunkTime);
-    void Run();
+    // Sends the item's stone down its path.
+    void Launch();
     engine::GameObject* ChosePathPrefab() const;
     bool IsObsoletePaths() const { return static_cast<bool>(data.pathPrefab); }
 
 private:
     void OnStoneCracked();
-    // The running item's own (a copy starts afresh); named apart from Run(), which starts it.
-    struct RunState {
+    struct Run {
         rx::ReactiveProperty<States> _itemState{States::NotStarted};
         glm::vec3 _moveTargetPosition{};
         bool _moving{};
@@ -143,7 +143,7 @@ private:
         float timingsScale{1.f};
         bool _disposed{};
     };
-    engine::Fresh<RunState> run_;
+    engine::Fresh<Run> run_;
 };
 
 class ChunkGenerator;

@@ -49,7 +49,7 @@ void BM_RollJumpFrameInPlay(benchmark::State& state)
 
     wnx::bench::LaunchedRun::MeasureFrames(state);
     // Only frames that create a platform, send a sound or start a crowd reaction allocate.
-    state.counters["score"] = double(scene.run->curScore);
+    state.counters["score"] = double(scene.run->CurScore());
     state.counters["attempts"] = double(scene.manager->AttemptsLeft().Value());
 }
 BENCHMARK(BM_RollJumpFrameInPlay)->Unit(benchmark::kMicrosecond)->Iterations(3000);

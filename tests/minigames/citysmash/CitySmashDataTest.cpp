@@ -7,6 +7,7 @@
 #include "minigames/citysmash/GameManager.h"
 #include "minigames/citysmash/LevelManager.h"
 #include "minigames/citysmash/PlayerController.h"
+#include "minigames/crowd/AudienceController.h"
 #include "minigames/framework/MinigameManager.h"
 #include "tests/minigames/common/ComponentDataRead.h"
 
@@ -68,6 +69,18 @@ TEST(CitySmashDataTest, EachMemberReadsIntoItsFieldAndAWrongTypeNamesIt)
         {R"({"explodeOffset": [0, 9]})",
          [](auto t) { return ReadDataMember(t, &CitySmash::DestroyableObjectBehaviour::Data::velocityDamper); },
          "explodeOffset: expected 3 numbers, got 2 elements"},
+        {R"({"settings": {"strikeDelay": 4}})",
+         [](std::string_view t) {
+             const auto read = Minigames::Framework::ReadSettings<GameManager::Data>(t);
+             return read ? std::to_string(read->settings.strikeDelay) : read.Error().Message();
+         },
+         "4.000000"},
+        {R"({"settings": {"maxPlatformNum": "two"}})",
+         [](std::string_view t) {
+             const auto read = Minigames::Framework::ReadSettings<GameManager::Data>(t);
+             return read ? std::string() : read.Error().Message();
+         },
+         "settings.maxPlatformNum: expected a 32-bit integer, got a string"},
     };
     wnx::test::ExpectDataReads(cases);
 }

@@ -35,7 +35,7 @@ TEST_F(CitySmashTest, TwoFireworksInTheDeathZoneCostOneAttempt)
     ASSERT_TRUE(Run().IsStruck()) << "the first contact strikes";
     EXPECT_EQ(manager->AttemptsLeft().Value(), 2);
     EXPECT_TRUE(Run().IsRicochetRunning());
-    EXPECT_FLOAT_EQ(engine::Time::TimeScale(), Run()._timeScaleMod);
+    EXPECT_FLOAT_EQ(engine::Time::TimeScale(), Run().gameData.settings.timeScaleMod);
     EXPECT_FALSE(Player().CanSpawnBalls());
     EXPECT_TRUE(GooseController::Instance->IsLowered());
     for (int i = 0; i < 60; ++i) Step(1);
@@ -243,11 +243,11 @@ TEST_F(FireworkRulesTest, EveryFourthWallBounceHomesAndOtherContactsRestartTheCo
 {
     BallBehaviour* ball = Launch({0.f, 0.3f, -2.f}, {Speed, 0.f, 0.f});
     ball->data.maxNumberOfBounces = 100;
-    ASSERT_FALSE(Run().Buildings.empty());
+    ASSERT_FALSE(Run().Buildings().empty());
     // The nearest building to the firework, measured at ground height.
     const engine::GameObject* nearest = nullptr;
     float best = 1e9f;
-    for (const auto& b : Run().Buildings) {
+    for (const auto& b : Run().Buildings()) {
         glm::vec3 p = b->GetTransform()->Position();
         p.y = 0.f;
         const float d = glm::distance(ball->GetTransform()->Position(), p);
@@ -381,7 +381,7 @@ TEST_F(CitySmashTest, AMascotCyclesItsHitsSweatsOnTheLastBlockAndOnlyTheFirstTwo
     EXPECT_EQ(mascot->GetTransform()->Parent(), nullptr);
 
     // With one laugh: the first mascot laughs, the second does nothing, the third only cheers.
-    Run()._soundMascotLaughs.resize(1);
+    Run().gameData.soundMascotLaughs.resize(1);
     sounds.clear();
     Run().AttemptFailed();
     Seconds(1.0);
@@ -462,7 +462,7 @@ TEST_F(CitySmashTest, AClearedLevelGeneratesTheNextFromShuffledPresetsAndApproac
     BallBehaviour* ball = Launch({0.f, 0.3f, -3.f}, {Speed, 0.f, 0.f});
     Hit(*StandingBuildings()[0], *ball);
     EXPECT_TRUE(Run().IsInTransition());
-    EXPECT_EQ(Run().CurrentPlatformIndex, 1);
+    EXPECT_EQ(Run().CurrentPlatformIndex(), 1);
     EXPECT_FALSE(Player().CanSpawnBalls());
     EXPECT_FALSE(ball->Exists() && !ball->HasBurst()) << "the fireworks are cleared";
     Seconds(1.1);
@@ -470,7 +470,7 @@ TEST_F(CitySmashTest, AClearedLevelGeneratesTheNextFromShuffledPresetsAndApproac
     // The park's wait (2.8 s), the celebration (1 s), the level, the approach (1 s later, 1.4 s).
     Seconds(2.8 + 1.0 + 1.0 + 1.5);
     EXPECT_EQ(Level().LevelIndex(), 1);
-    EXPECT_EQ(Run().CurrentPlatformIndex, 0);
+    EXPECT_EQ(Run().CurrentPlatformIndex(), 0);
     EXPECT_FALSE(Run().IsInTransition());
     EXPECT_EQ(StandingBuildings().size(), 1u) << "the next level's platform is in play";
     EXPECT_TRUE(Player().CanSpawnBalls());

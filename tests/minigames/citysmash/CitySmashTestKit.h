@@ -102,7 +102,7 @@ public:
     std::vector<DestroyableObjectBehaviour*> StandingBuildings()
     {
         std::vector<DestroyableObjectBehaviour*> out;
-        for (const auto& b : Run().Buildings)
+        for (const auto& b : Run().Buildings())
             if (b && !b->IsDestroyRequested())
                 if (auto* d = b->GetComponent<DestroyableObjectBehaviour>()) out.push_back(d);
         return out;

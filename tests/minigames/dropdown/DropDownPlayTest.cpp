@@ -94,9 +94,9 @@ void HashRun(DropDownTest& t, engine::StateHash& hash)
 {
     hash.Add(t.Ball().GetTransform()->Position());
     hash.Add(t.scene.tower->Rotation());
-    hash.Add(t.Ball().m_targetRot);
+    hash.Add(t.Ball().TargetRotation());
     hash.Add(t.manager->Score().Value());
-    hash.Add(t.Scoring().m_currentScore);
+    hash.Add(t.Scoring().CurrentScore());
     hash.Add(t.manager->AttemptsLeft().Value());
 }
 
@@ -145,11 +145,11 @@ engine::SceneRunSettings RegisteredRun()
 void HashRegisteredRun(engine::StateHash& hash)
 {
     DropDownMinigameInstance* run = DropDownMinigameInstance::instance.Get();
-    if (!run || !run->m_ballObject) return;
+    if (!run || !run->instanceData.m_ballObject) return;
     hash.Add(run->GetTransform()->Rotation());
-    hash.Add(run->m_ballObject->m_targetRot);
+    hash.Add(run->instanceData.m_ballObject->TargetRotation());
     hash.Add(run->Score().Value());
-    hash.Add(run->m_currentDifficulty);
+    hash.Add(run->CurrentDifficulty());
 }
 
 TEST(DropDownReplay, TheRegisteredSceneReplaysUnderTheSceneRunner)

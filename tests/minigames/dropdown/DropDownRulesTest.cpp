@@ -48,10 +48,10 @@ TEST_F(DropDownTest, TheRunScoreCountsTheMultiplierTheOwnScoreDoesNot)
     BuildDropDown();
     StartPlay();
     manager->SetScoreMultiplier(2);
-    const int run0 = manager->Score().Value(), own0 = Scoring().m_currentScore;
+    const int run0 = manager->Score().Value(), own0 = Scoring().CurrentScore();
     Scoring().ScoreInc(10, &Ball());
     EXPECT_EQ(manager->Score().Value() - run0, 20);
-    EXPECT_EQ(Scoring().m_currentScore - own0, 10);
+    EXPECT_EQ(Scoring().CurrentScore() - own0, 10);
     engine::GameObject* popUp = engine::GameObject::Find("ScoreText");
     ASSERT_NE(popUp, nullptr);
     ASSERT_TRUE(popUp->ActiveInHierarchy()) << "the copy, not the template";
@@ -82,12 +82,12 @@ TEST_F(DropDownTest, TheScoreBoostRoundsTheOwnScoreHalfToEven)
     StartPlay();
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.modifier << " x " << c.amount << " + " << c.before);
-        Scoring().m_powerupBoostOn = true;
-        Scoring().m_powerupBoostModifier = c.modifier;
-        Scoring().m_currentScore = c.before;
+        Scoring().data.m_powerupBoostModifier = c.modifier;
+        Scoring().PowerupScoreBoost();
+        Scoring().SetCurrentScore(c.before);
         const int run0 = manager->Score().Value();
         Scoring().ScoreInc(c.amount, &Ball());
-        EXPECT_EQ(Scoring().m_currentScore, c.expected);
+        EXPECT_EQ(Scoring().CurrentScore(), c.expected);
         EXPECT_EQ(manager->Score().Value() - run0, c.amount) << "the run's score is not boosted";
     }
 }
@@ -96,15 +96,15 @@ TEST_F(DropDownTest, TheScoreBoostLastsItsLengthAndShowsOnTheBall)
 {
     BuildDropDown();
     StartPlay();
-    Scoring().m_powerupBoostLength = 1.f;
+    Scoring().data.m_powerupBoostLength = 1.f;
     Scoring().PowerupScoreBoost();
-    EXPECT_TRUE(Scoring().m_powerupBoostOn);
-    EXPECT_TRUE(Ball().m_scoreBoostParticle->ActiveSelf());
+    EXPECT_TRUE(Scoring().PowerupBoostOn());
+    EXPECT_TRUE(Ball().data.m_scoreBoostParticle->ActiveSelf());
     Seconds(0.9);
-    EXPECT_TRUE(Scoring().m_powerupBoostOn);
+    EXPECT_TRUE(Scoring().PowerupBoostOn());
     Seconds(0.2);
-    EXPECT_FALSE(Scoring().m_powerupBoostOn);
-    EXPECT_FALSE(Ball().m_scoreBoostParticle->ActiveSelf());
+    EXPECT_FALSE(Scoring().PowerupBoostOn());
+    EXPECT_FALSE(Ball().data.m_scoreBoostParticle->ActiveSelf());
 }
 
 TEST_F(DropDownTest, TheScoreLabelShowsTheRunScore)
@@ -113,7 +113,7 @@ TEST_F(DropDownTest, TheScoreLabelShowsTheRunScore)
     StartPlay();
     manager->SetScoreMultiplier(3);
     Scoring().ScoreInc(5, &Ball());
-    EXPECT_EQ(scene.scoreLabel->scoresLabel->GetText(), std::to_string(manager->Score().Value()));
+    EXPECT_EQ(scene.scoreLabel->data.scoresLabel->GetText(), std::to_string(manager->Score().Value()));
 }
 
 // ---- the ball's modes
@@ -122,16 +122,16 @@ TEST_F(DropDownTest, ThreePlatformsWithoutABounceSmashTheNextOneTouchedEvenADang
 {
     BuildDropDown();
     StartPlay();
-    Ball().m_invincibilityOn = false;
+    Ball().StopInvincibility();
     for (int i = 0; i < 2; ++i) Ball().OnPlatformClear(LonePlatform());
-    EXPECT_FALSE(Ball().m_smashModeOn);
+    EXPECT_FALSE(Ball().SmashModeOn());
     Ball().OnPlatformClear(LonePlatform(true));
-    EXPECT_TRUE(Ball().m_smashModeOn) << "a bonus platform counts toward smash mode";
-    EXPECT_EQ(Scoring().m_currentScore, 20) << "but scores nothing";
+    EXPECT_TRUE(Ball().SmashModeOn()) << "a bonus platform counts toward smash mode";
+    EXPECT_EQ(Scoring().CurrentScore(), 20) << "but scores nothing";
 
     // A danger segment of a platform of the tower.
     DropDownPlatformController* danger = nullptr;
-    for (auto& [name, pool] : Run().m_pooler->PlatformTypeDictionary())
+    for (auto& [name, pool] : Run().instanceData.m_pooler->PlatformTypeDictionary())
         for (const auto& copy : pool->List())
             if (copy->ActiveInHierarchy())
                 for (DropDownPlatformController* s : copy->GetComponent<DropDownPlatform>()->Segments())
@@ -145,11 +145,11 @@ TEST_F(DropDownTest, ThreePlatformsWithoutABounceSmashTheNextOneTouchedEvenADang
     Ball().OnCollisionEnter(contact);
     EXPECT_TRUE(platform->Cleared());
     EXPECT_EQ(Count("dropdownPlatCrash"), 1);
-    EXPECT_EQ(Scoring().m_currentScore, 30);
-    EXPECT_FALSE(Ball().m_smashModeOn);
+    EXPECT_EQ(Scoring().CurrentScore(), 30);
+    EXPECT_FALSE(Ball().SmashModeOn());
     EXPECT_EQ(manager->AttemptsLeft().Value(), attempts) << "no strike";
-    EXPECT_TRUE(Ball().m_bouncing);
-    EXPECT_EQ(Ball().m_rigidBody->Velocity(), Ball().m_maxVelocity);
+    EXPECT_TRUE(Ball().Bouncing());
+    EXPECT_EQ(Ball().data.m_rigidBody->Velocity(), Ball().data.settings.maxVelocity);
 }
 
 TEST_F(DropDownTest, ADangerSegmentStrikesOnceThenTheBallBlinksInvincible)
@@ -157,7 +157,7 @@ TEST_F(DropDownTest, ADangerSegmentStrikesOnceThenTheBallBlinksInvincible)
     BuildDropDown(SafeTower);
     StartPlay();
     Seconds(3.5); // past the start's invincibility
-    ASSERT_FALSE(Ball().m_invincibilityOn);
+    ASSERT_FALSE(Ball().InvincibilityOn());
     auto* go = engine::GameObject::Create("Danger");
     go->SetLayer(DangerLayer);
     engine::Collision contact;
@@ -166,18 +166,18 @@ TEST_F(DropDownTest, ADangerSegmentStrikesOnceThenTheBallBlinksInvincible)
     const int attempts = manager->AttemptsLeft().Value();
     Ball().OnCollisionEnter(contact);
     EXPECT_EQ(manager->AttemptsLeft().Value(), attempts - 1);
-    EXPECT_TRUE(Ball().m_invincibilityOn);
-    EXPECT_TRUE(Ball().skeleton->ActiveSelf());
+    EXPECT_TRUE(Ball().InvincibilityOn());
+    EXPECT_TRUE(Ball().data.skeleton->ActiveSelf());
     EXPECT_TRUE(scene.camera->IsShaking());
     Ball().OnCollisionEnter(contact);
     EXPECT_EQ(manager->AttemptsLeft().Value(), attempts - 1) << "invincible: only a bounce";
     // The damage clip ends, then three seconds of blinking.
     Seconds(1.3);
-    EXPECT_FALSE(Ball().skeleton->ActiveSelf());
-    EXPECT_TRUE(Ball().m_invincibilityOn);
+    EXPECT_FALSE(Ball().data.skeleton->ActiveSelf());
+    EXPECT_TRUE(Ball().InvincibilityOn());
     Seconds(3.2);
-    EXPECT_FALSE(Ball().m_invincibilityOn);
-    EXPECT_TRUE(Ball().m_renderer->IsEnabled());
+    EXPECT_FALSE(Ball().InvincibilityOn());
+    EXPECT_TRUE(Ball().data.m_renderer->IsEnabled());
 }
 
 TEST_F(DropDownTest, AStrikeDuringTheInvulnerabilityBoosterCostsNothing)
@@ -186,16 +186,16 @@ TEST_F(DropDownTest, AStrikeDuringTheInvulnerabilityBoosterCostsNothing)
     StartPlay();
     Seconds(3.5);
     manager->OnInvulnerabilityToggle(true, 5.f);
-    EXPECT_TRUE(Ball().m_meteorModeOn);
-    EXPECT_TRUE(Ball()._isMeteorModeFromBoosterUse);
+    EXPECT_TRUE(Ball().MeteorModeOn());
+    EXPECT_TRUE(Ball().MeteorFromBooster());
     const int attempts = manager->AttemptsLeft().Value();
     Scoring().StrikeInc();
     EXPECT_EQ(manager->AttemptsLeft().Value(), attempts);
     EXPECT_FALSE(scene.camera->IsShaking());
     manager->OnInvulnerabilityToggle(false, 0.f);
-    EXPECT_FALSE(Ball().m_meteorModeOn);
-    EXPECT_TRUE(Ball().m_smashModeOn) << "a meteor always ends in smash mode";
-    EXPECT_FALSE(Ball()._ballCollider->IsTrigger());
+    EXPECT_FALSE(Ball().MeteorModeOn());
+    EXPECT_TRUE(Ball().SmashModeOn()) << "a meteor always ends in smash mode";
+    EXPECT_FALSE(Ball().data.ballCollider->IsTrigger());
 }
 
 TEST_F(DropDownTest, AMeteorCountsItsPlatforms)
@@ -219,15 +219,15 @@ TEST_F(DropDownTest, AMeteorCountsItsPlatforms)
         BuildDropDown();
         StartPlay();
         Ball().MeteorPickup(c.booster);
-        const int own0 = Scoring().m_currentScore;
+        const int own0 = Scoring().CurrentScore();
         for (int i = 0; i < c.platforms; ++i) {
-            if (i == c.pickupAfter) Ball()._isMeteorModeFromBoosterUse = false; // what a pickup's collection does
+            if (i == c.pickupAfter) Ball().MeteorPickup(false); // what a pickup's collection does
             Ball().OnPlatformClear(LonePlatform(i % 2 == 1));
         }
-        EXPECT_EQ(Ball().m_meteorModeOn, c.meteorAfter);
-        EXPECT_EQ(Scoring().m_currentScore - own0, 10 * c.platforms) << "every platform scores, bonus ones too";
+        EXPECT_EQ(Ball().MeteorModeOn(), c.meteorAfter);
+        EXPECT_EQ(Scoring().CurrentScore() - own0, 10 * c.platforms) << "every platform scores, bonus ones too";
         if (!c.meteorAfter) {
-            EXPECT_TRUE(Ball().m_smashModeOn);
+            EXPECT_TRUE(Ball().SmashModeOn());
         }
     }
 }
@@ -243,11 +243,11 @@ TEST_F(DropDownTest, PlayerDeathDestroysTheBallAndAContinueRespawnsItInvincible)
     EXPECT_FALSE(Ball().GetGameObject()->ActiveSelf());
     EXPECT_EQ(Count("dropdownExplode"), 1);
     EXPECT_TRUE(scene.control->IsDisabled());
-    const glm::vec3 where = Ball()._positionBeforeDeath;
+    const glm::vec3 where = Ball().PositionBeforeDeath();
     manager->OnContinueGameAccepted();
     CountdownToActive();
     EXPECT_TRUE(Ball().GetGameObject()->ActiveSelf());
-    EXPECT_TRUE(Ball().m_invincibilityOn);
+    EXPECT_TRUE(Ball().InvincibilityOn());
     EXPECT_FALSE(scene.control->IsDisabled());
     EXPECT_NEAR(Ball().GetTransform()->Position().y, where.y, 0.5f) << "respawned where it was destroyed";
 }
@@ -265,7 +265,7 @@ TEST_F(DropDownTest, APauseHidesTheBallAndTheResumeGrantsNoInvincibility)
     manager->OnUnpauseGame();
     CountdownToActive();
     EXPECT_TRUE(Ball().GetGameObject()->ActiveSelf());
-    EXPECT_FALSE(Ball().m_invincibilityOn);
+    EXPECT_FALSE(Ball().InvincibilityOn());
     EXPECT_FALSE(Ball().Paused());
 }
 
@@ -279,28 +279,29 @@ TEST_F(DropDownTest, APickupIsCollectedOncePerActivationAndMayShowEveryAlternati
     go->GetTransform()->SetPosition({0.f, -5000.f, 0.f});
     go->AddComponent<engine::SphereCollider>()->SetIsTrigger(true);
     auto* pickup = go->AddComponent<DropDownPickupObject>();
-    pickup->m_scoreTable = scene.scoreTable;
-    pickup->scoreType = DropDownPickupObject::m_scoreType::Large;
-    pickup->_baseMesh = go->AddComponent<engine::MeshFilter>();
-    pickup->_altMeshes = {engine::Mesh::GetPrimitive(engine::PrimitiveType::Cube), engine::Mesh::GetPrimitive(engine::PrimitiveType::Sphere),
-                          engine::Mesh::GetPrimitive(engine::PrimitiveType::Capsule)};
+    pickup->data.m_scoreTable = scene.scoreTable;
+    pickup->data.scoreType = DropDownPickupObject::m_scoreType::Large;
+    pickup->data.baseMesh = go->AddComponent<engine::MeshFilter>();
+    pickup->data.altMeshes = {engine::Mesh::GetPrimitive(engine::PrimitiveType::Cube),
+                              engine::Mesh::GetPrimitive(engine::PrimitiveType::Sphere),
+                              engine::Mesh::GetPrimitive(engine::PrimitiveType::Capsule)};
     Step(1);
     EXPECT_EQ(go->Layer(), PointsPickupLayer);
-    EXPECT_EQ(pickup->m_pickupScore, 25);
-    const int own0 = Scoring().m_currentScore;
+    EXPECT_EQ(pickup->PickupScore(), 25);
+    const int own0 = Scoring().CurrentScore();
     pickup->Collected(&Ball(), nullptr);
     pickup->Collected(&Ball(), nullptr);
-    EXPECT_EQ(Scoring().m_currentScore - own0, 25);
+    EXPECT_EQ(Scoring().CurrentScore() - own0, 25);
     EXPECT_EQ(Count("dropdownPowerupScore"), 1);
     EXPECT_FALSE(go->GetComponent<engine::Collider>()->IsEnabled());
     std::set<const engine::Mesh*> shown;
     for (int i = 0; i < 60; ++i) {
         go->SetActive(false);
         go->SetActive(true);
-        shown.insert(pickup->_baseMesh->SharedMesh());
+        shown.insert(pickup->data.baseMesh->SharedMesh());
     }
     EXPECT_EQ(shown.size(), 3u) << "the last alternative is drawn too";
-    EXPECT_FALSE(pickup->m_collected);
+    EXPECT_FALSE(pickup->IsCollected());
 }
 
 // ---- the pillar choice
@@ -322,12 +323,12 @@ TEST_F(DropDownTest, TheRankRisesOnePerPillarAndOnlyWhenStrictlyAboveTheNextThre
         SCOPED_TRACE(c.score);
         Restart();
         BuildDropDown();
-        Run().m_nextBonusLevel = 1 << 30;
-        Scoring().m_currentScore = c.score;
+        Run().SetNextBonusLevel(1 << 30);
+        Scoring().SetCurrentScore(c.score);
         for (std::size_t i = 0; i < c.ranks.size(); ++i) {
             DropDownPillarConstructor* pillar = Run().CreateNextPillar({0.f, -1000.f * float(i + 1), 0.f});
             ASSERT_NE(pillar, nullptr);
-            EXPECT_EQ(Run().m_currentDifficulty, c.ranks[i]) << "pillar " << i;
+            EXPECT_EQ(Run().CurrentDifficulty(), c.ranks[i]) << "pillar " << i;
             EXPECT_EQ(pillar->Name(), scene.scoreTable->difficultyPillars[std::size_t(c.ranks[i])]->Name());
         }
     }
@@ -336,14 +337,14 @@ TEST_F(DropDownTest, TheRankRisesOnePerPillarAndOnlyWhenStrictlyAboveTheNextThre
 TEST_F(DropDownTest, ABonusPillarComesOncePerStepOfTheBonusLevel)
 {
     BuildDropDown();
-    ASSERT_EQ(Run().m_nextBonusLevel, 250);
-    Scoring().m_currentScore = 250;
+    ASSERT_EQ(Run().NextBonusLevel(), 250);
+    Scoring().SetCurrentScore(250);
     EXPECT_EQ(Run().CreateNextPillar({0.f, -1000.f, 0.f})->Name(), "PillarNormal") << "not above the level";
-    Scoring().m_currentScore = 1000;
+    Scoring().SetCurrentScore(1000);
     EXPECT_EQ(Run().CreateNextPillar({0.f, -2000.f, 0.f})->Name(), "PillarBonus");
-    EXPECT_EQ(Run().m_nextBonusLevel, 500);
+    EXPECT_EQ(Run().NextBonusLevel(), 500);
     EXPECT_EQ(Run().CreateNextPillar({0.f, -3000.f, 0.f})->Name(), "PillarBonus") << "still above the new level";
-    EXPECT_EQ(Run().m_nextBonusLevel, 750) << "one step per pillar";
+    EXPECT_EQ(Run().NextBonusLevel(), 750) << "one step per pillar";
 }
 
 TEST_F(DropDownTest, TheBonusStepRoundsHalfToEven)
@@ -353,13 +354,8 @@ TEST_F(DropDownTest, TheBonusStepRoundsHalfToEven)
         int base, level, expected;
     };
     const Case cases[] = {{1.5f, 5, 0, 8}, {1.5f, 5, 1, 8}, {0.5f, 5, 0, 2}, {0.5f, 5, 1, 4}, {1.f, 250, 250, 500}};
-    BuildDropDown();
     for (const Case& c : cases) {
-        Run().m_nextBonusMod = c.mod;
-        Run().m_nextBonusBase = c.base;
-        Run().m_nextBonusLevel = c.level;
-        Run().IncreaseBonusThreshold();
-        EXPECT_EQ(Run().m_nextBonusLevel, c.expected) << c.mod << " x " << c.base << " + " << c.level;
+        EXPECT_EQ(RaisedBonusLevel(c.mod, c.base, c.level), c.expected) << c.mod << " x " << c.base << " + " << c.level;
     }
 }
 
@@ -368,11 +364,12 @@ TEST_F(DropDownTest, TheBonusStepRoundsHalfToEven)
 TEST_F(DropDownTest, ThePillarAboveIsReleasedOnceTheBallIsFarEnoughIntoTheNextOne)
 {
     BuildDropDown();
-    auto* first = Run().m_pooler->DifficultPlatformPool()[0]->List()[0]->GetComponent<DropDownPillarConstructor>();
+    auto* first =
+        Run().instanceData.m_pooler->DifficultPlatformPool()[0]->List()[0]->GetComponent<DropDownPillarConstructor>();
     ASSERT_TRUE(first->GetGameObject()->ActiveInHierarchy());
-    EXPECT_EQ(first->m_spawnPos->GetTransform()->Position().y, -40.f) << "the level of its last platform";
-    EXPECT_EQ(first->m_loadTrigger->GetTransform()->Position().y, -30.f) << "three quarters down";
-    DropDownPillarConstructor* second = Run().CreateNextPillar(first->m_spawnPos->GetTransform()->Position());
+    EXPECT_EQ(first->data.m_spawnPos->GetTransform()->Position().y, -40.f) << "the level of its last platform";
+    EXPECT_EQ(first->data.m_loadTrigger->GetTransform()->Position().y, -30.f) << "three quarters down";
+    DropDownPillarConstructor* second = Run().CreateNextPillar(first->data.m_spawnPos->GetTransform()->Position());
     second->SetPreviousContructor(first->GetGameObject());
     auto* firstPlatform = first->GetComponentInChildren<DropDownPlatform>();
     ASSERT_NE(firstPlatform, nullptr);
@@ -384,7 +381,7 @@ TEST_F(DropDownTest, ThePillarAboveIsReleasedOnceTheBallIsFarEnoughIntoTheNextOn
     EXPECT_FALSE(first->GetGameObject()->ActiveInHierarchy());
     EXPECT_FALSE(firstPlatform->GetGameObject()->ActiveInHierarchy()) << "its platforms are free again";
     // The pool hands the released pillar out again.
-    auto& pool = *Run().m_pooler->DifficultPlatformPool()[0];
+    auto& pool = *Run().instanceData.m_pooler->DifficultPlatformPool()[0];
     const std::size_t copies = pool.List().size();
     EXPECT_EQ(pool.SpawnObjectAt({0.f, -200.f, 0.f}, glm::quat(1.f, 0.f, 0.f, 0.f)), first->GetGameObject());
     EXPECT_EQ(pool.List().size(), copies);
@@ -414,18 +411,19 @@ TEST_F(DropDownTest, APoolGrowsWhenEveryCopyIsOutUnlessItMayNot)
 TEST_F(DropDownTest, InOrderAReusedPillarGoesOnWithTheTemplateWhereItStopped)
 {
     BuildDropDown();
-    auto* easy = Run().m_pooler->DifficultPlatformPool()[0]->List()[0]->GetComponent<DropDownPillarConstructor>();
-    ASSERT_FALSE(easy->m_platRandom);
-    EXPECT_EQ(easy->m_platCurrentCount, 0) << "ten platforms of a list of ten";
-    easy->m_platformCount = 3;
+    auto* easy =
+        Run().instanceData.m_pooler->DifficultPlatformPool()[0]->List()[0]->GetComponent<DropDownPillarConstructor>();
+    ASSERT_FALSE(easy->data.settings.platRandom);
+    EXPECT_EQ(easy->PlatCurrentCount(), 0) << "ten platforms of a list of ten";
+    easy->data.settings.platformCount = 3;
     easy->GetGameObject()->SetActive(false);
     easy->GetGameObject()->SetActive(true);
-    easy->Create(Run().m_pooler->PlatformTypeDictionary());
-    EXPECT_EQ(easy->m_platCurrentCount, 3);
-    EXPECT_EQ(easy->m_platNum, 2);
-    easy->Create(Run().m_pooler->PlatformTypeDictionary());
-    EXPECT_EQ(easy->m_platNum, 5) << "the second build goes on from the fourth template";
-    EXPECT_EQ(easy->m_platCurrentCount, 6);
+    easy->Create(Run().instanceData.m_pooler->PlatformTypeDictionary());
+    EXPECT_EQ(easy->PlatCurrentCount(), 3);
+    EXPECT_EQ(easy->PlatNum(), 2);
+    easy->Create(Run().instanceData.m_pooler->PlatformTypeDictionary());
+    EXPECT_EQ(easy->PlatNum(), 5) << "the second build goes on from the fourth template";
+    EXPECT_EQ(easy->PlatCurrentCount(), 6);
 }
 
 // ---- segments and the control
@@ -485,7 +483,7 @@ TEST_F(DropDownTest, TheCameraFollowsTheBallDownAndNeverUp)
     BuildDropDown();
     StartPlay();
     engine::Transform* rig = scene.camera->GetTransform();
-    engine::Rigidbody* body = Ball().m_rigidBody.Get();
+    engine::Rigidbody* body = Ball().data.m_rigidBody.Get();
     body->SetPosition({0.f, -50.f, 2.f});
     body->SetVelocity(glm::vec3(0.f));
     Step(3);
@@ -531,8 +529,8 @@ TEST_F(DropDownTest, BackdropLayersFollowTheirShareOfTheDescentAndCloudsWrap)
     EXPECT_EQ(none->GetTransform()->Position().y, 0.f) << "scrolls away at the camera's speed";
 
     auto* cloud = engine::GameObject::Create("Cloud")->AddComponent<CloudMovement>();
-    EXPECT_GE(cloud->_speed, cloud->_minSpeed);
-    EXPECT_LE(cloud->_speed, cloud->_maxSpeed);
+    EXPECT_GE(cloud->Speed(), cloud->data.minSpeed);
+    EXPECT_LE(cloud->Speed(), cloud->data.maxSpeed);
     cloud->GetTransform()->SetLocalPosition({4.6f, 1.f, 2.f});
     Step(1);
     EXPECT_EQ(cloud->GetTransform()->LocalPosition(), glm::vec3(-4.5f, 1.f, 2.f));
@@ -545,24 +543,24 @@ TEST_F(DropDownTest, TheAudioManagerLoopsOnlyTheLevelMusicAndPlaysEffectsByName)
     BuildDropDown();
     auto* go = engine::GameObject::Create("Audio");
     auto* audio = go->AddComponent<DropDownAudioManager>();
-    audio->m_musicPlayer = go->AddComponent<engine::AudioSource>();
-    audio->m_musicLevel = engine::AudioClip::Create("level", 22050, 1, 22050);
-    audio->m_musicEnd = engine::AudioClip::Create("end", 22050, 1, 22050);
-    audio->m_ballStrike = engine::AudioClip::Create("strike", 2205, 1, 22050);
+    audio->data.m_musicPlayer = go->AddComponent<engine::AudioSource>();
+    audio->data.m_musicLevel = engine::AudioClip::Create("level", 22050, 1, 22050);
+    audio->data.m_musicEnd = engine::AudioClip::Create("end", 22050, 1, 22050);
+    audio->data.m_ballStrike = engine::AudioClip::Create("strike", 2205, 1, 22050);
     audio->TriggerMusicType("Level");
-    EXPECT_EQ(audio->m_musicPlayer->clip, audio->m_musicLevel);
-    EXPECT_TRUE(audio->m_musicPlayer->loop);
+    EXPECT_EQ(audio->data.m_musicPlayer->clip, audio->data.m_musicLevel);
+    EXPECT_TRUE(audio->data.m_musicPlayer->loop);
     audio->TriggerMusicType("End");
-    EXPECT_EQ(audio->m_musicPlayer->clip, audio->m_musicEnd);
-    EXPECT_FALSE(audio->m_musicPlayer->loop);
+    EXPECT_EQ(audio->data.m_musicPlayer->clip, audio->data.m_musicEnd);
+    EXPECT_FALSE(audio->data.m_musicPlayer->loop);
     audio->TriggerMusicType("Credits");
-    EXPECT_EQ(audio->m_musicPlayer->clip, audio->m_musicEnd);
+    EXPECT_EQ(audio->data.m_musicPlayer->clip, audio->data.m_musicEnd);
     audio->TriggerSFXType("Strike", {1.f, 2.f, 3.f});
-    ASSERT_TRUE(audio->m_sfxPlayer);
-    EXPECT_EQ(audio->m_sfxPlayer->OneShotCount(), 1);
+    ASSERT_TRUE(audio->data.m_sfxPlayer);
+    EXPECT_EQ(audio->data.m_sfxPlayer->OneShotCount(), 1);
     audio->TriggerSFXType("Bounce", {}); // no clip set
     audio->TriggerSFXType("Nonsense", {});
-    EXPECT_EQ(audio->m_sfxPlayer->OneShotCount(), 1);
+    EXPECT_EQ(audio->data.m_sfxPlayer->OneShotCount(), 1);
 }
 
 TEST_F(DropDownTest, APowerUpButtonRestsForItsCooldownInGameTime)
@@ -571,16 +569,16 @@ TEST_F(DropDownTest, APowerUpButtonRestsForItsCooldownInGameTime)
     StartPlay();
     auto* canvas = engine::UiFactory::CreateCanvas("Buttons");
     auto* powerups = canvas->GetGameObject()->AddComponent<DropDownPowerUpManager>();
-    powerups->m_powerupTime = engine::UiFactory::CreateButton(canvas->GetTransform(), "Time", "T");
-    powerups->m_powerupTimeCooldown = 2;
+    powerups->data.m_powerupTime = engine::UiFactory::CreateButton(canvas->GetTransform(), "Time", "T");
+    powerups->data.m_powerupTimeCooldown = 2;
     powerups->CooldownTime();
-    EXPECT_FALSE(powerups->m_powerupTime->Interactable());
+    EXPECT_FALSE(powerups->data.m_powerupTime->Interactable());
     engine::Time::SetTimeScale(0.f);
     Seconds(3.0);
-    EXPECT_FALSE(powerups->m_powerupTime->Interactable()) << "scaled time stands still";
+    EXPECT_FALSE(powerups->data.m_powerupTime->Interactable()) << "scaled time stands still";
     engine::Time::SetTimeScale(1.f);
     Seconds(2.1);
-    EXPECT_TRUE(powerups->m_powerupTime->Interactable());
+    EXPECT_TRUE(powerups->data.m_powerupTime->Interactable());
 }
 
 } // namespace

@@ -2,8 +2,10 @@
 // its own name into its own field, and a wrong-typed one fails the read naming it.
 
 #include "engine/ui/Text.h"
+#include "minigames/crowd/AudienceController.h"
 #include "minigames/rolljump/CameraController.h"
 #include "minigames/rolljump/PlatformController.h"
+#include "minigames/rolljump/RollJumpDecorations.h"
 #include "minigames/rolljump/RollJumpMinigameInstance.h"
 #include "minigames/rolljump/SnakeMovement.h"
 #include "tests/minigames/common/ComponentDataRead.h"
@@ -53,6 +55,28 @@ TEST(RollJumpDataTest, EachMemberReadsIntoItsFieldAndAWrongTypeNamesIt)
         {R"({"changeTime": 12})", [](auto t) { return ReadDataMember(t, &PresetsController::Data::changeTime); }, "12"},
         {R"({"destroyDistance": 20})",
          [](auto t) { return ReadDataMember(t, &CameraDestroyer::Data::destroyDistance); }, "20"},
+        {R"({"gradientViewHeight": 8})",
+         [](auto t) { return ReadDataMember(t, &GradientBackgroundController::Data::gradientViewHeight); }, "8"},
+        {R"({"heightLimits": [0, 1, 2]})",
+         [](auto t) { return ReadDataMember(t, &GradientBackgroundController::Data::gradientViewHeight); },
+         "heightLimits: expected 2 numbers, got 3 elements"},
+        {R"({"gradientToSpaceScoreThreshold": 20})",
+         [](auto t) { return ReadDataMember(t, &RollJumpMinigameInstance::Data::gradientToSpaceScoreThreshold); },
+         "20"},
+        {R"({"respawningDelay": [1]})",
+         [](auto t) { return ReadDataMember(t, &RollJumpMinigameInstance::Data::respawningDelay); },
+         "respawningDelay: expected a number, got an array"},
+        {R"({"travelDistance": 3})",
+         [](auto t) { return ReadDataMember(t, &LoopRandomHorizontalMovement::Data::travelDistance); }, "3"},
+        {R"({"bothDirections": "no"})",
+         [](auto t) { return ReadDataMember(t, &LoopRandomHorizontalMovement::Data::travelDistance); },
+         "bothDirections: expected a boolean, got a string"},
+        {R"({"frequency": 2})", [](auto t) { return ReadDataMember(t, &RollJumpBobUpDown::Data::frequency); }, "2"},
+        {R"({"backDelay": 0.25})", [](auto t) { return ReadDataMember(t, &ScaleTween::Data::backDelay); }, "0.25"},
+        {R"({"toValue": 2})", [](auto t) { return ReadDataMember(t, &ScaleTween::Data::backDelay); },
+         "toValue: expected 3 numbers, got an integer"},
+        {R"({"moveSpeed": 5})", [](auto t) { return ReadDataMember(t, &UIMoveTween::Data::moveSpeed); }, "5"},
+        {R"({"loop": true})", [](auto t) { return ReadDataMember(t, &CanvasGroupTween::Data::loop); }, "1"},
     };
     wnx::test::ExpectDataReads(cases);
 }

@@ -23,7 +23,7 @@ using Minigames::Framework::test::TestSettings;
 void PlayUntilDeath(RollJumpTest& t, RollJumpBot& bot, int points, int maxFrames)
 {
     for (int frame = 0; frame < maxFrames && t.State() != MinigameStates::PlayerDeath; ++frame) {
-        if (t.Run().curScore >= points) bot.idle = true;
+        if (t.Run().CurScore() >= points) bot.idle = true;
         t.Step(1);
     }
 }
@@ -34,7 +34,7 @@ TEST_F(RollJumpTest, AnIdlePlayerLosesEveryAttempt)
     StartPlay();
     ASSERT_TRUE(PlayUntil(MinigameStates::PlayerDeath, 60 * 60));
     EXPECT_EQ(manager->AttemptsLeft().Value(), 0);
-    EXPECT_EQ(Run().curScore, 0);
+    EXPECT_EQ(Run().CurScore(), 0);
     EXPECT_EQ(Count("rolljump_gameover"), 1);
 }
 
@@ -62,7 +62,7 @@ TEST_F(RollJumpTest, TheBotScoresByLandingOnPlatforms)
     engine::Input::AddSource(bot);
     StartPlay();
     PlayUntilDeath(*this, *bot, 20, 60 * 120);
-    EXPECT_GE(Run().curScore, 20);
+    EXPECT_GE(Run().CurScore(), 20);
     EXPECT_GT(bot->movesSent, 0);
     ASSERT_EQ(State(), MinigameStates::PlayerDeath);
     FinishAndExpectTheScoreSent("RollJump");
@@ -74,7 +74,7 @@ void HashRun(RollJumpTest& t, engine::StateHash& hash)
     hash.Add(t.Ball().GetTransform()->Position());
     hash.Add(t.Ball().Velocity());
     hash.Add(t.Camera().data.followRoot->Position());
-    hash.Add(t.Run().curScore);
+    hash.Add(t.Run().CurScore());
     hash.Add(int(t.scene.generator->PlatformsCount()));
 }
 
@@ -103,7 +103,7 @@ TEST_F(RollJumpServerTest, ABotRunReachesResultsAndTheServerRanksItsScore)
         .prepare = [] { engine::Screen::SetResolution(ScreenWidth, ScreenHeight); },
         .steer =
             [](RollJumpScene& scene, RollJumpBot& bot, int) {
-                if (scene.run->curScore >= 20) bot.idle = true;
+                if (scene.run->CurScore() >= 20) bot.idle = true;
             },
         .maxFrames = 60 * 120,
     });

@@ -17,11 +17,11 @@ TEST_F(RollJumpTest, AFreshRunStartsPlayFromTheCountdown)
 {
     BuildRollJump();
     Step(2);
-    EXPECT_FALSE(Run().gameHUD->ActiveSelf());
+    EXPECT_FALSE(Run().instanceData.gameHUD->ActiveSelf());
     CountdownToActive();
-    EXPECT_TRUE(Run().gameHUD->ActiveSelf());
-    EXPECT_FALSE(Run().titleHUD->ActiveSelf());
-    EXPECT_TRUE(Run().isFirstTouchOccured);
+    EXPECT_TRUE(Run().instanceData.gameHUD->ActiveSelf());
+    EXPECT_FALSE(Run().instanceData.titleHUD->ActiveSelf());
+    EXPECT_TRUE(Run().IsFirstTouchOccured());
     EXPECT_GE(scene.generator->InstantiatedCount(), 5u);
     // Started with 5 up a few frames ago.
     EXPECT_LE(Ball().Velocity().y, 5.f);
@@ -45,15 +45,15 @@ TEST_F(RollJumpTest, AFallWithAttemptsLeftRespawnsAndStartsAgain)
     EXPECT_EQ(Ball().State(), BallStates::Dead);
     EXPECT_EQ(manager->AttemptsLeft().Value(), 2);
     EXPECT_EQ(Count("minigame_life_lost"), 2);
-    EXPECT_FALSE(Run().gameHUD->ActiveSelf());
+    EXPECT_FALSE(Run().instanceData.gameHUD->ActiveSelf());
     EXPECT_FALSE(manager->IsBoosterInteractable().Value());
     EXPECT_EQ(scene.crowd->data.audienceControllers.front()->InterestLevel(), 0);
-    EXPECT_TRUE(Run().restartWithBooster);
+    EXPECT_TRUE(Run().RestartWithBooster());
 
     Seconds(1.1);
     EXPECT_EQ(Ball().State(), BallStates::Respawning);
     EXPECT_TRUE(Camera().IsMoving());
-    ASSERT_TRUE(wnx::test::RunUntil([&] { return Run().gameHUD->ActiveSelf(); }, 120, "the new start"));
+    ASSERT_TRUE(wnx::test::RunUntil([&] { return Run().instanceData.gameHUD->ActiveSelf(); }, 120, "the new start"));
     EXPECT_EQ(Ball().State(), BallStates::Alive);
     EXPECT_TRUE(manager->IsBoosterInteractable().Value());
     EXPECT_FALSE(Ball().IsInLongJump()) << "a low start has no rocket";
@@ -65,22 +65,24 @@ TEST_F(RollJumpTest, TheLastFallEndsInTheContinuePromptAndAContinuePlaysOn)
     StartPlay();
     for (int fall = 0; fall < 3; ++fall) {
         ASSERT_TRUE(wnx::test::RunUntil(
-            [&] { return Run().gameHUD->ActiveSelf() && Ball().State() == BallStates::Alive; }, 400, "play"));
+            [&] { return Run().instanceData.gameHUD->ActiveSelf() && Ball().State() == BallStates::Alive; }, 400,
+            "play"));
         Ball().GetTransform()->SetPosition({0.f, Camera().data.followRoot->Position().y - 20.f, 0.f});
         Ball().SetVelocity({0.f, -3.f, 0.f});
         Step(1);
     }
     EXPECT_EQ(Count("rolljump_gameover"), 1);
-    EXPECT_TRUE(Run()._attemptsOver);
+    EXPECT_TRUE(Run().AttemptsOver());
     ASSERT_TRUE(wnx::test::RunUntil([&] { return State() == MinigameStates::PlayerDeath; }, 120, "the continue prompt"));
     EXPECT_EQ(Ball().State(), BallStates::Dead);
 
     manager->OnContinueTicketSuccess(true);
     EXPECT_EQ(State(), MinigameStates::Countdown);
-    EXPECT_FALSE(Run()._attemptsOver);
+    EXPECT_FALSE(Run().AttemptsOver());
     CountdownToActive();
     // The respawn asked by the countdown ends in a play start, so the HUD shows and play goes on.
-    ASSERT_TRUE(wnx::test::RunUntil([&] { return Run().gameHUD->ActiveSelf(); }, 240, "play after the continue"));
+    ASSERT_TRUE(
+        wnx::test::RunUntil([&] { return Run().instanceData.gameHUD->ActiveSelf(); }, 240, "play after the continue"));
     EXPECT_EQ(Ball().State(), BallStates::Alive);
     EXPECT_EQ(manager->AttemptsLeft().Value(), 3);
     EXPECT_EQ(engine::Time::TimeScale(), 1.f);
@@ -91,11 +93,11 @@ TEST_F(RollJumpTest, ARespawnWithoutACameraCompletesAtOnce)
     BuildRollJump();
     StartPlay();
     engine::Object::DestroyImmediate(scene.camera);
-    Run().isGameOver = true;
+    Run().OnGameOver();
     Run().DelayedRespawn(0.f, true);
     Step(2);
     EXPECT_FALSE(Run().IsRespawning());
-    EXPECT_TRUE(Run().gameHUD->ActiveSelf());
+    EXPECT_TRUE(Run().instanceData.gameHUD->ActiveSelf());
 }
 
 TEST_F(RollJumpTest, ACentreHitScoresTwiceAndAnOffCentreOneOnce)
@@ -117,18 +119,18 @@ TEST_F(RollJumpTest, ACentreHitScoresTwiceAndAnOffCentreOneOnce)
         platform->SetMinigameInstanceReference(&Run());
         Ball().GetTransform()->SetPosition({1.f + c.offset, 40.2f, 0.f});
         Ball().SetVelocity({0.f, -2.f, 0.f});
-        const int before = Run().curScore;
+        const int before = Run().CurScore();
         platform->CheckCollision(Ball().GetGameObject());
-        EXPECT_EQ(Run().curScore - before, c.score) << "offset " << c.offset;
+        EXPECT_EQ(Run().CurScore() - before, c.score) << "offset " << c.offset;
         EXPECT_EQ(PlatformController::IsScoreMultiplied(), c.multiplied);
         EXPECT_FLOAT_EQ(Ball().Velocity().y, Ball().data.bounceForce) << "the bounce";
         // A second landing scores nothing more.
         Ball().SetVelocity({0.f, -2.f, 0.f});
         platform->CheckCollision(Ball().GetGameObject());
-        EXPECT_EQ(Run().curScore - before, c.score);
+        EXPECT_EQ(Run().CurScore() - before, c.score);
         engine::Object::Destroy(copy);
     }
-    EXPECT_EQ(manager->Score().Value(), Run().curScore);
+    EXPECT_EQ(manager->Score().Value(), Run().CurScore());
 }
 
 TEST_F(RollJumpTest, ARisingBallPassesThroughAndOtherLayersAreIgnored)
@@ -236,9 +238,9 @@ TEST_F(RollJumpTest, TheCameraGoesOnlyUpOnceTheScorePassesItsThreshold)
     StartPlay();
     CameraController& camera = Camera();
     // The ball stands still while the game HUD is hidden; the camera still follows it.
-    Run().gameHUD->SetActive(false);
+    Run().instanceData.gameHUD->SetActive(false);
     auto placeBall = [&](float y) { Ball().GetTransform()->SetPosition({0.f, y, 0.f}); };
-    Run().curScore = camera.data.settings.scoreThreshold;
+    Run().SetCurScore(camera.data.settings.scoreThreshold);
     placeBall(camera.data.followRoot->Position().y - 3.f);
     Step(30);
     const float atThreshold = camera.data.followRoot->Position().y;
@@ -247,7 +249,7 @@ TEST_F(RollJumpTest, TheCameraGoesOnlyUpOnceTheScorePassesItsThreshold)
     EXPECT_LT(camera.data.followRoot->Position().y, atThreshold - 2.f)
         << "at the threshold it still follows down, slowly";
 
-    Run().curScore = camera.data.settings.scoreThreshold + 1;
+    Run().SetCurScore(camera.data.settings.scoreThreshold + 1);
     float previous = camera.data.followRoot->Position().y;
     for (int i = 0; i < 30; ++i) {
         placeBall(previous - 3.f - 2.f);
@@ -305,9 +307,9 @@ TEST_F(RollJumpTest, TheRawScoreIgnoresTheMultiplier)
     StartPlay();
     manager->SetScoreMultiplier(2);
     Run().OnAddScore(2, nullptr);
-    EXPECT_EQ(Run().curScore, 2);
+    EXPECT_EQ(Run().CurScore(), 2);
     EXPECT_EQ(manager->Score().Value(), 4);
-    EXPECT_EQ(Run().bestScore, 0) << "no BestScore key";
+    EXPECT_EQ(Run().BestScore(), 0) << "no BestScore key";
 }
 
 } // namespace
@@ -324,13 +326,14 @@ TEST_F(RollJumpDecorationsTest, AMoverCrossesInItsDistanceOverItsSpeedInEitherDi
         for (std::uint32_t seed = 1; seed < 12; ++seed) {
             engine::Random::InitState(seed);
             auto* mover = engine::GameObject::Create("Cloud")->AddComponent<LoopRandomHorizontalMovement>();
-            mover->bothDirections = both;
+            mover->data.bothDirections = both;
             Frames(1);
             const float crossing = mover->CrossingLeft() + 1.f / 60.f;
-            EXPECT_NEAR(crossing, mover->travelDistance / std::abs(mover->speed), 1e-3f);
+            EXPECT_NEAR(crossing, mover->data.travelDistance / std::abs(mover->Speed()), 1e-3f);
             if (!both) {
-                EXPECT_GT(mover->speed, 0.f) << "one way: it travels right";
-                EXPECT_NEAR(mover->GetTransform()->LocalPosition().x, mover->speed / 60.f, 1e-4f) << "from the left end";
+                EXPECT_GT(mover->Speed(), 0.f) << "one way: it travels right";
+                EXPECT_NEAR(mover->GetTransform()->LocalPosition().x, mover->Speed() / 60.f, 1e-4f)
+                    << "from the left end";
             }
             engine::Object::Destroy(mover->GetGameObject());
             Frames(1);
