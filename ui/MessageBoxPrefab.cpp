@@ -57,29 +57,22 @@ engine::Button* CreateButton(engine::Transform* parent, std::string name, const 
     return button;
 }
 
-// A full-screen box whose "Window" child holds what it shows; the window is switched off while
-// the box is hidden, so a hidden box catches no touches.
+// A full-screen box whose "Window" child, a dim over the whole screen, holds what it shows: the
+// box is modal, so the screen behind it is shaded and takes no touches. The window is switched
+// off while the box is hidden, so a hidden box catches no touches either.
 struct BoxParts {
     engine::GameObject* root = nullptr;
     engine::Transform* window = nullptr;
 };
 
-BoxParts CreateBox(engine::Transform* parent, std::string name, bool dimsTheScreen)
+BoxParts CreateBox(engine::Transform* parent, std::string name)
 {
     engine::RectTransform* rect = UiFactory::CreateRect(parent, std::move(name));
     rect->StretchToParent();
     engine::GameObject* go = rect->GetGameObject();
     MBTweenCanvasGroup* fade = MBTweenCanvasGroup::AddFade(go, MessageBoxPrefab::FadeDuration);
     fade->ignoreTimeScale = true;
-
-    engine::Transform* window = nullptr;
-    if (dimsTheScreen) {
-        window = UiFactory::CreatePanel(rect, "Window", kDim)->GetTransform();
-    } else {
-        engine::RectTransform* windowRect = UiFactory::CreateRect(rect, "Window");
-        windowRect->StretchToParent();
-        window = windowRect;
-    }
+    engine::Transform* window = UiFactory::CreatePanel(rect, "Window", kDim)->GetTransform();
 
     auto* animation = go->AddComponent<MBTweenAnimation>();
     animation->tweens = {{fade, 0.f, false}};
@@ -97,7 +90,7 @@ Popup* AddPopup(const BoxParts& parts)
 
 MessageBoxPopup* BuildMessageBox(engine::Transform* parent, std::string name, bool withCancel)
 {
-    BoxParts parts = CreateBox(parent, std::move(name), false);
+    BoxParts parts = CreateBox(parent, std::move(name));
     UiFactory::CreateImage(parts.window, "Panel", {880.f, 560.f}, kPanel);
     auto* popup = AddPopup<MessageBoxPopup>(parts);
     popup->data.text = CreateLabel(parts.window, "Text", "Body", 40, {800.f, 320.f}, {0.f, 80.f});
@@ -112,7 +105,7 @@ MessageBoxPopup* BuildMessageBox(engine::Transform* parent, std::string name, bo
 
 RewardMessageBoxPopup* BuildRewardBox(engine::Transform* parent)
 {
-    BoxParts parts = CreateBox(parent, "RewardPopup", false);
+    BoxParts parts = CreateBox(parent, "RewardPopup");
     UiFactory::CreateImage(parts.window, "Panel", {880.f, 720.f}, kPanel);
     auto* popup = AddPopup<RewardMessageBoxPopup>(parts);
     // Top to bottom, apart: the title, the reward lines (icon over count), the bottom text, the buttons.
@@ -137,7 +130,7 @@ RewardMessageBoxPopup* BuildRewardBox(engine::Transform* parent)
 
 SocialGiftMessageBoxPopup* BuildSocialGiftBox(engine::Transform* parent)
 {
-    BoxParts parts = CreateBox(parent, "SocialGiftPopup", false);
+    BoxParts parts = CreateBox(parent, "SocialGiftPopup");
     UiFactory::CreateImage(parts.window, "Panel", {880.f, 820.f}, kPanel);
     auto* popup = AddPopup<SocialGiftMessageBoxPopup>(parts);
     popup->MessageBoxPopup::data.text = CreateLabel(parts.window, "Text", "Title", 44, {800.f, 200.f}, {0.f, 280.f});
@@ -151,7 +144,7 @@ SocialGiftMessageBoxPopup* BuildSocialGiftBox(engine::Transform* parent)
 
 LoadingMessageBoxPopup* BuildLoadingBox(engine::Transform* parent)
 {
-    BoxParts parts = CreateBox(parent, "LoadingPopup", true);
+    BoxParts parts = CreateBox(parent, "LoadingPopup");
     auto* popup = AddPopup<LoadingMessageBoxPopup>(parts);
     popup->data.text = CreateLabel(parts.window, "Text", "Body", 40, {800.f, 120.f}, {0.f, -140.f});
     popup->data.spinnerImage = UiFactory::CreateImage(parts.window, "Spinner", {120.f, 120.f}, Color::White());

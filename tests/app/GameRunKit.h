@@ -128,8 +128,17 @@ protected:
         PumpUntil([&] { return !connection->IsRequestRunning() && connection->QueuedCount() == 0; }, std::chrono::seconds(5));
     }
 
+    // A reward box is modal: a press waits for the boxes the start-up brings to be answered and
+    // gone, as a player's would.
     bool Press(std::string_view path)
     {
+        if (!RunUntil([] {
+                const engine::GameObject* box = engine::UiTestDriver::Find(RewardBox);
+                return !box || !box->ActiveInHierarchy();
+            })) {
+            ADD_FAILURE() << "a reward box stays up";
+            return false;
+        }
         const bool clicked = driver.Click(path);
         if (!clicked) ADD_FAILURE() << driver.LastFailure();
         return clicked;

@@ -35,7 +35,6 @@ using wnx::tour::TourStop;
 // screen is mended: the test fails while a listed screen passes.
 constexpr KnownBrokenScreen kKnownBroken[] = {
     // The lobby
-    {"reward-box-1", "dim", "the start-up reward box has no dim: the lobby shows bright around its window"},
     {"chest", "layout", "the milestone chest turns the screen white and names its goods >milestone_reward_spin<"},
     {"settings", "dim", "the settings popup has no dim of its own (a quarter-screen shade lies beside it)"},
     {"language", "dim", "the language popup has no dim"},
