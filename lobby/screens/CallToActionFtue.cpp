@@ -35,15 +35,15 @@ glm::vec2 CentreOffset(const engine::RectTransform& rect)
 void CallToActionFtueEvent::Awake()
 {
     Ftue::FtueEvent::Awake();
-    _isInit = true;
+    run_.isInit = true;
     OnDisplayCheck();
 }
 
 void CallToActionMinigameButtonInteractableFtueEvent::OnDisplayCheck()
 {
-    if (!startMinigameButton || !_opensOnSelfActive) return;
+    if (!startMinigameButton || !data.opensOnSelfActive) return;
     engine::Ref<CallToActionMinigameButtonInteractableFtueEvent> self(this);
-    rx::Timer(_delayDisplayView)
+    rx::Timer(data.delayDisplayView)
         .Subscribe([self](std::int64_t) {
             CallToActionMinigameButtonInteractableFtueEvent* step = self.Get();
             if (!step) return;
@@ -51,7 +51,7 @@ void CallToActionMinigameButtonInteractableFtueEvent::OnDisplayCheck()
             const Shell::StartMinigameButton* button = step->startMinigameButton.Get();
             if (button && (button->Index() == 0 || button->Index() == 1)) step->Display();
         })
-        .AddTo(_lifetime);
+        .AddTo(run_.lifetime);
 }
 
 void CallToActionBaseView::Awake()
@@ -154,7 +154,7 @@ void CallToActionInteractableView::BaseInteractableSetup(CallToActionInteractabl
     if (!target && real) target = dynamic_cast<engine::RectTransform*>(real->GetTransform());
     BasePopulateView(target, data);
 
-    engine::Button* own = _ctaButton.Get();
+    engine::Button* own = interactableData.ctaButton.Get();
     if (!own) return;
     auto* ownRect = dynamic_cast<engine::RectTransform*>(own->GetTransform());
     engine::RectTransform* reference = data->highlightedItem.Get();
@@ -185,7 +185,7 @@ void CallToActionInteractableView::AddInteractionListener(engine::Button* button
         CallToActionInteractableFtueEvent* s = step.Get();
         if (!view || !s) return;
         if (Ftue::FtueEvent* next = s->nextFtueEventOnClose.Get())
-            view->OnInteractedClick(s->ctaButton.Get(), next, &s->onViewClickAdditionalEvents, s->key);
+            view->OnInteractedClick(s->ctaButton.Get(), next, &s->onViewClickAdditionalEvents, s->data.key);
         else
             view->OnInteractedNoChain(s);
     });
@@ -209,7 +209,7 @@ void CallToActionInteractableView::OnInteractedClick(engine::Button* highlighted
 void CallToActionInteractableView::OnInteractedNoChain(Ftue::FtueEvent* ftueEvent)
 {
     if (!ftueEvent) return;
-    Ftue::FtueManager::SaveFtueData(ftueEvent->key, false);
+    Ftue::FtueManager::SaveFtueData(ftueEvent->data.key, false);
     ftueEvent->onViewClickAdditionalEvents.Invoke();
     Dispose();
 }
@@ -247,7 +247,7 @@ void CallToActionInteractableView::OnChainToCTAEvent(engine::Button* highlighted
 
 void CallToActionInteractableView::Dispose()
 {
-    if (engine::Button* own = _ctaButton.Get()) own->OnClick().RemoveAllListeners();
+    if (engine::Button* own = interactableData.ctaButton.Get()) own->OnClick().RemoveAllListeners();
     CallToActionBaseView::Dispose();
 }
 
@@ -269,7 +269,7 @@ void CallToActionMinigameButtonInteractableView::OverlayButtonSetup(CallToAction
         engine::Log::Error(MinigameDataMismatch);
         return;
     }
-    engine::Button* overlay = _overlayCtaButton.Get();
+    engine::Button* overlay = minigameButtonData.overlayCtaButton.Get();
     Shell::StartMinigameButton* start = data->startMinigameButton.Get();
     if (!overlay || !start) return;
     auto* overlayRect = dynamic_cast<engine::RectTransform*>(overlay->GetTransform());
@@ -284,34 +284,34 @@ void CallToActionMinigameButtonInteractableView::OverlayButtonSetup(CallToAction
 
 void CallToActionMinigameButtonInteractableView::Dispose()
 {
-    if (engine::Button* overlay = _overlayCtaButton.Get()) overlay->OnClick().RemoveAllListeners();
+    if (engine::Button* overlay = minigameButtonData.overlayCtaButton.Get()) overlay->OnClick().RemoveAllListeners();
     CallToActionInteractableView::Dispose();
 }
 
 void ChallengeTabFtueEventContainer::InitChallengeTabFtueInfo(const std::string& challengeType)
 {
     using Event = Ftue::FtueAnalyticsEvent::AnalyticsEvent;
-    Ftue::DialogFtueEvent* dialog = _challengeTabDialogEvent.Get();
+    Ftue::DialogFtueEvent* dialog = data.challengeTabDialogEvent.Get();
     if (challengeType == "daily") {
-        if (dialog) dialog->ftueAnalyticsEvent = Event::First24HTabOpen;
+        if (dialog) dialog->data.ftueAnalyticsEvent = Event::First24HTabOpen;
         return;
     }
     std::string_view base;
     if (challengeType == "weekly") {
         base = WeeklyKey;
-        if (dialog) dialog->ftueAnalyticsEvent = Event::First7DTabOpen;
+        if (dialog) dialog->data.ftueAnalyticsEvent = Event::First7DTabOpen;
     } else if (challengeType == "monthly") {
         base = MonthlyKey;
-        if (dialog) dialog->ftueAnalyticsEvent = Event::First28DTabOpen;
+        if (dialog) dialog->data.ftueAnalyticsEvent = Event::First28DTabOpen;
     } else {
         return;
     }
-    if (CallToActionInteractableFtueEvent* pointer = _challengeTabCtaEvent.Get()) {
-        pointer->key = std::string(base) + "_CTA";
+    if (CallToActionInteractableFtueEvent* pointer = data.challengeTabCtaEvent.Get()) {
+        pointer->data.key = std::string(base) + "_CTA";
         pointer->Display();
     }
-    if ((dialog = _challengeTabDialogEvent.Get())) {
-        dialog->key = std::string(base);
+    if ((dialog = data.challengeTabDialogEvent.Get())) {
+        dialog->data.key = std::string(base);
         dialog->titleTextKey = std::string(base) + "_Title";
     }
 }

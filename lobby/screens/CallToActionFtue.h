@@ -42,7 +42,7 @@ public:
     bool forcePositionMatch = false;
     bool forceChildPositionMatch = false;
 
-    bool IsInit() const { return _isInit; }
+    bool IsInit() const { return run_.isInit; }
     // A pointer needs no host: it checks itself as soon as it wakes.
     void Awake() override;
 };
@@ -126,8 +126,11 @@ public:
     static constexpr std::string_view NullChain = "CallToActionInteractable has null Onclick and/or ftueevent";
     static constexpr std::string_view InvalidType = "INVALID TYPE";
 
-    // The view's own click-catching button, laid over the real one.
-    engine::Ref<engine::Button> _ctaButton;
+    struct Data {
+        // The view's own click-catching button, laid over the real one.
+        engine::Ref<engine::Button> ctaButton;
+    };
+    Data interactableData;
 
     CallToActionInteractableView() = default;
     CallToActionInteractableView(const CallToActionInteractableView& other) = default;
@@ -153,8 +156,11 @@ public:
     static constexpr std::string_view MinigameDataMismatch =
         "CALL TO ACTION MINIGAME INTERACTABLE VIEW: DATA TYPE DOES NOT MATCH! RETURNING!";
 
-    // A second click-catcher laid over the start button itself.
-    engine::Ref<engine::Button> _overlayCtaButton;
+    struct Data {
+        // A second click-catcher laid over the start button itself.
+        engine::Ref<engine::Button> overlayCtaButton;
+    };
+    Data minigameButtonData;
 
     CallToActionMinigameButtonInteractableView() = default;
     CallToActionMinigameButtonInteractableView(const CallToActionMinigameButtonInteractableView& other) = default;
@@ -170,8 +176,11 @@ public:
     static constexpr std::string_view WeeklyKey = "FTUE_Weekly_Challenge";
     static constexpr std::string_view MonthlyKey = "FTUE_Monthly_Challenge";
 
-    engine::Ref<CallToActionInteractableFtueEvent> _challengeTabCtaEvent;
-    engine::Ref<Ftue::DialogFtueEvent> _challengeTabDialogEvent;
+    struct Data {
+        engine::Ref<CallToActionInteractableFtueEvent> challengeTabCtaEvent;
+        engine::Ref<Ftue::DialogFtueEvent> challengeTabDialogEvent;
+    };
+    Data data;
 
     // `challengeType` in lower case ("daily", "weekly", "monthly").
     void InitChallengeTabFtueInfo(const std::string& challengeType);

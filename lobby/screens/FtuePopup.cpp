@@ -76,7 +76,7 @@ void FtuePopup::PopulateView(Ftue::DialogFtueEvent* data)
     ftueRun_.turnedOffTipsButtonClicked = false;
     ftueRun_.isOpened = true;
     PostSelf();
-    Ftue::FtueManager::SaveFtueData(data->key, false);
+    Ftue::FtueManager::SaveFtueData(data->data.key, false);
     data->AdditionalCustomOpeningEvents();
 
     engine::Ref<FtuePopup> self(this);
@@ -116,8 +116,8 @@ void FtuePopup::PopulateView(Ftue::DialogFtueEvent* data)
             caption->SetText(TextProvider::Translate(data->buttonTextKey));
     if (!data->titleTextKey.empty())
         if (engine::Text* title = ftueData.titleText.Get()) title->SetText(TextProvider::Translate(data->titleTextKey));
-    if (!data->key.empty())
-        if (engine::Text* text = ftueData.dialogText.Get()) text->SetText(TextProvider::Translate(data->key));
+    if (!data->data.key.empty())
+        if (engine::Text* text = ftueData.dialogText.Get()) text->SetText(TextProvider::Translate(data->data.key));
 
     ShowPopup();
     SendFTUEReward(data->optionalFtueGift).Forget();
@@ -268,8 +268,8 @@ engine::Task<void> FtuePopup::OnActionButton(engine::Ref<Ftue::DialogFtueEvent> 
         co_return;
     }
     if (step->onViewClickAdditionalEvents.ListenerCount() > 0)
-        RunLater(&step->onViewClickAdditionalEvents, step->delayClickActionButtonDelay, data);
-    if (step->clickEvent.ListenerCount() > 0) RunLater(&step->clickEvent, step->delayClickActionButtonDelay, data);
+        RunLater(&step->onViewClickAdditionalEvents, step->data.delayClickActionButtonDelay, data);
+    if (step->clickEvent.ListenerCount() > 0) RunLater(&step->clickEvent, step->data.delayClickActionButtonDelay, data);
     Ftue::FtueEvent* next = step->nextFtueEventOnClose.Get();
     // Closed before the next step is posted, so a dialog that follows a dialog opens in this
     // popup rather than being closed with it.

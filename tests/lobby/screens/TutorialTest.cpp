@@ -122,10 +122,10 @@ protected:
     {
         auto* go = engine::UiFactory::CreateRect(_part, key + "Dialog")->GetGameObject();
         auto* step = go->AddComponent<Ftue::DialogFtueEvent>();
-        step->key = key;
+        step->data.key = key;
         step->titleTextKey = key + "_Title";
         step->buttonTextKey = "Button_Next";
-        step->_opensOnSelfActive = opensOnItsOwn;
+        step->data.opensOnSelfActive = opensOnItsOwn;
         step->optionalFtueGift.ftueKey = gift;
         return step;
     }
@@ -209,9 +209,9 @@ TEST_F(TutorialTest, TheTurnOffButtonSwitchesTipsOffOnceAndTurningThemOnReoffers
     auto* pointerGo = engine::UiFactory::CreateRect(_part, "Look")->GetGameObject();
     pointerGo->SetActive(false);
     auto* pointer = pointerGo->AddComponent<CallToActionHighlightOnlyFtueEvent>();
-    pointer->key = "Look";
+    pointer->data.key = "Look";
     pointer->highlightedItem = target;
-    pointer->_opensOnSelfActive = true;
+    pointer->data.opensOnSelfActive = true;
     pointerGo->SetActive(true);
     ASSERT_TRUE(RunUntil([&] { return pointer->GetTransform()->Find("HighlightPointer") != nullptr; }, FramesIn(1.0),
                          "the highlight pointer"));
@@ -277,10 +277,10 @@ TEST_F(TutorialTest, APointerChainedToADialogPassesTheRealClickOnOnlyAfterTheDia
     auto* pointerGo = engine::UiFactory::CreateRect(_part, "PlayCta")->GetGameObject();
     pointerGo->SetActive(false);
     auto* pointer = pointerGo->AddComponent<CallToActionInteractableFtueEvent>();
-    pointer->key = "PlayCta";
+    pointer->data.key = "PlayCta";
     pointer->ctaButton = play;
     pointer->nextFtueEventOnClose = dialog;
-    pointer->_opensOnSelfActive = true;
+    pointer->data.opensOnSelfActive = true;
     pointerGo->SetActive(true);
     const std::string catchPath = "SceneRoot/Canvas/Part/PlayCta/InteractablePointer/Catch";
     ASSERT_TRUE(RunUntil([&] { return UiTestDriver::IsShown(catchPath); }, FramesIn(1.0), "the pointer over Play"));
@@ -325,10 +325,10 @@ TEST_F(TutorialTest, ADialogChainedToADialogOpensItAfterClosingAndABadLinkRunsNo
     auto* pointerGo = engine::UiFactory::CreateRect(_part, "Bad")->GetGameObject();
     pointerGo->SetActive(false);
     auto* pointer = pointerGo->AddComponent<CallToActionInteractableFtueEvent>();
-    pointer->key = "Bad";
+    pointer->data.key = "Bad";
     pointer->ctaButton = play;
     pointer->nextFtueEventOnClose = next;
-    pointer->_opensOnSelfActive = true;
+    pointer->data.opensOnSelfActive = true;
     pointerGo->SetActive(true);
     const std::string catchPath = "SceneRoot/Canvas/Part/Bad/InteractablePointer/Catch";
     ASSERT_TRUE(RunUntil([&] { return UiTestDriver::IsShown(catchPath); }, FramesIn(1.0), "the pointer"))
@@ -494,13 +494,13 @@ TEST_F(TutorialTest, ChallengeTabsGiveTheirStepsTheirKeys)
         auto* container = tab->AddComponent<ChallengeTabFtueEventContainer>();
         Ftue::DialogFtueEvent* dialog = Dialog("Editor", false);
         auto* pointer = engine::UiFactory::CreateRect(tab->GetTransform(), "Cta")->GetGameObject()->AddComponent<CallToActionInteractableFtueEvent>();
-        pointer->key = "EditorCta";
-        container->_challengeTabDialogEvent = dialog;
-        container->_challengeTabCtaEvent = pointer;
+        pointer->data.key = "EditorCta";
+        container->data.challengeTabDialogEvent = dialog;
+        container->data.challengeTabCtaEvent = pointer;
         container->InitChallengeTabFtueInfo(c.type);
-        EXPECT_EQ(dialog->ftueAnalyticsEvent, c.analytics);
-        EXPECT_EQ(dialog->key, c.dialogKey);
-        EXPECT_EQ(pointer->key, c.pointerKey);
+        EXPECT_EQ(dialog->data.ftueAnalyticsEvent, c.analytics);
+        EXPECT_EQ(dialog->data.key, c.dialogKey);
+        EXPECT_EQ(pointer->data.key, c.pointerKey);
         EXPECT_EQ(pointer->AlreadyCreated(), std::string(c.type) == "weekly" || std::string(c.type) == "monthly");
         if (std::string(c.type) == "weekly") {
             EXPECT_EQ(dialog->titleTextKey, "FTUE_Weekly_Challenge_Title");
@@ -524,11 +524,11 @@ TEST_F(TutorialTest, AChallengeTabSetsUpItsStepsForItsType)
         auto* tab = tabObject->AddComponent<ChallengeTab>();
         auto* container = tabObject->AddComponent<ChallengeTabFtueEventContainer>();
         Ftue::DialogFtueEvent* dialog = Dialog("Editor", false);
-        container->_challengeTabDialogEvent = dialog;
+        container->data.challengeTabDialogEvent = dialog;
         tab->data.challengeFtueEventContainer = container;
         tab->Init(c.type, {}, nullptr);
-        EXPECT_EQ(dialog->key, c.dialogKey);
-        EXPECT_EQ(dialog->ftueAnalyticsEvent, c.analytics);
+        EXPECT_EQ(dialog->data.key, c.dialogKey);
+        EXPECT_EQ(dialog->data.ftueAnalyticsEvent, c.analytics);
     }
 }
 
