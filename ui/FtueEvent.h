@@ -196,16 +196,26 @@ protected:
 // A tutorial dialog placed in a lobby part or a popup.
 class DialogFtueEvent : public FtueEvent {
 public:
-    std::string titleTextKey;
-    std::string buttonTextKey;
-    FtueGift optionalFtueGift;
-    // The call-to-action steps shown inside the dialog's popup.
-    std::vector<engine::Ref<FtueEvent>> callToActionData;
-    engine::Ref<FtueEvent> nextFtueEventOnClose;
+    struct Data {
+        std::string titleTextKey;
+        std::string buttonTextKey;
+        FtueGift optionalFtueGift;
+        // The call-to-action steps shown inside the dialog's popup.
+        std::vector<engine::Ref<FtueEvent>> callToActionData;
+        engine::Ref<FtueEvent> nextFtueEventOnClose;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("titleTextKey", &Data::titleTextKey),
+                                   JsonMember("buttonTextKey", &Data::buttonTextKey));
+        }
+    };
+    Data dialogData;
     engine::UIEvent<> clickEvent;
 
     FtueEvent* GetObject() { return this; }
-    FtueEvent* GetChainedObjectEvent() const { return nextFtueEventOnClose.Get(); }
+    FtueEvent* GetChainedObjectEvent() const { return dialogData.nextFtueEventOnClose.Get(); }
 };
 
 } // namespace Ftue

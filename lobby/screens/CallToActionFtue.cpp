@@ -41,14 +41,14 @@ void CallToActionFtueEvent::Awake()
 
 void CallToActionMinigameButtonInteractableFtueEvent::OnDisplayCheck()
 {
-    if (!startMinigameButton || !data.opensOnSelfActive) return;
+    if (!minigameButtonData.startMinigameButton || !data.opensOnSelfActive) return;
     engine::Ref<CallToActionMinigameButtonInteractableFtueEvent> self(this);
     rx::Timer(data.delayDisplayView)
         .Subscribe([self](std::int64_t) {
             CallToActionMinigameButtonInteractableFtueEvent* step = self.Get();
             if (!step) return;
             // The schedule may have moved while the delay ran.
-            const Shell::StartMinigameButton* button = step->startMinigameButton.Get();
+            const Shell::StartMinigameButton* button = step->minigameButtonData.startMinigameButton.Get();
             if (button && (button->Index() == 0 || button->Index() == 1)) step->Display();
         })
         .AddTo(run_.lifetime);
@@ -88,7 +88,7 @@ void CallToActionBaseView::BasePopulateView(engine::RectTransform* trans, CallTo
     container->SetParent(trans, true);
     container->SetAsLastSibling();
     container->SetLocalScale(glm::vec3(1.f));
-    if (step->forcePositionMatch) {
+    if (step->pointerData.forcePositionMatch) {
         container->SetAnchoredPosition(trans->AnchoredPosition());
         container->SetLocalPosition(glm::vec3(0.f));
     } else {
@@ -97,7 +97,7 @@ void CallToActionBaseView::BasePopulateView(engine::RectTransform* trans, CallTo
     }
     // The pointer lives and hides with its step.
     container->SetParent(step->GetTransform(), true);
-    AutoRotate(step->pointerDirection);
+    AutoRotate(step->pointerData.pointerDirection);
 }
 
 void CallToActionBaseView::AutoRotate(CallToActionFtueEvent::PointerDirection direction)
@@ -133,7 +133,7 @@ void CallToActionHighlightOnlyView::PopulateView(CallToActionFtueEvent* data)
         return;
     }
     step->AdditionalCustomOpeningEvents();
-    BasePopulateView(step->highlightedItem.Get(), step);
+    BasePopulateView(step->pointerData.highlightedItem.Get(), step);
 }
 
 void CallToActionInteractableView::PopulateView(CallToActionFtueEvent* data)
@@ -149,22 +149,22 @@ void CallToActionInteractableView::PopulateView(CallToActionFtueEvent* data)
 void CallToActionInteractableView::BaseInteractableSetup(CallToActionInteractableFtueEvent* data)
 {
     data->AdditionalCustomOpeningEvents();
-    engine::Button* real = data->ctaButton.Get();
-    engine::RectTransform* target = data->highlightedItem.Get();
+    engine::Button* real = data->interactableData.ctaButton.Get();
+    engine::RectTransform* target = data->pointerData.highlightedItem.Get();
     if (!target && real) target = dynamic_cast<engine::RectTransform*>(real->GetTransform());
     BasePopulateView(target, data);
 
     engine::Button* own = interactableData.ctaButton.Get();
     if (!own) return;
     auto* ownRect = dynamic_cast<engine::RectTransform*>(own->GetTransform());
-    engine::RectTransform* reference = data->highlightedItem.Get();
+    engine::RectTransform* reference = data->pointerData.highlightedItem.Get();
     if (!reference && real && real->TargetGraphic())
         reference = dynamic_cast<engine::RectTransform*>(real->TargetGraphic()->GetTransform());
     if (ownRect && reference) {
         ownRect->SetRotation(reference->Rotation());
         ownRect->SetLocalScale(reference->LocalScale());
         ownRect->SetSizeDelta(reference->SizeDelta());
-        if (data->forceChildPositionMatch) {
+        if (data->pointerData.forceChildPositionMatch) {
             ownRect->SetParent(reference, true);
             ownRect->SetAnchoredPosition(reference->AnchoredPosition());
             ownRect->SetAnchors(reference->AnchorMin(), reference->AnchorMax());
@@ -184,8 +184,9 @@ void CallToActionInteractableView::AddInteractionListener(engine::Button* button
         CallToActionInteractableView* view = self.Get();
         CallToActionInteractableFtueEvent* s = step.Get();
         if (!view || !s) return;
-        if (Ftue::FtueEvent* next = s->nextFtueEventOnClose.Get())
-            view->OnInteractedClick(s->ctaButton.Get(), next, &s->onViewClickAdditionalEvents, s->data.key);
+        if (Ftue::FtueEvent* next = s->interactableData.nextFtueEventOnClose.Get())
+            view->OnInteractedClick(s->interactableData.ctaButton.Get(), next, &s->onViewClickAdditionalEvents,
+                                    s->data.key);
         else
             view->OnInteractedNoChain(s);
     });
@@ -270,7 +271,7 @@ void CallToActionMinigameButtonInteractableView::OverlayButtonSetup(CallToAction
         return;
     }
     engine::Button* overlay = minigameButtonData.overlayCtaButton.Get();
-    Shell::StartMinigameButton* start = data->startMinigameButton.Get();
+    Shell::StartMinigameButton* start = data->minigameButtonData.startMinigameButton.Get();
     if (!overlay || !start) return;
     auto* overlayRect = dynamic_cast<engine::RectTransform*>(overlay->GetTransform());
     auto* startRect = dynamic_cast<engine::RectTransform*>(start->GetTransform());
@@ -312,7 +313,7 @@ void ChallengeTabFtueEventContainer::InitChallengeTabFtueInfo(const std::string&
     }
     if ((dialog = data.challengeTabDialogEvent.Get())) {
         dialog->data.key = std::string(base);
-        dialog->titleTextKey = std::string(base) + "_Title";
+        dialog->dialogData.titleTextKey = std::string(base) + "_Title";
     }
 }
 

@@ -36,11 +36,21 @@ class CallToActionFtueEvent : public Ftue::FtueEvent {
 public:
     enum class PointerDirection : std::int32_t { Up = 0, Down = 1 };
 
-    engine::Ref<engine::RectTransform> highlightedItem;
-    PointerDirection pointerDirection = PointerDirection::Up;
-    // For items whose alignment does not match the pointer's.
-    bool forcePositionMatch = false;
-    bool forceChildPositionMatch = false;
+    struct Data {
+        engine::Ref<engine::RectTransform> highlightedItem;
+        PointerDirection pointerDirection = PointerDirection::Up;
+        // For items whose alignment does not match the pointer's.
+        bool forcePositionMatch = false;
+        bool forceChildPositionMatch = false;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("forcePositionMatch", &Data::forcePositionMatch),
+                                   JsonMember("forceChildPositionMatch", &Data::forceChildPositionMatch));
+        }
+    };
+    Data pointerData;
 
     bool IsInit() const { return run_.isInit; }
     // A pointer needs no host: it checks itself as soon as it wakes.
@@ -52,17 +62,23 @@ class CallToActionHighlightOnlyFtueEvent : public CallToActionFtueEvent {};
 
 class CallToActionInteractableFtueEvent : public CallToActionFtueEvent {
 public:
-    // The real control under the pointer.
-    engine::Ref<engine::Button> ctaButton;
-    engine::Ref<Ftue::FtueEvent> nextFtueEventOnClose;
+    struct Data {
+        // The real control under the pointer.
+        engine::Ref<engine::Button> ctaButton;
+        engine::Ref<Ftue::FtueEvent> nextFtueEventOnClose;
+    };
+    Data interactableData;
 
     Ftue::FtueEvent* GetObject() { return this; }
-    Ftue::FtueEvent* GetChainedObjectEvent() const { return nextFtueEventOnClose.Get(); }
+    Ftue::FtueEvent* GetChainedObjectEvent() const { return interactableData.nextFtueEventOnClose.Get(); }
 };
 
 class CallToActionMinigameButtonInteractableFtueEvent : public CallToActionInteractableFtueEvent {
 public:
-    engine::Ref<Shell::StartMinigameButton> startMinigameButton;
+    struct Data {
+        engine::Ref<Shell::StartMinigameButton> startMinigameButton;
+    };
+    Data minigameButtonData;
 
     // Shown only over today's or tomorrow's game (the button's index 0 or 1 when the delay ends).
     void OnDisplayCheck() override;

@@ -41,6 +41,12 @@ TEST_F(UiDataTest, NamedMembersAreTakenAndTheRestKeepTheirDefaults)
     EXPECT_EQ(step->delayOnDisplayEvents, 0.f);
     EXPECT_EQ(step->ftueAnalyticsEvent, Ftue::FtueAnalyticsEvent::AnalyticsEvent::None);
 
+    const auto dialog = Read<Ftue::DialogFtueEvent::Data>(R"({"titleTextKey": "FTUE_Shop_Title"})");
+    ASSERT_TRUE(dialog) << dialog.Error().Message();
+    EXPECT_EQ(dialog->titleTextKey, "FTUE_Shop_Title");
+    EXPECT_EQ(dialog->buttonTextKey, "");
+    EXPECT_EQ(dialog->optionalFtueGift.ftueKey, Ftue::FtueGift::FTUEKeyType::None);
+
     const auto counter = Read<MinigameCommons::FPSCounter::Data>(R"({"frameRange": 30})");
     ASSERT_TRUE(counter) << counter.Error().Message();
     EXPECT_EQ(counter->frameRange, 30);
@@ -60,6 +66,9 @@ TEST_F(UiDataTest, AWrongTypedMemberFailsTheReadNamingIt)
         ASSERT_FALSE(read);
         EXPECT_NE(read.Error().Message().find(c.member), std::string::npos) << read.Error().Message();
     }
+    const auto dialog = Read<Ftue::DialogFtueEvent::Data>(R"({"buttonTextKey": false})");
+    ASSERT_FALSE(dialog);
+    EXPECT_NE(dialog.Error().Message().find("buttonTextKey"), std::string::npos) << dialog.Error().Message();
     const auto counter = Read<MinigameCommons::FPSCounter::Data>(R"({"frameRange": 2.5})");
     ASSERT_FALSE(counter) << "a frame count is whole";
     EXPECT_NE(counter.Error().Message().find("frameRange"), std::string::npos) << counter.Error().Message();

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/UiFactory.h"
+#include "lobby/screens/CallToActionFtue.h"
 #include "lobby/screens/GamePartTournamentBanner.h"
 #include "lobby/screens/OnlineNotificationsView.h"
 #include "lobby/screens/RouletteWheel.h"
@@ -53,6 +54,12 @@ TEST_F(ScreenDataTest, NamedMembersAreTakenAndTheRestKeepTheirDefaults)
     EXPECT_EQ(ticker->displayMessageTime, 3.f);
     EXPECT_EQ(ticker->minDelayBetweenMessages, 10.f);
     EXPECT_EQ(ticker->delayAfterAllowMessages, 1.f);
+
+    const auto pointer = ReadSettings<CallToActionFtueEvent::Data>(R"({"forceChildPositionMatch": true})");
+    ASSERT_TRUE(pointer) << pointer.Error().Message();
+    EXPECT_TRUE(pointer->forceChildPositionMatch);
+    EXPECT_FALSE(pointer->forcePositionMatch);
+    EXPECT_EQ(pointer->pointerDirection, CallToActionFtueEvent::PointerDirection::Up);
 }
 
 TEST_F(ScreenDataTest, AWrongTypedMemberFailsTheReadNamingIt)
@@ -81,6 +88,9 @@ TEST_F(ScreenDataTest, AWrongTypedMemberFailsTheReadNamingIt)
     const auto ticker = ReadSettings<OnlineNotificationsView::Data>(R"({"displayMessageTime": "2"})");
     ASSERT_FALSE(ticker);
     EXPECT_NE(ticker.Error().Message().find("displayMessageTime"), std::string::npos) << ticker.Error().Message();
+    const auto step = ReadSettings<CallToActionFtueEvent::Data>(R"({"forcePositionMatch": "yes"})");
+    ASSERT_FALSE(step);
+    EXPECT_NE(step.Error().Message().find("forcePositionMatch"), std::string::npos) << step.Error().Message();
 }
 
 TEST_F(ScreenDataTest, ACopyKeepsTheStoredFieldsAndStartsItsRunAfresh)

@@ -123,10 +123,10 @@ protected:
         auto* go = engine::UiFactory::CreateRect(_part, key + "Dialog")->GetGameObject();
         auto* step = go->AddComponent<Ftue::DialogFtueEvent>();
         step->data.key = key;
-        step->titleTextKey = key + "_Title";
-        step->buttonTextKey = "Button_Next";
+        step->dialogData.titleTextKey = key + "_Title";
+        step->dialogData.buttonTextKey = "Button_Next";
         step->data.opensOnSelfActive = opensOnItsOwn;
-        step->optionalFtueGift.ftueKey = gift;
+        step->dialogData.optionalFtueGift.ftueKey = gift;
         return step;
     }
     [[nodiscard]] ::testing::AssertionResult DialogShows(bool shown = true)
@@ -210,7 +210,7 @@ TEST_F(TutorialTest, TheTurnOffButtonSwitchesTipsOffOnceAndTurningThemOnReoffers
     pointerGo->SetActive(false);
     auto* pointer = pointerGo->AddComponent<CallToActionHighlightOnlyFtueEvent>();
     pointer->data.key = "Look";
-    pointer->highlightedItem = target;
+    pointer->pointerData.highlightedItem = target;
     pointer->data.opensOnSelfActive = true;
     pointerGo->SetActive(true);
     ASSERT_TRUE(RunUntil([&] { return pointer->GetTransform()->Find("HighlightPointer") != nullptr; }, FramesIn(1.0),
@@ -278,8 +278,8 @@ TEST_F(TutorialTest, APointerChainedToADialogPassesTheRealClickOnOnlyAfterTheDia
     pointerGo->SetActive(false);
     auto* pointer = pointerGo->AddComponent<CallToActionInteractableFtueEvent>();
     pointer->data.key = "PlayCta";
-    pointer->ctaButton = play;
-    pointer->nextFtueEventOnClose = dialog;
+    pointer->interactableData.ctaButton = play;
+    pointer->interactableData.nextFtueEventOnClose = dialog;
     pointer->data.opensOnSelfActive = true;
     pointerGo->SetActive(true);
     const std::string catchPath = "SceneRoot/Canvas/Part/PlayCta/InteractablePointer/Catch";
@@ -305,7 +305,7 @@ TEST_F(TutorialTest, ADialogChainedToADialogOpensItAfterClosingAndABadLinkRunsNo
     Open();
     Ftue::DialogFtueEvent* first = Dialog("Welcome");
     Ftue::DialogFtueEvent* second = Dialog("Second", false);
-    first->nextFtueEventOnClose = second;
+    first->dialogData.nextFtueEventOnClose = second;
     ASSERT_TRUE(Offer(first));
     ASSERT_TRUE(_driver.Click(kAction));
     ASSERT_TRUE(RunUntil([&] { return UiTestDriver::LabelText(kText) == "And one more thing" && UiTestDriver::IsShown(kText); },
@@ -326,8 +326,8 @@ TEST_F(TutorialTest, ADialogChainedToADialogOpensItAfterClosingAndABadLinkRunsNo
     pointerGo->SetActive(false);
     auto* pointer = pointerGo->AddComponent<CallToActionInteractableFtueEvent>();
     pointer->data.key = "Bad";
-    pointer->ctaButton = play;
-    pointer->nextFtueEventOnClose = next;
+    pointer->interactableData.ctaButton = play;
+    pointer->interactableData.nextFtueEventOnClose = next;
     pointer->data.opensOnSelfActive = true;
     pointerGo->SetActive(true);
     const std::string catchPath = "SceneRoot/Canvas/Part/Bad/InteractablePointer/Catch";
@@ -503,7 +503,7 @@ TEST_F(TutorialTest, ChallengeTabsGiveTheirStepsTheirKeys)
         EXPECT_EQ(pointer->data.key, c.pointerKey);
         EXPECT_EQ(pointer->AlreadyCreated(), std::string(c.type) == "weekly" || std::string(c.type) == "monthly");
         if (std::string(c.type) == "weekly") {
-            EXPECT_EQ(dialog->titleTextKey, "FTUE_Weekly_Challenge_Title");
+            EXPECT_EQ(dialog->dialogData.titleTextKey, "FTUE_Weekly_Challenge_Title");
         }
     }
 }
