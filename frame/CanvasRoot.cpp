@@ -6,7 +6,7 @@
 
 engine::Camera* CanvasRoot::CanvasCamera() const
 {
-    return _canvas ? _canvas->WorldCamera() : nullptr;
+    return run_.canvas ? run_.canvas->WorldCamera() : nullptr;
 }
 
 bool CanvasRoot::IsMobilePlatform()
@@ -17,32 +17,33 @@ bool CanvasRoot::IsMobilePlatform()
 
 void CanvasRoot::Awake()
 {
-    _rectTransform = dynamic_cast<engine::RectTransform*>(GetTransform());
-    _canvas = GetComponent<engine::Canvas>();
-    _lastSafeArea = engine::Screen::SafeArea().Size();
-    _mobile = IsMobilePlatform();
+    run_.rectTransform = dynamic_cast<engine::RectTransform*>(GetTransform());
+    run_.canvas = GetComponent<engine::Canvas>();
+    run_.lastSafeArea = engine::Screen::SafeArea().Size();
+    run_.mobile = IsMobilePlatform();
 }
 
 void CanvasRoot::Start() { ApplySafeArea(); }
 
 void CanvasRoot::Update()
 {
-    if (!_mobile) return;
+    if (!run_.mobile) return;
     // Only a change of size re-fits: a safe area that only moved keeps the fitting it has.
     const glm::vec2 size = engine::Screen::SafeArea().Size();
-    if (size != _lastSafeArea) {
-        _lastSafeArea = size;
+    if (size != run_.lastSafeArea) {
+        run_.lastSafeArea = size;
         ApplySafeArea();
     }
 }
 
 void CanvasRoot::ApplySafeArea()
 {
-    auto* target = _safeAreaTransform.Get();
+    auto* target = data.safeAreaTransform.Get();
     if (!target) return;
     const engine::Rect s = engine::Screen::SafeArea();
-    const engine::Rect p = _canvas ? _canvas->PixelRect()
-                                   : engine::Rect(0.f, 0.f, float(engine::Screen::Width()), float(engine::Screen::Height()));
+    const engine::Rect p =
+        run_.canvas ? run_.canvas->PixelRect()
+                    : engine::Rect(0.f, 0.f, float(engine::Screen::Width()), float(engine::Screen::Height()));
     if (p.width <= 0.f || p.height <= 0.f) return;
     target->SetAnchorMin({s.x / p.width, s.y / p.height});
     target->SetAnchorMax({(s.x + s.width) / p.width, (s.y + s.height) / p.height});
@@ -51,7 +52,7 @@ void CanvasRoot::ApplySafeArea()
 glm::vec2 CanvasRoot::WorldToScreenPosition(const glm::vec3& worldPosition, const engine::Camera* usingCamera) const
 {
     const glm::vec3 v = usingCamera ? usingCamera->WorldToViewportPoint(worldPosition) : glm::vec3(0.f);
-    const glm::vec2 size = _rectTransform ? _rectTransform->SizeDelta() : glm::vec2(0.f);
+    const glm::vec2 size = run_.rectTransform ? run_.rectTransform->SizeDelta() : glm::vec2(0.f);
     const float w = static_cast<float>(static_cast<int>(size.x));
     const float h = static_cast<float>(static_cast<int>(size.y));
     return {v.x * w - w * 0.5f, v.y * h - h * 0.5f};

@@ -2,6 +2,7 @@
 // The scene's root canvas: fits a chosen UI rectangle into the device's safe area and converts
 // positions between the world, the screen and the canvas.
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
@@ -15,12 +16,15 @@
 
 class CanvasRoot : public ExtendedComponent, public MinigameCommons::IDependency, public MinigameCommons::ITypeProvider {
 public:
-    engine::Ref<engine::RectTransform> _safeAreaTransform;
+    struct Data {
+        engine::Ref<engine::RectTransform> safeAreaTransform;
+    };
+    Data data;
 
     engine::Camera* GameCamera() const { return engine::Camera::Main(); }
     engine::Camera* CanvasCamera() const;
-    engine::RectTransform* GetRectTransform() const { return _rectTransform.Get(); }
-    engine::Canvas* CanvasComponent() const { return _canvas.Get(); }
+    engine::RectTransform* GetRectTransform() const { return run_.rectTransform.Get(); }
+    engine::Canvas* CanvasComponent() const { return run_.canvas.Get(); }
 
     // Anchors the safe-area rectangle to the screen's safe area over the canvas's pixel rectangle.
     void ApplySafeArea();
@@ -49,11 +53,14 @@ public:
     void Update() override;
 
 private:
-    engine::Ref<engine::RectTransform> _rectTransform;
-    engine::Ref<engine::Canvas> _canvas;
-    glm::vec2 _lastSafeArea{0.f};
-    // The platform does not change while running: read once, not compared every frame.
-    bool _mobile = false;
+    struct Run {
+        engine::Ref<engine::RectTransform> rectTransform{};
+        engine::Ref<engine::Canvas> canvas{};
+        glm::vec2 lastSafeArea{0.f};
+        // The platform does not change while running: read once, not compared every frame.
+        bool mobile{false};
+    };
+    engine::Fresh<Run> run_;
 };
 
 // A second safe-area service that only collects rectangles; its fitting is off in this build.

@@ -106,24 +106,25 @@ void ImageColor::ModifyMesh(engine::VertexHelper& vh)
 
 void ToggleObjects::Awake()
 {
-    _toggle = GetComponent<engine::Toggle>();
-    auto* toggle = _toggle.Get();
+    run_.toggle = GetComponent<engine::Toggle>();
+    auto* toggle = run_.toggle.Get();
     if (!toggle) return;
-    _listener = toggle->OnValueChanged().AddListener([this](bool on) { Apply(on); });
+    run_.listener = toggle->OnValueChanged().AddListener([this](bool on) { Apply(on); });
     Apply(toggle->IsOn());
 }
 
 void ToggleObjects::OnDestroy()
 {
-    if (auto* toggle = _toggle.Get(); toggle && _listener) toggle->OnValueChanged().RemoveListener(_listener);
-    _listener = 0;
+    if (auto* toggle = run_.toggle.Get(); toggle && run_.listener)
+        toggle->OnValueChanged().RemoveListener(run_.listener);
+    run_.listener = 0;
 }
 
 void ToggleObjects::Apply(bool isOn)
 {
-    for (auto& o : _isOnObjects)
+    for (auto& o : data.isOnObjects)
         if (auto* object = o.Get()) object->SetActive(isOn);
-    for (auto& o : _isOffObjects)
+    for (auto& o : data.isOffObjects)
         if (auto* object = o.Get()) object->SetActive(!isOn);
 }
 

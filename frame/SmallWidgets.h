@@ -4,6 +4,7 @@
 // threshold that follows the screen height.
 
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/render/Color.h"
@@ -93,16 +94,22 @@ public:
 
 class ToggleObjects : public engine::Component {
 public:
-    std::vector<engine::Ref<engine::GameObject>> _isOnObjects;
-    std::vector<engine::Ref<engine::GameObject>> _isOffObjects;
+    struct Data {
+        std::vector<engine::Ref<engine::GameObject>> isOnObjects;
+        std::vector<engine::Ref<engine::GameObject>> isOffObjects;
+    };
+    Data data;
 
     void Awake() override;
     void OnDestroy() override;
     void Apply(bool isOn);
 
 private:
-    engine::Ref<engine::Toggle> _toggle;
-    std::uint32_t _listener = 0;
+    struct Run {
+        engine::Ref<engine::Toggle> toggle{};
+        std::uint32_t listener{0};
+    };
+    engine::Fresh<Run> run_;
 };
 
 class EventSystemDragThreshold : public engine::Component {

@@ -153,20 +153,20 @@ void ImageSequenceComponent::Show(std::int32_t frame)
 
 void TextAnimateCurve::Play()
 {
-    _animSpeed = _baseSpeed;
+    data.animSpeed = run_.baseSpeed;
     SetEnabled(true);
 }
 
 void TextAnimateCurve::Pause()
 {
-    _animSpeed = 0.f;
+    data.animSpeed = 0.f;
     SetEnabled(false);
 }
 
 void TextAnimateCurve::Stop()
 {
-    _animSpeed = 0.f;
-    _offset = 0.f;
+    data.animSpeed = 0.f;
+    run_.offset = 0.f;
     SetEnabled(false);
     SetGraphicDirty();
 }
@@ -174,7 +174,7 @@ void TextAnimateCurve::Stop()
 void TextAnimateCurve::Update()
 {
     SetGraphicDirty();
-    _offset += engine::Time::DeltaTime() * _animSpeed;
+    run_.offset += engine::Time::DeltaTime() * data.animSpeed;
 }
 
 void TextAnimateCurve::ModifyMesh(engine::VertexHelper& vh)
@@ -191,31 +191,31 @@ void TextAnimateCurve::ModifyMesh(engine::VertexHelper& vh)
     }
     const float width = maxX - minX;
     if (width <= 0.f) return;
-    _quad.resize(4);
+    run_.quad.resize(4);
     // Text is built as one quad of four vertices per visible character.
     for (int c = 0; c + 3 < count; c += 4) {
         float left = std::numeric_limits<float>::max(), right = std::numeric_limits<float>::lowest();
         float baseline = std::numeric_limits<float>::max();
         for (int k = 0; k < 4; ++k) {
-            vh.PopulateUIVertex(_quad[static_cast<std::size_t>(k)], c + k);
-            left = std::min(left, _quad[static_cast<std::size_t>(k)].position.x);
-            right = std::max(right, _quad[static_cast<std::size_t>(k)].position.x);
-            baseline = std::min(baseline, _quad[static_cast<std::size_t>(k)].position.y);
+            vh.PopulateUIVertex(run_.quad[static_cast<std::size_t>(k)], c + k);
+            left = std::min(left, run_.quad[static_cast<std::size_t>(k)].position.x);
+            right = std::max(right, run_.quad[static_cast<std::size_t>(k)].position.x);
+            baseline = std::min(baseline, run_.quad[static_cast<std::size_t>(k)].position.y);
         }
         const glm::vec2 mid{(left + right) * 0.5f, baseline};
         const float x0 = (mid.x - minX) / width;
-        const float phase = _offset + _horizontalOffset * static_cast<float>(c / 4);
-        const float y0 = VertexCurve.Evaluate(x0 + phase) * _curveScale;
+        const float phase = run_.offset + data.horizontalOffset * static_cast<float>(c / 4);
+        const float y0 = data.vertexCurve.Evaluate(x0 + phase) * data.curveScale;
         const float x1 = x0 + VERTEX_OFFSET;
-        const float y1 = VertexCurve.Evaluate(x1 + phase) * _curveScale;
+        const float y1 = data.vertexCurve.Evaluate(x1 + phase) * data.curveScale;
         const glm::vec2 tangent = glm::vec2(minX + width * x1, y1) - glm::vec2(mid.x, y0);
         const glm::vec2 dir = glm::length(tangent) > 0.f ? glm::normalize(tangent) : glm::vec2(1.f, 0.f);
-        float angle = glm::degrees(std::acos(std::clamp(dir.x, -1.f, 1.f))) * _tangentAngleBias;
+        float angle = glm::degrees(std::acos(std::clamp(dir.x, -1.f, 1.f))) * data.tangentAngleBias;
         if (dir.y <= 0.f) angle = 360.f - angle;
         const float rad = glm::radians(angle);
         const float cs = std::cos(rad), sn = std::sin(rad);
         for (int k = 0; k < 4; ++k) {
-            engine::UIVertex& q = _quad[static_cast<std::size_t>(k)];
+            engine::UIVertex& q = run_.quad[static_cast<std::size_t>(k)];
             const glm::vec2 local = glm::vec2(q.position) - mid;
             const glm::vec2 turned{local.x * cs - local.y * sn, local.x * sn + local.y * cs + y0};
             q.position = glm::vec3(turned + mid, q.position.z);
@@ -393,13 +393,13 @@ void UVAnimator::Update()
 
 void SmokeParticlesController::Start()
 {
-    if (!_smokeParticles) _smokeParticles = GetComponent<engine::ParticleSystem>();
+    if (!data.smokeParticles) data.smokeParticles = GetComponent<engine::ParticleSystem>();
 }
 
 void SmokeParticlesController::LeaveSmoke()
 {
     GetTransform()->SetParent(nullptr, true);
-    if (engine::ParticleSystem* ps = _smokeParticles.Get()) ps->Emission().enabled = false;
+    if (engine::ParticleSystem* ps = data.smokeParticles.Get()) ps->Emission().enabled = false;
     engine::Object::Destroy(GetGameObject(), 4.f);
 }
 
@@ -411,7 +411,10 @@ void LightParticle::OnEnable()
     }
 }
 
-void ParticeSystemTimedLife::Awake() { engine::Object::Destroy(GetGameObject(), _timedLife); }
+void ParticeSystemTimedLife::Awake()
+{
+    engine::Object::Destroy(GetGameObject(), data.timedLife);
+}
 
 void BasicLight::ApplyLights()
 {
@@ -428,10 +431,12 @@ void CameraRotation::Update() { GetTransform()->Rotate(Speed * engine::Time::Del
 
 void MaterialRandomColor::Start()
 {
-    engine::Renderer* renderer = _renderer.Get();
-    if (!renderer || colors.empty()) return;
+    engine::Renderer* renderer = data.renderer.Get();
+    if (!renderer || data.colors.empty()) return;
     if (engine::Material* material = renderer->GetMaterial())
-        material->SetColor("_Color", colors[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(colors.size())))]);
+        material->SetColor(
+            "_Color",
+            data.colors[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(data.colors.size())))]);
 }
 
 void CorrectDrawOrder::Update()

@@ -120,11 +120,25 @@ private:
 class TextAnimateCurve : public engine::BaseMeshEffect {
 public:
     static constexpr float VERTEX_OFFSET = 0.0001f;
-    engine::AnimationCurve VertexCurve{{0.f, 0.f}, {0.25f, 2.f}, {0.5f, 0.f}, {0.75f, 2.f}, {1.f, 0.f}};
-    float _tangentAngleBias = 1.f;
-    float _animSpeed = 1.f;
-    float _curveScale = 1.f;
-    float _horizontalOffset = 0.f;
+    struct Data {
+        engine::AnimationCurve vertexCurve{{0.f, 0.f}, {0.25f, 2.f}, {0.5f, 0.f}, {0.75f, 2.f}, {1.f, 0.f}};
+        float tangentAngleBias = 1.f;
+        // The speed it wakes with, and then the running speed (nought while paused), which a
+        // copy keeps.
+        float animSpeed = 1.f;
+        float curveScale = 1.f;
+        float horizontalOffset = 0.f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(
+                JsonMember("vertexCurve", &Data::vertexCurve), JsonMember("tangentAngleBias", &Data::tangentAngleBias),
+                JsonMember("animSpeed", &Data::animSpeed), JsonMember("curveScale", &Data::curveScale),
+                JsonMember("horizontalOffset", &Data::horizontalOffset));
+        }
+    };
+    Data data;
 
     TextAnimateCurve() = default;
     TextAnimateCurve(const TextAnimateCurve& other) = default;
@@ -132,16 +146,20 @@ public:
     void Play();
     void Pause();
     void Stop();
-    float Offset() const { return _offset; }
+    float Offset() const { return run_.offset; }
 
-    void Awake() override { _baseSpeed = _animSpeed; }
+    void Awake() override { run_.baseSpeed = data.animSpeed; }
     void Update() override;
     void ModifyMesh(engine::VertexHelper& vh) override;
 
 private:
-    float _offset = 0.f;
-    float _baseSpeed = 1.f;
-    std::vector<engine::UIVertex> _quad;
+    struct Run {
+        float offset{0.f};
+        float baseSpeed{1.f};
+        // One character's quad, reused for every character of every mesh.
+        std::vector<engine::UIVertex> quad{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 class AnimPlayer : public engine::Component {
@@ -225,7 +243,11 @@ private:
 
 class SmokeParticlesController : public engine::Component {
 public:
-    engine::Ref<engine::ParticleSystem> _smokeParticles;
+    struct Data {
+        // None: the object's own system, taken when it starts.
+        engine::Ref<engine::ParticleSystem> smokeParticles;
+    };
+    Data data;
     void Start() override;
     // Leaves the smoke already emitted to fade where it is.
     void LeaveSmoke();
@@ -239,7 +261,16 @@ public:
 
 class ParticeSystemTimedLife : public engine::Component {
 public:
-    float _timedLife = 3.f;
+    struct Data {
+        float timedLife = 3.f;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("timedLife", &Data::timedLife));
+        }
+    };
+    Data data;
     void Awake() override;
 };
 
@@ -265,8 +296,11 @@ public:
 
 class MaterialRandomColor : public engine::Component {
 public:
-    engine::Ref<engine::Renderer> _renderer;
-    std::vector<engine::Color> colors;
+    struct Data {
+        engine::Ref<engine::Renderer> renderer;
+        std::vector<engine::Color> colors;
+    };
+    Data data;
     void Start() override;
 };
 

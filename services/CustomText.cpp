@@ -61,15 +61,17 @@ const TextStyleItem& CustomText::CurrentStyle()
 
 void CustomText::UpdateTextStyle()
 {
-    if (styleName.empty()) styleName = CustomStyleName;
+    if (data.styleName.empty()) data.styleName = CustomStyleName;
     const std::string& language = Localization::LocalizationManager::CurrentLanguage();
     const TextStyleItem* style = nullptr;
-    if (styleName != CustomStyleName) {
-        style = TextStyleManager::instance()->GetStyle(styleName, language);
+    if (data.styleName != CustomStyleName) {
+        style = TextStyleManager::instance()->GetStyle(data.styleName, language);
         // A name the registry does not hold: the label keeps to its own style.
-        if (!style) WNX_LOGGER_WARNING("TextStyle", "no text style '" + styleName + "'; the label's own style is used", this);
+        if (!style)
+            WNX_LOGGER_WARNING("TextStyle", "no text style '" + data.styleName + "'; the label's own style is used",
+                               this);
     }
-    if (!style) style = &customStyle.GetTextStyleItem(language);
+    if (!style) style = &data.customStyle.GetTextStyleItem(language);
     currentStyle = *style;
 
     engine::Font* font = currentStyle->font.Get();
@@ -90,20 +92,24 @@ void CustomText::UpdateTextStyle()
     ApplyEffect<engine::Shadow>(go, currentStyle->isUseShadow, currentStyle->shadowSettings);
 }
 
-void CustomText::SetTextColor(const engine::Color& color) { customStyle.GetTextStyleItem("").fontColor = color; }
+void CustomText::SetTextColor(const engine::Color& color)
+{
+    data.customStyle.GetTextStyleItem("").fontColor = color;
+}
 
 void CustomText::OnEnable()
 {
     Text::OnEnable();
-    if (!_localizeListener)
-        _localizeListener = Localization::LocalizationManager::OnLocalizeEvent().Add([this] { UpdateTextStyle(); });
+    if (!run_.localizeListener)
+        run_.localizeListener = Localization::LocalizationManager::OnLocalizeEvent().Add([this] { UpdateTextStyle(); });
     // Also catches up with a language change made while the label was disabled.
     UpdateTextStyle();
 }
 
 void CustomText::OnDisable()
 {
-    if (_localizeListener) Localization::LocalizationManager::OnLocalizeEvent().Remove(std::exchange(_localizeListener, 0));
+    if (run_.localizeListener)
+        Localization::LocalizationManager::OnLocalizeEvent().Remove(std::exchange(run_.localizeListener, 0));
     Text::OnDisable();
 }
 
@@ -180,18 +186,18 @@ float CustomText::CutToFit(float measured, float limit, Measure measure)
 void CustomText::CalculateLayoutInputVertical()
 {
     Text::CalculateLayoutInputVertical();
-    float target = minHeightField;
-    if (resizePriority != ResizePriority::None) {
-        if (rectResizeType == RectResizeType::HeightConst) return;
-        target = resizePriority == ResizePriority::FirstResizeRect ? maxHeight : minHeightField;
+    float target = data.minHeightField;
+    if (data.resizePriority != ResizePriority::None) {
+        if (data.rectResizeType == RectResizeType::HeightConst) return;
+        target = data.resizePriority == ResizePriority::FirstResizeRect ? data.maxHeight : data.minHeightField;
     }
     float h = ResizeFontToHeight(target);
-    if (h < minHeightField) {
-        h = minHeightField;
+    if (h < data.minHeightField) {
+        h = data.minHeightField;
         SetText(FullText());
         _shownCut.clear();
     } else {
-        const float limit = resizePriority != ResizePriority::None ? maxHeight : minHeightField;
+        const float limit = data.resizePriority != ResizePriority::None ? data.maxHeight : data.minHeightField;
         h = CutToFit(h, limit, [this](std::string_view text) { return MeasureHeight(text); });
     }
     calculatedPreferredHeight = h;
@@ -200,13 +206,13 @@ void CustomText::CalculateLayoutInputVertical()
 void CustomText::CalculateLayoutInputHorizontal()
 {
     Text::CalculateLayoutInputHorizontal();
-    if (resizePriority == ResizePriority::None || rectResizeType == RectResizeType::WidthConst) return;
-    const float target = resizePriority == ResizePriority::FirstResizeFont ? minWidthField : maxWidth;
+    if (data.resizePriority == ResizePriority::None || data.rectResizeType == RectResizeType::WidthConst) return;
+    const float target = data.resizePriority == ResizePriority::FirstResizeFont ? data.minWidthField : data.maxWidth;
     float w = ResizeFontToWidth(target);
-    if (w > maxWidth) {
-        w = CutToFit(w, maxWidth, [this](std::string_view text) { return MeasureWidth(text); });
+    if (w > data.maxWidth) {
+        w = CutToFit(w, data.maxWidth, [this](std::string_view text) { return MeasureWidth(text); });
     } else {
-        if (w < minWidthField) w = minWidthField;
+        if (w < data.minWidthField) w = data.minWidthField;
         SetText(FullText());
         _shownCut.clear();
     }
@@ -215,12 +221,14 @@ void CustomText::CalculateLayoutInputHorizontal()
 
 float CustomText::PreferredHeight() const
 {
-    return resizePriority != ResizePriority::None && rectResizeType == RectResizeType::WidthConst ? calculatedPreferredHeight
-                                                                                                 : minHeightField;
+    return data.resizePriority != ResizePriority::None && data.rectResizeType == RectResizeType::WidthConst
+               ? calculatedPreferredHeight
+               : data.minHeightField;
 }
 
 float CustomText::PreferredWidth() const
 {
-    return resizePriority != ResizePriority::None && rectResizeType == RectResizeType::HeightConst ? calculatedPreferredWidth
-                                                                                                  : minWidthField;
+    return data.resizePriority != ResizePriority::None && data.rectResizeType == RectResizeType::HeightConst
+               ? calculatedPreferredWidth
+               : data.minWidthField;
 }

@@ -9,10 +9,12 @@
 
 #include "engine/core/Event.h"
 #include "engine/ui/Text.h"
+#include "server/model/JsonValue.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 class CustomText : public engine::Text {
 public:
@@ -31,24 +33,38 @@ public:
     // Writes the colour into the own style's item for the empty language name; does not re-apply.
     void SetTextColor(const engine::Color& color);
 
-    const std::string& StyleName() const { return styleName; }
-    void SetStyleName(std::string name) { styleName = std::move(name); }
-    TextStyle& CustomStyle() { return customStyle; }
+    struct Data {
+        ResizePriority resizePriority = ResizePriority::None;
+        RectResizeType rectResizeType = RectResizeType::WidthConst;
+        float minHeightField = 100.f;
+        float minWidthField = 100.f;
+        float maxHeight = 200.f;
+        float maxWidth = 200.f;
+        std::string styleName{CustomStyleName};
+        TextStyle customStyle;
 
-    ResizePriority resizePriority = ResizePriority::None;
-    RectResizeType rectResizeType = RectResizeType::WidthConst;
-    float minHeightField = 100.f;
-    float minWidthField = 100.f;
-    float maxHeight = 200.f;
-    float maxWidth = 200.f;
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("minHeightField", &Data::minHeightField),
+                                   JsonMember("minWidthField", &Data::minWidthField),
+                                   JsonMember("maxHeight", &Data::maxHeight), JsonMember("maxWidth", &Data::maxWidth),
+                                   JsonMember("styleName", &Data::styleName));
+        }
+    };
+    Data data;
+
+    const std::string& StyleName() const { return data.styleName; }
+    void SetStyleName(std::string name) { data.styleName = std::move(name); }
+    TextStyle& CustomStyle() { return data.customStyle; }
 
     void OnEnable() override;
     void OnDisable() override;
 
     void CalculateLayoutInputHorizontal() override;
     void CalculateLayoutInputVertical() override;
-    float MinWidth() const override { return minWidthField; }
-    float MinHeight() const override { return minHeightField; }
+    float MinWidth() const override { return data.minWidthField; }
+    float MinHeight() const override { return data.minHeightField; }
     float PreferredWidth() const override;
     float PreferredHeight() const override;
 
@@ -70,13 +86,16 @@ private:
     template <class Measure>
     float CutToFit(float measured, float limit, Measure measure);
 
-    std::string styleName{CustomStyleName};
-    TextStyle customStyle;
+    // The fitting's last results stay with a copy as they are, so that a copy of a label shown
+    // cut keeps its full text rather than taking the cut one for it.
     float calculatedPreferredHeight = 0.f;
     float calculatedPreferredWidth = 0.f;
     std::optional<TextStyleItem> currentStyle; // a copy: registries and own styles may change
     std::string _fullText;
     std::string _shownCut;
-    // The copy listens for language changes on its own once it is enabled.
-    engine::Fresh<engine::Event<>::Id> _localizeListener;
+    struct Run {
+        // The copy listens for language changes on its own once it is enabled.
+        engine::Event<>::Id localizeListener{0};
+    };
+    engine::Fresh<Run> run_;
 };

@@ -319,7 +319,7 @@ void SoundRegistry::RegisterDefaultPrefab()
         }
         std::string error;
         if (auto entries = ReadEntries(*text, &error))
-            registry->serializedEntries = std::move(*entries);
+            registry->data.serializedEntries = std::move(*entries);
         else
             engine::Log::Error("SoundRegistry: " + std::string(DataPath) + ": " + error + "; the registry is empty.");
     });
@@ -351,7 +351,7 @@ void SoundRegistry::Awake()
         OnAfterDeserialize();
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("SoundRegistry: ") + e.what());
-        root = std::make_unique<RegistryEntry>(std::string());
+        run_.root = std::make_unique<RegistryEntry>(std::string());
     }
 }
 
@@ -362,13 +362,13 @@ void SoundRegistry::OnDestroy()
 
 void SoundRegistry::ClearCache()
 {
-    entryCache = PathMap<std::size_t>{};
-    randomSetCache = PathMap<RandomSetCacheEntry>{};
+    run_.entryCache = PathMap<std::size_t>{};
+    run_.randomSetCache = PathMap<RandomSetCacheEntry>{};
 }
 
 int SoundRegistry::Serialize(RegistryEntry& entry)
 {
-    const int index = int(serializedEntries.size());
+    const int index = int(data.serializedEntries.size());
     SerializedRegistryEntry record;
     record.type = std::int32_t(entry.type);
     record.dFullPath = entry.dFullPath;
@@ -380,11 +380,11 @@ int SoundRegistry::Serialize(RegistryEntry& entry)
         record.isCaptionFolded = entry._isCaptionFolded;
     }
     record.numChildren = entry.numChildren();
-    serializedEntries.push_back(std::move(record));
+    data.serializedEntries.push_back(std::move(record));
     if (entry.IsFolder()) {
         for (auto& child : entry._folder) {
             const int childIndex = Serialize(*child);
-            serializedEntries[std::size_t(index)].childIndexes.push_back(childIndex);
+            data.serializedEntries[std::size_t(index)].childIndexes.push_back(childIndex);
         }
     }
     return index;
@@ -392,14 +392,14 @@ int SoundRegistry::Serialize(RegistryEntry& entry)
 
 void SoundRegistry::OnBeforeSerialize()
 {
-    serializedEntries.clear();
-    Serialize(*root);
+    data.serializedEntries.clear();
+    Serialize(*run_.root);
     ClearCache();
 }
 
 std::unique_ptr<RegistryEntry> SoundRegistry::ReadRecord(std::size_t index, std::vector<bool>& visited, int depth)
 {
-    const SerializedRegistryEntry& record = serializedEntries[index];
+    const SerializedRegistryEntry& record = data.serializedEntries[index];
     if (visited[index] || depth > 64) {
         engine::Log::Warning("SoundRegistry: record " + std::to_string(index) + " (" + record.dFullPath +
                              ") is reached twice or too deep; skipped.");
@@ -416,7 +416,7 @@ std::unique_ptr<RegistryEntry> SoundRegistry::ReadRecord(std::size_t index, std:
                              std::to_string(record.numChildren) + " children.");
     for (std::size_t k = 0; k < count; ++k) {
         const std::int32_t childIndex = record.childIndexes[k];
-        if (childIndex <= std::int32_t(index) || std::size_t(childIndex) >= serializedEntries.size()) {
+        if (childIndex <= std::int32_t(index) || std::size_t(childIndex) >= data.serializedEntries.size()) {
             engine::Log::Warning("SoundRegistry: record " + std::to_string(index) + " (" + record.dFullPath +
                                  ") has the child index " + std::to_string(childIndex) +
                                  ", which does not point forward into the list; skipped.");
@@ -446,31 +446,31 @@ std::unique_ptr<RegistryEntry> SoundRegistry::ReadRecord(std::size_t index, std:
 void SoundRegistry::OnAfterDeserialize()
 {
     ClearCache();
-    root = std::make_unique<RegistryEntry>(std::string());
-    if (serializedEntries.empty()) return;
-    std::vector<bool> visited(serializedEntries.size(), false);
+    run_.root = std::make_unique<RegistryEntry>(std::string());
+    if (data.serializedEntries.empty()) return;
+    std::vector<bool> visited(data.serializedEntries.size(), false);
     auto read = ReadRecord(0, visited, 0);
     if (!read || read->IsSound()) {
         engine::Log::Warning("SoundRegistry: the first record is not a folder; the registry is empty.");
         return;
     }
-    root = std::move(read);
-    root->InvalidatePaths();
+    run_.root = std::move(read);
+    run_.root->InvalidatePaths();
 }
 
 const SerializedRegistryEntry* SoundRegistry::Find(std::string_view name)
 {
-    if (auto it = entryCache.find(name); it != entryCache.end()) return &serializedEntries[it->second];
-    if (auto it = randomSetCache.find(name); it != randomSetCache.end()) {
+    if (auto it = run_.entryCache.find(name); it != run_.entryCache.end()) return &data.serializedEntries[it->second];
+    if (auto it = run_.randomSetCache.find(name); it != run_.randomSetCache.end()) {
         const auto next = it->second.getNext();
-        return next ? &serializedEntries[*next] : nullptr;
+        return next ? &data.serializedEntries[*next] : nullptr;
     }
-    for (std::size_t i = 0; i < serializedEntries.size(); ++i) {
-        const SerializedRegistryEntry& record = serializedEntries[i];
+    for (std::size_t i = 0; i < data.serializedEntries.size(); ++i) {
+        const SerializedRegistryEntry& record = data.serializedEntries[i];
         if (record.dFullPath != name) continue;
         switch (record.type) {
         case int(RegistryEntryType::SOUND):
-            entryCache.emplace(std::string(name), i);
+            run_.entryCache.emplace(std::string(name), i);
             return &record;
         case int(RegistryEntryType::RANDOM_SET): {
             // Seeded from the engine's stream rather than the clock, so a replay hears the same.
@@ -479,12 +479,12 @@ const SerializedRegistryEntry* SoundRegistry::Find(std::string_view name)
                 std::min(std::size_t(std::max(record.numChildren, 0)), record.childIndexes.size());
             for (std::size_t k = 0; k < count; ++k) {
                 const std::int32_t member = record.childIndexes[k];
-                if (member > std::int32_t(i) && std::size_t(member) < serializedEntries.size())
+                if (member > std::int32_t(i) && std::size_t(member) < data.serializedEntries.size())
                     set.addSource(std::size_t(member));
             }
-            auto [it, inserted] = randomSetCache.emplace(std::string(name), std::move(set));
+            auto [it, inserted] = run_.randomSetCache.emplace(std::string(name), std::move(set));
             const auto next = it->second.getNext();
-            return next ? &serializedEntries[*next] : nullptr;
+            return next ? &data.serializedEntries[*next] : nullptr;
         }
         default:
             return nullptr;

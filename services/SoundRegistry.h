@@ -3,9 +3,10 @@
 // random sets and sounds, persisted as a flat list and looked up by path. A random set hands out
 // its members in shuffled cycles.
 
-#include "engine/core/Fresh.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
+#include "server/model/JsonValue.h"
 
 #include <cstdint>
 #include <memory>
@@ -14,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -174,10 +176,20 @@ public:
                                                                           std::string* error = nullptr);
     static std::string WriteEntries(const std::vector<SerializedRegistryEntry>& entries);
 
-    RegistryEntry* Root() { return root.get(); }
+    RegistryEntry* Root() { return run_.root.get(); }
 
-    int tabSize = 10;
-    std::vector<SerializedRegistryEntry> serializedEntries;
+    struct Data {
+        int tabSize = 10;
+        // The tree as persisted, in depth-first pre-order; the running tree is read from it.
+        std::vector<SerializedRegistryEntry> serializedEntries;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("tabSize", &Data::tabSize));
+        }
+    };
+    Data data;
 
     void Awake() override;
     void OnDestroy() override;
@@ -196,7 +208,10 @@ private:
 
     static inline SoundRegistry* _inst = nullptr;
     // Read again by each object from its serialized entries.
-    engine::Fresh<std::unique_ptr<RegistryEntry>, NewRegistryRoot> root;
-    engine::Fresh<PathMap<std::size_t>> entryCache;
-    engine::Fresh<PathMap<RandomSetCacheEntry>> randomSetCache;
+    struct Run {
+        std::unique_ptr<RegistryEntry> root{NewRegistryRoot()};
+        PathMap<std::size_t> entryCache{};
+        PathMap<RandomSetCacheEntry> randomSetCache{};
+    };
+    engine::Fresh<Run> run_;
 };

@@ -118,20 +118,20 @@ std::string_view SpriteManager::ToString(SettingsRead result)
 
 SpriteManager::SettingsRead SpriteManager::LoadSettings(std::string_view text)
 {
-    const json data = json::parse(text, nullptr, false);
-    if (data.is_discarded()) return SettingsRead::NotJson;
-    if (!data.is_object()) return SettingsRead::NotAnObject;
-    _boosterSchema = ReadCategory(Member(data, "boosterSchema"));
-    _packSchema = ReadCategory(Member(data, "packSchema"));
-    _ticketsSchema = ReadCategory(Member(data, "ticketsSchema"));
-    _spinsSchema = ReadCategory(Member(data, "spinsSchema"));
-    _boosterInvulnerableIconSchema = ReadIcons(Member(data, "boosterInvulnerableIconSchema"));
-    _boosterDoubleScoreIconSchema = ReadIcons(Member(data, "boosterDoubleScoreIconSchema"));
-    _boosterTimeSlowIconSchema = ReadIcons(Member(data, "boosterTimeSlowIconSchema"));
-    _spinsIconSchema = ReadIcons(Member(data, "spinsIconSchema"));
-    _ticketsIconSchema = ReadIcons(Member(data, "ticketsIconSchema"));
-    _trainingTicketsIconSchema = ReadIcons(Member(data, "trainingTicketsIconSchema"));
-    if (!_iconSchemaDictionary.empty()) FillDictionaries();
+    const json settings = json::parse(text, nullptr, false);
+    if (settings.is_discarded()) return SettingsRead::NotJson;
+    if (!settings.is_object()) return SettingsRead::NotAnObject;
+    data.boosterSchema = ReadCategory(Member(settings, "boosterSchema"));
+    data.packSchema = ReadCategory(Member(settings, "packSchema"));
+    data.ticketsSchema = ReadCategory(Member(settings, "ticketsSchema"));
+    data.spinsSchema = ReadCategory(Member(settings, "spinsSchema"));
+    data.boosterInvulnerableIconSchema = ReadIcons(Member(settings, "boosterInvulnerableIconSchema"));
+    data.boosterDoubleScoreIconSchema = ReadIcons(Member(settings, "boosterDoubleScoreIconSchema"));
+    data.boosterTimeSlowIconSchema = ReadIcons(Member(settings, "boosterTimeSlowIconSchema"));
+    data.spinsIconSchema = ReadIcons(Member(settings, "spinsIconSchema"));
+    data.ticketsIconSchema = ReadIcons(Member(settings, "ticketsIconSchema"));
+    data.trainingTicketsIconSchema = ReadIcons(Member(settings, "trainingTicketsIconSchema"));
+    if (!run_.iconSchemaDictionary.empty()) FillDictionaries();
     return SettingsRead::Read;
 }
 
@@ -144,20 +144,20 @@ void SpriteManager::Awake()
 void SpriteManager::FillDictionaries()
 {
     const std::pair<std::string_view, const ShopItemIconSchema*> entries[] = {
-        {Consts::NEW_SHOP_BOOSTER_DOUBLE_SCORE_PARTIAL_NAME, &_boosterDoubleScoreIconSchema},
-        {Consts::NEW_SHOP_ROULETTE_BOOSTER_INVULNERABILTY_PARTIAL_NAME, &_boosterInvulnerableIconSchema},
-        {Consts::NEW_SHOP_BOOSTER_TIMESLOW_PARTIAL_NAME, &_boosterTimeSlowIconSchema},
-        {Consts::SHOP_SPIN_FIELD_NAME, &_spinsIconSchema},
-        {Consts::SHOP_TICKET_FIELD_NAME, &_ticketsIconSchema},
-        {Consts::SHOP_TRAINING_TICKET_FIELD_NAME, &_trainingTicketsIconSchema},
+        {Consts::NEW_SHOP_BOOSTER_DOUBLE_SCORE_PARTIAL_NAME, &data.boosterDoubleScoreIconSchema},
+        {Consts::NEW_SHOP_ROULETTE_BOOSTER_INVULNERABILTY_PARTIAL_NAME, &data.boosterInvulnerableIconSchema},
+        {Consts::NEW_SHOP_BOOSTER_TIMESLOW_PARTIAL_NAME, &data.boosterTimeSlowIconSchema},
+        {Consts::SHOP_SPIN_FIELD_NAME, &data.spinsIconSchema},
+        {Consts::SHOP_TICKET_FIELD_NAME, &data.ticketsIconSchema},
+        {Consts::SHOP_TRAINING_TICKET_FIELD_NAME, &data.trainingTicketsIconSchema},
     };
-    _iconSchemaDictionary.clear();
-    _iconTierOneDictionary.clear();
+    run_.iconSchemaDictionary.clear();
+    run_.iconTierOneDictionary.clear();
     for (const auto& [key, schema] : entries) {
-        _iconSchemaDictionary.emplace(std::string(key), schema);
+        run_.iconSchemaDictionary.emplace(std::string(key), schema);
         // A scheme without images has no first sprite (rather than reading past its end).
-        _iconTierOneDictionary.emplace(std::string(key),
-                                       schema->IconImages.empty() ? engine::Ref<engine::Sprite>() : schema->IconImages.front());
+        run_.iconTierOneDictionary.emplace(std::string(key), schema->IconImages.empty() ? engine::Ref<engine::Sprite>()
+                                                                                        : schema->IconImages.front());
     }
 }
 
@@ -176,8 +176,8 @@ std::string SpriteManager::GetItemIconSchemaKey(std::string_view name)
 const ShopItemIconSchema* SpriteManager::GetShopItemIconSchema(std::string_view keyName) const
 {
     const std::string key = GetItemIconSchemaKey(keyName);
-    const auto it = _iconSchemaDictionary.find(key);
-    if (it == _iconSchemaDictionary.end()) {
+    const auto it = run_.iconSchemaDictionary.find(key);
+    if (it == run_.iconSchemaDictionary.end()) {
         engine::Log::Error("ERROR --> KEY: '" + std::string(keyName) + "' IS NOT PRESENT IN DICTIONARY");
         return nullptr;
     }
@@ -186,8 +186,8 @@ const ShopItemIconSchema* SpriteManager::GetShopItemIconSchema(std::string_view 
 
 engine::Sprite* SpriteManager::GetIconTierOneSprite(std::string_view key) const
 {
-    const auto it = _iconTierOneDictionary.find(key);
-    if (it == _iconTierOneDictionary.end()) {
+    const auto it = run_.iconTierOneDictionary.find(key);
+    if (it == run_.iconTierOneDictionary.end()) {
         engine::Log::Error("ERROR --> KEY: '" + std::string(key) + "' IS NOT PRESENT IN DICTIONARY");
         return nullptr;
     }

@@ -62,16 +62,24 @@ public:
     static std::string_view ToString(SettingsRead result);
     SettingsRead LoadSettings(std::string_view json);
 
-    const ShopItemCategoryContainerSchema& BoosterSchema() const { return _boosterSchema; }
-    const ShopItemCategoryContainerSchema& PackSchema() const { return _packSchema; }
-    const ShopItemCategoryContainerSchema& TicketsSchema() const { return _ticketsSchema; }
-    const ShopItemCategoryContainerSchema& SpinsSchema() const { return _spinsSchema; }
-    const ShopItemIconSchema& BoosterInvulnerablityIconSchema() const { return _boosterInvulnerableIconSchema; }
-    const ShopItemIconSchema& BoosterDoubleScoreIconSchema() const { return _boosterDoubleScoreIconSchema; }
-    const ShopItemIconSchema& BoosterTimeSlowIconSchema() const { return _boosterTimeSlowIconSchema; }
-    const ShopItemIconSchema& SpinsIconSchema() const { return _spinsIconSchema; }
-    const ShopItemIconSchema& TicketsIconSchema() const { return _ticketsIconSchema; }
-    const ShopItemIconSchema& TrainingTicketsIconSchema() const { return _trainingTicketsIconSchema; }
+    // The schemes, as the settings file gives them.
+    struct Data {
+        ShopItemCategoryContainerSchema boosterSchema, packSchema, ticketsSchema, spinsSchema;
+        ShopItemIconSchema boosterInvulnerableIconSchema, boosterDoubleScoreIconSchema, boosterTimeSlowIconSchema,
+            spinsIconSchema, ticketsIconSchema, trainingTicketsIconSchema;
+    };
+    Data data;
+
+    const ShopItemCategoryContainerSchema& BoosterSchema() const { return data.boosterSchema; }
+    const ShopItemCategoryContainerSchema& PackSchema() const { return data.packSchema; }
+    const ShopItemCategoryContainerSchema& TicketsSchema() const { return data.ticketsSchema; }
+    const ShopItemCategoryContainerSchema& SpinsSchema() const { return data.spinsSchema; }
+    const ShopItemIconSchema& BoosterInvulnerablityIconSchema() const { return data.boosterInvulnerableIconSchema; }
+    const ShopItemIconSchema& BoosterDoubleScoreIconSchema() const { return data.boosterDoubleScoreIconSchema; }
+    const ShopItemIconSchema& BoosterTimeSlowIconSchema() const { return data.boosterTimeSlowIconSchema; }
+    const ShopItemIconSchema& SpinsIconSchema() const { return data.spinsIconSchema; }
+    const ShopItemIconSchema& TicketsIconSchema() const { return data.ticketsIconSchema; }
+    const ShopItemIconSchema& TrainingTicketsIconSchema() const { return data.trainingTicketsIconSchema; }
 
     // The scheme of the key that `keyName` names; null (logged) when it has none.
     const ShopItemIconSchema* GetShopItemIconSchema(std::string_view keyName) const;
@@ -87,10 +95,10 @@ public:
 private:
     void FillDictionaries();
 
-    ShopItemCategoryContainerSchema _boosterSchema, _packSchema, _ticketsSchema, _spinsSchema;
-    ShopItemIconSchema _boosterInvulnerableIconSchema, _boosterDoubleScoreIconSchema, _boosterTimeSlowIconSchema,
-        _spinsIconSchema, _ticketsIconSchema, _trainingTicketsIconSchema;
-    // They point at the copy's own schemes, filled when it wakes.
-    engine::Fresh<std::map<std::string, const ShopItemIconSchema*, std::less<>>> _iconSchemaDictionary;
-    engine::Fresh<std::map<std::string, engine::Ref<engine::Sprite>, std::less<>>> _iconTierOneDictionary;
+    // The look-ups point at the copy's own schemes, filled when it wakes.
+    struct Run {
+        std::map<std::string, const ShopItemIconSchema*, std::less<>> iconSchemaDictionary{};
+        std::map<std::string, engine::Ref<engine::Sprite>, std::less<>> iconTierOneDictionary{};
+    };
+    engine::Fresh<Run> run_;
 };

@@ -19,24 +19,24 @@ namespace MinigameCommons {
 
 void FPSCounter::Start()
 {
-    if (!_messageBoxCamera) return;
-    if (_sceneChanged) engine::SceneManager::ActiveSceneChanged().Remove(*_sceneChanged);
+    if (!data.messageBoxCamera) return;
+    if (run_.sceneChanged) engine::SceneManager::ActiveSceneChanged().Remove(*run_.sceneChanged);
     engine::Ref<FPSCounter> self(this);
-    _sceneChanged = engine::SceneManager::ActiveSceneChanged().Add([self](engine::Scene*, engine::Scene*) {
+    run_.sceneChanged = engine::SceneManager::ActiveSceneChanged().Add([self](engine::Scene*, engine::Scene*) {
         if (FPSCounter* counter = self.Get()) counter->StartCoroutine(counter->NarrowMessageBoxCamera());
     });
 }
 
 void FPSCounter::OnDestroy()
 {
-    if (_sceneChanged) engine::SceneManager::ActiveSceneChanged().Remove(*_sceneChanged);
-    _sceneChanged.reset();
+    if (run_.sceneChanged) engine::SceneManager::ActiveSceneChanged().Remove(*run_.sceneChanged);
+    run_.sceneChanged.reset();
 }
 
 engine::Routine FPSCounter::NarrowMessageBoxCamera()
 {
     co_await engine::WaitForSeconds(static_cast<float>(MessageBoxCameraDelaySeconds));
-    if (engine::Camera* camera = _messageBoxCamera.Get()) {
+    if (engine::Camera* camera = data.messageBoxCamera.Get()) {
         const int layer = engine::Layers::NameToLayer("MessageBox");
         if (layer >= 0) camera->SetCullingMask(1 << layer);
     }
@@ -44,33 +44,34 @@ engine::Routine FPSCounter::NarrowMessageBoxCamera()
 
 void FPSCounter::Update()
 {
-    if (frameRange <= 0) frameRange = 1;
-    if (fpsBuffer.size() != static_cast<std::size_t>(frameRange)) {
-        fpsBuffer.assign(static_cast<std::size_t>(frameRange), 0);
-        fpsBufferIndex = 0;
+    if (data.frameRange <= 0) data.frameRange = 1;
+    if (run_.fpsBuffer.size() != static_cast<std::size_t>(data.frameRange)) {
+        run_.fpsBuffer.assign(static_cast<std::size_t>(data.frameRange), 0);
+        run_.fpsBufferIndex = 0;
     }
     const float dt = engine::Time::UnscaledDeltaTime();
     // A frame of no measurable length has no rate: it adds no sample and no time.
     if (!(dt > 0.f)) return;
     const float rate = 1.f / dt;
-    fpsBuffer[static_cast<std::size_t>(fpsBufferIndex)] = rate >= static_cast<float>(INT_MAX) ? INT_MAX : static_cast<int>(rate);
-    if (++fpsBufferIndex >= frameRange) fpsBufferIndex = 0;
+    run_.fpsBuffer[static_cast<std::size_t>(run_.fpsBufferIndex)] =
+        rate >= static_cast<float>(INT_MAX) ? INT_MAX : static_cast<int>(rate);
+    if (++run_.fpsBufferIndex >= data.frameRange) run_.fpsBufferIndex = 0;
 
     long long sum = 0;
     int highest = INT_MIN, lowest = INT_MAX;
-    for (int v : fpsBuffer) {
+    for (int v : run_.fpsBuffer) {
         sum += v;
         highest = std::max(highest, v);
         lowest = std::min(lowest, v);
     }
-    _highestFPS = highest;
-    _lowestFPS = lowest;
-    _averageFPS = static_cast<int>(sum / frameRange);
+    run_.highestFPS = highest;
+    run_.lowestFPS = lowest;
+    run_.averageFPS = static_cast<int>(sum / data.frameRange);
 
-    currentUpdateElapsed += dt;
-    if (currentUpdateElapsed >= currentUpdateInterval) {
-        currentUpdateElapsed = 0.f;
-        _currentFPS = fpsBuffer[static_cast<std::size_t>(fpsBufferIndex)];
+    run_.currentUpdateElapsed += dt;
+    if (run_.currentUpdateElapsed >= data.currentUpdateInterval) {
+        run_.currentUpdateElapsed = 0.f;
+        run_.currentFPS = run_.fpsBuffer[static_cast<std::size_t>(run_.fpsBufferIndex)];
     }
 }
 
@@ -148,15 +149,15 @@ void DebugMenuController::Awake() { _instance = this; }
 
 void DebugMenuController::OnDebugButtonClicked()
 {
-    _isShowingDebugInfo = !_isShowingDebugInfo;
-    for (const engine::Ref<engine::Text>& text : {_platformInfoText, _arrowInfoText})
-        if (engine::Text* label = text.Get()) label->GetGameObject()->SetActive(_isShowingDebugInfo);
+    run_.isShowingDebugInfo = !run_.isShowingDebugInfo;
+    for (const engine::Ref<engine::Text>& text : {data.platformInfoText, data.arrowInfoText})
+        if (engine::Text* label = text.Get()) label->GetGameObject()->SetActive(run_.isShowingDebugInfo);
 }
 
 void DebugMenuController::UpdateDebugInfo(const std::string& platformName, const std::string& arrowName)
 {
-    if (engine::Text* label = _platformInfoText.Get()) label->SetText(platformName);
-    if (engine::Text* label = _arrowInfoText.Get()) label->SetText(arrowName);
+    if (engine::Text* label = data.platformInfoText.Get()) label->SetText(platformName);
+    if (engine::Text* label = data.arrowInfoText.Get()) label->SetText(arrowName);
 }
 
 } // namespace MinigameCommons

@@ -8,13 +8,16 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/core/Task.h"
 #include "engine/imgui/DevGui.h"
+#include "server/model/JsonValue.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace engine {
@@ -37,14 +40,24 @@ class FPSCounter : public engine::Component {
 public:
     static constexpr double MessageBoxCameraDelaySeconds = 1.5;
 
-    int frameRange = 60;
-    float currentUpdateInterval = 1.f;
-    engine::Ref<engine::Camera> _messageBoxCamera;
+    struct Data {
+        int frameRange = 60;
+        float currentUpdateInterval = 1.f;
+        engine::Ref<engine::Camera> messageBoxCamera;
 
-    int AverageFPS() const { return _averageFPS; }
-    int HighestFPS() const { return _highestFPS; }
-    int LowestFPS() const { return _lowestFPS; }
-    int CurrentFPS() const { return _currentFPS; }
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("frameRange", &Data::frameRange),
+                                   JsonMember("currentUpdateInterval", &Data::currentUpdateInterval));
+        }
+    };
+    Data data;
+
+    int AverageFPS() const { return run_.averageFPS; }
+    int HighestFPS() const { return run_.highestFPS; }
+    int LowestFPS() const { return run_.lowestFPS; }
+    int CurrentFPS() const { return run_.currentFPS; }
 
     void Start() override;
     void Update() override;
@@ -53,14 +66,17 @@ public:
 private:
     engine::Routine NarrowMessageBoxCamera();
 
-    int _averageFPS = 0;
-    int _highestFPS = 0;
-    int _lowestFPS = 0;
-    int _currentFPS = 0;
-    std::vector<int> fpsBuffer;
-    int fpsBufferIndex = 0;
-    float currentUpdateElapsed = 0.f;
-    std::optional<engine::Event<engine::Scene*, engine::Scene*>::Id> _sceneChanged;
+    struct Run {
+        int averageFPS{0};
+        int highestFPS{0};
+        int lowestFPS{0};
+        int currentFPS{0};
+        std::vector<int> fpsBuffer{};
+        int fpsBufferIndex{0};
+        float currentUpdateElapsed{0.f};
+        std::optional<engine::Event<engine::Scene*, engine::Scene*>::Id> sceneChanged{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 class DebugHelper : public engine::Component {
@@ -116,8 +132,11 @@ private:
 // The information panel of a developer screen: two texts shown and hidden by its button.
 class DebugMenuController : public engine::Component {
 public:
-    engine::Ref<engine::Text> _platformInfoText;
-    engine::Ref<engine::Text> _arrowInfoText;
+    struct Data {
+        engine::Ref<engine::Text> platformInfoText;
+        engine::Ref<engine::Text> arrowInfoText;
+    };
+    Data data;
 
     static DebugMenuController* Instance() { return _instance.Get(); }
 
@@ -125,11 +144,14 @@ public:
     // Flips the panel; both texts' objects are active exactly while it shows.
     void OnDebugButtonClicked();
     void UpdateDebugInfo(const std::string& platformName, const std::string& arrowName);
-    bool IsShowingDebugInfo() const { return _isShowingDebugInfo; }
+    bool IsShowingDebugInfo() const { return run_.isShowingDebugInfo; }
 
 private:
     static inline engine::Ref<DebugMenuController> _instance;
-    bool _isShowingDebugInfo = false;
+    struct Run {
+        bool isShowingDebugInfo{false};
+    };
+    engine::Fresh<Run> run_;
 };
 
 // Bound to a developer screen's claim button, which does nothing.

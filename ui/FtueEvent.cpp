@@ -68,20 +68,23 @@ void FtueEvent::Awake()
             if (!toggle || toggle->FtueEventsDisabled()) return;
             if (FtueEvent* step = self.Get()) step->OnDisplayCheck();
         })
-        .AddTo(_lifetime);
+        .AddTo(run_.lifetime);
 }
 
-void FtueEvent::OnDestroy() { _lifetime.Dispose(); }
+void FtueEvent::OnDestroy()
+{
+    run_.lifetime.Dispose();
+}
 
 void FtueEvent::OnDisplayCheck()
 {
-    if (!_opensOnSelfActive || FtueManager::IsFtueDisabledByUser()) return;
+    if (!data.opensOnSelfActive || FtueManager::IsFtueDisabledByUser()) return;
     engine::Ref<FtueEvent> self(this);
-    rx::Timer(_delayDisplayView)
+    rx::Timer(data.delayDisplayView)
         .Subscribe([self](std::int64_t) {
             if (FtueEvent* step = self.Get()) step->Display();
         })
-        .AddTo(_lifetime);
+        .AddTo(run_.lifetime);
 }
 
 void FtueEvent::OnHideFtue()
@@ -91,8 +94,8 @@ void FtueEvent::OnHideFtue()
 
 void FtueEvent::Display()
 {
-    if (FtueManager::IsFtueDisabledByUser() || _alreadyCreated) return;
-    _alreadyCreated = true;
+    if (FtueManager::IsFtueDisabledByUser() || run_.alreadyCreated) return;
+    run_.alreadyCreated = true;
     if (engine::GameObject* go = GetGameObject()) go->SetActive(true);
     // The step lives in its scene; the bus only passes it on, it never owns it.
     MainEventHandler::AddToEventStream(std::shared_ptr<IMainEvent>(std::shared_ptr<void>(), static_cast<IMainEvent*>(this)));
@@ -102,23 +105,23 @@ void FtueEvent::AdditionalCustomOpeningEvents()
 {
     if (onDisplayEvents.ListenerCount() == 0) return;
     engine::Ref<FtueEvent> self(this);
-    rx::Timer(_delayOnDisplayEvents)
+    rx::Timer(data.delayOnDisplayEvents)
         .Subscribe([self](std::int64_t) {
             if (FtueEvent* step = self.Get()) step->onDisplayEvents.Invoke();
         })
-        .AddTo(_lifetime);
+        .AddTo(run_.lifetime);
 }
 
 void FtueEvent::AddAnalyticsCallToSendOnActionClick()
 {
-    if (ftueAnalyticsEvent == FtueAnalyticsEvent::AnalyticsEvent::None) return;
+    if (data.ftueAnalyticsEvent == FtueAnalyticsEvent::AnalyticsEvent::None) return;
     // The value is read at the click: a step may change its event after waking.
     onViewClickAdditionalEvents.AddListener(this, &FtueEvent::PostAnalyticsEvent);
 }
 
 void FtueEvent::PostAnalyticsEvent()
 {
-    MainEventHandler::AddToEventStream(std::make_shared<FtueAnalyticsEvent>(ftueAnalyticsEvent));
+    MainEventHandler::AddToEventStream(std::make_shared<FtueAnalyticsEvent>(data.ftueAnalyticsEvent));
 }
 
 } // namespace Ftue

@@ -5,14 +5,17 @@
 // and the tutorial's bus messages (first-time analytics records, the switch's change).
 
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/rx/Disposable.h"
 #include "engine/ui/UIEvent.h"
 #include "frame/MessageEvent.h"
+#include "server/model/JsonValue.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace Ftue {
@@ -134,19 +137,40 @@ public:
 // checks it; the tutorial manager, which hears it on the bus, decides what shows.
 class FtueEvent : public engine::Component, public IMainEvent {
 public:
+    // A copy is a new step of its own, with the defaults, rather than a second showing of this
+    // one under the same key.
     static constexpr bool CopyStartsFresh = true;
+    FtueEvent() = default;
+    FtueEvent(const FtueEvent&) = delete;
+    FtueEvent& operator=(const FtueEvent&) = delete;
 
+    // The step's own events: whoever runs it hangs its reactions on them.
     engine::UIEvent<> onViewClickAdditionalEvents;
     engine::UIEvent<> onDisplayEvents;
-    std::string _optionalNotesForDevs;
-    std::string key;
-    bool _opensOnSelfActive = false;
-    float _delayDisplayView = 0.2f;
-    float delayClickActionButtonDelay = 1.f;
-    float _delayOnDisplayEvents = 0.f;
-    FtueAnalyticsEvent::AnalyticsEvent ftueAnalyticsEvent = FtueAnalyticsEvent::AnalyticsEvent::None;
 
-    bool AlreadyCreated() const { return _alreadyCreated; }
+    struct Data {
+        std::string optionalNotesForDevs;
+        std::string key;
+        bool opensOnSelfActive = false;
+        float delayDisplayView = 0.2f;
+        float delayClickActionButtonDelay = 1.f;
+        float delayOnDisplayEvents = 0.f;
+        FtueAnalyticsEvent::AnalyticsEvent ftueAnalyticsEvent = FtueAnalyticsEvent::AnalyticsEvent::None;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("optionalNotesForDevs", &Data::optionalNotesForDevs),
+                                   JsonMember("key", &Data::key),
+                                   JsonMember("opensOnSelfActive", &Data::opensOnSelfActive),
+                                   JsonMember("delayDisplayView", &Data::delayDisplayView),
+                                   JsonMember("delayClickActionButtonDelay", &Data::delayClickActionButtonDelay),
+                                   JsonMember("delayOnDisplayEvents", &Data::delayOnDisplayEvents));
+        }
+    };
+    Data data;
+
+    bool AlreadyCreated() const { return run_.alreadyCreated; }
 
     void Awake() override;
     void OnDestroy() override;
@@ -160,25 +184,38 @@ public:
 protected:
     void PostAnalyticsEvent();
 
-    bool _isInit = false;
-    bool _alreadyCreated = false;
-    // Timers and bus subscriptions die with the step's object.
-    rx::CompositeDisposable _lifetime;
+    struct Run {
+        bool isInit{false};
+        bool alreadyCreated{false};
+        // Timers and bus subscriptions die with the step's object.
+        rx::CompositeDisposable lifetime{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 // A tutorial dialog placed in a lobby part or a popup.
 class DialogFtueEvent : public FtueEvent {
 public:
-    std::string titleTextKey;
-    std::string buttonTextKey;
-    FtueGift optionalFtueGift;
-    // The call-to-action steps shown inside the dialog's popup.
-    std::vector<engine::Ref<FtueEvent>> callToActionData;
-    engine::Ref<FtueEvent> nextFtueEventOnClose;
+    struct Data {
+        std::string titleTextKey;
+        std::string buttonTextKey;
+        FtueGift optionalFtueGift;
+        // The call-to-action steps shown inside the dialog's popup.
+        std::vector<engine::Ref<FtueEvent>> callToActionData;
+        engine::Ref<FtueEvent> nextFtueEventOnClose;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("titleTextKey", &Data::titleTextKey),
+                                   JsonMember("buttonTextKey", &Data::buttonTextKey));
+        }
+    };
+    Data dialogData;
     engine::UIEvent<> clickEvent;
 
     FtueEvent* GetObject() { return this; }
-    FtueEvent* GetChainedObjectEvent() const { return nextFtueEventOnClose.Get(); }
+    FtueEvent* GetChainedObjectEvent() const { return dialogData.nextFtueEventOnClose.Get(); }
 };
 
 } // namespace Ftue

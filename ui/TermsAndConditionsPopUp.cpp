@@ -97,9 +97,9 @@ TermsAndConditionsPopUp* TermsAndConditionsPopUp::Create()
     animation->tweens = {{fade, 0.f, false}};
     animation->SetBeginStateImmediately();
 
-    popup->_showHideAnim = animation;
-    popup->_termsAndConditionsText = text;
-    popup->_fullTermsRoot = full->GetGameObject();
+    popup->data.showHideAnim = animation;
+    popup->data.termsAndConditionsText = text;
+    popup->data.fullTermsRoot = full->GetGameObject();
 
     engine::Ref<TermsAndConditionsPopUp> self(popup);
     accept->OnClick().AddListener([self] {
@@ -108,52 +108,52 @@ TermsAndConditionsPopUp* TermsAndConditionsPopUp::Create()
     read->OnClick().AddListener([self] {
         TermsAndConditionsPopUp* p = self.Get();
         if (!p) return;
-        if (engine::GameObject* terms = p->_fullTermsRoot.Get()) terms->SetActive(true);
+        if (engine::GameObject* terms = p->data.fullTermsRoot.Get()) terms->SetActive(true);
         p->OnFullTermsOpenClick();
     });
     close->OnClick().AddListener([self] {
         TermsAndConditionsPopUp* p = self.Get();
         if (!p) return;
-        if (engine::GameObject* terms = p->_fullTermsRoot.Get()) terms->SetActive(false);
+        if (engine::GameObject* terms = p->data.fullTermsRoot.Get()) terms->SetActive(false);
         p->OnFullTermsCloseClick();
     });
     // Gone once hidden: the popup is never shown again after an acceptance.
     animation->OnBeginStateSetEvent().Add([self] {
         TermsAndConditionsPopUp* p = self.Get();
-        if (p && p->_accepted) engine::Object::Destroy(p->GetGameObject());
+        if (p && p->run_.accepted) engine::Object::Destroy(p->GetGameObject());
     });
     return popup;
 }
 
 void TermsAndConditionsPopUp::SendEvent(std::string_view name)
 {
-    if (_analyticsAggregator)
-        _analyticsAggregator->GetEvent(name).AddParam("os", engine::Application::PlatformName()).Send();
+    if (run_.analyticsAggregator)
+        run_.analyticsAggregator->GetEvent(name).AddParam("os", engine::Application::PlatformName()).Send();
 }
 
 engine::Task<bool> TermsAndConditionsPopUp::Show(Analytics::AnalyticsAggregator* analyticsAggregator)
 {
-    if (engine::Text* label = _termsAndConditionsText.Get()) label->SetText(FormattedTermsText());
-    _analyticsAggregator = analyticsAggregator;
+    if (engine::Text* label = data.termsAndConditionsText.Get()) label->SetText(FormattedTermsText());
+    run_.analyticsAggregator = analyticsAggregator;
     GetGameObject()->SetActive(true);
-    if (MBTweenAnimation* animation = _showHideAnim.Get()) animation->SetEndState(0.f);
+    if (MBTweenAnimation* animation = data.showHideAnim.Get()) animation->SetEndState(0.f);
     SendEvent("terms_appear");
     // A second showing while the first waits keeps the one acceptance, so no waiter is left behind.
-    return _taskCompletionSource.Task();
+    return run_.taskCompletionSource.Task();
 }
 
 void TermsAndConditionsPopUp::AcceptTermsAndConditions()
 {
-    if (_accepted) return;
-    _accepted = true;
+    if (run_.accepted) return;
+    run_.accepted = true;
     engine::PlayerPrefs::SetInt(AcceptedPreferenceKey, 1);
     engine::PlayerPrefs::Save();
     SendEvent("terms_accept");
-    if (MBTweenAnimation* animation = _showHideAnim.Get())
+    if (MBTweenAnimation* animation = data.showHideAnim.Get())
         animation->SetBeginState(0.f);
     else
         engine::Object::Destroy(GetGameObject());
-    _taskCompletionSource.TrySetResult(true);
+    run_.taskCompletionSource.TrySetResult(true);
 }
 
 void TermsAndConditionsPopUp::OnFullTermsOpenClick() { SendEvent("terms_read_start"); }
@@ -164,7 +164,7 @@ void TermsAndConditionsPopUp::OnDestroy()
 {
     // Destroyed unaccepted (the engine ends): nobody may wait for good. The waiter reads a
     // cancelled task, never an acceptance.
-    if (!_accepted) _taskCompletionSource.TrySetCanceled();
+    if (!run_.accepted) run_.taskCompletionSource.TrySetCanceled();
 }
 
 } // namespace MinigameCommons

@@ -6,6 +6,7 @@
 // "AcceptButton", and whose "FullTerms" panel holds "Text" and "CloseButton".
 
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/core/Task.h"
 
@@ -34,11 +35,14 @@ public:
     // Above the splash screen, below the message boxes.
     static constexpr int SortingOrder = 960;
 
-    // Begin state hidden, end state shown.
-    engine::Ref<MBTweenAnimation> _showHideAnim;
-    engine::Ref<engine::Text> _termsAndConditionsText;
-    // The full terms, opened and closed by the popup's own buttons.
-    engine::Ref<engine::GameObject> _fullTermsRoot;
+    struct Data {
+        // Begin state hidden, end state shown.
+        engine::Ref<MBTweenAnimation> showHideAnim;
+        engine::Ref<engine::Text> termsAndConditionsText;
+        // The full terms, opened and closed by the popup's own buttons.
+        engine::Ref<engine::GameObject> fullTermsRoot;
+    };
+    Data data;
 
     // A new popup on an object of its own, kept across scene loads until it is accepted.
     static TermsAndConditionsPopUp* Create();
@@ -48,7 +52,7 @@ public:
     void AcceptTermsAndConditions();
     void OnFullTermsOpenClick();
     void OnFullTermsCloseClick();
-    bool IsAccepted() const { return _accepted; }
+    bool IsAccepted() const { return run_.accepted; }
 
     // The full terms text: the term "TermsAndConditions_FullTermsText_V2" with the company's
     // name, the term "TermsAndConditions_Android_Company", as {0}.
@@ -60,9 +64,12 @@ protected:
 private:
     void SendEvent(std::string_view name);
 
-    Analytics::AnalyticsAggregator* _analyticsAggregator = nullptr;
-    engine::TaskCompletionSource<bool> _taskCompletionSource;
-    bool _accepted = false;
+    struct Run {
+        Analytics::AnalyticsAggregator* analyticsAggregator{nullptr};
+        engine::TaskCompletionSource<bool> taskCompletionSource{};
+        bool accepted{false};
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace MinigameCommons

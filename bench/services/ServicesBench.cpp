@@ -46,7 +46,7 @@ BENCHMARK(BM_SoundRegistry_FindClip_Cached);
 void BM_SoundRegistry_FindClip_FirstScan(benchmark::State& state)
 {
     SoundRegistry* registry = Registry();
-    const std::string last = registry->serializedEntries.back().dFullPath;
+    const std::string last = registry->data.serializedEntries.back().dFullPath;
     for (auto _ : state) {
         registry->ClearCache();
         auto clip = registry->FindClip(last);

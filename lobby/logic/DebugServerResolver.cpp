@@ -13,15 +13,15 @@ namespace Lobby::Logic {
 
 engine::Task<std::string> DebugServerResolver::GetServerPrefix()
 {
-    _prefixTCS.emplace();
-    engine::Task<std::string> answer = _prefixTCS->Task();
-    _toggles.clear();
-    if (engine::ToggleGroup* group = _toggleGroup.Get()) {
+    run_.prefixTCS.emplace();
+    engine::Task<std::string> answer = run_.prefixTCS->Task();
+    run_.toggles.clear();
+    if (engine::ToggleGroup* group = data.toggleGroup.Get()) {
         engine::Ref<DebugServerResolver> self(this);
         const std::vector<engine::Toggle*> toggles =
             group->GetGameObject()->GetComponentsInChildren<engine::Toggle>(true);
         for (std::size_t i = 0; i < toggles.size(); ++i) {
-            _toggles.emplace_back(toggles[i]);
+            run_.toggles.emplace_back(toggles[i]);
             toggles[i]->OnValueChanged().AddListener([self, i](bool on) {
                 if (DebugServerResolver* resolver = self.Get()) resolver->OnToggleChanged(i, on);
             });
@@ -39,24 +39,25 @@ engine::Task<std::string> DebugServerResolver::GetServerPrefix()
 
 void DebugServerResolver::OnToggleChanged(std::size_t index, bool on)
 {
-    if (!on || index >= _toggles.size()) return;
-    engine::Toggle* toggle = _toggles[index].Get();
+    if (!on || index >= run_.toggles.size()) return;
+    engine::Toggle* toggle = run_.toggles[index].Get();
     if (!toggle) return;
-    if (engine::Text* label = toggle->GetComponentInChildren<engine::Text>(true)) _selectedPrefix = label->GetText();
+    if (engine::Text* label = toggle->GetComponentInChildren<engine::Text>(true))
+        run_.selectedPrefix = label->GetText();
     engine::PlayerPrefs::SetInt(DebugServerIndexKey, static_cast<int>(index));
 }
 
 void DebugServerResolver::OnSubmit()
 {
-    engine::InputField* key = _accessKeyField.Get();
-    engine::InputField* id = _playerIdField.Get();
+    engine::InputField* key = data.accessKeyField.Get();
+    engine::InputField* id = data.playerIdField.Get();
     if (key && id && !key->GetText().empty() && !id->GetText().empty())
         NetworkConnectionFactory::SetUser(id->GetText(), key->GetText(),
                                           std::string(NetworkConnectionFactory::ForceAttempt));
-    if (!_selectedPrefix.empty() && _prefixTCS) {
-        auto pending = std::move(*_prefixTCS);
-        _prefixTCS.reset();
-        pending.TrySetResult(_selectedPrefix);
+    if (!run_.selectedPrefix.empty() && run_.prefixTCS) {
+        auto pending = std::move(*run_.prefixTCS);
+        run_.prefixTCS.reset();
+        pending.TrySetResult(run_.selectedPrefix);
     }
 }
 

@@ -5,6 +5,7 @@
 // preference and credential. Development tooling only: the production road uses "prod".
 
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/core/Task.h"
 
@@ -26,23 +27,29 @@ public:
     static constexpr std::string_view DebugServerIndexKey = "DebugServerIndex";
     static constexpr int DefaultServerIndex = 1;
 
-    engine::Ref<engine::ToggleGroup> _toggleGroup;
-    engine::Ref<engine::InputField> _accessKeyField;
-    engine::Ref<engine::InputField> _playerIdField;
+    struct Data {
+        engine::Ref<engine::ToggleGroup> toggleGroup;
+        engine::Ref<engine::InputField> accessKeyField;
+        engine::Ref<engine::InputField> playerIdField;
+    };
+    Data data;
 
     // Switches on the stored toggle and answers the selected prefix once submitted.
     engine::Task<std::string> GetServerPrefix();
     void OnSubmit();
     void OnReset();
 
-    const std::string& SelectedPrefix() const { return _selectedPrefix; }
+    const std::string& SelectedPrefix() const { return run_.selectedPrefix; }
 
 private:
     void OnToggleChanged(std::size_t index, bool on);
 
-    std::vector<engine::Ref<engine::Toggle>> _toggles;
-    std::string _selectedPrefix;
-    std::optional<engine::TaskCompletionSource<std::string>> _prefixTCS;
+    struct Run {
+        std::vector<engine::Ref<engine::Toggle>> toggles{};
+        std::string selectedPrefix{};
+        std::optional<engine::TaskCompletionSource<std::string>> prefixTCS{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace Lobby::Logic

@@ -35,23 +35,23 @@ glm::vec2 CentreOffset(const engine::RectTransform& rect)
 void CallToActionFtueEvent::Awake()
 {
     Ftue::FtueEvent::Awake();
-    _isInit = true;
+    run_.isInit = true;
     OnDisplayCheck();
 }
 
 void CallToActionMinigameButtonInteractableFtueEvent::OnDisplayCheck()
 {
-    if (!startMinigameButton || !_opensOnSelfActive) return;
+    if (!minigameButtonData.startMinigameButton || !data.opensOnSelfActive) return;
     engine::Ref<CallToActionMinigameButtonInteractableFtueEvent> self(this);
-    rx::Timer(_delayDisplayView)
+    rx::Timer(data.delayDisplayView)
         .Subscribe([self](std::int64_t) {
             CallToActionMinigameButtonInteractableFtueEvent* step = self.Get();
             if (!step) return;
             // The schedule may have moved while the delay ran.
-            const Shell::StartMinigameButton* button = step->startMinigameButton.Get();
+            const Shell::StartMinigameButton* button = step->minigameButtonData.startMinigameButton.Get();
             if (button && (button->Index() == 0 || button->Index() == 1)) step->Display();
         })
-        .AddTo(_lifetime);
+        .AddTo(run_.lifetime);
 }
 
 void CallToActionBaseView::Awake()
@@ -88,7 +88,7 @@ void CallToActionBaseView::BasePopulateView(engine::RectTransform* trans, CallTo
     container->SetParent(trans, true);
     container->SetAsLastSibling();
     container->SetLocalScale(glm::vec3(1.f));
-    if (step->forcePositionMatch) {
+    if (step->pointerData.forcePositionMatch) {
         container->SetAnchoredPosition(trans->AnchoredPosition());
         container->SetLocalPosition(glm::vec3(0.f));
     } else {
@@ -97,7 +97,7 @@ void CallToActionBaseView::BasePopulateView(engine::RectTransform* trans, CallTo
     }
     // The pointer lives and hides with its step.
     container->SetParent(step->GetTransform(), true);
-    AutoRotate(step->pointerDirection);
+    AutoRotate(step->pointerData.pointerDirection);
 }
 
 void CallToActionBaseView::AutoRotate(CallToActionFtueEvent::PointerDirection direction)
@@ -133,7 +133,7 @@ void CallToActionHighlightOnlyView::PopulateView(CallToActionFtueEvent* data)
         return;
     }
     step->AdditionalCustomOpeningEvents();
-    BasePopulateView(step->highlightedItem.Get(), step);
+    BasePopulateView(step->pointerData.highlightedItem.Get(), step);
 }
 
 void CallToActionInteractableView::PopulateView(CallToActionFtueEvent* data)
@@ -149,22 +149,22 @@ void CallToActionInteractableView::PopulateView(CallToActionFtueEvent* data)
 void CallToActionInteractableView::BaseInteractableSetup(CallToActionInteractableFtueEvent* data)
 {
     data->AdditionalCustomOpeningEvents();
-    engine::Button* real = data->ctaButton.Get();
-    engine::RectTransform* target = data->highlightedItem.Get();
+    engine::Button* real = data->interactableData.ctaButton.Get();
+    engine::RectTransform* target = data->pointerData.highlightedItem.Get();
     if (!target && real) target = dynamic_cast<engine::RectTransform*>(real->GetTransform());
     BasePopulateView(target, data);
 
-    engine::Button* own = _ctaButton.Get();
+    engine::Button* own = interactableData.ctaButton.Get();
     if (!own) return;
     auto* ownRect = dynamic_cast<engine::RectTransform*>(own->GetTransform());
-    engine::RectTransform* reference = data->highlightedItem.Get();
+    engine::RectTransform* reference = data->pointerData.highlightedItem.Get();
     if (!reference && real && real->TargetGraphic())
         reference = dynamic_cast<engine::RectTransform*>(real->TargetGraphic()->GetTransform());
     if (ownRect && reference) {
         ownRect->SetRotation(reference->Rotation());
         ownRect->SetLocalScale(reference->LocalScale());
         ownRect->SetSizeDelta(reference->SizeDelta());
-        if (data->forceChildPositionMatch) {
+        if (data->pointerData.forceChildPositionMatch) {
             ownRect->SetParent(reference, true);
             ownRect->SetAnchoredPosition(reference->AnchoredPosition());
             ownRect->SetAnchors(reference->AnchorMin(), reference->AnchorMax());
@@ -184,8 +184,9 @@ void CallToActionInteractableView::AddInteractionListener(engine::Button* button
         CallToActionInteractableView* view = self.Get();
         CallToActionInteractableFtueEvent* s = step.Get();
         if (!view || !s) return;
-        if (Ftue::FtueEvent* next = s->nextFtueEventOnClose.Get())
-            view->OnInteractedClick(s->ctaButton.Get(), next, &s->onViewClickAdditionalEvents, s->key);
+        if (Ftue::FtueEvent* next = s->interactableData.nextFtueEventOnClose.Get())
+            view->OnInteractedClick(s->interactableData.ctaButton.Get(), next, &s->onViewClickAdditionalEvents,
+                                    s->data.key);
         else
             view->OnInteractedNoChain(s);
     });
@@ -209,7 +210,7 @@ void CallToActionInteractableView::OnInteractedClick(engine::Button* highlighted
 void CallToActionInteractableView::OnInteractedNoChain(Ftue::FtueEvent* ftueEvent)
 {
     if (!ftueEvent) return;
-    Ftue::FtueManager::SaveFtueData(ftueEvent->key, false);
+    Ftue::FtueManager::SaveFtueData(ftueEvent->data.key, false);
     ftueEvent->onViewClickAdditionalEvents.Invoke();
     Dispose();
 }
@@ -247,7 +248,7 @@ void CallToActionInteractableView::OnChainToCTAEvent(engine::Button* highlighted
 
 void CallToActionInteractableView::Dispose()
 {
-    if (engine::Button* own = _ctaButton.Get()) own->OnClick().RemoveAllListeners();
+    if (engine::Button* own = interactableData.ctaButton.Get()) own->OnClick().RemoveAllListeners();
     CallToActionBaseView::Dispose();
 }
 
@@ -269,8 +270,8 @@ void CallToActionMinigameButtonInteractableView::OverlayButtonSetup(CallToAction
         engine::Log::Error(MinigameDataMismatch);
         return;
     }
-    engine::Button* overlay = _overlayCtaButton.Get();
-    Shell::StartMinigameButton* start = data->startMinigameButton.Get();
+    engine::Button* overlay = minigameButtonData.overlayCtaButton.Get();
+    Shell::StartMinigameButton* start = data->minigameButtonData.startMinigameButton.Get();
     if (!overlay || !start) return;
     auto* overlayRect = dynamic_cast<engine::RectTransform*>(overlay->GetTransform());
     auto* startRect = dynamic_cast<engine::RectTransform*>(start->GetTransform());
@@ -284,35 +285,35 @@ void CallToActionMinigameButtonInteractableView::OverlayButtonSetup(CallToAction
 
 void CallToActionMinigameButtonInteractableView::Dispose()
 {
-    if (engine::Button* overlay = _overlayCtaButton.Get()) overlay->OnClick().RemoveAllListeners();
+    if (engine::Button* overlay = minigameButtonData.overlayCtaButton.Get()) overlay->OnClick().RemoveAllListeners();
     CallToActionInteractableView::Dispose();
 }
 
 void ChallengeTabFtueEventContainer::InitChallengeTabFtueInfo(const std::string& challengeType)
 {
     using Event = Ftue::FtueAnalyticsEvent::AnalyticsEvent;
-    Ftue::DialogFtueEvent* dialog = _challengeTabDialogEvent.Get();
+    Ftue::DialogFtueEvent* dialog = data.challengeTabDialogEvent.Get();
     if (challengeType == "daily") {
-        if (dialog) dialog->ftueAnalyticsEvent = Event::First24HTabOpen;
+        if (dialog) dialog->data.ftueAnalyticsEvent = Event::First24HTabOpen;
         return;
     }
     std::string_view base;
     if (challengeType == "weekly") {
         base = WeeklyKey;
-        if (dialog) dialog->ftueAnalyticsEvent = Event::First7DTabOpen;
+        if (dialog) dialog->data.ftueAnalyticsEvent = Event::First7DTabOpen;
     } else if (challengeType == "monthly") {
         base = MonthlyKey;
-        if (dialog) dialog->ftueAnalyticsEvent = Event::First28DTabOpen;
+        if (dialog) dialog->data.ftueAnalyticsEvent = Event::First28DTabOpen;
     } else {
         return;
     }
-    if (CallToActionInteractableFtueEvent* pointer = _challengeTabCtaEvent.Get()) {
-        pointer->key = std::string(base) + "_CTA";
+    if (CallToActionInteractableFtueEvent* pointer = data.challengeTabCtaEvent.Get()) {
+        pointer->data.key = std::string(base) + "_CTA";
         pointer->Display();
     }
-    if ((dialog = _challengeTabDialogEvent.Get())) {
-        dialog->key = std::string(base);
-        dialog->titleTextKey = std::string(base) + "_Title";
+    if ((dialog = data.challengeTabDialogEvent.Get())) {
+        dialog->data.key = std::string(base);
+        dialog->dialogData.titleTextKey = std::string(base) + "_Title";
     }
 }
 

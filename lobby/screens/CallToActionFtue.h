@@ -36,13 +36,23 @@ class CallToActionFtueEvent : public Ftue::FtueEvent {
 public:
     enum class PointerDirection : std::int32_t { Up = 0, Down = 1 };
 
-    engine::Ref<engine::RectTransform> highlightedItem;
-    PointerDirection pointerDirection = PointerDirection::Up;
-    // For items whose alignment does not match the pointer's.
-    bool forcePositionMatch = false;
-    bool forceChildPositionMatch = false;
+    struct Data {
+        engine::Ref<engine::RectTransform> highlightedItem;
+        PointerDirection pointerDirection = PointerDirection::Up;
+        // For items whose alignment does not match the pointer's.
+        bool forcePositionMatch = false;
+        bool forceChildPositionMatch = false;
 
-    bool IsInit() const { return _isInit; }
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("forcePositionMatch", &Data::forcePositionMatch),
+                                   JsonMember("forceChildPositionMatch", &Data::forceChildPositionMatch));
+        }
+    };
+    Data pointerData;
+
+    bool IsInit() const { return run_.isInit; }
     // A pointer needs no host: it checks itself as soon as it wakes.
     void Awake() override;
 };
@@ -52,17 +62,23 @@ class CallToActionHighlightOnlyFtueEvent : public CallToActionFtueEvent {};
 
 class CallToActionInteractableFtueEvent : public CallToActionFtueEvent {
 public:
-    // The real control under the pointer.
-    engine::Ref<engine::Button> ctaButton;
-    engine::Ref<Ftue::FtueEvent> nextFtueEventOnClose;
+    struct Data {
+        // The real control under the pointer.
+        engine::Ref<engine::Button> ctaButton;
+        engine::Ref<Ftue::FtueEvent> nextFtueEventOnClose;
+    };
+    Data interactableData;
 
     Ftue::FtueEvent* GetObject() { return this; }
-    Ftue::FtueEvent* GetChainedObjectEvent() const { return nextFtueEventOnClose.Get(); }
+    Ftue::FtueEvent* GetChainedObjectEvent() const { return interactableData.nextFtueEventOnClose.Get(); }
 };
 
 class CallToActionMinigameButtonInteractableFtueEvent : public CallToActionInteractableFtueEvent {
 public:
-    engine::Ref<Shell::StartMinigameButton> startMinigameButton;
+    struct Data {
+        engine::Ref<Shell::StartMinigameButton> startMinigameButton;
+    };
+    Data minigameButtonData;
 
     // Shown only over today's or tomorrow's game (the button's index 0 or 1 when the delay ends).
     void OnDisplayCheck() override;
@@ -126,8 +142,11 @@ public:
     static constexpr std::string_view NullChain = "CallToActionInteractable has null Onclick and/or ftueevent";
     static constexpr std::string_view InvalidType = "INVALID TYPE";
 
-    // The view's own click-catching button, laid over the real one.
-    engine::Ref<engine::Button> _ctaButton;
+    struct Data {
+        // The view's own click-catching button, laid over the real one.
+        engine::Ref<engine::Button> ctaButton;
+    };
+    Data interactableData;
 
     CallToActionInteractableView() = default;
     CallToActionInteractableView(const CallToActionInteractableView& other) = default;
@@ -153,8 +172,11 @@ public:
     static constexpr std::string_view MinigameDataMismatch =
         "CALL TO ACTION MINIGAME INTERACTABLE VIEW: DATA TYPE DOES NOT MATCH! RETURNING!";
 
-    // A second click-catcher laid over the start button itself.
-    engine::Ref<engine::Button> _overlayCtaButton;
+    struct Data {
+        // A second click-catcher laid over the start button itself.
+        engine::Ref<engine::Button> overlayCtaButton;
+    };
+    Data minigameButtonData;
 
     CallToActionMinigameButtonInteractableView() = default;
     CallToActionMinigameButtonInteractableView(const CallToActionMinigameButtonInteractableView& other) = default;
@@ -170,8 +192,11 @@ public:
     static constexpr std::string_view WeeklyKey = "FTUE_Weekly_Challenge";
     static constexpr std::string_view MonthlyKey = "FTUE_Monthly_Challenge";
 
-    engine::Ref<CallToActionInteractableFtueEvent> _challengeTabCtaEvent;
-    engine::Ref<Ftue::DialogFtueEvent> _challengeTabDialogEvent;
+    struct Data {
+        engine::Ref<CallToActionInteractableFtueEvent> challengeTabCtaEvent;
+        engine::Ref<Ftue::DialogFtueEvent> challengeTabDialogEvent;
+    };
+    Data data;
 
     // `challengeType` in lower case ("daily", "weekly", "monthly").
     void InitChallengeTabFtueInfo(const std::string& challengeType);

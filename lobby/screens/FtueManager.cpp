@@ -93,7 +93,7 @@ bool FtueManager::IsFtueDisplayable(std::string_view key)
 
 void FtueManager::HandleFtueMessageEvent(Ftue::FtueEvent* event1)
 {
-    if (!event1 || event1->key.empty() || !IsFtueDisplayable(event1->key)) return;
+    if (!event1 || event1->data.key.empty() || !IsFtueDisplayable(event1->data.key)) return;
     try {
         ShowStep(event1);
     } catch (...) {

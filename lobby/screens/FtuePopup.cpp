@@ -76,7 +76,7 @@ void FtuePopup::PopulateView(Ftue::DialogFtueEvent* data)
     ftueRun_.turnedOffTipsButtonClicked = false;
     ftueRun_.isOpened = true;
     PostSelf();
-    Ftue::FtueManager::SaveFtueData(data->key, false);
+    Ftue::FtueManager::SaveFtueData(data->data.key, false);
     data->AdditionalCustomOpeningEvents();
 
     engine::Ref<FtuePopup> self(this);
@@ -99,10 +99,10 @@ void FtuePopup::PopulateView(Ftue::DialogFtueEvent* data)
     }
 
     const CallToActionHighlightOnlyView* highlight = ftueData.callToActionHighlightTemplate.Get();
-    if (highlight && !data->callToActionData.empty()) {
-        for (const engine::Ref<Ftue::FtueEvent>& entry : data->callToActionData) {
+    if (highlight && !data->dialogData.callToActionData.empty()) {
+        for (const engine::Ref<Ftue::FtueEvent>& entry : data->dialogData.callToActionData) {
             auto* pointer = dynamic_cast<CallToActionFtueEvent*>(entry.Get());
-            if (!pointer || !pointer->highlightedItem) continue;
+            if (!pointer || !pointer->pointerData.highlightedItem) continue;
             CallToActionHighlightOnlyView* view =
                 engine::Object::Instantiate(highlight, ftueData.callToActionParentContainer.Get(), false);
             if (!view) continue;
@@ -111,16 +111,17 @@ void FtuePopup::PopulateView(Ftue::DialogFtueEvent* data)
         }
     }
 
-    if (!data->buttonTextKey.empty())
+    if (!data->dialogData.buttonTextKey.empty())
         if (engine::Text* caption = ftueData.actionButtonText.Get())
-            caption->SetText(TextProvider::Translate(data->buttonTextKey));
-    if (!data->titleTextKey.empty())
-        if (engine::Text* title = ftueData.titleText.Get()) title->SetText(TextProvider::Translate(data->titleTextKey));
-    if (!data->key.empty())
-        if (engine::Text* text = ftueData.dialogText.Get()) text->SetText(TextProvider::Translate(data->key));
+            caption->SetText(TextProvider::Translate(data->dialogData.buttonTextKey));
+    if (!data->dialogData.titleTextKey.empty())
+        if (engine::Text* title = ftueData.titleText.Get())
+            title->SetText(TextProvider::Translate(data->dialogData.titleTextKey));
+    if (!data->data.key.empty())
+        if (engine::Text* text = ftueData.dialogText.Get()) text->SetText(TextProvider::Translate(data->data.key));
 
     ShowPopup();
-    SendFTUEReward(data->optionalFtueGift).Forget();
+    SendFTUEReward(data->dialogData.optionalFtueGift).Forget();
 }
 
 void FtuePopup::ShowPopup()
@@ -268,9 +269,9 @@ engine::Task<void> FtuePopup::OnActionButton(engine::Ref<Ftue::DialogFtueEvent> 
         co_return;
     }
     if (step->onViewClickAdditionalEvents.ListenerCount() > 0)
-        RunLater(&step->onViewClickAdditionalEvents, step->delayClickActionButtonDelay, data);
-    if (step->clickEvent.ListenerCount() > 0) RunLater(&step->clickEvent, step->delayClickActionButtonDelay, data);
-    Ftue::FtueEvent* next = step->nextFtueEventOnClose.Get();
+        RunLater(&step->onViewClickAdditionalEvents, step->data.delayClickActionButtonDelay, data);
+    if (step->clickEvent.ListenerCount() > 0) RunLater(&step->clickEvent, step->data.delayClickActionButtonDelay, data);
+    Ftue::FtueEvent* next = step->dialogData.nextFtueEventOnClose.Get();
     // Closed before the next step is posted, so a dialog that follows a dialog opens in this
     // popup rather than being closed with it.
     HidePopup();

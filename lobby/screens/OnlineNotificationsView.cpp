@@ -45,39 +45,39 @@ AddFriendsOnlineNotification::AddFriendsOnlineNotification()
 void OnlineNotificationsView::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                                    rx::CompositeDisposable* /*lifetime*/)
 {
-    _mainUiView = container->GetService<Lobby::Shell::MainUIView>();
+    run_.mainUiView = container->GetService<Lobby::Shell::MainUIView>();
     if (auto* challenges = container->GetService<Lobby::Logic::ChallengesController>()) {
-        _dailyChallengeController = challenges->GetChallengeController(std::string_view("daily"));
-        _weeklyChallengeController = challenges->GetChallengeController(std::string_view("weekly"));
+        run_.dailyChallengeController = challenges->GetChallengeController(std::string_view("daily"));
+        run_.weeklyChallengeController = challenges->GetChallengeController(std::string_view("weekly"));
     }
-    _scheduledGamesController = container->GetService<Lobby::Logic::ScheduledGamesController>();
-    _userController = container->GetService<Lobby::Logic::UserController>();
-    _serverTimeController = container->GetService<Lobby::Server::ServerTimeController>();
-    if (engine::Button* banner = _messageButton.Get())
-        _clickListener = banner->OnClick().AddListener(this, &OnlineNotificationsView::OnMessageClick);
-    if (MBTweenAnimationAbstract* animation = _showHideAnim.Get()) animation->SetBeginStateImmediately();
+    run_.scheduledGamesController = container->GetService<Lobby::Logic::ScheduledGamesController>();
+    run_.userController = container->GetService<Lobby::Logic::UserController>();
+    run_.serverTimeController = container->GetService<Lobby::Server::ServerTimeController>();
+    if (engine::Button* banner = data.messageButton.Get())
+        run_.clickListener = banner->OnClick().AddListener(this, &OnlineNotificationsView::OnMessageClick);
+    if (MBTweenAnimationAbstract* animation = data.showHideAnim.Get()) animation->SetBeginStateImmediately();
     ShowMaskotImage(-1);
     StartCoroutine(MainRoutine());
 }
 
 void OnlineNotificationsView::Dispose()
 {
-    if (engine::Button* banner = _messageButton.Get()) banner->OnClick().RemoveListener(_clickListener);
-    _clickListener = 0;
+    if (engine::Button* banner = data.messageButton.Get()) banner->OnClick().RemoveListener(run_.clickListener);
+    run_.clickListener = 0;
 }
 
 void OnlineNotificationsView::ShowMaskotImage(int index)
 {
-    for (std::size_t i = 0; i < characterImages.size(); ++i)
-        if (engine::GameObject* image = characterImages[i].Get()) image->SetActive(static_cast<int>(i) == index);
+    for (std::size_t i = 0; i < data.characterImages.size(); ++i)
+        if (engine::GameObject* image = data.characterImages[i].Get()) image->SetActive(static_cast<int>(i) == index);
 }
 
 std::string OnlineNotificationsView::PreProcessMessageType(const std::string& messageType) const
 {
     if (messageType.find(CurrentMinigamePlaceholder) == std::string::npos) return messageType;
     std::string name;
-    if (_scheduledGamesController && !_scheduledGamesController->ScheduledGames().IsEmpty())
-        if (const auto& game = _scheduledGamesController->ScheduledGames()[0])
+    if (run_.scheduledGamesController && !run_.scheduledGamesController->ScheduledGames().IsEmpty())
+        if (const auto& game = run_.scheduledGamesController->ScheduledGames()[0])
             name = game->Minigame.Name().Value().value_or("");
     std::string key = messageType;
     ReplaceAll(key, CurrentMinigamePlaceholder, name);
@@ -94,16 +94,16 @@ std::string OnlineNotificationsView::GetMessageText(const Notification* notifica
 
 bool OnlineNotificationsView::IsShopActive() const
 {
-    const Lobby::Shell::MainUIViewPart* part = _mainUiView ? _mainUiView->GetActivePart() : nullptr;
+    const Lobby::Shell::MainUIViewPart* part = run_.mainUiView ? run_.mainUiView->GetActivePart() : nullptr;
     return part && part->PartType() == Lobby::Shell::PartTypes::Shop;
 }
 
 bool OnlineNotificationsView::IsEndingWithPlayerAtTop(const Lobby::Logic::ChallengeController* challenge, int hours,
                                                       int place) const
 {
-    if (!challenge || !_serverTimeController) return false;
+    if (!challenge || !run_.serverTimeController) return false;
     // The period's end against the server's clock: both are server time.
-    const auto left = challenge->EndTime().Value() - _serverTimeController->Now();
+    const auto left = challenge->EndTime().Value() - run_.serverTimeController->Now();
     if (left <= std::chrono::microseconds::zero() || left > std::chrono::hours(hours)) return false;
     const auto& record = challenge->CurrentUserRecord().Value();
     return record && record->Position <= place;
@@ -111,18 +111,20 @@ bool OnlineNotificationsView::IsEndingWithPlayerAtTop(const Lobby::Logic::Challe
 
 bool OnlineNotificationsView::IsInviteReminderDue() const
 {
-    if (!_userController) return false;
-    const std::optional<Lobby::Model::Generated::DateTime> created = _userController->User.InsertedAt().Value();
+    if (!run_.userController) return false;
+    const std::optional<Lobby::Model::Generated::DateTime> created = run_.userController->User.InsertedAt().Value();
     if (!created) return false;
     const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
         std::chrono::system_clock::now().time_since_epoch());
     const auto age = std::chrono::microseconds(now.count() - created->UnixMicroseconds());
-    return age >= std::chrono::hours(24 * InviteReminderAccountDays) && _userController->User.Friendships().IsEmpty();
+    return age >= std::chrono::hours(24 * InviteReminderAccountDays) &&
+           run_.userController->User.Friendships().IsEmpty();
 }
 
 OnlineNotificationsView::NotificationPointer OnlineNotificationsView::ChooseMessage()
 {
-    for (Lobby::Logic::ChallengeController* challenge : {_dailyChallengeController, _weeklyChallengeController}) {
+    for (Lobby::Logic::ChallengeController* challenge :
+         {run_.dailyChallengeController, run_.weeklyChallengeController}) {
         if (!challenge || !challenge->LastOnlineNotification()) continue;
         NotificationPointer taken = challenge->LastOnlineNotification();
         challenge->ResetOnlineNotification();
@@ -134,19 +136,21 @@ OnlineNotificationsView::NotificationPointer OnlineNotificationsView::ChooseMess
         if (const auto& type = challenge.Challenge()) record->ChallengeType = type->Type().Value().value_or("");
         return NotificationPointer(std::move(record));
     };
-    if (IsEndingWithPlayerAtTop(_dailyChallengeController, DAILY_HOURS_LEFT_TO_NOTIFY, DAILY_LEADERBOARD_PLACE_TO_NOTIFY))
-        return ending(*_dailyChallengeController,
+    if (IsEndingWithPlayerAtTop(run_.dailyChallengeController, DAILY_HOURS_LEFT_TO_NOTIFY,
+                                DAILY_LEADERBOARD_PLACE_TO_NOTIFY))
+        return ending(*run_.dailyChallengeController,
                       LocalizationKeys::OnlineMessage_notifications_daily_tournament_ending_top_position);
-    if (IsEndingWithPlayerAtTop(_weeklyChallengeController, WEEKLY_HOURS_LEFT_TO_NOTIFY, WEEKLY_LEADERBOARD_PLACE_TO_NOTIFY))
-        return ending(*_weeklyChallengeController,
+    if (IsEndingWithPlayerAtTop(run_.weeklyChallengeController, WEEKLY_HOURS_LEFT_TO_NOTIFY,
+                                WEEKLY_LEADERBOARD_PLACE_TO_NOTIFY))
+        return ending(*run_.weeklyChallengeController,
                       LocalizationKeys::OnlineMessage_notifications_weekly_tournament_ending_top_position);
-    if (IsInviteReminderDue()) return _addFriendsNotification.Notification;
+    if (IsInviteReminderDue()) return run_.addFriendsNotification.Notification;
     return nullptr;
 }
 
 engine::Routine OnlineNotificationsView::MainRoutine()
 {
-    co_await engine::WaitForSecondsRealtime(_startDelay);
+    co_await engine::WaitForSecondsRealtime(data.startDelay);
     bool afterShop = false;
     for (;;) {
         if (IsShopActive()) {
@@ -156,12 +160,13 @@ engine::Routine OnlineNotificationsView::MainRoutine()
         }
         if (afterShop) {
             afterShop = false;
-            co_await engine::WaitForSecondsRealtime(_delayAfterAllowMessages);
+            co_await engine::WaitForSecondsRealtime(data.delayAfterAllowMessages);
             continue;
         }
         engine::Routine message = ShowMessageRoutine();
         co_await message;
-        co_await engine::WaitForSecondsRealtime(engine::Random::Range(_minDelayBetweenMessages, _maxDelayBetweenMessages));
+        co_await engine::WaitForSecondsRealtime(
+            engine::Random::Range(data.minDelayBetweenMessages, data.maxDelayBetweenMessages));
         ShowMaskotImage(-1);
     }
 }
@@ -170,23 +175,24 @@ engine::Routine OnlineNotificationsView::ShowMessageRoutine()
 {
     const NotificationPointer record = ChooseMessage();
     if (!record) co_return;
-    if (engine::Text* label = _messageLabel.Get()) label->SetText(GetMessageText(record.get()));
-    SetState(_showHideAnim, true);
-    if (!characterImages.empty()) ShowMaskotImage(engine::Random::Range(0, static_cast<int>(characterImages.size())));
-    if (engine::ParticleSystem* confetti = confettiDrop.Get()) confetti->Play();
+    if (engine::Text* label = data.messageLabel.Get()) label->SetText(GetMessageText(record.get()));
+    SetState(data.showHideAnim, true);
+    if (!data.characterImages.empty())
+        ShowMaskotImage(engine::Random::Range(0, static_cast<int>(data.characterImages.size())));
+    if (engine::ParticleSystem* confetti = data.confettiDrop.Get()) confetti->Play();
     // The session's end reports how many messages the ticker showed.
     Analytics::SessionTracker::CountOnlineNotification();
     float shown = 0.f;
-    while (shown < _displayMessageTime) {
-        if (IsShopActive() || _isMessageClicked) {
-            _isMessageClicked = false;
-            SetState(_fashShowHideAnim, false);
+    while (shown < data.displayMessageTime) {
+        if (IsShopActive() || run_.isMessageClicked) {
+            run_.isMessageClicked = false;
+            SetState(data.fashShowHideAnim, false);
             co_return;
         }
         co_await engine::WaitForNextFrame{};
         shown += engine::Time::DeltaTime();
     }
-    SetState(_showHideAnim, false);
+    SetState(data.showHideAnim, false);
 }
 
 } // namespace Lobby::Screens

@@ -5,6 +5,7 @@
 // without friends, a reminder to invite some. Nothing shows while the Shop part is active.
 
 #include "engine/anim/ParticleSystem.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/ui/Button.h"
@@ -12,10 +13,12 @@
 #include "frame/Dependency.h"
 #include "frame/ExtendedComponent.h"
 #include "frame/MBTweenAnimation.h"
+#include "server/model/JsonValue.h"
 #include "server/model/RecordsOnlineNotification.h"
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace Lobby::Logic {
@@ -52,17 +55,30 @@ public:
     static constexpr int InviteReminderAccountDays = 4;
     static constexpr std::string_view CurrentMinigamePlaceholder = "{CurrentMinigame}";
 
-    engine::Ref<engine::Text> _messageLabel;
-    float _startDelay = 5.f;
-    float _minDelayBetweenMessages = 10.f;
-    float _maxDelayBetweenMessages = 25.f;
-    float _displayMessageTime = 2.f;
-    float _delayAfterAllowMessages = 1.f;
-    engine::Ref<engine::Button> _messageButton;
-    engine::Ref<MBTweenAnimationAbstract> _showHideAnim;
-    engine::Ref<MBTweenAnimationAbstract> _fashShowHideAnim;
-    engine::Ref<engine::ParticleSystem> confettiDrop;
-    std::vector<engine::Ref<engine::GameObject>> characterImages;
+    struct Data {
+        engine::Ref<engine::Text> messageLabel;
+        float startDelay = 5.f;
+        float minDelayBetweenMessages = 10.f;
+        float maxDelayBetweenMessages = 25.f;
+        float displayMessageTime = 2.f;
+        float delayAfterAllowMessages = 1.f;
+        engine::Ref<engine::Button> messageButton;
+        engine::Ref<MBTweenAnimationAbstract> showHideAnim;
+        engine::Ref<MBTweenAnimationAbstract> fashShowHideAnim;
+        engine::Ref<engine::ParticleSystem> confettiDrop;
+        std::vector<engine::Ref<engine::GameObject>> characterImages;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("startDelay", &Data::startDelay),
+                                   JsonMember("minDelayBetweenMessages", &Data::minDelayBetweenMessages),
+                                   JsonMember("maxDelayBetweenMessages", &Data::maxDelayBetweenMessages),
+                                   JsonMember("displayMessageTime", &Data::displayMessageTime),
+                                   JsonMember("delayAfterAllowMessages", &Data::delayAfterAllowMessages));
+        }
+    };
+    Data data;
 
     static constexpr bool CopyStartsFresh = true;
 
@@ -70,7 +86,7 @@ public:
     void StopAllRoutines() override { StopAllCoroutines(); }
     void Dispose() override;
 
-    void OnMessageClick() { _isMessageClicked = true; }
+    void OnMessageClick() { run_.isMessageClicked = true; }
     // Shows the mascot at `index` alone; -1 hides them all.
     void ShowMaskotImage(int index);
     std::string GetMessageText(const Notification* notification) const;
@@ -89,15 +105,18 @@ private:
     bool IsEndingWithPlayerAtTop(const Lobby::Logic::ChallengeController* challenge, int hours, int place) const;
     bool IsInviteReminderDue() const;
 
-    Lobby::Shell::MainUIView* _mainUiView = nullptr;
-    Lobby::Logic::ChallengeController* _dailyChallengeController = nullptr;
-    Lobby::Logic::ChallengeController* _weeklyChallengeController = nullptr;
-    Lobby::Logic::ScheduledGamesController* _scheduledGamesController = nullptr;
-    Lobby::Logic::UserController* _userController = nullptr;
-    const Lobby::Server::ServerTimeController* _serverTimeController = nullptr;
-    AddFriendsOnlineNotification _addFriendsNotification;
-    bool _isMessageClicked = false;
-    engine::UIEvent<>::Id _clickListener = 0;
+    struct Run {
+        Lobby::Shell::MainUIView* mainUiView{nullptr};
+        Lobby::Logic::ChallengeController* dailyChallengeController{nullptr};
+        Lobby::Logic::ChallengeController* weeklyChallengeController{nullptr};
+        Lobby::Logic::ScheduledGamesController* scheduledGamesController{nullptr};
+        Lobby::Logic::UserController* userController{nullptr};
+        const Lobby::Server::ServerTimeController* serverTimeController{nullptr};
+        AddFriendsOnlineNotification addFriendsNotification{};
+        bool isMessageClicked{false};
+        engine::UIEvent<>::Id clickListener{0};
+    };
+    engine::Fresh<Run> run_;
 };
 
 } // namespace Lobby::Screens

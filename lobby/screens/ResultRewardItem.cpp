@@ -10,15 +10,15 @@ namespace Lobby::Screens {
 
 void ResultRewardItem::SetReward(std::string_view name, int count)
 {
-    if (engine::Image* image = icon.Get()) image->SetSprite(SpritesProvider::GetMaterialIcon(name));
-    if (engine::Text* label = countLabel.Get()) label->SetText(std::to_string(count));
+    if (engine::Image* image = data.icon.Get()) image->SetSprite(SpritesProvider::GetMaterialIcon(name));
+    if (engine::Text* label = data.countLabel.Get()) label->SetText(std::to_string(count));
 }
 
 void ResultRewardItem::SetInteractable()
 {
     for (engine::Selectable* selectable : GetGameObject()->GetComponentsInChildren<engine::Selectable>(true))
         selectable->SetInteractable(true);
-    if (engine::ParticleSystem* system = particles.Get()) {
+    if (engine::ParticleSystem* system = data.particles.Get()) {
         system->Stop();
         system->Play();
     }

@@ -14,9 +14,12 @@ namespace Lobby::Screens {
 
 class ResultRewardItem : public engine::Component {
 public:
-    engine::Ref<engine::Image> icon;
-    engine::Ref<engine::Text> countLabel;
-    engine::Ref<engine::ParticleSystem> particles;
+    struct Data {
+        engine::Ref<engine::Image> icon;
+        engine::Ref<engine::Text> countLabel;
+        engine::Ref<engine::ParticleSystem> particles;
+    };
+    Data data;
 
     // The material's icon (none when the atlas lacks it) and the count in decimal.
     void SetReward(std::string_view name, int count);

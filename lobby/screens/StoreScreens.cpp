@@ -51,21 +51,25 @@ StoreItemView* BuildStoreCard(engine::Transform* parent, const std::string& name
     auto* rect = UiFactory::CreateRect(parent, name, {400.f, 300.f});
     auto* card = rect->GetGameObject()->AddComponent<StoreItemView>();
     Backdrop(rect, "Background", engine::Color(0.f, 0.f, 0.f, 0.35f));
-    card->_title = CardLabel(rect, "Title", 34, {380.f, 46.f}, {0.f, 115.f});
-    card->_comment = CardLabel(rect, "Comment", 28, {380.f, 38.f}, {0.f, 70.f}, engine::Color(0.91f, 0.93f, 0.96f, 1.f));
+    card->data.title = CardLabel(rect, "Title", 34, {380.f, 46.f}, {0.f, 115.f});
+    card->data.comment =
+        CardLabel(rect, "Comment", 28, {380.f, 38.f}, {0.f, 70.f}, engine::Color(0.91f, 0.93f, 0.96f, 1.f));
     auto* display = UiFactory::CreateRect(rect, "Display", {260.f, 70.f});
     display->SetAnchoredPosition({0.f, 8.f});
     auto* displayView = display->GetGameObject()->AddComponent<StoreItemIndividualDisplayView>();
-    displayView->_iconImage = UiFactory::CreateImage(display, "Icon", {64.f, 64.f});
-    displayView->_iconImage->SetRaycastTarget(false);
-    displayView->_iconImage->GetRectTransform()->SetAnchoredPosition({-70.f, 0.f});
-    displayView->_count = CardLabel(display, "Count", 52, {140.f, 70.f}, {50.f, 0.f});
-    card->_individualItemDisplayTemplate = displayView;
-    card->_oldPrice = CardLabel(rect, "OldPrice", 28, {180.f, 36.f}, {-95.f, -55.f}, engine::Color(0.8f, 0.8f, 0.85f, 1.f));
-    card->_price = CardLabel(rect, "Price", 38, {180.f, 50.f}, {-95.f, -100.f}, engine::Color(1.f, 0.96f, 0.82f, 1.f));
-    card->_buy = UiFactory::CreateButton(rect, "Buy", TextProvider::Translate("Shop_Buy"), {170.f, 80.f});
-    card->_buy->GetRectTransform()->SetAnchoredPosition({100.f, -85.f});
-    if (auto* image = card->_buy->GetGameObject()->GetComponent<engine::Image>()) image->SetColor(engine::Color(0.24f, 0.75f, 0.35f, 1.f));
+    displayView->data.iconImage = UiFactory::CreateImage(display, "Icon", {64.f, 64.f});
+    displayView->data.iconImage->SetRaycastTarget(false);
+    displayView->data.iconImage->GetRectTransform()->SetAnchoredPosition({-70.f, 0.f});
+    displayView->data.count = CardLabel(display, "Count", 52, {140.f, 70.f}, {50.f, 0.f});
+    card->data.individualItemDisplayTemplate = displayView;
+    card->data.oldPrice =
+        CardLabel(rect, "OldPrice", 28, {180.f, 36.f}, {-95.f, -55.f}, engine::Color(0.8f, 0.8f, 0.85f, 1.f));
+    card->data.price =
+        CardLabel(rect, "Price", 38, {180.f, 50.f}, {-95.f, -100.f}, engine::Color(1.f, 0.96f, 0.82f, 1.f));
+    card->data.buy = UiFactory::CreateButton(rect, "Buy", TextProvider::Translate("Shop_Buy"), {170.f, 80.f});
+    card->data.buy->GetRectTransform()->SetAnchoredPosition({100.f, -85.f});
+    if (auto* image = card->data.buy->GetGameObject()->GetComponent<engine::Image>())
+        image->SetColor(engine::Color(0.24f, 0.75f, 0.35f, 1.f));
     return card;
 }
 
@@ -89,16 +93,16 @@ StoreView* BuildStoreView(engine::Transform* parent)
     auto box = [&](const char* name, const char* titleTerm, StoreCategoryView::Catergory category) {
         auto* rect = UiFactory::CreateRect(shop, name, {1080.f, Header + Row});
         auto* view = rect->GetGameObject()->AddComponent<StoreCategoryView>();
-        view->_category = category;
-        view->_rootBGImage = Backdrop(rect, "Background", engine::Color::White());
-        view->_title = CardLabel(rect, "Title", 40, {1000.f, Header}, {0.f, -Header / 2.f}, engine::Color::White(),
-                                 TextProvider::Translate(titleTerm));
-        view->_title->GetRectTransform()->SetAnchorMin({0.5f, 1.f});
-        view->_title->GetRectTransform()->SetAnchorMax({0.5f, 1.f});
+        view->data.category = category;
+        view->data.rootBGImage = Backdrop(rect, "Background", engine::Color::White());
+        view->data.title = CardLabel(rect, "Title", 40, {1000.f, Header}, {0.f, -Header / 2.f}, engine::Color::White(),
+                                     TextProvider::Translate(titleTerm));
+        view->data.title->GetRectTransform()->SetAnchorMin({0.5f, 1.f});
+        view->data.title->GetRectTransform()->SetAnchorMax({0.5f, 1.f});
         auto* content = UiFactory::CreateRect(rect, "Content", {1040.f, Row});
         content->SetAnchoredPosition({0.f, -Header / 2.f});
         UiFactory::CreateRect(content, "Header", {10.f, 10.f});
-        view->_itemContentGroup = content;
+        view->data.itemContentGroup = content;
         return view;
     };
     // In screen order, top first.

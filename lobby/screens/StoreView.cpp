@@ -108,16 +108,16 @@ std::optional<std::string> RaisedByAQuarter(std::string_view localizedPrice)
 
 void StoreItemIndividualDisplayView::Populate(int count, const ShopItemIconSchema* schema)
 {
-    _countRef = count;
-    if (engine::Text* label = _count.Get()) label->SetText(std::to_string(count));
+    run_.countRef = count;
+    if (engine::Text* label = data.count.Get()) label->SetText(std::to_string(count));
     if (schema) SetIcon(*schema);
 }
 
 void StoreItemIndividualDisplayView::SetIcon(const ShopItemIconSchema& schema)
 {
-    if (engine::Image* icon = _iconImage.Get(); icon && !schema.IconImages.empty())
-        icon->SetSprite(GetSchemaSprite(schema.IconImages, schema.iconCountTiersForNextIconImage, _countRef).Get());
-    if (engine::Text* label = _count.Get()) {
+    if (engine::Image* icon = data.iconImage.Get(); icon && !schema.IconImages.empty())
+        icon->SetSprite(GetSchemaSprite(schema.IconImages, schema.iconCountTiersForNextIconImage, run_.countRef).Get());
+    if (engine::Text* label = data.count.Get()) {
         label->SetColor(schema.countTextColor);
         TintEffects(label, schema.outlineColor, schema.outlineColor);
     }
@@ -125,7 +125,7 @@ void StoreItemIndividualDisplayView::SetIcon(const ShopItemIconSchema& schema)
 
 void StoreItemIndividualDisplayView::SetThemeSchema(const ShopItemCategoryContainerSchema& categorySchema)
 {
-    if (engine::Image* border = _iconBorderSmallImage.Get())
+    if (engine::Image* border = data.iconBorderSmallImage.Get())
         border->SetColor(CategoryColors::BGInMidtInterior(categorySchema));
 }
 
@@ -144,38 +144,38 @@ engine::Ref<engine::Sprite> StoreItemIndividualDisplayView::GetSchemaSprite(
 
 void StoreItemView::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable*)
 {
-    _storeController = container ? container->GetService<StoreController>() : nullptr;
-    _soundManager = container ? container->GetService<Audio::SoundManager>() : nullptr;
+    run_.storeController = container ? container->GetService<StoreController>() : nullptr;
+    run_.soundManager = container ? container->GetService<Audio::SoundManager>() : nullptr;
 }
 
 void StoreItemView::Dispose()
 {
-    if (engine::Button* buy = _buy.Get()) buy->OnClick().RemoveAllListeners();
-    _individualItemDisplays.clear();
+    if (engine::Button* buy = data.buy.Get()) buy->OnClick().RemoveAllListeners();
+    run_.individualItemDisplays.clear();
 }
 
-void StoreItemView::Populate(const StoreController::Item& data, bool allowClick)
+void StoreItemView::Populate(const StoreController::Item& item, bool allowClick)
 {
-    _data = data;
-    Populate(data.ShopItem);
-    if (engine::Button* buy = _buy.Get()) {
+    run_.item = item;
+    Populate(item.ShopItem);
+    if (engine::Button* buy = data.buy.Get()) {
         buy->OnClick().RemoveAllListeners();
         buy->OnClick().AddListener(this, &StoreItemView::OnBuyClicked);
         buy->SetEnabled(allowClick);
     }
-    if (engine::Text* price = _price.Get()) price->SetText(data.LocalizedPrice);
-    if (engine::Text* comment = _comment.Get())
-        comment->SetText(TextProvider::GetShopItemComment(data.ShopItem.Name.value_or("").View()));
-    if (engine::Text* title = _title.Get())
-        title->SetText(TextProvider::GetShopItemName(data.ShopItem.Name.value_or("").View()));
-    if (engine::Text* oldPrice = _oldPrice.Get())
-        if (std::optional<std::string> raised = RaisedByAQuarter(data.LocalizedPrice)) oldPrice->SetText(*raised);
+    if (engine::Text* price = data.price.Get()) price->SetText(item.LocalizedPrice);
+    if (engine::Text* comment = data.comment.Get())
+        comment->SetText(TextProvider::GetShopItemComment(item.ShopItem.Name.value_or("").View()));
+    if (engine::Text* title = data.title.Get())
+        title->SetText(TextProvider::GetShopItemName(item.ShopItem.Name.value_or("").View()));
+    if (engine::Text* oldPrice = data.oldPrice.Get())
+        if (std::optional<std::string> raised = RaisedByAQuarter(item.LocalizedPrice)) oldPrice->SetText(*raised);
 }
 
 void StoreItemView::Populate(const StoreController::ShopItem& shopItem)
 {
-    if (engine::Button* buy = _buy.Get()) buy->SetEnabled(false);
-    StoreItemIndividualDisplayView* prototype = _individualItemDisplayTemplate.Get();
+    if (engine::Button* buy = data.buy.Get()) buy->SetEnabled(false);
+    StoreItemIndividualDisplayView* prototype = data.individualItemDisplayTemplate.Get();
     if (!prototype) return;
     if (!shopItem.Rewards) {
         prototype->GetGameObject()->SetActive(false);
@@ -192,7 +192,7 @@ void StoreItemView::Populate(const StoreController::ShopItem& shopItem)
             if (!value.is_number_integer()) continue;
             engine::GameObject* copy = engine::Object::Instantiate(prototype->GetGameObject(), parent, false);
             auto* display = copy->GetComponent<StoreItemIndividualDisplayView>();
-            _individualItemDisplays.push_back(display);
+            run_.individualItemDisplays.push_back(display);
             display->Populate(value.get<int>(), sprites ? sprites->GetShopItemIconSchema(name) : nullptr);
         }
     }
@@ -201,9 +201,9 @@ void StoreItemView::Populate(const StoreController::ShopItem& shopItem)
 
 void StoreItemView::OnBuyClicked()
 {
-    if (!_data || !_storeController) return;
-    _storeController->StartPurchase(*_data, "");
-    if (_soundManager) _soundManager->PlaySound(Audio::AudioConfig::SoundTypes::ButtonConfirmClick);
+    if (!run_.item || !run_.storeController) return;
+    run_.storeController->StartPurchase(*run_.item, "");
+    if (run_.soundManager) run_.soundManager->PlaySound(Audio::AudioConfig::SoundTypes::ButtonConfirmClick);
 }
 
 // ---- StoreCategoryView
@@ -223,26 +223,28 @@ ShopItemCategoryContainerSchema StoreCategoryView::SetItemScheme(Catergory categ
 
 void StoreCategoryView::InitCategory()
 {
-    _categorySchema = SetItemScheme(_category);
-    if (engine::Transform* content = _itemContentGroup.Get()) _startingChildCountInContent = content->ChildCount();
-    if (engine::Image* image = _rootBGImage.Get()) image->SetColor(CategoryColors::CategoryBG(_categorySchema));
-    if (engine::Image* image = _stripBGImage.Get()) image->SetColor(CategoryColors::CategoryBGBottomStripe(_categorySchema));
-    if (engine::Image* image = _verticalBGStripBGImage.Get())
-        image->SetColor(CategoryColors::CategoryBGVerticalBGStripe(_categorySchema));
-    engine::Text* title = _title.Get();
+    run_.categorySchema = SetItemScheme(data.category);
+    if (engine::Transform* content = data.itemContentGroup.Get())
+        run_.startingChildCountInContent = content->ChildCount();
+    if (engine::Image* image = data.rootBGImage.Get()) image->SetColor(CategoryColors::CategoryBG(run_.categorySchema));
+    if (engine::Image* image = data.stripBGImage.Get())
+        image->SetColor(CategoryColors::CategoryBGBottomStripe(run_.categorySchema));
+    if (engine::Image* image = data.verticalBGStripBGImage.Get())
+        image->SetColor(CategoryColors::CategoryBGVerticalBGStripe(run_.categorySchema));
+    engine::Text* title = data.title.Get();
     if (!title) return;
-    title->SetColor(_categorySchema.categoryTitleColor);
-    TintEffects(title, _categorySchema.categoryTitleOutlineColor, _categorySchema.categoryTitleShadowColor);
+    title->SetColor(run_.categorySchema.categoryTitleColor);
+    TintEffects(title, run_.categorySchema.categoryTitleOutlineColor, run_.categorySchema.categoryTitleShadowColor);
 }
 
 void StoreCategoryView::AddItemToCategory(StoreItemView* item)
 {
-    if (engine::Transform* content = _itemContentGroup.Get()) item->GetTransform()->SetParent(content, false);
+    if (engine::Transform* content = data.itemContentGroup.Get()) item->GetTransform()->SetParent(content, false);
 }
 
 void StoreCategoryView::ArrangeItems(const std::vector<engine::RectTransform*>& cards, float spacing)
 {
-    auto* content = dynamic_cast<engine::RectTransform*>(_itemContentGroup.Get());
+    auto* content = dynamic_cast<engine::RectTransform*>(data.itemContentGroup.Get());
     if (!content || cards.empty()) return;
     const glm::vec2 card = cards.front()->SizeDelta();
     const float width = content->SizeDelta().x;
@@ -269,8 +271,8 @@ void StoreCategoryView::ArrangeItems(const std::vector<engine::RectTransform*>& 
 
 void StoreCategoryView::ToggleContainerVisibility()
 {
-    engine::Transform* content = _itemContentGroup.Get();
-    GetGameObject()->SetActive(content && content->ChildCount() > _startingChildCountInContent);
+    engine::Transform* content = data.itemContentGroup.Get();
+    GetGameObject()->SetActive(content && content->ChildCount() > run_.startingChildCountInContent);
 }
 
 // ---- StoreView
@@ -392,7 +394,7 @@ void StoreView::UpdateShopUI()
         if (!prototype) continue;
         // Made inside its box with the template's own layout: a copy made at the root keeps the
         // template's world position, which a move into the box would then read as local.
-        engine::Transform* content = box ? box->_itemContentGroup.Get() : nullptr;
+        engine::Transform* content = box ? box->data.itemContentGroup.Get() : nullptr;
         engine::GameObject* copy = !run_.container ? nullptr
                                    : content ? run_.container->Instantiate(prototype->GetGameObject(), content, false)
                                              : run_.container->Instantiate(prototype->GetGameObject());
@@ -419,7 +421,7 @@ void StoreView::UpdateShopUI()
 
     std::stable_sort(run_.list.begin(), run_.list.end(),
                      [](const engine::Ref<StoreItemView>& a, const engine::Ref<StoreItemView>& b) {
-                         return a->Data()->ShopItem.Sorting > b->Data()->ShopItem.Sorting;
+                         return a->Item()->ShopItem.Sorting > b->Item()->ShopItem.Sorting;
                      });
     for (std::size_t k = 0; k < run_.list.size(); ++k) {
         engine::Transform* transform = run_.list[k]->GetTransform();
@@ -434,7 +436,7 @@ void StoreView::UpdateShopUI()
         if (!view || !view->GetGameObject()->ActiveSelf()) continue;
         std::vector<engine::RectTransform*> cards;
         for (const auto& card : run_.list)
-            if (card && card->GetTransform()->Parent() == view->_itemContentGroup.Get())
+            if (card && card->GetTransform()->Parent() == view->data.itemContentGroup.Get())
                 if (auto* rect = dynamic_cast<engine::RectTransform*>(card->GetTransform())) cards.push_back(rect);
         std::sort(cards.begin(), cards.end(), [](engine::RectTransform* a, engine::RectTransform* b) {
             return a->GetSiblingIndex() < b->GetSiblingIndex();

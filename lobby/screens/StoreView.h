@@ -3,6 +3,7 @@
 // boxes (packs, tickets, spins, boosters), rebuilt whenever the item collection changes. The card
 // (`StoreItemView`) is also the purchase tile of the minigames' continue offer.
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -57,10 +58,12 @@ std::optional<std::string> RaisedByAQuarter(std::string_view localizedPrice);
 
 class StoreItemIndividualDisplayView : public engine::Component {
 public:
-    engine::Ref<engine::Text> _count;
-    engine::Ref<engine::Image> _iconImage;
-    engine::Ref<engine::Image> _iconBorderSmallImage;
-    int _countRef = 0;
+    struct Data {
+        engine::Ref<engine::Text> count;
+        engine::Ref<engine::Image> iconImage;
+        engine::Ref<engine::Image> iconBorderSmallImage;
+    };
+    Data data;
 
     void Populate(int count, const ShopItemIconSchema* schema);
     void SetIcon(const ShopItemIconSchema& schema);
@@ -69,48 +72,66 @@ public:
     // threshold reached that has a picture wins.
     static engine::Ref<engine::Sprite> GetSchemaSprite(const std::vector<engine::Ref<engine::Sprite>>& icons,
                                                        const std::vector<int>& tierReqs, int count);
+    // The count the last Populate showed, which picks the icon's tier.
+    int Count() const { return run_.countRef; }
+
+private:
+    struct Run {
+        int countRef{0};
+    };
+    engine::Fresh<Run> run_;
 };
 
 class StoreItemView : public ExtendedComponent, public MinigameCommons::IDependency {
 public:
-    engine::Ref<engine::Text> _price;
-    engine::Ref<engine::Text> _oldPrice;
-    engine::Ref<engine::Text> _title;
-    engine::Ref<engine::Text> _comment;
-    engine::Ref<StoreItemIndividualDisplayView> _individualItemDisplayTemplate;
-    engine::Ref<engine::Button> _buy;
+    struct Data {
+        engine::Ref<engine::Text> price;
+        engine::Ref<engine::Text> oldPrice;
+        engine::Ref<engine::Text> title;
+        engine::Ref<engine::Text> comment;
+        engine::Ref<StoreItemIndividualDisplayView> individualItemDisplayTemplate;
+        engine::Ref<engine::Button> buy;
+    };
+    Data data;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
     void Dispose() override;
 
-    void Populate(const Logic::StoreController::Item& data, bool allowClick);
+    void Populate(const Logic::StoreController::Item& item, bool allowClick);
     void Populate(const Logic::StoreController::ShopItem& shopItem);
     void OnBuyClicked();
 
-    const std::optional<Logic::StoreController::Item>& Data() const { return _data; }
+    // The item the card was last populated with; none before.
+    const std::optional<Logic::StoreController::Item>& Item() const { return run_.item; }
     const std::vector<engine::Ref<StoreItemIndividualDisplayView>>& IndividualItemDisplays() const
     {
-        return _individualItemDisplays;
+        return run_.individualItemDisplays;
     }
 
 private:
-    Logic::StoreController* _storeController = nullptr;
-    Audio::SoundManager* _soundManager = nullptr;
-    std::optional<Logic::StoreController::Item> _data;
-    std::vector<engine::Ref<StoreItemIndividualDisplayView>> _individualItemDisplays;
+    struct Run {
+        Logic::StoreController* storeController{nullptr};
+        Audio::SoundManager* soundManager{nullptr};
+        std::optional<Logic::StoreController::Item> item{};
+        std::vector<engine::Ref<StoreItemIndividualDisplayView>> individualItemDisplays{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 class StoreCategoryView : public engine::Component {
 public:
     enum class Catergory : std::int32_t { Packs = 0, Tickets = 1, Spins = 2, Boosters = 3 };
 
-    Catergory _category = Catergory::Packs;
-    engine::Ref<engine::Transform> _itemContentGroup;
-    engine::Ref<engine::Image> _rootBGImage;
-    engine::Ref<engine::Image> _stripBGImage;
-    engine::Ref<engine::Image> _verticalBGStripBGImage;
-    engine::Ref<engine::Text> _title;
+    struct Data {
+        Catergory category = Catergory::Packs;
+        engine::Ref<engine::Transform> itemContentGroup;
+        engine::Ref<engine::Image> rootBGImage;
+        engine::Ref<engine::Image> stripBGImage;
+        engine::Ref<engine::Image> verticalBGStripBGImage;
+        engine::Ref<engine::Text> title;
+    };
+    Data data;
 
     void InitCategory();
     static ShopItemCategoryContainerSchema SetItemScheme(Catergory category);
@@ -122,11 +143,14 @@ public:
     // `cards`: the box's cards now shown, in sibling order (the cards of an earlier rebuild are
     // destroyed only at the frame's end).
     void ArrangeItems(const std::vector<engine::RectTransform*>& cards, float spacing);
-    const ShopItemCategoryContainerSchema& CategorySchema() const { return _categorySchema; }
+    const ShopItemCategoryContainerSchema& CategorySchema() const { return run_.categorySchema; }
 
 private:
-    int _startingChildCountInContent = 0;
-    ShopItemCategoryContainerSchema _categorySchema;
+    struct Run {
+        int startingChildCountInContent{0};
+        ShopItemCategoryContainerSchema categorySchema{};
+    };
+    engine::Fresh<Run> run_;
 };
 
 class StoreView : public ExtendedComponent, public MinigameCommons::IDependency {

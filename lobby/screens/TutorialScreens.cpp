@@ -67,11 +67,12 @@ FtueManager* TutorialScreens::BuildTutorial(const Shell::LobbyLayout& layout)
     manager->managerData.ctaViewTemplate =
         PointerTemplate<CallToActionHighlightOnlyView>(templates, "HighlightPointer");
     auto* interactable = PointerTemplate<CallToActionInteractableView>(templates, "InteractablePointer");
-    interactable->_ctaButton = CatchButton(interactable);
+    interactable->interactableData.ctaButton = CatchButton(interactable);
     manager->managerData.ctaInteractableViewTemplate = interactable;
     auto* minigame = PointerTemplate<CallToActionMinigameButtonInteractableView>(templates, "MinigamePointer");
-    minigame->_ctaButton = CatchButton(minigame);
-    minigame->_overlayCtaButton = engine::UiFactory::CreateButton(minigame->RectTransform(), "Overlay", "", {160.f, 160.f});
+    minigame->interactableData.ctaButton = CatchButton(minigame);
+    minigame->minigameButtonData.overlayCtaButton =
+        engine::UiFactory::CreateButton(minigame->RectTransform(), "Overlay", "", {160.f, 160.f});
     manager->managerData.ctaInteractableMinigameButtonViewTemplate = minigame;
 
     auto* popupRect = engine::UiFactory::CreateRect(root, "FtuePopup", {1080.f, 1920.f});
@@ -111,16 +112,16 @@ OnlineNotificationsView* TutorialScreens::BuildOnlineNotifications(const Shell::
     auto* content = engine::UiFactory::CreateRect(banner, "Content", {1000.f, 160.f});
     auto* view = banner->GetGameObject()->AddComponent<OnlineNotificationsView>();
     MBTweenAnimation* normal = RealTimeFade(banner->GetGameObject(), 0.3f, content->GetGameObject());
-    view->_showHideAnim = normal;
+    view->data.showHideAnim = normal;
     // One fade serves both hides here; a scene may give the quick hide its own.
-    view->_fashShowHideAnim = normal;
-    view->_messageButton = engine::UiFactory::CreateButton(content, "Banner", "", {1000.f, 160.f});
-    view->_messageLabel = PassLabel(content, "Message");
+    view->data.fashShowHideAnim = normal;
+    view->data.messageButton = engine::UiFactory::CreateButton(content, "Banner", "", {1000.f, 160.f});
+    view->data.messageLabel = PassLabel(content, "Message");
     for (int i = 0; i < 3; ++i) {
         engine::Image* mascot = engine::UiFactory::CreateImage(content, "Mascot" + std::to_string(i), {120.f, 120.f});
         mascot->SetRaycastTarget(false);
         mascot->GetRectTransform()->SetAnchoredPosition({-420.f, 0.f});
-        view->characterImages.emplace_back(mascot->GetGameObject());
+        view->data.characterImages.emplace_back(mascot->GetGameObject());
     }
     return view;
 }

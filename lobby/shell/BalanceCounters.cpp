@@ -64,13 +64,13 @@ void PlayerNameBehaviour::DependencyInitialize(MinigameCommons::IDependencyConta
     engine::Ref<PlayerNameBehaviour> self(this);
     SubscribeToName(container, lifetime, [self](const std::string& nick, int id) {
         if (PlayerNameBehaviour* view = self.Get())
-            if (engine::Text* label = view->_name.Get()) label->SetText(TextProvider::GetNickname(nick, id));
+            if (engine::Text* label = view->data.name.Get()) label->SetText(TextProvider::GetNickname(nick, id));
     });
 }
 
 void UserNameView::OnNameChange(std::string_view nick, std::int32_t id)
 {
-    if (engine::Text* label = _userName.Get()) label->SetText(TextProvider::GetNickname(nick, id));
+    if (engine::Text* label = data.userName.Get()) label->SetText(TextProvider::GetNickname(nick, id));
 }
 
 void UserNameView::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)

@@ -49,7 +49,10 @@ protected:
 // Shows the player's display name: the nickname, else the "default_nickname" term with the id.
 class PlayerNameBehaviour : public ExtendedComponent, public MinigameCommons::IDependency {
 public:
-    engine::Ref<engine::Text> _name;
+    struct Data {
+        engine::Ref<engine::Text> name;
+    };
+    Data data;
 
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
@@ -58,7 +61,10 @@ public:
 
 class UserNameView : public ExtendedComponent, public MinigameCommons::IDependency {
 public:
-    engine::Ref<engine::Text> _userName;
+    struct Data {
+        engine::Ref<engine::Text> userName;
+    };
+    Data data;
 
     void OnNameChange(std::string_view nick, std::int32_t id);
 

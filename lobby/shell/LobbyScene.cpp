@@ -308,7 +308,7 @@ LobbyLayout LobbyScene::BuildMainScreen(GameObject& root)
     toWheels->data.button = spinsButton;
     toWheels->data.partType = PartTypes::Spin;
     auto* name = top->GetGameObject()->AddComponent<PlayerNameBehaviour>();
-    name->_name = Label(top, "PlayerName", "", 36, {1000.f, 50.f}, {0.f, -25.f}, Color::White());
+    name->data.name = Label(top, "PlayerName", "", 36, {1000.f, 50.f}, {0.f, -25.f}, Color::White());
 
     RectTransform* tabs = BottomAnchored(screen, "TabBar", {1080.f, 180.f}, {0.f, 90.f});
     UiFactory::CreatePanel(tabs, "Background", Color(0.05f, 0.03f, 0.10f, 0.9f));

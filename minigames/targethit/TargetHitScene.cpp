@@ -87,7 +87,7 @@ const Color Steel(0.78f, 0.8f, 0.85f, 1.f);
 GameObject* Effect(Transform* templates, const std::string& name, float life, const Color& color, float size = 0.3f)
 {
     GameObject* go = Child(templates, name);
-    go->AddComponent<ParticeSystemTimedLife>()->_timedLife = life;
+    go->AddComponent<ParticeSystemTimedLife>()->data.timedLife = life;
     Look(go->GetTransform(), PrimitiveType::Cube, "RayA", glm::vec3(0.f), {size, size, 0.05f}, color);
     Look(go->GetTransform(), PrimitiveType::Cube, "RayB", glm::vec3(0.f), {size, size, 0.05f}, color, {0.f, 0.f, 45.f});
     Look(go->GetTransform(), PrimitiveType::Sphere, "Puff", glm::vec3(0.f), glm::vec3(size * 0.6f), White);

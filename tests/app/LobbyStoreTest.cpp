@@ -108,8 +108,8 @@ TEST_F(LobbyStoreTest, TheShippedGameSellsItsOwnCatalogueTheWholeRoad)
     ASSERT_TRUE(RunUntil([] { return PartInPlace(Lobby::Shell::PartTypes::Shop); })) << "the Shop part in place";
 
     const auto* bought = engine::UiTestDriver::Find(card)->GetComponent<Lobby::Screens::StoreItemView>();
-    ASSERT_TRUE(bought && bought->Data());
-    const Lobby::Logic::StoreController::ShopItem item = bought->Data()->ShopItem;
+    ASSERT_TRUE(bought && bought->Item());
+    const Lobby::Logic::StoreController::ShopItem item = bought->Item()->ShopItem;
     ASSERT_TRUE(item.Rewards);
     const auto& rewards = item.Rewards->Tree();
     const int goods = (rewards.is_array() && !rewards.empty() ? rewards[0] : rewards).value("ticket", 0);

@@ -21,7 +21,7 @@ protected:
         canvas = engine::UiFactory::CreateCanvas("Canvas", {1080.f, 2340.f});
         safe = engine::UiFactory::CreateRect(canvas->GetTransform(), "SafeArea");
         root = canvas->GetGameObject()->AddComponent<CanvasRoot>();
-        root->_safeAreaTransform = safe;
+        root->data.safeAreaTransform = safe;
     }
     void TearDown() override
     {
@@ -62,7 +62,7 @@ TEST_F(CanvasRootTest, DesktopFitsOnceOnly)
     engine::Application::SetPlatformName("Linux");
     engine::Object::DestroyImmediate(root);
     root = canvas->GetGameObject()->AddComponent<CanvasRoot>();
-    root->_safeAreaTransform = safe;
+    root->data.safeAreaTransform = safe;
     Frames(1);
     EXPECT_FLOAT_EQ(safe->AnchorMin().y, 132.f / 2340.f);
     engine::Screen::SetSafeArea({0.f, 0.f, 1080.f, 2000.f});

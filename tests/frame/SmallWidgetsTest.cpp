@@ -73,8 +73,8 @@ TEST_F(SmallWidgetsTest, ToggleSwapsObjectSetsAndDragThresholdFollowsScreen)
     auto* off = engine::GameObject::Create("off");
     toggle->GetGameObject()->SetActive(false);
     auto* swap = toggle->GetGameObject()->AddComponent<ToggleObjects>();
-    swap->_isOnObjects = {on};
-    swap->_isOffObjects = {off};
+    swap->data.isOnObjects = {on};
+    swap->data.isOffObjects = {off};
     toggle->GetGameObject()->SetActive(true); // awakes now, with its lists set
     EXPECT_FALSE(on->ActiveSelf());
     EXPECT_TRUE(off->ActiveSelf());

@@ -197,8 +197,8 @@ TEST_F(VisualEffectsTest, CurvedTextRaisesLettersByTheCurveAndStops)
     ASSERT_GE(flat.size(), 16u);
 
     auto* curve = label->GetGameObject()->AddComponent<TextAnimateCurve>();
-    curve->VertexCurve = engine::AnimationCurve::Constant(0.f, 1.f, 2.f);
-    curve->_curveScale = 10.f;
+    curve->data.vertexCurve = engine::AnimationCurve::Constant(0.f, 1.f, 2.f);
+    curve->data.curveScale = 10.f;
     label->SetVerticesDirty();
     label->Rebuild();
     const std::vector<glm::vec3> raised = VertexPositions(*label);

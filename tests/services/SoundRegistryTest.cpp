@@ -66,12 +66,12 @@ TEST_F(SoundRegistryTest, EverySoundThatCodeNamesResolvesInTheShippedRegistry)
     EXPECT_EQ(SoundsEnum::All.size(), 179u);
 
     // The shipped list is exactly what saving its own tree writes.
-    const auto shipped = registry->serializedEntries;
+    const auto shipped = registry->data.serializedEntries;
     registry->OnBeforeSerialize();
-    ASSERT_EQ(registry->serializedEntries.size(), shipped.size());
+    ASSERT_EQ(registry->data.serializedEntries.size(), shipped.size());
     for (std::size_t i = 0; i < shipped.size(); ++i) {
-        EXPECT_EQ(registry->serializedEntries[i].dFullPath, shipped[i].dFullPath) << i;
-        EXPECT_EQ(registry->serializedEntries[i].childIndexes, shipped[i].childIndexes) << i;
+        EXPECT_EQ(registry->data.serializedEntries[i].dFullPath, shipped[i].dFullPath) << i;
+        EXPECT_EQ(registry->data.serializedEntries[i].childIndexes, shipped[i].childIndexes) << i;
     }
 }
 
@@ -130,7 +130,7 @@ TEST_F(SoundRegistryTest, LookUpsThatFindNoSoundGiveNone)
 TEST_F(SoundRegistryTest, AnEmptyListLoadsAsAnEmptyRootFolder)
 {
     SoundRegistry* registry = Fresh();
-    registry->serializedEntries.clear();
+    registry->data.serializedEntries.clear();
     registry->OnAfterDeserialize();
     EXPECT_TRUE(registry->Root()->IsFolder());
     EXPECT_EQ(registry->Root()->numChildren(), 0);
@@ -140,7 +140,7 @@ TEST_F(SoundRegistryTest, AnEmptyListLoadsAsAnEmptyRootFolder)
 TEST_F(SoundRegistryTest, LoadingRecomputesFullPathsWhileLookUpsReadTheStoredTextUntilTheNextSave)
 {
     SoundRegistry* registry = Sample();
-    for (auto& record : registry->serializedEntries)
+    for (auto& record : registry->data.serializedEntries)
         if (record.dFullPath == "music_theme") record.dFullPath = "old_theme_path";
     registry->OnAfterDeserialize();
     RegistryEntry* music = registry->Root()->folder()[0].get();
@@ -156,7 +156,7 @@ TEST_F(SoundRegistryTest, LoadingRecomputesFullPathsWhileLookUpsReadTheStoredTex
 TEST_F(SoundRegistryTest, ADuplicateSoundKeyIsDroppedOnLoadWithAWarning)
 {
     SoundRegistry* registry = Fresh();
-    auto& e = registry->serializedEntries;
+    auto& e = registry->data.serializedEntries;
     e.push_back({0, "", "", nullptr, 1, {1}, true, "", true});
     e.push_back({0, "fx", "fx", nullptr, 2, {2, 3}, true, "", true});
     e.push_back({2, "fx_pop", "pop", Clip("first"), 0, {}, true, "", true});
@@ -189,7 +189,7 @@ TEST_F(SoundRegistryTest, ChildIndexesAreCheckedOnLoad)
     };
     for (const Case& c : cases) {
         SoundRegistry* registry = Fresh();
-        auto& e = registry->serializedEntries;
+        auto& e = registry->data.serializedEntries;
         e.push_back({0, "", "", nullptr, c.rootCount, c.rootChildren, true, "", true});
         e.push_back({0, "fx", "fx", nullptr, c.folderCount, c.folderChildren, true, "", true});
         e.push_back({2, "fx_pop", "pop", Clip("pop"), 0, {}, true, "", true});
@@ -198,12 +198,12 @@ TEST_F(SoundRegistryTest, ChildIndexesAreCheckedOnLoad)
         EXPECT_FALSE(warnings.empty()) << c.what;
         EXPECT_NE(registry->FindClip("fx_pop"), nullptr) << c.what;
         registry->OnBeforeSerialize();
-        EXPECT_LE(registry->serializedEntries.size(), 3u) << c.what;
+        EXPECT_LE(registry->data.serializedEntries.size(), 3u) << c.what;
     }
 
     // A random set's members are checked the same way when it is first looked up.
     SoundRegistry* registry = Fresh();
-    auto& e = registry->serializedEntries;
+    auto& e = registry->data.serializedEntries;
     e.push_back({0, "", "", nullptr, 1, {1}, true, "", true});
     e.push_back({1, "set", "set", nullptr, 3, {-4, 2, 40}, true, "", true});
     e.push_back({2, "set_one", "one", Clip("one"), 0, {}, true, "", true});
@@ -213,8 +213,8 @@ TEST_F(SoundRegistryTest, ChildIndexesAreCheckedOnLoad)
 TEST_F(SoundRegistryTest, ARecordOfAnUnknownKindStopsTheLoad)
 {
     SoundRegistry* registry = Fresh();
-    registry->serializedEntries.push_back({0, "", "", nullptr, 1, {1}, true, "", true});
-    registry->serializedEntries.push_back({7, "odd_path", "odd", nullptr, 0, {}, true, "", true});
+    registry->data.serializedEntries.push_back({0, "", "", nullptr, 1, {1}, true, "", true});
+    registry->data.serializedEntries.push_back({7, "odd_path", "odd", nullptr, 0, {}, true, "", true});
     try {
         registry->OnAfterDeserialize();
         FAIL() << "no error";
@@ -231,7 +231,7 @@ TEST_F(SoundRegistryTest, ARecordOfAnUnknownKindStopsTheLoad)
     auto* go = engine::GameObject::Create("template");
     go->SetActive(false);
     auto* fromData = go->AddComponent<SoundRegistry>();
-    fromData->serializedEntries = *entries;
+    fromData->data.serializedEntries = *entries;
     errors.clear();
     go->SetActive(true);
     EXPECT_EQ(errors.size(), 1u);
@@ -244,13 +244,13 @@ TEST_F(SoundRegistryTest, ARecordOfAnUnknownKindStopsTheLoad)
 TEST_F(SoundRegistryTest, TheFlatListRoundTripsThroughJson)
 {
     SoundRegistry* registry = Sample();
-    const std::string json = SoundRegistry::WriteEntries(registry->serializedEntries);
+    const std::string json = SoundRegistry::WriteEntries(registry->data.serializedEntries);
     auto entries = SoundRegistry::ReadEntries(json);
     ASSERT_TRUE(entries);
-    ASSERT_EQ(entries->size(), registry->serializedEntries.size());
+    ASSERT_EQ(entries->size(), registry->data.serializedEntries.size());
     for (std::size_t i = 0; i < entries->size(); ++i) {
         const auto& a = (*entries)[i];
-        const auto& b = registry->serializedEntries[i];
+        const auto& b = registry->data.serializedEntries[i];
         EXPECT_EQ(a.type, b.type);
         EXPECT_EQ(a.dFullPath, b.dFullPath);
         EXPECT_EQ(a.key, b.key);
@@ -261,7 +261,7 @@ TEST_F(SoundRegistryTest, TheFlatListRoundTripsThroughJson)
     }
     // Pre-order, children sorted: folders, then random sets, then sounds.
     std::vector<std::string> paths;
-    for (const auto& r : registry->serializedEntries) paths.push_back(r.dFullPath);
+    for (const auto& r : registry->data.serializedEntries) paths.push_back(r.dFullPath);
     EXPECT_EQ(paths, (std::vector<std::string>{"", "music", "music_theme", "shared", "shared_empty", "shared_voices",
                                               "shared_voices_a", "shared_voices_b", "shared_voices_c", "shared_hit"}));
 }

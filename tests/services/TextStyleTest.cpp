@@ -241,8 +241,8 @@ protected:
         auto* label = rect->GetGameObject()->AddComponent<CustomText>();
         label->CustomStyle().defaultStyle.minFontSize = 10;
         label->CustomStyle().defaultStyle.maxFontSize = 30;
-        label->resizePriority = priority;
-        label->rectResizeType = type;
+        label->data.resizePriority = priority;
+        label->data.rectResizeType = type;
         rect->GetGameObject()->SetActive(true);
         return label;
     }
@@ -251,8 +251,8 @@ protected:
 TEST_F(CustomTextFitTest, TooTallTextIsCutWithAnEllipsisUntilItFits)
 {
     CustomText* label = Fitting(CustomText::ResizePriority::FirstResizeFont, CustomText::RectResizeType::WidthConst, {200.f, 50.f});
-    label->minHeightField = 100.f;
-    label->maxHeight = 100.f;
+    label->data.minHeightField = 100.f;
+    label->data.maxHeight = 100.f;
     std::string text = "A long text that wraps onto many lines in a narrow label and cannot fit even at the smallest size "
                              "of its style, so it has to be cut at the end and shown with three dots after what is kept. "
                              "It goes on and on with more and more words, line after line, far past the height of the label.";
@@ -283,8 +283,8 @@ TEST_F(CustomTextFitTest, TooTallTextIsCutWithAnEllipsisUntilItFits)
 TEST_F(CustomTextFitTest, NothingFitsButOneCharacter)
 {
     CustomText* label = Fitting(CustomText::ResizePriority::FirstResizeFont, CustomText::RectResizeType::WidthConst, {10.f, 50.f});
-    label->minHeightField = 5.f;
-    label->maxHeight = 5.f;
+    label->data.minHeightField = 5.f;
+    label->data.maxHeight = 5.f;
     label->SetText("\xC3\xA9t\xC3\xA9 words");
     label->CalculateLayoutInputVertical();
     EXPECT_EQ(label->GetText(), "\xC3\xA9...") << "cuts whole characters and keeps one";
@@ -294,8 +294,8 @@ TEST_F(CustomTextFitTest, NothingFitsButOneCharacter)
 TEST_F(CustomTextFitTest, FontShrinksBeforeAnyCut)
 {
     CustomText* label = Fitting(CustomText::ResizePriority::FirstResizeRect, CustomText::RectResizeType::WidthConst, {300.f, 50.f});
-    label->minHeightField = 20.f;
-    label->maxHeight = 60.f;
+    label->data.minHeightField = 20.f;
+    label->data.maxHeight = 60.f;
     label->SetText("Two words and some more words here");
     label->CalculateLayoutInputVertical();
     EXPECT_EQ(label->GetText(), "Two words and some more words here");
@@ -307,8 +307,8 @@ TEST_F(CustomTextFitTest, FontShrinksBeforeAnyCut)
 TEST_F(CustomTextFitTest, WidthPassCutsALongLine)
 {
     CustomText* label = Fitting(CustomText::ResizePriority::FirstResizeRect, CustomText::RectResizeType::HeightConst, {100.f, 40.f});
-    label->minWidthField = 50.f;
-    label->maxWidth = 120.f;
+    label->data.minWidthField = 50.f;
+    label->data.maxWidth = 120.f;
     label->SetText("An unbroken line that is much wider than the label may ever be");
     label->CalculateLayoutInputHorizontal();
     label->CalculateLayoutInputVertical(); // HeightConst with a priority: nothing in this pass

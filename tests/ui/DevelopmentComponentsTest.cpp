@@ -37,7 +37,7 @@ class DevelopmentComponentsTest : public wnx::test::EngineTest {};
 TEST_F(DevelopmentComponentsTest, TheFrameCounterAveragesItsRingWithUnwrittenSlotsAsZero)
 {
     auto* counter = GameObject::Create("fps")->AddComponent<FPSCounter>();
-    counter->frameRange = 4;
+    counter->data.frameRange = 4;
     struct Step {
         float dt;
         int highest, lowest, average;
@@ -52,7 +52,7 @@ TEST_F(DevelopmentComponentsTest, TheFrameCounterAveragesItsRingWithUnwrittenSlo
     }
 
     // A new range discards the samples on the next frame.
-    counter->frameRange = 2;
+    counter->data.frameRange = 2;
     Frames(1, 0.1f);
     EXPECT_EQ(counter->HighestFPS(), 10);
     EXPECT_EQ(counter->LowestFPS(), 0);
@@ -62,7 +62,7 @@ TEST_F(DevelopmentComponentsTest, TheFrameCounterAveragesItsRingWithUnwrittenSlo
 TEST_F(DevelopmentComponentsTest, TheCurrentRateChangesOncePerSecondAndAZeroFrameTimeAddsNothing)
 {
     auto* counter = GameObject::Create("fps")->AddComponent<FPSCounter>();
-    counter->frameRange = 2;
+    counter->data.frameRange = 2;
     Frames(3, 0.25f);
     EXPECT_EQ(counter->CurrentFPS(), 0);
     Frames(1, 0.25f);
@@ -90,7 +90,7 @@ TEST_F(DevelopmentComponentsTest, AfterASceneChangeTheMessageBoxCameraSeesOnlyIt
     auto* camera = GameObject::Create("MessageBoxCamera")->AddComponent<engine::Camera>();
     engine::Object::DontDestroyOnLoad(camera->GetGameObject());
     auto* counter = holder->AddComponent<FPSCounter>();
-    counter->_messageBoxCamera = camera;
+    counter->data.messageBoxCamera = camera;
     Frames(1);
 
     engine::SceneManager::LoadScene("B");
@@ -176,8 +176,8 @@ TEST_F(DevelopmentComponentsTest, TheInformationPanelShowsBothTextsExactlyWhileI
     auto* panel = root->AddComponent<DebugMenuController>();
     auto* platform = engine::UiFactory::CreateText(root->GetTransform(), "Platform", "", 20, {200.f, 40.f});
     auto* arrow = engine::UiFactory::CreateText(root->GetTransform(), "Arrow", "", 20, {200.f, 40.f});
-    panel->_platformInfoText = platform;
-    panel->_arrowInfoText = arrow;
+    panel->data.platformInfoText = platform;
+    panel->data.arrowInfoText = arrow;
     EXPECT_EQ(DebugMenuController::Instance(), panel);
     panel->UpdateDebugInfo("Android", "left");
     EXPECT_EQ(platform->GetText(), "Android");

@@ -488,7 +488,8 @@ TEST_F(TermsPopupTest, TheStartScreensOnScreen)
 
     TermsAndConditionsPopUp* popup = TermsAndConditionsPopUp::Create();
     popup->Show(analytics.get()).Forget();
-    ASSERT_TRUE(wnx::test::RunUntil([&] { return popup->_showHideAnim->IsInEndState(); }, 60, "the popup to fade in"));
+    ASSERT_TRUE(
+        wnx::test::RunUntil([&] { return popup->data.showHideAnim->IsInEndState(); }, 60, "the popup to fade in"));
     shoot("terms-popup.png");
     engine::UiTestDriver driver;
     ASSERT_TRUE(driver.Click(TermsAndConditionsPopUp::ReadButtonPath)) << driver.LastFailure();

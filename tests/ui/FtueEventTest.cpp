@@ -52,7 +52,7 @@ protected:
         engine::GameObject* go = engine::GameObject::Create("Step");
         go->SetActive(false);
         auto* step = go->AddComponent<DialogFtueEvent>();
-        step->_opensOnSelfActive = opensOnItsOwn;
+        step->data.opensOnSelfActive = opensOnItsOwn;
         return step;
     }
     static int FramesForDelay() { return wnx::test::FramesIn(0.2) + 2; }
@@ -104,9 +104,9 @@ TEST_F(FtueEventTest, TurningTipsBackOnOffersEveryAwakeStepAgain)
 TEST_F(FtueEventTest, TheActionClickPostsTheStepsAnalyticsEventAsItIsThen)
 {
     DialogFtueEvent* step = Inactive();
-    step->ftueAnalyticsEvent = FtueAnalyticsEvent::AnalyticsEvent::FirstFreeSpin;
+    step->data.ftueAnalyticsEvent = FtueAnalyticsEvent::AnalyticsEvent::FirstFreeSpin;
     step->GetGameObject()->SetActive(true);
-    step->ftueAnalyticsEvent = FtueAnalyticsEvent::AnalyticsEvent::FirstPremiumSpin;
+    step->data.ftueAnalyticsEvent = FtueAnalyticsEvent::AnalyticsEvent::FirstPremiumSpin;
     step->onViewClickAdditionalEvents.Invoke();
     EXPECT_EQ(records, std::vector<FtueAnalyticsEvent::AnalyticsEvent>{FtueAnalyticsEvent::AnalyticsEvent::FirstPremiumSpin});
 }

@@ -39,9 +39,9 @@ protected:
         _key = engine::UiFactory::CreateInputField(canvas->GetTransform(), "AccessKey");
         _id = engine::UiFactory::CreateInputField(canvas->GetTransform(), "PlayerId");
         _resolver = engine::GameObject::Create("DebugServerResolver")->AddComponent<DebugServerResolver>();
-        _resolver->_toggleGroup = group;
-        _resolver->_accessKeyField = _key;
-        _resolver->_playerIdField = _id;
+        _resolver->data.toggleGroup = group;
+        _resolver->data.accessKeyField = _key;
+        _resolver->data.playerIdField = _id;
         Frames(1);
     }
     void TearDown() override

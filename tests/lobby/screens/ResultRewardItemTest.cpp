@@ -26,9 +26,9 @@ protected:
         engine::UiFactory::CreateCanvas("Canvas");
         auto* rect = engine::UiFactory::CreateRect(nullptr, "Reward", {200.f, 200.f});
         item = rect->GetGameObject()->AddComponent<ResultRewardItem>();
-        item->icon = engine::UiFactory::CreateImage(rect, "Icon", {100.f, 100.f});
-        item->countLabel = engine::UiFactory::CreateText(rect, "Count", "", 30, {100.f, 40.f});
-        item->particles = engine::GameObject::Create("Burst", rect)->AddComponent<engine::ParticleSystem>();
+        item->data = {.icon = engine::UiFactory::CreateImage(rect, "Icon", {100.f, 100.f}),
+                      .countLabel = engine::UiFactory::CreateText(rect, "Count", "", 30, {100.f, 40.f}),
+                      .particles = engine::GameObject::Create("Burst", rect)->AddComponent<engine::ParticleSystem>()};
     }
 
     ResultRewardItem* item = nullptr;
@@ -44,9 +44,9 @@ TEST_F(ResultRewardItemTest, ShowsTheMaterialsIconAndCount)
     for (const Case& c : {Case{"ticket", 5, true}, Case{"spin", 12, true}, Case{"nothing_of_the_kind", 1, false}}) {
         SCOPED_TRACE(c.name);
         item->SetReward(c.name, c.count);
-        EXPECT_EQ(item->countLabel->GetText(), std::to_string(c.count));
-        EXPECT_EQ(item->icon->GetSprite(), SpritesProvider::GetMaterialIcon(c.name));
-        EXPECT_EQ(item->icon->GetSprite() != nullptr, c.hasIcon);
+        EXPECT_EQ(item->data.countLabel->GetText(), std::to_string(c.count));
+        EXPECT_EQ(item->data.icon->GetSprite(), SpritesProvider::GetMaterialIcon(c.name));
+        EXPECT_EQ(item->data.icon->GetSprite() != nullptr, c.hasIcon);
     }
 }
 
@@ -57,13 +57,13 @@ TEST_F(ResultRewardItemTest, BecomesInteractableAndReplaysItsBurst)
     engine::Button* hidden = engine::UiFactory::CreateButton(item->GetTransform(), "Hidden", "", {100.f, 60.f});
     hidden->SetInteractable(false);
     hidden->GetGameObject()->SetActive(false);
-    item->particles->Stop();
-    ASSERT_FALSE(item->particles->IsPlaying());
+    item->data.particles->Stop();
+    ASSERT_FALSE(item->data.particles->IsPlaying());
 
     item->SetInteractable();
     EXPECT_TRUE(claim->IsInteractable());
     EXPECT_TRUE(hidden->IsInteractable()) << "inactive ones too";
-    EXPECT_TRUE(item->particles->IsPlaying());
+    EXPECT_TRUE(item->data.particles->IsPlaying());
 }
 
 } // namespace

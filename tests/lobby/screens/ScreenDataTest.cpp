@@ -3,10 +3,14 @@
 // with its name. A copy keeps the stored fields and starts its run afresh.
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/UiFactory.h"
+#include "lobby/screens/CallToActionFtue.h"
 #include "lobby/screens/GamePartTournamentBanner.h"
+#include "lobby/screens/OnlineNotificationsView.h"
 #include "lobby/screens/RouletteWheel.h"
 #include "lobby/screens/RouletteWheelControls.h"
 #include "lobby/screens/SocialGifting.h"
+#include "lobby/screens/StoreView.h"
 #include "minigames/framework/SettingsFile.h"
 #include "tests/support/EngineTest.h"
 
@@ -41,6 +45,21 @@ TEST_F(ScreenDataTest, NamedMembersAreTakenAndTheRestKeepTheirDefaults)
     EXPECT_EQ(banner->speedByDistance[1], glm::vec2(0.5f, 3.f));
     EXPECT_EQ(banner->displayDuration, 4.f);
     EXPECT_EQ(banner->smoothTime, 0.2f);
+
+    const auto ticker = ReadSettings<OnlineNotificationsView::Data>(
+        R"({"startDelay": 1.5, "maxDelayBetweenMessages": 40, "displayMessageTime": 3})");
+    ASSERT_TRUE(ticker) << ticker.Error().Message();
+    EXPECT_EQ(ticker->startDelay, 1.5f);
+    EXPECT_EQ(ticker->maxDelayBetweenMessages, 40.f);
+    EXPECT_EQ(ticker->displayMessageTime, 3.f);
+    EXPECT_EQ(ticker->minDelayBetweenMessages, 10.f);
+    EXPECT_EQ(ticker->delayAfterAllowMessages, 1.f);
+
+    const auto pointer = ReadSettings<CallToActionFtueEvent::Data>(R"({"forceChildPositionMatch": true})");
+    ASSERT_TRUE(pointer) << pointer.Error().Message();
+    EXPECT_TRUE(pointer->forceChildPositionMatch);
+    EXPECT_FALSE(pointer->forcePositionMatch);
+    EXPECT_EQ(pointer->pointerDirection, CallToActionFtueEvent::PointerDirection::Up);
 }
 
 TEST_F(ScreenDataTest, AWrongTypedMemberFailsTheReadNamingIt)
@@ -66,6 +85,12 @@ TEST_F(ScreenDataTest, AWrongTypedMemberFailsTheReadNamingIt)
     const auto row = ReadSettings<SocialGiftingScrollItem::Data>(R"({"sentStayTime": true})");
     ASSERT_FALSE(row);
     EXPECT_NE(row.Error().Message().find("sentStayTime"), std::string::npos) << row.Error().Message();
+    const auto ticker = ReadSettings<OnlineNotificationsView::Data>(R"({"displayMessageTime": "2"})");
+    ASSERT_FALSE(ticker);
+    EXPECT_NE(ticker.Error().Message().find("displayMessageTime"), std::string::npos) << ticker.Error().Message();
+    const auto step = ReadSettings<CallToActionFtueEvent::Data>(R"({"forcePositionMatch": "yes"})");
+    ASSERT_FALSE(step);
+    EXPECT_NE(step.Error().Message().find("forcePositionMatch"), std::string::npos) << step.Error().Message();
 }
 
 TEST_F(ScreenDataTest, ACopyKeepsTheStoredFieldsAndStartsItsRunAfresh)
@@ -82,6 +107,26 @@ TEST_F(ScreenDataTest, ACopyKeepsTheStoredFieldsAndStartsItsRunAfresh)
     EXPECT_EQ(copied->data.showBannerUntilNumberOfFriends, 2);
     EXPECT_EQ(copied->GiftBalance(), 0) << "the copy has no balance of its own yet";
     EXPECT_TRUE(copied->Rows().empty());
+}
+
+TEST_F(ScreenDataTest, ACopiedStoreTileShowsItsOwnCountNotTheOriginals)
+{
+    engine::UiFactory::CreateCanvas("Canvas");
+    engine::RectTransform* rect = engine::UiFactory::CreateRect(nullptr, "Display", {200.f, 80.f});
+    auto* display = rect->GetGameObject()->AddComponent<StoreItemIndividualDisplayView>();
+    display->data.count = engine::UiFactory::CreateText(rect, "Count", "", 30, {100.f, 40.f});
+    display->Populate(30, nullptr);
+    ASSERT_EQ(display->Count(), 30);
+
+    engine::GameObject* copy = engine::Object::Instantiate(rect->GetGameObject());
+    auto* copied = copy->GetComponent<StoreItemIndividualDisplayView>();
+    ASSERT_NE(copied, nullptr);
+    ASSERT_NE(copied->data.count.Get(), nullptr);
+    EXPECT_NE(copied->data.count.Get(), display->data.count.Get()) << "the copy's own label";
+    EXPECT_EQ(copied->Count(), 0) << "not populated yet";
+    copied->Populate(5, nullptr);
+    EXPECT_EQ(copied->data.count->GetText(), "5");
+    EXPECT_EQ(display->data.count->GetText(), "30");
 }
 
 } // namespace

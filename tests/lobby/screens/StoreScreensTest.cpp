@@ -85,11 +85,11 @@ protected:
         std::vector<std::string> out;
         for (StoreCategoryView* box : {_screens.store->data.packCat.Get(), _screens.store->data.ticketsCat.Get(),
                                        _screens.store->data.spinsCat.Get(), _screens.store->data.boosterCat.Get()}) {
-            engine::Transform* content = box->_itemContentGroup.Get();
+            engine::Transform* content = box->data.itemContentGroup.Get();
             for (int i = 0; i < content->ChildCount(); ++i)
                 if (auto* card = content->GetChild(i)->GetGameObject()->GetComponent<StoreItemView>())
-                    out.push_back(box->GetGameObject()->Name() + "/" + card->_title->GetText() + " "
-                                  + card->_price->GetText());
+                    out.push_back(box->GetGameObject()->Name() + "/" + card->data.title->GetText() + " " +
+                                  card->data.price->GetText());
         }
         return out;
     }
@@ -127,16 +127,16 @@ TEST_F(StoreScreensTest, CardsFollowTheItemsWithoutAdsOrTheContinueTicketSortedI
     EXPECT_FALSE(_screens.store->data.boosterCat->GetGameObject()->ActiveSelf());
     EXPECT_TRUE(_screens.store->data.ticketsCat->GetGameObject()->ActiveSelf());
     const auto bigCard = std::find_if(_screens.store->Cards().begin(), _screens.store->Cards().end(),
-                                      [](const auto& card) { return card->Data()->ShopItem.Name == "tickets_big"; });
+                                      [](const auto& card) { return card->Item()->ShopItem.Name == "tickets_big"; });
     ASSERT_NE(bigCard, _screens.store->Cards().end());
     const StoreItemView* big = bigCard->Get();
-    EXPECT_EQ(big->_oldPrice->GetText(), "$6.24");
+    EXPECT_EQ(big->data.oldPrice->GetText(), "$6.24");
     ASSERT_EQ(big->IndividualItemDisplays().size(), 1u);
-    EXPECT_EQ(big->IndividualItemDisplays()[0]->_count->GetText(), "30");
+    EXPECT_EQ(big->IndividualItemDisplays()[0]->data.count->GetText(), "30");
 
     // Rebuilt on every addition, the screen holds one card per item, never a leftover.
     EXPECT_EQ(_screens.store->Cards().size(), 3u);
-    EXPECT_EQ(_screens.store->data.ticketsCat->_itemContentGroup->ChildCount(), 3) << "the header and two cards";
+    EXPECT_EQ(_screens.store->data.ticketsCat->data.itemContentGroup->ChildCount(), 3) << "the header and two cards";
 }
 
 TEST_F(StoreScreensTest, ABoughtCardFliesItsGoodsAndASecondRewardWaitsForTheFirstsLastPiece)
@@ -219,7 +219,7 @@ TEST_F(StoreScreensTest, ABoxLaysItsCardsSideBySideAndTheShownBoxesStackUnderEac
     Open();
     ASSERT_TRUE(Ready());
     ASSERT_TRUE(PumpUntil([&] { return _screens.store->Cards().size() == 3u; }));
-    engine::Transform* tickets = _screens.store->data.ticketsCat->_itemContentGroup.Get();
+    engine::Transform* tickets = _screens.store->data.ticketsCat->data.itemContentGroup.Get();
     ASSERT_EQ(tickets->ChildCount(), 3) << "the header and two cards";
     engine::Engine::RunFrames(1);
     auto rectOf = [](engine::Transform* t) {

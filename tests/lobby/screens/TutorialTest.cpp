@@ -122,11 +122,11 @@ protected:
     {
         auto* go = engine::UiFactory::CreateRect(_part, key + "Dialog")->GetGameObject();
         auto* step = go->AddComponent<Ftue::DialogFtueEvent>();
-        step->key = key;
-        step->titleTextKey = key + "_Title";
-        step->buttonTextKey = "Button_Next";
-        step->_opensOnSelfActive = opensOnItsOwn;
-        step->optionalFtueGift.ftueKey = gift;
+        step->data.key = key;
+        step->dialogData.titleTextKey = key + "_Title";
+        step->dialogData.buttonTextKey = "Button_Next";
+        step->data.opensOnSelfActive = opensOnItsOwn;
+        step->dialogData.optionalFtueGift.ftueKey = gift;
         return step;
     }
     [[nodiscard]] ::testing::AssertionResult DialogShows(bool shown = true)
@@ -209,9 +209,9 @@ TEST_F(TutorialTest, TheTurnOffButtonSwitchesTipsOffOnceAndTurningThemOnReoffers
     auto* pointerGo = engine::UiFactory::CreateRect(_part, "Look")->GetGameObject();
     pointerGo->SetActive(false);
     auto* pointer = pointerGo->AddComponent<CallToActionHighlightOnlyFtueEvent>();
-    pointer->key = "Look";
-    pointer->highlightedItem = target;
-    pointer->_opensOnSelfActive = true;
+    pointer->data.key = "Look";
+    pointer->pointerData.highlightedItem = target;
+    pointer->data.opensOnSelfActive = true;
     pointerGo->SetActive(true);
     ASSERT_TRUE(RunUntil([&] { return pointer->GetTransform()->Find("HighlightPointer") != nullptr; }, FramesIn(1.0),
                          "the highlight pointer"));
@@ -277,10 +277,10 @@ TEST_F(TutorialTest, APointerChainedToADialogPassesTheRealClickOnOnlyAfterTheDia
     auto* pointerGo = engine::UiFactory::CreateRect(_part, "PlayCta")->GetGameObject();
     pointerGo->SetActive(false);
     auto* pointer = pointerGo->AddComponent<CallToActionInteractableFtueEvent>();
-    pointer->key = "PlayCta";
-    pointer->ctaButton = play;
-    pointer->nextFtueEventOnClose = dialog;
-    pointer->_opensOnSelfActive = true;
+    pointer->data.key = "PlayCta";
+    pointer->interactableData.ctaButton = play;
+    pointer->interactableData.nextFtueEventOnClose = dialog;
+    pointer->data.opensOnSelfActive = true;
     pointerGo->SetActive(true);
     const std::string catchPath = "SceneRoot/Canvas/Part/PlayCta/InteractablePointer/Catch";
     ASSERT_TRUE(RunUntil([&] { return UiTestDriver::IsShown(catchPath); }, FramesIn(1.0), "the pointer over Play"));
@@ -305,7 +305,7 @@ TEST_F(TutorialTest, ADialogChainedToADialogOpensItAfterClosingAndABadLinkRunsNo
     Open();
     Ftue::DialogFtueEvent* first = Dialog("Welcome");
     Ftue::DialogFtueEvent* second = Dialog("Second", false);
-    first->nextFtueEventOnClose = second;
+    first->dialogData.nextFtueEventOnClose = second;
     ASSERT_TRUE(Offer(first));
     ASSERT_TRUE(_driver.Click(kAction));
     ASSERT_TRUE(RunUntil([&] { return UiTestDriver::LabelText(kText) == "And one more thing" && UiTestDriver::IsShown(kText); },
@@ -325,10 +325,10 @@ TEST_F(TutorialTest, ADialogChainedToADialogOpensItAfterClosingAndABadLinkRunsNo
     auto* pointerGo = engine::UiFactory::CreateRect(_part, "Bad")->GetGameObject();
     pointerGo->SetActive(false);
     auto* pointer = pointerGo->AddComponent<CallToActionInteractableFtueEvent>();
-    pointer->key = "Bad";
-    pointer->ctaButton = play;
-    pointer->nextFtueEventOnClose = next;
-    pointer->_opensOnSelfActive = true;
+    pointer->data.key = "Bad";
+    pointer->interactableData.ctaButton = play;
+    pointer->interactableData.nextFtueEventOnClose = next;
+    pointer->data.opensOnSelfActive = true;
     pointerGo->SetActive(true);
     const std::string catchPath = "SceneRoot/Canvas/Part/Bad/InteractablePointer/Catch";
     ASSERT_TRUE(RunUntil([&] { return UiTestDriver::IsShown(catchPath); }, FramesIn(1.0), "the pointer"))
@@ -494,16 +494,16 @@ TEST_F(TutorialTest, ChallengeTabsGiveTheirStepsTheirKeys)
         auto* container = tab->AddComponent<ChallengeTabFtueEventContainer>();
         Ftue::DialogFtueEvent* dialog = Dialog("Editor", false);
         auto* pointer = engine::UiFactory::CreateRect(tab->GetTransform(), "Cta")->GetGameObject()->AddComponent<CallToActionInteractableFtueEvent>();
-        pointer->key = "EditorCta";
-        container->_challengeTabDialogEvent = dialog;
-        container->_challengeTabCtaEvent = pointer;
+        pointer->data.key = "EditorCta";
+        container->data.challengeTabDialogEvent = dialog;
+        container->data.challengeTabCtaEvent = pointer;
         container->InitChallengeTabFtueInfo(c.type);
-        EXPECT_EQ(dialog->ftueAnalyticsEvent, c.analytics);
-        EXPECT_EQ(dialog->key, c.dialogKey);
-        EXPECT_EQ(pointer->key, c.pointerKey);
+        EXPECT_EQ(dialog->data.ftueAnalyticsEvent, c.analytics);
+        EXPECT_EQ(dialog->data.key, c.dialogKey);
+        EXPECT_EQ(pointer->data.key, c.pointerKey);
         EXPECT_EQ(pointer->AlreadyCreated(), std::string(c.type) == "weekly" || std::string(c.type) == "monthly");
         if (std::string(c.type) == "weekly") {
-            EXPECT_EQ(dialog->titleTextKey, "FTUE_Weekly_Challenge_Title");
+            EXPECT_EQ(dialog->dialogData.titleTextKey, "FTUE_Weekly_Challenge_Title");
         }
     }
 }
@@ -524,11 +524,11 @@ TEST_F(TutorialTest, AChallengeTabSetsUpItsStepsForItsType)
         auto* tab = tabObject->AddComponent<ChallengeTab>();
         auto* container = tabObject->AddComponent<ChallengeTabFtueEventContainer>();
         Ftue::DialogFtueEvent* dialog = Dialog("Editor", false);
-        container->_challengeTabDialogEvent = dialog;
+        container->data.challengeTabDialogEvent = dialog;
         tab->data.challengeFtueEventContainer = container;
         tab->Init(c.type, {}, nullptr);
-        EXPECT_EQ(dialog->key, c.dialogKey);
-        EXPECT_EQ(dialog->ftueAnalyticsEvent, c.analytics);
+        EXPECT_EQ(dialog->data.key, c.dialogKey);
+        EXPECT_EQ(dialog->data.ftueAnalyticsEvent, c.analytics);
     }
 }
 
