@@ -193,7 +193,7 @@ void ContinuePopup::OnQuickShowButtonClicked()
 {
     if (engine::Button* quick = data.quickShowButton.Get()) quick->GetGameObject()->SetActive(false);
     StopRoutines();
-    if (MBTweenAnimationAbstract* animation = showHideAnimation.Get()) animation->SetEndStateImmediately();
+    if (MBTweenAnimationAbstract* animation = popupData.showHideAnimation.Get()) animation->SetEndStateImmediately();
     if (engine::Text* score = data.currentScoreText.Get()) score->SetText(std::to_string(run_.currentScore));
     if (engine::Text* best = data.bestScoreText.Get())
         best->SetText(std::to_string(std::max(run_.bestScore, run_.currentScore)));

@@ -101,7 +101,7 @@ void ResultPopupBase::Dispose()
 
 void ResultPopupBase::OnResultChanged(const std::shared_ptr<const Framework::IMinigameResult>& result)
 {
-    if (!result || state.Value() != PopupState::Hided || result->Mode() != Mode()) return;
+    if (!result || CurrentState() != PopupState::Hided || result->Mode() != Mode()) return;
     TakeResult(*result);
     ShowPopup();
 }
@@ -272,7 +272,7 @@ void ChallengeResultPopup::OnQuickShowButtonClicked()
     SetQuickShowVisible(false);
     StopScoreCount();
     if (run_.soundManager) run_.soundManager->StopSound(CountingSound);
-    if (MBTweenAnimationAbstract* animation = showHideAnimation.Get()) animation->SetEndStateImmediately();
+    if (MBTweenAnimationAbstract* animation = popupData.showHideAnimation.Get()) animation->SetEndStateImmediately();
     SetLabel(data.currentScoreText, run_.currentScore);
     SetLabel(data.bestScoreText, std::max(run_.currentScore, run_.bestScore));
     SetLabel(challengeData.weeklyScoreText, challengeRun_.weeklyTotalScore + run_.currentScore);
@@ -365,7 +365,7 @@ void TrainingChallengeResultPopup::OnQuickShowButtonClicked()
     SetQuickShowVisible(false);
     StopScoreCount();
     if (run_.soundManager) run_.soundManager->StopSound(CountingSound);
-    if (MBTweenAnimationAbstract* animation = showHideAnimation.Get()) animation->SetEndStateImmediately();
+    if (MBTweenAnimationAbstract* animation = popupData.showHideAnimation.Get()) animation->SetEndStateImmediately();
     SetLabel(data.currentScoreText, run_.currentScore);
     SetLabel(data.bestScoreText, std::max(run_.bestScore, run_.currentScore));
     for (MBTweenAnimation* anim :
