@@ -4,7 +4,7 @@
 
 bool GUIPopup::IsVisible() const
 {
-    const MBTweenAnimationAbstract* animation = showHideAnimation.Get();
+    const MBTweenAnimationAbstract* animation = popupData.showHideAnimation.Get();
     return animation && (animation->IsInEndState() || animation->IsAnimationRunning());
 }
 
@@ -14,14 +14,14 @@ void GUIPopup::OnAwake()
     if (engine::GameObject* go = GetGameObject())
         for (Ftue::DialogFtueEvent* step : go->GetComponentsInChildren<Ftue::DialogFtueEvent>(true))
             run_.dialogFtueEvents.emplace_back(step);
-    if (MBTweenAnimationAbstract* animation = showHideAnimation.Get()) animation->SetBeginStateImmediately();
+    if (MBTweenAnimationAbstract* animation = popupData.showHideAnimation.Get()) animation->SetBeginStateImmediately();
 }
 
 void GUIPopup::OnStart() { SubscribeToAnimation(); }
 
 void GUIPopup::SubscribeToAnimation()
 {
-    MBTweenAnimationAbstract* animation = showHideAnimation.Get();
+    MBTweenAnimationAbstract* animation = popupData.showHideAnimation.Get();
     if (!animation || run_.subscribedAnimation.Get() == animation) return;
     UnsubscribeFromAnimation();
     run_.subscribedAnimation = animation;
@@ -49,8 +49,8 @@ void GUIPopup::UnsubscribeFromAnimation()
 void GUIPopup::HidePopup()
 {
     SubscribeToAnimation();
-    state.SetValue(PopupState::Hiding);
-    if (MBTweenAnimationAbstract* animation = showHideAnimation.Get())
+    run_.state.SetValue(PopupState::Hiding);
+    if (MBTweenAnimationAbstract* animation = popupData.showHideAnimation.Get())
         animation->SetBeginState(0.f);
     else
         OnHided();
@@ -59,8 +59,8 @@ void GUIPopup::HidePopup()
 void GUIPopup::ShowPopup(float delay)
 {
     SubscribeToAnimation();
-    state.SetValue(PopupState::Appearing);
-    if (MBTweenAnimationAbstract* animation = showHideAnimation.Get())
+    run_.state.SetValue(PopupState::Appearing);
+    if (MBTweenAnimationAbstract* animation = popupData.showHideAnimation.Get())
         animation->SetEndState(delay);
     else
         OnShown();
@@ -68,6 +68,12 @@ void GUIPopup::ShowPopup(float delay)
         if (Ftue::DialogFtueEvent* s = step.Get()) s->OnDisplayCheck();
 }
 
-void GUIPopup::OnHided() { state.SetValue(PopupState::Hided); }
+void GUIPopup::OnHided()
+{
+    run_.state.SetValue(PopupState::Hided);
+}
 
-void GUIPopup::OnShown() { state.SetValue(PopupState::Appeared); }
+void GUIPopup::OnShown()
+{
+    run_.state.SetValue(PopupState::Appeared);
+}

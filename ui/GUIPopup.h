@@ -10,6 +10,7 @@
 #include "ui/FtueEvent.h"
 
 #include <cstdint>
+#include <tuple>
 #include <vector>
 
 enum class PopupState : std::int32_t {
@@ -22,14 +23,20 @@ enum class PopupState : std::int32_t {
 
 class GUIPopup : public ExtendedComponent {
 public:
-    // End state shows the popup, begin state hides it.
-    engine::Ref<MBTweenAnimationAbstract> showHideAnimation;
+    // Not `data`: the popups derived from this one keep theirs under that name.
+    struct Data {
+        // End state shows the popup, begin state hides it.
+        engine::Ref<MBTweenAnimationAbstract> showHideAnimation;
+
+        static constexpr auto JsonFields() { return std::make_tuple(); }
+    };
+    Data popupData;
 
     GUIPopup() = default;
     // Copies the editor data; the copy starts with its own state and no subscriptions.
     GUIPopup(const GUIPopup& other) = default;
 
-    rx::ReadOnlyReactiveProperty<PopupState> State() const { return state; }
+    rx::ReadOnlyReactiveProperty<PopupState> State() const { return run_.state; }
     bool IsVisible() const;
 
     virtual void HidePopup();
@@ -47,7 +54,10 @@ protected:
     virtual void OnHided();
     virtual void OnShown();
 
-    engine::Fresh<rx::ReactiveProperty<PopupState>, PopupState::Hided> state;
+    // The current state without taking a view of the property.
+    PopupState CurrentState() const { return run_.state.Value(); }
+    // Completes the state's subscribers: the popup is going for good.
+    void DisposeState() { run_.state.Dispose(); }
 
 private:
     // A popup shown before its first frame has run still hears its animation end.
@@ -56,6 +66,7 @@ private:
     void UnsubscribeFromAnimation();
 
     struct Run {
+        rx::ReactiveProperty<PopupState> state{PopupState::Hided};
         std::vector<engine::Ref<Ftue::DialogFtueEvent>> dialogFtueEvents;
         engine::Ref<MBTweenAnimationAbstract> subscribedAnimation;
         engine::Event<>::Id hidedListener = 0;

@@ -5,9 +5,9 @@
 void GUIQueuePopup::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable*)
 {
     if (!container) return;
-    _uiManager = container->GetService<UIManager>();
-    SoundManager = container->GetService<Audio::SoundManager>();
-    _partsGestureSwitcher = container->GetService<PartsGestureSwitcher>();
+    run_.uiManager = container->GetService<UIManager>();
+    run_.soundManager = container->GetService<Audio::SoundManager>();
+    run_.partsGestureSwitcher = container->GetService<PartsGestureSwitcher>();
 }
 
 std::vector<MinigameCommons::ServiceRef> GUIQueuePopup::GetTypes()
@@ -17,17 +17,17 @@ std::vector<MinigameCommons::ServiceRef> GUIQueuePopup::GetTypes()
 
 void GUIQueuePopup::ShowPopup(std::shared_ptr<PopupArgs> popupArgs)
 {
-    args = std::move(popupArgs);
+    run_.args = std::move(popupArgs);
     ShowPopup();
 }
 
 void GUIQueuePopup::ShowPopup()
 {
     GUIPopup::ShowPopup(0.f);
-    _isCloseConfirmationShown = false;
+    run_.isCloseConfirmationShown = false;
     // One lock per popup: a popup shown again without having hidden (a showing cut short by
     // CloseAll) must not leave a second lock that no hide ever takes back.
-    if (PartsGestureSwitcher* switcher = _partsGestureSwitcher.Get())
+    if (PartsGestureSwitcher* switcher = run_.partsGestureSwitcher.Get())
         if (!switcher->HasLocker(this)) switcher->AddLocker(this);
 }
 
@@ -47,34 +47,35 @@ void GUIQueuePopup::OnOnDestroy()
 
 void GUIQueuePopup::ReleaseSwipeLock()
 {
-    if (PartsGestureSwitcher* switcher = _partsGestureSwitcher.Get()) switcher->RemoveLocker(this);
+    if (PartsGestureSwitcher* switcher = run_.partsGestureSwitcher.Get()) switcher->RemoveLocker(this);
 }
 
 bool GUIQueuePopup::ProcessClosePopup(std::string_view closeSource)
 {
     CalculateIsCanClose(closeSource);
-    return _isCanClose;
+    return run_.isCanClose;
 }
 
 void GUIQueuePopup::CalculateIsCanClose(std::string_view)
 {
-    _isCanClose = needCloseConfirmation ? _isCloseConfirmationShown : true;
+    run_.isCanClose = queuePopupData.needCloseConfirmation ? run_.isCloseConfirmationShown : true;
 }
 
 bool GUIQueuePopup::IsAnimationRunning() const
 {
-    const MBTweenAnimationAbstract* animation = showHideAnimation.Get();
+    const MBTweenAnimationAbstract* animation = popupData.showHideAnimation.Get();
     return animation && animation->IsAnimationRunning();
 }
 
 bool GUIQueuePopup::IsInBeginState() const
 {
-    if (const MBTweenAnimationAbstract* animation = showHideAnimation.Get()) return animation->IsInBeginState();
-    return state.Value() == PopupState::Hided;
+    if (const MBTweenAnimationAbstract* animation = popupData.showHideAnimation.Get())
+        return animation->IsInBeginState();
+    return CurrentState() == PopupState::Hided;
 }
 
 bool GUIQueuePopup::IsInEndState() const
 {
-    if (const MBTweenAnimationAbstract* animation = showHideAnimation.Get()) return animation->IsInEndState();
-    return state.Value() == PopupState::Appeared;
+    if (const MBTweenAnimationAbstract* animation = popupData.showHideAnimation.Get()) return animation->IsInEndState();
+    return CurrentState() == PopupState::Appeared;
 }

@@ -5,17 +5,19 @@
 
 #include "engine/core/Fresh.h"
 #include "frame/Dependency.h"
+#include "server/model/JsonValue.h"
+#include "services/SoundManager.h"
 #include "ui/GUIPopup.h"
 #include "ui/PartsGestureSwitcher.h"
-#include "services/SoundManager.h"
 
 #include <memory>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 class UIManager;
 
-// The arguments of one showing. Popups that take arguments define subclasses and read `args`.
+// The arguments of one showing. Popups that take arguments define subclasses and read `Args()`.
 class PopupArgs {
 public:
     virtual ~PopupArgs() = default;
@@ -26,12 +28,18 @@ class GUIQueuePopup : public GUIPopup,
                       public MinigameCommons::ITypeProvider,
                       public MinigameCommons::IDependencyStartable {
 public:
-    // Editor data: Back closes the popup only once it has marked its confirmation as shown.
-    bool needCloseConfirmation = false;
-    // Those of the current showing.
-    engine::Fresh<std::shared_ptr<PopupArgs>> args;
-    // For the subclasses' sounds; null when the scene binds none.
-    engine::Fresh<engine::Ref<Audio::SoundManager>> SoundManager;
+    // Not `data`: the popups derived from this one keep theirs under that name.
+    struct Data {
+        // Back closes the popup only once it has marked its confirmation as shown.
+        bool needCloseConfirmation = false;
+
+        static constexpr auto JsonFields()
+        {
+            using Lobby::Model::Generated::JsonMember;
+            return std::make_tuple(JsonMember("needCloseConfirmation", &Data::needCloseConfirmation));
+        }
+    };
+    Data queuePopupData;
 
     GUIQueuePopup() = default;
     // Copies the editor data; services and the showing's state are the copy's own.
@@ -41,7 +49,7 @@ public:
     void DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                               rx::CompositeDisposable* lifetime) override;
     void StopAllRoutines() override { StopAllCoroutines(); }
-    void Dispose() override { state.Dispose(); }
+    void Dispose() override { DisposeState(); }
     // The popup's own (most-derived) class, so that the container binds each stacked popup under
     // the class its callers ask for, whatever subclass it is.
     std::vector<MinigameCommons::ServiceRef> GetTypes() override;
@@ -57,12 +65,12 @@ public:
     // Whether a click on the background fade closes the popup.
     virtual bool IsAllowBackgroundClickClose() { return true; }
 
-    bool IsCanClose() const { return _isCanClose; }
-    bool NeedCloseConfirmation() const { return needCloseConfirmation; }
+    bool IsCanClose() const { return run_.isCanClose; }
+    bool NeedCloseConfirmation() const { return queuePopupData.needCloseConfirmation; }
     // Marks the confirmation as shown (or not): with needCloseConfirmation, Back closes the popup
     // only after this. Each showing starts unconfirmed.
-    void SetCloseConfirmationShown(bool shown = true) { _isCloseConfirmationShown = shown; }
-    bool IsCloseConfirmationShown() const { return _isCloseConfirmationShown; }
+    void SetCloseConfirmationShown(bool shown = true) { run_.isCloseConfirmationShown = shown; }
+    bool IsCloseConfirmationShown() const { return run_.isCloseConfirmationShown; }
 
     // Those of the show/hide animation (a popup without one counts as shown once Appeared and as
     // hidden once Hided).
@@ -70,18 +78,30 @@ public:
     bool IsInBeginState() const;
     bool IsInEndState() const;
 
-    UIManager* GetUIManager() const { return _uiManager.Get(); }
+    UIManager* GetUIManager() const { return run_.uiManager.Get(); }
+    // Those of the current showing; null when it was shown without any.
+    PopupArgs* Args() const { return run_.args.get(); }
 
 protected:
     void OnHided() override;
     void OnOnDestroy() override;
 
-    engine::Fresh<engine::Ref<UIManager>> _uiManager;
-    // The lobby's swipe switcher; null outside the lobby.
-    engine::Fresh<engine::Ref<PartsGestureSwitcher>> _partsGestureSwitcher;
-    engine::Fresh<bool> _isCanClose;
-    engine::Fresh<bool> _isCloseConfirmationShown;
+    // For the subclasses' sounds; null when the scene binds none.
+    Audio::SoundManager* Sounds() const { return run_.soundManager.Get(); }
+    // For a subclass's CalculateIsCanClose that refuses what the base allowed.
+    void RefuseClose() { run_.isCanClose = false; }
 
 private:
     void ReleaseSwipeLock();
+
+    struct Run {
+        std::shared_ptr<PopupArgs> args;
+        engine::Ref<Audio::SoundManager> soundManager;
+        engine::Ref<UIManager> uiManager;
+        // The lobby's swipe switcher; null outside the lobby.
+        engine::Ref<PartsGestureSwitcher> partsGestureSwitcher;
+        bool isCanClose = false;
+        bool isCloseConfirmationShown = false;
+    };
+    engine::Fresh<Run> run_;
 };

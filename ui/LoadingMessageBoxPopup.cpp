@@ -32,7 +32,7 @@ void LoadingMessageBoxPopup::HidePopup()
 {
     StopSpinner();
     if (CustomText* label = data.text.Get()) label->SetText(std::string());
-    const PopupState current = state.Value();
+    const PopupState current = CurrentState();
     if (current != PopupState::Hided && current != PopupState::Hiding) GUIPopup::HidePopup();
 }
 

@@ -118,7 +118,7 @@ void MessageBoxPopup::ShowPopup()
 
 bool MessageBoxPopup::IsHiddenOrHiding() const
 {
-    const PopupState current = state.Value();
+    const PopupState current = CurrentState();
     return current == PopupState::Hided || current == PopupState::Hiding;
 }
 

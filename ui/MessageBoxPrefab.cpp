@@ -84,7 +84,7 @@ template <class Popup>
 Popup* AddPopup(const BoxParts& parts)
 {
     auto* popup = parts.root->AddComponent<Popup>();
-    popup->showHideAnimation = parts.root->GetComponent<MBTweenAnimation>();
+    popup->popupData.showHideAnimation = parts.root->GetComponent<MBTweenAnimation>();
     return popup;
 }
 

@@ -108,7 +108,7 @@ void ChallengeWinnerRewardPopup::ShowPopup(std::shared_ptr<PopupArgs> popupArgs)
                                           winnerRun_.userController->User.Id().Value());
         text->SetText(TextProvider::GetChallengeWinnerText(nickname, winnerRun_.castedArgs->Type));
     }
-    if (Audio::SoundManager* sound = SoundManager.Get())
+    if (Audio::SoundManager* sound = Sounds())
         sound->PlaySound(WinSound, Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects, 1.f, 1.f);
 }
 

@@ -61,7 +61,7 @@ public:
     void CalculateIsCanClose(std::string_view closeSource) override
     {
         GUIQueuePopup::CalculateIsCanClose(closeSource);
-        if (contactRun_.isSendInProgress) _isCanClose = false;
+        if (contactRun_.isSendInProgress) RefuseClose();
     }
 
     void ValidateInput();

@@ -167,7 +167,7 @@ RealGoldPopup* BuildRealGoldPopup(engine::Transform* templates)
     engine::Image* dim = UiFactory::CreatePanel(content, "Background", Color(0.f, 0.f, 0.f, 0.8f));
     dim->GetRectTransform()->SetSizeDelta({0.f, 600.f});
     auto* popup = rect->GetGameObject()->AddComponent<RealGoldPopup>();
-    popup->showHideAnimation = HiddenFade(rect->GetGameObject(), content->GetGameObject());
+    popup->popupData.showHideAnimation = HiddenFade(rect->GetGameObject(), content->GetGameObject());
     RectTransform* ui = Rect(content, "Ui", {1000.f, 600.f});
     popup->goldData.showUiAnim = BlockFade(ui->GetGameObject());
     popup->goldData.goldCountLabel = Label(ui, "GoldCount", {900.f, 100.f}, {0.f, 230.f}, 56);
@@ -231,7 +231,7 @@ void BuildTermsPopup(engine::Transform* canvas)
     RectTransform* content = FullScreen(rect, "Content");
     UiFactory::CreatePanel(content, "Background", Color(0.f, 0.f, 0.f, 0.85f));
     auto* popup = rect->GetGameObject()->AddComponent<ChallengeTermsPopup>();
-    popup->showHideAnimation = HiddenFade(rect->GetGameObject(), content->GetGameObject());
+    popup->popupData.showHideAnimation = HiddenFade(rect->GetGameObject(), content->GetGameObject());
     popup->termsData.termsAndConditionsText = Label(content, "Text", {1000.f, 1200.f}, {0.f, 100.f}, 30);
     engine::Button* close = Press(content, "Close", "CLOSE", {300.f, 100.f}, {0.f, -650.f});
     close->OnClick().AddListener(static_cast<GUIPopup*>(popup), &GUIPopup::HidePopup);
@@ -242,7 +242,7 @@ void BuildWinnerPopup(UIManager* manager)
     RectTransform* rect = FullScreen(manager->GetTransform(), "ChallengeWinnerRewardPopup");
     RectTransform* content = FullScreen(rect, "Content");
     auto* popup = rect->GetGameObject()->AddComponent<ChallengeWinnerRewardPopup>();
-    popup->showHideAnimation = HiddenFade(rect->GetGameObject(), content->GetGameObject());
+    popup->popupData.showHideAnimation = HiddenFade(rect->GetGameObject(), content->GetGameObject());
     RectTransform* box = Rect(content, "Box", {1000.f, 900.f});
     UiFactory::CreatePanel(box, "Background", Color(0.12f, 0.08f, 0.3f, 1.f));
     popup->winnerData.winnerText = Label(box, "WinnerText", {900.f, 160.f}, {0.f, 330.f}, 40);

@@ -149,7 +149,7 @@ void SettingsPopup::ShowPopup()
 
     if (Shell::MainViewSpinPart* spin = settingsRun_.spinWheelScreen.Get()) spin->ShowWheel(false);
 
-    Audio::SoundManager* sound = SoundManager.Get();
+    Audio::SoundManager* sound = Sounds();
     settingsRun_.sfxEnabled = sound ? sound->IsSoundMutedMuted() : IsSoundMuted();
     settingsRun_.musicEnabled = sound ? sound->IsMusicMutedMuted() : IsMusicMuted();
     settingsRun_.ftueEnabled = !(settingsRun_.ftueManager ? settingsRun_.ftueManager->IsFtueDisabledByUser()
@@ -176,7 +176,7 @@ void SettingsPopup::OnSfxToggle()
 {
     settingsRun_.sfxEnabled = !settingsRun_.sfxEnabled;
     SetShown(settingsData.sfxOffImage, settingsRun_.sfxEnabled);
-    if (Audio::SoundManager* sound = SoundManager.Get()) sound->MuteSounds(settingsRun_.sfxEnabled);
+    if (Audio::SoundManager* sound = Sounds()) sound->MuteSounds(settingsRun_.sfxEnabled);
     SetSoundMuted(settingsRun_.sfxEnabled);
 }
 
@@ -184,7 +184,7 @@ void SettingsPopup::OnMusicToggle()
 {
     settingsRun_.musicEnabled = !settingsRun_.musicEnabled;
     SetShown(settingsData.musicOffImage, settingsRun_.musicEnabled);
-    if (Audio::SoundManager* sound = SoundManager.Get()) sound->MuteMusic(settingsRun_.musicEnabled);
+    if (Audio::SoundManager* sound = Sounds()) sound->MuteMusic(settingsRun_.musicEnabled);
     SetMusicMuted(settingsRun_.musicEnabled);
 }
 

@@ -105,7 +105,7 @@ public:
     void CalculateIsCanClose(std::string_view closeSource) override
     {
         GUIQueuePopup::CalculateIsCanClose(closeSource);
-        if (settingsRun_.isSendInProgress) _isCanClose = false;
+        if (settingsRun_.isSendInProgress) RefuseClose();
     }
 
     void OnSfxToggle();

@@ -119,7 +119,7 @@ TPopup* MakePopup(engine::Transform* stack, std::string name, RectTransform*& co
     animation->rootToDeactivate = content->GetGameObject();
     animation->SetBeginStateImmediately();
     auto* popup = rect->GetGameObject()->template AddComponent<TPopup>();
-    popup->showHideAnimation = animation;
+    popup->popupData.showHideAnimation = animation;
     return popup;
 }
 

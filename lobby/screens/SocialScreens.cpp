@@ -171,7 +171,7 @@ InviteFriendsPopup* SocialScreens::BuildInvitePopup(engine::Transform* canvas)
     RectTransform* window = Rect(content, "Window", {960.f, 1560.f}, {0.f, -60.f});
     UiFactory::CreatePanel(window, "Background", Color(0.12f, 0.08f, 0.25f, 0.97f))->SetRaycastTarget(false);
     auto* popup = root->GetGameObject()->AddComponent<InviteFriendsPopup>();
-    popup->showHideAnimation = Fade(root->GetGameObject(), content->GetGameObject());
+    popup->popupData.showHideAnimation = Fade(root->GetGameObject(), content->GetGameObject());
     popup->inviteData.closebutton = Button(content, "Close", "CLOSE", {300.f, 100.f}, {0.f, -700.f});
     RectTransform* lines = Rect(content, "Lines", {900.f, 1100.f}, {0.f, 50.f});
     auto* group = lines->GetGameObject()->AddComponent<engine::VerticalLayoutGroup>();

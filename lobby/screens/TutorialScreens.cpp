@@ -79,7 +79,7 @@ FtueManager* TutorialScreens::BuildTutorial(const Shell::LobbyLayout& layout)
     auto* content = engine::UiFactory::CreateRect(popupRect, "Content", {1080.f, 1920.f});
     MBTweenAnimation* fade = RealTimeFade(popupRect->GetGameObject(), kFadeSeconds, content->GetGameObject());
     auto* popup = popupRect->GetGameObject()->AddComponent<FtuePopup>();
-    popup->showHideAnimation = fade;
+    popup->popupData.showHideAnimation = fade;
     popup->ftueData.raycastBlocker =
         engine::UiFactory::CreateButton(content, "Blocker", "", {1080.f, 1920.f})->GetGameObject();
     popup->ftueData.titleText = PassLabel(content, "Title");

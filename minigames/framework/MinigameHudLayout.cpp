@@ -61,7 +61,7 @@ engine::Transform* NewHudRect(engine::Transform* parent, std::string name)
 
 void FinishHud(MinigameHUD& hud, engine::Transform* hudRect)
 {
-    hud.showHideAnimation = HudFade(hudRect->GetGameObject());
+    hud.popupData.showHideAnimation = HudFade(hudRect->GetGameObject());
     hud.data.pauseButton = BuildPauseButton(hudRect);
     BuildAttempts(hudRect);
 }

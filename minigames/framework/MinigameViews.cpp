@@ -64,7 +64,7 @@ void MinigameHUD::PauseMinigame()
 
 void MinigameHUD::OnGameStateChanged(MinigameStates state)
 {
-    MBTweenAnimationAbstract* animation = showHideAnimation.Get();
+    MBTweenAnimationAbstract* animation = popupData.showHideAnimation.Get();
     if (!animation) return;
     if (state == MinigameStates::Active) {
         if (animation->IsInBeginState()) ShowPopup(0.f);

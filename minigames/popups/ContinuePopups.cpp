@@ -41,10 +41,7 @@ std::string TwoDigits(int n)
 
 void ContinuePopup::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
-    run_.userController = container->GetService<Lobby::Logic::UserController>();
-    run_.soundManager = container->GetService<Audio::SoundManager>();
-    run_.analyticsAdapter = container->GetService<Analytics::AnalyticsAggregator>();
-    run_.minigameManager = container->GetService<Framework::IMinigameManager>();
+    run_.scene = MinigameCommons::ContainerHandle(container, lifetime);
     if (engine::Button* b = data.quickShowButton.Get()) {
         b->GetGameObject()->SetActive(true);
         b->OnClick().AddListener(this, &ContinuePopup::OnQuickShowButtonClicked);
@@ -56,6 +53,21 @@ void ContinuePopup::DependencyInitialize(MinigameCommons::IDependencyContainer* 
     DependancyInitializeAdditional(dynamic_cast<MinigameCommons::DependancyContainer*>(container), lifetime);
 }
 
+Audio::SoundManager* ContinuePopup::Sounds() const
+{
+    return run_.scene.Get<Audio::SoundManager>();
+}
+
+Framework::IMinigameManager* ContinuePopup::MinigameManager() const
+{
+    return run_.scene.Get<Framework::IMinigameManager>();
+}
+
+Lobby::Logic::UserController* ContinuePopup::Users() const
+{
+    return run_.scene.Get<Lobby::Logic::UserController>();
+}
+
 void ContinuePopup::Dispose()
 {
     for (engine::Button* b : {data.quickShowButton.Get(), data.continueButton.Get(), data.closeButton.Get()})
@@ -65,13 +77,16 @@ void ContinuePopup::Dispose()
 
 void ContinuePopup::SubscribeToDeaths(rx::CompositeDisposable& lifetime)
 {
-    if (!run_.minigameManager) return;
+    Framework::IMinigameManager* manager = MinigameManager();
+    if (!manager) return;
     engine::Ref<ContinuePopup> self(this);
-    run_.minigameManager->MinigameState()
+    manager->MinigameState()
         .Subscribe([self](MinigameStates state) {
             ContinuePopup* popup = self.Get();
             if (!popup || state != MinigameStates::PlayerDeath) return;
-            const auto& result = popup->run_.minigameManager->MinigameResults().Value();
+            Framework::IMinigameManager* run = popup->MinigameManager();
+            if (!run) return;
+            const auto& result = run->MinigameResults().Value();
             if (result && result->Mode() == popup->Mode()) popup->OnPlayerDeath();
         })
         .AddTo(lifetime);
@@ -79,7 +94,9 @@ void ContinuePopup::SubscribeToDeaths(rx::CompositeDisposable& lifetime)
 
 void ContinuePopup::OnPlayerDeath()
 {
-    const auto& result = run_.minigameManager->MinigameResults().Value();
+    Framework::IMinigameManager* manager = MinigameManager();
+    if (!manager) return;
+    const auto& result = manager->MinigameResults().Value();
     if (!result) return;
     run_.currentScore = result->TokensCollected();
     run_.bestScore = result->TokensBest();
@@ -89,23 +106,24 @@ void ContinuePopup::OnPlayerDeath()
     const bool challenge = Mode() == MinigameMode::Challenge;
     run_.tokenTypeStringParam = challenge ? "ticket" : "training";
     run_.tokenCount = 0;
-    if (run_.userController)
-        run_.tokenCount = challenge ? run_.userController->User.Balance.Ticket().Value()
-                                    : run_.userController->User.Balance.TrainingTicket().Value();
+    if (Lobby::Logic::UserController* users = Users())
+        run_.tokenCount =
+            challenge ? users->User.Balance.Ticket().Value() : users->User.Balance.TrainingTicket().Value();
     SendEvent("minigame_continue_appear", true);
     ShowPopup();
 }
 
 bool ContinuePopup::UserHasTicket()
 {
-    if (!run_.userController) return false;
-    const auto& balance = run_.userController->User.Balance;
+    Lobby::Logic::UserController* users = Users();
+    if (!users) return false;
+    const auto& balance = users->User.Balance;
     return (Mode() == MinigameMode::Challenge ? balance.Ticket().Value() : balance.TrainingTicket().Value()) > 0;
 }
 
 void ContinuePopup::ShowPopup()
 {
-    if (run_.soundManager) run_.soundManager->FadeMusic(false, data.musicFadeOutTimeOnContinue);
+    if (Audio::SoundManager* sounds = Sounds()) sounds->FadeMusic(false, data.musicFadeOutTimeOnContinue);
     GUIPopup::ShowPopup();
     run_.currentCountDownTimeLeft = data.countdownTimer;
     run_.isTimerPause = false;
@@ -128,7 +146,7 @@ void ContinuePopup::OnShown()
 
 void ContinuePopup::HidePopup()
 {
-    if (run_.soundManager) run_.soundManager->FadeMusic(true, data.musicFadeOutTimeOnContinue);
+    if (Audio::SoundManager* sounds = Sounds()) sounds->FadeMusic(true, data.musicFadeOutTimeOnContinue);
     SendEvent("minigame_continue_forced_closed", true);
     ToggleButtonClicks(false);
     GUIPopup::HidePopup();
@@ -141,14 +159,14 @@ void ContinuePopup::StopRoutines()
     run_.scoreAnimCorrDisposable = engine::RoutineHandle{};
     run_.continueAnimCorrDisposable.Stop();
     run_.continueAnimCorrDisposable = engine::RoutineHandle{};
-    if (run_.soundManager) run_.soundManager->StopSound(CountingSound);
+    if (Audio::SoundManager* sounds = Sounds()) sounds->StopSound(CountingSound);
 }
 
 engine::Routine ContinuePopup::ScoreCount()
 {
     co_await engine::WaitForSecondsRealtime(1.f);
-    if (run_.soundManager)
-        run_.soundManager->PlaySound(CountingSound, Audio::PlayModes::Loop, Audio::SoundOutputMixers::Effects);
+    if (Audio::SoundManager* sounds = Sounds())
+        sounds->PlaySound(CountingSound, Audio::PlayModes::Loop, Audio::SoundOutputMixers::Effects);
     if (engine::Text* best = data.bestScoreText.Get()) best->SetText(std::to_string(run_.bestScore));
     for (float t = 0.f; t < data.scoreAnimTime; t += engine::Time::UnscaledDeltaTime()) {
         const float c = std::clamp(t / data.scoreAnimTime, 0.f, 1.f);
@@ -159,7 +177,7 @@ engine::Routine ContinuePopup::ScoreCount()
                 best->SetText(std::to_string(CountUp(c, run_.bestScore, run_.currentScore)));
         co_await engine::WaitForNextFrame{};
     }
-    if (run_.soundManager) run_.soundManager->StopSound(CountingSound);
+    if (Audio::SoundManager* sounds = Sounds()) sounds->StopSound(CountingSound);
     if (engine::Text* score = data.currentScoreText.Get()) score->SetText(std::to_string(run_.currentScore));
     if (run_.bestScore < run_.currentScore)
         if (engine::Text* best = data.bestScoreText.Get()) best->SetText(std::to_string(run_.currentScore));
@@ -178,8 +196,8 @@ engine::Routine ContinuePopup::Countdown()
         while (run_.isTimerPause) co_await engine::WaitForNextFrame{};
         if (engine::Text* label = data.continueCountdownText.Get()) label->SetText(TwoDigits(n));
         run_.currentCountDownTimeLeft = n;
-        if (run_.soundManager)
-            run_.soundManager->PlaySound(CountdownTick, Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects);
+        if (Audio::SoundManager* sounds = Sounds())
+            sounds->PlaySound(CountdownTick, Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects);
         co_await engine::WaitForSecondsRealtime(1.f);
     }
     // A spend under way answers the run itself.
@@ -193,7 +211,7 @@ void ContinuePopup::OnQuickShowButtonClicked()
 {
     if (engine::Button* quick = data.quickShowButton.Get()) quick->GetGameObject()->SetActive(false);
     StopRoutines();
-    if (MBTweenAnimationAbstract* animation = showHideAnimation.Get()) animation->SetEndStateImmediately();
+    if (MBTweenAnimationAbstract* animation = popupData.showHideAnimation.Get()) animation->SetEndStateImmediately();
     if (engine::Text* score = data.currentScoreText.Get()) score->SetText(std::to_string(run_.currentScore));
     if (engine::Text* best = data.bestScoreText.Get())
         best->SetText(std::to_string(std::max(run_.bestScore, run_.currentScore)));
@@ -254,17 +272,17 @@ engine::Task<> ContinuePopup::ContinueAsync()
 
 engine::Task<bool> ContinuePopup::OnConsumeTicketToContinue()
 {
-    if (!run_.userController) co_return false;
+    Lobby::Logic::UserController* users = Users();
+    if (!users) co_return false;
     // Only a hash the server issued lets the run go on: a reply without one (or a refused
     // spend) is no proof that the ticket was taken.
     if (Mode() == MinigameMode::Challenge) {
-        engine::Task<std::shared_ptr<Lobby::Logic::UserController::RewardHash>> spend =
-            run_.userController->SpentTicket();
+        engine::Task<std::shared_ptr<Lobby::Logic::UserController::RewardHash>> spend = users->SpentTicket();
         const auto hash = co_await spend;
         co_return hash && hash->valid && !hash->Hash.empty();
     }
     engine::Task<std::shared_ptr<Lobby::Logic::UserController::TrainingTicketHash>> spend =
-        run_.userController->SpentTrainingTicket();
+        users->SpentTrainingTicket();
     const auto hash = co_await spend;
     co_return hash && hash->valid && !hash->Hash.empty();
 }
@@ -280,7 +298,7 @@ void ContinuePopup::OnContinueClickedTicketsSpendSuccess()
 {
     if (!TakeAnswer()) return;
     HidePopup();
-    if (run_.minigameManager) run_.minigameManager->OnContinueTicketSuccess(true);
+    if (Framework::IMinigameManager* manager = MinigameManager()) manager->OnContinueTicketSuccess(true);
 }
 
 void ContinuePopup::OnCloseClicked()
@@ -289,7 +307,7 @@ void ContinuePopup::OnCloseClicked()
     if (run_.spending || !TakeAnswer()) return;
     HidePopup();
     ToggleButtonClicks(false);
-    if (run_.minigameManager) run_.minigameManager->OnContinueTicketSuccess(false);
+    if (Framework::IMinigameManager* manager = MinigameManager()) manager->OnContinueTicketSuccess(false);
 }
 
 const std::vector<engine::Ref<engine::Button>>& ContinuePopup::AllButtons()
@@ -310,10 +328,12 @@ void ContinuePopup::ToggleButtonClicks(bool isActivated)
 
 void ContinuePopup::SendEvent(std::string_view name, bool withRunParameters)
 {
-    if (!run_.analyticsAdapter) return;
-    auto event = run_.analyticsAdapter->GetEvent(std::string(name));
+    auto* analytics = run_.scene.Get<Analytics::AnalyticsAggregator>();
+    if (!analytics) return;
+    auto event = analytics->GetEvent(std::string(name));
     if (withRunParameters) {
-        event.AddParam("minigamename", run_.minigameManager ? run_.minigameManager->MinigameName() : std::string())
+        Framework::IMinigameManager* manager = MinigameManager();
+        event.AddParam("minigamename", manager ? manager->MinigameName() : std::string())
             .AddParam("token", run_.tokenTypeStringParam)
             .AddParam("token_count", run_.tokenCount)
             .AddParam("minigame_score", run_.currentScore);
@@ -329,23 +349,21 @@ void ContinuePopup::SendEvent(std::string_view name, bool withRunParameters)
 void ChallengeContinuePopup::DependancyInitializeAdditional(MinigameCommons::DependancyContainer* container,
                                                            rx::CompositeDisposable* lifetime)
 {
-    challengeRun_.lifetime = MinigameCommons::ContainerHandle(container, lifetime);
     if (!container || !lifetime) return;
-    challengeRun_.challengeTicketsCountBehaviour = container->GetService<Lobby::Shell::TicketsCountBehaviour>();
-    challengeRun_.storeController = container->GetService<Lobby::Logic::StoreController>();
     if (Lobby::Screens::StoreItemView* tile = challengeData.purchaseButton.Get())
         tile->DependencyInitialize(container, lifetime);
     PopulatePurchaseButton();
     SubscribeToDeaths(*lifetime);
-    if (!challengeRun_.storeController) return;
+    Lobby::Logic::StoreController* store = Store();
+    if (!store) return;
     engine::Ref<ChallengeContinuePopup> self(this);
-    challengeRun_.storeController->GetIapManager()
+    store->GetIapManager()
         .OnStoreFailed()
         .Subscribe([](const Lobby::Logic::PurchaseManager::StoreFail& failure) {
             engine::Log::Info("STORE FAILED ERROR: " + std::string(engine::platform::ToName(failure.Reason)));
         })
         .AddTo(*lifetime);
-    challengeRun_.storeController->IsDoneClaimingItems()
+    store->IsDoneClaimingItems()
         .Subscribe([self](bool done) {
             ChallengeContinuePopup* popup = self.Get();
             if (!popup || !done || !popup->run_.continueClicked || !popup->challengeRun_.purchaseButtonClicked) return;
@@ -353,10 +371,10 @@ void ChallengeContinuePopup::DependancyInitializeAdditional(MinigameCommons::Dep
                 .Subscribe([self](std::int64_t) {
                     if (ChallengeContinuePopup* p = self.Get()) p->OnClaimDone();
                 })
-                .AddTo(popup->challengeRun_.lifetime.Subscriptions());
+                .AddTo(popup->run_.scene.Subscriptions());
         })
         .AddTo(*lifetime);
-    challengeRun_.storeController->PurchasedItems()
+    store->PurchasedItems()
         .Subscribe([self](const Lobby::Model::Generated::ShopItem& item) {
             ChallengeContinuePopup* popup = self.Get();
             if (popup && popup->run_.continueClicked)
@@ -365,11 +383,17 @@ void ChallengeContinuePopup::DependancyInitializeAdditional(MinigameCommons::Dep
         .AddTo(*lifetime);
 }
 
+Lobby::Logic::StoreController* ChallengeContinuePopup::Store() const
+{
+    return run_.scene.Get<Lobby::Logic::StoreController>();
+}
+
 void ChallengeContinuePopup::PopulatePurchaseButton()
 {
     Lobby::Screens::StoreItemView* tile = challengeData.purchaseButton.Get();
-    if (challengeRun_.purchaseButtonFilled || !tile || !challengeRun_.storeController) return;
-    for (const auto& item : challengeRun_.storeController->Items())
+    Lobby::Logic::StoreController* store = Store();
+    if (challengeRun_.purchaseButtonFilled || !tile || !store) return;
+    for (const auto& item : store->Items())
         if (item.ShopItem.Name.value_or("") == ContinueTicketName) {
             tile->Populate(item, true);
             challengeRun_.purchaseButtonFilled = true;
@@ -390,8 +414,8 @@ void ChallengeContinuePopup::ShowPopup()
     for (MBTweenAnimation* anim : {data.moveScoreAnimation.Get(), data.moveContinueAnimation.Get()})
         if (anim) anim->SetBeginStateImmediately();
     StartScoreCount();
-    if (run_.soundManager)
-        run_.soundManager->PlaySound(WinJingle, Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects);
+    if (Audio::SoundManager* sounds = Sounds())
+        sounds->PlaySound(WinJingle, Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects);
     for (MBTweenAnimation* anim : {data.confirmButtonShowAnimation.Get(), challengeData.purchaseButtonAnimation.Get()})
         if (anim) anim->SetBeginStateImmediately();
     challengeRun_.purchaseButtonClicked = false;
@@ -406,7 +430,12 @@ void ChallengeContinuePopup::HidePopup()
         for (MBTweenAnimation* anim : {data.moveContinueAnimation.Get(), data.confirmButtonShowAnimation.Get()})
             if (anim) anim->SetBeginState(0.f);
     }
-    if (challengeRun_.challengeTicketsCountBehaviour) challengeRun_.challengeTicketsCountBehaviour->HideDelay();
+    if (auto* counter = run_.scene.Get<Lobby::Shell::TicketsCountBehaviour>()) counter->HideDelay();
+}
+
+IntMovingPointsReceptacle* ChallengeContinuePopup::TokenCounter() const
+{
+    return run_.scene.Get<Lobby::Shell::TicketsCountBehaviour>();
 }
 
 void ChallengeContinuePopup::OnAdditionalApplyFinalStateImmediately() {}
@@ -427,7 +456,6 @@ void TrainingContinuePopup::DependancyInitializeAdditional(MinigameCommons::Depe
                                                           rx::CompositeDisposable* lifetime)
 {
     if (!container || !lifetime) return;
-    trainingRun_.trainingTicketsCountBehaviour = container->GetService<Lobby::Shell::TrainingTicketsCountBehaviour>();
     // Tied to the popup's lifetime, so a popup gone with its scene hears no later death.
     SubscribeToDeaths(*lifetime);
 }
@@ -440,8 +468,8 @@ void TrainingContinuePopup::ShowPopup()
         if (anim) anim->SetBeginStateImmediately();
     SetContinueButtonBasedOnHasTicket(run_.hasTickets);
     StartScoreCount();
-    if (run_.soundManager)
-        run_.soundManager->PlaySound(WinJingle, Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects);
+    if (Audio::SoundManager* sounds = Sounds())
+        sounds->PlaySound(WinJingle, Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects);
     if (MBTweenAnimation* anim = trainingData.showNotEnoughTicketsAnimation.Get()) anim->SetBeginStateImmediately();
 }
 
@@ -467,7 +495,12 @@ void TrainingContinuePopup::HidePopup()
         if (anim) anim->SetBeginState(0.f);
     if (!run_.hasTickets)
         if (MBTweenAnimation* anim = trainingData.showNotEnoughTicketsAnimation.Get()) anim->SetBeginState(0.f);
-    if (trainingRun_.trainingTicketsCountBehaviour) trainingRun_.trainingTicketsCountBehaviour->HideDelay();
+    if (auto* counter = run_.scene.Get<Lobby::Shell::TrainingTicketsCountBehaviour>()) counter->HideDelay();
+}
+
+IntMovingPointsReceptacle* TrainingContinuePopup::TokenCounter() const
+{
+    return run_.scene.Get<Lobby::Shell::TrainingTicketsCountBehaviour>();
 }
 
 void TrainingContinuePopup::OnContinueClickedNoTickets()

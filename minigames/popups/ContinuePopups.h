@@ -132,12 +132,15 @@ protected:
     // True once per showing: the run hears one answer.
     bool TakeAnswer();
 
+    // Asked of the scene each time: the popup plays on behind the loading screen after the
+    // scene's container (and what it served) has gone, and then finds none of them.
+    Audio::SoundManager* Sounds() const;
+    Framework::IMinigameManager* MinigameManager() const;
+    Lobby::Logic::UserController* Users() const;
+
     // The showing's state, shared with the mode's popups below, which set the offer's flags.
     struct Run {
-        Audio::SoundManager* soundManager = nullptr;
-        Lobby::Logic::UserController* userController = nullptr;
-        Framework::IMinigameManager* minigameManager = nullptr;
-        Analytics::AnalyticsAggregator* analyticsAdapter = nullptr;
+        MinigameCommons::ContainerHandle scene;
         int currentScore = 0;
         int bestScore = 0;
         bool isTimerPause = false;
@@ -193,7 +196,7 @@ public:
 
 protected:
     Framework::MinigameMode Mode() const override { return Framework::MinigameMode::Challenge; }
-    IntMovingPointsReceptacle* TokenCounter() const override { return challengeRun_.challengeTicketsCountBehaviour; }
+    IntMovingPointsReceptacle* TokenCounter() const override;
     void OnAdditionalApplyFinalStateImmediately() override;
     void OnAdditionalShown() override {}
     void DependancyInitializeAdditional(MinigameCommons::DependancyContainer* container,
@@ -206,12 +209,11 @@ private:
     void PopulatePurchaseButton();
     void OnClaimDone();
 
+    Lobby::Logic::StoreController* Store() const;
+
     struct ChallengeRun {
-        Lobby::Logic::StoreController* storeController = nullptr;
-        IntMovingPointsReceptacle* challengeTicketsCountBehaviour = nullptr;
         bool purchaseButtonClicked = false;
         bool purchaseButtonFilled = false;
-        MinigameCommons::ContainerHandle lifetime;
     };
     engine::Fresh<ChallengeRun> challengeRun_;
 };
@@ -242,18 +244,12 @@ public:
 
 protected:
     Framework::MinigameMode Mode() const override { return Framework::MinigameMode::Training; }
-    IntMovingPointsReceptacle* TokenCounter() const override { return trainingRun_.trainingTicketsCountBehaviour; }
+    IntMovingPointsReceptacle* TokenCounter() const override;
     void OnAdditionalApplyFinalStateImmediately() override {}
     void OnAdditionalShown() override {}
     void DependancyInitializeAdditional(MinigameCommons::DependancyContainer* container,
                                         rx::CompositeDisposable* lifetime) override;
     void OnContinueClickedNoTickets() override;
-
-private:
-    struct TrainingRun {
-        IntMovingPointsReceptacle* trainingTicketsCountBehaviour = nullptr;
-    };
-    engine::Fresh<TrainingRun> trainingRun_;
 };
 
 } // namespace Minigames::Popups

@@ -40,16 +40,7 @@ void GameFlowLobbyRoad::ReturnToLobby(std::vector<MinigameCommons::SceneParamete
 void ResultPopupBase::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                            rx::CompositeDisposable* lifetime)
 {
-    run_.gameFlowController = container->GetService<MinigameCommons::GameFlowController>();
-    run_.soundManager = container->GetService<Audio::SoundManager>();
-    run_.minigameManager = container->GetService<Framework::IMinigameManager>();
-    run_.analyticsAdapter = container->GetService<Analytics::AnalyticsAggregator>();
-    run_.playAgainRoad = container->GetService<IMinigamePlayAgainRoad>();
-    run_.lobbyRoad = container->GetService<IMinigameLobbyRoad>();
-    if (!run_.lobbyRoad) {
-        run_.gameFlowRoad = GameFlowLobbyRoad(run_.gameFlowController);
-        if (run_.gameFlowRoad.IsBound()) run_.lobbyRoad = &run_.gameFlowRoad;
-    }
+    run_.scene = MinigameCommons::ContainerHandle(container, lifetime);
 
     SetQuickShowVisible(true);
     if (engine::Button* b = data.quickShowButton.Get())
@@ -60,10 +51,11 @@ void ResultPopupBase::DependencyInitialize(MinigameCommons::IDependencyContainer
     if (engine::Button* b = data.playAgainButton.Get())
         b->OnClick().AddListener(this, &ResultPopupBase::OnPlayAgainButtonClick);
     if (engine::GameObject* blocker = data.raycastBlocker.Get()) blocker->SetActive(false);
-    if (!run_.minigameManager || !lifetime) return;
+    Framework::IMinigameManager* manager = MinigameManager();
+    if (!manager || !lifetime) return;
 
     engine::Ref<ResultPopupBase> self(this);
-    run_.minigameManager->IsGameTimeLeft()
+    manager->IsGameTimeLeft()
         .Subscribe([self](bool timeLeft) {
             ResultPopupBase* popup = self.Get();
             if (!popup) return;
@@ -71,11 +63,13 @@ void ResultPopupBase::DependencyInitialize(MinigameCommons::IDependencyContainer
             if (engine::Button* b = popup->data.seeResultsButton.Get()) b->GetGameObject()->SetActive(timeLeft);
         })
         .AddTo(*lifetime);
-    run_.minigameManager->MinigameState()
+    manager->MinigameState()
         .Subscribe([self](MinigameStates state) {
             ResultPopupBase* popup = self.Get();
             if (!popup || state != MinigameStates::Results || popup->run_.shownOnce) return;
-            const auto& result = popup->run_.minigameManager->MinigameResults().Value();
+            Framework::IMinigameManager* run = popup->MinigameManager();
+            if (!run) return;
+            const auto& result = run->MinigameResults().Value();
             // The first announcement comes with the finish, holding at most the result of a
             // death; the final result is published with the second.
             if (!popup->run_.sawFinish) {
@@ -90,18 +84,33 @@ void ResultPopupBase::DependencyInitialize(MinigameCommons::IDependencyContainer
         .AddTo(*lifetime);
 }
 
+Audio::SoundManager* ResultPopupBase::Sounds() const
+{
+    return run_.scene.Get<Audio::SoundManager>();
+}
+
+Framework::IMinigameManager* ResultPopupBase::MinigameManager() const
+{
+    return run_.scene.Get<Framework::IMinigameManager>();
+}
+
+Framework::MinigameLaunchArgs* ResultPopupBase::LaunchArgs() const
+{
+    return run_.scene.Get<Framework::MinigameLaunchArgs>();
+}
+
 void ResultPopupBase::Dispose()
 {
     for (engine::Button* b :
          {data.quickShowButton.Get(), data.closeButton.Get(), data.seeResultsButton.Get(), data.playAgainButton.Get()})
         if (b) b->OnClick().RemoveAllListeners();
     StopScoreCount();
-    if (run_.soundManager) run_.soundManager->StopSound(CountingSound);
+    if (Audio::SoundManager* sounds = Sounds()) sounds->StopSound(CountingSound);
 }
 
 void ResultPopupBase::OnResultChanged(const std::shared_ptr<const Framework::IMinigameResult>& result)
 {
-    if (!result || state.Value() != PopupState::Hided || result->Mode() != Mode()) return;
+    if (!result || CurrentState() != PopupState::Hided || result->Mode() != Mode()) return;
     TakeResult(*result);
     ShowPopup();
 }
@@ -138,9 +147,11 @@ void ResultPopupBase::StopScoreCount()
 
 void ResultPopupBase::SendResultEvent(std::string_view name, std::optional<std::string_view> rouletteType)
 {
-    if (!run_.analyticsAdapter || !run_.minigameManager) return;
-    auto event = run_.analyticsAdapter->GetEvent(std::string(name));
-    event.AddParam("minigamename", run_.minigameManager->MinigameName())
+    auto* analytics = run_.scene.Get<Analytics::AnalyticsAggregator>();
+    Framework::IMinigameManager* manager = MinigameManager();
+    if (!analytics || !manager) return;
+    auto event = analytics->GetEvent(std::string(name));
+    event.AddParam("minigamename", manager->MinigameName())
         .AddParam("token", TokenName())
         .AddParam("minigame_score", run_.currentScore);
     if (rouletteType) event.AddParam("roulette_type", *rouletteType);
@@ -149,10 +160,11 @@ void ResultPopupBase::SendResultEvent(std::string_view name, std::optional<std::
 
 void ResultPopupBase::PostFirstGame(Ftue::FtueAnalyticsEvent::AnalyticsEvent kind)
 {
-    if (!run_.minigameManager) return;
-    MainEventHandler::AddToEventStream(std::make_shared<Ftue::FtueAnalyticsGameData>(
-        static_cast<std::int32_t>(Mode()), run_.minigameManager->MinigameName(), run_.currentScore,
-        run_.minigameManager->GameTimeSeconds(), kind));
+    Framework::IMinigameManager* manager = MinigameManager();
+    if (!manager) return;
+    MainEventHandler::AddToEventStream(
+        std::make_shared<Ftue::FtueAnalyticsGameData>(static_cast<std::int32_t>(Mode()), manager->MinigameName(),
+                                                      run_.currentScore, manager->GameTimeSeconds(), kind));
 }
 
 bool ResultPopupBase::TakeLeave()
@@ -164,7 +176,16 @@ bool ResultPopupBase::TakeLeave()
 
 void ResultPopupBase::Leave(std::vector<MinigameCommons::SceneParameter> parameters)
 {
-    if (run_.lobbyRoad) run_.lobbyRoad->ReturnToLobby(std::move(parameters));
+    if (IMinigameLobbyRoad* road = run_.scene.Get<IMinigameLobbyRoad>())
+        road->ReturnToLobby(std::move(parameters));
+    else
+        GameFlowLobbyRoad(run_.scene.Get<MinigameCommons::GameFlowController>()).ReturnToLobby(std::move(parameters));
+}
+
+int ResultPopupBase::ScheduledGameId() const
+{
+    Framework::IMinigameManager* manager = MinigameManager();
+    return manager && manager->LaunchArgs() ? manager->LaunchArgs()->ScheduledGameId() : 0;
 }
 
 void ResultPopupBase::OnCloseClicked()
@@ -179,9 +200,7 @@ void ResultPopupBase::OnCloseClicked()
 void ResultPopupBase::OnPlayAgainButtonClick()
 {
     if (!TakeLeave()) return;
-    const int gameId = run_.minigameManager && run_.minigameManager->LaunchArgs()
-                           ? run_.minigameManager->LaunchArgs()->ScheduledGameId()
-                           : 0;
+    const int gameId = ScheduledGameId();
     engine::Ref<ResultPopupBase> self(this);
     IMinigamePlayAgainRoad::FailAction onFail = [self](bool specialOfferShown) {
         ResultPopupBase* popup = self.Get();
@@ -191,35 +210,31 @@ void ResultPopupBase::OnPlayAgainButtonClick()
             popup->run_.left = false;
         else popup->Leave({});
     };
-    if (!run_.playAgainRoad) {
+    IMinigamePlayAgainRoad* road = run_.scene.Get<IMinigamePlayAgainRoad>();
+    if (!road) {
         onFail(false);
         return;
     }
     if (Mode() == MinigameMode::Challenge)
-        run_.playAgainRoad->SpentTicketAndPlayMinigame(gameId, ChallengeOfferPlace, std::move(onFail),
-                                                       PlayAgainButtonType);
+        road->SpentTicketAndPlayMinigame(gameId, ChallengeOfferPlace, std::move(onFail), PlayAgainButtonType);
     else
-        run_.playAgainRoad->SpentTrainingTicketAndPlayMinigame(gameId, TrainingOfferPlace, std::move(onFail),
-                                                               PlayAgainButtonType);
+        road->SpentTrainingTicketAndPlayMinigame(gameId, TrainingOfferPlace, std::move(onFail), PlayAgainButtonType);
 }
 
 // ---- ChallengeResultPopup
 
-void ChallengeResultPopup::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
-                                                rx::CompositeDisposable* lifetime)
+IntMovingPointsReceptacle* ChallengeResultPopup::TokenCounter() const
 {
-    challengeRun_.ticketsCountBehaviour = container->GetService<Lobby::Shell::TicketsCountBehaviour>();
-    challengeRun_.reinforcementMessageManager = container->GetService<Framework::PlayerReinforcementMessageManager>();
-    ResultPopupBase::DependencyInitialize(container, lifetime);
+    return run_.scene.Get<Lobby::Shell::TicketsCountBehaviour>();
 }
 
 void ChallengeResultPopup::TakeResult(const Framework::IMinigameResult& result)
 {
     ResultPopupBase::TakeResult(result);
     challengeRun_.weeklyTotalScore = result.TotalWeeklyTokens();
-    if (engine::Text* praise = challengeData.positiveReinforsmentLabel.Get();
-        praise && challengeRun_.reinforcementMessageManager)
-        praise->SetText(challengeRun_.reinforcementMessageManager->GetMessage(result.TokensCollected()));
+    auto* reinforcement = run_.scene.Get<Framework::PlayerReinforcementMessageManager>();
+    if (engine::Text* praise = challengeData.positiveReinforsmentLabel.Get(); praise && reinforcement)
+        praise->SetText(reinforcement->GetMessage(result.TokensCollected()));
 }
 
 void ChallengeResultPopup::ShowPopup()
@@ -227,8 +242,8 @@ void ChallengeResultPopup::ShowPopup()
     GUIPopup::ShowPopup();
     StopScoreCount();
     run_.scoreAnimCorrDisposable = StartCoroutine(ScoreCount());
-    if (run_.soundManager)
-        run_.soundManager->PlaySound(WinJingle, Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects);
+    if (Audio::SoundManager* sounds = Sounds())
+        sounds->PlaySound(WinJingle, Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects);
     if (MBTweenAnimation* buttons = challengeData.buttonsShowAnimation.Get()) buttons->SetBeginStateImmediately();
     SendResultEvent("minigame_results_appear");
     PostFirstGame(Ftue::FtueAnalyticsEvent::AnalyticsEvent::FirstPremiumGame);
@@ -241,8 +256,8 @@ engine::Routine ChallengeResultPopup::ScoreCount()
     SetLabel(data.currentScoreText, 0);
     co_await engine::WaitForSecondsRealtime(1.f);
 
-    if (run_.soundManager)
-        run_.soundManager->PlaySound(CountingSound, Audio::PlayModes::Loop, Audio::SoundOutputMixers::Effects);
+    if (Audio::SoundManager* sounds = Sounds())
+        sounds->PlaySound(CountingSound, Audio::PlayModes::Loop, Audio::SoundOutputMixers::Effects);
     for (float t = 0.f; t < data.scoreAnimTime; t += engine::Time::UnscaledDeltaTime()) {
         const float c = std::clamp(t / data.scoreAnimTime, 0.f, 1.f);
         SetLabel(data.currentScoreText, CountUp(c, 0, run_.currentScore));
@@ -256,7 +271,7 @@ engine::Routine ChallengeResultPopup::ScoreCount()
     // The count ends at the score the run made, the one the server ranks: no doubling.
     SetLabel(data.currentScoreText, run_.currentScore);
     SetLabel(challengeData.weeklyScoreText, challengeRun_.weeklyTotalScore + run_.currentScore);
-    if (run_.soundManager) run_.soundManager->StopSound(CountingSound);
+    if (Audio::SoundManager* sounds = Sounds()) sounds->StopSound(CountingSound);
     if (run_.bestScore < run_.currentScore) {
         SetLabel(data.bestScoreText, run_.currentScore);
         RaiseRateCounter();
@@ -271,8 +286,8 @@ void ChallengeResultPopup::OnQuickShowButtonClicked()
 {
     SetQuickShowVisible(false);
     StopScoreCount();
-    if (run_.soundManager) run_.soundManager->StopSound(CountingSound);
-    if (MBTweenAnimationAbstract* animation = showHideAnimation.Get()) animation->SetEndStateImmediately();
+    if (Audio::SoundManager* sounds = Sounds()) sounds->StopSound(CountingSound);
+    if (MBTweenAnimationAbstract* animation = popupData.showHideAnimation.Get()) animation->SetEndStateImmediately();
     SetLabel(data.currentScoreText, run_.currentScore);
     SetLabel(data.bestScoreText, std::max(run_.currentScore, run_.bestScore));
     SetLabel(challengeData.weeklyScoreText, challengeRun_.weeklyTotalScore + run_.currentScore);
@@ -285,8 +300,6 @@ void ChallengeResultPopup::OnQuickShowButtonClicked()
 void TrainingChallengeResultPopup::DependencyInitialize(MinigameCommons::IDependencyContainer* container,
                                                         rx::CompositeDisposable* lifetime)
 {
-    trainingRun_.trainingTicketsCountBehaviour = container->GetService<Lobby::Shell::TrainingTicketsCountBehaviour>();
-    trainingRun_.launchArgs = container->GetService<Framework::MinigameLaunchArgs>();
     if (engine::Button* b = trainingData.goToRouletteButton.Get())
         b->OnClick().AddListener(this, &TrainingChallengeResultPopup::OnGoToRouletteClick);
     ResultPopupBase::DependencyInitialize(container, lifetime);
@@ -298,11 +311,15 @@ void TrainingChallengeResultPopup::Dispose()
     ResultPopupBase::Dispose();
 }
 
+IntMovingPointsReceptacle* TrainingChallengeResultPopup::TokenCounter() const
+{
+    return run_.scene.Get<Lobby::Shell::TrainingTicketsCountBehaviour>();
+}
+
 const Framework::TrainingTicketHash* TrainingChallengeResultPopup::LaunchHash() const
 {
-    return trainingRun_.launchArgs && trainingRun_.launchArgs->TrainingTicketHash
-               ? &*trainingRun_.launchArgs->TrainingTicketHash
-               : nullptr;
+    const Framework::MinigameLaunchArgs* launchArgs = LaunchArgs();
+    return launchArgs && launchArgs->TrainingTicketHash ? &*launchArgs->TrainingTicketHash : nullptr;
 }
 
 void TrainingChallengeResultPopup::ShowPopup()
@@ -326,8 +343,8 @@ void TrainingChallengeResultPopup::ShowPopup()
         }
     StopScoreCount();
     run_.scoreAnimCorrDisposable = StartCoroutine(ScoreCount());
-    if (run_.soundManager)
-        run_.soundManager->PlaySound(WinJingle, Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects);
+    if (Audio::SoundManager* sounds = Sounds())
+        sounds->PlaySound(WinJingle, Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects);
     if (MBTweenAnimation* confirm = trainingData.confirmButtonShowAnimation.Get()) confirm->SetBeginStateImmediately();
     SendResultEvent("minigame_results_appear");
     PostFirstGame(Ftue::FtueAnalyticsEvent::AnalyticsEvent::FirstArcadeGame);
@@ -336,8 +353,8 @@ void TrainingChallengeResultPopup::ShowPopup()
 engine::Routine TrainingChallengeResultPopup::ScoreCount()
 {
     co_await engine::WaitForSecondsRealtime(1.f);
-    if (run_.soundManager)
-        run_.soundManager->PlaySound(CountingSound, Audio::PlayModes::Loop, Audio::SoundOutputMixers::Effects);
+    if (Audio::SoundManager* sounds = Sounds())
+        sounds->PlaySound(CountingSound, Audio::PlayModes::Loop, Audio::SoundOutputMixers::Effects);
     SetLabel(data.bestScoreText, run_.bestScore);
     for (float t = 0.f; t < data.scoreAnimTime; t += engine::Time::UnscaledDeltaTime()) {
         const float c = std::clamp(t / data.scoreAnimTime, 0.f, 1.f);
@@ -346,7 +363,7 @@ engine::Routine TrainingChallengeResultPopup::ScoreCount()
             SetLabel(data.bestScoreText, CountUp(c, run_.bestScore, run_.currentScore));
         co_await engine::WaitForNextFrame{};
     }
-    if (run_.soundManager) run_.soundManager->StopSound(CountingSound);
+    if (Audio::SoundManager* sounds = Sounds()) sounds->StopSound(CountingSound);
     SetLabel(data.currentScoreText, run_.currentScore);
     if (run_.bestScore < run_.currentScore) {
         SetLabel(data.bestScoreText, run_.currentScore);
@@ -364,8 +381,8 @@ void TrainingChallengeResultPopup::OnQuickShowButtonClicked()
 {
     SetQuickShowVisible(false);
     StopScoreCount();
-    if (run_.soundManager) run_.soundManager->StopSound(CountingSound);
-    if (MBTweenAnimationAbstract* animation = showHideAnimation.Get()) animation->SetEndStateImmediately();
+    if (Audio::SoundManager* sounds = Sounds()) sounds->StopSound(CountingSound);
+    if (MBTweenAnimationAbstract* animation = popupData.showHideAnimation.Get()) animation->SetEndStateImmediately();
     SetLabel(data.currentScoreText, run_.currentScore);
     SetLabel(data.bestScoreText, std::max(run_.bestScore, run_.currentScore));
     for (MBTweenAnimation* anim :
@@ -385,9 +402,7 @@ void TrainingChallengeResultPopup::OnGoToRouletteClick()
     auto spin = std::make_shared<Lobby::Shell::MainViewSpinPartDIParams>();
     const Framework::TrainingTicketHash* hash = LaunchHash();
     spin->RouletteType = hash ? hash->RouletteType : std::string();
-    spin->ScheduledGameId = run_.minigameManager && run_.minigameManager->LaunchArgs()
-                                ? run_.minigameManager->LaunchArgs()->ScheduledGameId()
-                                : 0;
+    spin->ScheduledGameId = ScheduledGameId();
     SendResultEvent("minigame_results_x2_tap", std::string_view(spin->RouletteType));
     Leave({MinigameCommons::SceneParameter::Of(bar), MinigameCommons::SceneParameter::Of(spin)});
 }

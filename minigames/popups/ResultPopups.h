@@ -9,6 +9,7 @@
 #include "engine/core/Routine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "frame/ContainerHandle.h"
 #include "frame/Dependency.h"
 #include "frame/MBTweenAnimation.h"
 #include "minigames/framework/MinigameContract.h"
@@ -78,6 +79,13 @@ public:
     int BestScore() const { return run_.bestScore; }
 
 protected:
+    // Asked of the scene each time: the popup plays on behind the loading screen after the
+    // scene's container (and what it served) has gone, and then finds none of them.
+    Audio::SoundManager* Sounds() const;
+    Framework::IMinigameManager* MinigameManager() const;
+    Framework::MinigameLaunchArgs* LaunchArgs() const;
+    int ScheduledGameId() const;
+
     virtual Framework::MinigameMode Mode() const = 0;
     virtual std::string_view TokenName() const = 0;
     virtual IntMovingPointsReceptacle* TokenCounter() const = 0;
@@ -98,16 +106,10 @@ protected:
 
     // The showing's state, shared with the mode's popups below.
     struct Run {
-        MinigameCommons::GameFlowController* gameFlowController = nullptr;
-        Audio::SoundManager* soundManager = nullptr;
-        Framework::IMinigameManager* minigameManager = nullptr;
-        Analytics::AnalyticsAggregator* analyticsAdapter = nullptr;
-        IMinigameLobbyRoad* lobbyRoad = nullptr;
-        IMinigamePlayAgainRoad* playAgainRoad = nullptr;
+        MinigameCommons::ContainerHandle scene;
         int currentScore = 0;
         int bestScore = 0;
         engine::RoutineHandle scoreAnimCorrDisposable;
-        GameFlowLobbyRoad gameFlowRoad;
         // The result held when the run entered Results; the final one is published after it.
         std::shared_ptr<const Framework::IMinigameResult> resultAtFinish;
         bool sawFinish = false;
@@ -132,7 +134,6 @@ public:
     ChallengeResultPopup() = default;
     ChallengeResultPopup(const ChallengeResultPopup& other) = default;
 
-    void DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime) override;
     void ShowPopup() override;
     using GUIPopup::ShowPopup;
     void OnQuickShowButtonClicked() override;
@@ -141,15 +142,13 @@ public:
 protected:
     Framework::MinigameMode Mode() const override { return Framework::MinigameMode::Challenge; }
     std::string_view TokenName() const override { return "ticket"; }
-    IntMovingPointsReceptacle* TokenCounter() const override { return challengeRun_.ticketsCountBehaviour; }
+    IntMovingPointsReceptacle* TokenCounter() const override;
     void TakeResult(const Framework::IMinigameResult& result) override;
 
 private:
     engine::Routine ScoreCount();
 
     struct ChallengeRun {
-        IntMovingPointsReceptacle* ticketsCountBehaviour = nullptr;
-        Framework::PlayerReinforcementMessageManager* reinforcementMessageManager = nullptr;
         int weeklyTotalScore = 0;
     };
     engine::Fresh<ChallengeRun> challengeRun_;
@@ -189,7 +188,7 @@ public:
 protected:
     Framework::MinigameMode Mode() const override { return Framework::MinigameMode::Training; }
     std::string_view TokenName() const override { return "training"; }
-    IntMovingPointsReceptacle* TokenCounter() const override { return trainingRun_.trainingTicketsCountBehaviour; }
+    IntMovingPointsReceptacle* TokenCounter() const override;
 
 private:
     engine::Routine ScoreCount();
@@ -197,8 +196,6 @@ private:
 
     struct TrainingRun {
         const RouletteViewSettings* currentSettings = nullptr;
-        IntMovingPointsReceptacle* trainingTicketsCountBehaviour = nullptr;
-        Framework::MinigameLaunchArgs* launchArgs = nullptr;
     };
     engine::Fresh<TrainingRun> trainingRun_;
 };

@@ -44,7 +44,7 @@ T* MakePopup(engine::Transform* parent, const std::string& name, glm::vec2 windo
 {
     const W::Frame frame = W::BuildFrame(parent, name, windowSize, dimAlpha);
     auto* popup = frame.root->GetGameObject()->AddComponent<T>();
-    popup->showHideAnimation = frame.animation;
+    popup->popupData.showHideAnimation = frame.animation;
     return popup;
 }
 
@@ -105,7 +105,7 @@ Framework::MinigameBoostersPopup* BuildBoostersPanel(engine::Transform* parent)
     engine::RectTransform* content = UiFactory::CreateRect(rect, "Content");
     content->StretchToParent();
     auto* panel = rect->GetGameObject()->AddComponent<Framework::MinigameBoostersPopup>();
-    panel->showHideAnimation = RealTimeFade(rect->GetGameObject(), 0.15f, content->GetGameObject());
+    panel->popupData.showHideAnimation = RealTimeFade(rect->GetGameObject(), 0.15f, content->GetGameObject());
     auto edge = [&](const char* name, float x) {
         engine::RectTransform* root = UiFactory::CreateRect(content, name, {170.f, 720.f});
         root->SetAnchoredPosition({x, -240.f});

@@ -24,9 +24,9 @@ void VellcourtTournamentsTimersPopup::DependencyInitialize(MinigameCommons::IDep
 
 void VellcourtTournamentsTimersPopup::DependancyStart()
 {
-    if (MBTweenAnimationAbstract* animation = showHideAnimation.Get()) animation->SetBeginStateImmediately();
+    if (MBTweenAnimationAbstract* animation = popupData.showHideAnimation.Get()) animation->SetBeginStateImmediately();
     if (MBTweenAnimation* shake = data.shakeAnim.Get()) shake->SetBeginStateImmediately();
-    state.SetValue(PopupState::Hided);
+    GUIPopup::OnHided();
     auto* manager = dynamic_cast<Framework::MinigameManager*>(MinigameManager());
     if (manager && manager->Mode().Value() == Framework::MinigameMode::Challenge) StartCoroutine(TimeCorr());
 }
@@ -58,8 +58,9 @@ engine::Routine VellcourtTournamentsTimersPopup::TimeCorr()
 
 bool VellcourtTournamentsTimersPopup::IsShowAtBegin() const
 {
-    if (const MBTweenAnimationAbstract* animation = showHideAnimation.Get()) return animation->IsInBeginState();
-    return state.Value() == PopupState::Hided;
+    if (const MBTweenAnimationAbstract* animation = popupData.showHideAnimation.Get())
+        return animation->IsInBeginState();
+    return CurrentState() == PopupState::Hided;
 }
 
 void VellcourtTournamentsTimersPopup::OnTimeChanged(int secondsRemaining)
@@ -74,10 +75,10 @@ void VellcourtTournamentsTimersPopup::OnTimeChanged(int secondsRemaining)
 
 void VellcourtTournamentsTimersPopup::Reset()
 {
-    if (MBTweenAnimationAbstract* animation = showHideAnimation.Get()) animation->SetBeginStateImmediately();
+    if (MBTweenAnimationAbstract* animation = popupData.showHideAnimation.Get()) animation->SetBeginStateImmediately();
     if (MBTweenAnimation* shake = data.shakeAnim.Get()) shake->SetBeginStateImmediately();
     // An immediate begin state fires no event, so the popup says by itself that it is hidden.
-    state.SetValue(PopupState::Hided);
+    GUIPopup::OnHided();
 }
 
 // ---- the scene's copy
@@ -92,7 +93,7 @@ VellcourtTournamentsTimersPopup* BuildTournamentsTimersPopup(engine::Transform* 
     engine::RectTransform* content = UiFactory::CreateRect(rect, "Content", size);
     MBTweenAnimation* fade = Lobby::Screens::RealTimeFade(rect->GetGameObject(), 0.2f, content->GetGameObject());
     auto* popup = rect->GetGameObject()->AddComponent<VellcourtTournamentsTimersPopup>();
-    popup->showHideAnimation = fade;
+    popup->popupData.showHideAnimation = fade;
 
     engine::RectTransform* shaken = UiFactory::CreateRect(content, "Shake", size);
     Windows::BuildPanel(shaken, "Window", size, {0.f, 0.f});

@@ -85,7 +85,7 @@ protected:
     bool HudShown() const
     {
         const auto* hud = Hud();
-        return hud && hud->showHideAnimation && hud->showHideAnimation->IsInEndState();
+        return hud && hud->popupData.showHideAnimation && hud->popupData.showHideAnimation->IsInEndState();
     }
 
     engine::ScopedPrefsFolder prefs;

@@ -36,7 +36,7 @@ TEST_F(GUIPopupTest, StartsHiddenAndWalksItsStatesThroughShowAndHide)
     step->GetGameObject()->SetActive(false);
     MBTweenAnimation* animation = wnx::test::AddFadeAnimation(go, Fade);
     auto* popup = go->AddComponent<GUIPopup>();
-    popup->showHideAnimation = animation;
+    popup->popupData.showHideAnimation = animation;
     std::vector<PopupState> seen;
     auto subscription = popup->State().Subscribe([&](PopupState s) { seen.push_back(s); });
     Frames(1);
@@ -70,7 +70,7 @@ TEST_F(GUIPopupTest, ACopyHasItsOwnStateAndAnimation)
     copy->ShowPopup();
     EXPECT_TRUE(Reaches(*copy, PopupState::Appeared));
     EXPECT_EQ(popup->State().Value(), PopupState::Hided);
-    EXPECT_NE(copy->showHideAnimation.Get(), popup->showHideAnimation.Get());
+    EXPECT_NE(copy->popupData.showHideAnimation.Get(), popup->popupData.showHideAnimation.Get());
 }
 
 } // namespace

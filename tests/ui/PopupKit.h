@@ -31,7 +31,7 @@ T* MakePopup(const std::string& name, engine::Transform* parent = nullptr, float
     auto* go = engine::UiFactory::CreateRect(parent, name)->GetGameObject();
     MBTweenAnimation* animation = AddFadeAnimation(go, duration);
     auto* popup = go->AddComponent<T>();
-    popup->showHideAnimation = animation;
+    popup->popupData.showHideAnimation = animation;
     return popup;
 }
 

@@ -59,7 +59,7 @@ protected:
         engine::Resources::RegisterPrefab("Popups/SupportPopup", [](GameObject& root) {
             root.AddComponent<engine::RectTransform>();
             MBTweenAnimation* animation = wnx::test::AddFadeAnimation(&root);
-            root.AddComponent<SupportPopup>()->showHideAnimation = animation;
+            root.AddComponent<SupportPopup>()->popupData.showHideAnimation = animation;
         });
         // A template that is not a stacked popup.
         engine::Resources::RegisterPrefab("Popups/PlainPanel",
@@ -174,7 +174,7 @@ TEST_F(UIManagerTest, ASecondShowInTheSameFrameIsDroppedAndTheNextSitsTwoAboveTh
     const UIManager::PopupInfo first = Stack()[0];
     EXPECT_EQ(first.Popup.Get(), settings);
     EXPECT_EQ(first.Args, args);
-    EXPECT_EQ(settings->args, args);
+    EXPECT_EQ(settings->Args(), args.get());
     EXPECT_FALSE(first.IsLoaded);
     ASSERT_TRUE(first.Fade);
     EXPECT_EQ(first.Fade->Name(), "SettingsPopupPauseFade");
@@ -321,7 +321,7 @@ TEST_F(UIManagerTest, AFadeClickClosesOnlyPopupsThatAllowItButTheBackButtonClose
 
 TEST_F(UIManagerTest, CloseConfirmationBlocksBackUntilThePopupMarksIt)
 {
-    settings->needCloseConfirmation = true;
+    settings->queuePopupData.needCloseConfirmation = true;
     manager->ShowPopupOverlay<SettingsPopup>();
     RunUntilIdle();
     for (std::string_view source : {UIManager::BackButtonCloseSource, UIManager::ProceduralCloseSource}) {

@@ -101,7 +101,7 @@ void BM_MinigameRun_ActiveFrame(benchmark::State& state)
     auto* canvas = engine::UiFactory::CreateCanvas("RunCanvas");
     auto* hudRect = engine::UiFactory::CreateRect(canvas->GetTransform(), "Hud");
     auto* hud = hudRect->GetGameObject()->AddComponent<MinigameHUD>();
-    hud->showHideAnimation = Fade(hudRect->GetGameObject());
+    hud->popupData.showHideAnimation = Fade(hudRect->GetGameObject());
     auto* attemptsRect = engine::UiFactory::CreateRect(canvas->GetTransform(), "Attempts");
     auto* attempts = attemptsRect->GetGameObject()->AddComponent<GUIAttemptsCounterControl>();
     for (int i = 0; i < 3; ++i)
@@ -113,7 +113,7 @@ void BM_MinigameRun_ActiveFrame(benchmark::State& state)
 
     auto* panelRect = engine::UiFactory::CreateRect(canvas->GetTransform(), "Boosters");
     auto* panel = panelRect->GetGameObject()->AddComponent<MinigameBoostersPopup>();
-    panel->showHideAnimation = Fade(panelRect->GetGameObject());
+    panel->popupData.showHideAnimation = Fade(panelRect->GetGameObject());
     panel->data.boosterItemsLeftRoot = engine::UiFactory::CreateRect(panelRect, "Left");
     panel->data.boosterItemsRightRoot = engine::UiFactory::CreateRect(panelRect, "Right");
     auto* itemTemplate = engine::UiFactory::CreateRect(nullptr, "BoosterItem");

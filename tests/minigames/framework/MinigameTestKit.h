@@ -216,7 +216,7 @@ T* MakeRunPopup(const std::string& name, engine::Transform* parent, float durati
     auto* go = engine::UiFactory::CreateRect(parent, name)->GetGameObject();
     MBTweenAnimation* animation = RunFade(go, duration);
     auto* popup = go->AddComponent<T>();
-    popup->showHideAnimation = animation;
+    popup->popupData.showHideAnimation = animation;
     return popup;
 }
 

@@ -64,3 +64,44 @@ INSTANTIATE_TEST_SUITE_P(Popups, RunPopupsLeaveTest, ::testing::ValuesIn(kCases)
 
 } // namespace
 } // namespace Minigames::Popups::test
+
+namespace Minigames::Popups::test {
+namespace {
+
+// A spend is on its way when the scene is left, and the scene's run goes with it before the
+// server answers: the answer finds neither the run nor the lobby's roads, nor anything else the
+// popup was served.
+class RunPopupsSpendAfterLeaveTest : public RunPopupsTest, public ::testing::WithParamInterface<MinigameMode> {};
+
+TEST_P(RunPopupsSpendAfterLeaveTest, TheAnswerReachesNothingOfTheSceneLeft)
+{
+    const MinigameMode mode = GetParam();
+    const bool challenge = mode == MinigameMode::Challenge;
+    challenges.daily = Framework::ChallengeUserRecord{100, std::nullopt};
+    BuildScene(mode, 1, 1);
+    PlayToDeath(120);
+    const std::string window = challenge ? "SceneRoot/Canvas/ChallengeContinue/Content/Window/"
+                                         : "SceneRoot/Canvas/TrainingContinue/Content/Window/";
+    ASSERT_TRUE(wnx::test::RunUntil([&] { return Label(window + "Countdown") == "10"; }, 600, "the countdown"));
+    ASSERT_TRUE(Press(window + "Continue"));
+    ContinuePopup* popup = challenge ? static_cast<ContinuePopup*>(challengeContinue) : trainingContinue;
+    ASSERT_TRUE(popup->IsSpending());
+
+    const std::size_t returns = roads.returns.size();
+    const std::size_t playAgain = roads.playAgain.size();
+    Framework::test::DisposeSceneContainer(container);
+    engine::Object::Destroy(manager->GetGameObject());
+    manager = nullptr;
+    Step();
+    ASSERT_TRUE(Until([&] { return !popup->IsSpending(); })) << "the server answers the spend";
+    Seconds(2.0);
+    EXPECT_EQ(roads.returns.size(), returns);
+    EXPECT_EQ(roads.playAgain.size(), playAgain);
+}
+INSTANTIATE_TEST_SUITE_P(Popups, RunPopupsSpendAfterLeaveTest,
+                         ::testing::Values(MinigameMode::Challenge, MinigameMode::Training), [](const auto& info) {
+                             return std::string(info.param == MinigameMode::Challenge ? "Challenge" : "Training");
+                         });
+
+} // namespace
+} // namespace Minigames::Popups::test

@@ -89,7 +89,7 @@ TEST_F(TournamentsTimersPopupTest, ItComesInAtTheShowTimeShakesAtTheShakeTimeAnd
         EXPECT_EQ(Shaking(), step.shaking);
         EXPECT_EQ(popup->data.timeText->GetText(), step.label);
     }
-    EXPECT_TRUE(popup->showHideAnimation->IsInEndState()) << "a later second never plays the show again";
+    EXPECT_TRUE(popup->popupData.showHideAnimation->IsInEndState()) << "a later second never plays the show again";
 }
 
 TEST_F(TournamentsTimersPopupTest, ResetHidesAndStillsItAtOnceAndTheNextTimeBringsItBack)
@@ -105,7 +105,7 @@ TEST_F(TournamentsTimersPopupTest, ResetHidesAndStillsItAtOnceAndTheNextTimeBrin
     popup->Reset();
     EXPECT_EQ(popup->State().Value(), PopupState::Hided);
     EXPECT_FALSE(Shown()) << "at once, not after a fade";
-    EXPECT_TRUE(popup->showHideAnimation->IsInBeginState());
+    EXPECT_TRUE(popup->popupData.showHideAnimation->IsInBeginState());
     EXPECT_TRUE(popup->data.shakeAnim->IsInBeginState());
     EXPECT_EQ(popup->data.shakeAnim->GetTransform()->LocalScale(), rest);
     Seconds(0.5);
@@ -123,7 +123,7 @@ TEST_F(TournamentsTimersPopupTest, ResetHidesAndStillsItAtOnceAndTheNextTimeBrin
     ASSERT_EQ(popup->State().Value(), PopupState::Appearing);
     popup->Reset();
     EXPECT_FALSE(popup->IsVisible());
-    EXPECT_FALSE(popup->showHideAnimation->IsAnimationRunning());
+    EXPECT_FALSE(popup->popupData.showHideAnimation->IsAnimationRunning());
     popup->OnTimeChanged(2);
     ASSERT_TRUE(UntilAppeared());
 }
@@ -138,7 +138,7 @@ TEST_F(TournamentsTimersPopupTest, BothModesStartItHiddenWithTheRunsManager)
         Seconds(0.1);
         EXPECT_EQ(popup->MinigameManager(), static_cast<Framework::IMinigameManager*>(manager));
         EXPECT_FALSE(Shown());
-        EXPECT_TRUE(popup->showHideAnimation->IsInBeginState());
+        EXPECT_TRUE(popup->popupData.showHideAnimation->IsInBeginState());
         EXPECT_TRUE(popup->data.shakeAnim->IsInBeginState());
     }
 }
