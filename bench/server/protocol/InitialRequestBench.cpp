@@ -1,7 +1,9 @@
 // The start-up query as the game runs it once per start: the query text rendered, then a reply of
 // about 100 KB (a realistic lobby) read into ServerProtocol::InitialRequest through the
 // transport's reply reader. simdjson's bare DOM parse of the same bytes is the floor beside it,
-// and the ratios to it are printed after the table.
+// and the ratios to it are printed after the table. Beside them, a walk of the same bytes with
+// simdjson's On-Demand API reading every value once: the floor of a reader built on that API
+// rather than on the parsed tree.
 
 #include "server/connection/HttpTransport.h"
 #include "server/protocol/ServerProtocol.h"
@@ -14,6 +16,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -210,6 +213,74 @@ void BareDomParse(benchmark::State& state)
 }
 BENCHMARK(BareDomParse)->Unit(benchmark::kMicrosecond);
 
+// Every value read once; keys unescaped, strings copied, numbers parsed.
+bool WalkAll(simdjson::ondemand::value value)
+{
+    simdjson::ondemand::json_type type{};
+    if (value.type().get(type) != simdjson::SUCCESS) return false;
+    switch (type) {
+    case simdjson::ondemand::json_type::array:
+        for (auto next : value.get_array()) {
+            simdjson::ondemand::value element;
+            if (std::move(next).get(element) != simdjson::SUCCESS || !WalkAll(element)) return false;
+        }
+        return true;
+    case simdjson::ondemand::json_type::object:
+        for (auto next : value.get_object()) {
+            simdjson::ondemand::field field;
+            std::string_view key;
+            if (std::move(next).get(field) != simdjson::SUCCESS ||
+                field.unescaped_key().get(key) != simdjson::SUCCESS || !WalkAll(field.value()))
+                return false;
+        }
+        return true;
+    case simdjson::ondemand::json_type::number: {
+        simdjson::ondemand::number number;
+        return value.get_number().get(number) == simdjson::SUCCESS;
+    }
+    case simdjson::ondemand::json_type::string: {
+        std::string_view text;
+        return value.get_string().get(text) == simdjson::SUCCESS;
+    }
+    case simdjson::ondemand::json_type::boolean: {
+        bool flag = false;
+        return value.get_bool().get(flag) == simdjson::SUCCESS;
+    }
+    case simdjson::ondemand::json_type::null: {
+        bool null = false;
+        return value.is_null().get(null) == simdjson::SUCCESS;
+    }
+    }
+    return false;
+}
+
+// The floor of a reader on simdjson's On-Demand API: every value of the same bytes read once.
+void BareOnDemandWalk(benchmark::State& state)
+{
+    const std::string reply = MakeReply();
+    simdjson::ondemand::parser parser;
+    const simdjson::padded_string padded(reply);
+    const std::int64_t before = wnx::bench::Allocations();
+    for (auto _ : state) {
+        simdjson::ondemand::document document;
+        simdjson::ondemand::object root;
+        bool ok = parser.iterate(padded).get(document) == simdjson::SUCCESS &&
+                  document.get_object().get(root) == simdjson::SUCCESS;
+        for (auto next : root) {
+            if (!ok) break;
+            simdjson::ondemand::field field;
+            ok = std::move(next).get(field) == simdjson::SUCCESS && WalkAll(field.value());
+        }
+        if (!ok) {
+            state.SkipWithError("walk failed");
+            break;
+        }
+    }
+    wnx::bench::CountAllocations(state, before);
+    state.counters["reply_bytes"] = static_cast<double>(reply.size());
+}
+BENCHMARK(BareOnDemandWalk)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -221,6 +292,7 @@ int main(int argc, char** argv)
     std::printf("\nThe start-up query against simdjson's bare parse of the same reply, processor time per reply:\n");
     reporter.PrintRatio("render + read / bare parse", "InitialRequest/RenderAndRead", "BareDomParse");
     reporter.PrintRatio("read / bare parse", "InitialRequest/ReadOnly", "BareDomParse");
+    reporter.PrintRatio("On-Demand walk / bare parse", "BareOnDemandWalk", "BareDomParse");
     benchmark::Shutdown();
     return 0;
 }
