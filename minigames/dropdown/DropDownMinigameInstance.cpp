@@ -144,7 +144,7 @@ void DropDownMinigameInstance::ShowScore(int score)
         text->SetText(std::move(label));
         text->SetSpeed({engine::Random::Range(0, 2) == 0 ? -0.2f : 0.2f, 1.f, 0.1f});
         // The camera falls with the ball: drifting in the world, a pop shot up the screen to the score.
-        if (m_cameraController) text->SetDriftFrame(m_cameraController->GetTransform());
+        if (instanceData.m_cameraController) text->SetDriftFrame(instanceData.m_cameraController->GetTransform());
     }
 }
 
