@@ -25,13 +25,13 @@ void BonusController::DependencyInitialize(MinigameCommons::IDependencyContainer
 {
     run_.container = MinigameCommons::ContainerHandle(c, lifetime);
     run_.gameManager = c->GetService<GameManager>();
-    run_.soundManager = c->GetService<Audio::SoundManager>();
 }
 
 void BonusController::PlayOnce(std::string_view clip) const
 {
-    if (run_.soundManager)
-        run_.soundManager->PlaySound(clip, Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects, 1.f, 1.f);
+    // Asked of the scene each time: a service pointer kept past its container dangles.
+    if (Audio::SoundManager* sound = run_.container.Get<Audio::SoundManager>())
+        sound->PlaySound(clip, Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects, 1.f, 1.f);
 }
 
 void BonusController::Start()

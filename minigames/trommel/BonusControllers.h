@@ -74,9 +74,8 @@ protected:
     void PlayOnce(std::string_view clip) const;
 
     struct Run {
-        GameManager* gameManager{};
+        engine::Ref<GameManager> gameManager{};
         MinigameCommons::ContainerHandle container{};
-        Audio::SoundManager* soundManager{};
         bool activated{};
         float realTimeElpased{};
         float _timeLeft{};
@@ -116,7 +115,7 @@ public:
 private:
     void Explode();
     struct Run {
-        CameraController* camCtrl{};
+        engine::Ref<CameraController> camCtrl{};
     };
     engine::Fresh<Run> bombRun_;
 };
@@ -218,7 +217,7 @@ public:
 private:
     void Check();
     struct Run {
-        ChunkGenerator* generator{};
+        engine::Ref<ChunkGenerator> generator{};
         std::vector<StoneCheck> stonesToDamage{};
         float distancePassed{};
         bool _waveRunning{};

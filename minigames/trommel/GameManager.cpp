@@ -43,8 +43,6 @@ std::vector<MinigameCommons::ServiceRef> GameManager::GetTypes()
 void GameManager::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
     MinigameManager::DependencyInitialize(container, lifetime);
-    gameRun_.analytics = container->GetService<Analytics::AnalyticsAggregator>();
-    gameRun_.sound = soundManager();
     MinigameState().AsObservable().Subscribe([this](MinigameStates s) { StateChanged(s); }).AddTo(*lifetime);
     gameRun_.chunkGenerator = container->GetService<ChunkGenerator>();
     AttemptsLeft().AsObservable().Pairwise()
@@ -56,8 +54,8 @@ void GameManager::DependencyInitialize(MinigameCommons::IDependencyContainer* co
     ProgressLevelTokensMax.SetValue(gameData.pointsPerProgressLevel);
     ProgressLevelTokens.AsObservable()
         .Subscribe([this](int tokens) {
-            if (tokens == gameData.pointsPerProgressLevel && gameRun_.chunkGenerator)
-                gameRun_.chunkGenerator->AddBossChunk();
+            if (tokens != gameData.pointsPerProgressLevel) return;
+            if (ChunkGenerator* generator = gameRun_.chunkGenerator.Get()) generator->AddBossChunk();
         })
         .AddTo(*lifetime);
     DeleteTotalScoreOnFirstLaunch();
@@ -74,7 +72,7 @@ void GameManager::StateChanged(MinigameStates state)
 {
     if (state == MinigameStates::Active) {
         engine::Time::SetTimeScale(1.f);
-        if (gameRun_.chunkGenerator) gameRun_.chunkGenerator->BeginSpawn();
+        if (ChunkGenerator* generator = gameRun_.chunkGenerator.Get()) generator->BeginSpawn();
         CreateNozzle(NozzleType::Default);
         SetWaterSteramEnabled(true);
         Play(RotationSound, Audio::PlayModes::Loop);
@@ -146,9 +144,11 @@ void GameManager::OnAttemptsChanged(float previous, float current)
 {
     if (current >= previous) return;
     Play(LifeLostSound, Audio::PlayModes::Single);
-    if (gameRun_.analytics) {
-        const std::string chunk = gameRun_.chunkGenerator ? gameRun_.chunkGenerator->LastChunkName() : std::string();
-        gameRun_.analytics->GetEvent(ChunkFailEvent)
+    // Asked of the scene each time: a service pointer kept past its container dangles.
+    if (Analytics::AnalyticsAggregator* analytics = SceneContainer().Get<Analytics::AnalyticsAggregator>()) {
+        ChunkGenerator* generator = gameRun_.chunkGenerator.Get();
+        const std::string chunk = generator ? generator->LastChunkName() : std::string();
+        analytics->GetEvent(ChunkFailEvent)
             .AddParam("chunkname", chunk.empty() ? std::string("null") : chunk)
             .AddParam("minigame_time", MinigameTimeSinceStarted())
             .AddParam("life_count", current)
@@ -185,18 +185,18 @@ void GameManager::Dispose()
     ProgressLevel.Dispose();
     ProgressLevelTokens.Dispose();
     ProgressLevelTokensMax.Dispose();
-    if (gameRun_.sound) gameRun_.sound->StopAll();
+    if (Audio::SoundManager* sound = soundManager()) sound->StopAll();
     MinigameManager::Dispose();
 }
 
 void GameManager::Play(std::string_view clip, Audio::PlayModes mode)
 {
-    if (gameRun_.sound) gameRun_.sound->PlaySound(clip, mode, Audio::SoundOutputMixers::Effects, 1.f, 1.f);
+    if (Audio::SoundManager* sound = soundManager()) sound->PlaySound(clip, mode, Audio::SoundOutputMixers::Effects, 1.f, 1.f);
 }
 
 void GameManager::Stop(std::string_view clip)
 {
-    if (gameRun_.sound) gameRun_.sound->StopSound(clip);
+    if (Audio::SoundManager* sound = soundManager()) sound->StopSound(clip);
 }
 
 } // namespace TrommelGame

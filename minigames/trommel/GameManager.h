@@ -85,9 +85,7 @@ private:
     void Stop(std::string_view clip);
 
     struct Run {
-        ChunkGenerator* chunkGenerator = nullptr;
-        Analytics::AnalyticsAggregator* analytics = nullptr;
-        Audio::SoundManager* sound = nullptr;
+        engine::Ref<ChunkGenerator> chunkGenerator;
         rx::ReactiveProperty<NozzleBase*> nozzle{nullptr};
         float prevNozzlePos = 0.5f;
         bool trommelDisposed = false;

@@ -154,7 +154,7 @@ public:
 protected:
     struct Run {
         MinigameCommons::ContainerHandle container{};
-        GameManager* gameManager = nullptr;
+        engine::Ref<GameManager> gameManager{};
         bool jetEnabled = false;
     };
     engine::Fresh<Run> run_;

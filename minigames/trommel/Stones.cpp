@@ -62,7 +62,7 @@ void StoneBase::OnDisable()
 void StoneBase::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
     run_.gameManager = container->GetService<GameManager>();
-    run_._soundManager = container->GetService<Audio::SoundManager>();
+    run_.container = MinigameCommons::ContainerHandle(container, lifetime);
     run_.healthCurrent = float(data.healthMax);
     run_.rigidBody = GetComponent<engine::Rigidbody>();
     run_.sphereCollider = GetComponent<engine::SphereCollider>();
@@ -176,9 +176,10 @@ void StoneBase::OnStateChanged(State state)
     if (state != State::Cracked) return;
     if (engine::SphereCollider* collider = run_.sphereCollider.Get()) collider->SetEnabled(false);
     if (run_._discarded) return;
-    if (run_._soundManager)
-        run_._soundManager->PlaySound(data.randomBreakSound ? RockSound : RockBreakSound, Audio::PlayModes::Single,
-                                      Audio::SoundOutputMixers::Effects, 1.f, 1.f);
+    // Asked of the scene each time: a service pointer kept past its container dangles.
+    if (Audio::SoundManager* sound = run_.container.Get<Audio::SoundManager>())
+        sound->PlaySound(data.randomBreakSound ? RockSound : RockBreakSound, Audio::PlayModes::Single,
+                         Audio::SoundOutputMixers::Effects, 1.f, 1.f);
     OnCleaned(run_._brokenByPlayer);
 }
 

@@ -110,8 +110,8 @@ private:
 
 protected:
     struct Run {
-        GameManager* gameManager{};
-        Audio::SoundManager* _soundManager{};
+        engine::Ref<GameManager> gameManager{};
+        MinigameCommons::ContainerHandle container{};
         engine::Ref<StoneChunkItem> _chunkOwner{};
         bool _hasOwner{};
         engine::Ref<engine::Rigidbody> rigidBody{};
@@ -215,8 +215,8 @@ public:
 
 private:
     struct Run {
-        Minigames::Framework::IMinigameManager* miniGameManager = nullptr;
-        CameraController* cameraController = nullptr;
+        engine::Ref<Minigames::Framework::IMinigameManager> miniGameManager{};
+        engine::Ref<CameraController> cameraController{};
     };
     engine::Fresh<Run> run_;
 };
@@ -314,7 +314,7 @@ private:
     int deathDebrisTotal = 0;
     std::vector<engine::Ref<engine::GameObject>> hullDebris;
     std::vector<engine::Ref<engine::GameObject>> deathDebris;
-    CameraController* camCtrl = nullptr;
+    engine::Ref<CameraController> camCtrl{};
 };
 
 class StoneScalableView : public StoneView {

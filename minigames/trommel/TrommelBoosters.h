@@ -71,7 +71,7 @@ private:
         MinigameCommons::ContainerHandle _container{};
         TimedEffects _delayed{};
         rx::CompositeDisposable _activeStateDisposable{};
-        GameManager* _gameManager{};
+        engine::Ref<GameManager> _gameManager{};
     };
     engine::Fresh<Run> run_;
 };
@@ -108,7 +108,7 @@ public:
 
 private:
     struct Run {
-        GameManager* gameManager{};
+        engine::Ref<GameManager> gameManager{};
         MinigameCommons::ContainerHandle _container{};
         TimedEffects _effects{};
         NozzleSwap _swap{};
@@ -145,7 +145,7 @@ public:
 private:
     void WaveCheck();
     struct Run {
-        ChunkGenerator* _generator{};
+        engine::Ref<ChunkGenerator> _generator{};
         MinigameCommons::ContainerHandle _container{};
         std::vector<engine::Ref<StoneBase>> _stoneBases{};
         TimedEffects _effects{};
@@ -182,7 +182,7 @@ private:
     struct Run {
         float savedDamage{};
         bool _saved{};
-        GameManager* gameManager{};
+        engine::Ref<GameManager> gameManager{};
     };
     engine::Fresh<Run> run_;
 };

@@ -44,8 +44,8 @@ public:
 
 private:
     struct Run {
-        GameManager* gameManager = nullptr;
-        NozzleBase* nozzle = nullptr;
+        engine::Ref<GameManager> gameManager{};
+        engine::Ref<NozzleBase> nozzle{};
     };
     engine::Fresh<Run> run_;
 };

@@ -21,7 +21,7 @@ using Minigames::Framework::MinigameStates;
 
 void TrommelUIOSDMessages::DependencyInitialize(MinigameCommons::IDependencyContainer* container, rx::CompositeDisposable* lifetime)
 {
-    run_._soundManager = container->GetService<Audio::SoundManager>();
+    run_.container = MinigameCommons::ContainerHandle(container, lifetime);
     run_.generator = container->GetService<ChunkGenerator>();
     run_.gameManager = container->GetService<GameManager>();
     if (run_.generator)
@@ -44,18 +44,19 @@ bool TrommelUIOSDMessages::IsActive() const
 void TrommelUIOSDMessages::BossCheck(StoneChunk* chunk)
 {
     if (!chunk || !chunk->IsBoss() || !IsActive()) return;
-    if (run_._soundManager)
-        run_._soundManager->PlaySound("trommel_boss_fight_begin", Audio::PlayModes::Single,
-                                      Audio::SoundOutputMixers::Effects, 1.f, 1.f);
+    // Asked of the scene each time: a service pointer kept past its container dangles.
+    if (Audio::SoundManager* sound = run_.container.Get<Audio::SoundManager>())
+        sound->PlaySound("trommel_boss_fight_begin", Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects, 1.f,
+                         1.f);
     ShowMessage(TextProvider::GetTrommelGameWarning("001"), BossWarningTime);
 }
 
 void TrommelUIOSDMessages::LevelCheck(int level)
 {
     if (level <= 1 || !IsActive()) return;
-    if (run_._soundManager)
-        run_._soundManager->PlaySound("trommel_boss_fight_end", Audio::PlayModes::Single,
-                                      Audio::SoundOutputMixers::Effects, 1.f, 1.f);
+    if (Audio::SoundManager* sound = run_.container.Get<Audio::SoundManager>())
+        sound->PlaySound("trommel_boss_fight_end", Audio::PlayModes::Single, Audio::SoundOutputMixers::Effects, 1.f,
+                         1.f);
     ShowMessage(TextProvider::GetPlayerSuccess(1), LevelUpTime);
 }
 

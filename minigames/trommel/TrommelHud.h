@@ -70,9 +70,9 @@ private:
     void LevelCheck(int level);
     bool IsActive() const;
     struct Run {
-        ChunkGenerator* generator{};
-        Audio::SoundManager* _soundManager{};
-        GameManager* gameManager{};
+        engine::Ref<ChunkGenerator> generator{};
+        MinigameCommons::ContainerHandle container{};
+        engine::Ref<GameManager> gameManager{};
         std::deque<Message> mesageQueue{};
         // The show routine, kept in place: shown for the message's time plus one animation, then
         // hidden for one more.
@@ -130,7 +130,7 @@ public:
 private:
     void OnLevel(int level);
 
-    GameManager* gameManager = nullptr;
+    engine::Ref<GameManager> gameManager{};
     float targetScore = 0.f;
     float curScore = 0.f;
     float maxScore = 0.f;

@@ -77,7 +77,6 @@ void StoneChunkItem::DependencyInitialize(MinigameCommons::IDependencyContainer*
                                           rx::CompositeDisposable* lifetime)
 {
     run_._container = MinigameCommons::ContainerHandle(container, lifetime);
-    run_._soundManager = container->GetService<Audio::SoundManager>();
 }
 
 void StoneChunkItem::Dispose()
@@ -94,9 +93,9 @@ bool StoneChunkItem::TryToTrigger(float chunkTime)
     // through the container that is gone.
     if (run_._disposed) return false;
     if (run_._itemState.Value() != States::NotStarted || chunkTime < data.triggerTime * run_.timingsScale) return false;
-    if (run_._soundManager)
-        run_._soundManager->PlaySound(FallingRocksSound, Audio::PlayModes::OnlyOne, Audio::SoundOutputMixers::Effects,
-                                      1.f, 1.f);
+    // Asked of the scene each time: a service pointer kept past its container dangles.
+    if (Audio::SoundManager* sound = run_._container.Get<Audio::SoundManager>())
+        sound->PlaySound(FallingRocksSound, Audio::PlayModes::OnlyOne, Audio::SoundOutputMixers::Effects, 1.f, 1.f);
     Launch();
     return true;
 }
@@ -259,9 +258,6 @@ void ChunkGenerator::DependencyInitialize(MinigameCommons::IDependencyContainer*
 {
     run_._container = MinigameCommons::ContainerHandle(container, lifetime);
     run_._gameManager = container->GetService<GameManager>();
-    run_._configuration = container->GetService<Lobby::Model::Generated::ConfigurationReactive>();
-    run_._userController = container->GetService<IUserBalanceSource>();
-    run_._analyticsAdapter = container->GetService<Analytics::AnalyticsAggregator>();
     run_._generationTimeTotal =
         MinigameDifficultyMilestones::CalculateMilestonesDurationSum(data.settings.milestones.Milestones);
     SetState(States::Init);
@@ -387,12 +383,15 @@ void ChunkGenerator::AddBossChunk()
 
 int ChunkGenerator::BonusCount() const
 {
-    if (!run_._configuration || !run_._userController) return 0;
-    Lobby::Model::Generated::BalanceReactive* balance = run_._userController->UserBalance();
+    // Asked of the scene each time: a service pointer kept past its container dangles.
+    auto* configuration = run_._container.Get<Lobby::Model::Generated::ConfigurationReactive>();
+    auto* balances = run_._container.Get<IUserBalanceSource>();
+    if (!configuration || !balances) return 0;
+    Lobby::Model::Generated::BalanceReactive* balance = balances->UserBalance();
     if (!balance) return 0;
     int count = 0;
     const std::string_view game = Minigames::Framework::MinigameManager::MinigameName_TrommelGame;
-    for (const Lobby::Model::Generated::Booster& definition : run_._configuration->Boosters()) {
+    for (const Lobby::Model::Generated::Booster& definition : configuration->Boosters()) {
         if (definition.Tier != 0 || definition.MinigameKey.value_or(std::string()) != game) continue;
         const std::string name = definition.BoosterName.value_or(std::string());
         // A booster the balance does not count adds nothing.
@@ -405,8 +404,8 @@ void ChunkGenerator::OnChunkCleared(StoneChunk* chunk)
 {
     if (chunk->IsBoss()) {
         if (run_._gameManager) run_._gameManager->ProgressLevelUp();
-        if (run_._analyticsAdapter)
-            run_._analyticsAdapter->GetEvent(BossDefeatEvent)
+        if (auto* analytics = run_._container.Get<Analytics::AnalyticsAggregator>())
+            analytics->GetEvent(BossDefeatEvent)
                 .AddParam("boss_name", chunk->GetGameObject()->Name())
                 .AddParam("minigame_time", run_._gameManager ? run_._gameManager->MinigameTimeSinceStarted() : 0)
                 .AddParam("life_count", run_._gameManager ? run_._gameManager->AttemptsLeft().Value() : 0)

@@ -136,7 +136,6 @@ private:
         engine::Ref<engine::GameObject> stoneObject{};
         engine::Ref<StoneBase> stoneInstance{};
         MinigameCommons::ContainerHandle _container{};
-        Audio::SoundManager* _soundManager{};
         float _moveTimeElapsed{};
         float _scaledMoveTime{};
         BezierPath _bezierPath{};
@@ -197,8 +196,8 @@ private:
         float timeElpased{-0.2f};
         int aliveItemsCount{};
         rx::ReactiveProperty<States> _state{States::Alive};
-        GameManager* gameManager{};
-        ChunkGenerator* generator{};
+        engine::Ref<GameManager> gameManager{};
+        engine::Ref<ChunkGenerator> generator{};
     };
     engine::Fresh<Run> run_;
 };
@@ -270,10 +269,7 @@ private:
         int _currentMilestoneIndex{};
         rx::ReactiveProperty<States> _state{States::None};
         MinigameCommons::ContainerHandle _container{};
-        GameManager* _gameManager{};
-        Lobby::Model::Generated::ConfigurationReactive* _configuration{};
-        IUserBalanceSource* _userController{};
-        Analytics::AnalyticsAggregator* _analyticsAdapter{};
+        engine::Ref<GameManager> _gameManager{};
         int _nextBossDifficulty{};
         int _generationTimeTotal{};
         float _curPauseTime{-1.f};

@@ -291,6 +291,22 @@ TEST_F(TrommelRulesTest, TheMissedStoneTriggerCostsAnAttemptOnlyForRedStones)
     }
 }
 
+TEST_F(TrommelRulesTest, ARedStoneMissedAfterTheCameraShakerIsGoneStillCostsAnAttempt)
+{
+    OneWave({"Red"}, 1.f, 3.f);
+    BuildTrommel();
+    StartPlay();
+    Game()->SetWaterSteramEnabled(false);
+    // Once the stone is in flight, so that nothing more asks the container for the shaker: the
+    // trigger and the stone's view were handed it when they loaded, and must not reach it now.
+    ASSERT_TRUE(WaitForStone());
+    engine::Object::DestroyImmediate(scene.camera);
+    scene.camera = nullptr;
+    ASSERT_TRUE(StepUntil([&] { return manager->GetGameDataParam("STONECOUNT") == 1; }, 60 * 6));
+    EXPECT_EQ(Attempts(), 2);
+    EXPECT_EQ(manager->GetGameDataParam("REDSTONECOUNT"), 1);
+}
+
 TEST_F(TrommelRulesTest, AStoneLeftAloneBreaksAfterTwiceItsFlightTime)
 {
     OneWave({"Common"}, 1.f, 30.f);
