@@ -56,7 +56,7 @@ bool DependancyContainer::Bind(const ServiceRef& service)
 
 void* DependancyContainer::GetService(std::type_index t)
 {
-    if (auto it = run_.singleTypeServices.find(t); it != run_.singleTypeServices.end()) return it->second.ptr;
+    if (auto it = run_.singleTypeServices.find(t); it != run_.singleTypeServices.end()) return it->second.Live();
     if (DependancyContainer* p = data.parent.Get()) return p->GetService(t);
     return nullptr;
 }

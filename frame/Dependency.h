@@ -3,6 +3,7 @@
 // side (IDependency, IDependencyStartable, ITypeProvider), the container as components see it, and
 // ServiceRef, a service pointer already cast to the type it is bound under.
 
+#include "engine/core/Object.h"
 #include "engine/rx/Disposable.h"
 
 #include <memory>
@@ -65,6 +66,10 @@ struct ServiceRef {
     TickTargets ticks;
     // Set when the container shares ownership of the service (scene parameters made per load).
     std::shared_ptr<void> keepAlive;
+    // A service that is an engine object (a scene component) can be destroyed while still bound;
+    // the container then hands out null instead of the freed object.
+    engine::Ref<engine::Object> object;
+    bool isObject = false;
 
     // Bound under T.
     template <class T>
@@ -76,6 +81,16 @@ struct ServiceRef {
         ref.identity = IdentityOf(service);
         ref.ticks = TickTargets::Of(service);
         ref.keepAlive = std::move(owner);
+        using Plain = std::remove_const_t<T>;
+        engine::Object* object = nullptr;
+        if constexpr (std::derived_from<Plain, engine::Object>)
+            object = const_cast<Plain*>(service);
+        else if constexpr (std::is_polymorphic_v<Plain>)
+            object = service ? dynamic_cast<engine::Object*>(const_cast<Plain*>(service)) : nullptr;
+        if (object) {
+            ref.object = object;
+            ref.isObject = true;
+        }
         return ref;
     }
     // Bound under the object's own (most-derived) class.
@@ -102,6 +117,8 @@ struct ServiceRef {
     }
 
     explicit operator bool() const { return ptr != nullptr; }
+    // Null once an object service is destroyed.
+    void* Live() const { return !isObject || object ? ptr : nullptr; }
 };
 
 class IDependencyContainer;

@@ -313,6 +313,26 @@ TEST_F(DependancyContainerTest, ObjectDestroyedBehindTheContainersBackIsLeftAlon
     EXPECT_EQ(Events(), (std::vector<std::string>{"sub p"}));
 }
 
+// A bound component destroyed while its binding stays: the container hands out null, never the
+// freed object; a plain service bound beside it is unaffected.
+TEST_F(DependancyContainerTest, ABoundComponentDestroyedReadsNullWhileOtherServicesStay)
+{
+    auto* root = MakeContainer("root");
+    auto* leaf = MakeContainer("leaf", root);
+    FooProvider* foo = MakeFoo(7);
+    PlainFoo plain(2);
+    leaf->Bind<FooProvider>(foo);
+    leaf->Bind<IFoo>(foo); // bound under an interface that is not an engine object
+    root->Bind<IFoo>(&plain);
+    ASSERT_EQ(leaf->GetService<FooProvider>(), foo);
+    ASSERT_EQ(leaf->GetService<IFoo>(), foo);
+    engine::Object::Destroy(foo->GetGameObject());
+    engine::Engine::RunFrames(1);
+    EXPECT_EQ(leaf->GetService<FooProvider>(), nullptr);
+    EXPECT_EQ(leaf->GetService<IFoo>(), nullptr);
+    EXPECT_EQ(root->GetService<IFoo>(), &plain);
+}
+
 TEST_F(DependancyContainerTest, DisposingAComponentNeverInitialisedDoesNothing)
 {
     auto* root = MakeContainer("root");
