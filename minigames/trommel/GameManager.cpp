@@ -191,7 +191,8 @@ void GameManager::Dispose()
 
 void GameManager::Play(std::string_view clip, Audio::PlayModes mode)
 {
-    if (Audio::SoundManager* sound = soundManager()) sound->PlaySound(clip, mode, Audio::SoundOutputMixers::Effects, 1.f, 1.f);
+    if (Audio::SoundManager* sound = soundManager())
+        sound->PlaySound(clip, mode, Audio::SoundOutputMixers::Effects, 1.f, 1.f);
 }
 
 void GameManager::Stop(std::string_view clip)
