@@ -1,11 +1,12 @@
 #include "ui/RewardMessageBoxPopup.h"
 
 #include "engine/core/GameObject.h"
-#include "ui/MessageBoxManager.h"
+#include "engine/ui/RectTransform.h"
 #include "server/model/RecordsBalance.h"
 #include "server/model/RecordsInbox.h"
 #include "services/SpritesProvider.h"
 #include "services/TextProvider.h"
+#include "ui/MessageBoxManager.h"
 
 #include <strings.h>
 
@@ -59,10 +60,18 @@ engine::Task<bool> RewardMessageBoxPopup::ShowPopup(MessageBoxManager* manager,
         ok->GetGameObject()->SetActive(true);
         SetButtonLabel(ok, labels.empty() ? TextProvider::Translate(FallbackButtonLabel) : labels[0]);
     }
-    if (engine::Button* cancel = MessageBoxPopup::data.cancelButton.Get()) {
+    engine::Button* cancel = MessageBoxPopup::data.cancelButton.Get();
+    if (cancel) {
         cancel->GetGameObject()->SetActive(labels.size() >= 2);
         if (labels.size() >= 2) SetButtonLabel(cancel, labels[1]);
     }
+    if (engine::Button* ok = MessageBoxPopup::data.okButton.Get())
+        if (auto* rect = dynamic_cast<engine::RectTransform*>(ok->GetTransform())) {
+            glm::vec2 at = rect->AnchoredPosition();
+            if (!run_.okBesideCancelX) run_.okBesideCancelX = at.x;
+            at.x = cancel && cancel->GetGameObject()->ActiveSelf() ? *run_.okBesideCancelX : 0.f;
+            rect->SetAnchoredPosition(at);
+        }
     AddClickListeners();
     ShowRewardImages();
     MessageBoxPopup::ShowPopup();

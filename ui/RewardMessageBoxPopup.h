@@ -11,6 +11,7 @@
 #include <any>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -85,6 +86,8 @@ public:
 private:
     struct Run {
         std::shared_ptr<RewardInboxMessageEvent> reward;
+        // Where OK stands beside Cancel, as built; alone it stands in the middle.
+        std::optional<float> okBesideCancelX;
     };
     engine::Fresh<Run> run_;
 };

@@ -7,9 +7,11 @@
 #include "engine/core/Resources.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
-#include "ui/RewardMessageBoxPopup.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "server/model/RecordsBalance.h"
 #include "server/model/RecordsInbox.h"
+#include "ui/RewardMessageBoxPopup.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +136,31 @@ TEST_F(RewardMessageBoxTest, ABoxWithoutLabelsStillHasItsOkButton)
     ASSERT_TRUE(Press(kReward, "OkButton"));
     ASSERT_TRUE(answer.IsCompleted());
     EXPECT_TRUE(answer.Result());
+}
+
+// A lone button stands in the middle; beside Cancel, OK goes back to its side, the two apart.
+TEST_F(RewardMessageBoxTest, ALoneOkStandsInTheMiddleAndBesideCancelApartFromIt)
+{
+    RewardMessageBoxPopup* box = manager->data.rewardPopup.Get();
+    auto centreX = [](engine::Button* button) {
+        return dynamic_cast<engine::RectTransform*>(button->GetTransform())->AnchoredPosition().x;
+    };
+    Model::Balance balance;
+    balance.Spin = 1;
+    for (const std::vector<std::string>& labels :
+         {std::vector<std::string>{"Collect"}, {"Take", "Leave"}, {"Collect"}}) {
+        engine::Task<bool> answer = box->ShowPopup(manager, Reward(balance, labels));
+        ASSERT_TRUE(UntilUp(kReward));
+        const float ok = centreX(box->MessageBoxPopup::data.okButton.Get());
+        if (labels.size() == 1) {
+            EXPECT_EQ(ok, 0.f) << labels[0];
+        } else {
+            const float cancel = centreX(box->MessageBoxPopup::data.cancelButton.Get());
+            EXPECT_GT(ok - cancel, 320.f) << "the two buttons stand apart";
+        }
+        ASSERT_TRUE(Press(kReward, "OkButton"));
+        ASSERT_TRUE(UntilNoBoxIsOpen());
+    }
 }
 
 } // namespace
