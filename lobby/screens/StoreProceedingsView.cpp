@@ -172,12 +172,9 @@ void StoreProceedingsView::SpawnReward(const MoveToCenterSettings& settings)
 
     run_.beforeTapToContinue = StartCoroutine(WaitBeforeTapToContinue());
     if (engine::Text* label = data.rewardName.Get()) {
-        std::string text = TextProvider::GetMilestoneRewardLabel(name);
-        if (name.find("ouble") != std::string::npos) text = TextProvider::GetUniversalBoosterName("doublescore");
-        else if (name.find("ime") != std::string::npos) text = TextProvider::GetUniversalBoosterName("timeslow");
-        else if (name.find("nvulnerability") != std::string::npos)
-            text = TextProvider::GetUniversalBoosterName("invulnerability");
-        label->SetText(text);
+        std::string text = TextProvider::GetUniversalBoosterTitle(name);
+        if (text.empty()) text = TextProvider::GetMilestoneRewardLabel(name);
+        label->SetText(std::move(text));
     }
     if (MBTweenAnimation* animation = data.setRewardNameAnim.Get()) animation->SetEndState(0.f);
 }
