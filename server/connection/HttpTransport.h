@@ -8,6 +8,7 @@
 #include "engine/core/Task.h"
 #include "engine/net/HttpClient.h"
 #include "server/model/JsonReader.h"
+#include "server/model/JsonScan.h"
 #include "server/model/JsonValue.h"
 
 #include <chrono>
@@ -194,6 +195,7 @@ class ReplyReader final : public IReplyReader {
 public:
     void Read(const HttpTransport::Response* response, bool cancelled, std::string_view firstCriteria) override
     {
+        if (Scan(response, cancelled, firstCriteria)) return;
         TransportDetail::ParsedReply reply = TransportDetail::ParseReply(response, cancelled, firstCriteria);
         _result = HttpTransport::Result<T>();
         static_cast<HttpTransport::ResultBase&>(_result) = std::move(reply.Summary);
@@ -218,6 +220,23 @@ public:
     HttpTransport::Result<T> Take() { return std::move(_result); }
 
 private:
+    // A plain reply read the quick way; false when it is to be read the usual way (which also
+    // reports what is wrong with it).
+    bool Scan(const HttpTransport::Response* response, bool cancelled, std::string_view firstCriteria)
+    {
+        if (cancelled || !response || !response->Data) return false;
+        const std::string& text = *response->Data;
+        // Only where it lies, with the room past its end that the HTTP client leaves.
+        if (text.capacity() - text.size() < simdjson::SIMDJSON_PADDING) return false;
+        auto value = Lobby::Model::Generated::ScanReplyJson<T>(text.data(), text.size(), firstCriteria);
+        if (!value) return false;
+        _result = HttpTransport::Result<T>();
+        _result.Error = false;
+        _result.ErrorCode = response->Code;
+        _result.Value = std::move(*value);
+        return true;
+    }
+
     HttpTransport::Result<T> _result;
 };
 

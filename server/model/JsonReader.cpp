@@ -144,7 +144,11 @@ ParserPool& Pool()
     return *pool;
 }
 
-simdjson::dom::parser* TakeParser()
+} // namespace
+
+namespace JsonReading {
+
+simdjson::dom::parser* TakePooledParser()
 {
     ParserPool& pool = Pool();
     {
@@ -158,9 +162,7 @@ simdjson::dom::parser* TakeParser()
     return new simdjson::dom::parser();
 }
 
-} // namespace
-
-void JsonDocument::ParserReturn::operator()(simdjson::dom::parser* parser) const noexcept
+void ReturnPooledParser(simdjson::dom::parser* parser) noexcept
 {
     if (!parser) return;
     ParserPool& pool = Pool();
@@ -177,11 +179,18 @@ void JsonDocument::ParserReturn::operator()(simdjson::dom::parser* parser) const
     delete parser;
 }
 
+} // namespace JsonReading
+
+void JsonDocument::ParserReturn::operator()(simdjson::dom::parser* parser) const noexcept
+{
+    JsonReading::ReturnPooledParser(parser);
+}
+
 JsonResult<JsonDocument> JsonDocument::ParseText(const char* text, std::size_t size, bool padded)
 {
     try {
         JsonDocument document;
-        document._parser.reset(TakeParser());
+        document._parser.reset(JsonReading::TakePooledParser());
         const auto error = document._parser->parse(text, size, !padded).get(document._root);
         if (error != simdjson::SUCCESS) {
             return JsonError{{}, std::string("malformed JSON: ") + simdjson::error_message(error)};
@@ -531,7 +540,7 @@ JsonValue Context::KeepAsText(const JsonNode& node)
 {
     MinifiedWriter writer(_texts);
     writer.PutElement(node.Element());
-    return JsonValue::FromMinifiedText(_texts.Cut());
+    return JsonValue::FromText(_texts.Cut());
 }
 
 bool Fail(const JsonNode& node, std::string_view expected, Context& context)

@@ -172,6 +172,11 @@ namespace JsonReading {
     return element.get_array().get(out) == simdjson::SUCCESS;
 }
 
+// A parser from the pool that documents share, and back to it: for readers that run simdjson's
+// stages themselves.
+simdjson::dom::parser* TakePooledParser();
+void ReturnPooledParser(simdjson::dom::parser* parser) noexcept;
+
 // Collects the problem and, while the readers unwind, the path to it.
 class Context {
 public:

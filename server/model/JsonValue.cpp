@@ -21,12 +21,21 @@ JsonTree TreeOfText(const SharedText& text)
 
 } // namespace
 
-JsonValue JsonValue::FromMinifiedText(SharedText text)
+JsonValue JsonValue::FromText(SharedText text)
 {
     WNX_ASSERT(!text.empty(), "an empty JSON text");
     JsonValue value;
     value._text = std::move(text);
     return value;
+}
+
+void JsonValue::AssignText(SharedText text)
+{
+    WNX_ASSERT(!text.empty(), "an empty JSON text");
+    // Cheap on a fresh value, which has neither a tree nor a built one.
+    if (_built.load(std::memory_order_relaxed)) delete _built.exchange(nullptr, std::memory_order_acq_rel);
+    if (!_tree.is_null()) _tree = JsonTree();
+    _text = std::move(text);
 }
 
 const JsonTree& JsonValue::BuiltTree() const

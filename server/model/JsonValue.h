@@ -27,7 +27,7 @@ class Context;
 using JsonTree = nlohmann::ordered_json;
 
 // Any JSON value, owned by the record that holds it, used like a JsonTree. A value read from a
-// reply is kept as its minified text (a slice of the read's one text buffer, shared by the values,
+// reply is kept as its text (a slice of the read's one text buffer, shared by the values,
 // their copies and the read's other texts) and its tree is built on the first access: most free-form members of a reply
 // are never looked at, and building them all up front was most of the cost of reading one.
 // Reading through a const value may build the tree; two threads may do that at once. A
@@ -65,9 +65,11 @@ public:
     }
     ~JsonValue() { delete _built.load(std::memory_order_acquire); }
 
-    // The value written as minified JSON (the reader's form; the text must hold one well-formed
-    // value).
-    static JsonValue FromMinifiedText(SharedText text);
+    // The value as JSON text, minified or as a reply wrote it (the readers' forms; the text must
+    // hold one well-formed value).
+    static JsonValue FromText(SharedText text);
+    // This value made the JSON text `text`, as FromText makes one.
+    void AssignText(SharedText text);
 
     static JsonValue array(initializer_list_t init = {}) { return JsonTree::array(init); }
     static JsonValue object(initializer_list_t init = {}) { return JsonTree::object(init); }

@@ -41,39 +41,15 @@ SharedText::SharedText(std::string_view text)
     _size = static_cast<std::uint32_t>(text.size());
 }
 
-SharedText::SharedText(TextBlock* block, std::size_t offset, std::size_t size) noexcept
-    : _block(block), _offset(static_cast<std::uint32_t>(offset)), _size(static_cast<std::uint32_t>(size))
-{
-    WNX_ASSERT(block && offset + size < block->Capacity(), "a text slice outside its block");
-}
-
 std::ostream& operator<<(std::ostream& out, const SharedText& text)
 {
     return out << text.View();
 }
 
-SharedText TextBuffer::Cut()
+void TextBuffer::Reclaim() noexcept
 {
-    const std::size_t size = _used - _start;
-    if (size == 0) return SharedText();
-    // Room() always left a byte for the end mark.
-    _block->Data()[_used] = '\0';
-    if (_unclaimed == 0) {
-        _block->Retain(Shares);
-        _unclaimed = Shares;
-    }
-    --_unclaimed;
-    SharedText text(_block, _start, size);
-    _start = _used = _used + 1;
-    return text;
-}
-
-SharedText TextBuffer::Keep(std::string_view text)
-{
-    if (text.empty()) return SharedText();
-    std::memcpy(Room(text.size()), text.data(), text.size());
-    Advance(text.size());
-    return Cut();
+    _block->Retain(Shares);
+    _unclaimed = Shares;
 }
 
 void TextBuffer::Grow(std::size_t count)

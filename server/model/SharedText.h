@@ -7,6 +7,7 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -138,7 +139,10 @@ public:
 private:
     friend class TextBuffer;
     // A slice of `block`, taking over one share of it that the caller holds.
-    SharedText(TextBlock* block, std::size_t offset, std::size_t size) noexcept;
+    SharedText(TextBlock* block, std::size_t offset, std::size_t size) noexcept
+        : _block(block), _offset(static_cast<std::uint32_t>(offset)), _size(static_cast<std::uint32_t>(size))
+    {
+    }
     void Swap(SharedText& other) noexcept
     {
         std::swap(_block, other._block);
@@ -196,9 +200,27 @@ public:
         return _block->Data() + _used;
     }
     void Advance(std::size_t count) noexcept { _used += count; }
-    // The text written since the last cut.
-    SharedText Cut();
-    SharedText Keep(std::string_view text);
+    // The text written since the last cut. Inline, as are the slices' constructor and Keep: a
+    // read keeps a text for most members, and a call costs more than the copy.
+    [[gnu::always_inline]] SharedText Cut()
+    {
+        const std::size_t size = _used - _start;
+        if (size == 0) return SharedText();
+        // Room() always left a byte for the end mark.
+        _block->Data()[_used] = '\0';
+        if (_unclaimed == 0) Reclaim();
+        --_unclaimed;
+        SharedText text(_block, _start, size);
+        _start = _used = _used + 1;
+        return text;
+    }
+    [[gnu::always_inline]] SharedText Keep(std::string_view text)
+    {
+        if (text.empty()) return SharedText();
+        std::memcpy(Room(text.size()), text.data(), text.size());
+        Advance(text.size());
+        return Cut();
+    }
 
 private:
     // The shares of a block that the buffer takes at once and hands to its texts one by one, so
@@ -206,6 +228,8 @@ private:
     static constexpr std::uint32_t Shares = 1u << 30;
 
     [[gnu::noinline]] void Grow(std::size_t count);
+    // Takes the block's shares again once every one is handed out.
+    [[gnu::noinline]] void Reclaim() noexcept;
     // Gives back the current block's shares that no text took.
     void Leave() noexcept
     {

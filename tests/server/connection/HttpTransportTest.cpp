@@ -1,5 +1,6 @@
 #include "server/connection/HttpTransport.h"
 #include "server/connection/SharedHttpClient.h"
+#include "server/model/JsonWriter.h"
 #include "server/model/RecordsRoot.h"
 #include "server/model/RootQueryBuilders.h"
 
@@ -93,6 +94,37 @@ TEST(HttpTransportReading, SkipsMembersThatCannotBeConvertedAndReadsTheRest)
     early.Read(&none, false, "user");
     EXPECT_TRUE(early.Summary().Error);
     EXPECT_EQ(early.Summary().ErrorCode, 504);
+}
+
+// A reply as the HTTP client leaves it, with room past its end, is read the quick way when it is
+// plain; any reply reads the same either way.
+TEST(HttpTransportReading, QuickAndTreeReadsAgree)
+{
+    const auto read = [](const std::string& text, bool room) {
+        HttpTransport::Response response{text, 200};
+        if (room) response.Data->reserve(text.size() + 64);
+        ReplyReader<Model::User> reader;
+        reader.Read(&response, false, "user");
+        const auto result = reader.Take();
+        std::string out = result.Error ? "error " : "ok ";
+        out += std::to_string(result.ErrorCode) + " ";
+        out += result.Errors ? std::to_string(result.Errors->size()) + " errors " : "";
+        out += result.Value ? Model::WriteJson(*result.Value).dump() : "none";
+        return out;
+    };
+    const char* replies[] = {
+        R"({"data":{"user":{"id":5,"nickname":"Ann","email":null,"online":true,"timezoneOffset":1.5,)"
+        R"("insertedAt":"2026-01-02T03:04:05Z","authSystems":[{"id":1,"type":"a"}],"balance":{"ticket":3}}}})",
+        R"({"data":{"user":null}})",
+        R"({"data":{"user":{"id":"not a number","nickname":"Ann"}}})",
+        R"({"errors":[{"message":"denied"}],"data":{"user":{"id":5}}})",
+        R"({"data":{"other":{}}})",
+        R"({"data":{"user":{"id":5,}}})",
+    };
+    for (const char* reply : replies) {
+        SCOPED_TRACE(reply);
+        EXPECT_EQ(read(reply, true), read(reply, false));
+    }
 }
 
 class HttpTransportTest : public wnx::test::ServerTest {
