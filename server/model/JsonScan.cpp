@@ -1,5 +1,6 @@
 #include "server/model/JsonScan.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -118,9 +119,10 @@ std::ptrdiff_t Unescape(std::string_view raw, char* const out) noexcept
     return at - out;
 }
 
-// Whether [from, to) is a number as JSON writes it, and its value as a finite double. Integers of
+// Whether [from, to) is a number as JSON writes it, and its value as a finite double (when `out`
+// is given; else the form alone). Integers of
 // more than 18 digits are refused: the tree reader holds them in other kinds than a double.
-bool CheckNumber(const char* const from, const char* const to, double& out) noexcept
+bool CheckNumber(const char* const from, const char* const to, double* const out) noexcept
 {
     const char* at = from;
     if (at < to && *at == '-') ++at;
@@ -149,8 +151,21 @@ bool CheckNumber(const char* const from, const char* const to, double& out) noex
     }
     if (at != to) return false;
     if (whole && at - digits > 18) return false;
-    const auto [end, error] = std::from_chars(from, to, out, std::chars_format::general);
-    return error == std::errc() && end == to && std::isfinite(out);
+    if (!out) return true;
+    const auto [end, error] = std::from_chars(from, to, *out, std::chars_format::general);
+    return error == std::errc() && end == to && std::isfinite(*out);
+}
+
+// Whether [from, to) is a number as JSON writes it that the tree reader takes (a finite one, an
+// integer of at most 18 digits), without its value: only a number with an exponent or hundreds
+// of digits can be out of a double's range, so only those are converted.
+bool IsNumber(const char* const from, const char* const to) noexcept
+{
+    double value = 0;
+    if (to - from < 300 && std::find_if(from, to, [](char c) { return c == 'e' || c == 'E'; }) == to) {
+        return CheckNumber(from, to, nullptr);
+    }
+    return CheckNumber(from, to, &value);
 }
 
 [[gnu::always_inline]] inline bool SkipString(const Scanner& scanner)
@@ -166,7 +181,7 @@ bool CheckNumber(const char* const from, const char* const to, double& out) noex
 
 bool ParseDouble(const char* from, const char* to, double& out) noexcept
 {
-    return CheckNumber(from, to, out) && !(out == 0 && *from == '-');
+    return CheckNumber(from, to, &out) && !(out == 0 && *from == '-');
 }
 
 bool KeepEscaped(std::string_view raw, JsonReading::Context& context, SharedText& out)
@@ -179,40 +194,12 @@ bool KeepEscaped(std::string_view raw, JsonReading::Context& context, SharedText
     return true;
 }
 
-bool SkipValue(Scanner& scanner)
+namespace {
+
+// The scalar `first` opens, at the cursor, checked and stepped over.
+[[gnu::always_inline]] inline bool SkipScalar(Scanner& scanner, char first)
 {
-    switch (scanner.Peek()) {
-    case '{': {
-        if (++scanner.Depth > Scanner::MaxDepth) return false;
-        scanner.Step();
-        while (scanner.Peek() != '}') {
-            if (!SkipString(scanner)) return false;
-            scanner.Step();
-            if (scanner.Peek() != ':') return false;
-            scanner.Step();
-            if (!SkipValue(scanner)) return false;
-            if (scanner.Peek() == '}') break;
-            if (scanner.Peek() != ',') return false;
-            scanner.Step();
-            // A comma before the closing brace is no member.
-            if (scanner.Peek() == '}') return false;
-        }
-        --scanner.Depth;
-        break;
-    }
-    case '[': {
-        if (++scanner.Depth > Scanner::MaxDepth) return false;
-        scanner.Step();
-        while (scanner.Peek() != ']') {
-            if (!SkipValue(scanner)) return false;
-            if (scanner.Peek() == ']') break;
-            if (scanner.Peek() != ',') return false;
-            scanner.Step();
-            if (scanner.Peek() == ']') return false;
-        }
-        --scanner.Depth;
-        break;
-    }
+    switch (first) {
     case '"':
         if (!SkipString(scanner)) return false;
         break;
@@ -228,17 +215,58 @@ bool SkipValue(Scanner& scanner)
     default: {
         const char* const text = scanner.Text();
         std::int64_t whole = 0;
-        double number = 0;
         if (!ParseInteger(text + scanner.Start(), text + scanner.End(), whole) &&
-            !CheckNumber(text + scanner.Start(), text + scanner.End(), number)) {
+            !IsNumber(text + scanner.Start(), text + scanner.End())) {
             return false;
         }
         break;
     }
     }
-    // Past the value's last token: its closing bracket or the scalar.
     scanner.Step();
     return true;
+}
+
+// The object or list `open` opens, at the cursor, checked and stepped over; scalars inside are
+// checked in the loop, only nested containers cost a call.
+bool SkipContainer(Scanner& scanner, char open)
+{
+    if (++scanner.Depth > Scanner::MaxDepth) return false;
+    const char close = open == '{' ? '}' : ']';
+    scanner.Step();
+    if (scanner.Peek() != close) {
+        for (;;) {
+            if (open == '{') {
+                if (!SkipString(scanner)) return false;
+                scanner.Step();
+                if (scanner.Peek() != ':') return false;
+                scanner.Step();
+            }
+            const char first = scanner.Peek();
+            if (first == '{' || first == '[') {
+                if (!SkipContainer(scanner, first)) return false;
+            } else if (!SkipScalar(scanner, first)) {
+                return false;
+            }
+            const char next = scanner.Peek();
+            if (next == close) break;
+            // A comma before the closing bracket is no element.
+            if (next != ',') return false;
+            scanner.Step();
+            if (scanner.Peek() == close) return false;
+        }
+    }
+    --scanner.Depth;
+    // Past the closing bracket.
+    scanner.Step();
+    return true;
+}
+
+} // namespace
+
+bool SkipValue(Scanner& scanner)
+{
+    const char first = scanner.Peek();
+    return first == '{' || first == '[' ? SkipContainer(scanner, first) : SkipScalar(scanner, first);
 }
 
 namespace {

@@ -132,7 +132,8 @@ inline bool KeepString(Scanner& scanner, SharedText& out)
     std::string_view raw;
     if (!scanner.RawString(raw)) return false;
     if (HasEscape(raw)) return KeepEscaped(raw, scanner.Context(), out);
-    out = scanner.Context().Keep(raw);
+    // The reply's text has room past its end.
+    out = scanner.Context().Texts().KeepPadded(raw);
     return true;
 }
 

@@ -61,8 +61,10 @@ void JsonValue::Swap(JsonValue& other) noexcept
 {
     _tree.swap(other._tree);
     std::swap(_text, other._text);
-    JsonTree* mine = _built.exchange(other._built.load(std::memory_order_acquire), std::memory_order_acq_rel);
-    other._built.store(mine, std::memory_order_release);
+    // Both values are the swapper's alone, as for a move.
+    JsonTree* mine = _built.load(std::memory_order_acquire);
+    _built.store(other._built.load(std::memory_order_acquire), std::memory_order_relaxed);
+    other._built.store(mine, std::memory_order_relaxed);
 }
 
 std::ostream& operator<<(std::ostream& out, const JsonValue& value)

@@ -55,8 +55,12 @@ public:
     JsonValue(initializer_list_t init) : _tree(init) {}
     JsonValue(const JsonValue& other) : _tree(other._tree), _text(other._text) {}
     JsonValue(JsonValue&& other) noexcept
-        : _tree(std::move(other._tree)), _text(std::move(other._text)), _built(other._built.exchange(nullptr))
+        : _tree(std::move(other._tree)), _text(std::move(other._text)),
+          _built(other._built.load(std::memory_order_acquire))
     {
+        // A value being moved from is no one else's to read meanwhile, so no atomic exchange
+        // (which costs more than the rest of the move).
+        other._built.store(nullptr, std::memory_order_relaxed);
     }
     JsonValue& operator=(JsonValue other) noexcept
     {

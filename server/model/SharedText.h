@@ -214,6 +214,16 @@ public:
         _start = _used = _used + 1;
         return text;
     }
+    // The same for a text with at least 16 readable bytes from its start (a reply's text, which
+    // has room past its end): a short text is copied in one fixed move rather than a call.
+    [[gnu::always_inline]] SharedText KeepPadded(std::string_view text)
+    {
+        if (text.size() > 16) return Keep(text);
+        if (text.empty()) return SharedText();
+        std::memcpy(Room(16), text.data(), 16);
+        Advance(text.size());
+        return Cut();
+    }
     [[gnu::always_inline]] SharedText Keep(std::string_view text)
     {
         if (text.empty()) return SharedText();
