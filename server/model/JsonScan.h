@@ -479,29 +479,6 @@ private:
 
 } // namespace JsonScanning
 
-// Reads `text` (followed by a NUL and simdjson's padding) into T the quick way; none when the
-// quick reader gives up, and the tree reader is to read it.
-template <typename T>
-std::optional<T> ScanJson(const char* text, std::size_t size)
-{
-    try {
-        const JsonScanning::Marks marks(text, size);
-        if (!marks.Ok()) return std::nullopt;
-        JsonReading::Context context;
-        JsonScanning::Scanner scanner(text, marks.Positions(), marks.Count(), context);
-        std::optional<T> value(std::in_place);
-        if (!JsonScanning::Scan(scanner, *value) || !scanner.AtEnd()) return std::nullopt;
-        return value;
-    } catch (const std::exception&) {
-        // Only allocation throws here; the tree reader says what it says.
-        return std::nullopt;
-    }
-}
-
-} // namespace Lobby::Model::Generated
-
-namespace Lobby::Model::Generated {
-
 // The value a reply carries (see JsonScanning::ScanReply) read the quick way from `text`, which is
 // followed by a NUL and simdjson's padding: none when the quick reader gives up and the tree
 // reader is to read the reply; an empty value for JSON null.
@@ -522,6 +499,7 @@ std::optional<std::optional<T>> ScanReplyJson(const char* text, std::size_t size
         if (null) value.reset();
         return std::optional<std::optional<T>>(std::move(value));
     } catch (const std::exception&) {
+        // Only allocation throws here; the tree reader says what it says.
         return std::nullopt;
     }
 }
