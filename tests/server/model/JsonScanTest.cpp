@@ -223,6 +223,51 @@ TEST(JsonScan, GivesUpWhereTheTreeReaderMustJudge)
     EXPECT_FALSE((Quick<Strict>(R"({"data":{"s":{"at":[-1,2],"name":"n"}}})", "s"))) << "refused by its check";
 }
 
+// Where the tree reader refuses a reply, or reads it otherwise, the quick one must give up: checked
+// on replies spoilt one byte at a time (a fixed series, so a failure repeats).
+TEST(JsonScan, NeverReadsASpoiltReplyOtherwiseThanTheTreeReader)
+{
+    const std::string reply = Reply(
+        R"({"count":7,"big":-1234567890,"ratio":0.25,"scale":1.5e-3,"on":true,"plain":"p q","shared":"s\n\u00e9",)"
+        R"("maybe":"m","price":"4.90","at":"2026-02-03T04:05:06Z","kind":"TICKET","extra":{"a":[1,2.5,{"b":null}],)"
+        R"("c":"x"},"numbers":[1,-2,30],"children":[{"count":1,"price":7},null,{"maybe":null,"on":false}]})");
+    const char bytes[] = "{}[]:,\"\\ntfule0123456789.-+ \x01\xff";
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](std::uint32_t below) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % below;
+    };
+    int readQuickly = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::string spoilt = reply;
+        const std::size_t at = next(static_cast<std::uint32_t>(spoilt.size()));
+        const char byte = bytes[next(sizeof bytes - 1)];
+        switch (next(3)) {
+        case 0:
+            spoilt[at] = byte;
+            break;
+        case 1:
+            spoilt.erase(at, 1);
+            break;
+        default:
+            spoilt.insert(at, 1, byte);
+            break;
+        }
+        const auto quick = Quick<Sample>(spoilt, "sample");
+        if (!quick) continue;
+        ++readQuickly;
+        auto document = JsonDocument::Parse(spoilt);
+        ASSERT_TRUE(document.Ok()) << "read quickly, refused by the tree reader: " << spoilt;
+        const auto data = document->Root().Member("data");
+        ASSERT_TRUE(data && data->IsObject()) << spoilt;
+        auto tree = ReadJsonMember<Sample>(*data, "sample");
+        ASSERT_TRUE(tree.Ok()) << "read quickly, refused by the tree reader: " << spoilt;
+        EXPECT_EQ(Describe(*quick), Describe(*tree)) << spoilt;
+    }
+    // Most spoilt bytes fall in texts and numbers, where the reply stays readable.
+    EXPECT_GT(readQuickly, 300);
+}
+
 TEST(JsonScan, ReadsRealRecordsWithTheirFixes)
 {
     // Booster names arrive in snake case and are converted after the read, in the read's texts.
