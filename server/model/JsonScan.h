@@ -138,13 +138,6 @@ inline bool KeepString(Scanner& scanner, SharedText& out)
 }
 
 template <typename T>
-struct IsVector : std::false_type {
-};
-template <typename T, typename A>
-struct IsVector<std::vector<T, A>> : std::true_type {
-};
-
-template <typename T>
 bool Scan(Scanner& scanner, T& out);
 
 // The elements of the lists of one type being read, kept by the thread between reads so that a
@@ -344,7 +337,7 @@ bool Scan(Scanner& scanner, T& out)
         // A value read again (a member written twice) starts afresh, as in the tree reader.
         out.emplace();
         return Scan(scanner, *out);
-    } else if constexpr (IsVector<T>::value) {
+    } else if constexpr (JsonReading::IsVector<T>::value) {
         return ScanList(scanner, out);
     } else if constexpr (JsonReading::IsStdArray<T>::value) {
         // A fixed count: one value per slot, a null one keeping its slot's default.
